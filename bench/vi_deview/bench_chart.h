@@ -10,7 +10,7 @@ namespace deview_bench {
 
 inline void AddBenchSeries(vchart::CChart& chart, int n) {
   for (int s = 0; s < n; ++s) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "s%d", s);
     chart.Series->AddSeries(name, "");
   }

@@ -48,7 +48,7 @@ struct TScene {
     CViewer& v = *viewer;
     v.chart.ResetLists();
     v.chart.Content = vi_deview3d::kContentYAxis | vi_deview3d::kContentGrid | vi_deview3d::kContentLimits;
-    v.chart.SlopingChart = 0;
+    v.chart.slopingChart = 0;
     v.chart.Options.ChartType = vi_deview3d::kChartCylinder;
     v.chart.TimeAxis.Start.JulianDate = kStart;
     v.chart.TimeAxis.End.JulianDate = kStart + kSamples * kSecond;

@@ -137,7 +137,7 @@ void CheckEffectsRun() {
   OursFrame();
   for (vi_particles::CEffectInstrument* e : App().effects) {
     w32::EnterCriticalSection(&e->CS);
-    const bool built = e->Animating && !e->Engine.Empty() && e->Engine.count == kParticles;
+    const bool built = e->animating && !e->Engine.Empty() && e->Engine.count == kParticles;
     w32::LeaveCriticalSection(&e->CS);
     if (!built) ParticlesBenchFailed("an effect does not run with its particles");
   }

@@ -96,7 +96,7 @@ struct TApplication {
     if (body == nullptr || body->PGLView == nullptr) SolidkitBenchFailed("no metaball");
     for (qk::DWORD k = 0; k < 3; ++k)
       if (!PlaceBall(body, k, kBalls[k])) SolidkitBenchFailed("SetMetaBall refused");
-    glview::CMaterial& m = body->SurfaceMaterial;
+    glview::CMaterial& m = body->surfaceMaterial;
     passes = int(m.RenderAsSolid() != 0) + int(m.RenderAsAlphaTransparent() != 0) +
              int(m.RenderAsTransparent() != 0);
   }
@@ -227,9 +227,9 @@ void CheckSameBody() {
   OursFrame();
   PlainFrame();
   if (App().passes < 1) SolidkitBenchFailed("the body is drawn in no pass");
-  if (Plain().triangles != App().body->TriangleCount || Plain().triangles == 0)
+  if (Plain().triangles != App().body->triangleCount || Plain().triangles == 0)
     SolidkitBenchFailed("the plain loop drew " + std::to_string(Plain().triangles) +
-                        " triangles, the instrument " + std::to_string(App().body->TriangleCount));
+                        " triangles, the instrument " + std::to_string(App().body->triangleCount));
 }
 
 QK_RATIO("metaball_frame_vs_plain_loop", [] { OursFrame(); }, [] { PlainFrame(); });

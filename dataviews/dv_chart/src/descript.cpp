@@ -61,16 +61,16 @@ class CAxisLabels {
   // Primitives.
   void SelectFont(bool horizontal);
   void Tick(std::int32_t at) const;
-  const char* Number(double value);
-  const char* Cell(std::int32_t k);
+  const char* FormatAxisNumber(double value);
+  const char* GetCategoryLabel(std::int32_t k);
   std::int32_t TextW() const { return vgr::GetTextW(font_, kAxisTextHigh, text_); }
   void OutValueLabel(std::int32_t right, std::int32_t y, double value);
   void OutCategoryLabel(std::int32_t x, std::int32_t y) const;
-  std::int32_t Extent() const { return turned_ ? th_ : TextW(); }
+  std::int32_t LabelExtent() const { return turned_ ? th_ : TextW(); }
   std::int32_t LabelTop(std::int32_t row) const;
-  std::int32_t FirstAnchor(std::int32_t x, std::int32_t e, std::int32_t left) const;
-  std::int32_t MiddleAnchor(std::int32_t x, std::int32_t e) const;
-  std::int32_t LastAnchor(std::int32_t x, std::int32_t e) const;
+  std::int32_t FirstLabelAnchor(std::int32_t x, std::int32_t e, std::int32_t left) const;
+  std::int32_t MiddleLabelAnchor(std::int32_t x, std::int32_t e) const;
+  std::int32_t LastLabelAnchor(std::int32_t x, std::int32_t e) const;
   void OutAxisLabel(std::int32_t anchor, std::int32_t top) const;
   // The first label of a horizontal axis (always) and the last one (where
   // it does not reach into the first), of the text made last.
@@ -106,6 +106,12 @@ class CAxisLabels {
   void HorzRun(double from, double to, bool log);
   void HorzLabel(double value, std::int32_t x, bool air);
   // Category axes.
+  // The four category scales: vertical and horizontal, named and
+  // numbered, two forms of one walk each.
+  void PaintVertCategories() { VertCategories(true); }
+  void PaintVertCategoryNumbers() { VertCategories(false); }
+  void PaintHorzCategories() { HorzCategories(true); }
+  void PaintHorzCategoryNumbers() { HorzCategories(false); }
   void VertCategories(bool named);
   void HorzCategories(bool named);
 
@@ -134,11 +140,11 @@ void CAxisLabels::Paint() {
   if (!valueRole) {
     const bool numbered = gp_.noCategories != 0;
     if (gr_dlg::IsHorizontalGraph(type)) {
-      VertCategories(!numbered);
+      numbered ? PaintVertCategoryNumbers() : PaintVertCategories();
     } else if (!numbered && (type == gr_dlg::ctXY || type == gr_dlg::ctXYLine) && g_.xNumeric != 0) {
       PaintScale(true, log);
     } else {
-      HorzCategories(!numbered);
+      numbered ? PaintHorzCategoryNumbers() : PaintHorzCategories();
     }
     return;
   }
@@ -180,7 +186,7 @@ void CAxisLabels::Tick(std::int32_t at) const {
 
 // The value in the axis's number format (an unknown format is the list's
 // general one); the general form without a number list.
-const char* CAxisLabels::Number(double value) {
+const char* CAxisLabels::FormatAxisNumber(double value) {
   text_[0] = '\0';
   if (g_.data != nullptr && g_.data->numberList != nullptr) {
     g_.data->numberList->NumberToStr(value, a_.numFormat, kAxisTextHigh, text_);
@@ -194,7 +200,7 @@ const char* CAxisLabels::Number(double value) {
 
 // The label cell of category k, read on the current layer: a number in
 // the axis's format, a text cut to 80 characters, anything else empty.
-const char* CAxisLabels::Cell(std::int32_t k) {
+const char* CAxisLabels::GetCategoryLabel(std::int32_t k) {
   text_[0] = '\0';
   gr_dta::CAbstractData& d = *g_.data;
   const bool columns = gp_.seriesInColumns == 1;
@@ -203,7 +209,7 @@ const char* CAxisLabels::Cell(std::int32_t k) {
   if (row > kNoLimit || col > kNoLimit) return text_;
   if (!d.SeekElem(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col)) || !d.GetElem()) return text_;
   const std::uint32_t type = d.item.type;
-  if (gr_dta::IsNumeric(type)) return Number(gr_dta::ItemReal(d.item));
+  if (gr_dta::IsNumeric(type)) return FormatAxisNumber(gr_dta::ItemReal(d.item));
   if (gr_dta::IsString(type)) {
     const std::size_t n = std::min<std::size_t>(d.item.value[0], kAxisTextHigh);
     const char* s = gr_dta::ItemText(d.item);
@@ -217,7 +223,7 @@ const char* CAxisLabels::Cell(std::int32_t k) {
 // A number right-aligned at right, kept inside the view at the bottom.
 void CAxisLabels::OutValueLabel(std::int32_t right, std::int32_t y, double value) {
   if (!a_.showLabels) return;
-  Number(value);
+  FormatAxisNumber(value);
   vgr::SetGCTextColor(a_.textColor);
   vgr::OutTextXY(right - TextW(), std::min(y, h_ - th_), kAxisTextHigh, text_);
 }
@@ -239,7 +245,7 @@ std::int32_t CAxisLabels::LabelTop(std::int32_t row) const {
   }
 }
 
-std::int32_t CAxisLabels::FirstAnchor(std::int32_t x, std::int32_t e, std::int32_t left) const {
+std::int32_t CAxisLabels::FirstLabelAnchor(std::int32_t x, std::int32_t e, std::int32_t left) const {
   switch (orientation_) {
     case loDown: return x < e / 2 ? e : x + e / 2;
     case loStacked: return std::max(x, vgr::GetTextW(font_, 1, "W") / 2);
@@ -247,7 +253,7 @@ std::int32_t CAxisLabels::FirstAnchor(std::int32_t x, std::int32_t e, std::int32
   }
 }
 
-std::int32_t CAxisLabels::MiddleAnchor(std::int32_t x, std::int32_t e) const {
+std::int32_t CAxisLabels::MiddleLabelAnchor(std::int32_t x, std::int32_t e) const {
   switch (orientation_) {
     case loDown: return std::min(w_, x + e / 2);
     case loStacked: return x;
@@ -255,7 +261,7 @@ std::int32_t CAxisLabels::MiddleAnchor(std::int32_t x, std::int32_t e) const {
   }
 }
 
-std::int32_t CAxisLabels::LastAnchor(std::int32_t x, std::int32_t e) const {
+std::int32_t CAxisLabels::LastLabelAnchor(std::int32_t x, std::int32_t e) const {
   switch (orientation_) {
     case loDown: return x + e / 2 >= w_ ? w_ - 1 : x + e / 2;
     case loStacked: return std::min(x, w_ - vgr::GetTextW(font_, 1, "W") / 2);
@@ -270,15 +276,15 @@ void CAxisLabels::OutAxisLabel(std::int32_t anchor, std::int32_t top) const {
 }
 
 void CAxisLabels::FirstLabel(std::int32_t x, std::int32_t air) {
-  const std::int32_t e = Extent();
-  const std::int32_t anchor = FirstAnchor(x, e, rows_[0].left);
+  const std::int32_t e = LabelExtent();
+  const std::int32_t anchor = FirstLabelAnchor(x, e, rows_[0].left);
   Tick(x);
   OutAxisLabel(anchor, LabelTop(0));
   rows_[0].left = anchor + e + air;
 }
 
 void CAxisLabels::LastLabel(std::int32_t x) {
-  const std::int32_t anchor = LastAnchor(x, Extent());
+  const std::int32_t anchor = LastLabelAnchor(x, LabelExtent());
   if (anchor < rows_[0].left) return;
   Tick(x);
   OutAxisLabel(anchor, LabelTop(0));
@@ -291,9 +297,9 @@ void CAxisLabels::LastLabel(std::int32_t x) {
 // the far side the wider of the two end labels and the gap.
 std::int32_t CAxisLabels::ValueColumn() {
   if (!far_) return w_ - kLabelGap;
-  Number(a_.minimum);
+  FormatAxisNumber(a_.minimum);
   const std::int32_t lo = TextW();
-  Number(a_.maximum);
+  FormatAxisNumber(a_.maximum);
   return std::max(lo, TextW()) + kLabelGap;
 }
 
@@ -380,9 +386,9 @@ void CAxisLabels::VertDown(double from, double to) {
 // A label between the ends of a horizontal value axis, in the current row
 // where it fits; air: 5 pixels after it.
 void CAxisLabels::HorzLabel(double value, std::int32_t x, bool air) {
-  Number(value);
-  const std::int32_t e = Extent();
-  const std::int32_t anchor = MiddleAnchor(x, e);
+  FormatAxisNumber(value);
+  const std::int32_t e = LabelExtent();
+  const std::int32_t anchor = MiddleLabelAnchor(x, e);
   TRow& r = rows_[row_];
   if (anchor > r.left && std::int64_t{anchor} + e < r.right) {
     Tick(x);
@@ -406,11 +412,11 @@ void CAxisLabels::HorzValues(bool log) {
   rows_[0] = rows_[1] = TRow{};
   // The minimum, always.
   std::int32_t x = log ? LogX(a_.minimum) : LinearX(a_.minimum);
-  Number(a_.minimum);
+  FormatAxisNumber(a_.minimum);
   FirstLabel(x, log ? 0 : kAir);
   // The maximum where it does not reach into the minimum.
   x = log ? LogX(a_.maximum) : std::min(LinearX(a_.maximum), w_ - 1);
-  Number(a_.maximum);
+  FormatAxisNumber(a_.maximum);
   LastLabel(x);
   const bool stagger = a_.staggerLabels != 0;
   row_ = stagger ? 1 : 0;
@@ -425,9 +431,9 @@ void CAxisLabels::HorzValues(bool log) {
   }
   // Zero first; without it nothing between the ends.
   const std::int32_t x0 = Trunc32(static_cast<double>(a_.originPix) - g_.hScroll);
-  Number(0);
-  const std::int32_t e = Extent();
-  const std::int32_t anchor = MiddleAnchor(x0, e);
+  FormatAxisNumber(0);
+  const std::int32_t e = LabelExtent();
+  const std::int32_t anchor = MiddleLabelAnchor(x0, e);
   const std::int32_t zeroRow = row_;
   TRow& r = rows_[zeroRow];
   if (!(anchor > r.left && std::int64_t{anchor} + e < r.right)) return;
@@ -455,12 +461,12 @@ void CAxisLabels::VertCategories(bool named) {
   if (named) {
     at = far_ ? kLabelGap : w_ - kLabelGap;
   } else {
-    Number(n);
+    FormatAxisNumber(n);
     at = far_ ? TextW() : w_ - kLabelGap;
   }
   auto label = [&](std::int32_t k, std::int32_t y) {
     if (named) {
-      Cell(k);
+      GetCategoryLabel(k);
       OutCategoryLabel(at, y);
     } else {
       OutValueLabel(at, y, k + 1);
@@ -504,8 +510,8 @@ void CAxisLabels::HorzCategories(bool named) {
   rows_[0] = rows_[1] = TRow{};
   const std::int32_t air = named ? kAir : 0;
   auto text = [&](std::int32_t k) {
-    if (named) Cell(k);
-    else Number(k + 1);
+    if (named) GetCategoryLabel(k);
+    else FormatAxisNumber(k + 1);
   };
   auto categoryX = [&](std::int64_t k) {
     return Trunc32(a_.originPix + static_cast<double>(Trunc32(static_cast<double>(k) * a_.pixPerUnit)));
@@ -523,8 +529,8 @@ void CAxisLabels::HorzCategories(bool named) {
     const std::int32_t k = static_cast<std::int32_t>(i - 1);
     x = categoryX(k);
     text(k);
-    const std::int32_t e = Extent();
-    const std::int32_t anchor = MiddleAnchor(x, e);
+    const std::int32_t e = LabelExtent();
+    const std::int32_t anchor = MiddleLabelAnchor(x, e);
     TRow& r = rows_[row_];
     const bool fits = anchor >= r.left && std::int64_t{anchor} + e <= r.right;
     if (fits) {

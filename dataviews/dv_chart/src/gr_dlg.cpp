@@ -12,10 +12,14 @@
 #include "dv_grid/datatable.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/texts.h"
 #include "qk/cp1250.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 #include "views/vstock.h"
 #include "views/vtab.h"
 #include "views/vtool.h"
@@ -413,11 +417,16 @@ void DrawSeriesMarker(std::int32_t kind, std::int32_t x, std::int32_t y, const T
 void Init_() {
   if (initCount++ != 0) return;
   vwin::Init_();
+  (void)vgr::Init_();
+  vcore::Init_();
+  (void)view::Init_();
   vcont::Init_();
+  vcolor::Init_();
   vtool::Init_();
   gr_const::Init_();
   dv_chart_::Init_();
   gr_dta::Init_();
+  dv_grid_::Init_();
   sw_dta::Init_();
   sw_dlg::Init_();
   vdlg::Init_();

@@ -48,9 +48,10 @@ void SendChoice(view::CView& panel, view::CEventHandler* receiver, std::uint32_t
 void Init_() {
   if (initCount++ != 0) return;
   vcore::Init_();
-  vgr::Init_();
+  (void)vgr::Init_();
   vcont::Init_();
-  view::Init_();
+  (void)view::Init_();
+  vcolor::Init_();
   vtool::Init_();
   vdata::Init_();
   vwin::Init_();

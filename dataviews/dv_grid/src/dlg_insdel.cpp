@@ -31,7 +31,9 @@ void CInsertBox::Build(const vcom::CRect& rect, std::uint8_t* flag, std::int32_t
   InitBody(rect, kInsertBoxW, kInsertBoxH, title);
   Choice = Make<vcont::CButtonGroup>();
   Choice->Init(Scaled(5, 2, 160, 70), "");
-  AddButton(Choice, true, 3, 2, 150, title);
+  const char* first = columns ? (insert ? dv_grid_::_InsertColumnR : dv_grid_::_DeleteColumnR)
+                              : (insert ? dv_grid_::_InsertLineR : dv_grid_::_DeleteLineR);
+  AddButton(Choice, true, 3, 2, 150, first);
   AddButton(Choice, true, 3, 25, 150, columns ? dv_grid_::_ShiftRow : dv_grid_::_ShiftCol);
   Choice->SetValue(1);
   Body->Register(Choice);

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "dv_grid/gr_dta.h"
-#include "dv_grid/sw_dlg.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/gr_const.h"
+#include "dv_grid/gr_dta.h"
+#include "dv_grid/sw_dlg.h"
 #include "dv_grid/texts.h"
+#include "views/vcolor.h"
 #include "views/vdata.h"
 #include "views/vdate.h"
 #include "views/vdlg.h"
@@ -27,10 +28,11 @@ std::uint32_t initCount = 0;
 void Init_() {
   if (initCount++ != 0) return;
   vcore::Init_();
-  vgr::Init_();
-  view::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
   vwin::Init_();
   vcont::Init_();
+  vcolor::Init_();
   vtool::Init_();
   vdata::Init_();
   dv_grid_::Init_();

@@ -9,11 +9,24 @@
 #include <new>
 
 #include "dv_grid/expr_engine.h"
+#include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/sw_comp.h"
 #include "dv_grid/texts.h"
 #include "expr_tables.h"
 #include "rtbase/random.h"
 #include "rtbase/storage.h"
+#include "views/vcolor.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdate.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
+#include "views/vwin_module.h"
 
 namespace sw_expr {
 
@@ -298,9 +311,12 @@ void CTableExprEngine::PopStackFrame() {
 void Init_() {
   static std::uint32_t calls = 0;
   if (calls++ > 0) return;
+  gr_const::Init_();
   gr_dta::Init_();
   dv_grid_::Init_();
+  sw_dlg::Init_();
   sw_dta::Init_();
+  sw_comp::Init_();
 }
 
 }  // namespace sw_expr
@@ -311,7 +327,21 @@ namespace sw_dta {
 void Init_() {
   static std::uint32_t calls = 0;
   if (calls++ > 0) return;
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  vwin::Init_();
+  vcont::Init_();
+  vcolor::Init_();
+  vtool::Init_();
+  vdata::Init_();
   gr_dta::Init_();
+  vdate::Init_();
+  gr_const::Init_();
+  dv_grid_::Init_();
+  vstock::Init_();
+  vdlg::Init_();
+  sw_dlg::Init_();
   sw_expr::Init_();
 }
 

@@ -394,7 +394,7 @@ std::uint32_t KindOf(const vdata::TStr3_& id) {
 
 void Box(view::CEventHandler* owner, const char* line1, const char* line2) {
   if (!owner) return;
-  vdlg::DoMessageBox(owner, dv_grid_::_Frame_open_error, line1, line2, nullptr, vdlg::mbOK, vdlg::miExclamation);
+  vdlg::DoMessageBox(owner, dv_grid_::_dvOpenError, line1, line2, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
 
 // Seeks to the end of the chunk or record; a stored end below the
@@ -577,7 +577,7 @@ bool CFrameList::OpenDoc(sw_dlg::CBMemoryStream& s, view::CNodeView* parent, vie
                        (!wide || KindOf(id) != gr_dta::fkOther || vdata::SameId(id, vdata::MakeId(".IMG")));
     std::string typeName(text, strnlen(text, 4));
     if (!known) {
-      Box(owner, (dv_grid_::_Frame_dataview + typeName).c_str(), dv_grid_::_Frame_not_found);
+      Box(owner, (dv_grid_::_dv + typeName).c_str(), dv_grid_::_Frame_not_found);
       read_.push_back(nullptr);
       s.Seek(recEnd);
       continue;
@@ -606,7 +606,7 @@ bool CFrameList::OpenDoc(sw_dlg::CBMemoryStream& s, view::CNodeView* parent, vie
     }
     if (!loaded) {
       f->frameView->Done();
-      Box(owner, dv_grid_::_Frame_cannot_read, typeName.c_str());
+      Box(owner, dv_grid_::_dvReadError, typeName.c_str());
       read_.push_back(nullptr);
       s.Seek(recEnd);
       continue;

@@ -56,11 +56,11 @@ void SunkenField(std::int32_t x, std::int32_t w, std::int32_t h, std::int32_t f)
 
 const char* Prefix(std::uint32_t kind) {
   switch (kind) {
-    case skSum: return dv_grid_::_StatSum;
-    case skAverage: return dv_grid_::_StatAverage;
-    case skMaximum: return dv_grid_::_StatMaximum;
-    case skMinimum: return dv_grid_::_StatMinimum;
-    case skCount: return dv_grid_::_StatCount;
+    case skSum: return dv_grid_::_SumPrefix;
+    case skAverage: return dv_grid_::_AvgPrefix;
+    case skMaximum: return dv_grid_::_MaxPrefix;
+    case skMinimum: return dv_grid_::_MinPrefix;
+    case skCount: return dv_grid_::_CountPrefix;
     default: return "";
   }
 }

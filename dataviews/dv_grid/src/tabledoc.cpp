@@ -42,8 +42,8 @@ constexpr char kNativeExt[] = "TBW";
 constexpr char kPlugin[] = "grid_io.dll";
 constexpr char kPluginOpen[] = "Open";
 constexpr char kPluginSave[] = "Save";
-constexpr std::uint8_t kSignature[] = {'.', 'T', 'B', 'W', 0x1A};
-constexpr std::uint32_t kSignatureSize = sizeof kSignature;
+constexpr std::uint8_t TableSignature[] = {'.', 'T', 'B', 'W', 0x1A};
+constexpr std::uint32_t kSignatureSize = sizeof TableSignature;
 // A table imported through the plug-in counts as an old file.
 constexpr std::uint32_t kImportVersion = 0x00000100;
 constexpr std::uint32_t kFrameAnchorsVersion = 0x00030009;
@@ -181,7 +181,7 @@ bool CTableView::IsNativeFile(const std::string& name, const std::string& id, st
   std::uint8_t head[kSignatureSize] = {};
   const std::uint32_t n = rtbase::FileRead(f, kSignatureSize - 1, head, kSignatureSize);
   rtbase::FileClose(f);
-  if (n == kSignatureSize && std::memcmp(head, kSignature, kSignatureSize) == 0) return true;
+  if (n == kSignatureSize && std::memcmp(head, TableSignature, kSignatureSize) == 0) return true;
   SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
   return false;
 }

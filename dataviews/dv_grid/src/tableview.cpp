@@ -30,8 +30,6 @@ constexpr char kLibraryFile[] = "dv_grid.dll";
 constexpr char kPluginFile[] = "grid_io.dll";
 constexpr char kGetOpenId[] = "GetOpenId";
 constexpr char kGetSaveId[] = "GetSaveId";
-constexpr char kTableClipName[] = "Sheetwright for Windows 32";
-constexpr char kGraphClipName[] = "Graph DataView for Windows 32";
 constexpr char kReadOnlySection[] = "qk_setup";
 constexpr char kReadOnlyKey[] = "dv_read_only";
 constexpr char kHistoryKey[] = "\\Sheetwright";
@@ -137,15 +135,15 @@ CTableView::CTableView() {
   LogicalValue.Init();
   DpiX = std::int32_t(sw_dlg::GetDisplayDPI(true));
   DpiY = std::int32_t(sw_dlg::GetDisplayDPI(false));
-  TableClipFormat = w32::RegisterClipboardFormatA(kTableClipName);
-  GraphClipFormat = w32::RegisterClipboardFormatA(kGraphClipName);
+  TableClipFormat = w32::RegisterClipboardFormatA(dv_grid_::idTableClipboard);
+  GraphClipFormat = w32::RegisterClipboardFormatA(dv_grid_::idGraphClipboard);
   InitContext();
   PDocRec = new std::uint8_t[kDocRecSize]();
   gr_dta::InitHeader(CphHeader);
 }
 
 CTableView::~CTableView() {
-  if (GraphAreaView) Forget(GraphAreaView.get());
+  if (PGraphArea) Forget(PGraphArea.get());
   delete[] PDocRec;
   PDocRec = nullptr;
   delete PDTA;
@@ -222,9 +220,9 @@ void CTableView::Done() {
   }
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
-  if (GraphAreaView) {
-    Forget(GraphAreaView.get());
-    GraphAreaView.reset();
+  if (PGraphArea) {
+    Forget(PGraphArea.get());
+    PGraphArea.reset();
   }
   sw_comp::CAbstractTableView::Done();
   Overwrite.Done();

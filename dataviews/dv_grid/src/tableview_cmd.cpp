@@ -130,7 +130,7 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
     case cmGridDialog: DoGridDialog(); break;
     case cmMarkBlock: MarkBlockDialog(); break;
     case cmCellAttrib: CellAttrib(); break;
-    case cmStyleBox: DoStyleBox(); break;
+    case cmStyleBox: DoStyleDialog(); break;
     case cmEditItem: EditItemCommand(); break;
     case cmMarkByKeys: MarkBlockByKeys(); break;
     case cmSum: AutoFormula(5, "=SUM("); break;

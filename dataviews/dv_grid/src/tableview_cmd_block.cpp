@@ -47,7 +47,7 @@ bool IsNumberCell(CTableView& v, std::int32_t row, std::int32_t col) {
 }
 
 // One pick of the automatic sum.
-struct TFormulaPick {
+struct FormulaPick {
   std::string prefix;
   std::string formula;
   std::int32_t endRow = 0, endCol = 0;
@@ -57,7 +57,7 @@ struct TFormulaPick {
   sw_dlg::TTableArea area{};
 };
 
-void ShowFormulaInCell(CTableView& v, TFormulaPick& p) {
+void ShowFormulaInCell(CTableView& v, FormulaPick& p) {
   if (!v.IsVisibleItem(0, v.ActualRow, v.ActualCol)) return;
   v.EditRect = p.inner;
   v.PDTA->item = p.saved;
@@ -245,7 +245,7 @@ void CTableView::StepMarquee() {
 
 void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
   if (PDTA == nullptr || prefix == nullptr) return;
-  TFormulaPick p;
+  FormulaPick p;
   p.prefix.assign(prefix, std::min<std::size_t>(length, std::char_traits<char>::length(prefix)));
   // The inside of the cursor cell, within its borders.
   InitEditBuffer();

@@ -16,7 +16,7 @@ bool SameLine(const gr_dta::TItemBorder& a, const gr_dta::TItemBorder& b) { retu
 
 // Sets bit 6 of the record's line when the side of any cell of the
 // rectangle differs from it.
-void MarkDiffering(CTableView& v, gr_dta::TItemBorder& line, std::uint32_t side, std::int32_t r1, std::int32_t c1,
+void SameBorderInArea(CTableView& v, gr_dta::TItemBorder& line, std::uint32_t side, std::int32_t r1, std::int32_t c1,
                    std::int32_t r2, std::int32_t c2) {
   for (std::int32_t r = r1; r <= r2; ++r)
     for (std::int32_t c = c1; c <= c2; ++c) {
@@ -44,7 +44,7 @@ void WalkBorders(CCellWalk& walk, const std::function<void(gr_dta::TBorder&, con
         });
 }
 
-void ApplyBorderRecord(CTableView& v, const sw_dlg::TBorder2& border) {
+void ApplyBorderToArea(CTableView& v, const sw_dlg::TBorder2& border) {
   std::vector<sw_dlg::TTableArea> areas;
   bool skipped = false;
   if (!WritableAreas(v, areas, skipped)) return;
@@ -96,17 +96,17 @@ void CTableView::GetBorder(const sw_dlg::TTableArea& area, sw_dlg::TBorder2& bor
   border.side[b2InnerH] = first.side[bsBottom];
   border.side[b2InnerV] = first.side[bsRight];
   const std::int32_t r1 = area.firstRow, r2 = area.lastRow, c1 = area.firstCol, c2 = area.lastCol;
-  MarkDiffering(*this, border.side[b2Left], bsLeft, r1, c1, r2, c1);
-  if (r2 > r1) MarkDiffering(*this, border.side[b2InnerH], bsBottom, r1, c1, r2 - 1, c2);
+  SameBorderInArea(*this, border.side[b2Left], bsLeft, r1, c1, r2, c1);
+  if (r2 > r1) SameBorderInArea(*this, border.side[b2InnerH], bsBottom, r1, c1, r2 - 1, c2);
   if (c2 > c1) {
-    MarkDiffering(*this, border.side[b2InnerV], bsRight, r1, c1, r2, c2 - 1);
-    MarkDiffering(*this, border.side[b2Top], bsTop, r1, c1, r1, c2);
+    SameBorderInArea(*this, border.side[b2InnerV], bsRight, r1, c1, r2, c2 - 1);
+    SameBorderInArea(*this, border.side[b2Top], bsTop, r1, c1, r1, c2);
   }
   PDTA->ReadElem(r2, c2);
   border.side[b2Right] = PDTA->item.borders.side[bsRight];
   border.side[b2Bottom] = PDTA->item.borders.side[bsBottom];
-  MarkDiffering(*this, border.side[b2Right], bsRight, r1, c2, r2, c2);
-  MarkDiffering(*this, border.side[b2Bottom], bsBottom, r2, c1, r2, c2);
+  SameBorderInArea(*this, border.side[b2Right], bsRight, r1, c2, r2, c2);
+  SameBorderInArea(*this, border.side[b2Bottom], bsBottom, r2, c1, r2, c2);
   PDTA->ReadElem(ActualRow, ActualCol);
 }
 
@@ -144,13 +144,13 @@ void CTableView::DoBorderDialog() {
   if (RunCellDialog(*this, r) != kDialogOK || std::memcmp(&r.border, &border, sizeof border) == 0) return;
   for (std::uint32_t s : {b2Top, b2Bottom, b2Left, b2Right}) r.border.side[s].flags &= std::uint8_t(~blInner);
   for (std::uint32_t s : {b2InnerV, b2InnerH}) r.border.side[s].flags |= blInner;
-  ApplyBorderRecord(*this, r.border);
+  ApplyBorderToArea(*this, r.border);
 }
 
 void CTableView::ApplyBorderButton(std::uint32_t preset) {
   sw_dlg::TBorder2 border{};
   if (!BorderPreset(preset, border)) return;
-  ApplyBorderRecord(*this, border);
+  ApplyBorderToArea(*this, border);
 }
 
 void CTableView::OutlineBlock() { ThickEdges(*this, CurrentBlock(), true); }

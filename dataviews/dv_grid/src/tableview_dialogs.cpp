@@ -81,7 +81,7 @@ std::uint32_t FindBox(CTableView& view, TCellDialogRequest& r) {
 
 std::uint32_t GoToBox(CTableView& view, TCellDialogRequest& r) {
   std::int32_t row = r.row1 + 1, column = r.col1;
-  if (!sw_dlg::DoGoToBox(&view, &view.GoToList, &row, &column)) return kDialogCancel;
+  if (!sw_dlg::DoGoToBox(&view, &view.PGoToHistory, &row, &column)) return kDialogCancel;
   r.row1 = row;
   r.col1 = column;
   return kDialogOK;
@@ -299,7 +299,7 @@ std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
   }
 }
 
-void CTableView::DoStyleBox() {
+void CTableView::DoStyleDialog() {
   if (PDTA == nullptr || PDTA->styleList == nullptr) return;
   sw_dlg::TUserColors user = ViewUserColors(*this);
   std::uint32_t index = PDTA->styleList->currentHandle;

@@ -305,9 +305,9 @@ void CTableView::DragGraphArea(vcore::TEvent* event, std::uint32_t handle) {
   vcore::TRect r = GraphPoints.rect;
   const vcore::TRect start = r;
   // While dragging, the marker is the table's inverted rubber band.
-  if (GraphAreaView) {
-    GraphAreaView->SetVisible(false);
-    InvalidateRectEx(GraphAreaView->Rect, view::ivChildren | view::ivNow);
+  if (PGraphArea) {
+    PGraphArea->SetVisible(false);
+    InvalidateRectEx(PGraphArea->Rect, view::ivChildren | view::ivNow);
   }
   PaintViewPoints(GraphPoints);
   TrackPoints(true, GraphPoints, event, r, handle);

@@ -529,28 +529,28 @@ void CTableView::InitGV() {
   }
   GraphPoints.rect = {x, y, w - 1, h - 1};
   GraphPoints.InitPoints();
-  if (!GraphAreaView) {
-    GraphAreaView = std::make_unique<sw_dlg2::CGraphArea>();
+  if (!PGraphArea) {
+    PGraphArea = std::make_unique<sw_dlg2::CGraphArea>();
     // Behind the frames, over the cells.
-    Register(GraphAreaView.get());
+    Register(PGraphArea.get());
   }
-  GraphAreaView->Init(PActFrame->DataView(), {}, area, &ColSize, &RowSize, 0, 0);
+  PGraphArea->Init(PActFrame->DataView(), {}, area, &ColSize, &RowSize, 0, 0);
   ResizeGraphAreaView();
 }
 
 void CTableView::ResizeGraphAreaView() {
-  if (!GraphAreaView) return;
-  const vcore::TRect old = GraphAreaView->Rect;
-  GraphAreaView->Resize(false, LogPos, VGridWidth + TitleWidth, HGridWidth + TitleHeight);
+  if (!PGraphArea) return;
+  const vcore::TRect old = PGraphArea->Rect;
+  PGraphArea->Resize(false, LogPos, VGridWidth + TitleWidth, HGridWidth + TitleHeight);
   InvalidateRect(old);
-  GraphAreaView->InvalidateView();
+  PGraphArea->InvalidateView();
 }
 
 void CTableView::DoneGV() {
-  if (GraphAreaView) {
-    const vcore::TRect old = GraphAreaView->Rect;
-    Forget(GraphAreaView.get());
-    GraphAreaView.reset();
+  if (PGraphArea) {
+    const vcore::TRect old = PGraphArea->Rect;
+    Forget(PGraphArea.get());
+    PGraphArea.reset();
     InvalidateRectEx(old, view::ivChildren | view::ivNow);
   }
   GraphAreaShown = false;

@@ -346,8 +346,8 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddCheck(dv_grid_::siconUnderline, dv_grid_::siconGUnderline, cmUnderline, dv_grid_::_Underline);
   box->AddCheck(dv_grid_::siconStrike, dv_grid_::siconGStrike, cmStrike, dv_grid_::_Strike);
   box->AddSpace();
-  box->AddTool(dv_grid_::siconUpper, dv_grid_::siconGUpper, cmFontUp, dv_grid_::_FontUp);
-  box->AddTool(dv_grid_::siconLower, dv_grid_::siconGLower, cmFontDown, dv_grid_::_FontDown);
+  box->AddTool(dv_grid_::siconUpper, dv_grid_::siconGUpper, cmFontUp, dv_grid_::_UpperFont);
+  box->AddTool(dv_grid_::siconLower, dv_grid_::siconGLower, cmFontDown, dv_grid_::_LowerFont);
   box->AddSpace();
   box->AddCheck(dv_grid_::siconLeft, dv_grid_::siconGLeft, cmJustifyLeft, dv_grid_::_Left);
   box->AddCheck(dv_grid_::siconRight, dv_grid_::siconGRight, cmJustifyRight, dv_grid_::_Right);

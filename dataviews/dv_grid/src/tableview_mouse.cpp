@@ -182,7 +182,7 @@ void CTableView::FillByHandle(vcore::TEvent* event) {
     SeekActualItem(true);
   } else if (cursorCell && Expression.AreaInPMatrix(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol)) {
     vcore::MessageBeep(w32::MB_OK);
-    vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_PartOfArray, nullptr, nullptr, vdlg::mbOK,
+    vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_DoNotChangeArea, nullptr, nullptr, vdlg::mbOK,
                        vdlg::miExclamation);
   } else if (cursorCell) {
     if (Options & opUndo) {

@@ -49,7 +49,7 @@ class CStructureEdit {
 
 std::uint32_t Refuse(CTableView& v, std::uint32_t mode, std::uint32_t result) {
   if ((mode & kmSilent) == 0)
-    vdlg::DoMessageBox(&v, dv_grid_::_Warning, dv_grid_::_PartOfArray, nullptr, nullptr, vdlg::mbOK,
+    vdlg::DoMessageBox(&v, dv_grid_::_Warning, dv_grid_::_DoNotChangeArea, nullptr, nullptr, vdlg::mbOK,
                        vdlg::miExclamation);
   return result;
 }

@@ -107,13 +107,13 @@ const char* const _Build = "build ";
 const char* const _EndEditing = "Ukončit editaci záznamu?"_cz;
 const char* const _MatrixOverlap = "Matice zasahuje do jiné!"_cz;
 const char* const _WriteExpression = "Zapsat výraz?"_cz;
-const char* const _PartOfArray = "Nelze změnit část pole!"_cz;
+const char* const _DoNotChangeArea = "Nelze změnit část pole!"_cz;
 const char* const _DataViewInitError = "Chyba při inicializaci DataView!"_cz;
-const char* const _StatSum = "Součet = "_cz;
-const char* const _StatAverage = "Průměr = "_cz;
-const char* const _StatMaximum = "Maximum = ";
-const char* const _StatMinimum = "Minimum = ";
-const char* const _StatCount = "Počet čísel = "_cz;
+const char* const _SumPrefix = "Součet = "_cz;
+const char* const _AvgPrefix = "Průměr = "_cz;
+const char* const _MaxPrefix = "Maximum = ";
+const char* const _MinPrefix = "Minimum = ";
+const char* const _CountPrefix = "Počet čísel = "_cz;
 const char* const _OpenPsswL = "Heslo pro otevření:"_cz;
 const char* const _OpenConfirmL = "Potvrďte heslo pro otevření:"_cz;
 const char* const _EncryptL = "Šifrovat soubor:"_cz;
@@ -133,11 +133,14 @@ const char* const _TableColors = "Barvy a vzor...";
 const char* const _GridDialog = "Rastr...";
 const char* const _HeaderFooter = "Hlavička a patička..."_cz;
 
+const char* const idTableClipboard = "Sheetwright for Windows 32";
+const char* const idGraphClipboard = "Graph DataView for Windows 32";
+
 // The boxes of frames that do not load.
-const char* const _Frame_open_error = "Sheetwright - chyba při otevření souboru"_cz;
-const char* const _Frame_dataview = "DataView ";
+const char* const _dvOpenError = "Sheetwright - chyba při otevření souboru"_cz;
+const char* const _dv = "DataView ";
 const char* const _Frame_not_found = "nebylo nalezeno";
-const char* const _Frame_cannot_read = "Nelze načíst obsah DataView"_cz;
+const char* const _dvReadError = "Nelze načíst obsah DataView"_cz;
 
 // The menu bar and the tool box of a table in its own window.
 const char* const _SaveWithLock = "Uložit se zámkem..."_cz;
@@ -214,8 +217,8 @@ const char* const _Bold = "Tučný text"_cz;
 const char* const _Italic = "Skloněný text"_cz;
 const char* const _Underline = "Podtržený text"_cz;
 const char* const _Strike = "Přeškrtnutý text"_cz;
-const char* const _FontUp = "Zvětšení fontu"_cz;
-const char* const _FontDown = "Zmenšení fontu"_cz;
+const char* const _UpperFont = "Zvětšení fontu"_cz;
+const char* const _LowerFont = "Zmenšení fontu"_cz;
 const char* const _Left = "Doleva";
 const char* const _Right = "Doprava";
 const char* const _Center = "Na střed"_cz;

@@ -46,11 +46,11 @@ TEST_F(StatusBar, OneTwoAndAnEmptyCellGiveSumThreeAverageOneAndAHalfAndCountTwo)
     std::uint32_t kind;
     std::string text;
   } kinds[] = {
-      {sw_dlg::skSum, std::string(dv_grid_::_StatSum) + "3"},
-      {sw_dlg::skAverage, std::string(dv_grid_::_StatAverage) + "1.5"},
-      {sw_dlg::skMaximum, std::string(dv_grid_::_StatMaximum) + "2"},
-      {sw_dlg::skMinimum, std::string(dv_grid_::_StatMinimum) + "1"},
-      {sw_dlg::skCount, std::string(dv_grid_::_StatCount) + "2"},
+      {sw_dlg::skSum, std::string(dv_grid_::_SumPrefix) + "3"},
+      {sw_dlg::skAverage, std::string(dv_grid_::_AvgPrefix) + "1.5"},
+      {sw_dlg::skMaximum, std::string(dv_grid_::_MaxPrefix) + "2"},
+      {sw_dlg::skMinimum, std::string(dv_grid_::_MinPrefix) + "1"},
+      {sw_dlg::skCount, std::string(dv_grid_::_CountPrefix) + "2"},
   };
   for (const auto& k : kinds) {
     bar_->SetMode(k.kind);
@@ -72,7 +72,7 @@ TEST_F(StatusBar, TheKindChosenInTheBarsMenuIsCheckedAndComputedAtOnce) {
   Number(1, 0, 2);
   v_->SelectBlock(false, 0, 0, 0, 2, 0);
   v_->CalcSelectArea();
-  ASSERT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatSum) + "3");
+  ASSERT_EQ(bar_->ValueText(), std::string(dv_grid_::_SumPrefix) + "3");
   const view::CPopUpMenu& menu = bar_->Menu();
   const char* const texts[] = {"Žádný"_cz, "Součet"_cz, "Průměr"_cz, "Maximum", "Minimum", "Počet čísel"_cz};
   ASSERT_EQ(menu.Items().size(), std::size(texts));
@@ -97,14 +97,14 @@ TEST_F(StatusBar, TheKindChosenInTheBarsMenuIsCheckedAndComputedAtOnce) {
   }
   EXPECT_EQ(bar_->Kind, sw_dlg::skMaximum);
   EXPECT_EQ(checked(), std::vector<std::uint32_t>{sw_dlg::cmStatusKind + sw_dlg::skMaximum});
-  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatMaximum) + "2");
+  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_MaxPrefix) + "2");
   {
     // The menu left without a choice changes nothing.
     control_fixtures::ScriptFile answer("cancel\n");
     rightPress();
   }
   EXPECT_EQ(bar_->Kind, sw_dlg::skMaximum);
-  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatMaximum) + "2");
+  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_MaxPrefix) + "2");
   {
     control_fixtures::ScriptFile answer("2160\n");
     rightPress();

@@ -255,12 +255,12 @@ TEST_P(FormatDesktop, MaximumChosenInTheStatusBarsMenuIsWhatTheBarShows) {
   desktop::CProgram& p = Open();
   ASSERT_GE(Bar.x, 0) << "no status bar";
   ASSERT_TRUE(X.Drag(A1.x, A1.y, A2.x, A2.y));
-  ASSERT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_StatSum) + "3] ")) << p.Out() << p.Err();
+  ASSERT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_SumPrefix) + "3] ")) << p.Out() << p.Err();
   ASSERT_TRUE(X.Click(Bar.x, Bar.y, 3));
   // "Žádný", "Součet", "Průměr", "Maximum": the fourth item.
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(X.Key("Down"));
   ASSERT_TRUE(X.Key("Return"));
-  EXPECT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_StatMaximum) + "2] ")) << p.Out() << p.Err();
+  EXPECT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_MaxPrefix) + "2] ")) << p.Out() << p.Err();
   p.Signal(SIGTERM);
 }
 

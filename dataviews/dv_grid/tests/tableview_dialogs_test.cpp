@@ -65,7 +65,7 @@ TEST_F(TableDialogs, GoToC7MovesTheCursorAndRemembersTheTarget) {
   EXPECT_EQ(2, v_->ActualCol);
   EXPECT_EQ(6, v_->ActualRow);
   vlist::CListElem* e = nullptr;
-  ASSERT_TRUE(v_->GoToList.GetFirst(&e));
+  ASSERT_TRUE(v_->PGoToHistory.GetFirst(&e));
   EXPECT_STREQ("C7", static_cast<utilkit::CText80ListElem*>(e)->text);
   // Cancel stays where the cursor is.
   Command<sw_dlg::CGoToBox>(dv_grid::cmGoTo, {[&](sw_dlg::CGoToBox& box) {

@@ -460,10 +460,10 @@ TEST_F(TableCursor, TheStatusShowsTheAverageOfAllMarkedAreas) {
   v_->SelectBlock(false, 0, 0, 0, 1, 1);
   v_->SelectBlock(true, 0, 3, 3, 5, 3);
   v_->CalcSelectArea();
-  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_StatAverage) + "10");
+  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_AvgPrefix) + "10");
   status_.Kind = sw_dlg::skSum;
   v_->CalcSelectArea();
-  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_StatSum) + "70");
+  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_SumPrefix) + "70");
   v_->DeselectArea();
   EXPECT_EQ(status_.ValueText(), "");
 }

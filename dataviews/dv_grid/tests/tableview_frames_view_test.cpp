@@ -426,8 +426,8 @@ TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
     SCOPED_TRACE(int(c.labels) * 100 + int(c.names) * 10 + int(c.inRows));
     graph->range = {1, 1, 4, 3, 1, c.labels, c.names, c.inRows};
     v_->SelectFrame(FrameOf(graph));
-    ASSERT_NE(v_->GraphAreaView, nullptr);
-    const sw_dlg2::CGraphArea& marker = *v_->GraphAreaView;
+    ASSERT_NE(v_->PGraphArea, nullptr);
+    const sw_dlg2::CGraphArea& marker = *v_->PGraphArea;
     const vcore::TRect m = marker.Rect;
     EXPECT_EQ(m.x, v_->GetXPos(1));
     EXPECT_EQ(m.y, v_->GetYPos(1));
@@ -453,7 +453,7 @@ TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
     EXPECT_EQ(Px(shown, m.x + m.w - 4, m.y + m.h - 4), blue);
     if (c.labels == 1 && c.names == 1 && c.inRows == 0) ExpectGolden("dv_grid_frames_marker", Inner(shown), 48, 0.004);
     v_->DonePoints();
-    EXPECT_EQ(v_->GraphAreaView, nullptr);
+    EXPECT_EQ(v_->PGraphArea, nullptr);
   }
   // Scrolled past the area's first column: the marker starts at the shown
   // origin, narrower by the hidden column.
@@ -462,9 +462,9 @@ TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
   const std::int32_t full = v_->ColSize.GetAbsDist(1, 4);
   v_->NewLogPos({2, 0});
   v_->RecalcFrames(v_->FrameList, v_->LogPos, true);
-  ASSERT_NE(v_->GraphAreaView, nullptr);
-  EXPECT_EQ(v_->GraphAreaView->Rect.x, v_->VGridWidth + v_->TitleWidth);
-  EXPECT_EQ(v_->GraphAreaView->Rect.w, full - v_->ColSize.GetSize(1));
+  ASSERT_NE(v_->PGraphArea, nullptr);
+  EXPECT_EQ(v_->PGraphArea->Rect.x, v_->VGridWidth + v_->TitleWidth);
+  EXPECT_EQ(v_->PGraphArea->Rect.w, full - v_->ColSize.GetSize(1));
 }
 
 TEST_F(TableFrames, TheHandlesOfAFrameAreFoundAtTheirPlacesAndTheInsideIsTheMove) {

@@ -69,7 +69,7 @@ TEST_F(TableMouse, CtrlAddsAnAreaInFrontAndShiftStretchesTheNewest) {
   Drag(Mid(0, 0), Mid(1, 1));
   Drag(Mid(3, 3), Mid(5, 3), vcore::kcCtrl);
   EXPECT_EQ(Areas(), (TAreas{{3, 3, 5, 3}, {0, 0, 1, 1}}));
-  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_StatCount) + "2");
+  EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_CountPrefix) + "2");
   const TPt p = Mid(6, 4);
   Script(Press(p, vcore::kcShift), {Release(p, vcore::kcShift)});
   EXPECT_EQ(Areas(), (TAreas{{3, 3, 6, 4}, {0, 0, 1, 1}}));

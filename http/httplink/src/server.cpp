@@ -8,6 +8,7 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
+#include "views/vini.h"
 #include "w32/message.h"
 #include "w32/sync.h"
 #include "w32/winsock.h"
@@ -202,7 +203,8 @@ void CHTTPServer::Done() {
 void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
-  view::Init_();
+  (void)view::Init_();
+  vcore::Init_();
 }
 
 }  // namespace httplink

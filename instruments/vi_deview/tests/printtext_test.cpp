@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart_dates.h"
 #include "chart_views.h"
 #include "vi_dlg/print.h"
 #include "views/vtest.h"
@@ -25,6 +26,27 @@ std::string Expanded(const CPrintSetup& setup, const char* text, const char* fil
   std::memset(out, 'x', sizeof out);
   if (!vi_dlg::ExpandPrintLine(setup, line, file, sizeof out - 1, out)) return "<empty>";
   return out;
+}
+
+// The date and time texts of a printed page, in the C locale (which
+// answers as a Czech installation does: day.month.year).
+TEST(PrintText, ThePagesDateAndTimeTexts) {
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_TIME");
+  ::setenv("LANG", "C", 1);
+  const double jd = chart_test::DateJD(2024, 3, 5, 8, 4, 9, 7);
+  char text[64];
+  vi_dlg::FormatLocaleDate(jd, sizeof text - 1, text);
+  EXPECT_STREQ(text, "05.03.2024");
+  vi_dlg::FormatDayTime(vi_dlg::kPrintTimePicture, jd, sizeof text - 1, text);
+  EXPECT_STREQ(text, "08:04:09");
+  char small[6];
+  std::memset(small, 'x', sizeof small);
+  vi_dlg::FormatLocaleDate(jd, sizeof small - 1, small);
+  EXPECT_STREQ(small, "");
+  std::memset(small, 'x', sizeof small);
+  vi_dlg::FormatDayTime(vi_dlg::kPrintTimePicture, jd, sizeof small - 1, small);
+  EXPECT_STREQ(small, "");
 }
 
 TEST(PrintText, PlaceholdersAtTheirFirstOccurrenceOnly) {

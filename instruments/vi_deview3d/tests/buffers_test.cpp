@@ -213,7 +213,7 @@ class BufferList : public ::testing::Test {
     chart.Series->Append(s);
     return s;
   }
-  CSeriesBuffer* BufferOf(vi_deviewdl::CViewerSeries* s) { return static_cast<CSeriesBuffer*>(s->SampleBuffer); }
+  CSeriesBuffer* BufferOf(vi_deviewdl::CViewerSeries* s) { return static_cast<CSeriesBuffer*>(s->sampleBuffer); }
 
   CDataViewerChart chart;
   vi_deviewdl::CViewerAxis* axis = nullptr;
@@ -236,7 +236,7 @@ TEST_F(BufferList, SyncFreesExactlyTheRemovedSeriesBuffer) {
   list.Attach(&chart);
   ASSERT_EQ(list.count, 3);
   for (auto* s : {a, b, c}) {
-    ASSERT_NE(s->SampleBuffer, nullptr);
+    ASSERT_NE(s->sampleBuffer, nullptr);
     EXPECT_EQ(BufferOf(s)->axis, axis) << "the first axis for an empty axis name";
     EXPECT_EQ(BufferOf(s)->Capacity, 200);
   }
@@ -254,7 +254,7 @@ TEST_F(BufferList, SyncFreesExactlyTheRemovedSeriesBuffer) {
   EXPECT_EQ(list.buffers[1], kept) << "the buffers follow the series order";
   EXPECT_EQ(kept->Last, 0) << "its samples stay";
   EXPECT_EQ(kept->Lists[0], 77u) << "and its display list";
-  ASSERT_NE(d->SampleBuffer, nullptr);
+  ASSERT_NE(d->sampleBuffer, nullptr);
   EXPECT_EQ(list.buffers[2], BufferOf(d));
   EXPECT_TRUE(BufferOf(d)->IsEmpty());
   EXPECT_EQ(BufferOf(d)->Capacity, 200);
@@ -269,7 +269,7 @@ TEST_F(BufferList, RemovedSeriesLetsItsBufferGoWithATrace) {
   CSeriesBuffer* buffer = BufferOf(a);
   vi_deviewdl::CViewerSeries copy;
   a->CopyDescTo(copy);
-  EXPECT_EQ(copy.SampleBuffer, buffer) << "a copy shares the buffer";
+  EXPECT_EQ(copy.sampleBuffer, buffer) << "a copy shares the buffer";
   chart.Series->Locate(a);
   vi_cdeview::TViewerForm saved = vi_cdeview::ViewerForm();
   vi_cdeview::TViewerForm form = saved;
@@ -277,7 +277,7 @@ TEST_F(BufferList, RemovedSeriesLetsItsBufferGoWithATrace) {
   vi_cdeview::SetViewerForm(form);
   chart.ViewerSeries()->RemoveCurrent();
   vi_cdeview::SetViewerForm(saved);
-  EXPECT_EQ(a->SampleBuffer, nullptr);
+  EXPECT_EQ(a->sampleBuffer, nullptr);
   EXPECT_EQ(list.buffers[0], buffer) << "the buffer stays the list's";
   bool traced = false;
   for (const std::string& l : debug.Lines) traced = traced || l.find("Remove2:  s.a") != std::string::npos;
@@ -352,7 +352,7 @@ TEST_F(BufferList, SearchesOverAllBuffers) {
   EXPECT_EQ(BufferOf(b)->Last, 0);
   list.ResetAll();
   EXPECT_TRUE(list.AllEmpty());
-  EXPECT_EQ(chart.BrowseStamp.JulianDate, at(18)) << "the window start becomes the browse stamp";
+  EXPECT_EQ(chart.browseStamp.JulianDate, at(18)) << "the window start becomes the browse stamp";
 }
 
 }  // namespace

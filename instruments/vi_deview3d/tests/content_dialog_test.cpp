@@ -46,7 +46,7 @@ class ContentDialog : public CPluginSuite {
     chart.ResetLists();
     chart.Content = kContentTitle | kContentXAxis | kContentGrid | kContentBackSide;
     chart.Options.ChartType = kChartBlock;
-    chart.SlopingChart = 1;
+    chart.slopingChart = 1;
     chart.Options.BackgroundColor = 0xFFFFFF;
   }
   // The dialog run by its runner; the steps inside its modal loop.
@@ -106,11 +106,11 @@ TEST_F(ContentDialog, ShowsTheChartAndStoresThePartsAndTheTurnOnOK) {
     p.rotationCheck->SetChecked(false);
     p.rotationYBox->SetValue(30);
     EXPECT_EQ(chart.Content & 0x1FFu, 0x53u) << "only on OK";
-    EXPECT_EQ(chart.SlopingChart, 1);
+    EXPECT_EQ(chart.slopingChart, 1);
     ASSERT_TRUE(vtest::ClickOn(d, d.OK));
   }}));
   EXPECT_EQ(chart.Content, 0x1FCu | (1u << 9) | (1u << 12)) << "members 9 and 12 kept";
-  EXPECT_EQ(chart.SlopingChart, 0);
+  EXPECT_EQ(chart.slopingChart, 0);
   EXPECT_EQ(chart.View3D.Eye[0], 12.0f) << "stored whole though untouched";
   EXPECT_EQ(chart.View3D.Eye[1], 30.0f);
   EXPECT_EQ(chart.View3D.Eye[2], 0.0f);
@@ -236,14 +236,14 @@ TEST_F(ContentCommand, OKDuringAReadWaitsForItsEndThenTheChartTakesTheCopy) {
   EXPECT_NE(viewer.chart.FlagWord & kFlagCommandWaits, 0u);
   EXPECT_EQ(viewer.chart.Options.ChartType, kChartLine);
   EXPECT_EQ(viewer.chart.Content, kContentTitle | kContentXAxis | kContentYAxis);
-  EXPECT_EQ(viewer.chart.SlopingChart, 1);
+  EXPECT_EQ(viewer.chart.slopingChart, 1);
 
   // The read ends.
   view::CEventHandler::Send(&viewer, kCommandEvent, cmPaintData);
   ASSERT_TRUE(vtest::RunUntil([&] { return viewer.dialogChart == nullptr; }, 5000)) << "the copy taken over";
   EXPECT_EQ(viewer.chart.Options.ChartType, kChartCone);
   EXPECT_EQ(viewer.chart.Content, kContentTitle | kContentYAxis);
-  EXPECT_EQ(viewer.chart.SlopingChart, 0);
+  EXPECT_EQ(viewer.chart.slopingChart, 0);
   EXPECT_EQ(viewer.chart.View3D.Eye[1], 40.0f);
   EXPECT_EQ(viewer.chart.View3D.Scale[0], 0.75f) << "with the y axis";
   EXPECT_EQ(viewer.chart.View3D.Scale[1], 0.76f) << "without the x axis";
@@ -266,7 +266,7 @@ TEST_F(ContentCommand, IdleOKTakesTheCopyAtOnceAndCancelDropsIt) {
     EXPECT_EQ(viewer.dialogChart, nullptr) << "no copy waits";
     EXPECT_EQ(viewer.deferredCommand, kNoCommand);
     EXPECT_EQ(viewer.chart.Options.ChartType, ok ? kChartCone : kChartLine) << ok;
-    EXPECT_EQ(viewer.chart.SlopingChart, ok ? 0 : 1);
+    EXPECT_EQ(viewer.chart.slopingChart, ok ? 0 : 1);
   }
   // Without the tool the command opens nothing.
   viewer.chart.ToolContent = 0;

@@ -159,9 +159,11 @@ TEST(LibraryStart, TheModulesStartOnceInTheirOrder) {
     ASSERT_LT(at, order.size()) << n << " out of order";
     ++at;
   }
-  // The viewer modules end the chain, the 3D support before them.
-  const std::vector<std::string> tail(names.end() - 5, names.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"vchtool", "vchart", "vi_cdeview", "vi_dlg", "vi_deview_"}));
+  // The viewer modules end the chain, the 3D support before them, the
+  // chart model's module last.
+  const std::vector<std::string> tail(names.end() - 6, names.end());
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"vchtool", "vchart", "vi_cdeview", "vi_dlg", "vi_deview_", "vi_deviewdl"}));
   EXPECT_NE(std::find(names.begin(), names.end(), "qk_3d"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "glview"), names.end());
   EXPECT_EQ(count, DWORD(names.size()));

@@ -69,7 +69,7 @@ class ChartPicture : public CPluginSuite {
     if (v == nullptr) return nullptr;
     made_.push_back(v);
     v->chart.Content = kFullContent;
-    v->chart.SlopingChart = 0;
+    v->chart.slopingChart = 0;
     // Black grid lines: the scene's full ambient light washes the default
     // grey out to white.
     v->chart.Grid.GridColor = 0;
@@ -167,7 +167,7 @@ TEST_F(ChartPicture, DesignPreviewOfEachChartType) {
   viewer_->chart.Content = kContentGrid | kContentLimits | kContentYAxis;
   qkgl_test::ExpectGolden3D("dv3d_preview_no_walls", Picture(*viewer_));
   viewer_->chart.Content = kFullContent;
-  viewer_->chart.SlopingChart = 1;
+  viewer_->chart.slopingChart = 1;
   qkgl_test::ExpectGolden3D("dv3d_preview_sloping", Picture(*viewer_));
 }
 

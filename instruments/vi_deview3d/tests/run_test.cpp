@@ -166,11 +166,11 @@ TEST_F(ViewerRun, HistoryValuesBecomeSamplesAndCommandsWaitForTheIdleGui) {
   EXPECT_EQ(second.At(1).value - second.At(0).value, 2.0 * (v->seriesBuffers->buffers[0]->At(1).value -
                                                             v->seriesBuffers->buffers[0]->At(0).value))
       << "b rises by twice a's step";
-  EXPECT_TRUE(v->chart.BrowseStamp.Equal(stored)) << "the stamp of the last value stored";
+  EXPECT_TRUE(v->chart.browseStamp.Equal(stored)) << "the stamp of the last value stored";
 
   // The last value delivered again lower at its stamp: merged into the
   // newest sample's minimum; at an earlier stamp: refused.
-  CSeriesBuffer& last = *static_cast<CSeriesBuffer*>(lastSeries->SampleBuffer);
+  CSeriesBuffer& last = *static_cast<CSeriesBuffer*>(lastSeries->sampleBuffer);
   ASSERT_EQ(newestOfLast.UTC.JulianDate, last.At(last.Last).time.JulianDate);
   qk_data::CMergerValueInfo& record2 = newestOfLast;
   const INT before = last.Last;

@@ -138,7 +138,7 @@ TEST_F(ViewerSection, TheWallsAndTheTimeStamp) {
   CViewer* v = Viewer(c);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->chart.Content, kContentBackSide | kContentLeftSide | kContentBottomSide);
-  EXPECT_EQ(v->chart.TimeStampFlag, 1);
+  EXPECT_EQ(v->chart.timeStampFlag, 1);
   EXPECT_EQ(v->chart.TimeAxis.Content, 7u) << "time, date and the time stamp";
   ASSERT_EQ(v->chart.Axes->count, 1u) << "the default value axis of a chart";
 }

@@ -160,13 +160,13 @@ TEST_F(SettingsFile, ContentListsAndKeysReadButNotWritten) {
     CDataViewerChart r;
     r.ResetLists();
     r.Options.ChartType = vi_deview3d::kChartBlock;
-    r.SlopingChart = 1;
+    r.slopingChart = 1;
     Load(r);
     EXPECT_EQ(r.Content, c.content);
     EXPECT_EQ(r.Options.ChartType, vi_deview3d::kChartLine) << "an unknown chart type is a line";
     EXPECT_EQ(r.AxisStyle.Arrange, 1u);
     EXPECT_EQ(r.Options.BackgroundColor, 0xFFu) << "the description's paper colour, not the colors block";
-    EXPECT_EQ(r.SlopingChart, 1) << "sloping_chart is not read";
+    EXPECT_EQ(r.slopingChart, 1) << "sloping_chart is not read";
     r.Done();
   }
 }

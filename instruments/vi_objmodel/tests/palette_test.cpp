@@ -191,7 +191,7 @@ TEST_F(ModelPaletteTest, ThumbnailsOfAModelAndOfABrokenFile) {
   EXPECT_TRUE(stretch);
   qkgl_test::ExpectGolden3D("palette_alpha", Element(v, 1));
   const QImage broken = Element(v, 3);
-  EXPECT_TRUE(v->PreviewFailed);
+  EXPECT_TRUE(v->previewFailed);
   EXPECT_EQ(broken.pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
   EXPECT_EQ(broken.pixel(60, 140) & 0xFFFFFFu, 0xFF0000u);
   qkgl_test::ExpectGolden3D("palette_broken", broken);

@@ -143,8 +143,8 @@ TEST_F(ParticlesApp, SmokeEventsFollowTheValues) {
   CEffectInstrument* sev = Effect("sev");
   ASSERT_NE(sev, nullptr);
   view::ForgetTimer(sev);
-  EXPECT_TRUE(sev->Animating);
-  EXPECT_TRUE(sev->FadingOut);
+  EXPECT_TRUE(sev->animating);
+  EXPECT_TRUE(sev->fadingOut);
   qk_def::TValue v{};
   sev->InstrumentGetValue(&v);
   EXPECT_EQ(v.Type, qk_def::vtBoolean);
@@ -168,17 +168,17 @@ TEST_F(ParticlesApp, FadeOutsEndTheirTimersAfterTheClassesCounts) {
     ASSERT_TRUE(EngineBuilt(e)) << c.Name;
     EXPECT_EQ(e->TimerPeriod(), c.Period) << c.Name;
     SetOutput(e, true);
-    ASSERT_TRUE(e->Animating) << c.Name;
+    ASSERT_TRUE(e->animating) << c.Name;
     if (c.TurnedOff) {
       Tick(e, 5);
       SetOutput(e, false);
     }
     Tick(e, c.Ticks);
-    EXPECT_TRUE(e->Animating) << c.Name;
-    EXPECT_EQ(e->FadeTicks, qk::DWORD(c.Ticks)) << c.Name;
+    EXPECT_TRUE(e->animating) << c.Name;
+    EXPECT_EQ(e->fadeTicks, qk::DWORD(c.Ticks)) << c.Name;
     Tick(e, 1);
-    EXPECT_FALSE(e->Animating) << c.Name;
-    EXPECT_EQ(e->FadeTicks, 0u) << c.Name;
+    EXPECT_FALSE(e->animating) << c.Name;
+    EXPECT_EQ(e->fadeTicks, 0u) << c.Name;
   }
 }
 
@@ -192,14 +192,14 @@ TEST_F(ParticlesApp, TrueDuringTheFadeOutContinuesWithoutARestart) {
   Tick(e, 20);
   SetOutput(e, false);
   Tick(e, 50);
-  EXPECT_EQ(e->FadeTicks, 50u);
+  EXPECT_EQ(e->fadeTicks, 50u);
   const glpart::CParticle* buffer = e->Engine.particles1;
   const std::uint32_t cursor = e->Engine.cursor;
   const std::uint32_t counter = e->Engine.stepCounter;
   SetOutput(e, true);
-  EXPECT_TRUE(e->Animating);
-  EXPECT_FALSE(e->FadingOut);
-  EXPECT_EQ(e->FadeTicks, 0u);
+  EXPECT_TRUE(e->animating);
+  EXPECT_FALSE(e->fadingOut);
+  EXPECT_EQ(e->fadeTicks, 0u);
   Tick(e, 1);
   EXPECT_EQ(e->Engine.particles1, buffer);
   EXPECT_EQ(e->Engine.stepCounter, counter == 8 ? 0u : counter + 1);
@@ -219,10 +219,10 @@ TEST_F(ParticlesApp, AFireStartedByAValueBurnsOnWhileTheSmokeFadesAtTheNextActio
   smoke->Action(0);
   view::ForgetTimer(fire);
   view::ForgetTimer(smoke);
-  EXPECT_TRUE(fire->Animating);
-  EXPECT_FALSE(fire->FadingOut);
-  EXPECT_TRUE(smoke->Animating);
-  EXPECT_TRUE(smoke->FadingOut);
+  EXPECT_TRUE(fire->animating);
+  EXPECT_FALSE(fire->fadingOut);
+  EXPECT_TRUE(smoke->animating);
+  EXPECT_TRUE(smoke->fadingOut);
 }
 
 // "RenderSourceParticle#l" is the smoke's and the fire's; the sparkle and
@@ -242,7 +242,7 @@ TEST_F(ParticlesApp, OnlySmokeAndFireHaveTheSourceMethod) {
     char err[qk_vinst::kErrorTextHigh + 1] = "x";
     EXPECT_TRUE(e->Invoke(id, &arg, result, sizeof err - 1, err)) << name;
     EXPECT_EQ(err[0], 0);
-    EXPECT_EQ(e->RenderSource, 1) << name;
+    EXPECT_EQ(e->renderSource, 1) << name;
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(ParticlesApp, EveryLookDrawsItsGolden) {
 // (nearest texels), and with the mask's alpha.
 TEST_F(ParticlesApp, BillboardPicturesFollowGammaAndMask) {
   ExpectPictures("billboard_", {"bbopaque", "bbalpha", "bbmask"});
-  EXPECT_EQ(Billboard("bbalpha")->PaintMethod, vi_billb::pmNearestTexture);
+  EXPECT_EQ(Billboard("bbalpha")->paintMethod, vi_billb::pmNearestTexture);
   EXPECT_DOUBLE_EQ(Billboard("bbalpha")->Gamma, 0.5);
 }
 
@@ -324,14 +324,14 @@ TEST_F(ParticlesApp, BillboardPicturesFollowGammaAndMask) {
 TEST_F(ParticlesApp, ARunningBillboardWithoutAPictureHasNoTexture) {
   CGLBillboard* b = Billboard("bbnone");
   ASSERT_NE(b, nullptr);
-  EXPECT_FALSE(b->BillboardMaterial.IsImage());
+  EXPECT_FALSE(b->billboardMaterial.IsImage());
   ASSERT_TRUE(Settle({b}));
   w32::EnterCriticalSection(&b->CS);
   ASSERT_NE(b->Engine.particles2, nullptr);
   EXPECT_EQ(b->Engine.count, 1u);
   EXPECT_EQ(b->Engine.particles2[0].texture, 0u);
   w32::LeaveCriticalSection(&b->CS);
-  EXPECT_TRUE(Billboard("bbopaque")->BillboardMaterial.IsImage());
+  EXPECT_TRUE(Billboard("bbopaque")->billboardMaterial.IsImage());
 }
 
 // SetTransparency is limited to 0 .. 1; a value set as the output is kept

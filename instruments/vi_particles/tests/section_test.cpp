@@ -93,9 +93,9 @@ TEST_F(ParticleSections, GoodSectionsReadEveryEntry) {
   EXPECT_NE(f->State.Section.OutputElement, qk_expr::kEmptyReference);
   EXPECT_EQ(f->State.Section.BlinkRate, 1u);
   EXPECT_EQ(f->State.Section.Look, vi_3dcommon::kLook2);
-  EXPECT_EQ(f->ParticleCount, 40u);
-  EXPECT_EQ(f->AnimationSteps, 6u);
-  EXPECT_EQ(f->RenderSource, 1);
+  EXPECT_EQ(f->particleCount, 40u);
+  EXPECT_EQ(f->animationSteps, 6u);
+  EXPECT_EQ(f->renderSource, 1);
   EXPECT_EQ(f->Gamma, 1.0);
   EXPECT_NE(f->EffectColor, f->BlinkEffectColor);
   EXPECT_NE(f->BlinkEffectColor, vi_particles::kDefaultBlinkEffectColor);
@@ -104,13 +104,13 @@ TEST_F(ParticleSections, GoodSectionsReadEveryEntry) {
   auto* s = static_cast<vi_particles::CEffectInstrument*>(c.Instrument("s"));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Gamma, 0.0);
-  EXPECT_EQ(s->ParticleCount, 26u);
-  EXPECT_EQ(s->AnimationSteps, 8u);
+  EXPECT_EQ(s->particleCount, 26u);
+  EXPECT_EQ(s->animationSteps, 8u);
   EXPECT_EQ(s->Space.y, 300.0f);
   auto* bb = static_cast<vi_billb::CGLBillboard*>(c.Instrument("bb"));
   ASSERT_NE(bb, nullptr);
   EXPECT_NE(bb->Section.ValueExpr, nullptr);
-  EXPECT_EQ(bb->PaintMethod, vi_billb::pmNearestTexture);
+  EXPECT_EQ(bb->paintMethod, vi_billb::pmNearestTexture);
   EXPECT_EQ(bb->Gamma, 0.25);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ParticleSections, AnEditedBillboardWithoutAPictureShowsTheLibrarysPicture
       << c.FirstMessage();
   auto* bb = static_cast<vi_billb::CGLBillboard*>(c.Instrument("bb"));
   ASSERT_NE(bb, nullptr);
-  EXPECT_TRUE(bb->BillboardMaterial.IsImage());
+  EXPECT_TRUE(bb->billboardMaterial.IsImage());
 }
 
 // A picture file that is missing or no picture is a compile error at the

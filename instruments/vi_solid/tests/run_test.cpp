@@ -230,7 +230,7 @@ namespace {
 void PickSector(vi_solidknb::CGLKnob* knob, qk::DWORD k, std::uint32_t kind = qk_3d::evMousePress) {
   qk_3d::TSelectBuffer buffer{};
   buffer[0] = 1;
-  buffer[3] = knob->FirstPickName + k - 1;
+  buffer[3] = knob->firstPickName + k - 1;
   vcore::TEvent event;
   event.Kind = kind;
   event.Info = qk_3d::kLeftButton;
@@ -244,8 +244,8 @@ TEST_F(SolidApp, KnobStartsTurnsByPicksAndDraws) {
   auto* kn = static_cast<vi_solidknb::CGLKnob*>(Find("kn"));
   auto* k360 = static_cast<vi_solidknb::CGLKnob*>(Find("k360"));
   ASSERT_TRUE(kn && k360);
-  EXPECT_EQ(kn->PickNameCount.load(), 133u);
-  EXPECT_EQ(k360->PickNameCount.load(), 360u);
+  EXPECT_EQ(kn->pickNameCount.load(), 133u);
+  EXPECT_EQ(k360->pickNameCount.load(), 360u);
   const std::size_t before = host_.DebugLines.size();
   const auto newLines = [&] {
     return std::vector<std::string>(host_.DebugLines.begin() + std::ptrdiff_t(before),
@@ -271,16 +271,16 @@ TEST_F(SolidApp, KnobStartsTurnsByPicksAndDraws) {
   vcore::TEvent release;
   release.Kind = qk_3d::evMouseRelease;
   release.Info = qk_3d::kLeftButton;
-  kn->GLProcessMousePick(&release, kn->FirstPickName, 0, 0);
+  kn->GLProcessMousePick(&release, kn->firstPickName, 0, 0);
   vcore::TEvent right;
   right.Kind = qk_3d::evMousePress;
   right.Info = 2;
-  kn->GLProcessMousePick(&right, kn->FirstPickName + 89, 0, 0);
+  kn->GLProcessMousePick(&right, kn->firstPickName + 89, 0, 0);
   EXPECT_DOUBLE_EQ(kn->Value, (5 * M_PI / 4 - theta) / (3 * M_PI / 2) * 20);
   // A name outside the knob's sectors is not its pick.
   qk_3d::TSelectBuffer buffer{};
   buffer[0] = 1;
-  buffer[3] = kn->FirstPickName + 133;
+  buffer[3] = kn->firstPickName + 133;
   vcore::TEvent press;
   press.Kind = qk_3d::evMousePress;
   press.Info = qk_3d::kLeftButton;
@@ -343,17 +343,17 @@ TEST(SolidKnob, SectorCountsOfRangesAndSteps) {
         << c.FirstMessage();
     auto* knob = static_cast<vi_solidknb::CGLKnob*>(c.Instrument("k"));
     ASSERT_NE(knob, nullptr) << k.Body;
-    EXPECT_EQ(knob->PickNameCount.load(), k.Count) << k.Body;
+    EXPECT_EQ(knob->pickNameCount.load(), k.Count) << k.Body;
     EXPECT_EQ(knob->HeldPickNames >= k.Count, true) << k.Body;
     if (k.Count == 0) {
-      EXPECT_FALSE(knob->GLIsValidName(knob->FirstPickName)) << k.Body;
+      EXPECT_FALSE(knob->GLIsValidName(knob->firstPickName)) << k.Body;
       vcore::TEvent press;
       press.Kind = qk_3d::evMousePress;
       press.Info = qk_3d::kLeftButton;
-      knob->GLProcessMousePick(&press, knob->FirstPickName, 0, 0);
-      EXPECT_DOUBLE_EQ(knob->Value, knob->RangeFrom) << k.Body;
+      knob->GLProcessMousePick(&press, knob->firstPickName, 0, 0);
+      EXPECT_DOUBLE_EQ(knob->Value, knob->rangeFrom) << k.Body;
     }
-    if (k.Count == 360) firstOfBiggest = knob->FirstPickName;
+    if (k.Count == 360) firstOfBiggest = knob->firstPickName;
   }
   EXPECT_NE(firstOfBiggest, 0u);
   host.Stop();
@@ -474,7 +474,7 @@ TEST_F(SolidButtons, AnUnchangedValueIsWrittenAndFiresNothing) {
 TEST_F(SolidButtons, TheMonostableFallsBackAfterItsTime) {
   vi_solidbut::CGLButton* bm = Button("bm");
   ASSERT_NE(bm, nullptr);
-  EXPECT_EQ(bm->MonoTime, 2000u);
+  EXPECT_EQ(bm->monoTime, 2000u);
   Click(bm);
   ASSERT_TRUE(bm->Value);
   const auto released = std::chrono::steady_clock::now();
@@ -490,19 +490,19 @@ TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
   vi_solidbut::CGLButton* ba = Button("ba");
   vi_solidbut::CGLButton* b1s = Button("b1s");
   ASSERT_TRUE(ba && b1s);
-  EXPECT_EQ(ba->AnimStep.load(), 3u);
-  EXPECT_FALSE(ba->AnimatingDown.load());
+  EXPECT_EQ(ba->animStep.load(), 3u);
+  EXPECT_FALSE(ba->animatingDown.load());
   Click(ba, false);
-  EXPECT_TRUE(ba->AnimatingDown.load());
+  EXPECT_TRUE(ba->animatingDown.load());
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return ba->AnimationTicks >= 3; }, 30000));
   // No step beyond the last one.
   vi_basic_test::PumpUntil([] { return false; }, 200);
   EXPECT_EQ(ba->AnimationTicks, 3u);
-  EXPECT_EQ(ba->AnimStep.load(), 3u);
+  EXPECT_EQ(ba->animStep.load(), 3u);
   ReleaseOver(ba);
   Click(b1s, false);
-  EXPECT_EQ(b1s->AnimStep.load(), 0u);
-  EXPECT_TRUE(b1s->AnimatingDown.load());
+  EXPECT_EQ(b1s->animStep.load(), 0u);
+  EXPECT_TRUE(b1s->animatingDown.load());
   vi_basic_test::PumpUntil([] { return false; }, 200);
   EXPECT_EQ(b1s->AnimationTicks, 0u);
   ASSERT_TRUE(Settle({b1s}));

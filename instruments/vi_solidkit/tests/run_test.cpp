@@ -98,10 +98,10 @@ TEST_F(SolidkitApp, PosterPictureAndItsClipPlanes) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(Poster("clipped")->Phase[k], expected[k]) << k;
   ExpectPictures("poster_", {"clipped"});
   CGLFluidPoster* p = Poster("clipped");
-  EXPECT_EQ(p->DisableBorderClipping, 0);
-  EXPECT_EQ(Poster("unclipped")->DisableBorderClipping, 1);
+  EXPECT_EQ(p->disableBorderClipping, 0);
+  EXPECT_EQ(Poster("unclipped")->disableBorderClipping, 1);
   const auto side = [&](int k, double x, double y) {
-    const double* e = p->ClipPlanes[k];
+    const double* e = p->clipPlanes[k];
     return e[0] * x + e[1] * y + e[3];
   };
   const double sx = p->Space.x, sy = p->Space.y;
@@ -141,9 +141,9 @@ TEST_F(SolidkitApp, MetaballPicturesInBothModes) {
   EXPECT_EQ(placed->Phase[2], 0.0f);
   for (const char* name : {"none", "one", "two"}) TickBall(Ball(name), 3);
   ExpectPictures("metaball_", {"demo", "placed", "none", "one", "two"});
-  EXPECT_GT(Ball("demo")->TriangleCount, 100u);
-  EXPECT_EQ(Ball("none")->TriangleCount, 0u);
-  EXPECT_GT(Ball("one")->TriangleCount, 0u);
+  EXPECT_GT(Ball("demo")->triangleCount, 100u);
+  EXPECT_EQ(Ball("none")->triangleCount, 0u);
+  EXPECT_GT(Ball("one")->triangleCount, 0u);
 }
 
 // SetMetaBall and the demo's steps on this thread while the render thread
@@ -160,7 +160,7 @@ TEST_F(SolidkitApp, MetaballsChangeWhileTheRenderThreadDraws) {
     view::ProcessPending();
   }
   ASSERT_TRUE(Settle({placed, demo}));
-  EXPECT_GT(placed->TriangleCount, 0u);
+  EXPECT_GT(placed->triangleCount, 0u);
 }
 
 // The page of the two modes: the demo after 12 steps and four balls at the
@@ -178,7 +178,7 @@ TEST_F(SolidkitApp, MetaballPaletteThumbnails) {
   qk_vinst::CInstrument* dropped = page.Drop(1);
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(static_cast<vi_metab::CGLMetaBall*>(dropped)->Mode, vi_metab::kModeProgrammable);
-  EXPECT_EQ(static_cast<vi_metab::CGLMetaBall*>(dropped)->NumBalls, 4u);
+  EXPECT_EQ(static_cast<vi_metab::CGLMetaBall*>(dropped)->numBalls, 4u);
   qk_vinst::DestroyInstrument(dropped);
 }
 

@@ -78,7 +78,7 @@ TEST_F(SurfaceSections, TheTimeStepIsItsMagnitudeInWholeMilliseconds) {
     vi_basic_test::CSectionCompiler c;
     vi_flpos::CGLFluidPoster* p = Poster(c, std::string("time_step = ") + k.Text + ";");
     ASSERT_NE(p, nullptr) << k.Text;
-    EXPECT_EQ(p->TimeStep, k.Ms) << k.Text;
+    EXPECT_EQ(p->timeStep, k.Ms) << k.Text;
   }
 }
 
@@ -94,17 +94,17 @@ TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
     vi_basic_test::CSectionCompiler c;
     vi_flpos::CGLFluidPoster* p = Poster(c, k.Body);
     ASSERT_NE(p, nullptr) << k.Body;
-    EXPECT_DOUBLE_EQ(p->ImageTransparency, k.Transparency) << k.Body;
-    EXPECT_DOUBLE_EQ(p->XTexRepeat, k.XRepeat) << k.Body;
-    EXPECT_DOUBLE_EQ(p->YTexRepeat, k.YRepeat) << k.Body;
+    EXPECT_DOUBLE_EQ(p->imageTransparency, k.Transparency) << k.Body;
+    EXPECT_DOUBLE_EQ(p->xTexRepeat, k.XRepeat) << k.Body;
+    EXPECT_DOUBLE_EQ(p->yTexRepeat, k.YRepeat) << k.Body;
   }
   vi_basic_test::CSectionCompiler c;
   vi_flpos::CGLFluidPoster* p = Poster(c, "look = look_4; blink = b; blink_rate = quick;");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Look, 3u);
-  EXPECT_NE(p->BlinkExpr, nullptr);
-  EXPECT_EQ(p->BlinkRate, 3u);
-  EXPECT_EQ(p->TimeStep, vi_flpos::kDefaultTimeStepMs);
+  EXPECT_NE(p->blinkExpression, nullptr);
+  EXPECT_EQ(p->blinkRate, 3u);
+  EXPECT_EQ(p->timeStep, vi_flpos::kDefaultTimeStepMs);
   EXPECT_EQ(p->Rect.x, 10);
   EXPECT_EQ(p->Rect.y, 10);
   EXPECT_EQ(p->Rect.w, 160);
@@ -118,7 +118,7 @@ TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
   EXPECT_EQ(p->InstrumentGetColor(6, "surface", false), 0xFFFFFFFFu);
   EXPECT_EQ(p->InstrumentGetColor(9, "background", true), 0xFFFFFFu);
   char surface[] = "surface";
-  EXPECT_EQ(p->FindMaterial(6, surface), &p->SurfaceMaterial);
+  EXPECT_EQ(p->FindMaterial(6, surface), &p->surfaceMaterial);
 }
 
 // The metaballs' grid is clamped to 4 .. 50 cells; their looks and modes.
@@ -137,11 +137,11 @@ TEST_F(SurfaceSections, MetaballEntries) {
         << c.FirstMessage();
     auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
     ASSERT_NE(m, nullptr) << k.Body;
-    EXPECT_EQ(m->GridSize, k.Grid) << k.Body;
+    EXPECT_EQ(m->gridSize, k.Grid) << k.Body;
     EXPECT_EQ(m->Look, k.Look) << k.Body;
     EXPECT_EQ(m->Mode, k.Mode) << k.Body;
-    EXPECT_EQ(m->NumBalls, k.Balls) << k.Body;
-    EXPECT_EQ(m->TimeStep, vi_metab::kDefaultTimeStepMs) << k.Body;
+    EXPECT_EQ(m->numBalls, k.Balls) << k.Body;
+    EXPECT_EQ(m->timeStep, vi_metab::kDefaultTimeStepMs) << k.Body;
   }
   // A count beyond what a body holds is read, and the body holds its most.
   {
@@ -152,7 +152,7 @@ TEST_F(SurfaceSections, MetaballEntries) {
         << c.FirstMessage();
     auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->NumBalls, 4294967295u);
+    EXPECT_EQ(m->numBalls, 4294967295u);
     EXPECT_EQ(m->Balls.size(), vi_metab::kMaxBalls);
   }
   vi_basic_test::CSectionCompiler c;
@@ -234,7 +234,7 @@ TEST_F(SurfaceSections, WaterDefaultsMaterialsAndPickNames) {
   EXPECT_EQ(a->Rect.w, 200);
   EXPECT_EQ(a->Rect.h, 20);
   EXPECT_EQ(a->Space.y, 10.0f);
-  EXPECT_EQ(a->TimeStep, vi_water::kDefaultTimeStepMs);
+  EXPECT_EQ(a->timeStep, vi_water::kDefaultTimeStepMs);
   EXPECT_EQ(a->HeldPickNames, 2500u);
   EXPECT_EQ(a->Wave.firstName, a->FirstPickName);
   EXPECT_EQ(b->FirstPickName, a->FirstPickName + 2500);
@@ -244,13 +244,13 @@ TEST_F(SurfaceSections, WaterDefaultsMaterialsAndPickNames) {
   EXPECT_FALSE(a->GLIsValidName(a->FirstPickName + 2500));
   EXPECT_FALSE(a->GLIsValidName(a->FirstPickName - 1));
   // The reflection's sphere map is loaded for the look "reflections" only.
-  EXPECT_TRUE(a->SphereMapMaterial.IsImage());
-  EXPECT_FALSE(b->SphereMapMaterial.IsImage());
+  EXPECT_TRUE(a->sphereMapMaterial.IsImage());
+  EXPECT_FALSE(b->sphereMapMaterial.IsImage());
   char surface[] = "surface", sphere[] = "sphere_map", other[] = "water";
-  EXPECT_EQ(a->FindMaterial(6, surface), &a->SurfaceMaterial);
-  EXPECT_EQ(a->FindMaterial(9, sphere), &a->SphereMapMaterial);
+  EXPECT_EQ(a->FindMaterial(6, surface), &a->surfaceMaterial);
+  EXPECT_EQ(a->FindMaterial(9, sphere), &a->sphereMapMaterial);
   EXPECT_EQ(a->FindMaterial(4, other), nullptr);
-  EXPECT_FLOAT_EQ(a->SurfaceMaterial.Shininess, 65.0f);
+  EXPECT_FLOAT_EQ(a->surfaceMaterial.Shininess, 65.0f);
 }
 
 // The flag's grid sizes, its built-in picture with the mask (not loaded
@@ -274,10 +274,10 @@ TEST_F(SurfaceSections, FlagEntriesAndItsPicture) {
     EXPECT_EQ(f->Wave.phase, k.Phase);
     EXPECT_EQ(f->Rect.w, 200);
     EXPECT_EQ(f->Rect.h, 136);
-    ASSERT_TRUE(f->SurfaceMaterial.IsImage());
-    EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGBA);
-    EXPECT_NE(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
-    EXPECT_FLOAT_EQ(f->SurfaceMaterial.Shininess, 10.0f);
+    ASSERT_TRUE(f->surfaceMaterial.IsImage());
+    EXPECT_EQ(f->surfaceMaterial.Image->ImageFormat, glview::kImageFormatRGBA);
+    EXPECT_NE(f->surfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
+    EXPECT_FLOAT_EQ(f->surfaceMaterial.Shininess, 10.0f);
   }
   const std::string picture = std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture101.png";
   vi_basic_test::CSectionCompiler c;
@@ -287,9 +287,9 @@ TEST_F(SurfaceSections, FlagEntriesAndItsPicture) {
       << c.FirstMessage();
   auto* f = static_cast<vi_flag::CGLFlag*>(c.Instrument("f"));
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(f->SurfaceMaterial.IsImage());
-  EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGB);
-  EXPECT_EQ(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
+  ASSERT_TRUE(f->surfaceMaterial.IsImage());
+  EXPECT_EQ(f->surfaceMaterial.Image->ImageFormat, glview::kImageFormatRGB);
+  EXPECT_EQ(f->surfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
 }
 
 // From 0 each phase restarts at 0 on the first step whose sum is past the

@@ -155,9 +155,9 @@ TEST_F(WavesApp, AClickDropsARippleWhereItHits) {
 // freed and made again.
 TEST_F(WavesApp, FlagWithItsMask) {
   auto* f = static_cast<CGLFlag*>(Surface("flag"));
-  EXPECT_EQ(f->SurfaceMaterial.RenderFlags & (glview::rfForcedClass | glview::rfTransparent),
+  EXPECT_EQ(f->surfaceMaterial.RenderFlags & (glview::rfForcedClass | glview::rfTransparent),
             glview::rfForcedClass | glview::rfTransparent);
-  EXPECT_FALSE(f->SurfaceMaterial.RenderAsAlphaTransparent());
+  EXPECT_FALSE(f->surfaceMaterial.RenderAsAlphaTransparent());
   Tick(f, 20);
   EXPECT_EQ(f->Wave.phase, 20);
   ExpectPictures("flag_", {"flag"});
@@ -166,12 +166,12 @@ TEST_F(WavesApp, FlagWithItsMask) {
   f->InstrumentGLFreeRCResources();
   const auto textured = [&] {
     w32::EnterCriticalSection(&f->CS);
-    const bool t = f->SurfaceMaterial.TextureName != 0 || f->SurfaceMaterial.SharedTexture != nullptr;
+    const bool t = f->surfaceMaterial.TextureName != 0 || f->surfaceMaterial.SharedTexture != nullptr;
     w32::LeaveCriticalSection(&f->CS);
     return t;
   };
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return !textured(); }, vi_solid_test::kFrameWaitMs));
-  EXPECT_TRUE(f->SurfaceMaterial.IsImage());
+  EXPECT_TRUE(f->surfaceMaterial.IsImage());
   f->InvalidateView();
   ASSERT_TRUE(vi_basic_test::PumpUntil(textured, vi_solid_test::kFrameWaitMs));
   ExpectPictures("flag_", {"flag"});

@@ -6,16 +6,23 @@
 #include <string>
 
 #include "common.h"
+#include "dv_grid/datatable.h"
+#include "dv_grid/gr_const.h"
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/sw_expr.h"
+#include "dv_grid/texts.h"
 #include "qk/cp1250.h"
 #include "rtbase/path.h"
 #include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/vdate.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "views/vwin.h"
+#include "views/vwin_module.h"
 
 #define GRID_IO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -202,9 +209,20 @@ void Init_() {
   static bool done = false;
   if (done) return;
   done = true;
-  view::Init_();
   vdata::Init_();
+  (void)vgr::Init_();
+  vcore::Init_();
+  (void)view::Init_();
+  vwin::Init_();
+  vcont::Init_();
   dv_grid::Init_();
+  gr_const::Init_();
+  gr_dta::Init_();
+  vdate::Init_();
+  dv_grid_::Init_();
+  sw_dta::Init_();
+  sw_dlg::Init_();
+  sw_expr::Init_();
   vstock::Init_();
   vdlg::Init_();
 }

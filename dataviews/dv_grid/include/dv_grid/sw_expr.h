@@ -126,6 +126,10 @@ inline constexpr std::int32_t kMaxArguments = 16;
 
 // A node. The fields used depend on the code (see the comments); the rest
 // are left as they were.
+// The argument array of a function call (code 7): one node per argument,
+// at most kMaxArguments.
+using TExprArray = TExprTreeRecord**;
+
 struct TExprTreeRecord {
   std::uint32_t code = ncUnset;
   std::uint32_t type = 0;   // 0, 1, 4: value type; 6: type at parse; 7, 8: result type; 3: element type; 58-63: operand type
@@ -139,7 +143,7 @@ struct TExprTreeRecord {
   std::int32_t low = 0, high = 0;  // 3
   std::int32_t count = 0;   // 7, 8: argument count (7: -1 any)
   std::uint32_t* paramTypes = nullptr;  // 7: 16 owned words
-  TExprTreeRecord** args = nullptr;     // 7: owned
+  TExprArray args = nullptr;            // 7: owned
   TParameter* params = nullptr;         // 8: owned
   std::int32_t capacity = 0;            // 8: room in params
   std::uint32_t second = 0;  // 8: the compiler's second word

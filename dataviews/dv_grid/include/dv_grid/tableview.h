@@ -1035,7 +1035,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   void CellAttrib();
   // "Nastavení stylu" over the table's styles; afterwards the style box of
   // the tool box and the cells that use styles are shown anew.
-  void DoStyleBox();
+  void DoStyleDialog();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;
   // the automatic sum or average proposes the run of numbers beside the
@@ -1251,7 +1251,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t FindOptions = 0x12A;
   std::uint8_t FindActive = 0;
   vlist::CBList FindList, ReplaceList;  // of CTextElem, 16 at most
-  sw_dlg::CStack GoToList;  // of utilkit::CText80ListElem, the newest first
+  sw_dlg::CStack PGoToHistory;  // of utilkit::CText80ListElem, the newest first
   // The search position: the cell searched (col, row), the range's rows and
   // columns, the match inside the cell's text (kNoMatch: no text loaded),
   // the marked area searched (its index) and the last hit.
@@ -1319,7 +1319,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   gr_dta::CFrameListElem* PHiddenFrame = nullptr;
   CPoints FramePoints, GraphPoints;
   // The marker over the selected graph's cells (a child of the view).
-  std::unique_ptr<sw_dlg2::CGraphArea> GraphAreaView;
+  std::unique_ptr<sw_dlg2::CGraphArea> PGraphArea;
   gr_dta::TGraphArea GraphRange{};
   bool GraphAreaShown = false;
   // The embedded DataView taken out for editing, its frame, its rectangle

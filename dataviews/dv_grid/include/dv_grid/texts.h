@@ -160,20 +160,25 @@ extern const char* const _Build;
 extern const char* const _EndEditing;
 extern const char* const _MatrixOverlap;
 extern const char* const _WriteExpression;
-extern const char* const _PartOfArray;
+extern const char* const _DoNotChangeArea;
 // The status bar's statistic prefixes: "Součet = ", "Průměr = ", "Maximum
 // = ", "Minimum = ", "Počet čísel = ".
-extern const char* const _StatSum;
-extern const char* const _StatAverage;
-extern const char* const _StatMaximum;
-extern const char* const _StatMinimum;
-extern const char* const _StatCount;
+extern const char* const _SumPrefix;
+extern const char* const _AvgPrefix;
+extern const char* const _MaxPrefix;
+extern const char* const _MinPrefix;
+extern const char* const _CountPrefix;
+
+// The names the table and the graph register their clipboard formats
+// under.
+extern const char* const idTableClipboard;  // "Sheetwright for Windows 32"
+extern const char* const idGraphClipboard;  // "Graph DataView for Windows 32"
 
 // The boxes of frames that do not load.
-extern const char* const _Frame_open_error;   // "Sheetwright - chyba při otevření souboru"
-extern const char* const _Frame_dataview;     // "DataView "
-extern const char* const _Frame_not_found;    // "nebylo nalezeno"
-extern const char* const _Frame_cannot_read;  // "Nelze načíst obsah DataView"
+extern const char* const _dvOpenError;  // "Sheetwright - chyba při otevření souboru"
+extern const char* const _dv;           // "DataView "
+extern const char* const _Frame_not_found;  // "nebylo nalezeno"
+extern const char* const _dvReadError;  // "Nelze načíst obsah DataView"
 
 // The menu bar and the tool box of a table in its own window.
 extern const char* const _SaveWithLock;  // "Uložit se zámkem..."
@@ -254,8 +259,8 @@ extern const char* const _Bold;  // "Tučný text"
 extern const char* const _Italic;  // "Skloněný text"
 extern const char* const _Underline;  // "Podtržený text"
 extern const char* const _Strike;  // "Přeškrtnutý text"
-extern const char* const _FontUp;  // "Zvětšení fontu"
-extern const char* const _FontDown;  // "Zmenšení fontu"
+extern const char* const _UpperFont;  // "Zvětšení fontu"
+extern const char* const _LowerFont;  // "Zmenšení fontu"
 extern const char* const _Left;  // "Doleva"
 extern const char* const _Right;  // "Doprava"
 extern const char* const _Center;  // "Na střed"

@@ -9,6 +9,8 @@
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 
 namespace qk_arcom {
 
@@ -97,7 +99,9 @@ vgr::TGContext* CToolCheckBox::GetPGContext(std::uint32_t kind) {
 void Init_() {
   static int calls = 0;
   if (calls++ != 0) return;
-  vgr::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
   vtool::Init_();
   qk_ardt::Init_();
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dbgcon/dbgcon.h"
-#include "qk_arcom/arcom.h"
 #include "qk_ardt/ardt.h"
+#include "qk_bmp/icons.h"
 #include "qk_desc/module.h"
 #include "qk_file/file_ops.h"
 #include "qk_main/core.h"
@@ -17,6 +17,7 @@
 #include "qk_odbc_/icons.h"
 #include "qk_odbc_/texts.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/module.h"
 #include "rtbase/case.h"
@@ -24,7 +25,16 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "views/vcont.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/vini.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
+#include "views/view.h"
+#include "views/vwin_module.h"
 #include "qk_serv/run_messages.h"
 #include "text_util.h"
 #include "qk_comp/redirection.h"
@@ -365,12 +375,23 @@ void Init_() {
   static int calls = 0;
   if (calls++ != 0) return;
   qk_odbc_::Init_();
+  (void)vgr::Init_();
+  vcont::Init_();
+  vcore::Init_();
+  (void)view::Init_();
+  vdata::Init_();
+  vwin::Init_();
+  vtool::Init_();
   qk_desc::Init_();
   qk_vinst::Init_();
   dbgcon::Init_();
   qk_ardt::Init_();
-  qk_arcom::Init_();
+  qk_bmp::Init_();
+  qk_file::Init_();
   qk_main::Init_();
+  vdlg::Init_();
+  qk_tool::Init_();
+  vstock::Init_();
 }
 
 }  // namespace qk_odbc

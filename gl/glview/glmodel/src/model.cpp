@@ -6,12 +6,19 @@
 #include <atomic>
 #include <cstring>
 
+#include "dbgcon/dbgcon.h"
+#include "globject/meshobject.h"
+#include "glstream/stream.h"
+#include "glview/glsettings.h"
 #include "glview_/texts.h"
 #include "rtbase/path.h"
 #include "rtbase/redir.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 
 namespace glmodel {
 
@@ -159,7 +166,17 @@ globject::CMeshObject* CGLModel::CreateRootMesh() {
   return root;
 }
 
-void Init_() { g_modelInitCalls.fetch_add(1); }
+void Init_() {
+  if (g_modelInitCalls.fetch_add(1) != 0) return;
+  glstream::Init_();
+  globject::Init_();
+  glview::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  vcore::Init_();
+  glview_::Init_();
+  dbgcon::Init_();
+}
 DWORD InitCallCount() { return g_modelInitCalls.load(); }
 
 }  // namespace glmodel

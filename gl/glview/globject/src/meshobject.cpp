@@ -5,7 +5,12 @@
 #include <atomic>
 #include <cstring>
 
+#include "dbgcon/dbgcon.h"
+#include "glmodel/model.h"
+#include "glshader/shader.h"
+#include "glview/glsettings.h"
 #include "glview/shadowvolume.h"
+#include "glviewext/glviewext.h"
 #include "glview_/texts.h"
 #include "globject/modelgroup.h"
 #include "rtbase/storage.h"
@@ -190,7 +195,14 @@ void CMeshObject::WeldIdenticalsStructure() {
   } while (at != nullptr && at != this);
 }
 
-void Init_() { g_objectInitCalls.fetch_add(1); }
+void Init_() {
+  if (g_objectInitCalls.fetch_add(1) != 0) return;
+  glview::Init_();
+  glshader::Init_();
+  glviewext::Init_();
+  glmodel::Init_();
+  dbgcon::Init_();
+}
 DWORD InitCallCount() { return g_objectInitCalls.load(); }
 
 }  // namespace globject

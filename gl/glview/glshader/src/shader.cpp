@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "dbgcon/dbgcon.h"
+#include "glmodel/model.h"
 #include "glview/glsettings.h"
+#include "glviewext/glviewext.h"
 #include "glview_/texts.h"
 #include "rtbase/file.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/resource.h"
 #include "views/vcore.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "w32/registry.h"
 
@@ -527,10 +530,13 @@ std::uint32_t CShader::GetShaderId() { return kShaderId; }
 void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
   glview::Init_();
-  view::Init_();
+  vcore::Init_();
   glview_::Init_();
   glviewext::Init_();
+  glmodel::Init_();
   dbgcon::Init_();
 }
+
+qk::DWORD InitCallCount() { return g_initCalls.load(); }
 
 }  // namespace glshader

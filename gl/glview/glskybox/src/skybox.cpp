@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "dbgcon/dbgcon.h"
+#include "glmodel/model.h"
 #include "glview/glsettings.h"
 #include "glview/glstate.h"
 #include "glview_/texts.h"
@@ -164,6 +165,7 @@ void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
   glview::Init_();
   glviewext::Init_();
+  glmodel::Init_();
   dbgcon::Init_();
 }
 

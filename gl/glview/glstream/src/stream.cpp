@@ -8,6 +8,9 @@
 #include <limits>
 #include <cstring>
 
+#include "dbgcon/dbgcon.h"
+#include "globject/meshobject.h"
+#include "glview/glsettings.h"
 #include "glview_/texts.h"
 #include "rtbase/case.h"
 #include "rtbase/convert.h"
@@ -391,7 +394,13 @@ void CResourceOBJ::MtlSeek(DWORD pos) {
 
 void CResourceOBJ::DisposeData() { textures.DisposeList(); }
 
-void Init_() { g_streamInitCalls.fetch_add(1); }
+void Init_() {
+  if (g_streamInitCalls.fetch_add(1) != 0) return;
+  globject::Init_();
+  glview::Init_();
+  glview_::Init_();
+  dbgcon::Init_();
+}
 DWORD InitCallCount() { return g_streamInitCalls.load(); }
 
 }  // namespace glstream

@@ -7,10 +7,12 @@
 
 #include "dbgcon/dbgcon.h"
 #include "dv_pict/imageview.h"
+#include "glshader/shader.h"
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "ipclink/wthread.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "w32/resource.h"
 
@@ -111,10 +113,12 @@ void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
   vgr::Init_();
   view::Init_();
+  vcore::Init_();
   dv_pict::Init_();
   CreateDefaultTTFont();
   glviewext::Init_();
   glview_::Init_();
+  glshader::Init_();
   dbgcon::Init_();
   vwthread::Init_();
 }

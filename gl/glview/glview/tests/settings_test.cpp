@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "glmodel/model.h"
+#include "globject/meshobject.h"
+#include "glshader/shader.h"
+#include "glstream/stream.h"
 #include "glview/renderinfo.h"
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
@@ -101,15 +105,32 @@ TEST(GlSettings, MessageTextsByteForByte) {
 
 TEST(GlSettings, RunOnceInitialisers) {
   const qk::DWORD before = InitCallCount();
-  const qk::DWORD textsBefore = glview_::InitCallCount();
-  // glviewext first initialises glview, whose call back into glviewext stops at once.
+  // glviewext first initialises glview, whose call back into glviewext stops
+  // at once (as do the calls back from the modules glview starts).
   glviewext::Init_();
-  EXPECT_EQ(InitCallCount(), before + 1);
-  EXPECT_EQ(glview_::InitCallCount(), textsBefore + (before == 0 ? 1 : 0));
+  EXPECT_GE(InitCallCount(), before + 1);
+  const qk::DWORD started = InitCallCount();
+  const qk::DWORD texts = glview_::InitCallCount();
   Init_();
   Init_();
-  EXPECT_EQ(InitCallCount(), before + 3);
-  EXPECT_EQ(glview_::InitCallCount(), textsBefore + (before == 0 ? 1 : 0));  // did nothing
+  EXPECT_EQ(InitCallCount(), started + 2);
+  EXPECT_EQ(glview_::InitCallCount(), texts);  // did nothing
+}
+
+TEST(GlSettings, TheLibrarysStartReachesEveryModuleItsListsName) {
+  // glview starts glshader, which starts glmodel, which starts glstream and
+  // globject: whichever of them ran first, each one's first call went on.
+  Init_();
+  EXPECT_GE(glshader::InitCallCount(), 1u);
+  EXPECT_GE(glmodel::InitCallCount(), 1u);
+  EXPECT_GE(glstream::InitCallCount(), 1u);
+  EXPECT_GE(globject::InitCallCount(), 1u);
+  // A later call only counts itself.
+  const qk::DWORD model = glmodel::InitCallCount();
+  const qk::DWORD stream = glstream::InitCallCount();
+  glmodel::Init_();
+  EXPECT_EQ(glmodel::InitCallCount(), model + 1);
+  EXPECT_EQ(glstream::InitCallCount(), stream);
 }
 
 TEST(GlSettings, RenderInformation) {

@@ -3,21 +3,32 @@
 
 #include <cstring>
 
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
+#include "qk_desc/module.h"
+#include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/notify.h"
+#include "qk_sdi/module.h"
+#include "qk_sdiv/module.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/module.h"
 #include "rtbase/str.h"
 #include "vchart/init.h"
 #include "vchtool/chtool.h"
 #include "vchtool/debug.h"
 #include "vchtool/settings.h"
 #include "vi_alrm_/icons.h"
+#include "vi_deview_/icons.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/names.h"
 #include "views/vcont.h"
 #include "views/view.h"
+#include "views/vini.h"
 
 namespace vi_aldlg {
 
@@ -443,10 +454,21 @@ void Init_() {
   if (runs++ != 0) return;
   (void)vgr::Init_();
   vcont::Init_();
+  vcore::Init_();
   (void)view::Init_();
+  qk_data::Init_();
+  qk_err::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  qk_sdi::Init_();
+  qk_comp::Init_();
+  qk_attr::Init_();
+  qk_tool::Init_();
+  qk_sdiv::Init_();
   vchtool::Init_();
   vchart::Init_();
   vi_dlg::Init_();
+  vi_deview_::Init_();
   vi_alrm_::Init_();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "drawlib/manager.h"
 #include "dbgcon/dbgcon.h"
+#include "drawlib/manager.h"
 #include "dv_note/textview.h"
 #include "qk/cp1250.h"
 #include "qk_comp/module.h"
@@ -26,10 +26,12 @@
 #include "rtbase/str.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vcont.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/vsplit.h"
 #include "views/vstock.h"
 #include "views/vtab.h"
@@ -356,8 +358,9 @@ bool LoadLibraryDrawing(DWORD high, char* message, const char* libraryPath, cons
 void Init_() {
   static int runs = 0;
   if (runs++ > 0) return;
-  vgr::Init_();
-  view::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
   qk_pal::Init_();
   qk_vinst::Init_();
   vwin::Init_();
@@ -377,6 +380,9 @@ void Init_() {
   vi_cnvs::Init_();
   vi_cnvso::Init_();
   vi_cnvse::Init_();
+  // The icon module vi_cnvs_ is the plug-in's entry, which starts this
+  // chain: it is built around this code and not called from it.
+  vi_cnvsi::Init_();
   dbgcon::Init_();
 }
 

@@ -22,18 +22,20 @@
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvsi/tool_palette.h"
-#include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vscreen.h"
 #include "views/vstock.h"
 #include "views/vtab.h"
 #include "views/vtool.h"
 #include "views/vwin_module.h"
-#include "views/view.h"
-#include "views/vscreen.h"
 
 namespace vi_cnvsi {
 
@@ -203,11 +205,13 @@ void Init_() {
   // In the order the editor's modules were always started; the sheet
   // library is not linked into the plug-in and the icon module vi_cnvs_
   // is the plug-in's own entry, which calls this chain.
-  vgr::Init_();
+  (void)vgr::Init_();
+  vcore::Init_();
   vwin::Init_();
-  view::Init_();
+  (void)view::Init_();
   vcont::Init_();
   vtool::Init_();
+  vcolor::Init_();
   vdata::Init_();
   qk_vinst::Init_();
   dv_note::Init_();

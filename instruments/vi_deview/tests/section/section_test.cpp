@@ -63,7 +63,7 @@ TEST_F(ViewerSection, EveryBlockOfAFullSection) {
   EXPECT_EQ(m.Options.ClusteredValues, vchart::kClusterAvg);
   EXPECT_EQ(m.AxisStyle.Arrange, 1u);
   EXPECT_EQ(m.AxesRatio, 30u);
-  EXPECT_EQ(m.SlopingChart, 0);
+  EXPECT_EQ(m.slopingChart, 0);
   EXPECT_EQ(m.Grid.MinorGrid, 1);
   EXPECT_EQ(m.Grid.MajorLineStyle, 1u);
   EXPECT_EQ(m.Grid.MinorLineStyle, 3u);

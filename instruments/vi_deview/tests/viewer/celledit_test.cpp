@@ -129,7 +129,7 @@ TEST_F(ViewerCellEditors, TheListEditorsTakeTheirNamesFromTheActivatedViewer) {
 
   // The group chooser without a name takes the first group; it asks for a
   // clone, reports itself modified without a choice, and writes a literal.
-  CActiveGroupCellEdit groups;
+  CGroupListCellEdit groups;
   groups.Init(nullptr, 11, "active_group", 0, "");
   EXPECT_TRUE(groups.Options & qk_sdi::poNeedsClone);
   EXPECT_TRUE(groups.IsModified()) << "modified even without a choice";

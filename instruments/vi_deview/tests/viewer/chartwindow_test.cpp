@@ -170,6 +170,30 @@ TEST_F(ViewerChartWindow, ScrollingToATimeTakesWholeSteps) {
   EXPECT_NEAR(vchtool::JDDiffMs(ta.Start.JulianDate, moved), 3000, 1) << "2.5 steps back: three";
 }
 
+// A time axis the settings hand over in chart mode: the chart window's
+// time window is laid out anew, one new interval long up to the current
+// time, its series emptied and read again.
+TEST_F(ViewerChartWindow, ANewTimeAxisResetsTheChartWindowsTimeWindow) {
+  CCountingViewer& v = *f->viewer;
+  qk_data::CMergerValueInfo r;
+  Value(r, f->elements[0], 7);
+  ASSERT_TRUE(Window().AddValue(kAddHistory, r, AtJD(kFixedDay + 2000 * kMs)));
+  f->compiler.StepJD = kFixedDay + 90500 * kMs;
+  v.Commands.clear();
+  auto* copy = v.chart.Clone();
+  copy->TimeAxis.Interval = 120;
+  vchart::CChart* object = copy;
+  v.requestQueue->PostObject(rqTimeAxis, object, false);
+  // Taken between read steps, once the viewer is idle.
+  ASSERT_TRUE(f->PumpIdle());
+  v.ProcessRequests();
+  ASSERT_TRUE(v.requestQueue->IsEmpty()) << std::hex << v.chart.FlagWord.Get();
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 120.0);
+  EXPECT_NEAR(vchtool::JDDiffMs(v.chart.TimeAxis.Start.JulianDate, v.chart.TimeAxis.End.JulianDate), 120000, 1);
+  EXPECT_TRUE(Series(0)->Empty());
+  EXPECT_EQ(Sent(cmWindowChanged), 1);
+}
+
 TEST_F(ViewerChartWindow, ResetAndRereadEmptyTheSeriesAndAskTheViewer) {
   CCountingViewer& v = *f->viewer;
   qk_data::CMergerValueInfo r;

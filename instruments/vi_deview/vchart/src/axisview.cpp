@@ -82,18 +82,18 @@ struct TAxisPainter {
   void Out(INT x, INT y, const char* text) const { vgr::OutTextXY(x, y, kAxisLabelHigh, text); }
 
   // --- Vertical scale -----------------------------------------------------------
-  void Tick(INT at, INT length, vgr::TColor c) const {
+  void DrawTick(INT at, INT length, vgr::TColor c) const {
     if (far) DrawLine(0, at, length - 1, at, vgr::isSolid, c, printing);
     else DrawLine(W - length, at, W - 1, at, vgr::isSolid, c, printing);
   }
   void MajorTick(INT at) const {
-    if ((ticks & 0x1) != 0) Tick(at, kMajorTick, Major());
+    if ((ticks & 0x1) != 0) DrawTick(at, kMajorTick, Major());
   }
   void MinorTicks(double a, double b, bool vertical) const {
     if ((ticks & 0x2) == 0 || !(m < M)) return;
     for (double v = a + m; v < b; v += m) {
-      if (vertical) Tick(P(v, true), kMinorTick, Minor());
-      else HTick(P(v, false), kMinorTick, Minor());
+      if (vertical) DrawTick(P(v, true), kMinorTick, Minor());
+      else DrawHTick(P(v, false), kMinorTick, Minor());
     }
   }
   void VLabel(double v, INT y) const {
@@ -143,19 +143,19 @@ struct TAxisPainter {
           }
           const double value = k * base;
           if (value >= v) break;
-          vertical ? Tick(P(value, true), kMinorTick, Minor()) : HTick(P(value, false), kMinorTick, Minor());
+          vertical ? DrawTick(P(value, true), kMinorTick, Minor()) : DrawHTick(P(value, false), kMinorTick, Minor());
         }
         d *= 10;
       }
       const INT p = P(v, vertical);
       if (vertical) {
-        Tick(p, kMajorTick, Major());
+        DrawTick(p, kMajorTick, Major());
         if (p < lim && p >= st.Low) {
           VLabel(v, p - th / 2);
           lim = p - th;
         }
       } else {
-        HTick(p, kMajorTick, Major());
+        DrawHTick(p, kMajorTick, Major());
         Centred(v, p, true);
       }
       prev = v;
@@ -172,11 +172,11 @@ struct TAxisPainter {
       Label(axis.RangeTo, b);
       st.LabelWidth = std::max(Width(a), Width(b));
     }
-    if (log || (ticks & 0x1) != 0) Tick(0, kMajorTick, Major());
+    if (log || (ticks & 0x1) != 0) DrawTick(0, kMajorTick, Major());
     if (axis.RangeTo != axis.RangeFrom) VLabel(axis.RangeTo, st.Low);
     st.Low += th + (log ? 0 : 2);
     if (H > 2 * th) {
-      if (log || (ticks & 0x1) != 0) Tick(H - 1, kMajorTick, Major());
+      if (log || (ticks & 0x1) != 0) DrawTick(H - 1, kMajorTick, Major());
       st.High = std::min(st.High + st.Font.Descent, H - 1 - th / 2);
       VLabel(log ? std::max(1.0, axis.RangeFrom) : axis.RangeFrom, st.High);
     }
@@ -210,7 +210,7 @@ struct TAxisPainter {
 
   // --- Horizontal scale --------------------------------------------------------
   INT row = 0;
-  void HTick(INT at, INT length, vgr::TColor c) const {
+  void DrawHTick(INT at, INT length, vgr::TColor c) const {
     if (far) DrawLine(at, 0, at, length - 1, vgr::isSolid, c, printing);
     else DrawLine(at, H - 1, at, H - length, vgr::isSolid, c, printing);
   }
@@ -248,7 +248,7 @@ struct TAxisPainter {
   void RightRun(double s) {
     for (double v = s; v < axis.RangeTo; v += M) {
       const INT p = P(v, false);
-      if ((ticks & 0x1) != 0) HTick(p, kMajorTick, Major());
+      if ((ticks & 0x1) != 0) DrawHTick(p, kMajorTick, Major());
       Centred(v, p, true);
       MinorTicks(v, v + M, false);
     }
@@ -256,7 +256,7 @@ struct TAxisPainter {
   void LeftRun(double s) {
     for (double v = s; v > axis.RangeFrom; v -= M) {
       const INT p = P(v, false);
-      if ((ticks & 0x1) != 0) HTick(p, kMajorTick, Major());
+      if ((ticks & 0x1) != 0) DrawHTick(p, kMajorTick, Major());
       Centred(v, p, false);
       MinorTicks(v - M, v, false);
     }
@@ -265,8 +265,8 @@ struct TAxisPainter {
   void HorizontalScale() {
     st.Low = 0;
     st.High = W - 1;
-    HTick(0, kMajorTick, Major());
-    HTick(W - 1, kMajorTick, Major());
+    DrawHTick(0, kMajorTick, Major());
+    DrawHTick(W - 1, kMajorTick, Major());
     row = chart == nullptr ? H - th : far ? T : H - th - T;
     if (!Left(log ? std::max(1.0, axis.RangeFrom) : axis.RangeFrom, 0)) return;
     if (!Right(axis.RangeTo, W - 1)) return;
@@ -282,7 +282,7 @@ struct TAxisPainter {
       LeftRun(axis.RangeTo);
     } else {
       const INT z = axis.Offset;
-      HTick(z, kMajorTick, Major());
+      DrawHTick(z, kMajorTick, Major());
       INT l = 0, r = 0, b1 = z - 5, b2 = z + 5;
       const INT low = st.Low, high = st.High;
       if (Centred(0, z, true, &l, &r)) {
@@ -306,8 +306,8 @@ struct TAxisPainter {
     const std::pair<double, vgr::TColor> marks[] = {{axis.LowLimit, chart->Grid.LowLimitColor},
                                                      {axis.HighLimit, chart->Grid.HighLimitColor}};
     for (const auto& [value, colour] : marks) {
-      if (vertical) Tick(P(value, true), kMajorTick, colour);
-      else HTick(P(value, false), kMajorTick, colour);
+      if (vertical) DrawTick(P(value, true), kMajorTick, colour);
+      else DrawHTick(P(value, false), kMajorTick, colour);
     }
   }
 

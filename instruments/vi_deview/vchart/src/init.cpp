@@ -1,16 +1,17 @@
 // The chart library's run-once initialiser.
 #include "vchart/init.h"
 
+#include "qk_main/core.h"
 #include "vchart/defaults.h"
 #include "vchart_/sample.h"
 #include "vchtool/chtool.h"
-#include "qk_main/core.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vdate.h"
 #include "views/vdlg.h"
-#include "views/view.h"
 #include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 #include "views/vsplit.h"
 #include "views/vstock.h"
 #include "views/vtool.h"
@@ -21,9 +22,10 @@ namespace vchart {
 void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
-  vgr::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
   vcont::Init_();
-  view::Init_();
+  (void)view::Init_();
   vtool::Init_();
   vsplit::Init_();
   vwin::Init_();

@@ -104,7 +104,7 @@ struct TPlotPainter {
 
   // A line across the time direction at value pixel `at` from time pixel
   // `from` to `to` (the value grid and the limits).
-  void CrossLine(INT from, INT at, INT to, DWORD style, vgr::TColor colour) {
+  void PlotCrossLine(INT from, INT at, INT to, DWORD style, vgr::TColor colour) {
     InkLine(from, at, to, at, colour, style);
   }
 
@@ -172,12 +172,12 @@ struct TPlotPainter {
     void Up(double a, double b, double step) {
       if (!on || step <= 0) return;
       step = Guard(S, step);
-      for (double v = a + step; v < b; v += step) p.CrossLine(from, RoundHalf(S * std::fabs(v)), far, style, colour);
+      for (double v = a + step; v < b; v += step) p.PlotCrossLine(from, RoundHalf(S * std::fabs(v)), far, style, colour);
     }
     void Down(double a, double b, double step) {
       if (!on || step <= 0) return;
       step = Guard(S, step);
-      for (double v = b - step; v > a; v -= step) p.CrossLine(from, -RoundHalf(S * std::fabs(v)), far, style, colour);
+      for (double v = b - step; v > a; v -= step) p.PlotCrossLine(from, -RoundHalf(S * std::fabs(v)), far, style, colour);
     }
   };
 
@@ -200,7 +200,7 @@ struct TPlotPainter {
       }
       return;
     }
-    if (major.on) CrossLine(0, 0, far, major.style, major.colour);
+    if (major.on) PlotCrossLine(0, 0, far, major.style, major.colour);
     minor.Up(0, hi, mi);
     minor.Down(lo, 0, mi);
     major.Up(0, hi, Mi);
@@ -226,11 +226,11 @@ struct TPlotPainter {
           const double value = (k + 1) * base;
           ++k;
           if (value >= v) break;
-          CrossLine(0, RoundHalf(vchtool::Log10Pos(value) * S), far, g.MinorLineStyle, g.MinorGridColor);
+          PlotCrossLine(0, RoundHalf(vchtool::Log10Pos(value) * S), far, g.MinorLineStyle, g.MinorGridColor);
         }
         d *= 10;
       }
-      CrossLine(0, RoundHalf(vchtool::Log10Pos(v) * S), far, g.MajorLineStyle, g.GridColor);
+      PlotCrossLine(0, RoundHalf(vchtool::Log10Pos(v) * S), far, g.MajorLineStyle, g.GridColor);
       prev = v;
       v *= 10;
     }
@@ -259,8 +259,8 @@ struct TPlotPainter {
       if (IsLogAxis(axis)) LogGrid(far);
       else LinearGrid(far);
       if ((chart.Content & kContentLimits) != 0) {
-        CrossLine(0, LimitPixel(axis->LowLimit), far, vgr::isSolid, chart.Grid.LowLimitColor);
-        CrossLine(0, LimitPixel(axis->HighLimit), far, vgr::isSolid, chart.Grid.HighLimitColor);
+        PlotCrossLine(0, LimitPixel(axis->LowLimit), far, vgr::isSolid, chart.Grid.LowLimitColor);
+        PlotCrossLine(0, LimitPixel(axis->HighLimit), far, vgr::isSolid, chart.Grid.HighLimitColor);
       }
     }
     Border();

@@ -400,7 +400,7 @@ bool ReadChartDescriptionBlock(TReader& r, const std::string& end) {
           TextToClusteredValues(word, c.Options.ClusteredValues);
           return TKey::Read;
         }
-        if (w == "sloping_chart") return Of(r.Bool(c.SlopingChart));
+        if (w == "sloping_chart") return Of(r.Bool(c.slopingChart));
         if (w == "axes_ratio") return Of(r.Card(c.AxesRatio));
         // Stored twice: the time axis is drawn like the Y axes.
         if (w == "font" || w == "label_font") {
@@ -652,7 +652,7 @@ bool ReadContentSet(qk_vinst::CInstrument* in, CDataViewerChart& chart, DWORD& s
     }
     const std::string word(t.Text, t.Length);
     if (word == kwTIME_STAMP) {
-      chart.TimeStampFlag = 1;
+      chart.timeStampFlag = 1;
     } else {
       const INT bit = vi_dlg::ListIndex(names, kSectionWordHigh, word.c_str());
       if (bit < 0) {
@@ -676,11 +676,11 @@ bool ReadViewerSection(qk_vinst::CInstrument* in, CDataViewerChart& chart, DWORD
   chart.Content = 0;
   chart.ToolContent = 0;
   chart.TimeAxis.Content = 0;
-  chart.TimeStampFlag = 0;
+  chart.timeStampFlag = 0;
   TReader r{in, chart, errHigh, err};
   for (;;) {
     if (chart.TimeAxis.Content == 0) chart.TimeAxis.Content = kDefaultTimeContent;
-    if (chart.TimeStampFlag != 0) chart.TimeAxis.Content |= kTimeStampBit;
+    if (chart.timeStampFlag != 0) chart.TimeAxis.Content |= kTimeStampBit;
     vtape::TToken t;
     if (!r.Token(t)) return true;
     const std::string w(t.Text, t.Length);

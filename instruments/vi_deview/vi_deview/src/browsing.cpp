@@ -31,7 +31,7 @@ void CViewer::EnterBrowseMode(bool finishAtRange) {
 }
 
 void CViewer::StartBrowsing(bool finishAtRange) {
-  ShowReadingMessage();
+  ShowReadingNotice();
   readState = rsRange;
   browseFlags = bfStepMovedWindow | (finishAtRange ? bfFinishAtRange : 0);
   chart.Browse.FirstData = StampAt(kLargestReal, 0);

@@ -32,7 +32,7 @@ void CAxisNameCellEdit::FillList(void* context) {
     ShowNames(NamesOf(v->chart.Axes, [](vlist::CListElem* a) { return static_cast<vchart::CAxis*>(a)->Name; }));
 }
 
-void CActiveGroupCellEdit::FillList(void* context) {
+void CGroupListCellEdit::FillList(void* context) {
   if (CViewer* v = ViewerOfContext(context))
     ShowNames(NamesOf(v->chart.Groups, [](vlist::CListElem* g) { return vchart::GroupOf(g)->Name; }));
 }

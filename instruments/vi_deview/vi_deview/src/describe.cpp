@@ -184,7 +184,7 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       repeated(chart.Groups, kLevelGroup, "data_group", "Popis skupiny datových elementů"_cz);
       {
         const char* const hint = "Název aktivní skupiny datových elementů"_cz;
-        auto* chooser = new CActiveGroupCellEdit;
+        auto* chooser = new CGroupListCellEdit;
         chooser->Init(this, RowHigh("active_group"), "active_group", sizeof chart.ActiveGroupName - 1,
                       chart.ActiveGroupName);
         cellValue("active_group", hint, chart.ActiveGroupName, chooser, chart.ActiveGroupName[0] != 0);

@@ -2,17 +2,46 @@
 // the module start of the data viewer.
 #include <cstring>
 
+#include "dv_leaf/sheet.h"
+#include "ipclink/libserv.h"
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
+#include "qk_desc/module.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_err/status.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
+#include "qk_msg_/module.h"
+#include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_sdi/module.h"
 #include "qk_serv/instrument_library.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
 #include "rtbase/str.h"
 #include "vchart/init.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/form.h"
 #include "vi_deview/viewer.h"
 #include "vi_deview_/icons.h"
+#include "vi_deviewdl/chart.h"
 #include "vi_dlg/groupchange.h"
+#include "views/vcolor.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdate.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vsplit.h"
+#include "views/vstock.h"
+#include "views/vtab.h"
+#include "views/vtool.h"
+#include "views/vwin_module.h"
 
 namespace vi_deview {
 
@@ -35,11 +64,40 @@ bool IsClass(DWORD high, const char* name) {
 void Init_() {
   static int runs = 0;
   if (runs++ != 0) return;
+  (void)view::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  ipclink::Init_();
+  qk_desc::Init_();
+  qk_err::Init_();
+  qk_pal::Init_();
+  qk_vinst::Init_();
+  vdata::Init_();
+  vwin::Init_();
+  vcont::Init_();
+  vtool::Init_();
+  vtab::Init_();
+  vdlg::Init_();
+  vstock::Init_();
+  vcolor::Init_();
+  vdate::Init_();
+  vsplit::Init_();
+  dv_leaf::Init_();
+  qk_msg_::Init_();
+  qk_attr::Init_();
+  qk_data::Init_();
+  qk_proc::Init_();
+  qk_comp::Init_();
+  qk_main::Init_();
+  qk_tool::Init_();
+  qk_keyw::Init_();
+  qk_sdi::Init_();
   vchtool::Init_();
   vchart::Init_();
   vi_cdeview::Init_();
   vi_dlg::Init_();
   vi_deview_::Init_();
+  vi_deviewdl::Init_();
 }
 
 }  // namespace vi_deview

@@ -84,7 +84,7 @@ vgr::TPrintParam* CViewer::MakePrintParam() {
   return p;
 }
 
-void CViewer::StartPrint() {
+void CViewer::PreparePrintCopy() {
   if (printCopy != nullptr || GetRoot() == nullptr) return;
   auto* copy = new CViewer;
   copy->PCompiler = PCompiler;
@@ -156,7 +156,7 @@ void CViewer::StartPrint() {
   printCopy = copy;
 }
 
-void CViewer::EndPrint() {
+void CViewer::DisposePrintCopy() {
   CViewer* copy = printCopy;
   if (copy == nullptr) return;
   printCopy = nullptr;

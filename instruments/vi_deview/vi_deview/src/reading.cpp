@@ -932,7 +932,7 @@ void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
   pageRounds_ = 0;
   DWORD result = ecSuccess;
   if (chart.ViewMode == 1) {
-    ShowReadingMessage();
+    ShowReadingNotice();
     result = MergerValueTime(LockWord(), BrowseStart);
     MapReadResult(false, result);
     if (result == ecDBPending) {
@@ -945,7 +945,7 @@ void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
     }
   } else {
     browseFlags &= ~bfReread;
-    ShowReadingMessage();
+    ShowReadingNotice();
     readFlags |= rfReadNotice;
     const DWORD owner = MeasureOwner(this);
     qk_main::StartSingleMeasuring(kMeasureRead, owner);

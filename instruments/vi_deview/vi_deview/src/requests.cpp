@@ -54,6 +54,22 @@ void CViewer::ResumeReadState(const TSavedView& record) {
 
 void CViewer::RefreshAxes() { InvalidateView(); }
 
+// The time axis' content, label, units, window length, grid count,
+// position and direction, and the time zone, of the edited model.
+void CViewer::CopyTimeAxisSettings(const CDataViewerChart& edited) {
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  const vchart::CTimeAxis& from = edited.TimeAxis;
+  axis.Content = from.Content;
+  std::memcpy(axis.Label, from.Label, sizeof axis.Label);
+  std::memcpy(axis.Units, from.Units, sizeof axis.Units);
+  axis.Interval = from.Interval;
+  axis.GridCount = from.GridCount;
+  axis.Position = from.Position;
+  axis.Begin = from.Begin;
+  chart.TimeZone = edited.TimeZone;
+  axis.Layout(axis.Width);
+}
+
 void CViewer::ApplyTimeAxis(vchart::CChart*& copy, bool& reposted) {
   auto* edited = static_cast<CDataViewerChart*>(copy);
   if ((chart.FlagWord & csBusy) != 0) {
@@ -64,17 +80,8 @@ void CViewer::ApplyTimeAxis(vchart::CChart*& copy, bool& reposted) {
   }
   SaveReadState(savedView);
   chart.FlagWord |= csSuspended;
-  vchart::CTimeAxis& axis = chart.TimeAxis;
-  const vchart::CTimeAxis& from = edited->TimeAxis;
-  axis.Content = from.Content;
-  std::memcpy(axis.Label, from.Label, sizeof axis.Label);
-  std::memcpy(axis.Units, from.Units, sizeof axis.Units);
-  axis.Interval = from.Interval;
-  axis.GridCount = from.GridCount;
-  axis.Position = from.Position;
-  axis.Begin = from.Begin;
-  chart.TimeZone = edited->TimeZone;
-  axis.Layout(axis.Width);
+  CopyTimeAxisSettings(*edited);
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->ResetTimeWindow();
   copy->Done();
   delete copy;
   copy = nullptr;

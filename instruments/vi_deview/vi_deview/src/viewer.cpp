@@ -524,7 +524,7 @@ void CViewer::ShowConnectionLost() {
   LayOutNotice(lostMessage);
 }
 
-void CViewer::ShowReadingMessage() {
+void CViewer::ShowReadingNotice() {
   if (IsPrintCopy() || readingMessage != nullptr) return;
   qk_main::RunMsgScanner.Scanner.SetSection(sizeof kMessageSection - 2, kMessageSection);
   const char* text = qk_main::RunMsgScanner.GetKeyPMsg(sizeof kKeyDataReading - 2, kKeyDataReading,
@@ -597,7 +597,7 @@ void CViewer::ReceiveCommand(vcore::TEvent* event) {
       if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
-      if (printCopy != nullptr) EndPrint();
+      if (printCopy != nullptr) DisposePrintCopy();
       else NotifyPrintEnded();
       break;
     case cmPrintStart: OnPrintStart(); break;

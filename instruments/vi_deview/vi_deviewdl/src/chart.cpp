@@ -6,20 +6,44 @@
 #include <cstring>
 #include <string>
 
+#include "dv_leaf/sheet.h"
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
+#include "qk_db/server.h"
+#include "qk_desc/module.h"
+#include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/idtree.h"
 #include "qk_expr/section.h"
+#include "qk_main/core.h"
 #include "qk_net/adpdata.h"
 #include "qk_net/utc.h"
+#include "qk_sdiv/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/module.h"
 #include "rtbase/str.h"
 #include "vchart/defaults.h"
+#include "vchart/init.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/form.h"
+#include "vi_dlg/groupchange.h"
 #include "vi_dlg/names.h"
+#include "views/vcolor.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdate.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
 #include "views/vview.h"
+#include "views/vwin_module.h"
 
 namespace {
 
@@ -276,8 +300,8 @@ void CDataViewerChart::CopyTo(vchart::CChart& other) const {
   std::memcpy(o->StatisticsRows, StatisticsRows, sizeof StatisticsRows);
   o->View3D = View3D;
   o->BlinkRate = BlinkRate;
-  o->TimeStampFlag = TimeStampFlag;
-  o->SlopingChart = SlopingChart;
+  o->timeStampFlag = timeStampFlag;
+  o->slopingChart = slopingChart;
   o->FontType = FontType;
 }
 
@@ -543,3 +567,39 @@ bool CDataViewerChart::IsDefault() const {
   return Options.IsDefault() && Title.IsDefault() && AxisStyle.IsDefault() && Grid.IsDefault() &&
          (Axes == nullptr || Axes->IsDefault()) && Legend.IsDefault() && ValuesWindow.IsDefault();
 }
+
+namespace vi_deviewdl {
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  (void)vgr::Init_();
+  vcolor::Init_();
+  (void)view::Init_();
+  vcore::Init_();
+  vcont::Init_();
+  vtool::Init_();
+  vdata::Init_();
+  vwin::Init_();
+  qk_db::Init_();
+  qk_comp::Init_();
+  qk_desc::Init_();
+  qk_err::Init_();
+  vdlg::Init_();
+  qk_vinst::Init_();
+  qk_data::Init_();
+  dv_leaf::Init_();
+  qk_attr::Init_();
+  qk_sdiv::Init_();
+  qk_main::Init_();
+  qk_tool::Init_();
+  vchtool::Init_();
+  vchart::Init_();
+  // The viewer's icon module is the plug-in's own (the 2D and the 3D viewer
+  // each have one): vi_dlg starts it through the hook the plug-in set.
+  vi_dlg::Init_();
+  vdate::Init_();
+  vstock::Init_();
+}
+
+}  // namespace vi_deviewdl

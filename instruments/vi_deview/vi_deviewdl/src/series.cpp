@@ -171,7 +171,7 @@ void CViewerSeries::CopyDescTo(vchart::CSeries& other) const {
   o->Statistics = Statistics;
   o->Element = Element;
   o->ElementHandle = ElementHandle;
-  o->SampleBuffer = SampleBuffer;
+  o->sampleBuffer = sampleBuffer;
 }
 
 INT CViewerSeries::ValueKindOfType(DWORD type) {
@@ -244,7 +244,7 @@ void CViewerSeries::GetColor(qk_expr::CExpressionEngine* engine, std::int32_t& c
   if (qk_expr::CDataElement* e = Lookup(engine); e != nullptr && e->Color != -1) colour = e->Color;
 }
 
-void CViewerSeries::DetachBuffer() { SampleBuffer = nullptr; }
+void CViewerSeries::DetachBuffer() { sampleBuffer = nullptr; }
 
 // --- The series list ------------------------------------------------------------------------
 
@@ -325,7 +325,7 @@ void CViewerSeriesList::RemoveCurrent() {
   if (current == nullptr) return;
   CViewerSeries* series = ViewerSeriesOf(current);
   const DWORD kind = series->SourceKind;
-  series->SampleBuffer = nullptr;
+  series->sampleBuffer = nullptr;
   if (vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D) vchtool::DebugMsgStr("Remove2: ", series->Name);
   Remove();
   if (kind == kSourceHistory && Kind1Count > 0) --Kind1Count;

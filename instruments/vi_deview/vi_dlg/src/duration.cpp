@@ -32,7 +32,7 @@ struct TDurationRow {
   const char* measure;
 };
 
-class CDurationPaneWindow : public CAnswerWindow {
+class CDurationPane : public CAnswerWindow {
  public:
   void Build(const char* caption, const char* text) {
     INT days = 0, hours = 0, minutes = 0, seconds = 0;
@@ -124,7 +124,7 @@ bool ExecDurationPane(view::CNodeView* owner, INT x, INT y, INT aboveBy, const c
                       char* text, const char* defaultText) {
   if (owner == nullptr) owner = view::PBackground;
   if (owner == nullptr) return false;
-  CDurationPaneWindow pane;
+  CDurationPane pane;
   pane.Build(caption, text);
   // Below the box, or above it where the screen ends.
   if (y + pane.Rect.h > vgr::GetDepth()) y = std::max(0, y - aboveBy - pane.Rect.h);

@@ -29,6 +29,7 @@
 #include "views/vdate.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vstock.h"
@@ -161,6 +162,7 @@ void Init_() {
   if (calls++ > 0) return;
   vgr::Init_();
   vdata::Init_();
+  vcore::Init_();
   view::Init_();
   vwin::Init_();
   vcont::Init_();
@@ -176,6 +178,7 @@ void Init_() {
   qk_attr::Init_();
   qk_tool::Init_();
   qk_sdiv::Init_();
+  vcolor::Init_();
   vchtool::Init_();
   vchart::Init_();
   if (gIconModuleStart != nullptr) gIconModuleStart();

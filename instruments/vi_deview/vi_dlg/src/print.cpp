@@ -104,12 +104,20 @@ bool CPrintSetup::IsDefault() const {
 void CPrintSetup::MeasureHeaderFooter() {
   PageCounter = FirstPageNumber;
   const double now = qk_def::GetCurrentJD();
-  char mask[64] = {};
-  vchtool::GetLocaleDateMask(sizeof mask - 1, mask);
-  vchtool::FormatDate(mask, now, sizeof DateText - 1, DateText);
-  vchtool::FormatDateTime("HH:mm:ss", now, false, true, sizeof TimeText - 1, TimeText);
+  FormatLocaleDate(now, sizeof DateText - 1, DateText);
+  FormatDayTime(kPrintTimePicture, now, sizeof TimeText - 1, TimeText);
   Measure(Header, HeaderHeight);
   Measure(Footer, FooterHeight);
+}
+
+void FormatLocaleDate(double jd, DWORD high, char* text) {
+  char mask[80] = {};
+  vchtool::GetLocaleDateMask(sizeof mask - 1, mask);
+  if (!vchtool::FormatDate(mask, jd, high, text)) text[0] = 0;
+}
+
+void FormatDayTime(const char* picture, double jd, DWORD high, char* text) {
+  if (!vchtool::FormatDateTime(picture, jd, false, true, high, text)) text[0] = 0;
 }
 
 bool GetPrintText(const CPrintSetup& setup, const char* part, const char* section, const char* line, DWORD high,
@@ -210,18 +218,19 @@ bool ReadPrintSetupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CPri
 
 namespace {
 
-void WriteHeaderFooter(const char* key, const CHeaderFooter& hf, vchtool::CSettingsFile& file, DWORD indent) {
+void WritePartSettings(const char* key, const CPrintPart& part, vchtool::CSettingsFile& file, DWORD indent) {
+  file.WriteBlock(key, indent);
+  file.WriteItem("text", part.Lines[0].Text, indent + 2);
+  file.WriteFont("font", part.Lines[0].Font, indent + 2);
+  file.WriteItem("text_2", part.Lines[1].Text, indent + 2);
+  file.WriteFont("font_2", part.Lines[1].Font, indent + 2);
+  file.WriteBlock(EndOf(key).c_str(), indent);
+}
+
+void WriteHeaderFooterSettings(const char* key, const CHeaderFooter& hf, vchtool::CSettingsFile& file, DWORD indent) {
   file.WriteBlock(key, indent);
   file.WriteBool("visible", hf.Visible != 0, indent + 2);
-  for (DWORD p = 0; p < kPrintParts; ++p) {
-    file.WriteBlock(kPartNames[p], indent + 2);
-    const CPrintPart& part = hf.Parts[p];
-    file.WriteItem("text", part.Lines[0].Text, indent + 4);
-    file.WriteFont("font", part.Lines[0].Font, indent + 4);
-    file.WriteItem("text_2", part.Lines[1].Text, indent + 4);
-    file.WriteFont("font_2", part.Lines[1].Font, indent + 4);
-    file.WriteBlock(EndOf(kPartNames[p]).c_str(), indent + 2);
-  }
+  for (DWORD p = 0; p < kPrintParts; ++p) WritePartSettings(kPartNames[p], hf.Parts[p], file, indent + 2);
   file.WriteBlock(EndOf(key).c_str(), indent);
 }
 
@@ -259,8 +268,8 @@ void WritePrintSetupSettings(const CPrintSetup& setup, vchtool::CSettingsFile& f
   file.WriteEnum("print_interval_type", setup.IntervalType <= 2 ? setup.IntervalType : 0, kPrintIntervalTypes, indent + 2);
   file.WriteDuration("time_interval", setup.TimeInterval, indent + 2);
   file.WriteCard("first_page_number", setup.FirstPageNumber, indent + 2);
-  WriteHeaderFooter("header", setup.Header, file, indent + 2);
-  WriteHeaderFooter("footer", setup.Footer, file, indent + 2);
+  WriteHeaderFooterSettings("header", setup.Header, file, indent + 2);
+  WriteHeaderFooterSettings("footer", setup.Footer, file, indent + 2);
   file.WriteBlock("end_print_setup", indent);
 }
 

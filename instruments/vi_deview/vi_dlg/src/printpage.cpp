@@ -44,7 +44,6 @@ constexpr INT kPageButtonsFromRight = 75;
 constexpr INT kPageOKY = 10;
 constexpr INT kPageCancelY = 40;
 constexpr std::int32_t kFirstPageMax = 0x7FFFFFFF;
-constexpr char kPageTimePicture[] = "HH:mm:ss";
 // The keys the pane turns into its tool commands.
 constexpr std::uint32_t kKeyFont = vcore::MakeKeyCode('F', 'F' - '@', vcore::kcCtrl);
 constexpr std::uint32_t kKeyPage = vcore::MakeKeyCode('N', 'N' - '@', vcore::kcCtrl);
@@ -120,10 +119,8 @@ void CPageSampleView::Init(const view::TRect& rect) {
   view::CView::Init(rect);
   Font = vgr::DefaultFont();
   const double now = qk_def::GetCurrentJD() - double(qk_def::GetCurrentUTCBias()) / 1440.0;
-  char mask[80] = {};
-  vchtool::GetLocaleDateMask(sizeof mask - 1, mask);
-  vchtool::FormatDate(mask, now, sizeof DateText - 1, DateText);
-  vchtool::FormatDateTime(kPageTimePicture, now, false, true, sizeof TimeText - 1, TimeText);
+  FormatLocaleDate(now, sizeof DateText - 1, DateText);
+  FormatDayTime(kPrintTimePicture, now, sizeof TimeText - 1, TimeText);
 }
 
 void CPageSampleView::Expand(DWORD textHigh, const char* text) {

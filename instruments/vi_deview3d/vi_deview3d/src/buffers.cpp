@@ -280,7 +280,7 @@ vchart::CAxis* CSeriesBufferList::AxisOf(const vi_deviewdl::CViewerSeries* serie
 CSeriesBuffer* CSeriesBufferList::MakeBuffer(vi_deviewdl::CViewerSeries* series) const {
   auto* buffer = new CSeriesBuffer;
   buffer->Init(series, AxisOf(series), kBufferBlock);
-  series->SampleBuffer = buffer;
+  series->sampleBuffer = buffer;
   return buffer;
 }
 
@@ -302,8 +302,8 @@ void CSeriesBufferList::Sync() {
   INT n = 0;
   for (vlist::CListElem* e = total > 0 ? chart->Series->first : nullptr; e != nullptr && n < total; e = e->next) {
     auto* series = vi_deviewdl::ViewerSeriesOf(e);
-    if (series->SampleBuffer == nullptr) MakeBuffer(series);
-    auto* buffer = static_cast<CSeriesBuffer*>(series->SampleBuffer);
+    if (series->sampleBuffer == nullptr) MakeBuffer(series);
+    auto* buffer = static_cast<CSeriesBuffer*>(series->sampleBuffer);
     buffer->series = series;
     buffer->Wanted = 1;
     taken[n++] = buffer;
@@ -333,7 +333,7 @@ void CSeriesBufferList::ResetAll() {
   if (buffers != nullptr) {
     for (INT i = 0; i < count; ++i)
       if (buffers[i] != nullptr) buffers[i]->Reset();
-    if (chart != nullptr) chart->BrowseStamp = chart->TimeAxis.Start;
+    if (chart != nullptr) chart->browseStamp = chart->TimeAxis.Start;
   }
   currentSeries = nullptr;
 }

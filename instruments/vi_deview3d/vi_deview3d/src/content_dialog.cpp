@@ -123,7 +123,7 @@ void CContentPane::Init(const view::TRect& rect, CDataViewerChart* chartCopy, DW
   rotationFrame_.Init(frame, "");
   const TText turn = LookText("_Rotation", "Natočení"_cz);
   rotation_.Init(view::TRect{frame.x + kLookMargin, frame.y - kTurnSwitchRaise, 0, 0}, turn.Text.c_str(),
-                 chart->SlopingChart != 0);
+                 chart->slopingChart != 0);
   rotation_.NewRect(view::TRect{rotation_.Rect.x, rotation_.Rect.y, TextWidth("Natočení"_cz) + kTurnSwitchExtra,
                                 rotation_.Rect.h});
   rotation_.SetHotPos(HotOr(turn, 0));
@@ -256,7 +256,7 @@ void CContentPane::Apply() {
     if ((checked & member) != 0) chart->Content |= member;
     else chart->Content &= ~member;
   }
-  if (rotationCheck != nullptr) chart->SlopingChart = rotationCheck->Checked() ? 1 : 0;
+  if (rotationCheck != nullptr) chart->slopingChart = rotationCheck->Checked() ? 1 : 0;
   if (rotationXBox != nullptr && rotationYBox != nullptr && rotationZBox != nullptr) {
     chart->View3D.Eye[0] = float(rotationXBox->GetValue());
     chart->View3D.Eye[1] = float(rotationYBox->GetValue());
@@ -299,7 +299,7 @@ void ApplyContentDialog(CViewer& viewer) {
       viewer.seriesBuffers->DeleteAllLists();
     c.Content = copy->Content;
     std::copy(std::begin(copy->View3D.Eye), std::end(copy->View3D.Eye), std::begin(c.View3D.Eye));
-    c.SlopingChart = copy->SlopingChart;
+    c.slopingChart = copy->slopingChart;
     vchart::TAxisStyle& axis = c.AxisStyle;
     fontChanged = axis.ValueFont != copy->AxisStyle.ValueFont;
     axis.ValueFont = copy->AxisStyle.ValueFont;

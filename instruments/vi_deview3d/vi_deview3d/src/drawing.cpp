@@ -201,7 +201,7 @@ INT CountCloseSamples(DWORD chartType, const TSample3D* points, INT count, doubl
 }
 
 void ApplyChartRotation(const CViewer& viewer) {
-  if (viewer.chart.SlopingChart == 0 || (viewer.InstrumentOptions & kNoSlopeOption) != 0) return;
+  if (viewer.chart.slopingChart == 0 || (viewer.InstrumentOptions & kNoSlopeOption) != 0) return;
   glRotatef(viewer.chart.View3D.Eye[0], 1, 0, 0);
   glRotatef(viewer.chart.View3D.Eye[1], 0, 1, 0);
   glRotatef(viewer.chart.View3D.Eye[2], 0, 0, 1);

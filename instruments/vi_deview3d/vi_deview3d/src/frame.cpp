@@ -43,20 +43,20 @@ struct TFrameBuild {
     Line(-X, y, -Z, X, y, -Z);
   }
   void Tick(float y) const { Line(-X, y, Z, -X - kTick, y, Z); }
-  void ValueLine(float y, bool withTick) const {
+  void EmitValueLine(float y, bool withTick) const {
     if (Grid()) WallLines(y);
     if (withTick) Tick(y);
   }
-  void MinorUp(double span, double minor, double scale, float y0) const {
+  void EmitMinorLinesUp(double span, double minor, double scale, float y0) const {
     if (minor <= 0) return;
-    for (double f = minor; f < span; f += minor) ValueLine(y0 + float(f * scale), false);
+    for (double f = minor; f < span; f += minor) EmitValueLine(y0 + float(f * scale), false);
   }
-  void MinorDown(double span, double minor, double scale, float y0) const {
+  void EmitMinorLinesDown(double span, double minor, double scale, float y0) const {
     if (minor <= 0) return;
-    for (double f = minor; f < span; f += minor) ValueLine(y0 - float(f * scale), false);
+    for (double f = minor; f < span; f += minor) EmitValueLine(y0 - float(f * scale), false);
   }
   float LogY(double v) const { return float(-Y + (std::log10(v) * axis.yScale + kLogLineLift) + axis.yOffset); }
-  void LogMinor(double limit, double m) const {
+  void EmitLogMinorLines(double limit, double m) const {
     if (m <= 0) return;
     int c = 1;
     double s = m;
@@ -98,9 +98,9 @@ void EmitLogGrid(const TFrameBuild& f) {
   // range holds reals, so bound the walk by the exponents a double has.
   for (int guard = 0; cur <= a.to && guard < 700; ++guard) {
     const float y = f.LogY(cur);
-    f.ValueLine(y, true);
+    f.EmitValueLine(y, true);
     if (f.Minor() && prev + m < cur) {
-      f.LogMinor(std::min(cur, a.to), m);
+      f.EmitLogMinorLines(std::min(cur, a.to), m);
       m *= 10;
     }
     prev = cur;
@@ -108,7 +108,7 @@ void EmitLogGrid(const TFrameBuild& f) {
   }
   if (f.Grid()) f.WallLines(f.Y);
   f.Tick(f.Y);
-  if (f.Minor() && prev + m < cur) f.LogMinor(std::min(cur, a.to), m);
+  if (f.Minor() && prev + m < cur) f.EmitLogMinorLines(std::min(cur, a.to), m);
   if (f.Grid() && a.from <= 0 && 0 <= a.to) {
     f.WallLines(-f.Y);
     f.Tick(-f.Y);
@@ -123,28 +123,28 @@ void EmitLinearWalk(const TFrameBuild& f, float y, double v, bool up) {
   if (a.major <= 0 || d <= 0) return;
   if (up) {
     for (; y < f.Y && v < a.to; v += a.major, y += d) {
-      f.ValueLine(y, true);
-      if (f.Minor()) f.MinorUp(a.major, a.minor, a.yScale, y - d);
+      f.EmitValueLine(y, true);
+      if (f.Minor()) f.EmitMinorLinesUp(a.major, a.minor, a.yScale, y - d);
     }
-    if (v >= a.to && f.Minor()) f.MinorUp(a.major - (v - a.to), a.minor, a.yScale, y - d);
+    if (v >= a.to && f.Minor()) f.EmitMinorLinesUp(a.major - (v - a.to), a.minor, a.yScale, y - d);
   } else {
     for (; y > -f.Y && v > a.from; v -= a.major, y -= d) {
-      f.ValueLine(y, true);
-      if (f.Minor()) f.MinorDown(a.major, a.minor, a.yScale, y + d);
+      f.EmitValueLine(y, true);
+      if (f.Minor()) f.EmitMinorLinesDown(a.major, a.minor, a.yScale, y + d);
     }
     if (v <= a.from && f.Minor())
-      f.MinorDown(a.major - (std::fabs(v) - std::fabs(a.from)), a.minor, a.yScale, y + d);
+      f.EmitMinorLinesDown(a.major - (std::fabs(v) - std::fabs(a.from)), a.minor, a.yScale, y + d);
   }
 }
 
 void EmitLinearGrid(const TFrameBuild& f) {
   const TValueAxis& a = f.axis;
   const float d = float(a.major * a.yScale);
-  f.ValueLine(-f.Y, true);
-  f.ValueLine(f.Y, true);
+  f.EmitValueLine(-f.Y, true);
+  f.EmitValueLine(f.Y, true);
   if (a.from < 0 && 0 < a.to) {
     const float y0 = -f.Y + a.yOffset;
-    f.ValueLine(y0, true);
+    f.EmitValueLine(y0, true);
     EmitLinearWalk(f, y0 - d, -a.major, false);
     EmitLinearWalk(f, y0 + d, a.major, true);
   } else if (a.from >= 0) {
@@ -165,7 +165,7 @@ void EmitLimitLine(const TFrameBuild& f, double limit) {
     f.Tick(y);
   } else {
     if (!(a.from <= limit && limit <= a.to)) return;
-    f.ValueLine(float(-f.Y + limit * a.yScale + a.yOffset), true);
+    f.EmitValueLine(float(-f.Y + limit * a.yScale + a.yOffset), true);
   }
 }
 

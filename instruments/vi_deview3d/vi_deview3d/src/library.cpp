@@ -33,6 +33,7 @@
 #include "vi_cdeview/section.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_deview_/icons.h"
+#include "vi_deviewdl/chart.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/readers.h"
 #include "vi_frame/frame.h"
@@ -84,7 +85,7 @@ const TModuleStart kModuleStarts[] = {
     {"qk_tool", qk_tool::Init_},  {"qk_main", qk_main::Init_},   {"qk_keyw", qk_keyw::Init_},
     {"qk_3d", qk_3d::Init_},      {"glview", glview::Init_},     {"qk_3dm", qk_3dm::Init_},
     {"vchtool", vchtool::Init_},  {"vchart", vchart::Init_},     {"vi_cdeview", vi_cdeview::Init_},
-    {"vi_dlg", vi_dlg::Init_},    {"vi_deview_", vi_deview_::Init_},
+    {"vi_dlg", vi_dlg::Init_},    {"vi_deview_", vi_deview_::Init_}, {"vi_deviewdl", vi_deviewdl::Init_},
 };
 constexpr qk::DWORD kModuleStartCount = sizeof kModuleStarts / sizeof kModuleStarts[0];
 

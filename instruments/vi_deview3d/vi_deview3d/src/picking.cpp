@@ -76,7 +76,7 @@ void CViewer::SelectGroup(DWORD number, bool storeCurrent) {
         if (chart.Groups->GetName(number - 1, kGroupNameHigh, name))
           vi_cdeview::SetGroupTitle(&chart.Title, kGroupNameHigh, name);
       }
-      chart.BrowseStamp = chart.TimeAxis.Start;
+      chart.browseStamp = chart.TimeAxis.Start;
     }
     if (chart.BrowseMode == 0) chart.FlagWord &= ~kFlagWindowHeld;
     chart.FlagWord &= ~(1u << 31);
@@ -126,7 +126,7 @@ void CViewer::MoveToNow() {
     axis.SetBegin(axis.Start.JulianDate);
     axis.ClearPhase();
   }
-  chart.BrowseStamp = axis.Start;
+  chart.browseStamp = axis.Start;
 }
 
 void CViewer::MoveToNowAndRepaint() {
@@ -211,7 +211,7 @@ void ApplyChartDescription(CViewer& v, CDataViewerChart* description) {
     if (c.Groups->GetName(c.ActiveGroup - 1, kGroupNameHigh, name))
       vi_cdeview::SetGroupTitle(&c.Title, kGroupNameHigh, name);
   }
-  c.BrowseStamp = axis.Start;
+  c.browseStamp = axis.Start;
   if (c.BrowseMode == 0) c.FlagWord &= ~kFlagWindowHeld;
   c.FlagWord &= ~(1u << 31);
   v.InvalidateView();

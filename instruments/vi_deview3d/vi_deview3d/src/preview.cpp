@@ -36,7 +36,7 @@ void Colour(const TPreviewRow& r, const glview::TRGB& c) {
   if (!r.colourless) glColor3f(c.r, c.g, c.b);
 }
 
-void PreviewLine(const TPreviewRow& r) {
+void BuildPreviewLine(const TPreviewRow& r) {
   glPushMatrix();
   if (!r.colourless) SetColour(r.color);
   glLineWidth(3);
@@ -51,7 +51,7 @@ void PreviewLine(const TPreviewRow& r) {
   glPopMatrix();
 }
 
-void PreviewLine3D(const TPreviewRow& r) {
+void BuildPreviewLine3D(const TPreviewRow& r) {
   glPushMatrix();
   if (!r.colourless) SetRibbonMaterial(r.color);
   glLineWidth(3);
@@ -71,7 +71,7 @@ void PreviewLine3D(const TPreviewRow& r) {
   glPopMatrix();
 }
 
-void PreviewBlocks(const TPreviewRow& r) {
+void BuildPreviewBlocks(const TPreviewRow& r) {
   glCullFace(GL_BACK);
   glEnable(GL_CULL_FACE);
   glPushMatrix();
@@ -130,13 +130,16 @@ void PreviewRound(const TPreviewRow& r, bool cone, INT slices) {
   glPopMatrix();
 }
 
+void BuildPreviewCylinders(const TPreviewRow& r, INT slices) { PreviewRound(r, false, slices); }
+void BuildPreviewCones(const TPreviewRow& r, INT slices) { PreviewRound(r, true, slices); }
+
 void EmitPreviewRow(const TPreviewRow& r, DWORD type, INT slices) {
   switch (type) {
-    case kChartLine3D: PreviewLine3D(r); break;
-    case kChartBlock: PreviewBlocks(r); break;
-    case kChartCylinder: PreviewRound(r, false, slices); break;
-    case kChartCone: PreviewRound(r, true, slices); break;
-    default: PreviewLine(r); break;
+    case kChartLine3D: BuildPreviewLine3D(r); break;
+    case kChartBlock: BuildPreviewBlocks(r); break;
+    case kChartCylinder: BuildPreviewCylinders(r, slices); break;
+    case kChartCone: BuildPreviewCones(r, slices); break;
+    default: BuildPreviewLine(r); break;
   }
 }
 

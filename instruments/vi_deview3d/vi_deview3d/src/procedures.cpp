@@ -618,12 +618,12 @@ void CViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
       text(word);
       break;
     }
-    case prGetChartSloping: flag(chart.SlopingChart != 0); break;
+    case prGetChartSloping: flag(chart.slopingChart != 0); break;
     case prSetChartType:
       SetChartType(*this, vi_cdeview::TextToChartType(a[0]));
       card(chart.Options.ChartType);
       break;
-    case prSetChartSloping: chart.SlopingChart = argBool(0) ? 1 : 0; break;
+    case prSetChartSloping: chart.slopingChart = argBool(0) ? 1 : 0; break;
     case prGetYAxisLogScale: {
       const vchart::CAxis* axis = ProcMainAxis(*this);
       flag(axis != nullptr && axis->ScaleType == vchart::kScaleLog);

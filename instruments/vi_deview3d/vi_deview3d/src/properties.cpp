@@ -198,7 +198,7 @@ void DescribeInstrument3D(CViewer& v, CRows3D& rows, qk_desc::CPropertiesEnumera
 void DescribeChart3D(CViewer& v, CRows3D& rows) {
   CDataViewerChart& c = v.chart;
   rows.Words("chart_type", "Typ grafu", c.Options.ChartType != kChartLine, c.Options.ChartType, kChartTypeWords3D);
-  rows.Flag("sloping_chart", "Otočený graf."_cz, c.SlopingChart == 0, c.SlopingChart != 0);
+  rows.Flag("sloping_chart", "Otočený graf."_cz, c.slopingChart == 0, c.slopingChart != 0);
   rows.Font("font", "Font", c.AxisStyle.ValueFont, true);
   rows.Colour("text_color", "Barva popisu osy", c.AxisStyle.TextColor, vchart::Defaults.TextColor);
   rows.Block(kLevelGrid, "grid", "Mřížka"_cz, !c.Grid.IsDefault());

@@ -95,7 +95,7 @@ void WriteSettings3D(vchtool::CSettingsFile& file, const CDataViewerChart& c) {
   file.WriteEnum("time_zone", c.TimeZone != 0 ? 1 : 0, kZoneNames, kLevel1);
   file.WriteBlock("chart_description", kLevel1);
   file.WriteEnum("chart_type", c.Options.ChartType, kChart3DTypes, kLevel2);
-  file.WriteBool("sloping_chart", c.SlopingChart != 0, kLevel2);
+  file.WriteBool("sloping_chart", c.slopingChart != 0, kLevel2);
   file.WriteFont("font", c.AxisStyle.ValueFont, kLevel2);
   file.WriteColor("text_color", c.AxisStyle.TextColor, kLevel2);
   file.WriteBlock("grid", kLevel2);

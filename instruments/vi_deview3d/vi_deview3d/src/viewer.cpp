@@ -177,15 +177,7 @@ void CViewer::ResetRunData(bool flag) {
   }
   timeStep = 0;
   if (chart.Instrument != nullptr) chart.FreeExpressions();
-  // The time axis at the present, and the series buffers.
-  chart.Owner = this;
-  chart.Instrument = this;
-  chart.TimeAxis.SetToNow(kTimeAxisCells);
-  if (seriesBuffers == nullptr) {
-    seriesBuffers = new CSeriesBufferList;
-    seriesBuffers->Attach(&chart);
-    seriesBuffers->viewer = this;
-  }
+  CreateSeriesBuffers();
   // One block of pick names an instance: a new block at every reset would
   // leak the names of every earlier run.
   if (!pickNamesTaken_ && qk_3d::PNamesManager != nullptr) {
@@ -194,6 +186,17 @@ void CViewer::ResetRunData(bool flag) {
   }
   cursorDragging = 0;
   silhouetteShapeVertices = 0;
+}
+
+void CViewer::CreateSeriesBuffers() {
+  chart.Owner = this;
+  chart.Instrument = this;
+  chart.TimeAxis.SetToNow(kTimeAxisCells);
+  if (seriesBuffers == nullptr) {
+    seriesBuffers = new CSeriesBufferList;
+    seriesBuffers->Attach(&chart);
+    seriesBuffers->viewer = this;
+  }
 }
 
 void CViewer::ReleaseChartResources() {
@@ -426,10 +429,10 @@ bool CViewer::StoreHistoryValue(bool asLeadIn, const qk_data::CMergerValueInfo& 
   if (!qk_def::IsNumericValue(info.Value) || seriesBuffers == nullptr) return true;
   auto* list = chart.ViewerSeries();
   vi_deviewdl::CViewerSeries* series = nullptr;
-  if (list == nullptr || !list->FindByElement(info.PDataElement, info.Index, series) || series->SampleBuffer == nullptr)
+  if (list == nullptr || !list->FindByElement(info.PDataElement, info.Index, series) || series->sampleBuffer == nullptr)
     return true;
-  auto* buffer = static_cast<CSeriesBuffer*>(series->SampleBuffer);
-  if (!asLeadIn) chart.BrowseStamp = info.UTC;
+  auto* buffer = static_cast<CSeriesBuffer*>(series->sampleBuffer);
+  if (!asLeadIn) chart.browseStamp = info.UTC;
   TSample3D sample;
   sample.time = info.UTC;
   sample.value = qk_expr::ValueToLongReal(info.Value);
@@ -447,7 +450,7 @@ bool CViewer::GetLeadInTimeBefore(double jd, double& time) {
   auto* list = chart.ViewerSeries();
   if (list == nullptr) return false;
   for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) {
-    const auto* buffer = static_cast<const CSeriesBuffer*>(vi_deviewdl::ViewerSeriesOf(e)->SampleBuffer);
+    const auto* buffer = static_cast<const CSeriesBuffer*>(vi_deviewdl::ViewerSeriesOf(e)->sampleBuffer);
     if (buffer == nullptr || buffer->leadIn.y == kNoLeadIn) continue;
     const double t = buffer->leadIn.time.JulianDate;
     if (t < jd && (!found || t > time)) {

@@ -103,13 +103,13 @@ void Init_() {
   qk_main::Init_();
   vi_box::Init_();
   vi_ell::Init_();
+  vi_eng::Init_();
+  vi_knee::Init_();
+  vi_pipe::Init_();
   vi_rbox::Init_();
   vi_tank::Init_();
   vi_therm::Init_();
   vi_trian::Init_();
-  vi_eng::Init_();
-  vi_knee::Init_();
-  vi_pipe::Init_();
   vi_valve::Init_();
   vi_emblem_::Init_();
 }

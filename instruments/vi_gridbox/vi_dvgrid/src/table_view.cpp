@@ -5,7 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dv_chart/dv_chart.h"
+#include "dv_grid/datatable.h"
+#include "dv_grid/gr_const.h"
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/items.h"
+#include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
 
@@ -221,6 +232,24 @@ void CTableFrameView::Done() {
   Client = nullptr;
   Table = nullptr;
   view::CNodeView::Done();
+}
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  vdata::Init_();
+  (void)vgr::Init_();
+  vcore::Init_();
+  (void)view::Init_();
+  vcont::Init_();
+  vtool::Init_();
+  dv_grid_::Init_();
+  dv_grid::Init_();
+  gr_const::Init_();
+  gr_dta::Init_();
+  sw_dta::Init_();
+  sw_dlg::Init_();
+  dv_chart::Init_();
 }
 
 }  // namespace vi_dvgrid

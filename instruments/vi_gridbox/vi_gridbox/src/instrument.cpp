@@ -4,11 +4,19 @@
 #include <cstring>
 
 #include "qk/cp1250.h"
+#include "qk_comp/module.h"
 #include "qk_desc/enumerators.h"
+#include "qk_desc/module.h"
 #include "qk_desc/procedures.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
 #include "qk_main/log.h"
+#include "qk_proc/module.h"
+#include "qk_serv/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
+#include "qk_vinst/module.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -17,6 +25,13 @@
 #include "vi_gridbox/table_instrument.h"
 #include "vi_gridbox/table_keywords.h"
 #include "vi_gridbox_/icons.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vtool.h"
+#include "views/vwin_module.h"
 
 namespace vi_gridbox {
 
@@ -90,7 +105,22 @@ void CopyCut(DWORD high, BYTE& out, const char* text) {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  dv_grid::Init_();
+  (void)vgr::Init_();
+  vcore::Init_();
+  (void)view::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  vdata::Init_();
+  vwin::Init_();
+  vcont::Init_();
+  vtool::Init_();
+  qk_keyw::Init_();
+  qk_main::Init_();
+  qk_comp::Init_();
+  qk_proc::Init_();
+  qk_serv::Init_();
+  qk_tool::Init_();
+  vi_dvgrid::Init_();
   vi_gridbox_::Init_();
 }
 

@@ -6,6 +6,7 @@
 #include "qk_err/record.h"
 #include "vi_frame/frame.h"
 #include "vi_gridbox/table_instrument.h"
+#include "views/vgr.h"
 #include "w32/resource.h"
 
 namespace vi_gridbox_ {
@@ -69,6 +70,7 @@ void ReleaseIcons() { vi_frame::ClearIcons(Icons, kIconCount); }
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
+  (void)vgr::Init_();
 }
 
 }  // namespace vi_gridbox_

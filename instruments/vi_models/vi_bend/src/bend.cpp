@@ -99,10 +99,7 @@ qk_pal::CAbstractPaletteNode* MakeGLBendPalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gBendInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_models::Init_();
-  vi_models_::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Tube);
 }
 
 CGLBend::CGLBend() {

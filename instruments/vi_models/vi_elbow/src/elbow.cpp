@@ -61,7 +61,7 @@ qk_pal::CAbstractPaletteNode* MakeGLElbowPalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gElbowInitRuns)) return;
-  vi_pipe::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Tube);
 }
 
 CGLElbow::CGLElbow() {

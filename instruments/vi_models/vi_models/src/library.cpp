@@ -4,21 +4,35 @@
 #include "vi_models/library.h"
 
 #include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
 #include "glview/glsettings.h"
+#include "qk_3d/managers.h"
+#include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
+#include "qk_msg_/module.h"
 #include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/module.h"
 #include "vi_bend/bend.h"
 #include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
+#include "vi_frame/frame.h"
 #include "vi_libm/libmodel.h"
+#include "vi_models_/icons.h"
+#include "vi_models_/vocabulary.h"
 #include "vi_pipe/pipe.h"
 #include "vi_shape/shape.h"
 #include "vi_tank/tank.h"
 #include "vi_valve/valve.h"
-#include "vi_frame/frame.h"
-#include "vi_models_/icons.h"
-#include "vi_models_/vocabulary.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vwin_module.h"
 
 namespace vi_models {
 
@@ -120,14 +134,41 @@ void Init_() {
   qk_vinst::Init_();
   qk_main::Init_();
   vi_models_::Init_();
+  vi_libm::Init_();
+  vi_shape::Init_();
+  vi_tank::Init_();
   vi_bend::Init_();
   vi_flang::Init_();
   vi_pipe::Init_();
   vi_elbow::Init_();
-  vi_tank::Init_();
   vi_valve::Init_();
-  vi_libm::Init_();
-  vi_shape::Init_();
+  dbgcon::Init_();
+}
+
+void StartClassModule(EModuleOrder order) {
+  const bool vessel = order == EModuleOrder::Vessel;
+  qk_vinst::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  vdata::Init_();
+  if (vessel) vwin::Init_();
+  qk_desc::Init_();
+  qk_pal::Init_();
+  glview::Init_();
+  dv_pict::Init_();
+  qk_keyw::Init_();
+  qk_msg_::Init_();
+  if (vessel) qk_main::Init_();
+  qk_proc::Init_();
+  if (!vessel) qk_main::Init_();
+  qk_tool::Init_();
+  qk_3d::Init_();
+  qk_3dm::Init_();
+  qk_3d_::Init_();
+  if (vessel) vi_models_::Init_();
+  Init_();
+  if (!vessel) vi_models_::Init_();
   dbgcon::Init_();
 }
 

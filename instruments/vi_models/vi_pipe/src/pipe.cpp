@@ -18,17 +18,17 @@
 #include "glview/renderinfo.h"
 #include "glview/shadowsources.h"
 #include "qk_3d/managers.h"
-#include "qk_err/record.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3dm/light.h"
-#include "views/vcore.h"
-#include "views/view.h"
+#include "qk_err/record.h"
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
 #include "vi_models/library.h"
 #include "vi_models/materials.h"
 #include "vi_models_/vocabulary.h"
+#include "views/vcore.h"
+#include "views/view.h"
 
 namespace vi_pipe {
 
@@ -213,10 +213,7 @@ qk_pal::CAbstractPaletteNode* MakeGLVerticalPipePalette(INT x, INT y, INT width,
 
 void Init_() {
   if (!vi_frame::FirstRun(gPipeInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_models::Init_();
-  vi_models_::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Tube);
 }
 
 CGLPipe::CGLPipe() {

@@ -75,10 +75,7 @@ qk_pal::CAbstractPaletteNode* MakeGLShapePalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gShapeInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_models_::Init_();
-  vi_models::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Vessel);
 }
 
 CGLShape::CGLShape() {

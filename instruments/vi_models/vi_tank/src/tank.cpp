@@ -177,10 +177,7 @@ qk_pal::CAbstractPaletteNode* MakeGLTankPalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gTankInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_models_::Init_();
-  vi_models::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Vessel);
 }
 
 CGLTank::CGLTank() {

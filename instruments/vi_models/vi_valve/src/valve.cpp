@@ -12,16 +12,29 @@
 #include <cstring>
 #include <new>
 
+#include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
+#include "globject/meshobject.h"
 #include "glview/glcalls.h"
+#include "glview/glsettings.h"
 #include "glview/glstate.h"
 #include "glview/group.h"
 #include "glview/renderinfo.h"
 #include "glviewext/glviewext.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
+#include "qk_3d_/icons.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3dm/light.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
+#include "qk_msg_/module.h"
+#include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/description.h"
+#include "qk_vinst/module.h"
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
@@ -31,7 +44,10 @@
 #include "vi_models/materials.h"
 #include "vi_models_/vocabulary.h"
 #include "vi_pipe/pipe.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
 #include "views/view.h"
+#include "views/vini.h"
 
 namespace vi_valve {
 
@@ -96,12 +112,30 @@ qk_pal::CAbstractPaletteNode* MakeGLValvePalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gValveInitRuns)) return;
+  qk_vinst::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  vdata::Init_();
+  qk_desc::Init_();
+  qk_pal::Init_();
+  glviewext::Init_();
+  glview::Init_();
+  dv_pict::Init_();
+  glstream::Init_();
+  globject::Init_();
+  glmodel::Init_();
+  qk_keyw::Init_();
+  qk_msg_::Init_();
+  qk_proc::Init_();
+  qk_main::Init_();
+  qk_tool::Init_();
   qk_3d::Init_();
   qk_3dm::Init_();
-  glmodel::Init_();
-  glstream::Init_();
+  qk_3d_::Init_();
   vi_models::Init_();
   vi_models_::Init_();
+  dbgcon::Init_();
 }
 
 CGLValve::CGLValve() {

@@ -128,21 +128,21 @@ void CModelThumbnailView::InitElem(INT index) {
   rtbase::StrAssign(kPreviewPathHigh, PreviewPath, DWORD(std::min<std::size_t>(path.size(), kPreviewPathHigh + 1)),
                     path.c_str());
   Preview = preview;
-  PreviewFailed = false;
+  previewFailed = false;
 }
 
 void CModelThumbnailView::InitElemAsync(INT) {
   if (Preview == nullptr) {
-    PreviewFailed = true;
+    previewFailed = true;
     return;
   }
   char err[kPreviewErrHigh + 1] = "";
-  PreviewFailed = Preview->LoadFile(kPreviewErrHigh, err, rtbase::StrLength(kPreviewPathHigh, PreviewPath),
+  previewFailed = Preview->LoadFile(kPreviewErrHigh, err, rtbase::StrLength(kPreviewPathHigh, PreviewPath),
                                     PreviewPath) == 0;
 }
 
 void CModelThumbnailView::RenderElem(INT) {
-  if (Preview == nullptr || PreviewFailed) {
+  if (Preview == nullptr || previewFailed) {
     vgr::SetGCInkColor(kCrossColor);
     vgr::SetGCInkWidth(kCrossWidth);
     vgr::Line(50, 50, 150, 150);

@@ -64,9 +64,7 @@ qk_vinst::CInstrument* MakeGLBillboard() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gBillboardInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 CGLBillboard::CGLBillboard() {
@@ -82,19 +80,19 @@ void CGLBillboard::InitData() {
   {
     vi_3dcommon::TInstrumentLock lock(*this);
     Engine.DisposeData();
-    TransparencyValue = 1.0f;
+    transparencyValue = 1.0f;
     Color = kDefaultColor;
     BlinkColor = kDefaultBlinkColor;
   }
   vi_3dcommon::Reset(*this, Section);
-  LastOutput = 1.0;
-  std::memset(ImagePath, 0, sizeof ImagePath);
-  std::memset(MaskPath, 0, sizeof MaskPath);
+  lastOutput = 1.0;
+  std::memset(imagePath, 0, sizeof imagePath);
+  std::memset(maskPath, 0, sizeof maskPath);
   ImageConst = MaskConst = GammaConst = qk_vinst::kLiteralConst;
   imagePosition_ = maskPosition_ = -1;
-  PaintMethod = pmLinearTexture;
+  paintMethod = pmLinearTexture;
   Gamma = 1.0;
-  BillboardMaterial.DisposeData(0);
+  billboardMaterial.DisposeData(0);
   for (INT& id : EventIds) id = vi_3dcommon::kNoEvent;
 }
 
@@ -115,7 +113,7 @@ bool CGLBillboard::ReadSelf(DWORD high, char* err) {
                                        return ReadOwnEntry(high, err, word, known);
                                      }))
     return false;
-  if (ImagePath[0] != '\0' && !LoadPicture(high, err)) return false;
+  if (imagePath[0] != '\0' && !LoadPicture(high, err)) return false;
   BuildSelf(rect);
   return true;
 }
@@ -125,17 +123,17 @@ bool CGLBillboard::ReadOwnEntry(DWORD high, char* err, const char* word, bool& k
   known = true;
   if (IsBillboardWord(word, kwIMAGE)) {
     imagePosition_ = INT(GetCurrentTapeReaderOffset());
-    return ReadPicturePath(high, err, ImagePath, ImageConst);
+    return ReadPicturePath(high, err, imagePath, ImageConst);
   }
   if (IsBillboardWord(word, kwIMAGE_MASK)) {
     maskPosition_ = INT(GetCurrentTapeReaderOffset());
-    return ReadPicturePath(high, err, MaskPath, MaskConst);
+    return ReadPicturePath(high, err, maskPath, MaskConst);
   }
   if (IsBillboardWord(word, kwTRANSPARENCY_GAMMA_CORRECTION))
     return vi_particles::ReadEquGamma(*this, high, err, Gamma, GammaConst);
   if (IsBillboardWord(word, kwPAINT_TEXTURE_METHOD))
     return vi_3dcommon::ReadEquChoice(*this, high, err, {"nearest_texture", "linear_texture"},
-                                      PaintMethod, true);
+                                      paintMethod, true);
   if (IsBillboardWord(word, kwTRANSPARENCY)) {
     if (Section.ValueExpr != nullptr) return vi_frame::RefuseRedefined(high, err);
     return ReadEquExpression(high, err, Section.ValueExpr, qk_def::vtLongReal);
@@ -167,15 +165,15 @@ bool CGLBillboard::ReadPicturePath(DWORD high, char* err, char* path, DWORD& con
 // that does not load is also a compile error at its keyword.
 bool CGLBillboard::LoadPicture(DWORD high, char* err) {
   char message[kLoaderErrorHigh + 1] = "";
-  const bool masked = MaskPath[0] != '\0';
+  const bool masked = maskPath[0] != '\0';
   bool loaded = false;
   if (!masked)
-    loaded = BillboardMaterial.LoadImageFromFile(kLoaderErrorHigh, message,
+    loaded = billboardMaterial.LoadImageFromFile(kLoaderErrorHigh, message,
                                                  Gamma >= 1.0 ? kImageRGB : kImageRGBA, Gamma,
-                                                 ImagePath, PRed) != 0;
+                                                 imagePath, PRed) != 0;
   else
-    loaded = BillboardMaterial.LoadMaskImageFromFile(kLoaderErrorHigh, message, kImageRGBA, Gamma,
-                                                     ImagePath, MaskPath, PRed) != 0;
+    loaded = billboardMaterial.LoadMaskImageFromFile(kLoaderErrorHigh, message, kImageRGBA, Gamma,
+                                                     imagePath, maskPath, PRed) != 0;
   if (loaded) return true;
   const INT at = masked ? maskPosition_ : imagePosition_;
   const DWORD length = rtbase::StrLength(kLoaderErrorHigh, message);
@@ -186,10 +184,10 @@ bool CGLBillboard::LoadPicture(DWORD high, char* err) {
 
 void CGLBillboard::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
-  if (BillboardMaterial.IsImage() || vi_particles::InRunMode(*this)) return;
+  if (billboardMaterial.IsImage() || vi_particles::InRunMode(*this)) return;
   // While edited, the library's picture stands in; its errors are dropped.
   char ignored[kLoaderErrorHigh + 1] = "";
-  BillboardMaterial.LoadImageFromResource(kLoaderErrorHigh, ignored, kImageRGBA, Gamma,
+  billboardMaterial.LoadImageFromResource(kLoaderErrorHigh, ignored, kImageRGBA, Gamma,
                                           vi_particles::HThisDLLInstance,
                                           qk_err::High(vi_particles_::txJPEGBinary),
                                           vi_particles_::txJPEGBinary, kDefaultPicture);
@@ -219,12 +217,12 @@ void CGLBillboard::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
   if (part != vi_3dcommon::kPartOwn) return;
   const char* filter = kImageExtensions;
   DescribeKeywordEquFile(e, TextHigh(kwIMAGE), kwIMAGE, TextHigh(kwIMAGEc), kwIMAGEc, kPathHigh,
-                         ImagePath, TextHigh(filter), filter, ImageConst);
+                         imagePath, TextHigh(filter), filter, ImageConst);
   DescribeKeywordEquFile(e, TextHigh(kwIMAGE_MASK), kwIMAGE_MASK, TextHigh(kwIMAGE_MASKc),
-                         kwIMAGE_MASKc, kPathHigh, MaskPath, TextHigh(filter), filter, MaskConst);
+                         kwIMAGE_MASKc, kPathHigh, maskPath, TextHigh(filter), filter, MaskConst);
   DescribeKeywordEquIdentifier(e, TextHigh(kwPAINT_TEXTURE_METHOD), kwPAINT_TEXTURE_METHOD,
                                TextHigh(kwPAINT_TEXTURE_METHODc), kwPAINT_TEXTURE_METHODc,
-                               PaintMethod != pmLinearTexture, PaintMethod,
+                               paintMethod != pmLinearTexture, paintMethod,
                                qk_err::High(PaintMethodWords), PaintMethodWords);
   DescribeKeywordEquReal(e, TextHigh(kwTRANSPARENCY_GAMMA_CORRECTION),
                          kwTRANSPARENCY_GAMMA_CORRECTION,
@@ -269,7 +267,7 @@ bool CGLBillboard::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TVa
 
 void CGLBillboard::SetTransparencyValue(float value) {
   vi_3dcommon::TInstrumentLock lock(*this);
-  TransparencyValue = value;
+  transparencyValue = value;
   const float alpha = float(vi_particles::UnitInterval(value));
   for (std::uint32_t b : {glpart::kParticleArray1, glpart::kParticleArray2})
     if (glpart::CParticle* p = Engine.Buffer(b)) p[0].color.a = alpha;
@@ -304,12 +302,12 @@ void CGLBillboard::SetOutput(qk_def::TValue& value, bool writeElement, bool, boo
       qk_def::DoneValue(&argument);
     };
     call(EventIds[beOnOutput]);
-    if (EventIds[beOnOutputChanged] != vi_3dcommon::kNoEvent && value.LongReal != LastOutput)
+    if (EventIds[beOnOutputChanged] != vi_3dcommon::kNoEvent && value.LongReal != lastOutput)
       call(EventIds[beOnOutputChanged]);
   }
   SetTransparencyValue(float(value.LongReal));
   if (writeElement) SetDataElement(Section.OutputElement, Section.IndexExpr, value);
-  LastOutput = value.LongReal;
+  lastOutput = value.LongReal;
   InvalidateView();
 }
 
@@ -324,7 +322,7 @@ void CGLBillboard::InstrumentSetValue(const qk_def::TValue& value, bool setOutpu
 void CGLBillboard::InstrumentGetValue(qk_def::TValue* out) {
   if (out == nullptr) return;
   vi_3dcommon::TInstrumentLock lock(*this);
-  qk_def::SetValueLongReal(out, TransparencyValue);
+  qk_def::SetValueLongReal(out, transparencyValue);
 }
 
 // --- Colours ----------------------------------------------------------------------------------
@@ -373,17 +371,17 @@ void CGLBillboard::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup*
   if (group == PGroupNode && PGroupNode != nullptr) {
     vi_3dcommon::TInstrumentLock lock(*this);
     if (Engine.Empty()) {
-      glview::TRGBA color{0, 0, 0, float(vi_particles::UnitInterval(TransparencyValue))};
+      glview::TRGBA color{0, 0, 0, float(vi_particles::UnitInterval(transparencyValue))};
       glview::ColorToRGB(Color, &color.r, &color.g, &color.b);
       Engine.InitBillboard(Space.x, color, {0, 0, 0}, {2 * Space.x, 2 * Space.y, 2 * Space.z});
     }
-    BillboardMaterial.SetTextureManager(GetPTextureManager());
-    if (BillboardMaterial.IsImage() &&
-        (PaintMethod == pmNearestTexture || PaintMethod == pmLinearTexture)) {
-      const GLenum filter = PaintMethod == pmNearestTexture ? GL_NEAREST : GL_LINEAR;
-      BillboardMaterial.InitializeGLTexture(GL_REPEAT, GL_REPEAT, filter, filter);
+    billboardMaterial.SetTextureManager(GetPTextureManager());
+    if (billboardMaterial.IsImage() &&
+        (paintMethod == pmNearestTexture || paintMethod == pmLinearTexture)) {
+      const GLenum filter = paintMethod == pmNearestTexture ? GL_NEAREST : GL_LINEAR;
+      billboardMaterial.InitializeGLTexture(GL_REPEAT, GL_REPEAT, filter, filter);
       if (glpart::CParticle* p = Engine.Buffer(glpart::kParticleArray1))
-        p[0].texture = BillboardMaterial.GetTextureId();
+        p[0].texture = billboardMaterial.GetTextureId();
       Engine.CopyParticles(glpart::kParticleArray1, glpart::kParticleArray2);
     }
   }
@@ -391,7 +389,7 @@ void CGLBillboard::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup*
 }
 
 void CGLBillboard::GLFreeRCResources(glview::CRenderInfo* info) {
-  BillboardMaterial.DoneGLTexture(info->Options);
+  billboardMaterial.DoneGLTexture(info->Options);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 

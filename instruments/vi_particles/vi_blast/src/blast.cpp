@@ -50,8 +50,8 @@ void CGLBlast::SetUpEngine(glview::TRGBA color) {
 void CGLBlast::StepEngine() {
   // The first tick of a run restarts the blast from the centre; from then
   // on the run counts as a fade-out that ends the timer.
-  Engine.UpdateBlastParticles(glpart::kParticleArray1, FadingOut);
-  FadingOut = true;
+  Engine.UpdateBlastParticles(glpart::kParticleArray1, fadingOut);
+  fadingOut = true;
 }
 
 void CGLBlast::PreRunEngine() {
@@ -74,9 +74,7 @@ qk_pal::CAbstractPaletteNode* MakeGLBlastPalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gBlastInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 } // namespace vi_blast

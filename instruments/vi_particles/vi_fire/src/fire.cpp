@@ -46,7 +46,7 @@ void CGLFire::SetUpEngine(glview::TRGBA color) {
   if (!Look2()) {
     const float size = box.x / 1.5f;
     Engine.InitFire1(Particles(), Steps(), size, color, {0, size - box.y, 0}, Extent(),
-                     RenderSource, Gamma);
+                     renderSource, Gamma);
   } else {
     const float size = box.x / 5;
     Engine.InitFire2(Particles(), Steps(), size, color, {0, 0.8f * size - box.y, 0},
@@ -56,15 +56,15 @@ void CGLFire::SetUpEngine(glview::TRGBA color) {
 
 void CGLFire::StepEngine() {
   if (!Look2())
-    Engine.UpdateFireParticles1(glpart::kParticleArray1, FadingOut, 0, RenderSource);
+    Engine.UpdateFireParticles1(glpart::kParticleArray1, fadingOut, 0, renderSource);
   else
-    Engine.UpdateFireParticles2(glpart::kParticleArray1, FadingOut);
+    Engine.UpdateFireParticles2(glpart::kParticleArray1, fadingOut);
 }
 
 void CGLFire::PreRunEngine() {
   if (!Look2()) {
     for (DWORD k = 0, n = PreRunSteps(Particles() * Steps() + 1); k < n; ++k)
-      Engine.UpdateFireParticles1(glpart::kParticleArray2, 0, 0, RenderSource);
+      Engine.UpdateFireParticles1(glpart::kParticleArray2, 0, 0, renderSource);
   } else {
     for (DWORD k = 0, n = PreRunSteps(Particles() + 1); k < n; ++k)
       Engine.UpdateFireParticles2(glpart::kParticleArray2, 0);
@@ -85,9 +85,7 @@ qk_pal::CAbstractPaletteNode* MakeGLFirePalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gFireInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 } // namespace vi_fire

@@ -105,12 +105,12 @@ void CEffectInstrument::InitData() {
     BlinkEffectColor = kDefaultBlinkEffectColor;
   }
   vi_3dcommon::ResetLogical(*this, State);
-  if (Animating) view::ForgetTimer(this);
-  Animating = FadingOut = false;
-  FadeTicks = 0;
-  ParticleCount = Class.DefaultParticles;
-  AnimationSteps = Class.DefaultAnimations;
-  RenderSource = 0;
+  if (animating) view::ForgetTimer(this);
+  animating = fadingOut = false;
+  fadeTicks = 0;
+  particleCount = Class.DefaultParticles;
+  animationSteps = Class.DefaultAnimations;
+  renderSource = 0;
   Gamma = 1.0;
   ParticlesConst = AnimationsConst = RenderSourceConst = GammaConst = qk_vinst::kLiteralConst;
 }
@@ -140,15 +140,15 @@ bool CEffectInstrument::ReadOwnEntry(DWORD high, char* err, const char* word, bo
   using namespace vi_particles_;
   known = true;
   if (IsWord(word, kwPARTICLES))
-    return ReadEqu(high, err) && ReadCardinal(high, err, true, ParticleCount, ParticlesConst) &&
+    return ReadEqu(high, err) && ReadCardinal(high, err, true, particleCount, ParticlesConst) &&
            ReadSemicolon(high, err);
   if (IsWord(word, kwANIMATIONS))
-    return ReadEqu(high, err) && ReadCardinal(high, err, true, AnimationSteps, AnimationsConst) &&
+    return ReadEqu(high, err) && ReadCardinal(high, err, true, animationSteps, AnimationsConst) &&
            ReadSemicolon(high, err);
   if (IsWord(word, kwTRANSPARENCY_GAMMA_CORRECTION))
     return ReadEquGamma(*this, high, err, Gamma, GammaConst);
   if (Class.HasSourceParticle && IsWord(word, kwRENDER_SOURCE_PARTICLE))
-    return ReadEqu(high, err) && ReadBoolean(high, err, true, RenderSource, RenderSourceConst) &&
+    return ReadEqu(high, err) && ReadBoolean(high, err, true, renderSource, RenderSourceConst) &&
            ReadSemicolon(high, err);
   if (IsWord(word, qk_3d_::kwCOLORS) || IsWord(word, qk_3d_::kwBLINK_COLORS))
     return ReadColorPair(*this, high, err, State.Section.Backgrounds, Class.ColorKeyword,
@@ -178,15 +178,15 @@ void CEffectInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnume
                            TextHigh(kwTRANSPARENCY_GAMMA_CORRECTIONc),
                            kwTRANSPARENCY_GAMMA_CORRECTIONc, Gamma != 1.0, Gamma, GammaConst);
     DescribeKeywordEquCardinal(e, TextHigh(kwPARTICLES), kwPARTICLES, TextHigh(kwPARTICLESc),
-                               kwPARTICLESc, ParticleCount != Class.DefaultParticles,
-                               ParticleCount, ParticlesConst);
+                               kwPARTICLESc, particleCount != Class.DefaultParticles,
+                               particleCount, ParticlesConst);
     DescribeKeywordEquCardinal(e, TextHigh(kwANIMATIONS), kwANIMATIONS, TextHigh(kwANIMATIONSc),
-                               kwANIMATIONSc, AnimationSteps != Class.DefaultAnimations,
-                               AnimationSteps, AnimationsConst);
+                               kwANIMATIONSc, animationSteps != Class.DefaultAnimations,
+                               animationSteps, AnimationsConst);
     if (Class.HasSourceParticle)
       DescribeKeywordEquBoolean(e, TextHigh(kwRENDER_SOURCE_PARTICLE), kwRENDER_SOURCE_PARTICLE,
                                 TextHigh(kwRENDER_SOURCE_PARTICLEc), kwRENDER_SOURCE_PARTICLEc,
-                                RenderSource != 0, RenderSource != 0, RenderSourceConst);
+                                renderSource != 0, renderSource != 0, RenderSourceConst);
   });
   if (part == vi_3dcommon::kPartColors || part == vi_3dcommon::kPartBlinkColors) {
     const bool blink = part == vi_3dcommon::kPartBlinkColors;
@@ -219,7 +219,7 @@ bool CEffectInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def
   PushStackFrame(false);
   const bool own = Class.HasSourceParticle && methodId == kRenderSourceMethod;
   // The new flag takes effect at the next tick.
-  if (own) RenderSource = arguments != nullptr && arguments[0].Boolean != 0 ? 1 : 0;
+  if (own) renderSource = arguments != nullptr && arguments[0].Boolean != 0 ? 1 : 0;
   PopStackFrame();
   return own;
 }
@@ -254,16 +254,16 @@ void CEffectInstrument::SetOutput(qk_def::TValue& value, bool writeElement, bool
 void CEffectInstrument::SwitchAnimation(const qk_def::TValue& value) {
   const bool on = value.Type == qk_def::vtBoolean && value.Boolean != 0;
   if (on) {
-    if (!Animating) {
+    if (!animating) {
       view::RegisterTimer(this, TimerPeriod());
-      Animating = true;
+      animating = true;
     }
-    if (FadingOut) {
-      FadingOut = false;
-      FadeTicks = 0;
+    if (fadingOut) {
+      fadingOut = false;
+      fadeTicks = 0;
     }
-  } else if (Animating) {
-    FadingOut = true;
+  } else if (animating) {
+    fadingOut = true;
   }
 }
 
@@ -294,10 +294,10 @@ void CEffectInstrument::ReceiveEvent(vcore::TEvent* event) {
     }
     // Ticks without an engine count nothing: the timer runs on until the
     // engine is there again.
-    if (stepped && FadingOut && ++FadeTicks > FadeTickLimit()) {
+    if (stepped && fadingOut && ++fadeTicks > FadeTickLimit()) {
       view::ForgetTimer(this);
-      Animating = FadingOut = false;
-      FadeTicks = 0;
+      animating = fadingOut = false;
+      fadeTicks = 0;
     }
     InvalidateView();
   }

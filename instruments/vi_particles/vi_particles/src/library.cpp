@@ -4,10 +4,19 @@
 #include "vi_particles/library.h"
 
 #include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
 #include "glpart/particles.h"
 #include "glview/glsettings.h"
+#include "qk_3d/managers.h"
+#include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
+#include "qk_msg_/module.h"
 #include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/module.h"
 #include "vi_billb/billboard.h"
 #include "vi_blast/blast.h"
@@ -17,6 +26,9 @@
 #include "vi_particles_/vocabulary.h"
 #include "vi_smoke/smoke.h"
 #include "vi_spark/sparkle.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 
 namespace vi_particles {
 
@@ -72,6 +84,29 @@ const vi_frame::TLibraryRecord kParticlesLibrary = {
     MakeParticlePalette};
 
 } // namespace
+
+void StartClassModule() {
+  qk_pal::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  qk_vinst::Init_();
+  qk_desc::Init_();
+  dv_pict::Init_();
+  glpart::Init_();
+  glview::Init_();
+  qk_keyw::Init_();
+  qk_msg_::Init_();
+  qk_proc::Init_();
+  qk_main::Init_();
+  qk_tool::Init_();
+  qk_3d::Init_();
+  qk_3dm::Init_();
+  qk_3d_::Init_();
+  Init_();
+  vi_particles_::Init_();
+  dbgcon::Init_();
+}
 
 void Init_() {
   if (!vi_frame::FirstRun(gParticlesInitRuns)) return;

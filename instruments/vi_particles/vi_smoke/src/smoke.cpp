@@ -56,9 +56,9 @@ void CGLSmoke::SetUpEngine(glview::TRGBA color) {
 
 void CGLSmoke::StepEngine() {
   if (!Look2())
-    Engine.UpdateSmokeParticles1(glpart::kParticleArray1, FadingOut, RenderSource);
+    Engine.UpdateSmokeParticles1(glpart::kParticleArray1, fadingOut, renderSource);
   else
-    Engine.UpdateSmokeParticles2(glpart::kParticleArray1, FadingOut);
+    Engine.UpdateSmokeParticles2(glpart::kParticleArray1, fadingOut);
 }
 
 void CGLSmoke::PreRunEngine() {
@@ -85,9 +85,7 @@ qk_pal::CAbstractPaletteNode* MakeGLSmokePalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gSmokeInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 } // namespace vi_smoke

@@ -47,7 +47,7 @@ void CGLSparkle::SetUpEngine(glview::TRGBA color) {
 }
 
 void CGLSparkle::StepEngine() {
-  Engine.UpdateSparkleParticles(glpart::kParticleArray1, FadingOut);
+  Engine.UpdateSparkleParticles(glpart::kParticleArray1, fadingOut);
 }
 
 void CGLSparkle::PreRunEngine() {
@@ -69,9 +69,7 @@ qk_pal::CAbstractPaletteNode* MakeGLSparklePalette(INT x, INT y, INT width, INT 
 
 void Init_() {
   if (!vi_frame::FirstRun(gSparkleInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 } // namespace vi_spark

@@ -3,8 +3,19 @@
 // and the library's initialiser (vi_solid/library.h).
 #include "vi_solid/library.h"
 
+#include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
+#include "glview/glsettings.h"
+#include "qk_3d/managers.h"
+#include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
+#include "qk_msg_/module.h"
 #include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/module.h"
 #include "vi_frame/frame.h"
 #include "vi_solid_/icons.h"
@@ -20,6 +31,10 @@
 #include "vi_solidstd/string_display.h"
 #include "vi_solidtxd/text_display.h"
 #include "vi_solidtxl/text_label.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 
 namespace vi_solid {
 
@@ -126,8 +141,31 @@ void Init_() {
   vi_solidbut::Init_();
   vi_solidgra::Init_();
   vi_solidcha::Init_();
-  vi_solidpos::Init_();
   vi_solidtxl::Init_();
+  vi_solidpos::Init_();
+}
+
+void StartInstrumentModule() {
+  qk_pal::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  qk_vinst::Init_();
+  vdata::Init_();
+  qk_desc::Init_();
+  glview::Init_();
+  dv_pict::Init_();
+  qk_keyw::Init_();
+  qk_msg_::Init_();
+  qk_proc::Init_();
+  qk_main::Init_();
+  qk_tool::Init_();
+  qk_3d::Init_();
+  qk_3dm::Init_();
+  qk_3d_::Init_();
+  Init_();
+  vi_solid_::Init_();
+  dbgcon::Init_();
 }
 
 } // namespace vi_solid

@@ -26,6 +26,7 @@
 #include "vi_3dcommon/shapes.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 #include "views/view.h"
 
@@ -59,54 +60,53 @@ qk_vinst::CInstrument* MakeGLButton() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLButton::CGLButton() {
   vi_3dcommon::SetClassDefaults(*this, kSystemMethods, kExtent, kDefaultSize);
   Set3DState(qk_3d::s3SolvesMouseClicks);
-  BevelX = DefaultSpace.x / 10;
-  BevelY = DefaultSpace.y / 10;
-  FrameHeight = DefaultSpace.z / 4;
-  FrameTop = DefaultSpace.z / 10 + DefaultSpace.z / 4;
+  bevelX = DefaultSpace.x / 10;
+  bevelY = DefaultSpace.y / 10;
+  frameHeight = DefaultSpace.z / 4;
+  frameTop = DefaultSpace.z / 10 + DefaultSpace.z / 4;
   Backgrounds.DefaultNormal = kDefaultBackground;
   Backgrounds.DefaultBlink = kDefaultBlinkBackground;
   // One pick name for the instrument's life (names are never given back).
-  PickName = qk_3d::PNamesManager->GetName();
+  pickName = qk_3d::PNamesManager->GetName();
   ResetToDefaults();
 }
 
 void CGLButton::ResetToDefaults() {
-  for (qk_expr::TExprTreeRecord** e : {&OutputIndexExpr, &BlinkExpr})
+  for (qk_expr::TExprTreeRecord** e : {&outputIndexExpr, &blinkExpr})
     if (*e != nullptr) FreeExpression(*e);
-  OutputRef = qk_expr::kEmptyReference;
-  AutoUpdate = false;
+  outputRef = qk_expr::kEmptyReference;
+  autoUpdate = false;
   Receivers.DisposeList();
-  BlinkRate = qk_vinst::kBlinkNormal;
-  InitValueConst = SoundConst = MonoTimeConst = MonoLevelConst = AnimationsConst =
+  blinkRate = qk_vinst::kBlinkNormal;
+  initValueConst = soundConst = monoTimeConst = monoLevelConst = animationsConst =
       qk_vinst::kLiteralConst;
-  LastOutput = false;
-  std::memset(SoundFile, 0, sizeof SoundFile);
-  MonoTime = 0;
-  MonoLevel = 0;
+  lastOutput = false;
+  std::memset(soundFile, 0, sizeof soundFile);
+  monoTime = 0;
+  monoLevel = 0;
   Logic = lgSetFlipFlop;
   Pressed = false;
-  AnimatingDown = false;
-  Animations = kDefaultAnimations;
-  AnimStep = kDefaultAnimations - 1;
+  animatingDown = false;
+  animations = kDefaultAnimations;
+  animStep = kDefaultAnimations - 1;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
     Value = false;
   }
   vi_3dcommon::ResetBackgrounds(*this, Backgrounds);
-  OnOutputId = vi_3dcommon::kNoEvent;
+  onOutputId = vi_3dcommon::kNoEvent;
   const std::initializer_list<int> bits = {6, 8, 10, 11, 13, 20};
-  vi_3dcommon::SetMaterialDefaults(FrameMaterial, "frame", {0.05f, 0.05f, 0.05f, 1},
+  vi_3dcommon::SetMaterialDefaults(frameMaterial, "frame", {0.05f, 0.05f, 0.05f, 1},
                                    {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, 65, bits);
-  vi_3dcommon::SetMaterialDefaults(TrueBodyMaterial, "true_body", {0.1f, 0.1f, 0.1f, 1},
+  vi_3dcommon::SetMaterialDefaults(trueBodyMaterial, "true_body", {0.1f, 0.1f, 0.1f, 1},
                                    {1, 1, 1, 1}, {1, 1, 1, 1}, 65, bits);
-  vi_3dcommon::SetMaterialDefaults(FalseBodyMaterial, "false_body", {0.1f, 0.1f, 0.1f, 1},
+  vi_3dcommon::SetMaterialDefaults(falseBodyMaterial, "false_body", {0.1f, 0.1f, 0.1f, 1},
                                    {1, 1, 1, 1}, {1, 1, 1, 1}, 65, bits);
 }
 
@@ -115,7 +115,7 @@ void CGLButton::Done() {
   view::ForgetTimerId(this, kAnimationTimer);
   view::ForgetTimerId(this, kMonostableTimer);
   ResetToDefaults();
-  for (glview::CMaterial* m : {&FrameMaterial, &FalseBodyMaterial, &TrueBodyMaterial})
+  for (glview::CMaterial* m : {&frameMaterial, &falseBodyMaterial, &trueBodyMaterial})
     m->DisposeData(0);
   qk_3d::C3DInstrument::Done();
 }
@@ -127,20 +127,20 @@ bool CGLButton::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maxim
 }
 
 bool CGLButton::NeedsTiming() {
-  return qk_3d::C3DInstrument::NeedsTiming() || AutoUpdate || BlinkExpr != nullptr;
+  return qk_3d::C3DInstrument::NeedsTiming() || autoUpdate || blinkExpr != nullptr;
 }
 
 bool CGLButton::GLIsValidName(DWORD name) {
-  return name == PickName;
+  return name == pickName;
 }
 
 glview::CMaterial* CGLButton::FindMaterial(DWORD high, char* name) {
   return vi_3dcommon::FindNamed(high, name,
-                                {&FrameMaterial, &FalseBodyMaterial, &TrueBodyMaterial});
+                                {&frameMaterial, &falseBodyMaterial, &trueBodyMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLButton::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&FrameMaterial, &FalseBodyMaterial, &TrueBodyMaterial});
+  return vi_3dcommon::MaterialInfoOf({&frameMaterial, &falseBodyMaterial, &trueBodyMaterial});
 }
 
 // --- The section ------------------------------------------------------------------------------
@@ -149,8 +149,8 @@ bool CGLButton::ReadSelf(DWORD high, char* err) {
   if (!qk_vinst::CInstrument::ReadSelf(high, err)) return false;
   ResetToDefaults();
   view::TRect rect{0, 0, kDefaultSize, kDefaultSize};
-  vi_3dcommon::TControlFields fields{OutputRef, OutputIndexExpr, BlinkExpr,  AutoUpdate,
-                                     Receivers, BlinkRate,       Backgrounds};
+  vi_3dcommon::TControlFields fields{outputRef, outputIndexExpr, blinkExpr,  autoUpdate,
+                                     Receivers, blinkRate,       Backgrounds};
   const auto boolean = [&](BYTE& v, DWORD& ref) {
     return ReadEqu(high, err) && ReadBoolean(high, err, true, v, ref) && ReadSemicolon(high, err);
   };
@@ -162,9 +162,9 @@ bool CGLButton::ReadSelf(DWORD high, char* err) {
           return Read3DSystemKeyword(high, err, id);
         if (Is(word, vi_solid_::kwINIT_VALUE)) {
           BYTE v = 0;
-          if (!boolean(v, InitValueConst)) return false;
+          if (!boolean(v, initValueConst)) return false;
           vi_3dcommon::TInstrumentLock lock(*this);
-          Value = LastOutput = v != 0;
+          Value = lastOutput = v != 0;
           return true;
         }
         if (Is(word, vi_solid_::kwLOGIC)) {
@@ -187,31 +187,31 @@ bool CGLButton::ReadSelf(DWORD high, char* err) {
         }
         if (Is(word, vi_solid_::kwMONO_TIME)) {
           double seconds = 0;
-          if (!(ReadEqu(high, err) && ReadReal(high, err, true, seconds, MonoTimeConst) &&
+          if (!(ReadEqu(high, err) && ReadReal(high, err, true, seconds, monoTimeConst) &&
                 ReadSemicolon(high, err)))
             return false;
           const double ms = std::fabs(seconds) * kMsPerSecond + 0.5;
           // A time beyond the timer's word is the longest it holds.
-          MonoTime = std::isfinite(ms) && ms < double(0xFFFFFFFFu) ? DWORD(ms) : 0xFFFFFFFFu;
+          monoTime = std::isfinite(ms) && ms < double(0xFFFFFFFFu) ? DWORD(ms) : 0xFFFFFFFFu;
           return true;
         }
-        if (Is(word, vi_solid_::kwMONO_LEVEL)) return boolean(MonoLevel, MonoLevelConst);
+        if (Is(word, vi_solid_::kwMONO_LEVEL)) return boolean(monoLevel, monoLevelConst);
         if (Is(word, vi_solid_::kwSOUND)) {
           char name[kFileHigh + 1] = "";
-          if (!ReadEquFile(high, err, kFileHigh, name, SoundConst)) return false;
+          if (!ReadEquFile(high, err, kFileHigh, name, soundConst)) return false;
           name[kFileHigh] = '\0';
           // The full path when the redirection finds the file; the name is
           // only ever handed to the wave player.
           char found[kFileHigh + 1] = "";
           if (PRed != nullptr && name[0] != '\0' &&
               PRed->GetFullPath(rtbase::StrLength(kFileHigh, name), name, kFileHigh, found))
-            rtbase::StrAssign(kFileHigh, SoundFile, rtbase::StrLength(kFileHigh, found), found);
+            rtbase::StrAssign(kFileHigh, soundFile, rtbase::StrLength(kFileHigh, found), found);
           else
-            rtbase::StrAssign(kFileHigh, SoundFile, rtbase::StrLength(kFileHigh, name), name);
+            rtbase::StrAssign(kFileHigh, soundFile, rtbase::StrLength(kFileHigh, name), name);
           return true;
         }
         if (Is(word, vi_solid_::kwANIMATIONS))
-          return ReadEqu(high, err) && ReadCardinal(high, err, true, Animations, AnimationsConst) &&
+          return ReadEqu(high, err) && ReadCardinal(high, err, true, animations, animationsConst) &&
                  ReadSemicolon(high, err);
         bool known = false;
         const bool ok =
@@ -228,11 +228,11 @@ bool CGLButton::ReadSelf(DWORD high, char* err) {
 void CGLButton::SetRectAndBindEvents(const view::TRect& rect) {
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    LastOutput = Value;
+    lastOutput = Value;
   }
-  AnimStep = Animations > 0 ? Animations - 1 : 0;
+  animStep = animations > 0 ? animations - 1 : 0;
   NewRect(rect);
-  vi_3dcommon::BindEvents(*this, kEventSignatures, &OnOutputId, 1);
+  vi_3dcommon::BindEvents(*this, kEventSignatures, &onOutputId, 1);
 }
 
 void CGLButton::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
@@ -248,36 +248,36 @@ void CGLButton::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e
   using vi_frame::TextHigh;
   using namespace vi_solid_;
   DescribeKeywordEquDataElement(e, TextHigh(qk_3d_::kwOUTPUT), qk_3d_::kwOUTPUT,
-                                TextHigh(qk_3d_::kwOUTPUTc), qk_3d_::kwOUTPUTc, OutputRef,
-                                OutputIndexExpr, 0x170010 | 1);
+                                TextHigh(qk_3d_::kwOUTPUTc), qk_3d_::kwOUTPUTc, outputRef,
+                                outputIndexExpr, 0x170010 | 1);
   DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK,
-                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, BlinkExpr);
-  DescribeBlinkRate(e, 0, "", BlinkRate);
+                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, blinkExpr);
+  DescribeBlinkRate(e, 0, "", blinkRate);
   DescribeKeywordEquBoolean(e, TextHigh(kwINIT_VALUE), kwINIT_VALUE, TextHigh(kwINIT_VALUEc),
-                            kwINIT_VALUEc, Value, Value, InitValueConst);
+                            kwINIT_VALUEc, Value, Value, initValueConst);
   DescribeKeywordEquSound(e, TextHigh(kwSOUND), kwSOUND, TextHigh(kwSOUNDc), kwSOUNDc, kFileHigh,
-                          SoundFile, SoundConst);
+                          soundFile, soundConst);
   DescribeKeywordEquIdentifier(e, TextHigh(kwLOGIC), kwLOGIC, TextHigh(kwLOGICc), kwLOGICc,
                                Logic != lgSetFlipFlop, Logic, qk_err::High(kLogicWords),
                                kLogicWords);
   DescribeKeywordEquTimeMS(e, TextHigh(kwMONO_TIME), kwMONO_TIME, TextHigh(kwMONO_TIMEc),
-                           kwMONO_TIMEc, MonoTime != 0, MonoTime, MonoTimeConst);
+                           kwMONO_TIMEc, monoTime != 0, monoTime, monoTimeConst);
   DescribeKeywordEquBoolean(e, TextHigh(kwMONO_LEVEL), kwMONO_LEVEL, TextHigh(kwMONO_LEVELc),
-                            kwMONO_LEVELc, MonoLevel != 0, MonoLevel != 0, MonoLevelConst);
+                            kwMONO_LEVELc, monoLevel != 0, monoLevel != 0, monoLevelConst);
   DescribeKeywordEquReceivers(e, TextHigh(qk_3d_::kwRECEIVERS), qk_3d_::kwRECEIVERS,
                               TextHigh(qk_3d_::kwRECEIVERSc), qk_3d_::kwRECEIVERSc, &Receivers);
   DescribeFlag(e, TextHigh(qk_3d_::kwAUTO_UPDATE), qk_3d_::kwAUTO_UPDATE,
-               TextHigh(qk_3d_::kwAUTO_UPDATEc), qk_3d_::kwAUTO_UPDATEc, AutoUpdate);
+               TextHigh(qk_3d_::kwAUTO_UPDATEc), qk_3d_::kwAUTO_UPDATEc, autoUpdate);
   DescribeKeywordEquCardinal(e, TextHigh(kwANIMATIONS), kwANIMATIONS, TextHigh(kwANIMATIONSc),
-                             kwANIMATIONSc, Animations != kDefaultAnimations, Animations,
-                             AnimationsConst);
+                             kwANIMATIONSc, animations != kDefaultAnimations, animations,
+                             animationsConst);
   vi_3dcommon::DescribeColorGroups(*this, e, Backgrounds);
 }
 
 void CGLButton::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   if (e == nullptr) return;
   qk_3d::C3DInstrument::DescribeProcedures(flags, e);
-  vi_3dcommon::DescribeEvents(e, flags, kEventSignatures, kEventParameters, &OnOutputId, 1);
+  vi_3dcommon::DescribeEvents(e, flags, kEventSignatures, kEventParameters, &onOutputId, 1);
 }
 
 // --- Values and colours -----------------------------------------------------------------------
@@ -298,7 +298,7 @@ void CGLButton::InstrumentGetValue(qk_def::TValue* out) {
 
 void CGLButton::GetOutputElementValue(qk_def::TValue* value) {
   qk_def::SetValueBoolean(value, 0);
-  GetDataElement(OutputRef, OutputIndexExpr, value);
+  GetDataElement(outputRef, outputIndexExpr, value);
 }
 
 void CGLButton::InstrumentUpdate(bool setOutput, bool callReceivers, bool callEvents) {
@@ -329,8 +329,8 @@ void CGLButton::Blink(bool on) {
 
 void CGLButton::Action(DWORD reasons) {
   qk_vinst::CInstrument::Action(reasons);
-  if (AutoUpdate) InstrumentUpdate(false, false, false);
-  vi_3dcommon::EvaluateBlink(*this, BlinkExpr, BlinkRate);
+  if (autoUpdate) InstrumentUpdate(false, false, false);
+  vi_3dcommon::EvaluateBlink(*this, blinkExpr, blinkRate);
 }
 
 bool CGLButton::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
@@ -338,7 +338,7 @@ bool CGLButton::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   bool on = false;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    LastOutput = Value;
+    lastOutput = Value;
     on = Value;
   }
   qk_def::TValue v{};
@@ -352,10 +352,10 @@ void CGLButton::RearmMonostable() {
   bool armed = false;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    armed = MonoTime != 0 && Value == (MonoLevel != 0);
+    armed = monoTime != 0 && Value == (monoLevel != 0);
   }
   if (armed)
-    view::RegisterTimerId(this, MonoTime, kMonostableTimer);
+    view::RegisterTimerId(this, monoTime, kMonostableTimer);
   else
     view::ForgetTimerId(this, kMonostableTimer);
 }
@@ -363,7 +363,7 @@ void CGLButton::RearmMonostable() {
 void CGLButton::SetOutput(qk_def::TValue& value, bool writeOutput, bool callReceivers,
                           bool callEvents, bool restartMono) {
   if (value.Type != qk_def::vtBoolean) return;
-  if (callEvents) vi_3dcommon::CallEvent(*this, OnOutputId, value);
+  if (callEvents) vi_3dcommon::CallEvent(*this, onOutputId, value);
   const bool on = value.Type == qk_def::vtBoolean && value.Boolean != 0;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
@@ -372,7 +372,7 @@ void CGLButton::SetOutput(qk_def::TValue& value, bool writeOutput, bool callRece
   if (writeOutput) {
     qk_def::TValue out{};
     qk_def::SetValueBoolean(&out, on ? 1 : 0);
-    SetDataElement(OutputRef, OutputIndexExpr, out);
+    SetDataElement(outputRef, outputIndexExpr, out);
     qk_def::DoneValue(&out);
   }
   if (restartMono) RearmMonostable();
@@ -383,8 +383,8 @@ void CGLButton::SetOutput(qk_def::TValue& value, bool writeOutput, bool callRece
 // A value the mouse or the monostable time set: written always, the event
 // and the receivers only on a change (or with send_same_data).
 void CGLButton::Send(bool on, bool restartMono) {
-  const bool send = on != LastOutput || (StateFlags & qk_vinst::sfSendSameData) != 0;
-  if (send) LastOutput = on;
+  const bool send = on != lastOutput || (StateFlags & qk_vinst::sfSendSameData) != 0;
+  if (send) lastOutput = on;
   qk_def::TValue v{};
   qk_def::SetValueBoolean(&v, on ? 1 : 0);
   PushStackFrame(false);
@@ -408,8 +408,8 @@ void CGLButton::GLProcessMousePick(vcore::TEvent* event, DWORD name, float a, fl
       on = Value;
     }
     changed = Logic == lgSetTrueOnPress || Logic == lgSetFalseOnPress;
-    AnimatingDown = true;
-    AnimStep = 0;
+    animatingDown = true;
+    animStep = 0;
     qk_3d::PMouseUpManager->RegisterWaitingForMouseUp(this, name, a, b);
   } else if (event->Kind == qk_3d::evMouseRelease && Pressed) {
     Pressed = false;
@@ -435,21 +435,21 @@ void CGLButton::GLProcessMousePick(vcore::TEvent* event, DWORD name, float a, fl
       on = Value;
     }
     changed = true;
-    AnimatingDown = false;
-    AnimStep = 0;
+    animatingDown = false;
+    animStep = 0;
   } else {
     return;
   }
   if (changed) {
-    if (SoundFile[0] != '\0' && qk_main::WavePlayer != nullptr)
-      qk_main::WavePlayer->PlayWaveFile(rtbase::StrLength(kFileHigh, SoundFile), SoundFile, PRed);
+    if (soundFile[0] != '\0' && qk_main::WavePlayer != nullptr)
+      qk_main::WavePlayer->PlayWaveFile(rtbase::StrLength(kFileHigh, soundFile), soundFile, PRed);
     Send(on, true);
   }
   // Fewer than two steps have nothing between rest and pressed: the body
   // jumps and no timer runs.
-  if (Animations < 2)
-    AnimStep = Animations > 0 ? Animations - 1 : 0;
-  else if (AnimStep == 0)
+  if (animations < 2)
+    animStep = animations > 0 ? animations - 1 : 0;
+  else if (animStep == 0)
     view::RegisterTimerId(this, kAnimationPeriodMs, kAnimationTimer);
   InvalidateView();
 }
@@ -463,17 +463,17 @@ void CGLButton::ReceiveEvent(vcore::TEvent* event) {
     const bool shared = Has3DState(qk_3d::s3SyncLockOnCollision) &&
                         !Has3DState(qk_3d::s3SyncLock) && vi_3dcommon::DrawnInPasses(PGroupNode);
     if (shared) qk_3d::EnterSelectCS();
-    const DWORD step = ++AnimStep;
+    const DWORD step = ++animStep;
     if (shared) qk_3d::LeaveSelectCS();
     ++AnimationTicks;
-    if (Animations < 2 || step >= Animations - 1) view::ForgetTimerId(this, kAnimationTimer);
+    if (animations < 2 || step >= animations - 1) view::ForgetTimerId(this, kAnimationTimer);
     InvalidateView();
   } else if (event->Code == kMonostableTimer) {
     view::ForgetTimerId(this, kMonostableTimer);
     bool on = false;
     {
       vi_3dcommon::TInstrumentLock lock(*this);
-      Value = MonoLevel == 0;
+      Value = monoLevel == 0;
       on = Value;
     }
     Send(on, false);
@@ -483,34 +483,34 @@ void CGLButton::ReceiveEvent(vcore::TEvent* event) {
 // --- The scene --------------------------------------------------------------------------------
 
 float CGLButton::TopZ() const {
-  const float bodyBaseTop = FrameHeight / kBodyRise + FrameTop;
-  const DWORD steps = Animations;
-  const float t = steps < 2 ? 1.0f : std::min(1.0f, float(AnimStep.load()) / float(steps - 1));
-  const float h = AnimatingDown ? FrameHeight / kBodyRise - t * FrameHeight / 0.75f
-                                : -FrameHeight / kBodyRise + t * FrameHeight / 0.75f;
+  const float bodyBaseTop = frameHeight / kBodyRise + frameTop;
+  const DWORD steps = animations;
+  const float t = steps < 2 ? 1.0f : std::min(1.0f, float(animStep.load()) / float(steps - 1));
+  const float h = animatingDown ? frameHeight / kBodyRise - t * frameHeight / 0.75f
+                                : -frameHeight / kBodyRise + t * frameHeight / 0.75f;
   return bodyBaseTop + h;
 }
 
 void CGLButton::RenderBody(DWORD options, bool on, float topZ) {
   const float X = Space.x, Y = Space.y;
-  const float insetX = 3 * BevelX, insetY = 3 * BevelY;
-  const float bodyBaseTop = FrameHeight / kBodyRise + FrameTop;
-  const DWORD steps = Animations;
-  const float t = steps < 2 ? 1.0f : std::min(1.0f, float(AnimStep.load()) / float(steps - 1));
+  const float topInsetX = 3 * bevelX, topInsetY = 3 * bevelY;
+  const float bodyBaseTop = frameHeight / kBodyRise + frameTop;
+  const DWORD steps = animations;
+  const float t = steps < 2 ? 1.0f : std::min(1.0f, float(animStep.load()) / float(steps - 1));
   const float phi =
-      AnimatingDown ? float(M_PI / 4 + t * M_PI / 2) : float(3 * M_PI / 4 - t * M_PI / 2);
+      animatingDown ? float(M_PI / 4 + t * M_PI / 2) : float(3 * M_PI / 4 - t * M_PI / 2);
   const float c = std::cos(phi), s = std::sin(phi);
   const float slope[4][3] = {{0, -c, s}, {c, 0, s}, {0, c, s}, {-c, 0, s}};
   glFrontFace(GL_CW);
   glDisable(GL_TEXTURE_2D);
-  vi_3dcommon::SideStrip(X - BevelX, Y - BevelY, bodyBaseTop, X - insetX, Y - insetY, topZ, slope,
+  vi_3dcommon::SideStrip(X - bevelX, Y - bevelY, bodyBaseTop, X - topInsetX, Y - topInsetY, topZ, slope,
                          nullptr);
-  vi_3dcommon::SideStrip(X - BevelX, Y - BevelY, FrameTop, X - BevelX, Y - BevelY, bodyBaseTop,
+  vi_3dcommon::SideStrip(X - bevelX, Y - bevelY, frameTop, X - bevelX, Y - bevelY, bodyBaseTop,
                          vi_3dcommon::kWallNormals, nullptr);
-  const float qx = X - insetX, qy = Y - insetY;
-  glview::CMaterial& body = on ? TrueBodyMaterial : FalseBodyMaterial;
+  const float qx = X - topInsetX, qy = Y - topInsetY;
+  glview::CMaterial& body = on ? trueBodyMaterial : falseBodyMaterial;
   const bool selecting = (options & glview::roSelectRunTime) != 0;
-  if (selecting) glLoadName(PickName);
+  if (selecting) glLoadName(pickName);
   if (!selecting && !(options & glview::roGeometryOnly) && body.IsTexture()) {
     glEnable(GL_TEXTURE_2D);
     glNormal3f(0, 0, 1);
@@ -531,20 +531,20 @@ void CGLButton::RenderBody(DWORD options, bool on, float topZ) {
 void CGLButton::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
     vi_3dcommon::PrepareOpaqueMaterials(*this, info,
-                                        {&FrameMaterial, &TrueBodyMaterial, &FalseBodyMaterial});
-    const bool textured = FrameMaterial.IsTexture() != 0;
+                                        {&frameMaterial, &trueBodyMaterial, &falseBodyMaterial});
+    const bool textured = frameMaterial.IsTexture() != 0;
     bool created = false;
-    if (FrameList == 0) {
-      FrameList = qk_3d::PDisplayListManager->CreateDisplayList(
+    if (frameList == 0) {
+      frameList = qk_3d::PDisplayListManager->CreateDisplayList(
           this, kKeyFrame + (textured ? 1 : 0), &created);
-      if (created && FrameList != 0) {
+      if (created && frameList != 0) {
         const float X = Space.x, Y = Space.y;
         const float bevelTex[2] = {0.1f, 0.2f}, wallTex[2] = {0, 0.1f};
-        glNewList(FrameList, GL_COMPILE);
+        glNewList(frameList, GL_COMPILE);
         glFrontFace(GL_CW);
-        vi_3dcommon::SideStrip(X, Y, FrameHeight, X - BevelX, Y - BevelY, FrameTop,
+        vi_3dcommon::SideStrip(X, Y, frameHeight, X - bevelX, Y - bevelY, frameTop,
                                vi_3dcommon::kBevelNormals, textured ? bevelTex : nullptr);
-        vi_3dcommon::SideStrip(X, Y, 0, X, Y, FrameHeight, vi_3dcommon::kWallNormals,
+        vi_3dcommon::SideStrip(X, Y, 0, X, Y, frameHeight, vi_3dcommon::kWallNormals,
                                textured ? wallTex : nullptr);
         const float corners[4][2] = {{-X, -Y}, {X, -Y}, {X, Y}, {-X, Y}};
         const float tex[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -563,8 +563,8 @@ void CGLButton::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* gr
 }
 
 void CGLButton::GLFreeRCResources(glview::CRenderInfo* info) {
-  if (FrameList != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, &FrameList, false);
-  for (glview::CMaterial* m : {&FrameMaterial, &TrueBodyMaterial, &FalseBodyMaterial})
+  if (frameList != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, &frameList, false);
+  for (glview::CMaterial* m : {&frameMaterial, &trueBodyMaterial, &falseBodyMaterial})
     m->DoneGLTexture(info->Options);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
@@ -579,10 +579,10 @@ void CGLButton::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     on = Value;
   }
   glPushMatrix();
-  if (coloured) FrameMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
-  glview::GLCallList(FrameList);
+  if (coloured) frameMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
+  glview::GLCallList(frameList);
   if (coloured)
-    (on ? TrueBodyMaterial : FalseBodyMaterial).SetGLMaterial(options, 0, group->TexturingEnables);
+    (on ? trueBodyMaterial : falseBodyMaterial).SetGLMaterial(options, 0, group->TexturingEnables);
   RenderBody(options, on, TopZ());
   glPopMatrix();
   glPopMatrix();
@@ -593,8 +593,8 @@ void CGLButton::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolum
   if (group != PGroupNode) return;
   glview::CShadowVolume& v = ShadowVolume;
   const float X = Space.x, Y = Space.y;
-  const float insetX = 3 * BevelX, insetY = 3 * BevelY;
-  const float bodyBaseTop = FrameHeight / kBodyRise + FrameTop;
+  const float topInsetX = 3 * bevelX, topInsetY = 3 * bevelY;
+  const float bodyBaseTop = frameHeight / kBodyRise + frameTop;
   const float topZ = TopZ();
   glPushMatrix();
   glScalef(kDrawScale, kDrawScale, kDrawScale);
@@ -607,12 +607,12 @@ void CGLButton::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolum
     };
     for (int k = 0; k < 4; ++k) {
       const float sx = signs[k][0], sy = signs[k][1];
-      put(2 * k, sx * X, sy * Y, FrameHeight);
-      put(2 * k + 1, sx * (X - BevelX), sy * (Y - BevelY), FrameTop);
+      put(2 * k, sx * X, sy * Y, frameHeight);
+      put(2 * k + 1, sx * (X - bevelX), sy * (Y - bevelY), frameTop);
       put(8 + k, sx * X, sy * Y, 0);
-      put(12 + 2 * k, sx * (X - BevelX), sy * (Y - BevelY), bodyBaseTop);
-      put(13 + 2 * k, sx * (X - insetX), sy * (Y - insetY), topZ);
-      put(20 + k, sx * (X - BevelX), sy * (Y - BevelY), FrameTop);
+      put(12 + 2 * k, sx * (X - bevelX), sy * (Y - bevelY), bodyBaseTop);
+      put(13 + 2 * k, sx * (X - topInsetX), sy * (Y - topInsetY), topZ);
+      put(20 + k, sx * (X - bevelX), sy * (Y - bevelY), frameTop);
     }
     v.SetButtonTriangles(0, 0);
     v.SetButtonTriangles(20, 12);

@@ -133,8 +133,7 @@ qk_pal::CAbstractPaletteNode* MakeGLChartPalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLChart::CGLChart() : CRangedDisplay(nullptr) {

@@ -23,6 +23,7 @@
 #include "qk_vinst/methods.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 
 namespace vi_solidknb {
@@ -34,7 +35,7 @@ const char* const kEventSignatures[2] = {vi_solid_::procOnRealOutput,
 const char* const kEventParameters[2] = {vi_solid_::procdOnRealOutput,
                                          vi_solid_::procdOnRealOutputChanged};
 constexpr char kSetRange[] = "SetRange#RR";
-constexpr char kSetRangeParameters[] = "RangeFrom RangeTo";
+constexpr char kSetRangeParameters[] = "rangeFrom rangeTo";
 constexpr DWORD kSystemMethods = 0x3BCD;
 constexpr INT kMinSize = 30;
 constexpr INT kMaxSize = 0x7FFFFFFF;
@@ -95,8 +96,7 @@ qk_pal::CAbstractPaletteNode* MakeGLKnobPalette(INT, INT, INT, INT) {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLKnob::CGLKnob() {
@@ -108,51 +108,51 @@ CGLKnob::CGLKnob() {
 }
 
 void CGLKnob::ResetToDefaults() {
-  for (qk_expr::TExprTreeRecord** e : {&OutputIndexExpr, &BlinkExpr})
+  for (qk_expr::TExprTreeRecord** e : {&outputIndexExpr, &blinkExpr})
     if (*e != nullptr) FreeExpression(*e);
-  OutputRef = qk_expr::kEmptyReference;
-  AutoUpdate = false;
-  RangeFromConst = RangeToConst = RealStepConst = InitValueConst = qk_vinst::kLiteralConst;
-  RealStep = 1;
+  outputRef = qk_expr::kEmptyReference;
+  autoUpdate = false;
+  rangeFromConst = rangeToConst = realStepConst = initValueConst = qk_vinst::kLiteralConst;
+  realStep = 1;
   Receivers.DisposeList();
-  BlinkRate = qk_vinst::kBlinkNormal;
+  blinkRate = qk_vinst::kBlinkNormal;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    RangeFrom = 0;
-    RangeTo = 100;
-    Value = RangeFrom;
+    rangeFrom = 0;
+    rangeTo = 100;
+    Value = rangeFrom;
   }
   vi_3dcommon::ResetBackgrounds(*this, Backgrounds);
   for (INT& id : EventIds)
     id = vi_3dcommon::kNoEvent;
   AllocatePickNames();
-  vi_3dcommon::SetMaterialDefaults(BodyMaterial, "body", {0.05f, 0.05f, 0.05f, 1},
+  vi_3dcommon::SetMaterialDefaults(bodyMaterial, "body", {0.05f, 0.05f, 0.05f, 1},
                                    {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, 65,
                                    {6, 8, 10, 11, 13, 20});
-  vi_3dcommon::SetMaterialDefaults(MarkerMaterial, "marker", {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1},
+  vi_3dcommon::SetMaterialDefaults(markerMaterial, "marker", {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1},
                                    {1, 1, 1, 1}, 65, {6, 8, 10, 11, 13, 20});
 }
 
 vi_3dcommon::TControlFields CGLKnob::Fields() {
-  return {OutputRef, OutputIndexExpr, BlinkExpr, AutoUpdate, Receivers, BlinkRate, Backgrounds};
+  return {outputRef, outputIndexExpr, blinkExpr, autoUpdate, Receivers, blinkRate, Backgrounds};
 }
 
 void CGLKnob::AllocatePickNames() {
-  const DWORD count = SectorCount(RangeFrom, RangeTo, RealStep);
+  const DWORD count = SectorCount(rangeFrom, rangeTo, realStep);
   // The block is taken once and again only when more names are needed:
   // names are never given back.
   if (count > HeldPickNames) {
-    FirstPickName = qk_3d::PNamesManager->GetNames(count);
+    firstPickName = qk_3d::PNamesManager->GetNames(count);
     HeldPickNames = count;
   }
-  PickNameCount = count;
+  pickNameCount = count;
 }
 
 void CGLKnob::Done() {
   vi_3dcommon::LeaveScene(*this);
   ResetToDefaults();
-  BodyMaterial.DisposeData(0);
-  MarkerMaterial.DisposeData(0);
+  bodyMaterial.DisposeData(0);
+  markerMaterial.DisposeData(0);
   qk_3d::C3DInstrument::Done();
 }
 
@@ -163,20 +163,20 @@ bool CGLKnob::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum
 }
 
 bool CGLKnob::NeedsTiming() {
-  return qk_3d::C3DInstrument::NeedsTiming() || AutoUpdate || BlinkExpr != nullptr;
+  return qk_3d::C3DInstrument::NeedsTiming() || autoUpdate || blinkExpr != nullptr;
 }
 
 bool CGLKnob::GLIsValidName(DWORD name) {
-  const DWORD count = PickNameCount;
-  return count > 0 && name >= FirstPickName && name - FirstPickName < count;
+  const DWORD count = pickNameCount;
+  return count > 0 && name >= firstPickName && name - firstPickName < count;
 }
 
 glview::CMaterial* CGLKnob::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&BodyMaterial, &MarkerMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&bodyMaterial, &markerMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLKnob::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&BodyMaterial, &MarkerMaterial});
+  return vi_3dcommon::MaterialInfoOf({&bodyMaterial, &markerMaterial});
 }
 
 // --- The section ------------------------------------------------------------------------------
@@ -194,10 +194,10 @@ bool CGLKnob::ReadSelf(DWORD high, char* err) {
         DWORD id = 0;
         if (Is3DSystemKeyword(DWORD(std::strlen(word)), word, id))
           return Read3DSystemKeyword(high, err, id);
-        if (Is(word, vi_solid_::kwRANGE_FROM)) return real(RangeFrom, RangeFromConst);
-        if (Is(word, vi_solid_::kwRANGE_TO)) return real(RangeTo, RangeToConst);
-        if (Is(word, vi_solid_::kwINIT_VALUE)) return real(Value, InitValueConst);
-        if (Is(word, vi_solid_::kwREAL_STEP)) return real(RealStep, RealStepConst);
+        if (Is(word, vi_solid_::kwRANGE_FROM)) return real(rangeFrom, rangeFromConst);
+        if (Is(word, vi_solid_::kwRANGE_TO)) return real(rangeTo, rangeToConst);
+        if (Is(word, vi_solid_::kwINIT_VALUE)) return real(Value, initValueConst);
+        if (Is(word, vi_solid_::kwREAL_STEP)) return real(realStep, realStepConst);
         bool known = false;
         const bool ok = vi_3dcommon::ReadControlEntry(*this, high, err, word, Fields(),
                                                       qk_def::vtLongReal, known);
@@ -213,8 +213,8 @@ bool CGLKnob::ReadSelf(DWORD high, char* err) {
 void CGLKnob::SetRectAndBindEvents(const view::TRect& rect) {
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    Value = IntoRange(Value, RangeFrom, RangeTo);
-    LastOutput = Value;
+    Value = IntoRange(Value, rangeFrom, rangeTo);
+    lastOutput = Value;
   }
   AllocatePickNames();
   NewRect(rect);
@@ -227,31 +227,31 @@ void CGLKnob::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
     qk_3d::C3DInstrument::DescribeProperties(part, e);
   using vi_frame::TextHigh;
   vi_3dcommon::TValueSection shown;
-  shown.BlinkExpr = BlinkExpr;
-  shown.BlinkRate = BlinkRate;
+  shown.BlinkExpr = blinkExpr;
+  shown.BlinkRate = blinkRate;
   shown.Backgrounds = Backgrounds;
   if (part != vi_3dcommon::kPartOwn) {
     vi_3dcommon::DescribeValueSection(*this, e, part, shown, false, nullptr);
     return;
   }
   DescribeKeywordEquDataElement(e, TextHigh(qk_3d_::kwOUTPUT), qk_3d_::kwOUTPUT,
-                                TextHigh(qk_3d_::kwOUTPUTc), qk_3d_::kwOUTPUTc, OutputRef,
-                                OutputIndexExpr, vi_3dcommon::kOutputAttributes | 1);
+                                TextHigh(qk_3d_::kwOUTPUTc), qk_3d_::kwOUTPUTc, outputRef,
+                                outputIndexExpr, vi_3dcommon::kOutputAttributes | 1);
   DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK,
-                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, BlinkExpr);
-  DescribeBlinkRate(e, 0, "", BlinkRate);
+                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, blinkExpr);
+  DescribeBlinkRate(e, 0, "", blinkRate);
   using namespace vi_solid_;
   const auto real = [&](const char* kw, const char* hint, double v, double def, DWORD ref) {
     DescribeKeywordEquReal(e, TextHigh(kw), kw, TextHigh(hint), hint, v != def, v, ref);
   };
-  real(kwRANGE_FROM, kwRANGE_FROMc, RangeFrom, 0, RangeFromConst);
-  real(kwRANGE_TO, kwRANGE_TOc, RangeTo, 100, RangeToConst);
-  real(kwINIT_VALUE, kwINIT_VALUEc, Value, 0, InitValueConst);
-  real(kwREAL_STEP, kwREAL_STEPc, RealStep, 1, RealStepConst);
+  real(kwRANGE_FROM, kwRANGE_FROMc, rangeFrom, 0, rangeFromConst);
+  real(kwRANGE_TO, kwRANGE_TOc, rangeTo, 100, rangeToConst);
+  real(kwINIT_VALUE, kwINIT_VALUEc, Value, 0, initValueConst);
+  real(kwREAL_STEP, kwREAL_STEPc, realStep, 1, realStepConst);
   DescribeKeywordEquReceivers(e, TextHigh(qk_3d_::kwRECEIVERS), qk_3d_::kwRECEIVERS,
                               TextHigh(qk_3d_::kwRECEIVERSc), qk_3d_::kwRECEIVERSc, &Receivers);
   DescribeFlag(e, TextHigh(qk_3d_::kwAUTO_UPDATE), qk_3d_::kwAUTO_UPDATE,
-               TextHigh(qk_3d_::kwAUTO_UPDATEc), qk_3d_::kwAUTO_UPDATEc, AutoUpdate);
+               TextHigh(qk_3d_::kwAUTO_UPDATEc), qk_3d_::kwAUTO_UPDATEc, autoUpdate);
   vi_3dcommon::DescribeColorGroups(*this, e, Backgrounds);
 }
 
@@ -294,8 +294,8 @@ void CGLKnob::SetRange(double from, double to) {
   double v = 0;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    RangeFrom = from;
-    RangeTo = to;
+    rangeFrom = from;
+    rangeTo = to;
     v = IntoRange(Value, from, to);
     moved = v != Value;
     Value = v;
@@ -327,12 +327,12 @@ void CGLKnob::InstrumentGetValue(qk_def::TValue* out) {
 }
 
 void CGLKnob::GetOutputElementValue(qk_def::TValue* value) {
-  qk_def::SetValueLongReal(value, RangeFrom);
-  GetDataElement(OutputRef, OutputIndexExpr, value);
+  qk_def::SetValueLongReal(value, rangeFrom);
+  GetDataElement(outputRef, outputIndexExpr, value);
   if (value->Type != qk_def::vtLongReal) {
     const double x = qk_expr::ValueToLongReal(*value);
     qk_def::DoneValue(value);
-    qk_def::SetValueLongReal(value, std::isfinite(x) ? x : RangeFrom);
+    qk_def::SetValueLongReal(value, std::isfinite(x) ? x : rangeFrom);
   }
 }
 
@@ -341,7 +341,7 @@ void CGLKnob::InstrumentUpdate(bool setOutput, bool callReceivers, bool callEven
   GetOutputElementValue(&v);
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    Value = IntoRange(v.LongReal, RangeFrom, RangeTo);
+    Value = IntoRange(v.LongReal, rangeFrom, rangeTo);
     qk_def::SetValueLongReal(&v, Value);
   }
   InstrumentSetValue(v, setOutput, callReceivers, callEvents);
@@ -362,8 +362,8 @@ void CGLKnob::Blink(bool on) {
 
 void CGLKnob::Action(DWORD reasons) {
   qk_3d::C3DInstrument::Action(reasons);
-  if (AutoUpdate) InstrumentUpdate(false, false, false);
-  vi_3dcommon::EvaluateBlink(*this, BlinkExpr, BlinkRate);
+  if (autoUpdate) InstrumentUpdate(false, false, false);
+  vi_3dcommon::EvaluateBlink(*this, blinkExpr, blinkRate);
 }
 
 bool CGLKnob::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
@@ -371,7 +371,7 @@ bool CGLKnob::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   qk_def::TValue v{};
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    LastOutput = Value - kInitialDifference;
+    lastOutput = Value - kInitialDifference;
     qk_def::SetValueLongReal(&v, Value);
   }
   InstrumentSetValue(v, true, true, true);
@@ -387,7 +387,7 @@ void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callRecei
     double last = 0;
     {
       vi_3dcommon::TInstrumentLock lock(*this);
-      last = LastOutput;
+      last = lastOutput;
     }
     if (value.Type == qk_def::vtLongReal && value.LongReal != last)
       vi_3dcommon::CallEvent(*this, EventIds[1], value);
@@ -395,12 +395,12 @@ void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callRecei
   const double x = qk_expr::ValueToLongReal(value);
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    Value = IntoRange(x, RangeFrom, RangeTo);
-    LastOutput = Value;
+    Value = IntoRange(x, rangeFrom, rangeTo);
+    lastOutput = Value;
     qk_def::DoneValue(&value);
     qk_def::SetValueLongReal(&value, Value);
   }
-  if (writeElement) SetDataElement(OutputRef, OutputIndexExpr, value);
+  if (writeElement) SetDataElement(outputRef, outputIndexExpr, value);
   if (callReceivers) MultipleInstrumentsException(Receivers, 0);
   InvalidateView();
 }
@@ -412,11 +412,11 @@ void CGLKnob::GLProcessMousePick(vcore::TEvent* event, DWORD name, float, float)
   double from = 0, to = 0, last = 0;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    from = RangeFrom;
-    to = RangeTo;
-    last = LastOutput;
+    from = rangeFrom;
+    to = rangeTo;
+    last = lastOutput;
   }
-  const double v = SectorValue(name - FirstPickName + 1, PickNameCount, from, to);
+  const double v = SectorValue(name - firstPickName + 1, pickNameCount, from, to);
   const bool changed = v != last || (StateFlags & qk_vinst::sfSendSameData) != 0;
   qk_def::TValue value{};
   qk_def::SetValueLongReal(&value, v);
@@ -432,10 +432,10 @@ void CGLKnob::RenderBody(DWORD options, bool textured) {
   const float s = Space.x;
   const std::int32_t S = Slices;
   if (options & glview::roSelectRunTime) {
-    const DWORD count = PickNameCount;
+    const DWORD count = pickNameCount;
     if (count == 0) return;
-    glview::GLNamedCircle(0.8f * s, 0.5f * s, 0.5f * s, std::int32_t(count), FirstPickName);
-    glview::GLNamedRing(0.8f * s, 0.5f * s, s, 0.3f * s, std::int32_t(count), FirstPickName);
+    glview::GLNamedCircle(0.8f * s, 0.5f * s, 0.5f * s, std::int32_t(count), firstPickName);
+    glview::GLNamedRing(0.8f * s, 0.5f * s, s, 0.3f * s, std::int32_t(count), firstPickName);
     return;
   }
   if (textured) {
@@ -483,24 +483,24 @@ void CGLKnob::RenderMarker(bool textured) {
 
 void CGLKnob::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    vi_3dcommon::PrepareOpaqueMaterials(*this, info, {&BodyMaterial, &MarkerMaterial});
-    const bool bodyTextured = BodyMaterial.IsTexture() != 0,
-               markerTextured = MarkerMaterial.IsTexture() != 0;
+    vi_3dcommon::PrepareOpaqueMaterials(*this, info, {&bodyMaterial, &markerMaterial});
+    const bool bodyTextured = bodyMaterial.IsTexture() != 0,
+               markerTextured = markerMaterial.IsTexture() != 0;
     bool created = false;
-    if (BodyList == 0) {
-      BodyList = qk_3d::PDisplayListManager->CreateDisplayList(
+    if (bodyList == 0) {
+      bodyList = qk_3d::PDisplayListManager->CreateDisplayList(
           this, kKeyBody + (bodyTextured ? 1 : 0), &created);
-      if (created && BodyList != 0) {
-        glNewList(BodyList, GL_COMPILE);
+      if (created && bodyList != 0) {
+        glNewList(bodyList, GL_COMPILE);
         RenderBody(glview::roSolid, bodyTextured);
         glEndList();
       }
     }
-    if (MarkerList == 0) {
-      MarkerList = qk_3d::PDisplayListManager->CreateDisplayList(
+    if (markerList == 0) {
+      markerList = qk_3d::PDisplayListManager->CreateDisplayList(
           this, kKeyMarker + (markerTextured ? 1 : 0), &created);
-      if (created && MarkerList != 0) {
-        glNewList(MarkerList, GL_COMPILE);
+      if (created && markerList != 0) {
+        glNewList(markerList, GL_COMPILE);
         RenderMarker(markerTextured);
         glEndList();
       }
@@ -510,9 +510,9 @@ void CGLKnob::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
 }
 
 void CGLKnob::GLFreeRCResources(glview::CRenderInfo* info) {
-  BodyMaterial.DoneGLTexture(info->Options);
-  MarkerMaterial.DoneGLTexture(info->Options);
-  for (DWORD* list : {&BodyList, &MarkerList})
+  bodyMaterial.DoneGLTexture(info->Options);
+  markerMaterial.DoneGLTexture(info->Options);
+  for (DWORD* list : {&bodyList, &markerList})
     if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, false);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
@@ -533,14 +533,14 @@ void CGLKnob::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   double angle = 0;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    angle = Angle = KnobAngle(Value, RangeFrom, RangeTo);
+    angle = Angle = KnobAngle(Value, rangeFrom, rangeTo);
   }
   glPushMatrix();
   glRotatef(float(angle / kTwoPi * 360), 0, 0, 1);
-  if (coloured) BodyMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
-  glview::GLCallList(BodyList);
-  if (coloured) MarkerMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
-  glview::GLCallList(MarkerList);
+  if (coloured) bodyMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
+  glview::GLCallList(bodyList);
+  if (coloured) markerMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
+  glview::GLCallList(markerList);
   glPopMatrix();
   glPopMatrix();
 }

@@ -62,8 +62,7 @@ qk_pal::CAbstractPaletteNode* MakeGLLEDPalette(INT x, INT y, INT width, INT heig
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLLED::CGLLED() {

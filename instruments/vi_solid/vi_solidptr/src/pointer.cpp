@@ -60,8 +60,7 @@ qk_pal::CAbstractPaletteNode* MakeGLPointerPalette(INT x, INT y, INT width, INT 
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLPointer::CGLPointer() : CRangedDisplay(SetDecPlacesCardinal) {

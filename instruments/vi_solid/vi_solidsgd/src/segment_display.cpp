@@ -64,8 +64,7 @@ qk_pal::CAbstractPaletteNode* MakeGLSegmentDisplayPalette(INT x, INT y, INT widt
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLSegmentDisplay::CGLSegmentDisplay() : CRangedDisplay(vi_solidptr::SetDecPlacesCardinal) {

@@ -15,6 +15,7 @@
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
 #include "vi_frame/frame.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 
 namespace vi_solidstd {
@@ -42,8 +43,7 @@ qk_vinst::CInstrument* MakeGLStringDisplay() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLStringDisplay::CGLStringDisplay() {

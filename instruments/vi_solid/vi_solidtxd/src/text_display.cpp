@@ -17,6 +17,7 @@
 #include "rtbase/str.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 
 namespace vi_solidtxd {
@@ -50,8 +51,7 @@ qk_vinst::CInstrument* MakeGLTextDisplay() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLTextDisplay::CGLTextDisplay() : CRangedDisplay(vi_solidptr::SetDecPlacesNumber) {

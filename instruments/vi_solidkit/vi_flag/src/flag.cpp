@@ -74,19 +74,19 @@ CGLFlag::CGLFlag() : vi_water::CWaveSurface(kFlagClass, true) {
 void CGLFlag::ResetOwn() {
   ResetWave(kFlagShininess);
   // The built-in picture's render class goes with the picture.
-  SurfaceMaterial.RenderFlags &= ~(glview::rfForcedClass | glview::rfTransparent);
+  surfaceMaterial.RenderFlags &= ~(glview::rfForcedClass | glview::rfTransparent);
 }
 
 void CGLFlag::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
 }
 
 glview::CMaterial* CGLFlag::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLFlag::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial});
 }
 
 bool CGLFlag::ReadOwnEntry(DWORD high, char* err, const char* word, bool& known) {
@@ -97,8 +97,8 @@ void CGLFlag::DescribeOwn(qk_desc::CPropertiesEnumerator* e) {
   using vi_frame::TextHigh;
   using namespace vi_solidkit_;
   DescribeKeywordEquTimeMS(e, TextHigh(kwTIME_STEP), kwTIME_STEP, TextHigh(kwTIME_STEPc),
-                           kwTIME_STEPc, TimeStep != vi_water::kDefaultTimeStepMs, TimeStep,
-                           TimeStepConst);
+                           kwTIME_STEPc, timeStep != vi_water::kDefaultTimeStepMs, timeStep,
+                           timeStepConst);
   DescribeGridSizes(e);
 }
 
@@ -106,15 +106,15 @@ void CGLFlag::ReadFinalized() {
   vi_solidkit::CSurfaceInstrument::ReadFinalized();
   CreateWaveGrid();
   // A picture the section gave the surface is kept.
-  if (!SurfaceMaterial.IsImage()) {
+  if (!surfaceMaterial.IsImage()) {
     char error[vi_water::kLoaderHigh + 1] = "";
-    if (SurfaceMaterial.LoadMaskImageFromResource(
+    if (surfaceMaterial.LoadMaskImageFromResource(
             vi_water::kLoaderHigh, error, kFlagRGBA, 1.0, vi_solidkit::HThisDLLInstance,
             qk_err::High(vi_solidkit_::txJPEGBinary), vi_solidkit_::txJPEGBinary, kFlagPicture,
             kFlagMask)) {
       // The cut-out flag is blended in the transparent pass only, not
       // drawn again in the alpha-tested one (until the next reset).
-      SurfaceMaterial.RenderFlags |= glview::rfForcedClass | glview::rfTransparent;
+      surfaceMaterial.RenderFlags |= glview::rfForcedClass | glview::rfTransparent;
     }
   }
   if (!InRunMode()) Settle();
@@ -131,7 +131,7 @@ void CGLFlag::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   if (!SurfaceDrawnIn(o) || !TakePassGrid()) return;
   glview::GLSetStandardRenderingParameters(o);
   glPushMatrix();
-  SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   DrawShown();
   glPopMatrix();
 }

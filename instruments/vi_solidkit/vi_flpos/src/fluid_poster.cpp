@@ -97,33 +97,33 @@ CGLFluidPoster::CGLFluidPoster() : vi_solidkit::CSurfaceInstrument(kFluidPosterC
 
 void CGLFluidPoster::ResetOwn() {
   Look = 0;
-  std::memset(ImagePath, 0, sizeof ImagePath);
-  ImageConst = ImageTransparencyConst = XTexRepeatConst = YTexRepeatConst =
+  std::memset(imagePath, 0, sizeof imagePath);
+  imageConst = imageTransparencyConst = xTexRepeatConst = yTexRepeatConst =
       qk_vinst::kLiteralConst;
-  ImageTransparency = kDefaultTransparency;
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.04f, 0.02f, 0.08f, 1},
+  imageTransparency = kDefaultTransparency;
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.04f, 0.02f, 0.08f, 1},
                                    {0.04f, 0.02f, 0.08f, 0}, {0, 0, 0, 1}, 15, {6});
-  ImageMaterial.DisposeData(0);
+  imageMaterial.DisposeData(0);
   {
     vi_3dcommon::TInstrumentLock lock(*this);
     Phase[0] = Phase[1] = Phase[2] = 0;
   }
-  XTexRepeat = YTexRepeat = 1.0;
-  DisableBorderClipping = 0;
+  xTexRepeat = yTexRepeat = 1.0;
+  disableBorderClipping = 0;
   ShadowBuilt = false;
 }
 
 void CGLFluidPoster::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
-  ImageMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
+  imageMaterial.DisposeData(0);
 }
 
 glview::CMaterial* CGLFluidPoster::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLFluidPoster::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial});
 }
 
 // --- The section and the inspector ------------------------------------------------------------
@@ -137,30 +137,30 @@ bool CGLFluidPoster::ReadOwnEntry(DWORD high, char* err, const char* word, bool&
                                       true);
   if (IsFluidWord(word, kwIMAGE)) {
     char name[kPathHigh + 1] = "";
-    if (!ReadEquFile(high, err, kPathHigh, name, ImageConst)) return false;
+    if (!ReadEquFile(high, err, kPathHigh, name, imageConst)) return false;
     name[kPathHigh] = '\0';
     char found[kPathHigh + 1] = "";
     const DWORD length = rtbase::StrLength(kPathHigh, name);
     if (PRed != nullptr && name[0] != '\0' && PRed->GetFullPath(length, name, kPathHigh, found))
-      rtbase::StrAssign(kPathHigh, ImagePath, rtbase::StrLength(kPathHigh, found), found);
+      rtbase::StrAssign(kPathHigh, imagePath, rtbase::StrLength(kPathHigh, found), found);
     else
-      rtbase::StrAssign(kPathHigh, ImagePath, length, name);
-    return ImageMaterial.LoadImageFromFile(high, err, 1, 1.0, ImagePath, PRed) != 0;
+      rtbase::StrAssign(kPathHigh, imagePath, length, name);
+    return imageMaterial.LoadImageFromFile(high, err, 1, 1.0, imagePath, PRed) != 0;
   }
   if (IsFluidWord(word, kwIMAGE_TRANSPARENCY)) {
     double v = kDefaultTransparency;
-    if (!(ReadEqu(high, err) && ReadReal(high, err, true, v, ImageTransparencyConst) &&
+    if (!(ReadEqu(high, err) && ReadReal(high, err, true, v, imageTransparencyConst) &&
           ReadSemicolon(high, err)))
       return false;
-    ImageTransparency = !(v >= 0) ? 0.0 : v > 1 ? 1.0 : v;
+    imageTransparency = !(v >= 0) ? 0.0 : v > 1 ? 1.0 : v;
     return true;
   }
   if (IsFluidWord(word, kwX_TEX_REPEAT))
-    return ReadEquRepeat(*this, high, err, XTexRepeat, XTexRepeatConst);
+    return ReadEquRepeat(*this, high, err, xTexRepeat, xTexRepeatConst);
   if (IsFluidWord(word, kwY_TEX_REPEAT))
-    return ReadEquRepeat(*this, high, err, YTexRepeat, YTexRepeatConst);
+    return ReadEquRepeat(*this, high, err, yTexRepeat, yTexRepeatConst);
   if (IsFluidWord(word, kwDISABLE_BORDER_CLIPPING)) {
-    DisableBorderClipping = 1;
+    disableBorderClipping = 1;
     return ReadSemicolon(high, err);
   }
   known = false;
@@ -174,21 +174,21 @@ void CGLFluidPoster::DescribeOwn(qk_desc::CPropertiesEnumerator* e) {
                                TextHigh(qk_3d_::kwLOOKc), qk_3d_::kwLOOKc, Look != 0, Look,
                                qk_err::High(FluidLookWords), FluidLookWords);
   DescribeKeywordEquFile(e, TextHigh(kwIMAGE), kwIMAGE, TextHigh(kwIMAGEc), kwIMAGEc, kPathHigh,
-                         ImagePath, TextHigh(kFluidImageExtensions), kFluidImageExtensions,
-                         ImageConst);
+                         imagePath, TextHigh(kFluidImageExtensions), kFluidImageExtensions,
+                         imageConst);
   DescribeKeywordEquReal(e, TextHigh(kwIMAGE_TRANSPARENCY), kwIMAGE_TRANSPARENCY,
                          TextHigh(kwIMAGE_TRANSPARENCYc), kwIMAGE_TRANSPARENCYc,
-                         ImageTransparency != kDefaultTransparency, ImageTransparency,
-                         ImageTransparencyConst);
+                         imageTransparency != kDefaultTransparency, imageTransparency,
+                         imageTransparencyConst);
   DescribeKeywordEquReal(e, TextHigh(kwY_TEX_REPEAT), kwY_TEX_REPEAT, TextHigh(kwY_TEX_REPEATc),
-                         kwY_TEX_REPEATc, YTexRepeat != 1.0, YTexRepeat, YTexRepeatConst);
+                         kwY_TEX_REPEATc, yTexRepeat != 1.0, yTexRepeat, yTexRepeatConst);
   DescribeKeywordEquReal(e, TextHigh(kwX_TEX_REPEAT), kwX_TEX_REPEAT, TextHigh(kwX_TEX_REPEATc),
-                         kwX_TEX_REPEATc, XTexRepeat != 1.0, XTexRepeat, XTexRepeatConst);
+                         kwX_TEX_REPEATc, xTexRepeat != 1.0, xTexRepeat, xTexRepeatConst);
   DescribeKeywordEquTimeMS(e, TextHigh(kwTIME_STEP), kwTIME_STEP, TextHigh(kwTIME_STEPc),
-                           kwTIME_STEPc, TimeStep != kDefaultTimeStepMs, TimeStep, TimeStepConst);
+                           kwTIME_STEPc, timeStep != kDefaultTimeStepMs, timeStep, timeStepConst);
   DescribeFlag(e, TextHigh(kwDISABLE_BORDER_CLIPPING), kwDISABLE_BORDER_CLIPPING,
                TextHigh(kwDISABLE_BORDER_CLIPPINGc), kwDISABLE_BORDER_CLIPPINGc,
-               DisableBorderClipping != 0);
+               disableBorderClipping != 0);
 }
 
 void CGLFluidPoster::Step() {
@@ -215,8 +215,8 @@ void CGLFluidPoster::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* e
 
 void CGLFluidPoster::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    for (glview::CMaterial* m : {&SurfaceMaterial, &ImageMaterial}) {
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    for (glview::CMaterial* m : {&surfaceMaterial, &imageMaterial}) {
       m->SetTextureManager(GetPTextureManager());
       if (m->IsImage()) {
         m->InitGLTexture(info->Options);
@@ -234,17 +234,17 @@ void CGLFluidPoster::GLBuildRCResources(glview::CRenderInfo* info, glview::CGrou
     for (int k = 0; k < 4; ++k) {
       glview::T4GLfloat plane{};
       glview::ComputePlaneEquation(&plane, edges[k][0], edges[k][1], edges[k][2], 0);
-      for (int c = 0; c < 4; ++c) ClipPlanes[k][c] = plane[c];
+      for (int c = 0; c < 4; ++c) clipPlanes[k][c] = plane[c];
     }
     for (DWORD k = 0; k < kColorSteps; ++k) {
-      QuadRed[k] = std::sin(float(k) * kPi / 8) * 0.2f + 0.1f;
-      QuadGreen[k] = std::sin(float(k + 5) * kPi / 8) * 0.2f + 0.1f;
-      QuadBlue[k] = std::sin(float(k + 10) * kPi / 8) * 0.2f + 0.1f;
+      quadRed[k] = std::sin(float(k) * kPi / 8) * 0.2f + 0.1f;
+      quadGreen[k] = std::sin(float(k + 5) * kPi / 8) * 0.2f + 0.1f;
+      quadBlue[k] = std::sin(float(k + 10) * kPi / 8) * 0.2f + 0.1f;
     }
-    glview::FreeMaterialsArray(&LookMaterials, kLookCount);
-    LookMaterials = glview::CreateMaterialsArray(kLookCount);
-    for (DWORD j = 0; j < kLookCount && LookMaterials != nullptr; ++j) {
-      glview::CMaterial& m = LookMaterials[j];
+    glview::FreeMaterialsArray(&lookMaterials, kLookCount);
+    lookMaterials = glview::CreateMaterialsArray(kLookCount);
+    for (DWORD j = 0; j < kLookCount && lookMaterials != nullptr; ++j) {
+      glview::CMaterial& m = lookMaterials[j];
       char error[kFluidLoaderHigh + 1] = "";
       if (!m.LoadImageFromResource(kFluidLoaderHigh, error, 1, 1.0, vi_solidkit::HThisDLLInstance,
                                    qk_err::High(vi_solidkit_::txJPEGBinary),
@@ -261,17 +261,17 @@ void CGLFluidPoster::GLBuildRCResources(glview::CRenderInfo* info, glview::CGrou
 }
 
 void CGLFluidPoster::GLFreeRCResources(glview::CRenderInfo* info) {
-  SurfaceMaterial.DoneGLTexture(info->Options);
-  ImageMaterial.DoneGLTexture(info->Options);
-  glview::FreeMaterialsArray(&LookMaterials, kLookCount);
+  surfaceMaterial.DoneGLTexture(info->Options);
+  imageMaterial.DoneGLTexture(info->Options);
+  glview::FreeMaterialsArray(&lookMaterials, kLookCount);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 
 void CGLFluidPoster::DrawRectangle() {
   const float sx = Space.x, sy = Space.y;
   glNormal3f(0, 0, 1);
-  if (SurfaceMaterial.IsTexture())
-    glview::GLTexturedRectangle(sx, -sx, sy, -sy, 0, float(XTexRepeat), float(YTexRepeat));
+  if (surfaceMaterial.IsTexture())
+    glview::GLTexturedRectangle(sx, -sx, sy, -sy, 0, float(xTexRepeat), float(yTexRepeat));
   else
     glview::GLRectangle(sx, -sx, sy, -sy, 0);
 }
@@ -285,14 +285,14 @@ void CGLFluidPoster::DrawEffect(glview::CRenderInfo* info, glview::CGroup* group
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDepthMask(GL_FALSE);
   glDisable(GL_LIGHTING);
-  if (ImageMaterial.IsImage())
-    ImageMaterial.BindGLTexture(o, group->TexturingEnables);
-  else if (LookMaterials != nullptr && Look < kLookCount)
-    LookMaterials[Look].BindGLTexture(o, group->TexturingEnables);
-  const bool clipped = DisableBorderClipping == 0;
+  if (imageMaterial.IsImage())
+    imageMaterial.BindGLTexture(o, group->TexturingEnables);
+  else if (lookMaterials != nullptr && Look < kLookCount)
+    lookMaterials[Look].BindGLTexture(o, group->TexturingEnables);
+  const bool clipped = disableBorderClipping == 0;
   if (clipped)
     for (int k = 0; k < 4; ++k) {
-      glClipPlane(GLenum(GL_CLIP_PLANE0 + k), ClipPlanes[k]);
+      glClipPlane(GLenum(GL_CLIP_PLANE0 + k), clipPlanes[k]);
       glEnable(GLenum(GL_CLIP_PLANE0 + k));
     }
   static const GLfloat kNoShine = 0;
@@ -304,8 +304,8 @@ void CGLFluidPoster::DrawEffect(glview::CRenderInfo* info, glview::CGroup* group
     glTranslatef(std::sin(a) * 0.4f * sx, std::cos(b) * 0.25f * sy, 0);
     glRotatef(c / kPi * 180, 0, 0, 1);
     glScalef((std::cos(a) + 1.5f) * sx, (std::cos(b) + 1.5f) * sy, 1);
-    const GLfloat color[4] = {QuadRed[i % kColorSteps], QuadGreen[i % kColorSteps],
-                              QuadBlue[i % kColorSteps], float(ImageTransparency)};
+    const GLfloat color[4] = {quadRed[i % kColorSteps], quadGreen[i % kColorSteps],
+                              quadBlue[i % kColorSteps], float(imageTransparency)};
     glColor4fv(color);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
@@ -344,10 +344,10 @@ void CGLFluidPoster::GLRender(glview::CRenderInfo* info, glview::CGroup* group) 
       DrawRectangle();
       return;
     }
-  } else if (((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-             ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-             ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent())) {
-    SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  } else if (((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+             ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+             ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent())) {
+    surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
     DrawRectangle();
   }
   if (!(o & glview::roTransparent)) return;

@@ -52,7 +52,7 @@ const vi_3dcommon::TMethodEntry kMetaMethods[] = {
 void SetMetaVariant(qk_vinst::CInstrument* instrument, DWORD index) {
   auto* m = static_cast<CGLMetaBall*>(instrument);
   m->Mode = index == 0 ? kModeTimeDemo : kModeProgrammable;
-  if (index == 1) m->NumBalls = 4;
+  if (index == 1) m->numBalls = 4;
 }
 
 const vi_solidkit::TSurfaceClass kMetaBallClass = {
@@ -115,44 +115,44 @@ CGLMetaBall::CGLMetaBall() : vi_solidkit::CSurfaceInstrument(kMetaBallClass) {
 void CGLMetaBall::ResetOwn() {
   Look = kLookReflections;
   Mode = kModeTimeDemo;
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
                                    {0.8f, 0.65f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1}, 65, {6});
-  SphereMapMaterial.DisposeData(0);
-  SphereMapMaterial.SetName(10, "sphere_map");
+  sphereMapMaterial.DisposeData(0);
+  sphereMapMaterial.SetName(10, "sphere_map");
   {
     vi_3dcommon::TInstrumentLock lock(*this);
     Phase[0] = Phase[1] = Phase[2] = 0;
   }
-  GridSize = kDefaultGrid;
-  NumBalls = kDefaultBalls;
-  GridSizeConst = NumBallsConst = qk_vinst::kLiteralConst;
+  gridSize = kDefaultGrid;
+  numBalls = kDefaultBalls;
+  gridSizeConst = numBallsConst = qk_vinst::kLiteralConst;
   {
     TSelectLock select(*this);
     Balls.clear();
   }
 }
 
-// The grid's points depend on GridSize alone, and every pass evaluates
+// The grid's points depend on gridSize alone, and every pass evaluates
 // the field and the inner normals anew (the outer normals stay 0): the
 // first pass builds the grid, later ones keep it until the size changes.
 void CGLMetaBall::FitGrid() {
-  if (GridCells == GridSize) return;
-  GridCells = GridSize;
-  GridPoints.assign(std::size_t(GridCells + 1) * (GridCells + 1) * (GridCells + 1), TGridPoint{});
-  BuildGrid(GridPoints.data(), GridCells);
+  if (GridCells == gridSize) return;
+  GridCells = gridSize;
+  gridPoints.assign(std::size_t(GridCells + 1) * (GridCells + 1) * (GridCells + 1), TGridPoint{});
+  BuildGrid(gridPoints.data(), GridCells);
 }
 
 void CGLMetaBall::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
-  SphereMapMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
+  sphereMapMaterial.DisposeData(0);
 }
 
 glview::CMaterial* CGLMetaBall::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial, &SphereMapMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial, &sphereMapMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLMetaBall::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial, &SphereMapMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial, &sphereMapMaterial});
 }
 
 // --- The section, the inspector and the method ------------------------------------------------
@@ -168,14 +168,14 @@ bool CGLMetaBall::ReadOwnEntry(DWORD high, char* err, const char* word, bool& kn
                                       true);
   if (IsMetaWord(word, kwGRID_SIZE)) {
     DWORD n = kDefaultGrid;
-    if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, GridSizeConst) &&
+    if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, gridSizeConst) &&
           ReadSemicolon(high, err)))
       return false;
-    GridSize = n < kMinGrid ? kMinGrid : n > kMaxGrid ? kMaxGrid : n;
+    gridSize = n < kMinGrid ? kMinGrid : n > kMaxGrid ? kMaxGrid : n;
     return true;
   }
   if (IsMetaWord(word, kwNUM_BALLS))
-    return ReadEqu(high, err) && ReadCardinal(high, err, true, NumBalls, NumBallsConst) &&
+    return ReadEqu(high, err) && ReadCardinal(high, err, true, numBalls, numBallsConst) &&
            ReadSemicolon(high, err);
   known = false;
   return true;
@@ -190,11 +190,11 @@ void CGLMetaBall::DescribeOwn(qk_desc::CPropertiesEnumerator* e) {
   DescribeKeywordEquIdentifier(e, TextHigh(kwMODE), kwMODE, TextHigh(kwMODEc), kwMODEc, Mode != 0,
                                Mode, qk_err::High(MetaModeWords), MetaModeWords);
   DescribeKeywordEquTimeMS(e, TextHigh(kwTIME_STEP), kwTIME_STEP, TextHigh(kwTIME_STEPc),
-                           kwTIME_STEPc, TimeStep != kDefaultTimeStepMs, TimeStep, TimeStepConst);
+                           kwTIME_STEPc, timeStep != kDefaultTimeStepMs, timeStep, timeStepConst);
   DescribeKeywordEquCardinal(e, TextHigh(kwGRID_SIZE), kwGRID_SIZE, TextHigh(kwGRID_SIZEc),
-                             kwGRID_SIZEc, GridSize != kDefaultGrid, GridSize, GridSizeConst);
+                             kwGRID_SIZEc, gridSize != kDefaultGrid, gridSize, gridSizeConst);
   DescribeKeywordEquCardinal(e, TextHigh(kwNUM_BALLS), kwNUM_BALLS, TextHigh(kwNUM_BALLSc),
-                             kwNUM_BALLSc, NumBalls != kDefaultBalls, NumBalls, NumBallsConst);
+                             kwNUM_BALLSc, numBalls != kDefaultBalls, numBalls, numBallsConst);
 }
 
 void CGLMetaBall::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
@@ -250,18 +250,18 @@ void CGLMetaBall::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
   {
     TSelectLock select(*this);
-    Balls.assign(NumBalls < kMaxBalls ? NumBalls : kMaxBalls, TBall{kDefaultRadius, 0, 0, 0});
+    Balls.assign(numBalls < kMaxBalls ? numBalls : kMaxBalls, TBall{kDefaultRadius, 0, 0, 0});
   }
-  if (Look == kLookReflections && !SphereMapMaterial.IsImage()) {
+  if (Look == kLookReflections && !sphereMapMaterial.IsImage()) {
     char error[kMetaLoaderHigh + 1] = "";
-    SphereMapMaterial.LoadImageFromResource(kMetaLoaderHigh, error, 0, 1.0,
+    sphereMapMaterial.LoadImageFromResource(kMetaLoaderHigh, error, 0, 1.0,
                                             vi_solidkit::HThisDLLInstance,
                                             qk_err::High(vi_solidkit_::txJPEGBinary),
                                             vi_solidkit_::txJPEGBinary, kSphereMapPicture);
   }
   if (Mode != kModeTimeDemo) return;
   if (InRunMode()) {
-    view::RegisterTimer(this, TimeStep);
+    view::RegisterTimer(this, timeStep);
     TimerRegistered = true;
   } else {
     for (DWORD k = 0; k < kEditorSteps; ++k) Step();
@@ -287,17 +287,17 @@ void CGLMetaBall::PrepareField(float& turn) {
     PassBalls = Balls;
   }
   if (Mode == kModeTimeDemo) PlaceDemoBalls(PassBalls.data(), DWORD(PassBalls.size()), phase);
-  EvaluateField(GridPoints.data(), GridCells, PassBalls.data(), DWORD(PassBalls.size()));
+  EvaluateField(gridPoints.data(), GridCells, PassBalls.data(), DWORD(PassBalls.size()));
   turn = phase[2] / kMetaPi * 180;
 }
 
 void CGLMetaBall::DrawSurface() {
-  TriangleCount = 0;
+  triangleCount = 0;
   glBegin(GL_TRIANGLES);
   for (DWORD i = 0; i < GridCells; ++i)
     for (DWORD j = 0; j < GridCells; ++j)
       for (DWORD k = 0; k < GridCells; ++k)
-        TriangleCount += PolygoniseCube(GridPoints.data(), GridCells, i, j, k,
+        triangleCount += PolygoniseCube(gridPoints.data(), GridCells, i, j, k,
                                         [](const float* const (&v)[3], const float* const (&n)[3]) {
                                           for (int c = 0; c < 3; ++c) {
                                             glNormal3fv(n[c]);
@@ -309,16 +309,16 @@ void CGLMetaBall::DrawSurface() {
 
 void CGLMetaBall::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    SurfaceMaterial.SetTextureManager(GetPTextureManager());
-    SphereMapMaterial.SetTextureManager(GetPTextureManager());
-    if (SurfaceMaterial.IsImage()) {
-      SurfaceMaterial.InitGLTexture(info->Options);
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    surfaceMaterial.SetTextureManager(GetPTextureManager());
+    sphereMapMaterial.SetTextureManager(GetPTextureManager());
+    if (surfaceMaterial.IsImage()) {
+      surfaceMaterial.InitGLTexture(info->Options);
       PGroupNode->SetTexturingEnablesBit(0);
     }
-    if (SphereMapMaterial.IsImage()) {
-      SphereMapMaterial.SetTextureOrder(kSphereMapOrder);
-      SphereMapMaterial.InitGLTexture(info->Options);
+    if (sphereMapMaterial.IsImage()) {
+      sphereMapMaterial.SetTextureOrder(kSphereMapOrder);
+      sphereMapMaterial.InitGLTexture(info->Options);
       PGroupNode->SetTexturingEnablesBit(0);
     }
   }
@@ -326,8 +326,8 @@ void CGLMetaBall::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* 
 }
 
 void CGLMetaBall::GLFreeRCResources(glview::CRenderInfo* info) {
-  SurfaceMaterial.DoneGLTexture(info->Options);
-  SphereMapMaterial.DoneGLTexture(info->Options);
+  surfaceMaterial.DoneGLTexture(info->Options);
+  sphereMapMaterial.DoneGLTexture(info->Options);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 
@@ -335,14 +335,14 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group != PGroupNode || PGroupNode == nullptr) return;
   const DWORD o = info->Options;
   glview::GLSetStandardRenderingParameters(o);
-  const bool drawn = ((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-                     ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-                     ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent());
+  const bool drawn = ((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+                     ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+                     ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent());
   if (!drawn) return;
   const bool multitexture = vi_solidkit::HasMultitexture();
-  if (Look == kLookReflections && multitexture && SphereMapMaterial.IsTexture())
-    vi_solidkit::BeginSphereMap(SphereMapMaterial, o, group->TexturingEnables);
-  SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  if (Look == kLookReflections && multitexture && sphereMapMaterial.IsTexture())
+    vi_solidkit::BeginSphereMap(sphereMapMaterial, o, group->TexturingEnables);
+  surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   glFrontFace(GL_CW);
   glCullFace((o & kCullFrontPass) ? GL_FRONT : GL_BACK);
   glEnable(GL_CULL_FACE);
@@ -353,7 +353,7 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   glScalef(Space.x, Space.y, Space.z);
   DrawSurface();
   glPopMatrix();
-  if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(SphereMapMaterial);
+  if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(sphereMapMaterial);
 }
 
 void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* volume,
@@ -368,7 +368,7 @@ void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVol
   for (DWORD i = 0; i < GridCells; ++i)
     for (DWORD j = 0; j < GridCells; ++j)
       for (DWORD k = 0; k < GridCells; ++k)
-        count += PolygoniseCube(GridPoints.data(), GridCells, i, j, k, none);
+        count += PolygoniseCube(gridPoints.data(), GridCells, i, j, k, none);
   if (count > 0) {
     v.AllocateVertices(std::int32_t(3 * count), 0);
     v.AllocateTriangles(std::int32_t(count));
@@ -376,7 +376,7 @@ void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVol
     for (DWORD i = 0; i < GridCells; ++i)
       for (DWORD j = 0; j < GridCells; ++j)
         for (DWORD k = 0; k < GridCells; ++k)
-          PolygoniseCube(GridPoints.data(), GridCells, i, j, k,
+          PolygoniseCube(gridPoints.data(), GridCells, i, j, k,
                          [&](const float* const (&p)[3], const float* const (&)[3]) {
                            for (int c = 0; c < 3; ++c)
                              v.SourceVertices[3 * t + c] = glview::TVertex{p[c][0], p[c][1], p[c][2]};
@@ -385,7 +385,7 @@ void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVol
                            v.Triangles[t].C = std::int32_t(3 * t + 2);
                            ++t;
                          });
-    TriangleCount = t;
+    triangleCount = t;
     v.SetOccluderKind(kBodyOccluder);
     v.CreateEdgesArray();
     glPushMatrix();

@@ -83,11 +83,11 @@ CSurfaceInstrument::CSurfaceInstrument(const TSurfaceClass& cls) : Class(cls) {
 }
 
 void CSurfaceInstrument::ResetSurface() {
-  if (BlinkExpr != nullptr) FreeExpression(BlinkExpr);
+  if (blinkExpression != nullptr) FreeExpression(blinkExpression);
   vi_3dcommon::ResetBackgrounds(*this, Backgrounds);
-  BlinkRate = qk_vinst::kBlinkNormal;
-  TimeStep = Class.DefaultTimeStepMs;
-  TimeStepConst = qk_vinst::kLiteralConst;
+  blinkRate = qk_vinst::kBlinkNormal;
+  timeStep = Class.DefaultTimeStepMs;
+  timeStepConst = qk_vinst::kLiteralConst;
   ResetOwn();
 }
 
@@ -117,13 +117,13 @@ bool CSurfaceInstrument::ReadSelf(DWORD high, char* err) {
         DWORD id = 0;
         if (Is3DSystemKeyword(DWORD(std::strlen(word)), word, id))
           return Read3DSystemKeyword(high, err, id);
-        if (IsSurfaceWord(word, qk_3d_::kwBLINK_RATE)) return ReadEquBlinkRate(high, err, BlinkRate);
+        if (IsSurfaceWord(word, qk_3d_::kwBLINK_RATE)) return ReadEquBlinkRate(high, err, blinkRate);
         if (IsSurfaceWord(word, qk_3d_::kwBLINK)) {
-          if (BlinkExpr != nullptr) return vi_frame::RefuseRedefined(high, err);
-          return ReadEquExpression(high, err, BlinkExpr, qk_def::vtBoolean);
+          if (blinkExpression != nullptr) return vi_frame::RefuseRedefined(high, err);
+          return ReadEquExpression(high, err, blinkExpression, qk_def::vtBoolean);
         }
         if (IsSurfaceWord(word, vi_solidkit_::kwTIME_STEP))
-          return ReadEquTimeStep(*this, high, err, TimeStep, TimeStepConst);
+          return ReadEquTimeStep(*this, high, err, timeStep, timeStepConst);
         bool known = false;
         const bool ok = ReadOwnEntry(high, err, word, known);
         if (known) return ok;
@@ -155,7 +155,7 @@ bool CSurfaceInstrument::ReadColors(DWORD high, char* err) {
 void CSurfaceInstrument::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
   if (InRunMode() && Animated()) {
-    view::RegisterTimer(this, TimeStep);
+    view::RegisterTimer(this, timeStep);
     TimerRegistered = true;
   }
 }
@@ -181,8 +181,8 @@ void CSurfaceInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnum
   }
   if (part != vi_3dcommon::kPartOwn) return;
   DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK,
-                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, BlinkExpr);
-  DescribeBlinkRate(e, 0, "", BlinkRate);
+                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, blinkExpression);
+  DescribeBlinkRate(e, 0, "", blinkRate);
   DescribeOwn(e);
   vi_3dcommon::DescribeColorGroups(*this, e, Backgrounds);
 }
@@ -203,21 +203,21 @@ void CSurfaceInstrument::Blink(bool on) {
 }
 
 bool CSurfaceInstrument::NeedsTiming() {
-  return qk_3d::C3DInstrument::NeedsTiming() || BlinkExpr != nullptr;
+  return qk_3d::C3DInstrument::NeedsTiming() || blinkExpression != nullptr;
 }
 
 void CSurfaceInstrument::Action(DWORD) {
   // The base's group expressions are not evaluated here.
   StateFlags &= ~qk_vinst::sfPrepared;
-  if (BlinkExpr != nullptr) {
+  if (blinkExpression != nullptr) {
     qk_def::TValue v{};
-    EvaluateExpression(BlinkExpr, qk_def::vtBoolean, v);
+    EvaluateExpression(blinkExpression, qk_def::vtBoolean, v);
     const bool boolean = v.Type == qk_def::vtBoolean;
     const bool on = boolean && v.Boolean != 0;
     qk_def::DoneValue(&v);
     if (!boolean) return;
     if (on)
-      RegisterBlinking(BlinkRate);
+      RegisterBlinking(blinkRate);
     else
       ForgetBlinking();
   }

@@ -92,14 +92,14 @@ void CGLWater::ResetOwn() {
   Look = kLookReflections;
   AssignPickNames();
   ResetWave(kWaterShininess);
-  SphereMapMaterial.DisposeData(0);
-  SphereMapMaterial.SetName(10, "sphere_map");
-  RippleStepConst = ViscosityConst = qk_vinst::kLiteralConst;
+  sphereMapMaterial.DisposeData(0);
+  sphereMapMaterial.SetName(10, "sphere_map");
+  rippleStepConst = viscosityConst = qk_vinst::kLiteralConst;
 }
 
 void CGLWater::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
-  SphereMapMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
+  sphereMapMaterial.DisposeData(0);
 }
 
 void CGLWater::AssignPickNames() {
@@ -115,11 +115,11 @@ void CGLWater::AssignPickNames() {
 }
 
 glview::CMaterial* CGLWater::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial, &SphereMapMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial, &sphereMapMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLWater::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial, &SphereMapMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial, &sphereMapMaterial});
 }
 
 // --- The section, the inspector and the method ------------------------------------------------
@@ -131,7 +131,7 @@ bool CGLWater::ReadOwnEntry(DWORD high, char* err, const char* word, bool& known
   known = true;
   if (IsWaterWord(word, kwRIPPLE_STEP)) {
     DWORD n = kDefaultRippleStep;
-    if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, RippleStepConst) &&
+    if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, rippleStepConst) &&
           ReadSemicolon(high, err)))
       return false;
     vi_3dcommon::TInstrumentLock lock(*this);
@@ -154,7 +154,7 @@ bool CGLWater::ReadOwnEntry(DWORD high, char* err, const char* word, bool& known
   }
   if (IsWaterWord(word, kwVISCOSITY)) {
     double v = kDefaultViscosity;
-    if (!(ReadEqu(high, err) && ReadReal(high, err, true, v, ViscosityConst) &&
+    if (!(ReadEqu(high, err) && ReadReal(high, err, true, v, viscosityConst) &&
           ReadSemicolon(high, err)))
       return false;
     // Not a number counts as 0.
@@ -177,14 +177,14 @@ void CGLWater::DescribeOwn(qk_desc::CPropertiesEnumerator* e) {
                                Wave.mode != 0, Wave.mode, TextHigh(glwave::ModeString.data()),
                                glwave::ModeString.data());
   DescribeKeywordEquTimeMS(e, TextHigh(kwTIME_STEP), kwTIME_STEP, TextHigh(kwTIME_STEPc),
-                           kwTIME_STEPc, TimeStep != kDefaultTimeStepMs, TimeStep, TimeStepConst);
+                           kwTIME_STEPc, timeStep != kDefaultTimeStepMs, timeStep, timeStepConst);
   DescribeKeywordEquCardinal(e, TextHigh(kwRIPPLE_STEP), kwRIPPLE_STEP, TextHigh(kwRIPPLE_STEPc),
                              kwRIPPLE_STEPc, Wave.rippleInterval != kDefaultRippleStep,
-                             Wave.rippleInterval, RippleStepConst);
+                             Wave.rippleInterval, rippleStepConst);
   DescribeGridSizes(e);
   DescribeKeywordEquGLReal(e, TextHigh(kwVISCOSITY), kwVISCOSITY, TextHigh(kwVISCOSITYc),
                            kwVISCOSITYc, Wave.damping != kDefaultViscosity, Wave.damping,
-                           ViscosityConst);
+                           viscosityConst);
 }
 
 void CGLWater::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
@@ -227,9 +227,9 @@ void CGLWater::ReadFinalized() {
   CreateWaveGrid();
   // The grid of the section may need more names than the reset counted.
   AssignPickNames();
-  if (Look == kLookReflections && !SphereMapMaterial.IsImage()) {
+  if (Look == kLookReflections && !sphereMapMaterial.IsImage()) {
     char error[kLoaderHigh + 1] = "";
-    SphereMapMaterial.LoadImageFromResource(kLoaderHigh, error, 0, 1.0,
+    sphereMapMaterial.LoadImageFromResource(kLoaderHigh, error, 0, 1.0,
                                             vi_solidkit::HThisDLLInstance,
                                             qk_err::High(vi_solidkit_::txJPEGBinary),
                                             vi_solidkit_::txJPEGBinary, kWaterSphereMap);
@@ -266,15 +266,15 @@ bool CGLWater::GLIsValidName(DWORD name) {
 // --- The scene (render thread) ----------------------------------------------------------------
 
 void CGLWater::BuildOwnTextures(glview::CRenderInfo* info) {
-  SphereMapMaterial.SetTextureManager(GetPTextureManager());
-  if (!SphereMapMaterial.IsImage()) return;
-  SphereMapMaterial.SetTextureOrder(kWaterSphereMapOrder);
-  SphereMapMaterial.InitGLTexture(info->Options);
+  sphereMapMaterial.SetTextureManager(GetPTextureManager());
+  if (!sphereMapMaterial.IsImage()) return;
+  sphereMapMaterial.SetTextureOrder(kWaterSphereMapOrder);
+  sphereMapMaterial.InitGLTexture(info->Options);
   PGroupNode->SetTexturingEnablesBit(0);
 }
 
 void CGLWater::FreeOwnTextures(glview::CRenderInfo* info) {
-  SphereMapMaterial.DoneGLTexture(info->Options);
+  sphereMapMaterial.DoneGLTexture(info->Options);
 }
 
 void CGLWater::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
@@ -291,11 +291,11 @@ void CGLWater::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   glview::GLSetStandardRenderingParameters(o);
   glPushMatrix();
   const bool multitexture = vi_solidkit::HasMultitexture();
-  if (Look == kLookReflections && multitexture && SphereMapMaterial.IsTexture())
-    vi_solidkit::BeginSphereMap(SphereMapMaterial, o, group->TexturingEnables);
-  SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  if (Look == kLookReflections && multitexture && sphereMapMaterial.IsTexture())
+    vi_solidkit::BeginSphereMap(sphereMapMaterial, o, group->TexturingEnables);
+  surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   DrawShown();
-  if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(SphereMapMaterial);
+  if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(sphereMapMaterial);
   glPopMatrix();
 }
 

@@ -55,10 +55,10 @@ CWaveSurface::CWaveSurface(const vi_solidkit::TSurfaceClass& cls, bool flagForm)
     : vi_solidkit::CSurfaceInstrument(cls), FlagForm(flagForm) {}
 
 void CWaveSurface::ResetWave(float shininess) {
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
                                    {0.8f, 0.65f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1}, shininess,
                                    {6});
-  GridSizeXConst = GridSizeYConst = qk_vinst::kLiteralConst;
+  gridSizeXConst = gridSizeYConst = qk_vinst::kLiteralConst;
   vi_3dcommon::TInstrumentLock lock(*this);
   Wave.DisposeGrid();
 }
@@ -69,7 +69,7 @@ bool CWaveSurface::ReadGridSize(DWORD high, char* err, const char* word, bool& k
   known = x || IsWaveWord(word, kwGRID_SIZE_Y);
   if (!known) return true;
   DWORD n = kDefaultGrid;
-  if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, x ? GridSizeXConst : GridSizeYConst) &&
+  if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, x ? gridSizeXConst : gridSizeYConst) &&
         ReadSemicolon(high, err)))
     return false;
   vi_3dcommon::TInstrumentLock lock(*this);
@@ -82,10 +82,10 @@ void CWaveSurface::DescribeGridSizes(qk_desc::CPropertiesEnumerator* e) {
   using namespace vi_solidkit_;
   DescribeKeywordEquCardinal(e, TextHigh(kwGRID_SIZE_X), kwGRID_SIZE_X, TextHigh(kwGRID_SIZE_Xc),
                              kwGRID_SIZE_Xc, Wave.columns != std::int32_t(kDefaultGrid),
-                             DWORD(Wave.columns), GridSizeXConst);
+                             DWORD(Wave.columns), gridSizeXConst);
   DescribeKeywordEquCardinal(e, TextHigh(kwGRID_SIZE_Y), kwGRID_SIZE_Y, TextHigh(kwGRID_SIZE_Yc),
                              kwGRID_SIZE_Yc, Wave.rows != std::int32_t(kDefaultGrid),
-                             DWORD(Wave.rows), GridSizeYConst);
+                             DWORD(Wave.rows), gridSizeYConst);
 }
 
 void CWaveSurface::CreateWaveGrid() {
@@ -145,13 +145,13 @@ bool CWaveSurface::TakePassGrid() {
 }
 
 bool CWaveSurface::SurfaceDrawnIn(DWORD o) {
-  return ((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-         ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-         ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent());
+  return ((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+         ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+         ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent());
 }
 
 void CWaveSurface::DrawShown() {
-  if (SurfaceMaterial.IsTexture())
+  if (surfaceMaterial.IsTexture())
     Shown.GLTexturedRender();
   else
     Shown.GLNormalRender();
@@ -159,10 +159,10 @@ void CWaveSurface::DrawShown() {
 
 void CWaveSurface::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    SurfaceMaterial.SetTextureManager(GetPTextureManager());
-    if (SurfaceMaterial.IsImage()) {
-      SurfaceMaterial.InitGLTexture(info->Options);
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    surfaceMaterial.SetTextureManager(GetPTextureManager());
+    if (surfaceMaterial.IsImage()) {
+      surfaceMaterial.InitGLTexture(info->Options);
       PGroupNode->SetTexturingEnablesBit(0);
     }
     BuildOwnTextures(info);
@@ -172,7 +172,7 @@ void CWaveSurface::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup*
 
 void CWaveSurface::GLFreeRCResources(glview::CRenderInfo* info) {
   // The textures only: the pictures stay for the next context.
-  SurfaceMaterial.DoneGLTexture(info->Options);
+  surfaceMaterial.DoneGLTexture(info->Options);
   FreeOwnTextures(info);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }

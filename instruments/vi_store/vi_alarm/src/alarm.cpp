@@ -12,7 +12,10 @@
 #include "qk/cp1250.h"
 #include "qk_arcom/arcom.h"
 #include "qk_ardt/ardt.h"
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
 #include "qk_desc/module.h"
 #include "qk_desc/procedures.h"
 #include "qk_expr/convert.h"
@@ -27,18 +30,22 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "vi_alarm/list_box.h"
+#include "vi_alarm/windows.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
 #include "vi_store/archiver.h"
 #include "vi_store/frame.h"
 #include "vi_store_/icons.h"
-#include "vi_alarm/list_box.h"
-#include "vi_alarm/windows.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
-#include "views/vini.h"
 #include "views/view.h"
+#include "views/vini.h"
 #include "views/vscreen.h"
 #include "views/vstock.h"
+#include "views/vwin_module.h"
 
 using namespace qk::literals;
 
@@ -131,13 +138,22 @@ void Init_() {
   vcore::Init_();
   (void)vgr::Init_();
   (void)view::Init_();
+  vdata::Init_();
+  vwin::Init_();
+  vcont::Init_();
   qk_desc::Init_();
   vi_store_::Init_();
+  qk_attr::Init_();
   qk_arcom::Init_();
   qk_ardt::Init_();
+  qk_comp::Init_();
+  vdlg::Init_();
+  qk_data::Init_();
+  qk_proc::Init_();
+  // The framework has no sound module to start: the alarm plays its waves
+  // through the core's wave player.
   qk_keyw::Init_();
   qk_main::Init_();
-  qk_proc::Init_();
   qk_tool::Init_();
   qk_odbc::Init_();
   qk_odbc_::Init_();

@@ -3,6 +3,7 @@
 #include "vi_arxb_/texts.h"
 #include "vi_frame/frame.h"
 #include "vi_store_/icons.h"
+#include "views/vdata.h"
 #include "views/vini.h"
 
 namespace vi_arxb {
@@ -15,10 +16,11 @@ int gInitRuns = 0;
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
+  (void)view::Init_();
   vcore::Init_();
   vi_arxb_::Init_();
   vi_store_::Init_();
-  (void)view::Init_();
+  vdata::Init_();
   vsort::Init_();
 }
 

@@ -11,8 +11,11 @@
 #include <string_view>
 
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
 #include "qk_comp/redirection.h"
+#include "qk_data/module.h"
 #include "qk_desc/module.h"
 #include "qk_desc/procedures.h"
 #include "qk_err/messages.h"
@@ -21,11 +24,15 @@
 #include "qk_file/file_ops.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
-#include "qk_main/session.h"
-#include "qk_serv/run_messages.h"
-#include "w32/locale.h"
 #include "qk_main/log.h"
+#include "qk_main/session.h"
+#include "qk_odbc_/icons.h"
 #include "qk_odbc_/texts.h"
+#include "qk_proc/module.h"
+#include "qk_sdi/module.h"
+#include "qk_sdiv/module.h"
+#include "qk_serv/run_messages.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "qk_vinst/module.h"
@@ -37,10 +44,13 @@
 #include "vi_frame/reading.h"
 #include "vi_store/frame.h"
 #include "vi_store_/icons.h"
+#include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
+#include "views/vgr.h"
 #include "views/vini.h"
 #include "views/vstock.h"
+#include "w32/locale.h"
 
 using namespace qk::literals;
 
@@ -104,11 +114,23 @@ void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
   qk_vinst::Init_();
   vcore::Init_();
+  (void)vgr::Init_();
   (void)view::Init_();
+  vcont::Init_();
   qk_desc::Init_();
   vi_store_::Init_();
+  qk_attr::Init_();
+  qk_comp::Init_();
+  vdlg::Init_();
+  qk_data::Init_();
+  qk_proc::Init_();
   qk_keyw::Init_();
+  qk_file::Init_();
   qk_main::Init_();
+  qk_tool::Init_();
+  qk_odbc_::Init_();
+  qk_sdi::Init_();
+  qk_sdiv::Init_();
   vstock::Init_();
 }
 

@@ -12,7 +12,10 @@
 
 #include "qk/cp1250.h"
 #include "qk_arcom/arcom.h"
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
 #include "qk_desc/module.h"
 #include "qk_desc/procedures.h"
 #include "qk_err/messages.h"
@@ -35,9 +38,9 @@
 #include "vi_store/frame.h"
 #include "vi_store/reading.h"
 #include "vi_store_/icons.h"
-#include "views/vini.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vini.h"
 #include "views/vstock.h"
 
 using namespace qk::literals;
@@ -162,10 +165,13 @@ void Init_() {
   (void)view::Init_();
   qk_desc::Init_();
   vi_store_::Init_();
+  qk_attr::Init_();
   qk_arcom::Init_();
+  qk_comp::Init_();
+  qk_data::Init_();
+  qk_proc::Init_();
   qk_keyw::Init_();
   qk_main::Init_();
-  qk_proc::Init_();
   qk_tool::Init_();
   qk_odbc::Init_();
   qk_odbc_::Init_();

@@ -10,15 +10,18 @@
 #include "qk/cp1250.h"
 #include "qk_arcom/arcom.h"
 #include "qk_ardt/ardt.h"
+#include "qk_comp/module.h"
 #include "qk_desc/module.h"
+#include "qk_expr/convert.h"
 #include "qk_file/file_ops.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
-#include "qk_expr/convert.h"
 #include "qk_net/value.h"
 #include "qk_odbc/engine.h"
 #include "qk_odbc_/icons.h"
 #include "qk_proc/module.h"
+#include "qk_sdi/module.h"
+#include "qk_serv/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
 #include "rtbase/str.h"
@@ -89,14 +92,17 @@ void Init_() {
   vi_arxb::Init_();
   qk_arcom::Init_();
   qk_ardt::Init_();
+  qk_comp::Init_();
   vdlg::Init_();
   qk_proc::Init_();
+  qk_serv::Init_();
   qk_keyw::Init_();
   qk_file::Init_();
   qk_main::Init_();
   qk_tool::Init_();
   qk_odbc::Init_();
   qk_odbc_::Init_();
+  qk_sdi::Init_();
   vstock::Init_();
 }
 

@@ -144,9 +144,9 @@ void CArchiveStrip::ResetStrip() {
     CopySharedContext(*PGContext, kOwnContext);
     PGContext->Flags |= vgr::gcOwned;
   }
-  CopySharedContext(ButtonUpContext, kButtonUpContext);
-  CopySharedContext(ButtonDownContext, kButtonDownContext);
-  ButtonUpContext.Flags = ButtonDownContext.Flags = 0;
+  CopySharedContext(buttonUpColors, kButtonUpContext);
+  CopySharedContext(buttonDownColors, kButtonDownContext);
+  buttonUpColors.Flags = buttonDownColors.Flags = 0;
   DropEngine();
 }
 
@@ -176,8 +176,8 @@ void CArchiveStrip::ReceiveEvent(vcore::TEvent* event) {
 void CArchiveStrip::InitInstrument() {
   Button.Init(view::TRect{0, 0, kStripHeight, kStripHeight}, vstock::siconOpen, vstock::siconGOpen, command_,
               nullptr);
-  Button.Context24 = &ButtonUpContext;
-  Button.Context25 = &ButtonDownContext;
+  Button.Context24 = &buttonUpColors;
+  Button.Context25 = &buttonDownColors;
   Register(&Button);
 }
 
@@ -249,8 +249,8 @@ void CArchiveStrip::PaintView() {
 
 vgr::TColor* CArchiveStrip::ColorSlot(DWORD index) {
   const std::uint32_t shared = SharedContextOf(index);
-  if (shared == kButtonDownContext) return MemberOf(ButtonDownContext, index);
-  if (shared == kButtonUpContext) return MemberOf(ButtonUpContext, index);
+  if (shared == kButtonDownContext) return MemberOf(buttonDownColors, index);
+  if (shared == kButtonUpContext) return MemberOf(buttonUpColors, index);
   return PGContext != nullptr ? MemberOf(*PGContext, index) : nullptr;
 }
 
@@ -278,8 +278,8 @@ void CArchiveStrip::InstrumentSetColor(DWORD nameHigh, const char* colorName, bo
     if (vgr::TColor* slot = ColorSlot(DWORD(i))) *slot = color;
     if (IsShadow(DWORD(i))) {
       const std::uint32_t shared = SharedContextOf(DWORD(i));
-      vgr::UpdateShadowAltColors(shared == kButtonDownContext ? &ButtonDownContext
-                                 : shared == kButtonUpContext ? &ButtonUpContext
+      vgr::UpdateShadowAltColors(shared == kButtonDownContext ? &buttonDownColors
+                                 : shared == kButtonUpContext ? &buttonUpColors
                                                               : PGContext);
     }
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dbgcon/dbgcon.h"
+#include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "qk_ardt/ardt.h"
 #include "qk_comp/compiler.h"
@@ -239,6 +240,7 @@ void Init_() {
   (void)view::Init_();
   vwin::Init_();
   vdate::Init_();
+  dv_trend_::Init_();
   vi_trace_::Init_();
   vi_tvi_::Init_();
   qk_ardt::Init_();

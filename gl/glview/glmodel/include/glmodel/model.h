@@ -107,7 +107,9 @@ class CGLModel {
   globject::CMeshObject* CreateRootMesh();
 };
 
-// The module's run-once initialiser; later calls only count.
+// The module's run-once initialiser: the first call starts glstream,
+// globject, glview, the framework's graphics, views and events modules,
+// glview_ and dbgcon, in that order; every call is counted.
 void Init_();
 DWORD InitCallCount();
 

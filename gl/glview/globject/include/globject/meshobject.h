@@ -263,7 +263,8 @@ class CMeshObject {
   }
 };
 
-// The module's run-once initialiser; later calls only count.
+// The module's run-once initialiser: the first call starts glview, glshader,
+// glviewext, glmodel and dbgcon, in that order; every call is counted.
 void Init_();
 DWORD InitCallCount();
 

@@ -150,8 +150,10 @@ class CShader {
   void ReleaseSlots();
 };
 
-// The module's run-once initialiser: glview, the framework, glview_,
-// glviewext and dbgcon.
+// The module's run-once initialiser: glview, the framework's events module,
+// glview_, glviewext, glmodel and dbgcon.
 void Init_();
+// For tests: how many times Init_ was called.
+qk::DWORD InitCallCount();
 
 }  // namespace glshader

@@ -69,7 +69,7 @@ class CSkyBox {
   glview::CMaterial faces[kFaceCount];
 };
 
-// The module's run-once initialiser: glview, glviewext and dbgcon.
+// The module's run-once initialiser: glview, glviewext, glmodel and dbgcon.
 void Init_();
 
 }  // namespace glskybox

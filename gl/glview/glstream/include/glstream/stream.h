@@ -342,7 +342,8 @@ void AppendPathTooLong(DWORD errHigh, char* err);
 // ", řádek " and the line number, after the buffer's text.
 void AppendLine(DWORD errHigh, char* err, DWORD line);
 
-// The module's run-once initialiser; later calls only count.
+// The module's run-once initialiser: the first call starts globject, glview,
+// glview_ and dbgcon, in that order; every call is counted.
 void Init_();
 DWORD InitCallCount();
 

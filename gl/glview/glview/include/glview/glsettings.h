@@ -96,9 +96,9 @@ extern const TImageFormatCardArray ImageFormatCardArray;
 void CreateDefaultTTFont();
 
 // The module's run-once initialiser: the framework's modules, the image
-// library, the default font, glviewext, glview_, dbgcon and the worker
-// threads, in that order; the counter is
-// raised first, so the mutual call from glviewext::Init_ stops at once.
+// library, the default font, glviewext, glview_, glshader, dbgcon and the
+// worker threads, in that order; the counter is raised first, so the
+// mutual calls from glviewext::Init_ and glshader::Init_ stop at once.
 void Init_();
 // For tests: how many times Init_ was called.
 qk::DWORD InitCallCount();

@@ -23,12 +23,12 @@ class CAxisNameCellEdit : public vi_dlg::CListCellEdit {
   vi_dlg::CListCellEdit* NewClone() const override { return new CAxisNameCellEdit; }
 };
 
-class CActiveGroupCellEdit : public vi_dlg::CListCellEdit {
+class CGroupListCellEdit : public vi_dlg::CListCellEdit {
  public:
   void FillList(void* context) override;
 
  protected:
-  vi_dlg::CListCellEdit* NewClone() const override { return new CActiveGroupCellEdit; }
+  vi_dlg::CListCellEdit* NewClone() const override { return new CGroupListCellEdit; }
 };
 
 }  // namespace vi_deview

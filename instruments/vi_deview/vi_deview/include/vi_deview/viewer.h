@@ -247,8 +247,8 @@ class CViewer : public qk_vinst::CInstrument {
   // The print copy: made off screen over a copy of the chart model and a
   // locked copy of the merger (nothing while one exists or without a
   // root view); destroyed, its lock released, print enabled again.
-  void StartPrint();
-  void EndPrint();
+  void PreparePrintCopy();
+  void DisposePrintCopy();
   // The print parameters of the copy's job (the caller frees them):
   // kind 2, pages 1 to 65535, one copy, the margins 2, 1.5, 1.5 and 1.5 cm,
   // landscape by the print setup's option byte.
@@ -334,7 +334,7 @@ class CViewer : public qk_vinst::CInstrument {
   void ShowConnectionLost();
   void HideReadingMessage();
   void HideLostMessage();
-  void ShowReadingMessage();
+  void ShowReadingNotice();
   INT CompareTimes(const qk_def::CUTC& a, const qk_def::CUTC& b) const;
   bool IsPrintCopy() const { return (chart.FlagWord & csPrintCopy) != 0; }
   bool IsStarted() const { return chart.Running != 0; }
@@ -524,6 +524,7 @@ class CViewer : public qk_vinst::CInstrument {
   void ScrollWindowTo(double jd);
   void ApplyRequest(vi_dlg::CRequest& request, bool& reposted);
   void ApplyTimeAxis(vchart::CChart*& copy, bool& reposted);
+  void CopyTimeAxisSettings(const CDataViewerChart& edited);
   // The window length (seconds) and grid count, then the window reset.
   void ApplyTimeWindow(double seconds, INT gridCount, bool& reposted);
   void SetTimeZone(DWORD zone);

@@ -190,12 +190,12 @@ class CDataViewerChart : public CViewerChart {
   // named time_stamp.
   qk_expr::TExprTreeRecord* BlinkCondition = nullptr;
   DWORD BlinkRate = kDefaultBlinkRate;
-  std::uint8_t TimeStampFlag = 0;
+  std::uint8_t timeStampFlag = 0;
   // Kept and copied; the 2D chart does not draw by it.
-  std::uint8_t SlopingChart = 1;
+  std::uint8_t slopingChart = 1;
   // The 3D viewer's: the stamp of the last history value stored, and the
   // kind of glyphs of its texts (0 outline, 1 bitmap; no reader sets it).
-  qk_def::CUTC BrowseStamp;
+  qk_def::CUTC browseStamp;
   DWORD FontType = 0;
 
   CDataViewerChart();
@@ -236,3 +236,12 @@ class CDataViewerChart : public CViewerChart {
   void TakeEntry(vi_deviewdl::CViewerSeries& series, const vchart::CGroupItem& entry);
   bool done_ = false;
 };
+
+namespace vi_deviewdl {
+
+// The module start: the framework's and the core's modules, the chart
+// library, the viewer modules and their icons, then the framework's date
+// and stock modules; once.
+void Init_();
+
+}  // namespace vi_deviewdl

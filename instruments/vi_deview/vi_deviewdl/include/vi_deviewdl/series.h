@@ -119,7 +119,7 @@ class CViewerSeries : public vchart::CSeries {
   DWORD TimeStep = 1;
   // The 3D viewer's sample buffer of the series (not owned; null in 2D
   // and while no buffer is bound). Copies of the series share it.
-  CSeriesBufferBase* SampleBuffer = nullptr;
+  CSeriesBufferBase* sampleBuffer = nullptr;
   std::uint32_t Wanted = 1;
   DWORD SourceKind = kSourceUnbound;
   char InstrumentText[64] = {};

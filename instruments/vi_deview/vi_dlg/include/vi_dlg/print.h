@@ -84,6 +84,14 @@ bool ReadHeaderFooterBlock(qk_vinst::CInstrument* in, const char* endKeyword, CH
 bool ReadPartBlock(qk_vinst::CInstrument* in, const char* endKeyword, CPrintPart& part, CFontKeeper& fonts,
                    DWORD errHigh, char* err);
 
+// The date of jd in the date picture of the user's locale order, and the
+// time of day of jd in the picture (an empty picture: the default form),
+// into text (high + 1); an empty text when it does not fit.
+void FormatLocaleDate(double jd, DWORD high, char* text);
+void FormatDayTime(const char* picture, double jd, DWORD high, char* text);
+// The time picture of printed pages and of the page dialog's sample.
+inline constexpr char kPrintTimePicture[] = "HH:mm:ss";
+
 // The placeholders of a header or footer line, each replaced at its first
 // occurrence only: "#" the page, "@D" the date, "@T" the time and, where a
 // file name is given, "@N" the file name part of its path. The text is

@@ -13,7 +13,7 @@
 // Ownership: the list owns its buffers (an owning list; Clear frees them)
 // and borrows the chart model and the viewer; a buffer owns its sample
 // array and borrows its series and Y axis. A series points back at its
-// buffer (CViewerSeries::SampleBuffer) and never frees it.
+// buffer (CViewerSeries::sampleBuffer) and never frees it.
 // Threads: the GUI thread, except DeleteLists, which calls OpenGL in the
 // rendering context current on the calling thread (the render thread).
 // No locks are taken. Errors: none are reported; memory exhaustion ends

@@ -329,6 +329,9 @@ class CViewer : public qk_3d::C3DInstrument {
   static void DeleteDisplayList(std::uint32_t& list);
   void DeleteFrameLists();
   void DeleteLimitPlaneLists();
+  // The chart's owner, its time axis at the present, and the series buffer
+  // list when there is none yet (viewer.cpp).
+  void CreateSeriesBuffers();
   // The axis views, the time axis' cells and the buffer list (picking.cpp).
   void ReleaseChartResources();
   // The viewer's run-time state reached by the tests: the step time and

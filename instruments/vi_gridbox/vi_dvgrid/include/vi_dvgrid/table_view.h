@@ -120,4 +120,9 @@ class CTableFrameView : public view::CNodeView {
   CInstrumentTableView* Table = nullptr;
 };
 
+// The module start: the framework's modules, then the table's (its texts,
+// the table view, the chunk ids, the engine, the storage, the dialogs) and
+// the graph DataView's; once.
+void Init_();
+
 }  // namespace vi_dvgrid

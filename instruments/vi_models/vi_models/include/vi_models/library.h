@@ -73,4 +73,14 @@ inline constexpr qk::DWORD kFlagsStatic = 0x20810;
 // in their order and last the debug console.
 void Init_();
 
+// The orders in which the class modules start the modules they use: the
+// tank's and the shape's (with the window module, the core before the
+// procedures, the vocabulary before the library) and the bend's, the
+// pipe's and the elbow's.
+enum class EModuleOrder { Vessel, Tube };
+// A class module's start: the instrument base, the framework's, the
+// description, the palette, the 3D views and pictures, the core's, the 3D
+// support, this library and its vocabulary, the debug output.
+void StartClassModule(EModuleOrder order);
+
 } // namespace vi_models

@@ -89,7 +89,7 @@ public:
   char Folder[kFolderHigh + 1] = "";
   glmodel::CPaletteModelView* Preview = nullptr;
   char PreviewPath[kPreviewPathHigh + 1] = "";
-  bool PreviewFailed = false;
+  bool previewFailed = false;
 
 private:
   // The path of a dropped model as the instrument keeps it: the bare name

@@ -88,16 +88,16 @@ public:
 
   vi_particles::CParticles Engine;
   vi_3dcommon::TValueSection Section;
-  double LastOutput = 1.0;
-  char ImagePath[kPathHigh + 1] = {};
+  double lastOutput = 1.0;
+  char imagePath[kPathHigh + 1] = {};
   DWORD ImageConst = qk_vinst::kLiteralConst;
-  char MaskPath[kPathHigh + 1] = {};
+  char maskPath[kPathHigh + 1] = {};
   DWORD MaskConst = qk_vinst::kLiteralConst;
-  DWORD PaintMethod = pmLinearTexture;
-  glview::CMaterial BillboardMaterial;
+  DWORD paintMethod = pmLinearTexture;
+  glview::CMaterial billboardMaterial;
   double Gamma = 1.0;
   DWORD GammaConst = qk_vinst::kLiteralConst;
-  float TransparencyValue = 1.0f;  // under CS
+  float transparencyValue = 1.0f;  // under CS
   DWORD Color = kDefaultColor;
   DWORD BlinkColor = kDefaultBlinkColor;
   INT EventIds[kEventCount] = {vi_3dcommon::kNoEvent, vi_3dcommon::kNoEvent};

@@ -131,8 +131,8 @@ public:
   }
   // The particle and step counts in force: 0 counts as 1, and counts
   // beyond what a scene can animate are limited.
-  DWORD Particles() const { return std::min(AtLeastOne(ParticleCount), kMaxParticles); }
-  DWORD Steps() const { return std::min(AtLeastOne(AnimationSteps), kMaxSteps); }
+  DWORD Particles() const { return std::min(AtLeastOne(particleCount), kMaxParticles); }
+  DWORD Steps() const { return std::min(AtLeastOne(animationSteps), kMaxSteps); }
   // The editor's pre-run of n steps, limited.
   static DWORD PreRunSteps(DWORD n) { return std::min(n, kMaxPreRunSteps); }
   // The extent of the effect: the whole space.
@@ -143,14 +143,14 @@ public:
   const TEffectClass& Class;
   CParticles Engine;
   vi_3dcommon::TLogicalState State;
-  bool Animating = false;
-  bool FadingOut = false;
-  DWORD FadeTicks = 0;
-  DWORD ParticleCount = 0;
+  bool animating = false;
+  bool fadingOut = false;
+  DWORD fadeTicks = 0;
+  DWORD particleCount = 0;
   DWORD ParticlesConst = qk_vinst::kLiteralConst;
-  DWORD AnimationSteps = 0;
+  DWORD animationSteps = 0;
   DWORD AnimationsConst = qk_vinst::kLiteralConst;
-  qk::BYTE RenderSource = 0;
+  qk::BYTE renderSource = 0;
   DWORD RenderSourceConst = qk_vinst::kLiteralConst;
   double Gamma = 1.0;
   DWORD GammaConst = qk_vinst::kLiteralConst;

@@ -37,5 +37,11 @@ inline constexpr qk::DWORD kFlagsBillboard = 0x20810;
 // and core modules, the vocabulary, then the five class modules and last
 // the debug console.
 void Init_();
+// The start of a class module: the modules its class uses (the palette, the
+// framework's, the instrument base, the description, the image DataView,
+// the particle and scene libraries, the keyword and message tables, the
+// procedures, the core, the tools, the 3D support, this library and its
+// vocabulary, the debug output).
+void StartClassModule();
 
 } // namespace vi_particles

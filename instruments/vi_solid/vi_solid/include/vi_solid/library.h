@@ -60,4 +60,11 @@ inline constexpr qk::DWORD kFlagsLibraryBit = 0x20000;
 // the vocabulary, then the instrument modules in their order.
 void Init_();
 
+// The start of an instrument module of the library: the modules the
+// pointer's start lists (the palette, the framework's, the description, the
+// 3D views and pictures, the core's, the 3D support, this library and its
+// vocabulary, the debug output), which every instrument module but the
+// poster shares.
+void StartInstrumentModule();
+
 } // namespace vi_solid

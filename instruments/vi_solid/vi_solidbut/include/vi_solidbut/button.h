@@ -85,33 +85,33 @@ public:
 
   void ResetToDefaults();
 
-  qk_expr::TExprTreeRecord* OutputIndexExpr = nullptr;
-  qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
-  bool AutoUpdate = false;
+  qk_expr::TExprTreeRecord* outputIndexExpr = nullptr;
+  qk_expr::TExprTreeRecord* blinkExpr = nullptr;
+  bool autoUpdate = false;
   vlist::CList Receivers;
-  DWORD BlinkRate = 2;
-  DWORD InitValueConst = qk_vinst::kLiteralConst;
-  bool LastOutput = false;
-  char SoundFile[kFileHigh + 1] = {};
-  DWORD SoundConst = qk_vinst::kLiteralConst;
-  DWORD MonoTime = 0; // milliseconds
-  BYTE MonoLevel = 0;
-  DWORD MonoTimeConst = qk_vinst::kLiteralConst, MonoLevelConst = qk_vinst::kLiteralConst;
+  DWORD blinkRate = 2;
+  DWORD initValueConst = qk_vinst::kLiteralConst;
+  bool lastOutput = false;
+  char soundFile[kFileHigh + 1] = {};
+  DWORD soundConst = qk_vinst::kLiteralConst;
+  DWORD monoTime = 0; // milliseconds
+  BYTE monoLevel = 0;
+  DWORD monoTimeConst = qk_vinst::kLiteralConst, monoLevelConst = qk_vinst::kLiteralConst;
   DWORD Logic = lgSetFlipFlop;
-  qk_expr::TDELongHandle OutputRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle outputRef = qk_expr::kEmptyReference;
   bool Pressed = false;
-  std::atomic<bool> AnimatingDown{false};
-  std::atomic<DWORD> AnimStep{kDefaultAnimations - 1};
-  DWORD Animations = kDefaultAnimations;
-  DWORD AnimationsConst = qk_vinst::kLiteralConst;
-  glview::CMaterial FrameMaterial, TrueBodyMaterial, FalseBodyMaterial;
-  DWORD FrameList = 0;
+  std::atomic<bool> animatingDown{false};
+  std::atomic<DWORD> animStep{kDefaultAnimations - 1};
+  DWORD animations = kDefaultAnimations;
+  DWORD animationsConst = qk_vinst::kLiteralConst;
+  glview::CMaterial frameMaterial, trueBodyMaterial, falseBodyMaterial;
+  DWORD frameList = 0;
   bool Value = false; // under CS
   vi_3dcommon::TBackgrounds Backgrounds;
-  DWORD PickName = 0;
-  INT OnOutputId = vi_3dcommon::kNoEvent;
+  DWORD pickName = 0;
+  INT onOutputId = vi_3dcommon::kNoEvent;
   // Fixed from the default space: the bevel, the frame's height and top.
-  float BevelX = 0, BevelY = 0, FrameHeight = 0, FrameTop = 0;
+  float bevelX = 0, bevelY = 0, frameHeight = 0, frameTop = 0;
   bool ShadowBuilt = false;
   // The steps the animation timer made (for tests).
   DWORD AnimationTicks = 0;

@@ -103,26 +103,26 @@ public:
   void ResetToDefaults();
   void SetRange(double from, double to);
 
-  qk_expr::TExprTreeRecord* OutputIndexExpr = nullptr;
-  qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
-  bool AutoUpdate = false;
-  DWORD RangeFromConst = qk_vinst::kLiteralConst, RangeToConst = qk_vinst::kLiteralConst;
-  double RealStep = 1;
-  DWORD RealStepConst = qk_vinst::kLiteralConst, InitValueConst = qk_vinst::kLiteralConst;
+  qk_expr::TExprTreeRecord* outputIndexExpr = nullptr;
+  qk_expr::TExprTreeRecord* blinkExpr = nullptr;
+  bool autoUpdate = false;
+  DWORD rangeFromConst = qk_vinst::kLiteralConst, rangeToConst = qk_vinst::kLiteralConst;
+  double realStep = 1;
+  DWORD realStepConst = qk_vinst::kLiteralConst, initValueConst = qk_vinst::kLiteralConst;
   vlist::CList Receivers;
-  DWORD BlinkRate = 2;
-  double LastOutput = 0; // under CS
-  qk_expr::TDELongHandle OutputRef = qk_expr::kEmptyReference;
-  glview::CMaterial BodyMaterial, MarkerMaterial;
-  DWORD BodyList = 0, MarkerList = 0;
+  DWORD blinkRate = 2;
+  double lastOutput = 0; // under CS
+  qk_expr::TDELongHandle outputRef = qk_expr::kEmptyReference;
+  glview::CMaterial bodyMaterial, markerMaterial;
+  DWORD bodyList = 0, markerList = 0;
   double Value = 0; // under CS
-  double RangeFrom = 0, RangeTo = 100;
+  double rangeFrom = 0, rangeTo = 100;
   vi_3dcommon::TBackgrounds Backgrounds;
   double Angle = 0;
   // The block of pick names the instrument holds and the sectors in use.
-  DWORD FirstPickName = 0;
+  DWORD firstPickName = 0;
   DWORD HeldPickNames = 0;
-  std::atomic<DWORD> PickNameCount{0};
+  std::atomic<DWORD> pickNameCount{0};
   INT EventIds[2] = {vi_3dcommon::kNoEvent, vi_3dcommon::kNoEvent};
   bool ShadowBuilt = false;
 

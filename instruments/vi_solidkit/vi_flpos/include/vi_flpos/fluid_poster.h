@@ -62,19 +62,19 @@ public:
   void DisposeMaterials() override;
 
   DWORD Look = 0;
-  char ImagePath[kPathHigh + 1] = {};
-  DWORD ImageConst = qk_vinst::kLiteralConst;
-  double ImageTransparency = kDefaultTransparency;
-  DWORD ImageTransparencyConst = qk_vinst::kLiteralConst;
-  glview::CMaterial SurfaceMaterial;
-  glview::CMaterial ImageMaterial;
-  glview::TMaterialArray* LookMaterials = nullptr;  // render thread
-  float QuadRed[kColorSteps] = {}, QuadGreen[kColorSteps] = {}, QuadBlue[kColorSteps] = {};
+  char imagePath[kPathHigh + 1] = {};
+  DWORD imageConst = qk_vinst::kLiteralConst;
+  double imageTransparency = kDefaultTransparency;
+  DWORD imageTransparencyConst = qk_vinst::kLiteralConst;
+  glview::CMaterial surfaceMaterial;
+  glview::CMaterial imageMaterial;
+  glview::TMaterialArray* lookMaterials = nullptr;  // render thread
+  float quadRed[kColorSteps] = {}, quadGreen[kColorSteps] = {}, quadBlue[kColorSteps] = {};
   float Phase[3] = {0, 0, 0};  // under CS
-  double ClipPlanes[4][4] = {};
-  double XTexRepeat = 1.0, YTexRepeat = 1.0;
-  DWORD XTexRepeatConst = qk_vinst::kLiteralConst, YTexRepeatConst = qk_vinst::kLiteralConst;
-  qk::BYTE DisableBorderClipping = 0;
+  double clipPlanes[4][4] = {};
+  double xTexRepeat = 1.0, yTexRepeat = 1.0;
+  DWORD xTexRepeatConst = qk_vinst::kLiteralConst, yTexRepeatConst = qk_vinst::kLiteralConst;
+  qk::BYTE disableBorderClipping = 0;
   bool ShadowBuilt = false;
 
 private:

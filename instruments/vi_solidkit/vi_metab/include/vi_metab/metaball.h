@@ -86,20 +86,20 @@ public:
 
   DWORD Look = kLookReflections;
   DWORD Mode = kModeTimeDemo;
-  glview::CMaterial SurfaceMaterial, SphereMapMaterial;
+  glview::CMaterial surfaceMaterial, sphereMapMaterial;
   float Phase[3] = {0, 0, 0};  // under CS
-  DWORD GridSize = kDefaultGrid;
-  DWORD GridSizeConst = qk_vinst::kLiteralConst;
-  DWORD NumBalls = kDefaultBalls;
-  DWORD NumBallsConst = qk_vinst::kLiteralConst;
+  DWORD gridSize = kDefaultGrid;
+  DWORD gridSizeConst = qk_vinst::kLiteralConst;
+  DWORD numBalls = kDefaultBalls;
+  DWORD numBallsConst = qk_vinst::kLiteralConst;
   std::vector<TBall> Balls;             // written under SelectCS
-  std::vector<TGridPoint> GridPoints;   // the render thread's
-  DWORD GridCells = 0;                  // the render thread's: the cells of GridPoints
+  std::vector<TGridPoint> gridPoints;   // the render thread's
+  DWORD GridCells = 0;                  // the render thread's: the cells of gridPoints
   std::vector<TBall> PassBalls;         // the render thread's copy
-  DWORD TriangleCount = 0;
+  DWORD triangleCount = 0;
 
 private:
-  // The grid of GridSize cells (render thread), built by the first pass
+  // The grid of gridSize cells (render thread), built by the first pass
   // and again only when its size changed.
   void FitGrid();
   void DrawSurface();

@@ -88,11 +88,11 @@ public:
   bool InRunMode() const;
 
   const TSurfaceClass& Class;
-  qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
-  DWORD BlinkRate = qk_vinst::kBlinkNormal;
+  qk_expr::TExprTreeRecord* blinkExpression = nullptr;
+  DWORD blinkRate = qk_vinst::kBlinkNormal;
   vi_3dcommon::TBackgrounds Backgrounds;
-  DWORD TimeStep = 0;  // ms
-  DWORD TimeStepConst = qk_vinst::kLiteralConst;
+  DWORD timeStep = 0;  // ms
+  DWORD timeStepConst = qk_vinst::kLiteralConst;
   bool TimerRegistered = false;
 
 private:

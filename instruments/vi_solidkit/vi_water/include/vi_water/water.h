@@ -65,9 +65,9 @@ public:
   void SetRipple(float x, float y, float value);
 
   DWORD Look = kLookReflections;
-  glview::CMaterial SphereMapMaterial;
-  DWORD RippleStepConst = qk_vinst::kLiteralConst;
-  DWORD ViscosityConst = qk_vinst::kLiteralConst;
+  glview::CMaterial sphereMapMaterial;
+  DWORD rippleStepConst = qk_vinst::kLiteralConst;
+  DWORD viscosityConst = qk_vinst::kLiteralConst;
   DWORD FirstPickName = 0;
   DWORD HeldPickNames = 0;
 };

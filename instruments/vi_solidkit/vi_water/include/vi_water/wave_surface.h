@@ -89,9 +89,9 @@ public:
   // has a texture.
   void DrawShown();
 
-  glview::CMaterial SurfaceMaterial;
-  DWORD GridSizeXConst = qk_vinst::kLiteralConst;
-  DWORD GridSizeYConst = qk_vinst::kLiteralConst;
+  glview::CMaterial surfaceMaterial;
+  DWORD gridSizeXConst = qk_vinst::kLiteralConst;
+  DWORD gridSizeYConst = qk_vinst::kLiteralConst;
   glwave::CWave Wave;   // under CS
   glwave::CWave Shown;  // the passes'
   const bool FlagForm;

@@ -72,8 +72,8 @@ class CArchiveStrip : public qk_vinst::CInstrument {
   ~CArchiveStrip() override;
 
   qk_odbc::CFileDescriptor Descriptor;
-  vgr::TGContext ButtonUpContext{};
-  vgr::TGContext ButtonDownContext{};
+  vgr::TGContext buttonUpColors{};
+  vgr::TGContext buttonDownColors{};
   qk_odbc::CDataEngine* Engine = nullptr;
   CFileBoxButton Button;
 
