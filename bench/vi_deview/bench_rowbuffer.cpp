@@ -35,7 +35,8 @@ qk_def::CUTC StampOf(int k) {
 void WriteCell(vi_deview::TRowCell& cell, int k) {
   qk_def::TValue v{};
   qk_def::SetValueLongReal(&v, double(k % 1000) / 7.0);
-  vi_dlg::FormatSampleCell(0, "", v, kTableDecimals, cell.Filled, cell.Kind, cell.Text);
+  vdstr::TDStringA* noDisplayFormat = nullptr;
+  vi_dlg::FormatSampleCell(0, "", noDisplayFormat, v, kTableDecimals, cell.Filled, cell.Kind, cell.Text);
 }
 
 struct TRowsOurs {
