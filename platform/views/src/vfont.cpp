@@ -157,10 +157,14 @@ std::int32_t ResolutionOr96(std::int32_t res) {
 // application it is made in.
 std::string MeasuredKey(const TFontInfoEx& i) {
   std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(QGuiApplication::instance()));
-  for (std::int32_t v : {i.Height, i.Width, i.Escapement, i.Orientation, i.Weight}) key += "|" + std::to_string(v);
+  const auto field = [&](std::int64_t v) {
+    key += '|';
+    key += std::to_string(v);
+  };
+  for (std::int32_t v : {i.Height, i.Width, i.Escapement, i.Orientation, i.Weight}) field(v);
   for (std::uint8_t v : {i.Italic, i.Underline, i.StrikeOut, i.CharSet, i.OutPrecision, i.ClipPrecision, i.Quality,
                          i.PitchAndFamily})
-    key += "|" + std::to_string(v);
+    field(v);
   key += '|';
   key += i.FaceName;
   return key;
