@@ -5,7 +5,9 @@
 // file database named by a data source file), each its own statement, as
 // the engine writes them (the catalogue asked when the table changes, and
 // asked before every record), against the same rows through SQLite's own
-// interface, one prepared statement and a transaction per 1000 rows; and
+// interface, one prepared statement and a transaction per 1000 rows (and,
+// as the figure of the engine's own way alone, the same with every row its
+// own transaction, since the engine writes each record at once); and
 // archive day numbers to dates and back over 1600 to 3999, against the
 // standard library's civil calendar.
 #include <sqlite3.h>
@@ -201,8 +203,9 @@ void Check(sqlite3* db, int rc) {
 
 // The same rows in the same table through SQLite's interface: the date and
 // time as text, the numbers and the flag as the driver stores them (real
-// and integer).
-void SqliteApi() {
+// and integer); rowsPerTransaction rows to a transaction (1: each row
+// committed on its own, as an insert without a transaction is).
+void SqliteApi(int rowsPerTransaction) {
   const fs::path dir = Folder("sqlite");
   sqlite3* db = nullptr;
   Check(db, sqlite3_open((dir / "archive.db").c_str(), &db));
@@ -211,7 +214,7 @@ void SqliteApi() {
   Check(db, sqlite3_prepare_v2(db, kSqliteInsert, -1, &insert, nullptr));
   char time[16];
   for (int i = 0; i < kOdbcRecords; ++i) {
-    if (i % kRowsPerTransaction == 0) Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    if (i % rowsPerTransaction == 0) Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 3600, i / 60 % 60, i % 60);
     sqlite3_bind_text(insert, 1, kDate, -1, SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, time, -1, SQLITE_STATIC);
@@ -221,7 +224,7 @@ void SqliteApi() {
     sqlite3_bind_text(insert, 6, kNote, -1, SQLITE_STATIC);
     Check(db, sqlite3_step(insert));
     sqlite3_reset(insert);
-    if (i % kRowsPerTransaction == kRowsPerTransaction - 1)
+    if (i % rowsPerTransaction == rowsPerTransaction - 1)
       Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
   }
   sqlite3_finalize(insert);
@@ -229,8 +232,10 @@ void SqliteApi() {
   fs::remove_all(dir);
 }
 
-QK_RATIO("odbc_archive_insert_vs_sqlite_api", [] { OdbcArchive(false); }, SqliteApi);
-QK_RATIO("odbc_archive_insert_tableexists_each_vs_sqlite_api", [] { OdbcArchive(true); }, SqliteApi);
+QK_RATIO("odbc_archive_insert_vs_sqlite_api", [] { OdbcArchive(false); }, [] { SqliteApi(kRowsPerTransaction); });
+QK_RATIO("odbc_archive_insert_tableexists_each_vs_sqlite_api", [] { OdbcArchive(true); },
+         [] { SqliteApi(kRowsPerTransaction); });
+QK_RATIO("odbc_archive_insert_vs_sqlite_api_row_each", [] { OdbcArchive(false); }, [] { SqliteApi(1); });
 
 std::int64_t g_sum = 0;
 

@@ -13,6 +13,12 @@
 // Both sides check that they brought the newest page (the count of the
 // history table's capacity, the newest event's time) and abort otherwise.
 // The viewer runs in the host of the basic instruments, in UTC.
+//
+// Ours runs in the framework's own loop, as in a running application. The
+// earlier figure drove the read with the test host's pump, which sleeps a
+// millisecond after each pass and so gave each posted step of the read a
+// millisecond of wall time: it is still printed, as
+// history_page_read_pumped_vs_sqlite_api.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,6 +37,7 @@
 #include "test_host.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
+#include "views/vtest.h"
 
 namespace alarm_history_bench {
 
@@ -125,15 +132,17 @@ struct THistoryScene {
     Viewer->ReceiveEvent(&e);
   }
 
-  void Ours() {
+  bool ReadEnded() const {
+    return (Viewer->ReadState & vi_alarmview::kReadStateRead) != 0 &&
+           (Viewer->ReadState & vi_alarmview::kReadStateBusy) == 0;
+  }
+
+  // pumped: the test host's pump in place of the framework's loop.
+  void Ours(bool pumped = false) {
     Browse();
     if (!Viewer->Browsing()) HistoryBenchFailed("Alt+B did not start browsing");
-    const bool read = vi_basic_test::PumpUntil(
-        [&] {
-          return (Viewer->ReadState & vi_alarmview::kReadStateRead) != 0 &&
-                 (Viewer->ReadState & vi_alarmview::kReadStateBusy) == 0;
-        },
-        kReadWaitMs);
+    const bool read = pumped ? vi_basic_test::PumpUntil([&] { return ReadEnded(); }, kReadWaitMs)
+                             : vtest::RunUntil([&] { return ReadEnded(); }, kReadWaitMs);
     if (!read) HistoryBenchFailed("the first read did not end");
     vi_alarmview::CAlarmSheet& t = *Viewer->LowerFrame->Table;
     if (t.Count != Page) HistoryBenchFailed("the read brought " + std::to_string(t.Count) + " events, not a page");
@@ -179,5 +188,6 @@ void BM_SqliteNewestEvents(benchmark::State& state) {
 BENCHMARK(BM_SqliteNewestEvents)->Unit(benchmark::kMillisecond);
 
 QK_RATIO("history_page_read_vs_sqlite_api", [] { Scene().Ours(); }, [] { Scene().Theirs(); });
+QK_RATIO("history_page_read_pumped_vs_sqlite_api", [] { Scene().Ours(true); }, [] { Scene().Theirs(); });
 
 }  // namespace alarm_history_bench

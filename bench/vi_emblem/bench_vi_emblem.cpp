@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "vi_emblem/gauge.h"
 #include "vi_emblem/runstop.h"
 #include "vi_pipe/pipe.h"
+#include "views/view.h"
+#include "views/vshown.h"
 #include "w32/module.h"
 
 namespace emblem_bench {
@@ -120,13 +124,31 @@ struct TPipes {
     }
     Step();  // the first true value only shows the pipes running
     (void)Scene.Repainted();
+    // The framework's loop paints what a step uncovered, and the stepped
+    // picture is the picture painted whole.
+    static int flushes = 0;
+    view::SetTopFlushedHook([] { ++flushes; });
+    Step();
+    view::SetTopFlushedHook(nullptr);
+    if (flushes == 0) Failed("the loop did not paint the step");
+    if (Scene.Picture() != Scene.Repainted()) Failed("a step did not give the picture painted whole");
   }
-  void Step() {
+  [[noreturn]] static void Failed(const char* what) {
+    std::fprintf(stderr, "bench_vi_emblem: %s\n", what);
+    std::abort();
+  }
+  // One step of every pipe, its paint flushed as the framework's loop
+  // flushes it; picture: the window's picture taken as well (the earlier
+  // figure, which also copied the whole window three times a step).
+  void Step(bool picture = false) {
     qk_def::TValue on{};
     qk_def::SetValueBoolean(&on, true);
     for (vi_emblem::CRunStop* p : Pipes) p->InstrumentSetValue(on, false, false, false);
     qk_def::DoneValue(&on);
-    benchmark::DoNotOptimize(Scene.Picture());
+    if (picture)
+      benchmark::DoNotOptimize(Scene.Picture());
+    else
+      view::ProcessPending();
   }
   // Every pipe: dashes of a step in the run colour, gaps of two in the
   // stop colour, each segment three gradients across the pipe.
@@ -197,5 +219,6 @@ void BM_PipeFlowStep(benchmark::State& state) {
 BENCHMARK(BM_PipeFlowStep);
 
 QK_RATIO("pipe_flow_step_vs_qpainter_full", [] { Pipes().Step(); }, [] { Pipes().TheirsStep(); });
+QK_RATIO("pipe_flow_step_picture_vs_qpainter_full", [] { Pipes().Step(true); }, [] { Pipes().TheirsStep(); });
 
 }  // namespace emblem_bench

@@ -57,11 +57,10 @@ HFILE Append(const TName& name, DWORD shareMode) {
 
 // Current directory of the process, as the platform gives it.
 std::string CurrentDir() {
-  std::string buf(4096, '\0');
-  DWORD k = w32::GetCurrentDirectoryA(DWORD(buf.size()), buf.data());
-  if (k == 0 || k >= buf.size()) return {};
-  buf.resize(k);
-  return buf;
+  char buf[4096];
+  DWORD k = w32::GetCurrentDirectoryA(DWORD(sizeof buf), buf);
+  if (k == 0 || k >= sizeof buf) return {};
+  return std::string(buf, k);
 }
 
 bool Accepted(const w32::WIN32_FIND_DATAA& d, DWORD mask) {

@@ -22,6 +22,7 @@
 
 #include "gr_internal.h"
 #include "qk/cp1250.h"
+#include "views/view.h"
 
 namespace vgr {
 
@@ -33,6 +34,9 @@ constexpr std::int32_t kFullTurn = 3600;  // tenths of a degree
 constexpr std::int32_t kMinResolution = 1;
 constexpr std::int32_t kMaxResolution = 512;
 constexpr std::uint32_t kTabChars = 8;  // a tab advances to the next multiple of eight spaces
+// Fonts measured on the GUI thread that are kept for making the same font
+// again (each make measures every character of the code page).
+constexpr std::size_t kMeasuredFontsKept = 256;
 
 // The families the faces map to.
 const char kSans[] = "Liberation Sans";
@@ -84,6 +88,9 @@ struct FontState {
   std::string userFamily;
   bool user96Dpi = false;
   std::vector<HFONT> replaced;
+  // Fonts measured before, by what they were made from (MeasuredKey) and
+  // for the application they were made in; they live with the process.
+  std::map<std::string, TFontObj*> measured;
 };
 
 FontState& F() {
@@ -146,6 +153,37 @@ std::int32_t ResolutionOr96(std::int32_t res) {
   return res < kMinResolution || res > kMaxResolution ? GetResolution() : res;
 }
 
+// What a font is made from, every field of its description and the
+// application it is made in.
+std::string MeasuredKey(const TFontInfoEx& i) {
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(QGuiApplication::instance()));
+  const auto field = [&](std::int64_t v) {
+    key += '|';
+    key += std::to_string(v);
+  };
+  for (std::int32_t v : {i.Height, i.Width, i.Escapement, i.Orientation, i.Weight}) field(v);
+  for (std::uint8_t v : {i.Italic, i.Underline, i.StrikeOut, i.CharSet, i.OutPrecision, i.ClipPrecision, i.Quality,
+                         i.PitchAndFamily})
+    field(v);
+  key += '|';
+  key += i.FaceName;
+  return key;
+}
+
+// The measured part of a font: its Qt font, metrics and glyphs.
+void CopyMeasured(const TFontObj& from, TFontObj& to) {
+  to.font = from.font;
+  to.advance = from.advance;
+  to.raw = from.raw;
+  to.glyph = from.glyph;
+  to.ascent = from.ascent;
+  to.descent = from.descent;
+  to.height = from.height;
+  to.angle = from.angle;
+}
+
+void Measure(TFontObj* f);
+
 TFontObj* Make(const TFontInfoEx& in) {
   auto* f = new TFontObj;
   f->info = in;
@@ -155,6 +193,34 @@ TFontObj* Make(const TFontInfoEx& in) {
   f->info.Escapement = in.Escapement % kFullTurn;
   f->info.Weight = in.Weight == 0 ? fwNormal : std::clamp(in.Weight, static_cast<std::int32_t>(fwThin),
                                                           static_cast<std::int32_t>(fwHeavy));
+  // Qt's fonts are measured and shared on the GUI thread only.
+  if (!view::IsGuiThread()) {
+    Measure(f);
+    return f;
+  }
+  FontState& fs = F();
+  const std::string key = MeasuredKey(f->info);
+  {
+    std::lock_guard<std::mutex> lock(fs.mu);
+    auto it = fs.measured.find(key);
+    if (it != fs.measured.end()) {
+      CopyMeasured(*it->second, *f);
+      return f;
+    }
+  }
+  Measure(f);
+  std::lock_guard<std::mutex> lock(fs.mu);
+  if (fs.measured.size() < kMeasuredFontsKept && fs.measured.count(key) == 0) {
+    auto* kept = new TFontObj;
+    kept->info = f->info;
+    CopyMeasured(*f, *kept);
+    fs.measured[key] = kept;
+  }
+  return f;
+}
+
+// Makes the Qt font of f's description and measures it.
+void Measure(TFontObj* f) {
   const bool bold = f->info.Weight >= fwSemiBold;
   const char* family = FamilyOfFace(f->info.FaceName);
   const std::string file = FindFile(family, bold, f->info.Italic != 0);
@@ -195,7 +261,6 @@ TFontObj* Make(const TFontInfoEx& in) {
   const QList<quint32> glyphs = f->raw.glyphIndexesForString(all);
   for (int c = 0; c < 256 && c < glyphs.size(); ++c) f->glyph[c] = c > 0x20 ? glyphs[c] : 0;
   f->angle = f->info.Escapement / 10.0;
-  return f;
 }
 
 HFONT Stock(int index, const char* face, std::int32_t points, std::int32_t weight) {

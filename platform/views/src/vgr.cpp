@@ -133,9 +133,22 @@ QBrush PaperBrush(const TGContext& gc) {
   return QBrush(tile);
 }
 
-QPen InkPen(const TGContext& gc) {
+// The pen of the context's ink. The last one made on each thread is kept:
+// a painter given the same pen again sees it unchanged at once, where a
+// pen made afresh for each line cost an allocation and a comparison.
+const QPen& InkPen(const TGContext& gc) {
+  struct TKept {
+    TColor color = 0;
+    std::int32_t width = 0;
+    std::uint32_t style = 0;
+    bool made = false;
+    QPen pen;
+  };
+  thread_local TKept kept;
+  const std::int32_t width = std::clamp(gc.InkWidth, 1, 255);
+  if (kept.made && kept.color == gc.InkColor && kept.width == width && kept.style == gc.InkStyle) return kept.pen;
   QPen pen(ToQColor(gc.InkColor));
-  pen.setWidth(std::clamp(gc.InkWidth, 1, 255));
+  pen.setWidth(width);
   switch (gc.InkStyle) {
     case isDash: pen.setStyle(Qt::DashLine); break;
     case isDot: pen.setStyle(Qt::DotLine); break;
@@ -145,7 +158,8 @@ QPen InkPen(const TGContext& gc) {
   }
   pen.setCapStyle(Qt::SquareCap);
   pen.setJoinStyle(Qt::MiterJoin);
-  return pen;
+  kept = TKept{gc.InkColor, width, gc.InkStyle, true, pen};
+  return kept.pen;
 }
 
 void FillRect(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const QBrush& b) {

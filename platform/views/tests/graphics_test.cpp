@@ -89,6 +89,37 @@ TEST_F(Graphics, RectanglesCoverExactlyTheirPixels) {
   EXPECT_EQ(Q(kWhite), Px(img, 12, 12));
 }
 
+TEST_F(Graphics, EachLineTakesTheInkOfTheContextItIsDrawnIn) {
+  // Lines one after another, each changing one thing of the ink, in two
+  // contexts taking turns.
+  vgr::TGContext other;
+  other.InkColor = kGreen;
+  const QImage img = Draw(40, 40, [&](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::Line(0, 1, 39, 1);
+    gc.InkColor = kBlue;
+    vgr::Line(0, 3, 39, 3);
+    gc.InkWidth = 3;
+    vgr::Line(0, 7, 39, 7);
+    gc.InkWidth = 1;
+    gc.InkStyle = vgr::isDot;
+    vgr::Line(0, 11, 39, 11);
+    vgr::SetGContext(&other);
+    vgr::Line(0, 13, 39, 13);
+    vgr::SetGContext(&gc);
+    gc.InkStyle = vgr::isSolid;
+    vgr::Line(0, 15, 39, 15);
+  });
+  EXPECT_EQ(40, Count(img.copy(0, 1, 40, 1), kRed));
+  EXPECT_EQ(40, Count(img.copy(0, 3, 40, 1), kBlue));
+  EXPECT_EQ(120, Count(img.copy(0, 6, 40, 3), kBlue)) << "three pixels wide";
+  const int dots = Count(img.copy(0, 11, 40, 1), kBlue);
+  EXPECT_GT(dots, 0);
+  EXPECT_LT(dots, 40) << "dotted";
+  EXPECT_EQ(40, Count(img.copy(0, 13, 40, 1), kGreen)) << "the other context's ink";
+  EXPECT_EQ(40, Count(img.copy(0, 15, 40, 1), kBlue)) << "solid again";
+}
+
 TEST_F(Graphics, ShapesOutsideTheClipDrawNothing) {
   QImage img(20, 20, QImage::Format_RGB32);
   img.fill(Qt::white);

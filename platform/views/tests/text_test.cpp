@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "views/vgr.h"
@@ -82,6 +84,56 @@ TEST_F(Text, TextWidthIsTheSumOfItsCharacterWidths) {
   vgr::HFONT mono = Face("Courier New", -13);
   EXPECT_EQ(vgr::GetCharW(mono, 'i'), vgr::GetCharW(mono, 'W'));
   vgr::ReleaseFont(mono);
+}
+
+// Every character's width and the line height of a font.
+std::vector<std::int32_t> Measures(vgr::HFONT font) {
+  std::vector<std::int32_t> m;
+  for (int c = 0; c < 256; ++c) m.push_back(vgr::GetCharW(font, static_cast<std::uint8_t>(c)));
+  m.push_back(vgr::GetTextD(font));
+  return m;
+}
+
+// A text drawn in a font on a white image.
+QImage Drawn(vgr::HFONT font) {
+  QImage img(200, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.TextColor = 0;
+  gc.Font = font;
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  vgr::OutTextXY(2, 2, 0xFFFF, "Žluťoučký kůň"_cz);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  return img;
+}
+
+TEST_F(Text, AFontMadeAgainMeasuresAsTheFirstOnEveryThreadAndOutlivesIt) {
+  for (std::int32_t height : {-13, -20, 18}) {
+    vgr::HFONT first = Face("Times New Roman", height);
+    const std::vector<std::int32_t> measured = Measures(first);
+    const QImage picture = Drawn(first);
+    vgr::ReleaseFont(first);
+    vgr::HFONT again = Face("Times New Roman", height);
+    EXPECT_EQ(measured, Measures(again)) << height;
+    EXPECT_TRUE(vtest::SameImage(Drawn(again), picture, 0, 0)) << height;
+    std::vector<std::int32_t> onThread;
+    std::thread([&] {
+      vgr::HFONT f = Face("Times New Roman", height);
+      onThread = Measures(f);
+      vgr::ReleaseFont(f);
+    }).join();
+    EXPECT_EQ(measured, onThread) << height;
+    vgr::TFontInfoEx bold;
+    std::strncpy(bold.FaceName, "Times New Roman", sizeof bold.FaceName - 1);
+    bold.Height = height;
+    bold.Weight = vgr::fwBold;
+    vgr::HFONT other = vgr::GetFontEx(bold);
+    EXPECT_NE(measured, Measures(other)) << "a bold font is measured on its own";
+    vgr::ReleaseFont(other);
+    vgr::ReleaseFont(again);
+  }
 }
 
 TEST_F(Text, HighLimitsTheTextAndCaretsFallBetweenCharacters) {

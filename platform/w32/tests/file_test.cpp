@@ -414,6 +414,54 @@ TEST_F(Files, CurrentTempAndFullNames) {
   EXPECT_FALSE(SetCurrentDirectoryA("C:\\no such folder"));
 }
 
+// The current directory is kept in the process: it follows every
+// SetCurrentDirectory, in both forms, a failed one leaves it, and a reader
+// on another thread sees one whole name or the other, never a torn one.
+TEST_F(Files, TheCurrentDirectoryIsKeptAndFollowsItsSetter) {
+  char old[4096];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof old, old), 0u);
+  ASSERT_EQ(mkdir(P("Žlutý").c_str(), 0755), 0);
+  char real[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
+  const std::string top = real, inner = top + "/Žlutý";
+
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\žlutý"_cz));
+  char buf[4096];
+  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+  EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner));
+  char16_t wide[4096];
+  n = GetCurrentDirectoryW(4096, wide);
+  EXPECT_EQ(std::u16string(wide, n), Utf8ToUtf16(inner));
+  n = GetFullPathNameA("name.txt", sizeof buf, buf, nullptr);
+  EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner + "/name.txt"));
+
+  EXPECT_FALSE(SetCurrentDirectoryA("C:\\no such folder"));
+  n = GetCurrentDirectoryA(sizeof buf, buf);
+  EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner));
+  // A chdir past the setter is not seen: the kept name holds.
+  ASSERT_EQ(::chdir("/"), 0);
+  n = GetCurrentDirectoryA(sizeof buf, buf);
+  EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    char b[4096];
+    while (!done) {
+      DWORD k = GetCurrentDirectoryA(sizeof b, b);
+      std::string s(b, k);
+      if (s != Utf8ToCp1250(inner) && s != top) ++torn;
+    }
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(SetCurrentDirectoryA(i % 2 ? "C:\\Žlutý"_cz : "C:\\"));
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  ASSERT_TRUE(SetCurrentDirectoryA(old));
+  n = GetCurrentDirectoryA(sizeof buf, buf);
+  EXPECT_STREQ(buf, old);
+}
+
 // The Windows and system folders are drive names: a file placed below
 // QK_DRIVE_C opens through them, in any case.
 TEST_F(Files, TheWindowsAndSystemFoldersLieBelowDriveC) {

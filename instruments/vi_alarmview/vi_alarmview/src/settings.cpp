@@ -148,7 +148,11 @@ void CAlarmViewer::WriteGroup(vchtool::CSettingsFile& file, const vchart::CDataG
     const vchart::CGroupItem& item = *vchart::ItemOf(e);
     std::string entry = item.Name;
     INT low = 0, high = 0;
-    if (vi_dlg::GetArrayBounds(Model.Engine, item.Name, low, high)) entry += "[" + std::to_string(item.ArrayIndex) + "]";
+    if (vi_dlg::GetArrayBounds(Model.Engine, item.Name, low, high)) {
+      entry += '[';
+      entry += std::to_string(item.ArrayIndex);
+      entry += ']';
+    }
     const std::string line = entry + ", " + item.Mask + ", " + item.AxisName;
     file.WriteItem("item", line.c_str(), kIndent + 2);
   }

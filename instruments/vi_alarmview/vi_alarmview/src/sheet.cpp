@@ -405,8 +405,9 @@ void CAlarmSheet::DropFirstRecords(INT n) {
     ZeroRows(Rows, Capacity);
     return;
   }
-  MoveRows(Rows, Rows + n, Capacity - n);
-  ZeroRows(Rows + (Capacity - n), n);
+  // Only the filled rows move: the rows past the count are empty.
+  MoveRows(Rows, Rows + n, Count - n);
+  ZeroRows(Rows + (Count - n), n);
   Count -= n;
 }
 
@@ -417,7 +418,10 @@ void CAlarmSheet::OpenFirstRecords(INT n) {
     ZeroRows(Rows, Capacity);
     return;
   }
-  MoveRows(Rows + n, Rows, Capacity - n);
+  // Only the filled rows move (the last ones fall off a full table): a
+  // page read backward opens one row at a time, and moving the whole
+  // buffer each time made its cost grow with the square of the capacity.
+  MoveRows(Rows + n, Rows, std::min(Count, Capacity - n));
   ZeroRows(Rows, n);
   Count = std::min(Capacity, Count + n);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "vi_deview/rowbuffer.h"
 #include "vi_deviewdl/chart.h"
@@ -124,6 +126,45 @@ TEST(ViewerRowBuffer, TheNewestRowsSurviveALiveShrink) {
   b.Reset(3 * kRowHeight, kRowHeight);
   EXPECT_TRUE(b.Empty());
   EXPECT_EQ(b.Capacity, 4);
+}
+
+// The stamps of the filled rows, in row order.
+std::vector<double> Stamps(const CViewerRowBuffer& b) {
+  std::vector<double> out;
+  for (INT r = 0; r <= b.LastRow; ++r) out.push_back(b.Cell(r, 0)->Time().JulianDate);
+  return out;
+}
+
+TEST(ViewerRowBuffer, RowsKeepTheirOrderAfterTheBufferWentRoundManyTimes) {
+  CDataViewerChart chart;
+  CViewerRowBuffer b;
+  b.Init(&chart);
+  b.Resize(4, 2, false, 4 * kRowHeight, kRowHeight);
+  for (int i = 1; i <= 10; ++i) {
+    const INT row = b.LiveRow(Stamp(i));
+    Write(b, row, 2, std::to_string(i).c_str());
+  }
+  EXPECT_EQ(Stamps(b), (std::vector<double>{7, 8, 9, 10}));
+  EXPECT_STREQ(b.Cell(3, 2)->Text, "10") << "a row's cells stay together";
+  EXPECT_FALSE(b.Cell(3, 1)->HasText());
+  b.ShiftBack(1);
+  EXPECT_EQ(Stamps(b), (std::vector<double>{0, 7, 8, 9}));
+  EXPECT_FALSE(b.Cell(0, 2)->HasText()) << "the row opened at the front is zeroed";
+  b.DropFront(2);
+  EXPECT_EQ(Stamps(b), (std::vector<double>{8, 9}));
+  EXPECT_EQ(b.LiveRow(Stamp(11)), 2);
+  EXPECT_FALSE(b.Cell(2, 2)->HasText()) << "a row used before comes back zeroed";
+  b.Resize(6, 2, true, 4 * kRowHeight, kRowHeight);
+  EXPECT_EQ(Stamps(b), (std::vector<double>{8, 9, 11}));
+  EXPECT_STREQ(b.Cell(1, 2)->Text, "9");
+  for (int i = 12; i <= 20; ++i) b.LiveRow(Stamp(i));
+  b.Resize(2, 2, true, 4 * kRowHeight, kRowHeight);
+  EXPECT_EQ(Stamps(b), (std::vector<double>{19, 20})) << "the newest rows survive the shrink";
+  // Browsing: the grown block keeps the rows in their order.
+  chart.BrowseMode = 1;
+  b.Resize(2, 2, true, 4 * kRowHeight, kRowHeight);
+  EXPECT_EQ(b.Capacity, 20);
+  EXPECT_EQ(Stamps(b), (std::vector<double>{19, 20}));
 }
 
 }  // namespace

@@ -282,8 +282,11 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       const vchart::CGroupItem& i = item != nullptr ? *item : blank;
       std::string element = i.Name;
       INT low = 0, up = 0;
-      if (element[0] != 0 && vi_dlg::GetArrayBounds(chart.Engine, i.Name, low, up))
-        element += "[" + std::to_string(i.ArrayIndex) + "]";
+      if (element[0] != 0 && vi_dlg::GetArrayBounds(chart.Engine, i.Name, low, up)) {
+        element += '[';
+        element += std::to_string(i.ArrayIndex);
+        element += ']';
+      }
       auto* chooser = new vi_cdeview::CElementCellEdit;
       chooser->BrowseIcon = vi_deview_::ToolIcon(kBrowseIcon);
       chooser->BrowseGreyIcon = vi_deview_::GreyToolIcon(kBrowseIcon);

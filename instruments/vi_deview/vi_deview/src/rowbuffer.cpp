@@ -1,6 +1,6 @@
 // The table mode's row buffer (vi_deview/rowbuffer.h): sizing for the
-// regime, the block moves at the front and the back, and the live row of
-// a time stamp.
+// regime, the moves at the front and the back (a turn of the ring), and
+// the live row of a time stamp.
 #include "vi_deview/rowbuffer.h"
 
 #include <algorithm>
@@ -47,6 +47,7 @@ bool CViewerRowBuffer::Browsing() const { return Chart != nullptr && Chart->Brow
 void CViewerRowBuffer::FreeCells() {
   delete[] Cells;
   Cells = nullptr;
+  Head = 0;
 }
 
 void CViewerRowBuffer::Clear() {
@@ -65,8 +66,14 @@ void CViewerRowBuffer::Drop() {
 }
 
 void CViewerRowBuffer::ZeroRows(INT from, INT count) {
-  if (count <= 0) return;
-  std::memset(static_cast<void*>(RowAt(from)), 0, std::size_t(count) * std::size_t(Columns + 1) * sizeof(TRowCell));
+  const std::size_t rowBytes = std::size_t(Columns + 1) * sizeof(TRowCell);
+  for (INT r = from; r < from + count; ++r) std::memset(static_cast<void*>(RowAt(r)), 0, rowBytes);
+}
+
+void CViewerRowBuffer::CopyRowsTo(TRowCell* to, INT from, INT count) const {
+  const std::size_t rowCells = std::size_t(Columns + 1);
+  for (INT r = 0; r < count; ++r)
+    std::memcpy(static_cast<void*>(to + std::size_t(r) * rowCells), RowAt(from + r), rowCells * sizeof(TRowCell));
 }
 
 void CViewerRowBuffer::Resize(INT rows, INT columns, bool keep, INT height, INT rowHeight) {
@@ -80,15 +87,15 @@ void CViewerRowBuffer::Resize(INT rows, INT columns, bool keep, INT height, INT 
     LastRow = -1;
     FirstVisible = 0;
     Cells = NewCells(Capacity, Columns);
+    Head = 0;
     return;
   }
-  const std::size_t rowBytes = std::size_t(Columns + 1) * sizeof(TRowCell);
   if (Browsing()) {
     if (browseRows > Capacity || columns != Columns) {
       const INT capacity = std::max(browseRows, Capacity);
       TRowCell* cells = NewCells(capacity, columns);
       if (keep && columns == Columns && LastRow >= 0)
-        std::memcpy(static_cast<void*>(cells), Cells, std::size_t(LastRow + 1) * rowBytes);
+        CopyRowsTo(cells, 0, LastRow + 1);
       else
         Clear();
       FreeCells();
@@ -104,7 +111,7 @@ void CViewerRowBuffer::Resize(INT rows, INT columns, bool keep, INT height, INT 
     if (keep && columns == Columns && LastRow >= 0) {
       // The newest rows survive a shrink.
       const INT kept = std::min(LastRow + 1, rows);
-      std::memcpy(static_cast<void*>(cells), RowAt(LastRow + 1 - kept), std::size_t(kept) * rowBytes);
+      CopyRowsTo(cells, LastRow + 1 - kept, kept);
       ResetMarks();
       LastRow = kept - 1;
     } else {
@@ -127,9 +134,10 @@ void CViewerRowBuffer::DropFront(INT n) {
   if (LastRow + 1 <= n) {
     Clear();
   } else {
+    // The ring turns by n: the dropped rows come after the others, zeroed.
     const INT rest = LastRow + 1 - n;
-    std::memmove(static_cast<void*>(RowAt(0)), RowAt(n), std::size_t(rest) * std::size_t(Columns + 1) * sizeof(TRowCell));
-    ZeroRows(rest, n);
+    Head = (Head + n) % Capacity;
+    ZeroRows(Capacity - n, n);
     LastRow = rest - 1;
   }
   ShowEnd();
@@ -141,9 +149,9 @@ void CViewerRowBuffer::ShiftBack(INT n) {
     Clear();
     return;
   }
-  const INT moved = std::min(LastRow + 1, Capacity - n);
-  if (moved > 0)
-    std::memmove(static_cast<void*>(RowAt(n)), RowAt(0), std::size_t(moved) * std::size_t(Columns + 1) * sizeof(TRowCell));
+  // The ring turns back by n: the last n rows, lost, become the first,
+  // zeroed.
+  Head = (Head + Capacity - n) % Capacity;
   ZeroRows(0, n);
   LastRow = std::min(Capacity - 1, LastRow + n);
 }

@@ -60,7 +60,11 @@ class CViewerRowBuffer {
   INT Capacity = 0;
   INT LastRow = -1;
   INT Columns = 0;
+  // Capacity rows of Columns + 1 cells, kept as a ring: row 0 is the
+  // block's row Head, so that dropping the oldest rows or opening rows at
+  // the front moves no cells.
   TRowCell* Cells = nullptr;
+  INT Head = 0;
   INT MarkStart = 0;
   INT MarkEnd = -1;
 
@@ -98,8 +102,15 @@ class CViewerRowBuffer {
   INT LiveRow(const qk_def::CUTC& time);
 
  private:
-  TRowCell* RowAt(INT row) const { return Cells + std::size_t(row) * std::size_t(Columns + 1); }
+  TRowCell* RowAt(INT row) const {
+    INT at = Head + row;
+    if (at >= Capacity) at -= Capacity;
+    return Cells + std::size_t(at) * std::size_t(Columns + 1);
+  }
   void ZeroRows(INT from, INT count);
+  // Copies the first count rows, in their order, to the start of a block
+  // of the same columns.
+  void CopyRowsTo(TRowCell* to, INT from, INT count) const;
   void ResetMarks() {
     MarkStart = 0;
     MarkEnd = -1;
