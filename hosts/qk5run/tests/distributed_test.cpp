@@ -418,12 +418,17 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
   active.Signal(SIGSTOP);
   ExpectTakenOver(other);
-  // Going on, the stopped copy first runs the steps it missed as it was
-  // (active) until it reads the service's request to turn passive; from
-  // then on it does not count beside the other one.
+  // Going on, the stopped copy learns that it stood still longer than its
+  // service forgives and turns passive before its next step: not one of
+  // the steps it missed, nor any after them, counts beside the other copy.
+  const size_t before = Counts(stopped, kCopy).size();
+  ASSERT_GT(before, 0u);
   active.Signal(SIGCONT);
   const size_t otherSteps = Counts(other, kCopy).size();
-  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises(other, kCopy, otherSteps, 15) && Counts(stopped, kCopy).size() >= before + 10;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+  EXPECT_FALSE(Rises(stopped, kCopy, before - 1, 1)) << "two copies active at once";
   ExpectOneActive(stopped, other);
 }
 

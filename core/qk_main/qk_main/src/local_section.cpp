@@ -121,6 +121,7 @@ void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_e
 }
 
 void CLocalSection::Done() {
+  Stall.Stop();
   Elements.Done();
   if (Tracker != nullptr) {
     Tracker->Done();
@@ -785,6 +786,10 @@ void CCoreTracker::Done() {
   if (core_ != nullptr) core_->ForgetTimeStepTracker(this);
   core_ = nullptr;
   Section = nullptr;
+}
+
+void CCoreTracker::TimeStepBegin() {
+  if (Section != nullptr) Section->CheckActivityAfterStall();
 }
 
 void CCoreTracker::TimeStepEnd() {
