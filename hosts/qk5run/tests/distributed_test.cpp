@@ -358,8 +358,8 @@ class SyncPair : public Distributed {
 void SyncPair::StartPairAndClients(bool& aActive) {
   serviceA = StartMachineService(kMachineA);
   serviceB = StartMachineService(kMachineB);
-  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
-  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
   reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
   reader2 = StartOn(kClients, "pair_reader.qk", "reader2.out");
   // One copy turns active: its count rises, and both clients read it.
@@ -369,6 +369,9 @@ void SyncPair::StartPairAndClients(bool& aActive) {
   })) << copyA.Err() << copyB.Err();
   // Both copies run their steps; the passive one's count stays.
   aActive = Rises("a.out", kCopy, 0, 5);
+  // Each copy left out the entry of its own machine, with the warning.
+  for (ChildProgram* copy : {&copyA, &copyB})
+    EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
 }
 
 // After the active copy failed: the other copy counts, and both clients
@@ -419,7 +422,8 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   // Restarted, the killed copy stays passive while the other one counts on
   // (its output begins anew: what the killed run wrote goes first).
   fs::remove(folder / killed);
-  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA) : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  active = aActive ? StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA)
+                   : StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
   EXPECT_TRUE(admintest::WaitFor([&] {
     std::stringstream t;
     t << std::ifstream(folder / killed).rdbuf();
