@@ -458,14 +458,20 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   // Going on, the stopped copy learns that it stood still longer than its
   // service forgives and turns passive before its next step: not one of
   // the steps it missed, nor any after them, counts beside the other copy.
-  const size_t before = Counts(stopped, kCopy).size(), stepsBefore = Counts(stopped, kWritten).size();
-  ASSERT_GT(before, 0u);
+  // Only a step the stop caught under way may end, with at most its count
+  // before its last line.
+  ASSERT_FALSE(Counts(stopped, kCopy).empty());
+  const size_t mark = Text(stopped).size(), stepsBefore = Counts(stopped, kWritten).size();
   active.Signal(SIGCONT);
   const size_t otherSteps = Counts(other, kCopy).size();
   EXPECT_TRUE(admintest::WaitFor([&] {
     return Rises(other, kCopy, otherSteps, 15) && Counts(stopped, kWritten).size() >= stepsBefore + 10;
   })) << "a: " << copyA.Err() << "b: " << copyB.Err();
-  EXPECT_EQ(before, Counts(stopped, kCopy).size()) << "two copies active at once";
+  const std::string after = Text(stopped).substr(mark);
+  const size_t firstStepEnd = after.find(kWritten);
+  ASSERT_NE(std::string::npos, firstStepEnd) << after;
+  EXPECT_LE(Occurrences(after.substr(0, firstStepEnd), kCopy), 1u) << after;
+  EXPECT_EQ(0u, Occurrences(after.substr(firstStepEnd), kCopy)) << "two copies active at once\n" << after;
   ExpectOneActive(stopped, other);
 }
 
