@@ -358,8 +358,8 @@ class SyncPair : public Distributed {
 void SyncPair::StartPairAndClients(bool& aActive) {
   serviceA = StartMachineService(kMachineA);
   serviceB = StartMachineService(kMachineB);
-  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
-  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
   reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
   reader2 = StartOn(kClients, "pair_reader.qk", "reader2.out");
   // One copy turns active: its count rises, and both clients read it.
@@ -422,8 +422,8 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   // Restarted, the killed copy stays passive while the other one counts on
   // (its output begins anew: what the killed run wrote goes first).
   fs::remove(folder / killed);
-  active = aActive ? StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA)
-                   : StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA)
+                   : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
   EXPECT_TRUE(admintest::WaitFor([&] {
     std::stringstream t;
     t << std::ifstream(folder / killed).rdbuf();
@@ -473,6 +473,23 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   EXPECT_LE(Occurrences(after.substr(0, firstStepEnd), kCopy), 1u) << after;
   EXPECT_EQ(0u, Occurrences(after.substr(firstStepEnd), kCopy)) << "two copies active at once\n" << after;
   ExpectOneActive(stopped, other);
+}
+
+// The same application on both machines: its server list names both
+// copies by the same module and section. Each copy counts only the entry
+// of its own address as itself, leaves it out with the warning, and pairs
+// with the other: one of them serves, never both.
+TEST_F(SyncPair, BothCopiesFromOneSourceLeaveOutTheirOwnEntryAndOneServes) {
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5); }))
+      << "a: " << copyA.Err() << "b: " << copyB.Err();
+  const bool aActive = Rises("a.out", kCopy, 0, 5);
+  ExpectOneActive(aActive ? "b.out" : "a.out", aActive ? "a.out" : "b.out");
+  for (ChildProgram* copy : {&copyA, &copyB})
+    EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
 }
 
 // A client writes a value one higher at every step while the active copy
