@@ -306,6 +306,23 @@ class SyncPair : public Distributed {
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
+  // A client of the pair run from one source: the fixture with the module
+  // name of both copies in its server list.
+  ChildProgram StartClientOfOneSource(const char* fixture, const std::string& out) {
+    std::stringstream s;
+    s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
+    std::string text = s.str();
+    for (const std::string own : {"'pair_a'", "'pair_b'"})
+      for (size_t at = text.find(own); at != std::string::npos; at = text.find(own, at))
+        text.replace(at, own.size(), "'pair'");
+    const std::string name = std::string("one_") + fixture;
+    fs::create_directories(folder / "app");
+    std::ofstream(folder / "app" / name) << text;
+    return ChildProgram("/bin/sh",
+                        {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"", QK5RUN_PROGRAM,
+                         "--stop-after", "180", (folder / "app" / name).string()},
+                        folder / (out + ".err"), MachineEnv(kClients));
+  }
   std::string Text(const std::string& out) {
     std::stringstream s;
     s << std::ifstream(folder / out).rdbuf();
@@ -490,6 +507,67 @@ TEST_F(SyncPair, BothCopiesFromOneSourceLeaveOutTheirOwnEntryAndOneServes) {
   ExpectOneActive(aActive ? "b.out" : "a.out", aActive ? "a.out" : "b.out");
   for (ChildProgram* copy : {&copyA, &copyB})
     EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
+}
+
+// The pair from one source serves a reader and a writer; each kill of the
+// active copy, three in a row, hands the clients to the other copy within
+// the time the services take to see the loss and a poll of the clients;
+// the killed copy, restarted, stays passive until the next kill.
+// Disabled while the writer of this pair hears every write after a switch
+// as failed although the copy that took over holds it.
+TEST_F(SyncPair, DISABLED_ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
+  // The services' failure time (2 s), a client's polling delay (1 s) and
+  // its reconnection, with room for a loaded machine.
+  constexpr int kTakenOverWithinMs = 10000;
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  reader1 = StartClientOfOneSource("pair_reader.qk", "reader1.out");
+  writer = StartClientOfOneSource("pair_writer.qk", "writer.out");
+  const auto doneFrom = [&](size_t from) {
+    const std::vector<TWrite> w = Writes();
+    for (size_t i = from; i < w.size(); ++i)
+      if (Done(w[i])) return w[i].Value;
+    return 0.0;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
+           doneFrom(0) > 0;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err() << Text("writer.out");
+  bool aActive = Rises("a.out", kCopy, 0, 5);
+  for (int kill = 1; kill <= 3; ++kill) {
+    ChildProgram& active = aActive ? copyA : copyB;
+    const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+    const size_t otherBefore = Counts(other, kCopy).size(), read = Counts("reader1.out", kReader).size();
+    const size_t written = Writes().size();
+    active.Signal(SIGKILL);
+    active.Wait();
+    const auto killedAt = Clock::now();
+    // The reader's counts rise again, and a write done after the kill is
+    // held by the other copy.
+    EXPECT_TRUE(admintest::WaitFor(
+        [&] {
+          const double done = doneFrom(written + 1);
+          const std::vector<double> held = Counts(other, kWritten);
+          return Rises(other, kCopy, otherBefore, 3) && Rises("reader1.out", kReader, read + 2, 3) && done > 0 &&
+                 std::find(held.begin(), held.end(), done) != held.end();
+        },
+        kTakenOverWithinMs))
+        << "kill " << kill << "\nreader: " << Text("reader1.out") << "writer: " << Text("writer.out")
+        << "reader err: " << reader1.Err() << "writer err: " << writer.Err();
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killedAt).count(),
+              kTakenOverWithinMs)
+        << "kill " << kill;
+    if (HasFailure()) return;
+    // Restarted, the killed copy stays passive beside the other one.
+    fs::remove(folder / killed);
+    active = StartOn(aActive ? kMachineA : kMachineB, "pair.qk", killed, aActive ? kCopyIdA : kCopyIdB);
+    EXPECT_TRUE(admintest::WaitFor([&] { return Text(killed).find(qk5run_test::kRunning) != std::string::npos; }))
+        << active.Err();
+    ExpectOneActive(killed, other);
+    aActive = !aActive;
+  }
 }
 
 // A client writes a value one higher at every step while the active copy
