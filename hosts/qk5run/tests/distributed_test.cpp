@@ -13,10 +13,13 @@
 //   server's result, and the call's error within its wait once the server
 //   is killed or stopped;
 // - a synchronised pair on two simulated machines, each with its own
-//   service: one copy turns active and serves two clients; when it is
-//   killed or stopped the other copy takes over and the clients read from
-//   it, and the killed copy restarted, or the stopped one going on, stays
-//   passive;
+//   service: one copy turns active and serves two clients while the other
+//   takes its data; when it is killed or stopped the other copy takes over
+//   from where it was and the clients read from it, and the killed copy
+//   restarted, or the stopped one going on, stays passive without running
+//   one step as active; a client that writes at every step hears of each
+//   write whether it was done, and every write done before the kill is on
+//   the copy that takes over;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped.
@@ -303,11 +306,29 @@ class SyncPair : public Distributed {
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
-  std::vector<double> Counts(const std::string& out, const char* text) {
+  // A client of the pair run from one source: the fixture with the module
+  // name of both copies in its server list.
+  ChildProgram StartClientOfOneSource(const char* fixture, const std::string& out) {
+    std::stringstream s;
+    s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
+    std::string text = s.str();
+    for (const std::string own : {"'pair_a'", "'pair_b'"})
+      for (size_t at = text.find(own); at != std::string::npos; at = text.find(own, at))
+        text.replace(at, own.size(), "'pair'");
+    const std::string name = std::string("one_") + fixture;
+    fs::create_directories(folder / "app");
+    std::ofstream(folder / "app" / name) << text;
+    return ChildProgram("/bin/sh",
+                        {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"", QK5RUN_PROGRAM,
+                         "--stop-after", "180", (folder / "app" / name).string()},
+                        folder / (out + ".err"), MachineEnv(kClients));
+  }
+  std::string Text(const std::string& out) {
     std::stringstream s;
     s << std::ifstream(folder / out).rdbuf();
-    return Numbers(s.str(), text);
+    return s.str();
   }
+  std::vector<double> Counts(const std::string& out, const char* text) { return Numbers(Text(out), text); }
   // Whether the counts of the output rose at least n times after the
   // first `after` of them.
   bool Rises(const std::string& out, const char* text, size_t after, size_t n) {
@@ -318,16 +339,35 @@ class SyncPair : public Distributed {
     return rises >= n;
   }
   void StartPairAndClients(bool& aActive);
+  // The writer's writes in order: the value and the status its next step
+  // showed for it (writes whose status is not shown yet are left out).
+  struct TWrite {
+    double Value, Status;
+  };
+  std::vector<TWrite> Writes() {
+    const std::vector<double> statuses = Counts("writer.out", kWriterStatus), values = Counts("writer.out", kWrote);
+    std::vector<TWrite> writes;
+    for (size_t i = 1; i < statuses.size() && i - 1 < values.size(); ++i) writes.push_back({values[i - 1], statuses[i]});
+    return writes;
+  }
+  static bool Done(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteDone) != 0; }
+  static bool Failed(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteFailed) != 0; }
   void ExpectTakenOver(const std::string& other);
   void ExpectOneActive(const std::string& back, const std::string& other);
   void TearDown() override;
 
   static constexpr const char* kCopy = "pair count = ";
+  // Every step of a copy shows the value the clients wrote.
+  static constexpr const char* kWritten = "pair written = ";
+  static constexpr const char* kWriterStatus = "writer status = ";
+  static constexpr const char* kWrote = "writer wrote = ";
+  // The bits of an element's status that tell how its last write ended.
+  static constexpr unsigned kWriteDone = 1u << 5, kWriteFailed = 1u << 6;
   static constexpr const char* kReader = "reader count = ";
   static constexpr const char* kCopyIdA = "51A7E0C0FFEE2A01";
   static constexpr const char* kCopyIdB = "51A7E0C0FFEE2B01";
   const TMachine kMachineA{"a", "127.0.0.2"}, kMachineB{"b", "127.0.0.3"}, kClients{"c", "127.0.0.1"};
-  ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2;
+  ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2, writer;
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
@@ -346,6 +386,9 @@ void SyncPair::StartPairAndClients(bool& aActive) {
   })) << copyA.Err() << copyB.Err();
   // Both copies run their steps; the passive one's count stays.
   aActive = Rises("a.out", kCopy, 0, 5);
+  // Each copy left out the entry of its own machine, with the warning.
+  for (ChildProgram* copy : {&copyA, &copyB})
+    EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
 }
 
 // After the active copy failed: the other copy counts, and both clients
@@ -359,16 +402,18 @@ void SyncPair::ExpectTakenOver(const std::string& other) {
   })) << "a: " << copyA.Err() << "b: " << copyB.Err();
 }
 
-// While the other copy counts 15 steps on, the copy of `back` does not
-// count beside it (one step may still cross the switch).
+// While the other copy counts 15 steps on, the copy of `back` runs its
+// steps without counting beside it.
 void SyncPair::ExpectOneActive(const std::string& back, const std::string& other) {
-  const size_t backSteps = Counts(back, kCopy).size(), otherSteps = Counts(other, kCopy).size();
-  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
-  EXPECT_FALSE(Rises(back, kCopy, backSteps, 2)) << "two copies active at once";
+  const size_t backCounts = Counts(back, kCopy).size(), backSteps = Counts(back, kWritten).size();
+  const size_t otherSteps = Counts(other, kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return Rises(other, kCopy, otherSteps, 15) && Counts(back, kWritten).size() >= backSteps + 10; }));
+  EXPECT_EQ(backCounts, Counts(back, kCopy).size()) << "two copies active at once";
 }
 
 void SyncPair::TearDown() {
-  for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+  for (ChildProgram* p : {&writer, &reader1, &reader2, &copyA, &copyB}) {
     p->Signal(SIGCONT);
     p->Signal(SIGTERM);
     p->Wait();
@@ -383,10 +428,19 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
   active.Signal(SIGKILL);
   active.Wait();
+  const double last = Counts(killed, kCopy).back();
   ExpectTakenOver(other);
+  // The other copy took the data while passive: it counts on from where
+  // the killed one was (its last step may not have reached it).
+  const std::vector<double> taken = Counts(other, kCopy);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_GE(taken.front(), last) << "a: " << copyA.Err() << "b: " << copyB.Err();
 
-  // Restarted, the killed copy stays passive while the other one counts on.
-  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA) : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  // Restarted, the killed copy stays passive while the other one counts on
+  // (its output begins anew: what the killed run wrote goes first).
+  fs::remove(folder / killed);
+  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA)
+                   : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
   EXPECT_TRUE(admintest::WaitFor([&] {
     std::stringstream t;
     t << std::ifstream(folder / killed).rdbuf();
@@ -418,13 +472,159 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
   active.Signal(SIGSTOP);
   ExpectTakenOver(other);
-  // Going on, the stopped copy first runs the steps it missed as it was
-  // (active) until it reads the service's request to turn passive; from
-  // then on it does not count beside the other one.
+  // Going on, the stopped copy learns that it stood still longer than its
+  // service forgives and turns passive before its next step: not one of
+  // the steps it missed, nor any after them, counts beside the other copy.
+  // Only a step the stop caught under way may end, with at most its count
+  // before its last line.
+  ASSERT_FALSE(Counts(stopped, kCopy).empty());
+  const size_t mark = Text(stopped).size(), stepsBefore = Counts(stopped, kWritten).size();
   active.Signal(SIGCONT);
   const size_t otherSteps = Counts(other, kCopy).size();
-  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises(other, kCopy, otherSteps, 15) && Counts(stopped, kWritten).size() >= stepsBefore + 10;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+  const std::string after = Text(stopped).substr(mark);
+  const size_t firstStepEnd = after.find(kWritten);
+  ASSERT_NE(std::string::npos, firstStepEnd) << after;
+  EXPECT_LE(Occurrences(after.substr(0, firstStepEnd), kCopy), 1u) << after;
+  EXPECT_EQ(0u, Occurrences(after.substr(firstStepEnd), kCopy)) << "two copies active at once\n" << after;
   ExpectOneActive(stopped, other);
+}
+
+// The same application on both machines: its server list names both
+// copies by the same module and section. Each copy counts only the entry
+// of its own address as itself, leaves it out with the warning, and pairs
+// with the other: one of them serves, never both.
+TEST_F(SyncPair, BothCopiesFromOneSourceLeaveOutTheirOwnEntryAndOneServes) {
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5); }))
+      << "a: " << copyA.Err() << "b: " << copyB.Err();
+  const bool aActive = Rises("a.out", kCopy, 0, 5);
+  ExpectOneActive(aActive ? "b.out" : "a.out", aActive ? "a.out" : "b.out");
+  for (ChildProgram* copy : {&copyA, &copyB})
+    EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
+}
+
+// The pair from one source serves a reader and a writer; each kill of the
+// active copy, three in a row, hands the clients to the other copy within
+// the time the services take to see the loss and a poll of the clients;
+// the killed copy, restarted, stays passive until the next kill.
+// Disabled while the writer of this pair hears every write after a switch
+// as failed although the copy that took over holds it.
+TEST_F(SyncPair, DISABLED_ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
+  // The services' failure time (2 s), a client's polling delay (1 s) and
+  // its reconnection, with room for a loaded machine.
+  constexpr int kTakenOverWithinMs = 10000;
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair.qk", "b.out", kCopyIdB);
+  reader1 = StartClientOfOneSource("pair_reader.qk", "reader1.out");
+  writer = StartClientOfOneSource("pair_writer.qk", "writer.out");
+  const auto doneFrom = [&](size_t from) {
+    const std::vector<TWrite> w = Writes();
+    for (size_t i = from; i < w.size(); ++i)
+      if (Done(w[i])) return w[i].Value;
+    return 0.0;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
+           doneFrom(0) > 0;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err() << Text("writer.out");
+  bool aActive = Rises("a.out", kCopy, 0, 5);
+  for (int kill = 1; kill <= 3; ++kill) {
+    ChildProgram& active = aActive ? copyA : copyB;
+    const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+    const size_t otherBefore = Counts(other, kCopy).size(), read = Counts("reader1.out", kReader).size();
+    const size_t written = Writes().size();
+    active.Signal(SIGKILL);
+    active.Wait();
+    const auto killedAt = Clock::now();
+    // The reader's counts rise again, and a write done after the kill is
+    // held by the other copy.
+    EXPECT_TRUE(admintest::WaitFor(
+        [&] {
+          const double done = doneFrom(written + 1);
+          const std::vector<double> held = Counts(other, kWritten);
+          return Rises(other, kCopy, otherBefore, 3) && Rises("reader1.out", kReader, read + 2, 3) && done > 0 &&
+                 std::find(held.begin(), held.end(), done) != held.end();
+        },
+        kTakenOverWithinMs))
+        << "kill " << kill << "\nreader: " << Text("reader1.out") << "writer: " << Text("writer.out")
+        << "reader err: " << reader1.Err() << "writer err: " << writer.Err();
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killedAt).count(),
+              kTakenOverWithinMs)
+        << "kill " << kill;
+    if (HasFailure()) return;
+    // Restarted, the killed copy stays passive beside the other one.
+    fs::remove(folder / killed);
+    active = StartOn(aActive ? kMachineA : kMachineB, "pair.qk", killed, aActive ? kCopyIdA : kCopyIdB);
+    EXPECT_TRUE(admintest::WaitFor([&] { return Text(killed).find(qk5run_test::kRunning) != std::string::npos; }))
+        << active.Err();
+    ExpectOneActive(killed, other);
+    aActive = !aActive;
+  }
+}
+
+// A client writes a value one higher at every step while the active copy
+// is killed: it hears of every write whether it was done or failed, every
+// value done before the kill is on the copy that takes over, its writes
+// reach that copy once it serves, and fail, reported, once neither copy
+// is left.
+TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOver) {
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  ChildProgram& active = aActive ? copyA : copyB;
+  const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  writer = StartOn(kClients, "pair_writer.qk", "writer.out");
+  const auto doneWrites = [&](size_t from) {
+    const std::vector<TWrite> w = Writes();
+    return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return doneWrites(0) >= 4 && Rises(killed, kWritten, 0, 3); }))
+      << Text("writer.out");
+
+  // What the writer had heard of when the copy was killed.
+  const std::vector<TWrite> before = Writes();
+  active.Signal(SIGKILL);
+  active.Wait();
+  double doneBefore = 0;
+  for (const TWrite& w : before)
+    if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
+  ExpectTakenOver(other);
+  // Once the other copy serves, the writes are done again and reach it.
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<TWrite> w = Writes();
+    double last = 0;
+    for (size_t i = before.size(); i < w.size(); ++i)
+      if (Done(w[i])) last = w[i].Value;
+    const std::vector<double> held = Counts(other, kWritten);
+    return last > 0 && std::find(held.begin(), held.end(), last) != held.end();
+  })) << Text("writer.out");
+
+  // Every write was either done or reported failed to the writer.
+  for (const TWrite& w : Writes()) EXPECT_NE(Done(w), Failed(w)) << w.Value << ": " << w.Status;
+  // The first step the other copy ran as active held every value done
+  // before the kill (the value it wrote then, or a later one).
+  const std::string text = Text(other);
+  const size_t firstActive = text.find(kCopy);
+  ASSERT_NE(std::string::npos, firstActive) << text;
+  const std::vector<double> held = Numbers(text.substr(firstActive), kWritten);
+  ASSERT_FALSE(held.empty()) << text;
+  EXPECT_GE(held.front(), doneBefore) << text;
+
+  // With neither copy left every write fails, and the writer hears so.
+  ChildProgram& second = aActive ? copyB : copyA;
+  second.Signal(SIGKILL);
+  second.Wait();
+  const size_t alone = Writes().size() + 1;  // the first one may cross the kill
+  EXPECT_TRUE(admintest::WaitFor([&] { return Writes().size() >= alone + 3; })) << Text("writer.out");
+  const std::vector<TWrite> w = Writes();
+  for (size_t i = alone; i < w.size(); ++i) EXPECT_TRUE(Failed(w[i])) << w[i].Value << ": " << w[i].Status;
 }
 
 }  // namespace

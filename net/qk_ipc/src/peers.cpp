@@ -31,7 +31,6 @@ constexpr DWORD kEndStream = vnet::foClose;
 
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
-constexpr DWORD kGraceTicks = 2;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
 // The attach error that refuses an incoming connection from a computer
 // whose connection is kept (a connection is already open, WSAEALREADY).
@@ -523,7 +522,7 @@ void CPeerController::RegisterSection(CProjectElementListElem* s) {
   LogSection(s, "registered");
   s->lifeState = lsStarting;
   if (s->syncKey == 0) s->syncKey = NewCookie();
-  s->grace = kGraceTicks;
+  s->grace = kKeepAliveGraceTicks;
   s->softCountdown = settings.softFailure;
   s->criticalCountdown = settings.criticalFailure;
   s->resumeCountdown = settings.resume;
@@ -638,7 +637,7 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
       NotifyState(s);
       break;
     case seKeepAliveAnswer:
-      s->grace = kGraceTicks;
+      s->grace = kKeepAliveGraceTicks;
       s->softCountdown = settings.softFailure;
       s->criticalCountdown = settings.criticalFailure;
       break;

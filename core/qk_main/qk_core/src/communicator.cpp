@@ -999,7 +999,11 @@ void CDataCommunicator::LogCommError(CCommunicatedValue* value, DWORD error) {
   line += ", ";
   line += status;
   if (line.size() > kLineHigh) line.resize(kLineHigh);
-  qk_main::AddLogError(0, kLineHigh, line.c_str());
+  // A recovery is news, not an error.
+  if (error == 0)
+    qk_main::AddLogMessage(0, kLineHigh, line.c_str());
+  else
+    qk_main::AddLogError(0, kLineHigh, line.c_str());
 }
 
 }  // namespace qk_core

@@ -393,9 +393,13 @@ TEST_F(CoreFixture, CommunicationErrorsLoggedOncePerCode) {
   cycle(3);
   cycle(0);
   cycle(0);
-  EXPECT_EQ((std::vector<std::string>{prefix + "uživatelská chyba (ovladač 0x2A)"_cz,
-                                      prefix + "neznámý element (systém 0x3)"_cz, prefix + "element OK (0)"}),
-            TakeLogTexts());
+  // The errors go to the error log, the recovery to the message log.
+  std::vector<std::pair<bool, std::string>> lines;
+  for (auto& e : qk_main::TakeLogEntries()) lines.emplace_back((e.Flag & qk_main::kLogMessage) != 0, e.Text);
+  EXPECT_EQ((std::vector<std::pair<bool, std::string>>{{false, prefix + "uživatelská chyba (ovladač 0x2A)"_cz},
+                                                        {false, prefix + "neznámý element (systém 0x3)"_cz},
+                                                        {true, prefix + "element OK (0)"}}),
+            lines);
   EXPECT_EQ(3u, d.InputErrors);
   EXPECT_EQ(3u, d.LastInputError);
   EXPECT_EQ(v, d.LastInputErrorValue);

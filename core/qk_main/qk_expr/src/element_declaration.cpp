@@ -768,8 +768,9 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
         s->GetSectionId(kSearchNameHigh, name, false, false);
         if (rtbase::StrEqual(kSearchNameHigh, module, kSearchNameHigh, ownModule) &&
             rtbase::StrEqual(kSearchNameHigh, name, kSearchNameHigh, id)) {
+          // The copy goes on without that entry.
           s->ServerFlags |= svLocalSelf;
-          AddErrorCode2(s->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored);
+          AddWarningCode2(s->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored);
         } else {
           s->ServerFlags &= ~svLocalSelf;
         }

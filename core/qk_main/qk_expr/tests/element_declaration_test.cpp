@@ -434,8 +434,9 @@ TEST_F(Declaration, EditedTextIsReadWithTheDefaultInstrument) {
 }
 
 // A synchronized section does not serve itself: an entry on this computer
-// naming this very section of this module is marked and reported; entries
-// naming another module, or on another computer, are not.
+// naming this very section of this module is marked and reported with a
+// warning (the copy compiles without it); entries naming another module,
+// or on another computer, are not.
 TEST_F(Declaration, SynchronizedSectionFindsItselfAmongItsServers) {
   qk_expr::CDataElementSection* s = compiler_.Section("Sync");
   CTestValueElement* container = compiler_.Element(s, "c", 0);
@@ -450,20 +451,23 @@ TEST_F(Declaration, SynchronizedSectionFindsItselfAmongItsServers) {
     ASSERT_EQ(container->ReadAttributeData(255, msg_, 12, -1, false), 1u) << server << ": " << msg_;
   }
   compiler_.Errors.clear();
+  compiler_.Warnings.clear();
   container->ReadFinished(s, true);
   std::vector<bool> marked;
   for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
     if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
       marked.push_back((server->ServerFlags & qk_expr::svLocalSelf) != 0);
   EXPECT_EQ(marked, (std::vector<bool>{true, false, false}));
-  ASSERT_EQ(compiler_.Errors.size(), 1u);
-  EXPECT_EQ(compiler_.Errors[0].Code, 0x61201469u);
+  EXPECT_TRUE(compiler_.Errors.empty());
+  ASSERT_EQ(compiler_.Warnings.size(), 1u);
+  EXPECT_EQ(compiler_.Warnings[0].Code, 0x61201469u);
 
-  // The network browser decides what is local once it runs.
+  // The query the core sets decides what is local.
   qk_expr::TAddressLocalQuery previous = qk_expr::SetAddressLocalQuery([](std::uint32_t) { return false; });
-  compiler_.Errors.clear();
+  compiler_.Warnings.clear();
   container->ReadFinished(s, true);
   EXPECT_TRUE(compiler_.Errors.empty());
+  EXPECT_TRUE(compiler_.Warnings.empty());
   for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
     if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e)) {
       EXPECT_FALSE(server->ServerFlags & qk_expr::svLocalSelf);

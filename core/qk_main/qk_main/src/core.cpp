@@ -20,10 +20,12 @@
 #include "qk_db/server.h"
 #include "qk_db/texts.h"
 #include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "qk_ipc/server.h"
 #include "qk_keyw/keywords.h"
 #include "qk_log/log_window.h"
 #include "qk_main/log.h"
@@ -212,6 +214,9 @@ void Init_() {
   qk_bmp::Init_();
   qk_sdi_::Init_();
   qk_bmp::InitIcons(false);
+  // This computer is the administration service's: with a service address
+  // set (machines side by side on one host) that address only.
+  qk_expr::SetAddressLocalQuery(&qk_srv::IsServiceComputerAddress);
 
   QKThreadId = 0;
   PIDE = nullptr;

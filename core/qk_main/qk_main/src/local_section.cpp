@@ -121,6 +121,7 @@ void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_e
 }
 
 void CLocalSection::Done() {
+  Stall.Stop();
   Elements.Done();
   if (Tracker != nullptr) {
     Tracker->Done();
@@ -673,6 +674,12 @@ DWORD CLocalSection::StartUpdatingChangedData(CClientDataStub* stub, DWORD reque
 }
 
 DWORD CLocalSection::ChangedDataUpdated(CClientDataStub* stub, DWORD, DWORD code) {
+  // The active copy of a synchronised section (a passive one has no
+  // clients) hands what was written to its passive peer, a server-driven
+  // client, before the writer hears that the write is done: a confirmed
+  // value is on both copies, whichever of them serves next.
+  if (PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0 && ServerDrivenClients.load() > 0)
+    UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
   CGuard guard(this, true);
   if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
   return stub->Confirmations.Stop(code);
@@ -785,6 +792,10 @@ void CCoreTracker::Done() {
   if (core_ != nullptr) core_->ForgetTimeStepTracker(this);
   core_ = nullptr;
   Section = nullptr;
+}
+
+void CCoreTracker::TimeStepBegin() {
+  if (Section != nullptr) Section->CheckActivityAfterStall();
 }
 
 void CCoreTracker::TimeStepEnd() {

@@ -2,12 +2,14 @@
 // section between active and passive, alarm events forwarded to the
 // clients that take alarms, and the alarm confirmations clients send.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_ipc/sync.h"
 #include "qk_main/local_section.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
@@ -65,6 +67,9 @@ void CLocalSection::SyncSetActive() {
   const bool wasPassive = (SyncFlags & syncPassive) != 0;
   SyncFlags = (SyncFlags & ~(syncPassive | syncPassiveMark)) | syncActive;
   Passive = false;
+  // Active for as long as the service hears the section: a standstill
+  // beyond what it forgives ends the role before the next step.
+  Stall.Start(qk_srv::KeepAliveFailureMs(qk_srv::ReadSyncSettings([](const std::string&) {})));
   // The data no longer comes from the peer: its connection is closed, and
   // the pending reads and writes of the elements end with it.
   if (Remote != nullptr) Remote->clClose();
@@ -96,6 +101,7 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   }
   const bool wasActive = (SyncFlags & syncActive) != 0;
   SyncFlags &= ~syncActive;
+  Stall.Stop();
   CloseAllClients(qk_err::ecCloseDuringSetPassive);
   SyncFlags |= syncPassive | syncPassiveMark;
   Passive = true;
@@ -118,6 +124,14 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
 
 void CLocalSection::SyncForsake(DWORD code) {
   if (Manager != nullptr) Manager->NotifyEvent(seSyncForsake, code, reinterpret_cast<std::uintptr_t>(PSection), 0);
+}
+
+void CLocalSection::CheckActivityAfterStall() {
+  if ((SyncFlags & syncActive) == 0 || !Stall.TakeStall()) return;
+  // Passive at once, so that no step runs as active beside the peer; the
+  // service, told the role is given up, then decides who serves.
+  SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  SyncForsake(qk_err::ecPassiveSetDueToKeepAliveFailure);
 }
 
 // --- Alarm confirmations of clients ---------------------------------------------------------------

@@ -543,6 +543,9 @@ bool CRemoteModule::SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& r
 DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters,
                              qk_def::TValue* result) {
   if (Handler == nullptr || Calls == nullptr) return qk_err::ecClientNotOpened;
+  // A bare handler stands for no server at all (none could be opened, or
+  // the one there was is lost): nothing to send the call to.
+  if (HandlerIs(qk_clnt::afSection)) return qk_err::ecNoNextServerAvailable;
   auto* call = new CRPCClientStackElem;
   call->Init(instrument, method, count, parameters, result);
   call->State = ccsWaiting;

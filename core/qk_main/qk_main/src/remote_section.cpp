@@ -679,6 +679,12 @@ void CRemoteSection::GetErrorMessage(DWORD code, DWORD high, char* buf) {
 
 bool CRemoteSection::Synchronised() const { return PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0; }
 
+bool CRemoteSection::IsPassive() {
+  auto* manager = dynamic_cast<CMainProjectManager*>(Manager);
+  CProjectElement* local = manager != nullptr && PSection != nullptr ? manager->LocalElementOf(PSection) : nullptr;
+  return local != nullptr && local->GetKind() == pekLocalSection && static_cast<CLocalSection*>(local)->Passive;
+}
+
 bool CRemoteSection::ProjectStops() const {
   return Manager != nullptr && (Manager->State.load() & (kPmStopping | pmStopRunning)) != 0;
 }

@@ -442,6 +442,32 @@ TEST_F(LocalSectionTest, WrittenValuesAreConfirmedAndBadItemsWriteNothingOutside
   EXPECT_EQ(qk_err::ecGenericCompileError, section.UpdateChangedData(&a.Stub, 78, nullptr, nullptr));
 }
 
+// The copy that serves a synchronised section hands a client's write to its
+// passive peer (a server-driven client) before it confirms the write, not
+// only at the end of its next time step: a confirmed value is on both.
+TEST_F(LocalSectionTest, ASynchronisedSectionHandsAWriteToItsPeerBeforeItConfirmsIt) {
+  data->Scope |= afSynchronizedSection;
+  Make(2);
+  TSectionClient writer(section), peer(section);
+  ASSERT_EQ(0u, section.Open(0, &writer.Stub));
+  ASSERT_EQ(0u, section.Connect(&writer.Stub, 0));
+  ASSERT_EQ(0u, section.Open(0, &peer.Stub));
+  ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
+  peer.Rec.Calls.clear();
+  Bytes b = WrittenValues({{1, 0, 7, 100}});
+  qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+  ASSERT_EQ(0u, section.StartUpdatingChangedData(&writer.Stub, 77));
+  ASSERT_EQ(0u, section.UpdateChangedData(&writer.Stub, 77, &values, nullptr));
+  ASSERT_EQ(0u, section.ChangedDataUpdated(&writer.Stub, 77, 0));
+  EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{100, 0}}), Confirmations(writer.Rec));
+  EXPECT_EQ((std::vector<TUpdateItem>{{1, 0, 7}}), UpdateItems(peer.Rec));
+
+  // The time step after it has nothing more to send.
+  peer.Rec.Calls.clear();
+  section.Tracker->TimeStepEnd();
+  EXPECT_TRUE(UpdateItems(peer.Rec).empty());
+}
+
 TEST_F(LocalSectionTest, AnAttributeWriteIsConfirmedOnlyWhenItFails) {
   Make(2);
   TSectionClient a(section);

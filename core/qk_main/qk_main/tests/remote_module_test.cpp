@@ -20,6 +20,7 @@
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
+#include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/remote_calls.h"
@@ -311,6 +312,27 @@ TEST_F(RemoteModuleTest, ALostConnectionAnswersTheWaitingCall) {
   EXPECT_EQ(kCallConnectionLost, call.Code);
   EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
   FreeRPCServerStackElem(served);
+}
+
+// Without a server (an empty list makes the bare handler) a call is not
+// sent and fails with the reason, which has a text.
+TEST_F(RemoteModuleTest, ACallWithoutAServerFailsWithTheReason) {
+  Calls("pump", {"Get#"});
+  auto* entry = static_cast<qk_expr::CServerListElem*>(section->Servers->first);
+  section->Servers->Locate(entry);
+  section->Servers->Remove();
+  entry->Done();
+  qk_expr::StorageDelete(entry);
+  DWORD r = remote->OpeningAutomaton(0, reosStart);
+  ASSERT_TRUE(r == 0 || r == kPending) << std::hex << r;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosConnected; }))
+      << remote->OpeningState;
+  qk_def::TValue result{};
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result));
+  EXPECT_TRUE(served_requests().empty());
+  char text[256] = "";
+  qk_err::GetErrorMessage(qk_err::ecNoNextServerAvailable, sizeof text - 1, text);
+  EXPECT_STRNE("", text);
 }
 
 TEST_F(RemoteModuleTest, MethodAnswersConsumeOneHandlePerPartWithText) {

@@ -140,6 +140,16 @@ struct TSyncSettings {
 // Reads the settings; `line` gets one "SYNC: CFG ..." line for each but the
 // debug flags.
 TSyncSettings ReadSyncSettings(const std::function<void(const std::string&)>& line);
+// Ticks without an answer that a section's keep-alive forgives before it
+// counts the soft-failure ticks down.
+inline constexpr DWORD kKeepAliveGraceTicks = 2;
+// The shortest silence of an instance (ms) after which its service may
+// count it failed and hand the active role to a peer; kSwitchedOff when
+// the soft failure is switched off.
+inline DWORD KeepAliveFailureMs(const TSyncSettings& s) {
+  if (s.softFailure == kSwitchedOff) return kSwitchedOff;
+  return (kKeepAliveGraceTicks + s.softFailure - 1) * s.tickPeriod;
+}
 
 // --- Rank decision ------------------------------------------------------------------------------------
 struct TRankDecision {

@@ -321,7 +321,8 @@ class CDataCommunicator : public CTimeStepTracker {
   CCommunicatedValue* NextInputOf(const CCommunicatedValue* v);
   CCommunicatedValue* NextOutputOf(const CCommunicatedValue* v);
 
-  // Writes the error line of a value to the error log (code 0: recovery).
+  // Writes the error line of a value to the error log; code 0, the value's
+  // recovery after a logged error, goes to the message log.
   void LogCommError(CCommunicatedValue* value, DWORD error);
   // Collects one finalized input / output value; FALSE when the data
   // source has not finished it. stamp: the counter when the call into the

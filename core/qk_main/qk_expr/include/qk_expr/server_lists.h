@@ -73,9 +73,10 @@ inline constexpr DWORD kIPTextHigh = 31;
 inline constexpr DWORD ipAddressParsed = 1u << 0;
 inline constexpr DWORD ipMaskParsed = 1u << 1;
 
-// Whether an address (network order) is one of this computer's. The
-// network browser answers once it runs (it sets the query); until then
-// the loopback network is this computer.
+// Whether an address (network order) is one of this computer's. The core
+// sets the query at its start (the administration service's view of the
+// computer: its own address when one is set); until then the loopback
+// network is this computer.
 using TAddressLocalQuery = bool (*)(std::uint32_t address);
 TAddressLocalQuery SetAddressLocalQuery(TAddressLocalQuery query);
 bool IsAddressLocal(std::uint32_t address);

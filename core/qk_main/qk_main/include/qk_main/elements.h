@@ -325,13 +325,14 @@ class CRemoteElement : public CProjectElement {
   void MarkFromConnection(DWORD marks);
   // Sets the marks that connection callbacks handed over (window thread).
   void TakeArrivedMarks();
+  // Whether the handler is one of the kind (qk_clnt::TADPFlags).
+  bool HandlerIs(DWORD kind) const;
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
   DWORD QueryServer(DWORD selectionTime);
   DWORD GiveUpForNow(DWORD result);
   bool Running() const { return (PhaseState & psRunning) != 0; }
-  bool HandlerIs(DWORD kind) const;
   void EndHandler();
   // Lets the handler go without freeing it at once (retiredHandler_).
   void RetireHandler();

@@ -28,6 +28,7 @@
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
 #include "qk_main/client_stubs.h"
+#include "qk_main/stall_watch.h"
 #include "qk_main/elements.h"
 #include "qk_main/serializers.h"
 
@@ -150,6 +151,9 @@ class CCoreTracker : public qk_core::CTimeStepTracker {
   void Init(CLocalSection* section);
   // Forgets the kernel, then ends the tracker.
   void Done() override;
+  // Before the step: an active synchronised section that stood still
+  // gives up its role first (CLocalSection::CheckActivityAfterStall).
+  void TimeStepBegin() override;
   void TimeStepEnd() override;
   // Asks the kernel for a time step (marking mode); false without a kernel.
   bool RequestTimeStep();
@@ -192,6 +196,8 @@ class CLocalSection : public CLocalElement {
   DWORD SyncFlags = 0;
   DWORD PassiveReason = 0;
   bool Passive = false;
+  // Watches the process while the section is active.
+  CStallWatch Stall;
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -207,6 +213,12 @@ class CLocalSection : public CLocalElement {
   virtual void SyncSetPassive(DWORD reason);
   // Gives up the active role (event 23 with the code).
   void SyncForsake(DWORD code);
+  // Before a time step of an active section: when this process stood still
+  // longer than its service forgives a silence (the service may have
+  // handed the role to the peer meanwhile), the section turns passive and
+  // gives the role up, before it runs a step as active; the service then
+  // negotiates again. Nothing otherwise.
+  void CheckActivityAfterStall();
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).

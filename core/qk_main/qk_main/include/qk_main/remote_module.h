@@ -190,7 +190,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   // instrument and method handles, the parameters and the result (null:
   // none wanted). 0, or the error of a failed sending; kCallTimedOut after
   // a time-out (the result and by-reference parameters then unchanged);
-  // kCallConnectionLost when the connection ended during the wait.
+  // kCallConnectionLost when the connection ended during the wait;
+  // ecNoNextServerAvailable, nothing sent, while the module has no server
+  // (a bare handler).
   DWORD cliCall(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters, qk_def::TValue* result);
   DWORD cliException(DWORD code, DWORD flags, DWORD detail);
 

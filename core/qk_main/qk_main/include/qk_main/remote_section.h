@@ -302,6 +302,9 @@ class CRemoteSection : public CRemoteElement {
   DWORD rhmDisconnected(bool closedByServer, bool terminated, DWORD code) override;
   // The current time of the compiler's engine (for the update schedule).
   virtual qk::ULONGLONG CompilerTime();
+  // The passive copy of a synchronised section takes the data from the
+  // active peer: passive is what its local section is.
+  bool IsPassive() override;
 
  private:
   friend struct TRemoteSectionParts;

@@ -1,0 +1,56 @@
+// A watch on this process standing still: stopped by a signal, or starved
+// of the processor, longer than a limit. A synchronised section that is
+// active uses it to learn, before its next time step, that its service
+// may have counted it failed meanwhile and given the active role to its
+// peer.
+//
+// Ownership: the owner (a local section) holds the watch by value; Stop
+// ends its thread, and so does the destructor.
+// Threads: Start, Stop and TakeStall are called from one thread (the GUI
+// thread); the watch's own thread only marks its ticks and the stall.
+// Errors: none; without a limit (Start not called, or kSwitchedOff) no
+// stall is ever reported.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "qk/types.h"
+
+namespace qk_main {
+
+class CStallWatch {
+ public:
+  // How often the watch's thread marks its tick.
+  static constexpr qk::DWORD kTickMs = 50;
+
+  CStallWatch() = default;
+  ~CStallWatch() { Stop(); }
+  CStallWatch(const CStallWatch&) = delete;
+  CStallWatch& operator=(const CStallWatch&) = delete;
+
+  // Watches from now on with the limit (ms); started again, it begins
+  // anew. A limit of 0xFFFFFFFF (switched off) stops the watch.
+  void Start(qk::DWORD limitMs);
+  void Stop();
+  bool Running() const { return thread_.joinable(); }
+  // Whether the process stood still longer than the limit since Start or
+  // the last call that answered true.
+  bool TakeStall();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Run();
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  Clock::duration limit_{};
+  std::atomic<Clock::rep> lastTick_{0};
+  std::atomic<bool> stalled_{false};
+};
+
+}  // namespace qk_main
