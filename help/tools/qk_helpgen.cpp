@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     if (qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags)) {
       if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
       qk_help::DescribeInstrument(instrument, d);
+      // Its end gives its library reference back.
       qk_vinst::DestroyInstrument(instrument);
-      manager.DoneInstrument(made);
     }
     const fs::path paragraph = source / kParagraphFolder / (c.Name + ".htm");
     const std::string hand = fs::exists(paragraph) ? w32::Utf8ToCp1250(ReadFile(paragraph)) : std::string();
