@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "check.h"
+#include "drvreg/registration.h"
 #include "class_page.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
@@ -23,6 +25,7 @@
 #include "views/view.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
+#include "w32/module.h"
 
 namespace {
 
@@ -204,6 +207,13 @@ class EnvironmentHelp : public ::testing::Test {
     EXPECT_FALSE(control->LastRequest().Resolved.empty()) << page << ": no such page";
     EXPECT_NE(control->Window(), nullptr) << page << ": the viewer did not open it";
   }
+  // A driver's request that found no page.
+  void ExpectNothingShown() {
+    vhelp::CLegacyDocControl* control = help_.Controls[qke_com::hcComponents];
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->LastRequest().Resolved.empty()) << control->LastRequest().Resolved;
+    EXPECT_EQ(control->Window(), nullptr);
+  }
   qke_com::CHelpServices help_;
 };
 
@@ -232,6 +242,69 @@ TEST_F(EnvironmentHelp, EveryClassOpensItsPageAndItsProcedures) {
     ExpectShown(qke_com::hcComponents, page);
     help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), true);
     ExpectShown(qke_com::hcComponents, page + qke_com::kProceduresAnchor);
+  }
+}
+
+// The shipped drivers, as the build names them.
+std::vector<std::string> ShippedDrivers() {
+  std::vector<std::string> drivers;
+  std::istringstream list(QK_SHIPPED_DRIVERS);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) drivers.push_back(name);
+  return drivers;
+}
+
+TEST_F(EnvironmentHelp, EveryShippedDriverRegisteredOpensItsPage) {
+  // The driver registers itself in a machine store of the test's own.
+  const fs::path machine = fs::temp_directory_path() / ("qk_help_machine_" + std::to_string(::getpid()));
+  fs::create_directories(machine);
+  ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
+  const std::vector<std::string> drivers = ShippedDrivers();
+  ASSERT_FALSE(drivers.empty());
+  for (const std::string& name : drivers) {
+    SCOPED_TRACE(name);
+    // Loaded by a relative name, as from the run directory.
+    const std::string library = (kHelp.parent_path() / (name + ".so")).string();
+    const fs::path relative = fs::relative(library);
+    // Not registered: no page to open.
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectNothingShown();
+
+    w32::HMODULE module = w32::LoadLibraryA(relative.c_str());
+    ASSERT_NE(module, nullptr);
+    const auto registration = w32::ProcAs<drvreg::TRegisterEntry>(w32::GetProcAddress(module, drvreg::kRegisterEntry));
+    const auto removal = w32::ProcAs<drvreg::TRegisterEntry>(w32::GetProcAddress(module, drvreg::kUnregisterEntry));
+    ASSERT_NE(registration, nullptr);
+    ASSERT_NE(removal, nullptr);
+    EXPECT_EQ(drvreg::kRegistered, registration());
+    char doc[vhelp::kHelpFileHigh + 1] = {};
+    ASSERT_TRUE(qk_serv::GetComponentDocumentation(qk::DWORD(name.size()), name.c_str(), sizeof doc - 1, doc));
+    EXPECT_EQ(drvreg::DocumentationReference(library), doc);
+    // The description command opens the driver's page of the main help.
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectShown(qke_com::hcComponents, std::string(qke_com::kSystemPagePrefix) + name + qke_com::kPageExtension);
+    EXPECT_TRUE(fs::equivalent(kHelp / qke_com::kMainHelp / "driver" / (name + ".htm"),
+                               help_.Controls[qke_com::hcComponents]->LastRequest().Resolved));
+    // Removed again.
+    EXPECT_EQ(drvreg::kRegistered, removal());
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectNothingShown();
+    w32::FreeLibrary(module);
+  }
+  ::unsetenv("QK_MACHINE_HOME");
+  fs::remove_all(machine);
+}
+
+TEST(HelpTree, TheDriversOverviewListsEveryShippedDriver) {
+  const std::string overview = ReadFile(kHelp / qke_com::kMainHelp / qke_com::kDriversOverview);
+  for (const std::string& name : ShippedDrivers()) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(overview.find("href=\"" + name + ".htm\""), std::string::npos);
+    // The page says what the library says of itself, and the hand-written part.
+    const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "driver" / (name + ".htm"));
+    EXPECT_NE(page.find("<h2>Parameter file</h2>"), std::string::npos);
+    EXPECT_NE(page.find("<h2>Channels</h2>"), std::string::npos);
+    EXPECT_NE(page.find(name + ".dll"), std::string::npos);
   }
 }
 

@@ -1,6 +1,6 @@
-// The reference page of an instrument class: its description collected
-// through the inspector's and the procedure browser's enumerators, and
-// the page written from it.
+// The reference pages: an instrument class's, its description collected
+// through the inspector's and the procedure browser's enumerators, and a
+// driver's, each written from its record.
 #include "class_page.h"
 
 #include <string>
@@ -190,6 +190,20 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
     page += "</ul>\n";
   }
   page += kPageEnd;
+  return page;
+}
+
+std::string DriverPage(const TDriverDescription& d, const std::string& paragraph) {
+  std::string page = kPageHead + HtmlText(d.Name) + kPageBody;
+  page += "<p><a href=\"../index.htm\">Contents</a> | <a href=\"c4-00.htm\">Drivers</a></p>\n";
+  page += "<h1>" + HtmlText(d.Name) + "</h1>\n";
+  if (!d.Description.empty()) page += "<p><i>" + HtmlText(d.Description) + "</i></p>\n";
+  page += "<p>Library: <code>" + HtmlText(d.Name) + ".so</code> (named <code>" + HtmlText(d.Name) +
+          ".dll</code> in a <code>driver</code> block)";
+  if (d.Version != 0)
+    page += ", version " + std::to_string(d.Version >> 16) + "." + std::to_string(d.Version & 0xFFFF);
+  if (!d.FileVersion.empty()) page += ", file version " + HtmlText(d.FileVersion);
+  page += "</p>\n" + paragraph + "\n" + kPageEnd;
   return page;
 }
 

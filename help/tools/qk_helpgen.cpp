@@ -1,13 +1,18 @@
 // Writes the help tree of the run directory:
-//   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR
+//   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR [DRIVER...]
 // The hand-written pages of the named helps (SOURCE-DIR/Main and
 // SOURCE-DIR/Sheetwright, in UTF-8) are copied into OUTPUT-DIR in code
 // page 1250; every instrument class (the built-in ones and those of the
 // run directory's class map) gets its page OUTPUT-DIR/Instruments/<class>/
 // instr/<class>.htm from its own description (with the paragraph
 // SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
-// overview's list mark is replaced by the list of the classes.
+// overview's list mark is replaced by the list of the classes. Each
+// driver named (a shipped driver's library RUN-DIR/<DRIVER>.so) gets its
+// page Main/driver/<DRIVER>.htm from what its library says of itself and
+// the hand-written SOURCE-DIR/driver/<DRIVER>.htm, which it must have; the
+// drivers' overview lists them.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +23,7 @@
 
 #include "class_page.h"
 #include "qk5run/run_services.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
@@ -41,6 +47,10 @@ constexpr char kClassListMark[] = "<!-- instrument classes -->";
 // From a class's page to the main help.
 constexpr char kMainFromClassPage[] = "../../../Main";
 constexpr char kClassPagesFromOverview[] = "../../Instruments/";
+constexpr char kDriverFolder[] = "driver";
+constexpr char kDriversOverviewPage[] = "driver/c4-00.htm";
+constexpr char kDriverListMark[] = "<!-- drivers -->";
+constexpr char kLibraryExtension[] = ".so";
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -93,11 +103,51 @@ bool ReadHandWrittenPages(const fs::path& source, std::map<std::string, std::str
   return !ec;
 }
 
+// Puts the list in place of the page's mark.
+void ReplaceMark(std::string& page, const char* mark, const std::string& items) {
+  const std::size_t at = page.find(mark);
+  if (at != std::string::npos) page.replace(at, std::strlen(mark), "<ul>\n" + items + "</ul>");
+}
+
+// The pages of the drivers named: what each library says of itself and
+// its hand-written part. False with the message when a driver cannot be
+// read or has no hand-written part.
+bool WriteDriverPages(const fs::path& run, const fs::path& source, const std::vector<std::string>& drivers,
+                      std::map<std::string, std::string>& pages, std::string& overview) {
+  qk_serv::CDriverManager manager;
+  for (const std::string& name : drivers) {
+    const std::string library = (run / (name + kLibraryExtension)).string();
+    char error[qk_serv::kErrorHigh + 1] = {}, fileVersion[qk_serv::kDriverFileVersionHigh + 1] = {};
+    char description[qk_serv::kDriverDescriptionHigh + 1] = {};
+    qk_help::TDriverDescription d;
+    d.Name = name;
+    if (!manager.CheckDriverValid(DWORD(library.size()), library.c_str(), sizeof error - 1, error,
+                                  sizeof fileVersion - 1, fileVersion, d.Version, sizeof description - 1,
+                                  description)) {
+      std::fprintf(stderr, "qk_helpgen: the driver %s: %s\n", library.c_str(), w32::Cp1250ToUtf8(error).c_str());
+      return false;
+    }
+    d.Description = description;
+    d.FileVersion = fileVersion;
+    const fs::path paragraph = source / kDriverFolder / (name + ".htm");
+    if (!fs::exists(paragraph)) {
+      std::fprintf(stderr, "qk_helpgen: the driver %s has no page %s\n", name.c_str(), paragraph.c_str());
+      return false;
+    }
+    pages[std::string(kMainFolder) + "/" + kDriverFolder + "/" + name + ".htm"] =
+        qk_help::DriverPage(d, w32::Utf8ToCp1250(ReadFile(paragraph)));
+    overview += "<li><a href=\"" + name + ".htm\">" + qk_help::HtmlText(name) + "</a>: " +
+                qk_help::HtmlText(d.Description) + "</li>\n";
+  }
+  manager.Done();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR [DRIVER...]\n");
     return 2;
   }
   const fs::path run = argv[1], source = argv[2], output = argv[3];
@@ -163,9 +213,10 @@ int main(int argc, char** argv) {
   services.Uninstall();
   qk_vinst::SetInstrumentManager(nullptr);
 
-  std::string& overviewPage = pages[std::string(kMainFolder) + "/" + kOverviewPage];
-  const std::size_t mark = overviewPage.find(kClassListMark);
-  if (mark != std::string::npos) overviewPage.replace(mark, sizeof kClassListMark - 1, "<ul>\n" + overview + "</ul>");
+  ReplaceMark(pages[std::string(kMainFolder) + "/" + kOverviewPage], kClassListMark, overview);
+  std::string drivers;
+  if (!WriteDriverPages(run, source, std::vector<std::string>(argv + 4, argv + argc), pages, drivers)) return 1;
+  ReplaceMark(pages[std::string(kMainFolder) + "/" + kDriversOverviewPage], kDriverListMark, drivers);
   for (const char* help : kHandWrittenHelps) fs::remove_all(output / help, ec);
   for (const auto& [relative, text] : pages)
     if (!WriteFile(output / relative, text)) {
