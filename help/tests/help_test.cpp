@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,13 +17,16 @@
 
 #include "check.h"
 #include "drvreg/registration.h"
+#include "dv_sketch/dv_sketch.h"
 #include "class_page.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
 #include "views/vhelp.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
 #include "w32/module.h"
@@ -38,11 +42,24 @@ std::string ReadFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The drawing editor's pages, in the run directory itself.
+const fs::path kDrawingHelp = kHelp.parent_path() / "DOC";
+
+// The pages of the help tree and the drawing editor's (".htm" in any case).
 std::vector<fs::path> Pages() {
   std::vector<fs::path> pages;
-  for (const auto& e : fs::recursive_directory_iterator(kHelp))
-    if (e.is_regular_file() && e.path().extension() == ".htm") pages.push_back(e.path());
+  for (const fs::path& root : {kHelp, kDrawingHelp})
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      std::string extension = e.path().extension().string();
+      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (e.is_regular_file() && extension == ".htm") pages.push_back(e.path());
+    }
   return pages;
+}
+
+// The folder a page's links must stay in.
+fs::path RootOf(const fs::path& page) {
+  return page.string().rfind(kDrawingHelp.string(), 0) == 0 ? kDrawingHelp : kHelp;
 }
 
 bool HasAnchor(const std::string& page, const std::string& anchor) {
@@ -108,7 +125,7 @@ TEST(HelpTree, EveryLinkOfEveryPageLeadsToAPageAndItsAnchor) {
         ADD_FAILURE() << "no such page";
         continue;
       }
-      EXPECT_EQ(resolved.string().rfind(kHelp.string(), 0), 0u) << "a link leaves the help tree";
+      EXPECT_EQ(resolved.string().rfind(RootOf(page).string(), 0), 0u) << "a link leaves the help tree";
       if (hash != std::string::npos) {
         EXPECT_TRUE(HasAnchor(ReadFile(resolved), target.substr(hash + 1)));
       }
@@ -306,6 +323,32 @@ TEST(HelpTree, TheDriversOverviewListsEveryShippedDriver) {
     EXPECT_NE(page.find("<h2>Channels</h2>"), std::string::npos);
     EXPECT_NE(page.find(name + ".dll"), std::string::npos);
   }
+}
+
+// The drawing editor's Help commands, as its menu sends them: each opens
+// its page from the run directory in a window beside the drawing, with no
+// message box.
+TEST_F(EnvironmentHelp, TheDrawingEditorsHelpCommandsOpenTheirPages) {
+  vhelp::Init_();
+  vdata::DataViewBase->Scan(kHelp.parent_path().string());
+  vdata::CDataView* drawing = vdata::DataViewBase->InitDataView(".SKR");
+  ASSERT_NE(drawing, nullptr);
+  view::CBackground background;
+  for (const std::uint32_t command : {dv_sketch::cmHelpContents, dv_sketch::cmHelpIndex}) {
+    SCOPED_TRACE(command);
+    const std::size_t before = background.Children().size();
+    vcore::TEvent event;
+    event.Kind = vcore::evCommand;
+    event.Code = command;
+    testing::internal::CaptureStderr();
+    drawing->ReceiveEvent(&event);
+    const std::string log = testing::internal::GetCapturedStderr();
+    // The editor's box (its title) would name a missing page.
+    EXPECT_EQ(log.find("[Upozornění]"), std::string::npos) << log;
+    EXPECT_EQ(background.Children().size(), before + 1) << log;
+  }
+  vdata::DoneDataView(drawing);
+  background.Done();
 }
 
 // The table view's help: its contents and its formula page, as its Help

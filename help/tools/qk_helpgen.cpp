@@ -10,7 +10,8 @@
 // driver named (a shipped driver's library RUN-DIR/<DRIVER>.so) gets its
 // page Main/driver/<DRIVER>.htm from what its library says of itself and
 // the hand-written SOURCE-DIR/driver/<DRIVER>.htm, which it must have; the
-// drivers' overview lists them.
+// drivers' overview lists them. The pages of SOURCE-DIR/DOC (the drawing
+// editor's) go to RUN-DIR/DOC, where the editor looks for them.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +40,8 @@ using qk::DWORD;
 constexpr char kMainFolder[] = "Main";
 // The named helps written by hand: the main help and the table editor's.
 constexpr const char* kHandWrittenHelps[] = {kMainFolder, "Sheetwright"};
+// The pages that lie in the run directory itself.
+constexpr char kRunDirectoryPages[] = "DOC";
 constexpr char kInstrumentsFolder[] = "Instruments";
 constexpr char kParagraphFolder[] = "instr";
 constexpr char kOverviewPage[] = "core/c3-05.htm";
@@ -91,16 +94,27 @@ class CClassList : public qk_serv::IClassEnumerator {
   }
 };
 
-// The hand-written pages of the named helps (by their paths below the help
-// folder), in code page 1250.
-bool ReadHandWrittenPages(const fs::path& source, std::map<std::string, std::string>& pages) {
+// The hand-written pages of the folders of the source (by their paths
+// below the source), in code page 1250.
+template <std::size_t N>
+bool ReadHandWrittenPages(const fs::path& source, const char* const (&folders)[N],
+                          std::map<std::string, std::string>& pages) {
   std::error_code ec;
-  for (const char* help : kHandWrittenHelps)
-    for (const auto& entry : fs::recursive_directory_iterator(source / help, ec)) {
+  for (const char* folder : folders)
+    for (const auto& entry : fs::recursive_directory_iterator(source / folder, ec)) {
       if (!entry.is_regular_file()) continue;
       pages[fs::relative(entry.path(), source).generic_string()] = w32::Utf8ToCp1250(ReadFile(entry.path()));
     }
   return !ec;
+}
+
+bool WritePages(const fs::path& output, const std::map<std::string, std::string>& pages) {
+  for (const auto& [relative, text] : pages)
+    if (!WriteFile(output / relative, text)) {
+      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", (output / relative).c_str());
+      return false;
+    }
+  return true;
 }
 
 // Puts the list in place of the page's mark.
@@ -151,8 +165,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path run = argv[1], source = argv[2], output = argv[3];
-  std::map<std::string, std::string> pages;
-  if (!ReadHandWrittenPages(source, pages)) {
+  std::map<std::string, std::string> pages, runPages;
+  constexpr const char* kRunFolders[] = {kRunDirectoryPages};
+  if (!ReadHandWrittenPages(source, kHandWrittenHelps, pages) || !ReadHandWrittenPages(source, kRunFolders, runPages)) {
     std::fprintf(stderr, "qk_helpgen: cannot read the pages of %s\n", source.c_str());
     return 1;
   }
@@ -218,11 +233,8 @@ int main(int argc, char** argv) {
   if (!WriteDriverPages(run, source, std::vector<std::string>(argv + 4, argv + argc), pages, drivers)) return 1;
   ReplaceMark(pages[std::string(kMainFolder) + "/" + kDriversOverviewPage], kDriverListMark, drivers);
   for (const char* help : kHandWrittenHelps) fs::remove_all(output / help, ec);
-  for (const auto& [relative, text] : pages)
-    if (!WriteFile(output / relative, text)) {
-      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", relative.c_str());
-      return 1;
-    }
-  std::printf("qk_helpgen: %zu class pages, %zu written by hand\n", list.Classes.size(), pages.size());
+  if (!WritePages(output, pages) || !WritePages(run, runPages)) return 1;
+  std::printf("qk_helpgen: %zu class pages, %zu written by hand\n", list.Classes.size(),
+              pages.size() + runPages.size());
   return 0;
 }
