@@ -1,7 +1,10 @@
 // The help tree of the run directory, checked like code: every link of
 // every page leads to a page (and its anchor) that exists, every page the
-// environment opens exists, every example of the pages compiles with the
-// real compiler, and a class page follows its class's description.
+// environment opens exists (the Help menu's, the classes', the shipped
+// drivers' once registered, the drawing editor's), every example of the
+// pages compiles with the real compiler, the language's blocks and
+// statements and the settings the code reads are all shown, and a class
+// page follows its class's description.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +24,8 @@
 #include "class_page.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_keyw/keywords.h"
+#include "qk_proc/keywords.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
@@ -177,6 +182,91 @@ TEST(HelpTree, AClassPageHoldsItsHandWrittenParagraph) {
     EXPECT_NE(page.find(paragraph), std::string::npos);
   }
   EXPECT_GT(paragraphs, 0u);
+}
+
+// The examples of the pages, unescaped.
+std::vector<std::string> Examples() {
+  const std::regex example("<pre class=\"qk\">\\n?([\\s\\S]*?)</pre>");
+  std::vector<std::string> examples;
+  for (const fs::path& page : Pages()) {
+    const std::string text = ReadFile(page);
+    for (std::sregex_iterator m(text.begin(), text.end(), example), end; m != end; ++m)
+      examples.push_back(Unescape((*m)[1]));
+  }
+  return examples;
+}
+
+TEST(HelpTree, EveryBlockAndStatementOfTheLanguageHasAnExample) {
+  const std::vector<std::string> examples = Examples();
+  const auto shown = [&](const std::string& word) {
+    const std::regex whole("(^|[^A-Za-z0-9_])" + word + "($|[^A-Za-z0-9_])");
+    for (const std::string& e : examples)
+      if (std::regex_search(e, whole)) return true;
+    return false;
+  };
+  // Every block: its closing word. Not shown here: the blocks of a class's
+  // own properties (its page shows them) and the words no reader takes.
+  const std::set<std::string> elsewhere = {"end_colors", "end_blink_colors", "end_item", "end_case", "end_module",
+                                           "end_network"};
+  constexpr char kEnd[] = "end_";
+  std::size_t blocks = 0;
+  for (const qk_err::TRecordRef& record : qk_keyw::AllKeywords) {
+    // A record's highest index is its length.
+    const std::string word(record.Text, record.High);
+    if (word.rfind(kEnd, 0) != 0 || word.size() == sizeof kEnd - 1 || elsewhere.count(word)) continue;
+    ++blocks;
+    EXPECT_TRUE(shown(word)) << word;
+  }
+  EXPECT_GT(blocks, 20u);
+  // Every statement of procedures: a word of an example gives each token.
+  std::set<qk_proc::TProcToken> tokens;
+  const std::regex word("[A-Za-z_][A-Za-z0-9_]*");
+  for (const std::string& e : examples)
+    for (std::sregex_iterator m(e.begin(), e.end(), word), end; m != end; ++m) {
+      const std::string w = m->str();
+      tokens.insert(qk_proc::IdToProcToken(qk::DWORD(w.size() - 1), w.c_str()));
+    }
+  for (qk::DWORD t = qk_proc::ptLabel; t <= qk_proc::ptMove; ++t) EXPECT_TRUE(tokens.count(qk_proc::TProcToken(t))) << t;
+  EXPECT_TRUE(tokens.count(qk_proc::ptEndProcedure));
+}
+
+TEST(HelpTree, TheSettingsPageNamesEverySettingTheCodeReads) {
+  // The names the system's sources (not their tests) read: the QK_
+  // settings they spell out and the variables they hand to getenv.
+  const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "core" / "settings.htm");
+  ASSERT_FALSE(page.empty());
+  // A name: the upper-case letters, digits and "_" from the mark's
+  // character skip on, up to the closing quotation mark.
+  const auto collect = [](const std::string& text, const std::string& mark, std::size_t skip,
+                          std::set<std::string>& into) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      const std::size_t begin = at + skip;
+      std::size_t end = begin;
+      while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
+                                   std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+      // A name that ends in "_" is the start of names made at run time.
+      if (end < text.size() && text[end] == '"' && end > begin && text[end - 1] != '_')
+        into.insert(text.substr(begin, end - begin));
+    }
+  };
+  std::set<std::string> names;
+  for (const char* top : {"base", "platform", "net", "core", "db", "dataviews", "instruments", "gl", "drivers", "http",
+                          "ide", "programs", "hosts"})
+    for (auto e = fs::recursive_directory_iterator(fs::path(QK_SOURCE_ROOT) / top);
+         e != fs::recursive_directory_iterator(); ++e) {
+      if (e->is_directory() && e->path().filename() == "tests") {
+        e.disable_recursion_pending();
+        continue;
+      }
+      const std::string extension = e->path().extension().string();
+      if (!e->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+      const std::string text = ReadFile(e->path());
+      collect(text, "\"QK_", 1, names);
+      collect(text, "getenv(\"", 8, names);
+    }
+  EXPECT_GT(names.size(), 20u);
+  for (const std::string& name : names) EXPECT_NE(page.find("<code>" + name + "</code>"), std::string::npos) << name;
 }
 
 TEST(HelpTree, EveryExampleOfThePagesCompiles) {
