@@ -24,7 +24,9 @@
 #include "class_page.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_err/messages.h"
 #include "qk_keyw/keywords.h"
+#include "qk_proc/messages.h"
 #include "qk_proc/keywords.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
@@ -267,6 +269,36 @@ TEST(HelpTree, TheSettingsPageNamesEverySettingTheCodeReads) {
     }
   EXPECT_GT(names.size(), 20u);
   for (const std::string& name : names) EXPECT_NE(page.find("<code>" + name + "</code>"), std::string::npos) << name;
+}
+
+// The records of the core's message tables, as the generator lists them.
+struct TTableMessage {
+  const char* Name;
+  std::string Text;
+};
+const TTableMessage kTableMessages[] = {
+#define QK_HELP_MESSAGE(space, name) {#name, std::string(space::name, qk_err::High(space::name))},
+#define QK_HELP_STATUS(name, code) {#name, std::string(qk_err_::name, qk_err::High(qk_err_::name))},
+#include "message_tables.inc"
+#undef QK_HELP_MESSAGE
+#undef QK_HELP_STATUS
+};
+
+TEST(HelpTree, TheMessagesPageHoldsEveryMessageOfTheTablesUnderACause) {
+  const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "core" / "messages.htm");
+  ASSERT_GT(std::size(kTableMessages), 400u);
+  for (const TTableMessage& m : kTableMessages) {
+    SCOPED_TRACE(m.Name);
+    const std::size_t at = page.find("<td>" + qk_help::HtmlText(m.Text) + "</td>");
+    ASSERT_NE(at, std::string::npos);
+    // Its group's cause and remedy stand above it.
+    const std::size_t cause = page.rfind("<b>What to do:</b>", at);
+    ASSERT_NE(cause, std::string::npos);
+    EXPECT_EQ(page.find("<table", cause), page.rfind("<table", at)) << "the remedy of its own group";
+  }
+  // A status code's text stands beside its code.
+  EXPECT_NE(page.find(std::string("<tr><td>0x21200489</td><td>") + qk_help::HtmlText(qk_err_::_ecBackupAlreadyExists)),
+            std::string::npos);
 }
 
 TEST(HelpTree, EveryExampleOfThePagesCompiles) {

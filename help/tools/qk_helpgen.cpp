@@ -11,18 +11,28 @@
 // page Main/driver/<DRIVER>.htm from what its library says of itself and
 // the hand-written SOURCE-DIR/driver/<DRIVER>.htm, which it must have; the
 // drivers' overview lists them. The pages of SOURCE-DIR/DOC (the drawing
-// editor's) go to RUN-DIR/DOC, where the editor looks for them.
+// editor's) go to RUN-DIR/DOC, where the editor looks for them. The
+// messages' page Main/core/messages.htm lists every record of the core's
+// message tables (message_tables.inc, written from their headers) under
+// the hand-written group of SOURCE-DIR/messages whose name prefix fits it
+// best.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <string_view>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "class_page.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_proc/messages.h"
 #include "qk5run/run_services.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -114,6 +124,103 @@ bool WritePages(const fs::path& output, const std::map<std::string, std::string>
       std::fprintf(stderr, "qk_helpgen: cannot write %s\n", (output / relative).c_str());
       return false;
     }
+  return true;
+}
+
+// --- Messages ------------------------------------------------------------------------------
+
+// One record of the message tables: its namespace and name, its text and
+// the status code it is the text of (0 for none).
+struct TMessage {
+  const char* Name;
+  const char* Text;
+  DWORD High;
+  DWORD Code;
+};
+const TMessage kMessages[] = {
+#define QK_HELP_MESSAGE(space, name) {#space "::" #name, space::name, qk_err::High(space::name), 0},
+#define QK_HELP_STATUS(name, code) {"qk_err_::" #name, qk_err_::name, qk_err::High(qk_err_::name), code},
+#include "message_tables.inc"
+#undef QK_HELP_MESSAGE
+#undef QK_HELP_STATUS
+};
+
+constexpr char kMessagesFolder[] = "messages";
+constexpr char kMessagesPage[] = "Main/core/messages.htm";
+constexpr char kGroupNamesMark[] = "<!-- names:";
+constexpr char kGroupListMark[] = "<!-- groups -->";
+
+struct TMessageGroup {
+  std::string Text, Id, Title;
+  std::vector<std::string> Prefixes;
+  std::vector<const TMessage*> Messages;
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t a = text.find(open);
+  if (a == std::string::npos) return {};
+  const std::size_t b = text.find(close, a + open.size());
+  return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
+}
+
+// The messages' page: the introduction, then each group with its messages.
+// False with the message when a record fits no group.
+bool WriteMessagesPage(const fs::path& source, std::map<std::string, std::string>& pages) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(source / kMessagesFolder, ec))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::string intro;
+  std::vector<TMessageGroup> groups;
+  for (const fs::path& file : files) {
+    const std::string text = w32::Utf8ToCp1250(ReadFile(file));
+    const std::string names = Between(text, kGroupNamesMark, "-->");
+    if (names.empty()) {
+      intro += text;
+      continue;
+    }
+    TMessageGroup g;
+    g.Text = text.substr(text.find("-->") + 3);
+    g.Id = Between(g.Text, "id=\"", "\"");
+    g.Title = Between(g.Text, ">", "</h2>");
+    std::istringstream words(names);
+    for (std::string w; words >> w;) g.Prefixes.push_back(w);
+    groups.push_back(std::move(g));
+  }
+  for (const TMessage& m : kMessages) {
+    TMessageGroup* best = nullptr;
+    std::size_t length = 0;
+    for (TMessageGroup& g : groups)
+      for (const std::string& prefix : g.Prefixes)
+        if (std::string_view(m.Name).starts_with(prefix) && prefix.size() > length) {
+          best = &g;
+          length = prefix.size();
+        }
+    if (best == nullptr) {
+      std::fprintf(stderr, "qk_helpgen: the message %s belongs to no group of %s\n", m.Name,
+                   (source / kMessagesFolder).c_str());
+      return false;
+    }
+    best->Messages.push_back(&m);
+  }
+  std::string list, body;
+  for (const TMessageGroup& g : groups) {
+    if (g.Messages.empty()) continue;
+    list += "<li><a href=\"#" + g.Id + "\">" + g.Title + "</a> (" + std::to_string(g.Messages.size()) + ")</li>\n";
+    body += g.Text + "<table border=\"1\">\n<tr><th>Code</th><th>Message</th></tr>\n";
+    for (const TMessage* m : g.Messages) {
+      char code[16] = "";
+      if (m->Code != 0) std::snprintf(code, sizeof code, "0x%08X", unsigned(m->Code));
+      body += std::string("<tr><td>") + code + "</td><td>" + qk_help::HtmlText(std::string(m->Text, m->High)) +
+              "</td></tr>\n";
+    }
+    body += "</table>\n";
+  }
+  const std::size_t mark = intro.find(kGroupListMark);
+  if (mark != std::string::npos) intro.replace(mark, sizeof kGroupListMark - 1, list);
+  pages[kMessagesPage] = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1250\">\n") +
+                         "<title>Messages</title>\n</head>\n<body>\n" + intro + body + "</body>\n</html>\n";
   return true;
 }
 
@@ -232,9 +339,10 @@ int main(int argc, char** argv) {
   std::string drivers;
   if (!WriteDriverPages(run, source, std::vector<std::string>(argv + 4, argv + argc), pages, drivers)) return 1;
   ReplaceMark(pages[std::string(kMainFolder) + "/" + kDriversOverviewPage], kDriverListMark, drivers);
+  if (!WriteMessagesPage(source, pages)) return 1;
   for (const char* help : kHandWrittenHelps) fs::remove_all(output / help, ec);
   if (!WritePages(output, pages) || !WritePages(run, runPages)) return 1;
-  std::printf("qk_helpgen: %zu class pages, %zu written by hand\n", list.Classes.size(),
+  std::printf("qk_helpgen: %zu class pages, %zu other pages\n", list.Classes.size(),
               pages.size() + runPages.size());
   return 0;
 }
