@@ -175,14 +175,16 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
   }
   if (!any) page += "<p>The class describes no properties.</p>\n";
 
-  page += std::string("<h2 id=\"") + kProceduresAnchorName + "\">Procedures</h2>\n";
+  // The anchors as ids and as named links (which the HTML viewer follows).
+  page += std::string("<h2 id=\"") + kProceduresAnchorName + "\"><a name=\"" + kProceduresAnchorName +
+          "\"></a>Procedures</h2>\n";
   if (d.Procedures.empty()) page += "<p>The class offers no procedures.</p>\n";
   else {
     page += "<ul>\n";
     for (const std::string& p : d.Procedures) page += "<li><code>" + HtmlText(p) + "</code></li>\n";
     page += "</ul>\n";
   }
-  page += std::string("<h2 id=\"") + kEventsAnchorName + "\">Events</h2>\n";
+  page += std::string("<h2 id=\"") + kEventsAnchorName + "\"><a name=\"" + kEventsAnchorName + "\"></a>Events</h2>\n";
   if (d.Events.empty()) page += "<p>The class sends no events.</p>\n";
   else {
     page += "<ul>\n";
