@@ -6,6 +6,8 @@
 // statements and the settings the code reads are all shown, and a class
 // page follows its class's description.
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QString>
 #include <unistd.h>
 
 #include <cctype>
@@ -503,6 +505,26 @@ std::string PageOf(const char* value, const char* procedure) {
   procedures.EnumeratedSignature2(true, qk_desc::PEKToPEKSet(qk_desc::pekEvent), 100, "procedure OnActivate();", 0,
                                   "", nullptr, nullptr);
   return qk_help::ClassPage(d, "", "../../../Main");
+}
+
+TEST(HelpTree, AClassPageShowsAPictureOfANewInstrument) {
+  // The meter's page shows the picture beside it; the file is a PNG that
+  // an image reader takes, with more than one colour (painted).
+  const fs::path folder = kHelp / qke_com::kInstrumentsHelp / "meter" / "instr";
+  const std::string page = ReadFile(folder / "meter.htm");
+  EXPECT_NE(page.find("<img src=\"meter.png\""), std::string::npos);
+  const std::string png = ReadFile(folder / "meter.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const QImage picture(QString::fromStdString((folder / "meter.png").string()));
+  ASSERT_FALSE(picture.isNull());
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u);
+  // A class that paints nothing offscreen gets no picture rather than a blank one.
+  EXPECT_EQ(ReadFile(kHelp / qke_com::kInstrumentsHelp / "sequencer" / "instr" / "sequencer.htm").find("<img"),
+            std::string::npos);
 }
 
 TEST(ClassPage, FollowsTheClassDescription) {

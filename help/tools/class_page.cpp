@@ -156,6 +156,8 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
   page += "<h1>" + HtmlText(d.Name) + "</h1>\n";
   if (!d.Description.empty()) page += "<p><i>" + HtmlText(d.Description) + "</i></p>\n";
   if (!d.Library.empty()) page += "<p>Library: <code>" + HtmlText(d.Library) + "</code></p>\n";
+  if (!d.Picture.empty())
+    page += "<p><img src=\"" + HtmlText(d.Picture) + "\" alt=\"A new " + HtmlText(d.Name) + "\"></p>\n";
   if (!paragraph.empty()) page += paragraph + "\n";
 
   page += "<h2>Properties</h2>\n";

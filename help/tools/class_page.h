@@ -46,7 +46,9 @@ struct TPropertyBlock {
   std::vector<TProperty> Properties;
 };
 struct TClassDescription {
-  std::string Name, Description, Library;
+  // Picture: the file name of the class's picture beside its page (empty
+  // for none).
+  std::string Name, Description, Library, Picture;
   std::vector<TPropertyBlock> Blocks;
   std::vector<std::string> Procedures, Events;
 };

@@ -38,7 +38,11 @@
 #include "qk_serv/instrument_manager.h"
 #include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
+#include <QImage>
+#include <QString>
+
 #include "views/vcore.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "w32/codepage.h"
 
@@ -224,6 +228,37 @@ bool WriteMessagesPage(const fs::path& source, std::map<std::string, std::string
   return true;
 }
 
+// --- Pictures ------------------------------------------------------------------------------
+
+// The size a class's picture is painted at.
+constexpr std::int32_t kPictureWidth = 160, kPictureHeight = 120;
+constexpr char kPictureExtension[] = ".png";
+
+// The picture of a new instrument, painted offscreen as the layout editor
+// shows it at the picture's size; false for an instrument that shows
+// nothing there (a timer, a group, the system instrument, a 3D instrument,
+// which paints only into a window of its own) or a picture that cannot be
+// written.
+bool WritePicture(qk_vinst::CInstrument* instrument, const fs::path& file) {
+  if ((instrument->InstrumentOptions & qk_vinst::ioInvisible) != 0) return false;
+  instrument->NewRect(vcore::TRect{0, 0, kPictureWidth, kPictureHeight});
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  vgr::InitDeviceGC(&image);
+  instrument->PaintView();
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  // One colour all over: nothing was painted.
+  const QRgb first = image.pixel(0, 0);
+  bool painted = false;
+  for (std::int32_t y = 0; y < kPictureHeight && !painted; ++y)
+    for (std::int32_t x = 0; x < kPictureWidth && !painted; ++x) painted = image.pixel(x, y) != first;
+  if (!painted) return false;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  return image.save(QString::fromStdString(file.string()), "PNG");
+}
+
 // Puts the list in place of the page's mark.
 void ReplaceMark(std::string& page, const char* mark, const std::string& items) {
   const std::size_t at = page.find(mark);
@@ -318,6 +353,8 @@ int main(int argc, char** argv) {
     if (qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags)) {
       if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
       qk_help::DescribeInstrument(instrument, d);
+      const fs::path picture = output / kInstrumentsFolder / c.Name / "instr" / (c.Name + kPictureExtension);
+      if (!systemPart && WritePicture(instrument, picture)) d.Picture = c.Name + kPictureExtension;
       // Its end gives its library reference back.
       qk_vinst::DestroyInstrument(instrument);
     }
