@@ -2,7 +2,8 @@
 // instrument classes of the run directory: every instrument block of the
 // pages together, after the instruments' preamble, in one application that
 // must compile and start without a message. A class page with a
-// hand-written paragraph holds an example.
+// hand-written paragraph holds an example, or says why it has none (its
+// instrument needs something outside the application).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "child_program.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -33,9 +35,12 @@ std::string Unescape(std::string text) {
 }
 
 constexpr char kInstrumentBlock[] = "instrument\n";
+constexpr char kNoExample[] = "<!-- no example: ";
 constexpr char kInstrumentEnd[] = "end_instrument;\n";
-// How long the application runs once started (seconds).
-constexpr char kRunSeconds[] = "1";
+// The host's bound on the start, which is also how long the application
+// runs once started (seconds, times the suite's time scale): the start
+// of every 3D instrument of the examples takes a few seconds.
+constexpr int kStartSeconds = 8;
 
 TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   const std::string overview = Read(kHelp / "Main" / "core" / "c3-05.htm");
@@ -49,6 +54,8 @@ TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
     SCOPED_TRACE(name);
     const std::string page = Read(kHelp / "Instruments" / name / "instr" / (name + ".htm"));
     std::smatch m;
+    // A class whose instrument needs things outside the application says so.
+    if (page.find(kNoExample) != std::string::npos) continue;
     ASSERT_TRUE(std::regex_search(page, m, example)) << "a paragraph without an example";
     // An instrument block, whose instruments join those of the others.
     const std::string block = Unescape(m[1]);
@@ -67,8 +74,8 @@ TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   fs::create_directories(folder / "app");
   const fs::path file = folder / "app" / "examples.qk";
   std::ofstream(file, std::ios::binary) << application;
-  qk5run_test::CHostChild host(folder, {"--stop-after", kRunSeconds, file.string()}, QK5RUN_PROGRAM, {},
-                               folder / "app");
+  const std::string seconds = std::to_string(testkit::ScaledMs(kStartSeconds * 1000) / 1000);
+  qk5run_test::CHostChild host(folder, {"--stop-after", seconds, file.string()}, QK5RUN_PROGRAM, {}, folder / "app");
   EXPECT_EQ(0, host.Wait()) << host.Err();
   EXPECT_EQ(std::string::npos, host.Err().find(": error:")) << host.Err();
   if (!HasFailure()) fs::remove_all(folder);

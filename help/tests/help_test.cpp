@@ -186,6 +186,9 @@ TEST(HelpTree, AClassPageHoldsItsHandWrittenParagraph) {
     EXPECT_NE(page.find(paragraph), std::string::npos);
   }
   EXPECT_GT(paragraphs, 0u);
+  // Every class of the map has its paragraph.
+  for (const std::string& name : MapClasses())
+    EXPECT_TRUE(fs::is_regular_file(fs::path(QK_HELP_SOURCE_DIR) / "instr" / (name + ".htm"))) << name;
 }
 
 // The examples of the pages, unescaped.
