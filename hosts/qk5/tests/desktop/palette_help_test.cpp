@@ -5,10 +5,9 @@
 // meter's class page in the system's HTML viewer, a window of its own
 // named by the page, and F1 on the list of the meter's native procedures
 // shows the page again for its procedures part (a new viewer window in
-// place of the first). The viewer opens the page's file from its top: the
-// part's anchor is in the request the palette makes, which the
-// environment's tests check. The help tree is the run directory's, as the
-// build writes it.
+// place of the first), scrolled there: the page at its top shows the
+// class's picture, the procedures part no longer does. The help tree is the
+// run directory's, as the build writes it.
 //
 // Where things are: the main window fills the screen from its top-left
 // corner, "Nástroje" in its menu bar at kToolsMenu; the palette window
@@ -27,7 +26,9 @@ namespace {
 constexpr int kToolsMenuX = 316, kToolsMenuY = 30;
 constexpr int kFlatNodeX = 80, kFlatNodeY = 97;
 constexpr int kMeterIconX = 168, kMeterIconY = 131;
-constexpr int kNativeListX = 120, kNativeListY = 375;
+constexpr int kNativeListX = 250, kNativeListY = 375;
+// The picture of a new meter at the top of its class page.
+const std::string kMeterPicture = std::string(QK_RUN_DIR) + "/help/Instruments/meter/instr/meter.png";
 
 class PaletteHelp : public desktop_test::CPlantTest {
  protected:
@@ -67,14 +68,22 @@ TEST_P(PaletteHelp, F1OnAMeterShowsItsClassPageAndOnItsNativeProceduresTheirPart
   // The viewer names its window by the page's title once it has read it.
   EXPECT_TRUE(TitledMeter(page)) << X.WindowName(page);
   ASSERT_TRUE(X.WaitSteady(page));
-  EXPECT_TRUE(X.ScreenshotWindow(page, Folder / "meter_page.png"));
+  const QImage top = desktop_test::SettledWindow(X, page, Folder / "meter_page.png");
+  ASSERT_FALSE(top.isNull());
+  const QImage picture = QImage(QString::fromStdString(kMeterPicture)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull()) << kMeterPicture;
+  EXPECT_TRUE(desktop_test::Holds(top, picture));
   // F1 on the native procedures: the page again, for that part.
   X.Activate(palette);
   ASSERT_TRUE(X.Click(p->X + kNativeListX, p->Y + kNativeListY));
   const desktop::TWindow procedures = HelpAfterF1(page);
   ASSERT_NE(0u, procedures) << qk5.Err();
   EXPECT_TRUE(TitledMeter(procedures)) << X.WindowName(procedures);
-  EXPECT_TRUE(X.ScreenshotWindow(procedures, Folder / "meter_procedures.png"));
+  ASSERT_TRUE(X.WaitSteady(procedures));
+  const QImage part = desktop_test::SettledWindow(X, procedures, Folder / "meter_procedures.png");
+  ASSERT_FALSE(part.isNull());
+  EXPECT_GT(desktop_test::DifferingPoints(top, part, 0, 0, top.width(), top.height()), 0);
+  EXPECT_FALSE(desktop_test::Holds(part, picture)) << "the procedures part shows the page's top";
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
 }
