@@ -19,6 +19,21 @@ function(qk_instrument_library target)
     VERBATIM)
 endfunction()
 
+# A driver that ships:
+#
+#   qk_shipped_driver(TARGET)
+#
+# The driver's library gets the self-registration entries of
+# drivers/drvreg (its component section with its documentation reference),
+# the help tree a page for it (help/driver/<name>.htm written by hand, in
+# the main help as driver/<name>.htm), and the release build registers it.
+# The drivers are listed in the global property QK_SHIPPED_DRIVERS.
+function(qk_shipped_driver target)
+  set_property(GLOBAL APPEND PROPERTY QK_SHIPPED_DRIVERS ${target})
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:drvreg_entries>)
+  target_link_libraries(${target} PRIVATE drvreg)
+endfunction()
+
 # A small instrument library on the shared frame (instruments/frame):
 #
 #   qk_frame_library(NAME [LINKS ...])

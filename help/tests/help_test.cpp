@@ -1,10 +1,16 @@
 // The help tree of the run directory, checked like code: every link of
 // every page leads to a page (and its anchor) that exists, every page the
-// environment opens exists, every example of the pages compiles with the
-// real compiler, and a class page follows its class's description.
+// environment opens exists (the Help menu's, the classes', the shipped
+// drivers' once registered, the drawing editor's), every example of the
+// pages compiles with the real compiler, the language's blocks and
+// statements and the settings the code reads are all shown, and a class
+// page follows its class's description.
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QString>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,14 +21,24 @@
 #include <vector>
 
 #include "check.h"
+#include "drvreg/registration.h"
+#include "dv_sketch/dv_sketch.h"
 #include "class_page.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_err/messages.h"
+#include "qk_keyw/keywords.h"
+#include "qk_proc/messages.h"
+#include "qk_proc/keywords.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
 #include "views/vhelp.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
+#include "w32/module.h"
 
 namespace {
 
@@ -35,11 +51,24 @@ std::string ReadFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The drawing editor's pages, in the run directory itself.
+const fs::path kDrawingHelp = kHelp.parent_path() / "DOC";
+
+// The pages of the help tree and the drawing editor's (".htm" in any case).
 std::vector<fs::path> Pages() {
   std::vector<fs::path> pages;
-  for (const auto& e : fs::recursive_directory_iterator(kHelp))
-    if (e.is_regular_file() && e.path().extension() == ".htm") pages.push_back(e.path());
+  for (const fs::path& root : {kHelp, kDrawingHelp})
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      std::string extension = e.path().extension().string();
+      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (e.is_regular_file() && extension == ".htm") pages.push_back(e.path());
+    }
   return pages;
+}
+
+// The folder a page's links must stay in.
+fs::path RootOf(const fs::path& page) {
+  return page.string().rfind(kDrawingHelp.string(), 0) == 0 ? kDrawingHelp : kHelp;
 }
 
 bool HasAnchor(const std::string& page, const std::string& anchor) {
@@ -105,7 +134,7 @@ TEST(HelpTree, EveryLinkOfEveryPageLeadsToAPageAndItsAnchor) {
         ADD_FAILURE() << "no such page";
         continue;
       }
-      EXPECT_EQ(resolved.string().rfind(kHelp.string(), 0), 0u) << "a link leaves the help tree";
+      EXPECT_EQ(resolved.string().rfind(RootOf(page).string(), 0), 0u) << "a link leaves the help tree";
       if (hash != std::string::npos) {
         EXPECT_TRUE(HasAnchor(ReadFile(resolved), target.substr(hash + 1)));
       }
@@ -157,6 +186,124 @@ TEST(HelpTree, AClassPageHoldsItsHandWrittenParagraph) {
     EXPECT_NE(page.find(paragraph), std::string::npos);
   }
   EXPECT_GT(paragraphs, 0u);
+  // Every class of the map has its paragraph.
+  for (const std::string& name : MapClasses())
+    EXPECT_TRUE(fs::is_regular_file(fs::path(QK_HELP_SOURCE_DIR) / "instr" / (name + ".htm"))) << name;
+}
+
+// The examples of the pages, unescaped.
+std::vector<std::string> Examples() {
+  const std::regex example("<pre class=\"qk\">\\n?([\\s\\S]*?)</pre>");
+  std::vector<std::string> examples;
+  for (const fs::path& page : Pages()) {
+    const std::string text = ReadFile(page);
+    for (std::sregex_iterator m(text.begin(), text.end(), example), end; m != end; ++m)
+      examples.push_back(Unescape((*m)[1]));
+  }
+  return examples;
+}
+
+TEST(HelpTree, EveryBlockAndStatementOfTheLanguageHasAnExample) {
+  const std::vector<std::string> examples = Examples();
+  const auto shown = [&](const std::string& word) {
+    const std::regex whole("(^|[^A-Za-z0-9_])" + word + "($|[^A-Za-z0-9_])");
+    for (const std::string& e : examples)
+      if (std::regex_search(e, whole)) return true;
+    return false;
+  };
+  // Every block: its closing word. Not shown here: the blocks of a class's
+  // own properties (its page shows them) and the words no reader takes.
+  const std::set<std::string> elsewhere = {"end_colors", "end_blink_colors", "end_item", "end_case", "end_module",
+                                           "end_network"};
+  constexpr char kEnd[] = "end_";
+  std::size_t blocks = 0;
+  for (const qk_err::TRecordRef& record : qk_keyw::AllKeywords) {
+    // A record's highest index is its length.
+    const std::string word(record.Text, record.High);
+    if (word.rfind(kEnd, 0) != 0 || word.size() == sizeof kEnd - 1 || elsewhere.count(word)) continue;
+    ++blocks;
+    EXPECT_TRUE(shown(word)) << word;
+  }
+  EXPECT_GT(blocks, 20u);
+  // Every statement of procedures: a word of an example gives each token.
+  std::set<qk_proc::TProcToken> tokens;
+  const std::regex word("[A-Za-z_][A-Za-z0-9_]*");
+  for (const std::string& e : examples)
+    for (std::sregex_iterator m(e.begin(), e.end(), word), end; m != end; ++m) {
+      const std::string w = m->str();
+      tokens.insert(qk_proc::IdToProcToken(qk::DWORD(w.size() - 1), w.c_str()));
+    }
+  for (qk::DWORD t = qk_proc::ptLabel; t <= qk_proc::ptMove; ++t) EXPECT_TRUE(tokens.count(qk_proc::TProcToken(t))) << t;
+  EXPECT_TRUE(tokens.count(qk_proc::ptEndProcedure));
+}
+
+TEST(HelpTree, TheSettingsPageNamesEverySettingTheCodeReads) {
+  // The names the system's sources (not their tests) read: the QK_
+  // settings they spell out and the variables they hand to getenv.
+  const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "core" / "settings.htm");
+  ASSERT_FALSE(page.empty());
+  // A name: the upper-case letters, digits and "_" from the mark's
+  // character skip on, up to the closing quotation mark.
+  const auto collect = [](const std::string& text, const std::string& mark, std::size_t skip,
+                          std::set<std::string>& into) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      const std::size_t begin = at + skip;
+      std::size_t end = begin;
+      while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
+                                   std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+      // A name that ends in "_" is the start of names made at run time.
+      if (end < text.size() && text[end] == '"' && end > begin && text[end - 1] != '_')
+        into.insert(text.substr(begin, end - begin));
+    }
+  };
+  std::set<std::string> names;
+  for (const char* top : {"base", "platform", "net", "core", "db", "dataviews", "instruments", "gl", "drivers", "http",
+                          "ide", "programs", "hosts"})
+    for (auto e = fs::recursive_directory_iterator(fs::path(QK_SOURCE_ROOT) / top);
+         e != fs::recursive_directory_iterator(); ++e) {
+      if (e->is_directory() && e->path().filename() == "tests") {
+        e.disable_recursion_pending();
+        continue;
+      }
+      const std::string extension = e->path().extension().string();
+      if (!e->is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+      const std::string text = ReadFile(e->path());
+      collect(text, "\"QK_", 1, names);
+      collect(text, "getenv(\"", 8, names);
+    }
+  EXPECT_GT(names.size(), 20u);
+  for (const std::string& name : names) EXPECT_NE(page.find("<code>" + name + "</code>"), std::string::npos) << name;
+}
+
+// The records of the core's message tables, as the generator lists them.
+struct TTableMessage {
+  const char* Name;
+  std::string Text;
+};
+const TTableMessage kTableMessages[] = {
+#define QK_HELP_MESSAGE(space, name) {#name, std::string(space::name, qk_err::High(space::name))},
+#define QK_HELP_STATUS(name, code) {#name, std::string(qk_err_::name, qk_err::High(qk_err_::name))},
+#include "message_tables.inc"
+#undef QK_HELP_MESSAGE
+#undef QK_HELP_STATUS
+};
+
+TEST(HelpTree, TheMessagesPageHoldsEveryMessageOfTheTablesUnderACause) {
+  const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "core" / "messages.htm");
+  ASSERT_GT(std::size(kTableMessages), 400u);
+  for (const TTableMessage& m : kTableMessages) {
+    SCOPED_TRACE(m.Name);
+    const std::size_t at = page.find("<td>" + qk_help::HtmlText(m.Text) + "</td>");
+    ASSERT_NE(at, std::string::npos);
+    // Its group's cause and remedy stand above it.
+    const std::size_t cause = page.rfind("<b>What to do:</b>", at);
+    ASSERT_NE(cause, std::string::npos);
+    EXPECT_EQ(page.find("<table", cause), page.rfind("<table", at)) << "the remedy of its own group";
+  }
+  // A status code's text stands beside its code.
+  EXPECT_NE(page.find(std::string("<tr><td>0x21200489</td><td>") + qk_help::HtmlText(qk_err_::_ecBackupAlreadyExists)),
+            std::string::npos);
 }
 
 TEST(HelpTree, EveryExampleOfThePagesCompiles) {
@@ -204,6 +351,13 @@ class EnvironmentHelp : public ::testing::Test {
     EXPECT_FALSE(control->LastRequest().Resolved.empty()) << page << ": no such page";
     EXPECT_NE(control->Window(), nullptr) << page << ": the viewer did not open it";
   }
+  // A driver's request that found no page.
+  void ExpectNothingShown() {
+    vhelp::CLegacyDocControl* control = help_.Controls[qke_com::hcComponents];
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->LastRequest().Resolved.empty()) << control->LastRequest().Resolved;
+    EXPECT_EQ(control->Window(), nullptr);
+  }
   qke_com::CHelpServices help_;
 };
 
@@ -233,6 +387,95 @@ TEST_F(EnvironmentHelp, EveryClassOpensItsPageAndItsProcedures) {
     help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), true);
     ExpectShown(qke_com::hcComponents, page + qke_com::kProceduresAnchor);
   }
+}
+
+// The shipped drivers, as the build names them.
+std::vector<std::string> ShippedDrivers() {
+  std::vector<std::string> drivers;
+  std::istringstream list(QK_SHIPPED_DRIVERS);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) drivers.push_back(name);
+  return drivers;
+}
+
+TEST_F(EnvironmentHelp, EveryShippedDriverRegisteredOpensItsPage) {
+  // The driver registers itself in a machine store of the test's own.
+  const fs::path machine = fs::temp_directory_path() / ("qk_help_machine_" + std::to_string(::getpid()));
+  fs::create_directories(machine);
+  ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
+  const std::vector<std::string> drivers = ShippedDrivers();
+  ASSERT_FALSE(drivers.empty());
+  for (const std::string& name : drivers) {
+    SCOPED_TRACE(name);
+    // Loaded by a relative name, as from the run directory.
+    const std::string library = (kHelp.parent_path() / (name + ".so")).string();
+    const fs::path relative = fs::relative(library);
+    // Not registered: no page to open.
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectNothingShown();
+
+    w32::HMODULE module = w32::LoadLibraryA(relative.c_str());
+    ASSERT_NE(module, nullptr);
+    const auto registration = w32::ProcAs<drvreg::TRegisterEntry>(w32::GetProcAddress(module, drvreg::kRegisterEntry));
+    const auto removal = w32::ProcAs<drvreg::TRegisterEntry>(w32::GetProcAddress(module, drvreg::kUnregisterEntry));
+    ASSERT_NE(registration, nullptr);
+    ASSERT_NE(removal, nullptr);
+    EXPECT_EQ(drvreg::kRegistered, registration());
+    char doc[vhelp::kHelpFileHigh + 1] = {};
+    ASSERT_TRUE(qk_serv::GetComponentDocumentation(qk::DWORD(name.size()), name.c_str(), sizeof doc - 1, doc));
+    EXPECT_EQ(drvreg::DocumentationReference(library), doc);
+    // The description command opens the driver's page of the main help.
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectShown(qke_com::hcComponents, std::string(qke_com::kSystemPagePrefix) + name + qke_com::kPageExtension);
+    EXPECT_TRUE(fs::equivalent(kHelp / qke_com::kMainHelp / "driver" / (name + ".htm"),
+                               help_.Controls[qke_com::hcComponents]->LastRequest().Resolved));
+    // Removed again.
+    EXPECT_EQ(drvreg::kRegistered, removal());
+    help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectNothingShown();
+    w32::FreeLibrary(module);
+  }
+  ::unsetenv("QK_MACHINE_HOME");
+  fs::remove_all(machine);
+}
+
+TEST(HelpTree, TheDriversOverviewListsEveryShippedDriver) {
+  const std::string overview = ReadFile(kHelp / qke_com::kMainHelp / qke_com::kDriversOverview);
+  for (const std::string& name : ShippedDrivers()) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(overview.find("href=\"" + name + ".htm\""), std::string::npos);
+    // The page says what the library says of itself, and the hand-written part.
+    const std::string page = ReadFile(kHelp / qke_com::kMainHelp / "driver" / (name + ".htm"));
+    EXPECT_NE(page.find("<h2>Parameter file</h2>"), std::string::npos);
+    EXPECT_NE(page.find("<h2>Channels</h2>"), std::string::npos);
+    EXPECT_NE(page.find(name + ".dll"), std::string::npos);
+  }
+}
+
+// The drawing editor's Help commands, as its menu sends them: each opens
+// its page from the run directory in a window beside the drawing, with no
+// message box.
+TEST_F(EnvironmentHelp, TheDrawingEditorsHelpCommandsOpenTheirPages) {
+  vhelp::Init_();
+  vdata::DataViewBase->Scan(kHelp.parent_path().string());
+  vdata::CDataView* drawing = vdata::DataViewBase->InitDataView(".SKR");
+  ASSERT_NE(drawing, nullptr);
+  view::CBackground background;
+  for (const std::uint32_t command : {dv_sketch::cmHelpContents, dv_sketch::cmHelpIndex}) {
+    SCOPED_TRACE(command);
+    const std::size_t before = background.Children().size();
+    vcore::TEvent event;
+    event.Kind = vcore::evCommand;
+    event.Code = command;
+    testing::internal::CaptureStderr();
+    drawing->ReceiveEvent(&event);
+    const std::string log = testing::internal::GetCapturedStderr();
+    // The editor's box (its title) would name a missing page.
+    EXPECT_EQ(log.find("[Upozornění]"), std::string::npos) << log;
+    EXPECT_EQ(background.Children().size(), before + 1) << log;
+  }
+  vdata::DoneDataView(drawing);
+  background.Done();
 }
 
 // The table view's help: its contents and its formula page, as its Help
@@ -265,6 +508,26 @@ std::string PageOf(const char* value, const char* procedure) {
   procedures.EnumeratedSignature2(true, qk_desc::PEKToPEKSet(qk_desc::pekEvent), 100, "procedure OnActivate();", 0,
                                   "", nullptr, nullptr);
   return qk_help::ClassPage(d, "", "../../../Main");
+}
+
+TEST(HelpTree, AClassPageShowsAPictureOfANewInstrument) {
+  // The meter's page shows the picture beside it; the file is a PNG that
+  // an image reader takes, with more than one colour (painted).
+  const fs::path folder = kHelp / qke_com::kInstrumentsHelp / "meter" / "instr";
+  const std::string page = ReadFile(folder / "meter.htm");
+  EXPECT_NE(page.find("<img src=\"meter.png\""), std::string::npos);
+  const std::string png = ReadFile(folder / "meter.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const QImage picture(QString::fromStdString((folder / "meter.png").string()));
+  ASSERT_FALSE(picture.isNull());
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u);
+  // A class that paints nothing offscreen gets no picture rather than a blank one.
+  EXPECT_EQ(ReadFile(kHelp / qke_com::kInstrumentsHelp / "sequencer" / "instr" / "sequencer.htm").find("<img"),
+            std::string::npos);
 }
 
 TEST(ClassPage, FollowsTheClassDescription) {

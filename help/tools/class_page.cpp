@@ -1,6 +1,6 @@
-// The reference page of an instrument class: its description collected
-// through the inspector's and the procedure browser's enumerators, and
-// the page written from it.
+// The reference pages: an instrument class's, its description collected
+// through the inspector's and the procedure browser's enumerators, and a
+// driver's, each written from its record.
 #include "class_page.h"
 
 #include <string>
@@ -156,6 +156,8 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
   page += "<h1>" + HtmlText(d.Name) + "</h1>\n";
   if (!d.Description.empty()) page += "<p><i>" + HtmlText(d.Description) + "</i></p>\n";
   if (!d.Library.empty()) page += "<p>Library: <code>" + HtmlText(d.Library) + "</code></p>\n";
+  if (!d.Picture.empty())
+    page += "<p><img src=\"" + HtmlText(d.Picture) + "\" alt=\"A new " + HtmlText(d.Name) + "\"></p>\n";
   if (!paragraph.empty()) page += paragraph + "\n";
 
   page += "<h2>Properties</h2>\n";
@@ -175,14 +177,16 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
   }
   if (!any) page += "<p>The class describes no properties.</p>\n";
 
-  page += std::string("<h2 id=\"") + kProceduresAnchorName + "\">Procedures</h2>\n";
+  // The anchors as ids and as named links (which the HTML viewer follows).
+  page += std::string("<h2 id=\"") + kProceduresAnchorName + "\"><a name=\"" + kProceduresAnchorName +
+          "\"></a>Procedures</h2>\n";
   if (d.Procedures.empty()) page += "<p>The class offers no procedures.</p>\n";
   else {
     page += "<ul>\n";
     for (const std::string& p : d.Procedures) page += "<li><code>" + HtmlText(p) + "</code></li>\n";
     page += "</ul>\n";
   }
-  page += std::string("<h2 id=\"") + kEventsAnchorName + "\">Events</h2>\n";
+  page += std::string("<h2 id=\"") + kEventsAnchorName + "\"><a name=\"" + kEventsAnchorName + "\"></a>Events</h2>\n";
   if (d.Events.empty()) page += "<p>The class sends no events.</p>\n";
   else {
     page += "<ul>\n";
@@ -190,6 +194,20 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
     page += "</ul>\n";
   }
   page += kPageEnd;
+  return page;
+}
+
+std::string DriverPage(const TDriverDescription& d, const std::string& paragraph) {
+  std::string page = kPageHead + HtmlText(d.Name) + kPageBody;
+  page += "<p><a href=\"../index.htm\">Contents</a> | <a href=\"c4-00.htm\">Drivers</a></p>\n";
+  page += "<h1>" + HtmlText(d.Name) + "</h1>\n";
+  if (!d.Description.empty()) page += "<p><i>" + HtmlText(d.Description) + "</i></p>\n";
+  page += "<p>Library: <code>" + HtmlText(d.Name) + ".so</code> (named <code>" + HtmlText(d.Name) +
+          ".dll</code> in a <code>driver</code> block)";
+  if (d.Version != 0)
+    page += ", version " + std::to_string(d.Version >> 16) + "." + std::to_string(d.Version & 0xFFFF);
+  if (!d.FileVersion.empty()) page += ", file version " + HtmlText(d.FileVersion);
+  page += "</p>\n" + paragraph + "\n" + kPageEnd;
   return page;
 }
 

@@ -1,8 +1,10 @@
-// The reference page of one instrument class (namespace qk_help): what the
-// class says of itself, collected through the same enumerators the
-// instrument inspector and the procedure browser use, and written as one
-// HTML page of the class's help (instr/<class>.htm, its procedures under
-// the anchor "procNative").
+// The reference pages of the help tree (namespace qk_help): the page of
+// one instrument class, from what the class says of itself, collected
+// through the same enumerators the instrument inspector and the procedure
+// browser use, written as one HTML page of the class's help
+// (instr/<class>.htm, its procedures under the anchor "procNative"); and
+// the page of a driver that ships (driver/<name>.htm of the main help),
+// from what its library says of itself.
 //
 // Texts are code page 1250 throughout, as the classes give them; the page
 // declares that code page. Threads: the caller's (the GUI thread).
@@ -44,7 +46,9 @@ struct TPropertyBlock {
   std::vector<TProperty> Properties;
 };
 struct TClassDescription {
-  std::string Name, Description, Library;
+  // Picture: the file name of the class's picture beside its page (empty
+  // for none).
+  std::string Name, Description, Library, Picture;
   std::vector<TPropertyBlock> Blocks;
   std::vector<std::string> Procedures, Events;
 };
@@ -94,6 +98,16 @@ void DescribeInstrument(qk_vinst::CInstrument* instrument, TClassDescription& in
 // 1250), empty when there is none; mainHelp is the relative path from the
 // page to the main help's folder.
 std::string ClassPage(const TClassDescription& d, const std::string& paragraph, const std::string& mainHelp);
+
+// What a driver's library says of itself.
+struct TDriverDescription {
+  std::string Name, Description, FileVersion;
+  DWORD Version = 0;
+};
+
+// The page of a driver; paragraph is the hand-written part (HTML, code
+// page 1250); the page lies in the main help's folder driver/.
+std::string DriverPage(const TDriverDescription& d, const std::string& paragraph);
 
 // Text for HTML: "&", "<", ">" and '"' as references.
 std::string HtmlText(const std::string& text);

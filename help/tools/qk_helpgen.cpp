@@ -1,27 +1,48 @@
 // Writes the help tree of the run directory:
-//   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR
+//   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR [DRIVER...]
 // The hand-written pages of the named helps (SOURCE-DIR/Main and
 // SOURCE-DIR/Sheetwright, in UTF-8) are copied into OUTPUT-DIR in code
 // page 1250; every instrument class (the built-in ones and those of the
 // run directory's class map) gets its page OUTPUT-DIR/Instruments/<class>/
 // instr/<class>.htm from its own description (with the paragraph
 // SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
-// overview's list mark is replaced by the list of the classes.
+// overview's list mark is replaced by the list of the classes. Each
+// driver named (a shipped driver's library RUN-DIR/<DRIVER>.so) gets its
+// page Main/driver/<DRIVER>.htm from what its library says of itself and
+// the hand-written SOURCE-DIR/driver/<DRIVER>.htm, which it must have; the
+// drivers' overview lists them. The pages of SOURCE-DIR/DOC (the drawing
+// editor's) go to RUN-DIR/DOC, where the editor looks for them. The
+// messages' page Main/core/messages.htm lists every record of the core's
+// message tables (message_tables.inc, written from their headers) under
+// the hand-written group of SOURCE-DIR/messages whose name prefix fits it
+// best.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <string_view>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "class_page.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_proc/messages.h"
 #include "qk5run/run_services.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
+#include <QImage>
+#include <QString>
+
 #include "views/vcore.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "w32/codepage.h"
 
@@ -33,6 +54,8 @@ using qk::DWORD;
 constexpr char kMainFolder[] = "Main";
 // The named helps written by hand: the main help and the table editor's.
 constexpr const char* kHandWrittenHelps[] = {kMainFolder, "Sheetwright"};
+// The pages that lie in the run directory itself.
+constexpr char kRunDirectoryPages[] = "DOC";
 constexpr char kInstrumentsFolder[] = "Instruments";
 constexpr char kParagraphFolder[] = "instr";
 constexpr char kOverviewPage[] = "core/c3-05.htm";
@@ -41,6 +64,10 @@ constexpr char kClassListMark[] = "<!-- instrument classes -->";
 // From a class's page to the main help.
 constexpr char kMainFromClassPage[] = "../../../Main";
 constexpr char kClassPagesFromOverview[] = "../../Instruments/";
+constexpr char kDriverFolder[] = "driver";
+constexpr char kDriversOverviewPage[] = "driver/c4-00.htm";
+constexpr char kDriverListMark[] = "<!-- drivers -->";
+constexpr char kLibraryExtension[] = ".so";
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -81,28 +108,208 @@ class CClassList : public qk_serv::IClassEnumerator {
   }
 };
 
-// The hand-written pages of the named helps (by their paths below the help
-// folder), in code page 1250.
-bool ReadHandWrittenPages(const fs::path& source, std::map<std::string, std::string>& pages) {
+// The hand-written pages of the folders of the source (by their paths
+// below the source), in code page 1250.
+template <std::size_t N>
+bool ReadHandWrittenPages(const fs::path& source, const char* const (&folders)[N],
+                          std::map<std::string, std::string>& pages) {
   std::error_code ec;
-  for (const char* help : kHandWrittenHelps)
-    for (const auto& entry : fs::recursive_directory_iterator(source / help, ec)) {
+  for (const char* folder : folders)
+    for (const auto& entry : fs::recursive_directory_iterator(source / folder, ec)) {
       if (!entry.is_regular_file()) continue;
       pages[fs::relative(entry.path(), source).generic_string()] = w32::Utf8ToCp1250(ReadFile(entry.path()));
     }
   return !ec;
 }
 
+bool WritePages(const fs::path& output, const std::map<std::string, std::string>& pages) {
+  for (const auto& [relative, text] : pages)
+    if (!WriteFile(output / relative, text)) {
+      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", (output / relative).c_str());
+      return false;
+    }
+  return true;
+}
+
+// --- Messages ------------------------------------------------------------------------------
+
+// One record of the message tables: its namespace and name, its text and
+// the status code it is the text of (0 for none).
+struct TMessage {
+  const char* Name;
+  const char* Text;
+  DWORD High;
+  DWORD Code;
+};
+const TMessage kMessages[] = {
+#define QK_HELP_MESSAGE(space, name) {#space "::" #name, space::name, qk_err::High(space::name), 0},
+#define QK_HELP_STATUS(name, code) {"qk_err_::" #name, qk_err_::name, qk_err::High(qk_err_::name), code},
+#include "message_tables.inc"
+#undef QK_HELP_MESSAGE
+#undef QK_HELP_STATUS
+};
+
+constexpr char kMessagesFolder[] = "messages";
+constexpr char kMessagesPage[] = "Main/core/messages.htm";
+constexpr char kGroupNamesMark[] = "<!-- names:";
+constexpr char kGroupListMark[] = "<!-- groups -->";
+
+struct TMessageGroup {
+  std::string Text, Id, Title;
+  std::vector<std::string> Prefixes;
+  std::vector<const TMessage*> Messages;
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t a = text.find(open);
+  if (a == std::string::npos) return {};
+  const std::size_t b = text.find(close, a + open.size());
+  return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
+}
+
+// The messages' page: the introduction, then each group with its messages.
+// False with the message when a record fits no group.
+bool WriteMessagesPage(const fs::path& source, std::map<std::string, std::string>& pages) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(source / kMessagesFolder, ec))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::string intro;
+  std::vector<TMessageGroup> groups;
+  for (const fs::path& file : files) {
+    const std::string text = w32::Utf8ToCp1250(ReadFile(file));
+    const std::string names = Between(text, kGroupNamesMark, "-->");
+    if (names.empty()) {
+      intro += text;
+      continue;
+    }
+    TMessageGroup g;
+    g.Text = text.substr(text.find("-->") + 3);
+    g.Id = Between(g.Text, "id=\"", "\"");
+    g.Title = Between(g.Text, ">", "</h2>");
+    std::istringstream words(names);
+    for (std::string w; words >> w;) g.Prefixes.push_back(w);
+    groups.push_back(std::move(g));
+  }
+  for (const TMessage& m : kMessages) {
+    TMessageGroup* best = nullptr;
+    std::size_t length = 0;
+    for (TMessageGroup& g : groups)
+      for (const std::string& prefix : g.Prefixes)
+        if (std::string_view(m.Name).starts_with(prefix) && prefix.size() > length) {
+          best = &g;
+          length = prefix.size();
+        }
+    if (best == nullptr) {
+      std::fprintf(stderr, "qk_helpgen: the message %s belongs to no group of %s\n", m.Name,
+                   (source / kMessagesFolder).c_str());
+      return false;
+    }
+    best->Messages.push_back(&m);
+  }
+  std::string list, body;
+  for (const TMessageGroup& g : groups) {
+    if (g.Messages.empty()) continue;
+    list += "<li><a href=\"#" + g.Id + "\">" + g.Title + "</a> (" + std::to_string(g.Messages.size()) + ")</li>\n";
+    body += g.Text + "<table border=\"1\">\n<tr><th>Code</th><th>Message</th></tr>\n";
+    for (const TMessage* m : g.Messages) {
+      char code[16] = "";
+      if (m->Code != 0) std::snprintf(code, sizeof code, "0x%08X", unsigned(m->Code));
+      body += std::string("<tr><td>") + code + "</td><td>" + qk_help::HtmlText(std::string(m->Text, m->High)) +
+              "</td></tr>\n";
+    }
+    body += "</table>\n";
+  }
+  const std::size_t mark = intro.find(kGroupListMark);
+  if (mark != std::string::npos) intro.replace(mark, sizeof kGroupListMark - 1, list);
+  pages[kMessagesPage] = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1250\">\n") +
+                         "<title>Messages</title>\n</head>\n<body>\n" + intro + body + "</body>\n</html>\n";
+  return true;
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+// The size a class's picture is painted at.
+constexpr std::int32_t kPictureWidth = 160, kPictureHeight = 120;
+constexpr char kPictureExtension[] = ".png";
+
+// The picture of a new instrument, painted offscreen as the layout editor
+// shows it at the picture's size; false for an instrument that shows
+// nothing there (a timer, a group, the system instrument, a 3D instrument,
+// which paints only into a window of its own) or a picture that cannot be
+// written.
+bool WritePicture(qk_vinst::CInstrument* instrument, const fs::path& file) {
+  if ((instrument->InstrumentOptions & qk_vinst::ioInvisible) != 0) return false;
+  instrument->NewRect(vcore::TRect{0, 0, kPictureWidth, kPictureHeight});
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  vgr::InitDeviceGC(&image);
+  instrument->PaintView();
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  // One colour all over: nothing was painted.
+  const QRgb first = image.pixel(0, 0);
+  bool painted = false;
+  for (std::int32_t y = 0; y < kPictureHeight && !painted; ++y)
+    for (std::int32_t x = 0; x < kPictureWidth && !painted; ++x) painted = image.pixel(x, y) != first;
+  if (!painted) return false;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  return image.save(QString::fromStdString(file.string()), "PNG");
+}
+
+// Puts the list in place of the page's mark.
+void ReplaceMark(std::string& page, const char* mark, const std::string& items) {
+  const std::size_t at = page.find(mark);
+  if (at != std::string::npos) page.replace(at, std::strlen(mark), "<ul>\n" + items + "</ul>");
+}
+
+// The pages of the drivers named: what each library says of itself and
+// its hand-written part. False with the message when a driver cannot be
+// read or has no hand-written part.
+bool WriteDriverPages(const fs::path& run, const fs::path& source, const std::vector<std::string>& drivers,
+                      std::map<std::string, std::string>& pages, std::string& overview) {
+  qk_serv::CDriverManager manager;
+  for (const std::string& name : drivers) {
+    const std::string library = (run / (name + kLibraryExtension)).string();
+    char error[qk_serv::kErrorHigh + 1] = {}, fileVersion[qk_serv::kDriverFileVersionHigh + 1] = {};
+    char description[qk_serv::kDriverDescriptionHigh + 1] = {};
+    qk_help::TDriverDescription d;
+    d.Name = name;
+    if (!manager.CheckDriverValid(DWORD(library.size()), library.c_str(), sizeof error - 1, error,
+                                  sizeof fileVersion - 1, fileVersion, d.Version, sizeof description - 1,
+                                  description)) {
+      std::fprintf(stderr, "qk_helpgen: the driver %s: %s\n", library.c_str(), w32::Cp1250ToUtf8(error).c_str());
+      return false;
+    }
+    d.Description = description;
+    d.FileVersion = fileVersion;
+    const fs::path paragraph = source / kDriverFolder / (name + ".htm");
+    if (!fs::exists(paragraph)) {
+      std::fprintf(stderr, "qk_helpgen: the driver %s has no page %s\n", name.c_str(), paragraph.c_str());
+      return false;
+    }
+    pages[std::string(kMainFolder) + "/" + kDriverFolder + "/" + name + ".htm"] =
+        qk_help::DriverPage(d, w32::Utf8ToCp1250(ReadFile(paragraph)));
+    overview += "<li><a href=\"" + name + ".htm\">" + qk_help::HtmlText(name) + "</a>: " +
+                qk_help::HtmlText(d.Description) + "</li>\n";
+  }
+  manager.Done();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR [DRIVER...]\n");
     return 2;
   }
   const fs::path run = argv[1], source = argv[2], output = argv[3];
-  std::map<std::string, std::string> pages;
-  if (!ReadHandWrittenPages(source, pages)) {
+  std::map<std::string, std::string> pages, runPages;
+  constexpr const char* kRunFolders[] = {kRunDirectoryPages};
+  if (!ReadHandWrittenPages(source, kHandWrittenHelps, pages) || !ReadHandWrittenPages(source, kRunFolders, runPages)) {
     std::fprintf(stderr, "qk_helpgen: cannot read the pages of %s\n", source.c_str());
     return 1;
   }
@@ -146,8 +353,10 @@ int main(int argc, char** argv) {
     if (qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags)) {
       if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
       qk_help::DescribeInstrument(instrument, d);
+      const fs::path picture = output / kInstrumentsFolder / c.Name / "instr" / (c.Name + kPictureExtension);
+      if (!systemPart && WritePicture(instrument, picture)) d.Picture = c.Name + kPictureExtension;
+      // Its end gives its library reference back.
       qk_vinst::DestroyInstrument(instrument);
-      manager.DoneInstrument(made);
     }
     const fs::path paragraph = source / kParagraphFolder / (c.Name + ".htm");
     const std::string hand = fs::exists(paragraph) ? w32::Utf8ToCp1250(ReadFile(paragraph)) : std::string();
@@ -163,15 +372,14 @@ int main(int argc, char** argv) {
   services.Uninstall();
   qk_vinst::SetInstrumentManager(nullptr);
 
-  std::string& overviewPage = pages[std::string(kMainFolder) + "/" + kOverviewPage];
-  const std::size_t mark = overviewPage.find(kClassListMark);
-  if (mark != std::string::npos) overviewPage.replace(mark, sizeof kClassListMark - 1, "<ul>\n" + overview + "</ul>");
+  ReplaceMark(pages[std::string(kMainFolder) + "/" + kOverviewPage], kClassListMark, overview);
+  std::string drivers;
+  if (!WriteDriverPages(run, source, std::vector<std::string>(argv + 4, argv + argc), pages, drivers)) return 1;
+  ReplaceMark(pages[std::string(kMainFolder) + "/" + kDriversOverviewPage], kDriverListMark, drivers);
+  if (!WriteMessagesPage(source, pages)) return 1;
   for (const char* help : kHandWrittenHelps) fs::remove_all(output / help, ec);
-  for (const auto& [relative, text] : pages)
-    if (!WriteFile(output / relative, text)) {
-      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", relative.c_str());
-      return 1;
-    }
-  std::printf("qk_helpgen: %zu class pages, %zu written by hand\n", list.Classes.size(), pages.size());
+  if (!WritePages(output, pages) || !WritePages(run, runPages)) return 1;
+  std::printf("qk_helpgen: %zu class pages, %zu other pages\n", list.Classes.size(),
+              pages.size() + runPages.size());
   return 0;
 }

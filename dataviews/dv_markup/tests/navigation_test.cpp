@@ -1,5 +1,6 @@
 // Documents, jumps and idle work of the viewer: pictures routed to the
-// image DataView, a fragment of the opened name, the saved record against
+// image DataView, a fragment of the opened name (also of a help page the
+// documentation control shows), the saved record against
 // its golden file, labels waited for while compiling and compiled again
 // after a stop, the background that is missing, and the loading and
 // formatting states (one iteration a paragraph, an unreadable picture, a
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "page_window_fixture.h"
+#include "views/vhelp.h"
 #include "views/vstream.h"
 #include "views/vtest.h"
 
@@ -89,6 +91,40 @@ TEST_F(Navigation, AFragmentOfTheOpenedNameIsShownOnceCompiled) {
   Settle(v_);
   EXPECT_GT(v_->LogPos.y, 0);
   EXPECT_EQ(LabelTop("Target"), v_->LogPos.y);
+}
+
+// The viewer in a window a documentation control shows: its container's
+// DataView.
+CHTMLViewer* ShownViewer(view::CNodeView* v) {
+  if (auto* c = dynamic_cast<vdata::CDataContainer*>(v)) return dynamic_cast<CHTMLViewer*>(c->DataView());
+  for (view::CView* view : v->Children()) {
+    auto* child = dynamic_cast<view::CNodeView*>(view);
+    if (CHTMLViewer* found = child != nullptr ? ShownViewer(child) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(Navigation, AHelpPageAskedForWithAnAnchorOpensAtItsLine) {
+  fs::create_directories(dir_ / "help" / "Main" / "instr");
+  std::ofstream(dir_ / "help" / "Main" / "instr" / "meter.htm") << LongPage("procNative");
+  const std::string saved = vcore::RunPath();
+  vcore::SetRunPath(dir_.string() + "/");
+  vhelp::CDocControl help;
+  for (const auto& [page, atAnchor] : {std::pair<const char*, bool>{"instr/meter.htm", false},
+                                       {"instr/meter.htm#procNative", true}}) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(help.ShowTopic("Main", page));
+    v_ = ShownViewer(help.Window());
+    ASSERT_NE(nullptr, v_);
+    Settle(v_);
+    vtest::WindowImage(help.Window());
+    Settle(v_);
+    EXPECT_EQ(atAnchor ? LabelTop("Target") : 0, v_->LogPos.y);
+  }
+  EXPECT_GT(v_->LogPos.y, 0);
+  v_ = nullptr;
+  help.Done();
+  vcore::SetRunPath(saved);
 }
 
 TEST_F(Navigation, AFragmentExpandsAgainstTheDocumentsOwnUrl) {

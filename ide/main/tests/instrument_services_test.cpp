@@ -505,6 +505,39 @@ TEST_F(InstrumentServices, DeletingTimersAndPanelsTakesTheirSubtreesAfterOneQues
     EXPECT_EQ(std::string::npos, text.find(gone)) << gone;
 }
 
+// --- Procedure lists ----------------------------------------------------------------------------
+
+// The procedure list of a class, as the procedure browser shows it.
+std::vector<std::string> ClassProcedureTexts(qke_com::CInstrumentServices* services, DWORD classIndex) {
+  services->DescribeClassProcedures(classIndex);
+  std::vector<std::string> texts;
+  qke_com::TInstrumentClassEntry* e = services->Entry(classIndex);
+  if (e == nullptr || e->Procedures == nullptr) return texts;
+  vlist::CListElem* elem = nullptr;
+  for (bool more = e->Procedures->GetFirst(elem); more; more = e->Procedures->GetNext(elem))
+    if (auto* p = dynamic_cast<qke_com::CProcedureListElem*>(elem); p != nullptr && p->Text != nullptr)
+      texts.emplace_back(p->Text->Chars(), p->Text->length);
+  return texts;
+}
+
+TEST_F(InstrumentServices, EveryPartOfTheSystemInstrumentListsItsOwnProcedures) {
+  // Each part is described by an instance of `system` told which part it
+  // stands for; the lists differ from part to part.
+  std::vector<std::vector<std::string>> lists;
+  for (const char* part : {"system", "core", "files", "printer", "date"}) {
+    SCOPED_TRACE(part);
+    lists.push_back(ClassProcedureTexts(services, ClassOf(part)));
+    EXPECT_FALSE(lists.back().empty());
+  }
+  for (std::size_t i = 1; i < lists.size(); ++i) {
+    if (!lists[i].empty() && !lists[0].empty()) {
+      EXPECT_NE(lists[i].front(), lists[0].front()) << i;
+    }
+  }
+  // A library's class is described by an instance of its own.
+  EXPECT_FALSE(ClassProcedureTexts(services, ClassOf("meter")).empty());
+}
+
 // --- Tool boxes ---------------------------------------------------------------------------------
 
 TEST_F(InstrumentServices, TheToolBoxQueryAnswersItsTable) {

@@ -6,6 +6,7 @@
 // window's state through section "instruments palette" and back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
 #include "qk_tool/ide_settings.h"
+#include "qke_com/help_services.h"
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_main/settings.h"
@@ -23,6 +25,7 @@
 #include "qke_pal/palette_window.h"
 #include "qke_pal/procedure_lines.h"
 #include "utilkit/clipboard.h"
+#include "views/vhelp.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 
@@ -207,6 +210,30 @@ TEST_F(PaletteWindow, AClassShowsItsProceduresAndItsOwnPageInPlaceOfTheIcons) {
   EXPECT_EQ(nullptr, window->ClassPage);
   EXPECT_TRUE(window->Palette.IsVisible());
   EXPECT_EQ(static_cast<view::CView*>(&window->Palette), window->UpDown.FirstPane);
+}
+
+TEST_F(PaletteWindow, F1OpensTheShownClasssPageAndFromTheNativeProceduresItsProcedures) {
+  // The class's help (the folder that stands for meter.chm).
+  const std::filesystem::path help = host.RunDir / vhelp::kHelpFolder / "Instruments" / "meter" / "instr";
+  std::filesystem::create_directories(help);
+  ide_test::WriteFile(help / "meter.htm", "<html><body>meter</body></html>");
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Zobrazování"}));
+  const std::int32_t meter = ItemOf("meter");
+  ASSERT_GE(meter, 0);
+  window->Palette.SetSelected(meter, true);
+  window->Palette.Select();
+  host.Settle();
+  const auto page = [&] {
+    vhelp::CLegacyDocControl* c = ide->Help->Controls[qke_com::hcComponents];
+    return c != nullptr ? c->LastRequest().Page : std::string();
+  };
+  vtest::KeyPress(window, vcore::VK_F1, 0);
+  host.Settle();
+  EXPECT_EQ("instr/meter.htm", page());
+  window->NativeList.Select();
+  vtest::KeyPress(window, vcore::VK_F1, 0);
+  host.Settle();
+  EXPECT_EQ("instr/meter.htm#procNative", page());
 }
 
 TEST_F(PaletteWindow, CopyingALineWritesRealForNumberAndCopyingAllLinesDoesNot) {

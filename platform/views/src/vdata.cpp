@@ -35,6 +35,8 @@ constexpr const char* kSaveSuffix = ".qksave";
 constexpr const char* kLibraryPrefix = "dv_";
 constexpr const char* kLibrarySuffix = ".so";
 constexpr std::uint32_t kNameHigh = 79;
+// What comes between a file and a place in it.
+constexpr char kPlaceMark = '#';
 
 void CopyText(std::uint32_t high, char* dst, const std::string& src) {
   if (!dst) return;
@@ -953,8 +955,18 @@ CDataView* CDataViewBase::InitDataView(const TStr3_& id) {
 }
 
 CDataView* CDataViewBase::InitDataViewFile(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
-  CopyText(errHigh, err, "");
   const std::string path = BoundedText(high, name);
+  return OpenFileView(path, path, errHigh, err);
+}
+
+CDataView* CDataViewBase::InitDataViewFilePlace(const std::string& file, const std::string& place,
+                                                std::uint32_t errHigh, char* err) {
+  return OpenFileView(file, place.empty() ? file : file + kPlaceMark + place, errHigh, err);
+}
+
+CDataView* CDataViewBase::OpenFileView(const std::string& path, const std::string& name, std::uint32_t errHigh,
+                                       char* err) {
+  CopyText(errHigh, err, "");
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of("/\\");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
@@ -971,7 +983,7 @@ CDataView* CDataViewBase::InitDataViewFile(std::uint32_t high, const char* name,
     if (!e->OpensId(id)) continue;
     CDataView* view = LoadInitDataView(e);
     if (!view) return nullptr;
-    if (!view->Open(high, name, errHigh, err)) {
+    if (!view->Open(std::uint32_t(name.size()), name.c_str(), errHigh, err)) {
       DoneDataView(view);
       return nullptr;
     }

@@ -22,6 +22,8 @@ namespace {
 constexpr vcore::TRect kHelpWindowRect{40, 40, 640, 480};
 // The separator FindHelp puts before "*" and the help services look for.
 constexpr char kFileNameMark[] = "\\*";
+// What comes between a page and its anchor.
+constexpr char kAnchorMark = '#';
 
 std::string Text(const char* s, DWORD high) {
   if (s == nullptr) return {};
@@ -114,9 +116,11 @@ bool CDocControl::ShowFile(const char* file, const char* page) {
 }
 
 bool CDocControl::Show(TRequest request, const std::string& folder, const std::string& page) {
-  // The anchor names a place in the page, not a file; a page never leaves
-  // its help's folder.
-  std::string file = page.substr(0, page.find('#'));
+  // The anchor names a place in the page, not a file: the page opens
+  // there. A page never leaves its help's folder.
+  const std::size_t mark = page.find(kAnchorMark);
+  const std::string file = page.substr(0, mark);
+  const std::string anchor = mark == std::string::npos ? std::string() : page.substr(mark + 1);
   const bool inside = !file.empty() && file[0] != '/' && file[0] != '\\' && file.find(':') == std::string::npos &&
                       file.find("..") == std::string::npos;
   const std::string path = folder + "/" + file;
@@ -129,8 +133,7 @@ bool CDocControl::Show(TRequest request, const std::string& folder, const std::s
     request.Resolved = w32::MapPathA(path);
     Init_();
     vdata::CDataView* dataView =
-        vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataViewFile(std::uint32_t(path.size()), path.c_str())
-                                       : nullptr;
+        vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataViewFilePlace(path, anchor) : nullptr;
     if (dataView != nullptr) {
       window_ = vdata::GetDataWindow(dataView, kHelpWindowRect);
       if (window_ != nullptr) {

@@ -60,4 +60,19 @@ inline int DifferingPoints(const QImage& a, const QImage& b, int x, int y, int w
   return n;
 }
 
+// Whether the picture holds part point for point somewhere (both RGB32).
+inline bool Holds(const QImage& p, const QImage& part) {
+  if (part.isNull() || part.width() > p.width() || part.height() > p.height()) return false;
+  const auto matchesAt = [&](int x, int y) {
+    for (int yy = 0; yy < part.height(); ++yy)
+      for (int xx = 0; xx < part.width(); ++xx)
+        if (p.pixel(x + xx, y + yy) != part.pixel(xx, yy)) return false;
+    return true;
+  };
+  for (int y = 0; y + part.height() <= p.height(); ++y)
+    for (int x = 0; x + part.width() <= p.width(); ++x)
+      if (matchesAt(x, y)) return true;
+  return false;
+}
+
 }  // namespace desktop_test

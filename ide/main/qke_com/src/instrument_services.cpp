@@ -21,6 +21,7 @@
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_sys/system.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
@@ -409,13 +410,14 @@ void CInstrumentServices::DescribeClassProcedures(DWORD classIndex) {
   qk_serv::CInstrumentManager* m = Manager();
   if (m == nullptr || IDE == nullptr) return;
   // A part of the built-in system instrument is described by an instance
-  // of `system`.
+  // of `system` told the part's class.
   const DWORD probeClass = (e->ClassFlags & qk_serv::cfSystemGroup) && (e->ClassFlags & qk_serv::cfNotPlugin)
                                ? qk_main::SystemClassInfo[qk_main::scSystem].ClassHandle
                                : classIndex;
   DWORD flags = 0;
   CInstrument* probe = m->MakeInstrument(probeClass, IDE->Compiler, flags);
   if (probe == nullptr) return;
+  if (auto* system = dynamic_cast<qk_sys::CSystem*>(probe)) system->ClassHandle = classIndex;
   probe->DescribeProcedures(kDescribePurpose, Enumerator);
   qk_vinst::DestroyInstrument(probe);
 }

@@ -564,8 +564,23 @@ void CPaletteWindow::ReceiveCommand(vcore::TEvent* event) {
   }
 }
 
+bool CPaletteWindow::InFocus(const view::CView* view) const {
+  for (const view::CView* v = view; v != nullptr && v != this; v = v->Owner)
+    if (!v->IsSelected()) return false;
+  return view != nullptr;
+}
+
 void CPaletteWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
+  // F1: the help page of the class shown; from the list of its native
+  // procedures, the page's procedures part.
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_F1 &&
+      (event->Code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) == 0 && Environment != nullptr &&
+      CurrentClass >= 0) {
+    StopEvent(event);
+    Environment->DoReferenceHelp(true, DWORD(CurrentClass), 0, 0, "", InFocus(&NativeList));
+    return;
+  }
   if ((event->Kind & vcore::evAnyCommand) != 0) {
     ReceiveCommand(event);
     if (event->Kind == 0) return;

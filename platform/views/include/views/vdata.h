@@ -488,6 +488,12 @@ class CDataViewBase {
   // (its error text in err when given).
   CDataView* InitDataViewFile(std::uint32_t high, const char* name, std::uint32_t errHigh = 0,
                               char* err = nullptr);
+  // The same for a place in the file (an anchor, without its "#"): the
+  // type is chosen by the file's extension and the DataView opens the file
+  // named with "#" and the place after it, which the HTML viewer shows
+  // scrolled to that anchor; an empty place opens the file alone.
+  CDataView* InitDataViewFilePlace(const std::string& file, const std::string& place, std::uint32_t errHigh = 0,
+                                   char* err = nullptr);
   bool DataViewExists(const TStr3_& id);
   bool DataViewExists(const char* id) { return DataViewExists(MakeId(id)); }
   // The name and icon of a type (either pointer may be null); FALSE when
@@ -509,6 +515,8 @@ class CDataViewBase {
   const CDVListElem* Find(const TStr3_& id) const;
 
  private:
+  // A DataView of the type path's extension opens, opened on name.
+  CDataView* OpenFileView(const std::string& path, const std::string& name, std::uint32_t errHigh, char* err);
   std::vector<std::unique_ptr<CDVListElem>> list_;
 };
 

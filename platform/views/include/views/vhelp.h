@@ -10,7 +10,8 @@
 // files): a topic page as named, a help file's page (its index page when
 // the page is empty), and for the contents, the index and the search the
 // help's kIndexPage. A page's "#" anchor is kept in the request and not
-// part of the file opened. Headless, each request also writes one line to
+// part of the file: the page opens at that anchor (the HTML viewer scrolls
+// its line to the top once it has read that far). Headless, each request also writes one line to
 // standard error naming the help, the file and the page. The last request
 // is kept (LastRequest), shown or not.
 //

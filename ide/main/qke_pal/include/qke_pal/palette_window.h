@@ -5,7 +5,8 @@
 // drags a class (a palette item or a class node) onto the layout editor
 // with the environment's drag record, and a procedure line as text; it
 // copies procedure lines, offers the environment's pop-up menus 16 and 17,
-// and keeps its state in TPaletteState.
+// opens the help page of the shown class on F1 (its procedures part from
+// the native procedures' list), and keeps its state in TPaletteState.
 //
 // The framework's notifications stand for the palette's: the tree
 // selector's confirmed choice is the tree change, the class tree's moved
@@ -132,6 +133,9 @@ class CPaletteWindow : public vwin::CWindow {
   void ProcedureMenu(CProcedureViewer* list);
   // Flips "sort procedure names" and refills the lists.
   void ToggleProcedureSort();
+  // Whether the view and each of its owners up to the window are the
+  // selected ones (the view has the keyboard).
+  bool InFocus(const view::CView* view) const;
   // The state of the window and its views, and the state applied to them.
   void SaveState(TPaletteState& state);
   void RestoreState(const TPaletteState& state);
