@@ -47,7 +47,7 @@ class TTestInstrument : public CKernelInstrument {
  public:
   TTestInstrument(TCallLog& log, std::string name, DWORD index) : log_(log), name_(std::move(name)), index_(index) {}
   const char* KernelName() override { return name_.c_str(); }
-  DWORD& KernelStateFlags() override { return stateFlags; }
+  utilkit::TSharedBits& KernelStateFlags() override { return stateFlags; }
   DWORD RuntimeIndex() override { return index_; }
   DWORD TimerFlags() override { return timerFlags; }
   void SetTimerStep(DWORD step, DWORD step2) override {
@@ -73,7 +73,7 @@ class TTestInstrument : public CKernelInstrument {
     return false;
   }
 
-  DWORD stateFlags = 0;
+  utilkit::TSharedBits stateFlags = 0;
   DWORD timerFlags = 0;
   DWORD exceptionMethod = kNoMethod;
   DWORD lastReasons = 0;
