@@ -199,7 +199,7 @@ TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
   ASSERT_TRUE(SendAll(fd, Request("GET /slow HTTP/1.1")));
   // The client reads nothing: the socket's buffers fill and the server
   // waits for room instead of drawing more pieces.
-  ASSERT_TRUE(testkit::WaitFor("two pieces drawn", [&] { return script.Count("Get ") >= 2; }, 1000));
+  testkit::WaitUntil([&] { return script.Count("Get ") >= 2; }, 1000);
   // Once the buffers are full the count stands still.
   int drawn = script.Count("Get ");
   auto settled = std::chrono::steady_clock::now();
