@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
