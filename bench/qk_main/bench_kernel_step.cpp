@@ -69,7 +69,7 @@ class CReader : public CKernelInstrument {
  public:
   CReader(CDataCommunicator& source, CVariables& vars) : source_(source), vars_(vars) {}
   const char* KernelName() override { return "reader"; }
-  DWORD& KernelStateFlags() override { return flags_; }
+  utilkit::TSharedBits& KernelStateFlags() override { return flags_; }
   DWORD RuntimeIndex() override { return 0; }
   DWORD TimerFlags() override { return 0; }
   void SetTimerStep(DWORD, DWORD) override {}
@@ -93,7 +93,7 @@ class CReader : public CKernelInstrument {
  private:
   CDataCommunicator& source_;
   CVariables& vars_;
-  DWORD flags_ = 0;
+  utilkit::TSharedBits flags_ = 0;
 };
 
 class CHost : public CCoreHost {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tmpdir.h"
+#include "testkit/time_scale.h"
 
 extern char** environ;
 
@@ -46,9 +47,10 @@ pid_t SpawnChild(const std::map<std::string, std::string>& vars) {
   return pid;
 }
 
-// Exit status of a child, or -1 when it does not end within the time.
+// Exit status of a child, or -1 when it does not end within the time (times
+// the suite's time scale).
 int WaitChild(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  auto end = std::chrono::steady_clock::now() + limit;
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(limit);
   while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -61,12 +63,8 @@ int WaitChild(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) 
 }
 
 bool WaitForFile(const std::string& path, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return testkit::WaitFor(path, [&] { return std::filesystem::exists(path); },
+                          static_cast<int>(std::chrono::milliseconds(limit).count()), {}, 5);
 }
 
 std::string Env(const char* name) {

@@ -3,6 +3,7 @@
 #include "dv_grid/sizes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dv_grid/bfstream.h"
@@ -53,10 +54,20 @@ bool ApplyRuns(const std::vector<TRun>& runs, std::vector<T>& values) {
 }  // namespace
 
 std::uint32_t DisplayResolution(std::uint8_t axis) {
-  w32::HDC ic = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-  const int dpi = ic ? w32::GetDeviceCaps(ic, axis == kAxisColumns ? w32::LOGPIXELSX : w32::LOGPIXELSY) : 0;
-  if (ic) w32::DeleteDC(ic);
-  return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96;
+  // The display's resolution holds for the whole session, and every
+  // layer's set-up and every conversion of units asks for it: it is read
+  // from the display once.
+  static const std::array<std::uint32_t, 2> resolution = [] {
+    std::array<std::uint32_t, 2> r = {96, 96};
+    if (w32::HDC ic = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
+      const int x = w32::GetDeviceCaps(ic, w32::LOGPIXELSX), y = w32::GetDeviceCaps(ic, w32::LOGPIXELSY);
+      if (x > 0) r[0] = static_cast<std::uint32_t>(x);
+      if (y > 0) r[1] = static_cast<std::uint32_t>(y);
+      w32::DeleteDC(ic);
+    }
+    return r;
+  }();
+  return resolution[axis == kAxisColumns ? 0 : 1];
 }
 
 void CElemSize::Init(std::uint32_t count, std::uint16_t defaultSize, std::uint8_t axis) {

@@ -637,6 +637,7 @@ TEST_F(TableFrames, AGraphOfAnOpenedTableShowsTheCellsOfItsRange) {
     Number(r, 2, 4 - r);
   }
   vdata::CDataView* g = Graph(1, 1, 3, 2, 260, 20);
+  const std::uint64_t graphSerial = g->Serial();  // the reopened graph may take its address
   v_->DonePoints();
   const vcore::TRect at = Shown(g);
   const QImage before = Picture().copy(at.x, at.y, at.w, at.h);
@@ -648,7 +649,7 @@ TEST_F(TableFrames, AGraphOfAnOpenedTableShowsTheCellsOfItsRange) {
   ASSERT_EQ(v_->FrameList.Count(), 1u);
   vdata::CDataView* back = v_->FrameList.Elements().front()->DataView();
   ASSERT_NE(back, nullptr);
-  ASSERT_NE(back, g);
+  ASSERT_NE(back->Serial(), graphSerial);
   v_->DonePoints();
   const vcore::TRect backAt = Shown(back);
   EXPECT_EQ((std::vector<std::int32_t>{backAt.x, backAt.y, backAt.w, backAt.h}),

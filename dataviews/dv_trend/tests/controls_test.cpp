@@ -21,6 +21,7 @@
 #include "dv_trend/dialogs.h"
 #include "dv_trend/trendview.h"
 #include "odbclink/filedsn.h"
+#include "testkit/time_scale.h"
 #include "views/vgr.h"
 #include "views/vtest.h"
 
@@ -148,12 +149,8 @@ TEST_F(TrendControls, TheDataSourceControlsTextAndButtons) {
   fs::permissions(script, fs::perms::owner_all);
   ::setenv(odbclink::kDataSourceAdministratorSetting, script.c_str(), 1);
   ASSERT_TRUE(vtest::ClickOn(host.win, control.dsnButton));
-  bool started = false;
-  for (int i = 0; i < 100 && !started; ++i) {
-    started = fs::exists(marker) && fs::file_size(marker) > 0;
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(started);
+  EXPECT_TRUE(testkit::WaitFor("the administrator's mark " + marker.string(),
+                               [&] { return fs::exists(marker) && fs::file_size(marker) > 0; }, 5000, {}, 50));
   // A program that does not exist changes nothing.
   ::setenv(odbclink::kDataSourceAdministratorSetting, (dir / "none").c_str(), 1);
   ASSERT_TRUE(vtest::ClickOn(host.win, control.dsnButton));

@@ -19,6 +19,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "ddeclient/driver.h"
 #include "qk_main/log.h"
+#include "testkit/time_scale.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -110,14 +111,15 @@ class CRecordingClient : public CDriverDDEClient {
   }
 };
 
-// Runs the framework's loop until done() holds, at most `limit`, so that
-// timers and the idle-time background events arrive meanwhile.
+// Runs the framework's loop until done() holds, at most `limit` (times the
+// suite's time scale), so that timers and the idle-time background events
+// arrive meanwhile.
 template <class F>
 bool WaitUntil(F&& done, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
   if (done()) return true;
   bool ok = false;
   QTimer poll;
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(limit);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done()) {
       ok = true;

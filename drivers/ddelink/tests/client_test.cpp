@@ -21,6 +21,7 @@
 #include "dde_test_server.h"
 #include "ddelink/ddelink.h"
 #include "test_client.h"
+#include "testkit/time_scale.h"
 #include "views/vcore.h"
 
 namespace {
@@ -217,8 +218,7 @@ TEST_F(DdeClient, ServerTerminateCancelsPendingThenEnds) {
   ASSERT_TRUE(client.Register(ddelink::rkRequest, 21, "Mute", "", ddelink::kNeverTimesOut));
   ASSERT_TRUE(client.Register(ddelink::rkRequest, 22, "Mute", "", ddelink::kNeverTimesOut));
   ASSERT_TRUE(client.Register(ddelink::rkWait, 23, "", "", ddelink::kNeverTimesOut));
-  for (int i = 0; i < 2500 && server.Count(w32::WM_DDE_REQUEST) < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  testkit::PollUntil([&] { return server.Count(w32::WM_DDE_REQUEST) >= 2; }, static_cast<int>(kWaitMs), 2);
   ASSERT_EQ(server.Count(w32::WM_DDE_REQUEST), 2u);
   server.Terminate();
   ASSERT_TRUE(client.WaitCount(4));
@@ -296,7 +296,7 @@ TEST_F(DdeClient, ElapsedTimeWrapsAtMidnight) {
     for (DWORD i = 0; i < client.Capacity; ++i)
       if (client.Table[i].InUse == ddelink::kSlotInUse && client.Table[i].Kind == ddelink::rkWait) wait = &client.Table[i];
     ASSERT_NE(wait, nullptr);
-    for (int i = 0; i < 2500 && !wait->Active; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testkit::PollUntil([&] { return wait->Active != 0; }, static_cast<int>(kWaitMs), 2);
     ASSERT_TRUE(wait->Active);
     clock.At(0, 0, 0, 999);
     client.WakeUpClient();

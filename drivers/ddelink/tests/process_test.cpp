@@ -18,6 +18,7 @@
 #include "dde/dde.h"
 #include "ddelink/ddelink.h"
 #include "test_client.h"
+#include "testkit/time_scale.h"
 
 extern char** environ;
 
@@ -79,13 +80,11 @@ class Peer {
     pid_ = 0;
     return {last, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
   }
-  // Asks "count MSG" until the server has `n` of them, for up to 5 s.
+  // Asks "count MSG" until the server has `n` of them, for up to 5 s
+  // (scaled).
   bool Received(const std::string& msg, const std::string& n) {
-    for (int i = 0; i < 500; ++i) {
-      if (Ask("count " + msg) == n) return true;
-      ::usleep(10000);
-    }
-    return false;
+    return testkit::WaitFor("\"count " + msg + "\" to answer " + n, [&] { return Ask("count " + msg) == n; }, 5000,
+                            [&] { return Ask("count " + msg); }, 10);
   }
   void Kill() {
     ::kill(pid_, SIGKILL);

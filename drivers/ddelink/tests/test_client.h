@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/time_scale.h"
 #include "dde/dde.h"
 #include "ddelink/ddelink.h"
 
@@ -25,7 +26,8 @@ using ddelink::BYTE;
 using ddelink::DWORD;
 using ddelink::WORD;
 
-constexpr DWORD kWaitMs = 5000;
+// Every wait's bound: 5 s times the suite's time scale.
+inline const DWORD kWaitMs = static_cast<DWORD>(testkit::ScaledMs(5000));
 constexpr DWORD kShortTimeout = 150;
 
 inline void CopyName(DWORD high, char* buffer, const std::string& text) {

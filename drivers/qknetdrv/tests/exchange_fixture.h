@@ -19,6 +19,7 @@
 #include "netdrv_testutil.h"
 #include "qknetdrv/net_driver.h"
 #include "qknetdrv/wire.h"
+#include "testkit/time_scale.h"
 #include "views/view.h"
 #include "w32/thread.h"
 #include "w32/winsock.h"
@@ -39,8 +40,8 @@ inline void PumpOnce() {
   w32::MSG m{};
   while (view::PeekMessageA(&m, nullptr, 0, 0, w32::PM_REMOVE)) view::DispatchMessageA(&m);
 }
-// Pumps until the condition holds or the time is up; the condition's last answer.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+// Pumps until the condition holds or ms have passed; the condition's last answer.
+inline bool PumpWithin(const std::function<bool()>& done, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     PumpOnce();
@@ -49,8 +50,12 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
     w32::Sleep(1);
   }
 }
+// The same with the limit times the suite's time scale.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  return PumpWithin(done, testkit::ScaledMs(ms));
+}
 inline void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
+  PumpWithin([] { return false; }, ms);
 }
 
 // --- Values ------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <random>
 
+#include "testkit/time_scale.h"
+
 namespace httptest {
 
 int FreePort(int first, int last) {
@@ -85,7 +87,7 @@ bool SendAll(int fd, const std::string& data) {
 }
 
 bool ReadUntil(int fd, const std::string& needle, std::string& into, int timeoutMs) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = Clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
   const std::size_t start = into.size();
   while (into.find(needle, start > needle.size() ? start - needle.size() : 0) == std::string::npos) {
     if (ReadSome(fd, into, end) <= 0) return false;
@@ -94,7 +96,7 @@ bool ReadUntil(int fd, const std::string& needle, std::string& into, int timeout
 }
 
 bool ReadBytes(int fd, std::size_t count, std::string& into, int timeoutMs) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = Clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
   const std::size_t target = into.size() + count;
   while (into.size() < target)
     if (ReadSome(fd, into, end) <= 0) return false;
@@ -102,7 +104,7 @@ bool ReadBytes(int fd, std::size_t count, std::string& into, int timeoutMs) {
 }
 
 bool WaitClosed(int fd, std::string& into, int timeoutMs) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = Clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
   for (;;) {
     int r = ReadSome(fd, into, end);
     if (r == 0) return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "httplink/httplink.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -48,14 +49,16 @@ struct TScript {
     calls.push_back(std::move(call));
     changed.notify_all();
   }
-  // Waits until some call starts with prefix; false after the limit.
+  // Waits until some call starts with prefix; false after the limit (times
+  // the suite's time scale).
   bool WaitFor(const std::string& prefix, int timeoutMs = 5000) {
     std::unique_lock<std::mutex> g(lock);
-    return changed.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return CountLocked(prefix) > 0; });
+    return changed.wait_for(g, testkit::Scaled(std::chrono::milliseconds(timeoutMs)),
+                            [&] { return CountLocked(prefix) > 0; });
   }
   bool WaitForCleanups(int count, int timeoutMs = 5000) {
     std::unique_lock<std::mutex> g(lock);
-    return changed.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return cleanups >= count; });
+    return changed.wait_for(g, testkit::Scaled(std::chrono::milliseconds(timeoutMs)), [&] { return cleanups >= count; });
   }
   int Count(const std::string& prefix) {
     std::lock_guard<std::mutex> g(lock);

@@ -9,6 +9,7 @@
 #include "client.h"
 #include "harness.h"
 #include "rtbase/str.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -198,9 +199,18 @@ TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
   ASSERT_TRUE(SendAll(fd, Request("GET /slow HTTP/1.1")));
   // The client reads nothing: the socket's buffers fill and the server
   // waits for room instead of drawing more pieces.
-  for (int i = 0; i < 100 && script.Count("Get ") < 2; ++i) w32::Sleep(10);
-  w32::Sleep(300);
-  const int drawn = script.Count("Get ");
+  testkit::WaitUntil([&] { return script.Count("Get ") >= 2; }, 1000);
+  // Once the buffers are full the count stands still.
+  int drawn = script.Count("Get ");
+  auto settled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(testkit::WaitFor("the drawing of pieces to stop", [&] {
+    const int now = script.Count("Get ");
+    if (now != drawn) {
+      drawn = now;
+      settled = std::chrono::steady_clock::now();
+    }
+    return now >= 125 || std::chrono::steady_clock::now() - settled >= std::chrono::milliseconds(200);
+  }, 10000, [&] { return std::to_string(drawn) + " pieces"; }));
   EXPECT_LT(drawn, 125) << "of the 125 pieces of the body";
   w32::Sleep(200);
   EXPECT_EQ(script.Count("Get "), drawn) << "no piece is drawn while the previous one waits";
@@ -362,7 +372,7 @@ TEST(HttpServer, TheConnectionAfterTheMaximumWaitsUntilOneEnds) {
     clients.push_back(fd);
   }
   auto connections = [&] { return server->OnServer([](CRecordingServer& s) { return s.ConnectionCount; }); };
-  for (int i = 0; i < 500 && script.Count("Init") < 32; ++i) w32::Sleep(10);
+  testkit::WaitFor("32 connections initialised", [&] { return script.Count("Init") >= 32; }, 5000);
   ASSERT_EQ(script.Count("Init"), 32);
   int late = Connect(server->Port());
   ASSERT_GE(late, 0);
@@ -378,7 +388,8 @@ TEST(HttpServer, TheConnectionAfterTheMaximumWaitsUntilOneEnds) {
   for (std::size_t i = 1; i < clients.size(); ++i) Close(clients[i]);
   Close(late);
   EXPECT_TRUE(script.WaitForCleanups(33));
-  for (int i = 0; i < 500 && connections() != 0; ++i) w32::Sleep(10);
+  testkit::WaitFor("no connection left", [&] { return connections() == 0; }, 5000,
+                   [&] { return std::to_string(connections()); });
   EXPECT_EQ(connections(), 0);
 }
 
@@ -433,7 +444,7 @@ TEST(HttpServer, DoneEndsLiveConnectionsAndCleansTheirSources) {
   int b = Connect(server->Port());
   ASSERT_TRUE(SendAll(b, Request("GET / HTTP/1.1", "Connection: keep-alive\r\n")));
   ASSERT_TRUE(ReadResponse(b).ok);
-  for (int i = 0; i < 500 && script.Count("Init") < 2; ++i) w32::Sleep(10);
+  testkit::WaitFor("two connections initialised", [&] { return script.Count("Init") >= 2; }, 5000);
   server.reset();
   std::string rest;
   EXPECT_TRUE(WaitClosed(a, rest));
@@ -459,10 +470,10 @@ TEST(HttpServer, AServerFreedWhileAConnectionEndsIsNotTouchedAgain) {
   ASSERT_TRUE(server->Init(0, 0x0100007F, 32, 0, "", 0, "", sizeof error - 1, error)) << error;
   const int fd = Connect(static_cast<std::uint16_t>(server->Port));
   ASSERT_GE(fd, 0);
-  for (int i = 0; i < 500 && script.Count("Init") < 1; ++i) {
+  testkit::WaitFor("the connection initialised", [&] {
     while (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageW(&m);
-    w32::Sleep(10);
-  }
+    return script.Count("Init") >= 1;
+  }, 5000);
   vlist::CListElem* e = nullptr;
   ASSERT_TRUE(server->Connections.GetFirst(e));
   httplink::CHTTPConnection* connection = &static_cast<httplink::TConnectionElem*>(e)->Connection;

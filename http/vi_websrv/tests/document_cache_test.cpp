@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "testkit/time_scale.h"
 #include "vi_websrv/document.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST(DocumentLock, OneWriterProducesWhileReadersWaitThenReadTogether) {
   doc->Content = {'a', 'b', 'c'};
   doc->Publish();
   doc->End();
-  ASSERT_EQ(r1.wait_for(kGiveUp), std::future_status::ready);
-  ASSERT_EQ(r2.wait_for(kGiveUp), std::future_status::ready);
+  ASSERT_EQ(r1.wait_for(testkit::Scaled(kGiveUp)), std::future_status::ready);
+  ASSERT_EQ(r2.wait_for(testkit::Scaled(kGiveUp)), std::future_status::ready);
   EXPECT_TRUE(r1.get());
   EXPECT_TRUE(r2.get());
   EXPECT_EQ(doc->Readers, 2u);
@@ -61,7 +62,7 @@ TEST(DocumentLock, OneWriterProducesWhileReadersWaitThenReadTogether) {
   std::this_thread::sleep_for(kBlockedFor);
   EXPECT_FALSE(writerStarted.load()) << "one reader is still sending";
   doc->End();
-  ASSERT_EQ(writer.wait_for(kGiveUp), std::future_status::ready);
+  ASSERT_EQ(writer.wait_for(testkit::Scaled(kGiveUp)), std::future_status::ready);
   EXPECT_TRUE(writer.get());
   doc->Publish();
   doc->End();

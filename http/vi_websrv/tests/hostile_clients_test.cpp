@@ -23,6 +23,7 @@
 #include "child_program.h"
 #include "client.h"
 #include "qk_serv/user_data.h"
+#include "testkit/time_scale.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "w32/registry.h"
@@ -376,7 +377,7 @@ TEST_F(HostileClients, SlowAndNonReadingClientsAreHeldWhileOthersAreServedAndClo
   for (int i = 0; i < 5; ++i) {
     const Clock::time_point asked = Clock::now();
     EXPECT_EQ("HTTP/1.0 200 OK", app_->Status("/pub/a.txt"));
-    EXPECT_LT(Ms(asked), 1000);
+    EXPECT_LT(Ms(asked), testkit::ScaledMs(1000));
   }
   // The header bound closes the slow ones, the send bound the silent ones.
   std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0L, 14000 - Ms(held))));
@@ -421,14 +422,14 @@ TEST_F(HostileClients, KeptAliveAnswersComeAtOnceAndPipelinedRequestsAreAllAnswe
   ASSERT_TRUE(httptest::SendAll(fd, three));
   const Clock::time_point sent = Clock::now();
   std::string answers;
-  EXPECT_TRUE(httptest::WaitClosed(fd, answers, 3000));
+  EXPECT_TRUE(httptest::WaitClosed(fd, answers, 3000));  // scaled by the harness
   int count = 0;
   for (std::size_t at = answers.find("HTTP/1.1 200 OK"); at != std::string::npos;
        at = answers.find("HTTP/1.1 200 OK", at + 1))
     ++count;
   EXPECT_EQ(3, count) << answers.substr(0, 2000);
   EXPECT_EQ(0, answers.compare(answers.size() - 1024, 1024, std::string(1024, 'a')));
-  EXPECT_LT(Ms(sent), 3000);
+  EXPECT_LT(Ms(sent), testkit::ScaledMs(3000));
   httptest::Close(fd);
 }
 
@@ -450,12 +451,12 @@ TEST(HostileStop, StoppingUnderLoadOnAnEvaluatedPageEndsInTime) {
         if (!r.ok) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
-  const int code = app.Child().Wait(kLimitSeconds * 1000 + 30000);
+  const int code = app.Child().Wait(kLimitSeconds * 1000 + testkit::ScaledMs(30000));
   const long spent = Ms(running);
   stop = true;
   for (std::thread& t : load) t.join();
   EXPECT_EQ(0, code) << app.Child().Err();
-  EXPECT_LT(spent, (kLimitSeconds + 2) * 1000) << spent << " ms";
+  EXPECT_LT(spent, kLimitSeconds * 1000 + testkit::ScaledMs(2000)) << spent << " ms";
 }
 
 // Without the login system nobody logs in: protected paths stay closed to

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,9 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
   };
   ASSERT_NE(nullptr, ide->StatusLine);
   ASSERT_NE(nullptr, source);
-  vtool::CToolBox* previous = nullptr;
+  // The previous page's tool box by its serial: a box made anew may take
+  // the address of one that went.
+  std::uint64_t previous = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Page);
     ShowPage(c.Page);
@@ -93,7 +96,7 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
     vtool::CToolBox* box = Box();
     ASSERT_NE(nullptr, box);
     EXPECT_NE(static_cast<vtool::CToolBox*>(ide->MainToolBox), box);
-    EXPECT_NE(previous, box);
+    EXPECT_NE(previous, box->Serial());
     EXPECT_EQ(static_cast<view::CView*>(ide), box->Owner);
     // The editor's entry holds the tool box, so the window's Enable and
     // Disable of its kind reach it.
@@ -108,7 +111,7 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
       EXPECT_EQ(c.Status->Rect.y, interior.y + interior.h);
     }
     EXPECT_EQ(interior.h, ide->Tabs.Rect.h);
-    previous = box;
+    previous = box->Serial();
   }
   // The main tool box stays its entry's, outside the window.
   qke_di::TEditorControlRecord* main = nullptr;

@@ -182,7 +182,8 @@ TEST_F(AlarmEvents, ToolCommandsToggleTheirStateAndTools) {
 }
 
 TEST_F(AlarmEvents, CommandsDuringAReadAreQueuedAndRunWhenItEnds) {
-  V->Initialize(V->StateFlags, 0, nullptr);
+  DWORD position = 0;
+  V->Initialize(position, 0, nullptr);
   // A read runs: browsing, not yet read.
   V->Model.Browsing = 1;
   V->ReadState = va::kReadStateBusy;
@@ -247,7 +248,8 @@ qk_data::TMergerNotifyRecord Answer(DWORD code) {
 }
 
 TEST_F(AlarmEvents, TheReadingProtocolAgainstPendingLateAndLostAnswers) {
-  V->Initialize(V->StateFlags, 0, nullptr);
+  DWORD position = 0;
+  V->Initialize(position, 0, nullptr);
   const va::TMergerMaker previous = va::SetMergerMaker(CScriptedMerger::Make);
   CScriptedMerger::RangeCodes = {qk_data::ecDBPending, qk_data::ecSuccess};
   CScriptedMerger::TimeCodes = {qk_data::ecDBPendingAndError, qk_data::ecDBNoData};

@@ -101,7 +101,8 @@ TEST_F(AlarmTrees, TheViewersTreesFollowTheModelAndChangeTheGroup) {
   ASSERT_NE(v, nullptr);
   ASSERT_NE(v->UpperTree, nullptr);
   ASSERT_NE(v->LowerTree, nullptr);
-  ASSERT_TRUE(v->Initialize(v->StateFlags, 0, nullptr));
+  DWORD position = 0;
+  ASSERT_TRUE(v->Initialize(position, 0, nullptr));
   EXPECT_TRUE(v->UpperSplitter->FirstShown) << "content has tree";
   // The alarm list is the groups' elements: the upper tree checks those,
   // the lower tree offers only them, checked as group 1 holds them.

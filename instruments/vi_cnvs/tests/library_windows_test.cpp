@@ -44,6 +44,18 @@ using vcore::TRect;
 
 std::string Utf8(const char* cp1250) { return w32::Cp1250ToUtf8(cp1250); }
 
+// A library's items read again from the file may take the freed list's
+// address: a mark on the first item, made in memory only, tells the lists
+// apart (the file's list never has it).
+constexpr char kInMemoryMark[] = "in memory";
+void MarkInMemory(vlist::CList* items) {
+  static_cast<drawlib::CLibraryItem*>(items->first)->SetName(sizeof kInMemoryMark - 1, kInMemoryMark);
+}
+bool MarkedInMemory(const vlist::CList* items) {
+  return items != nullptr && items->first != nullptr &&
+         std::string(static_cast<const drawlib::CLibraryItem*>(items->first)->Name) == kInMemoryMark;
+}
+
 // A text against its golden file in the test data (written anew with
 // QK_UPDATE_GOLDEN=1).
 void ExpectGoldenText(const std::string& name, const std::string& text) {
@@ -283,7 +295,7 @@ TEST_F(LibraryWindows, TheReplaceDialogLoadsReloadsAndDropsItsOwnLibrary) {
     // not restored.
     std::string upper = path;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    vlist::CList* old = library.Items;
+    MarkInMemory(library.Items);
     vcore::TEvent saved;
     saved.Kind = drawlib::kLibrarySavedKind;
     saved.Code = drawlib::kLibrarySavedEvent;
@@ -291,7 +303,7 @@ TEST_F(LibraryWindows, TheReplaceDialogLoadsReloadsAndDropsItsOwnLibrary) {
     dialog.ReceiveEvent(&saved);
     EXPECT_NE(saved.Kind, 0u);  // not stopped: the windows beside it get it too
     ASSERT_NE(library.Items, nullptr);
-    EXPECT_NE(library.Items, old);
+    EXPECT_FALSE(MarkedInMemory(library.Items)) << "read again";
     EXPECT_TRUE(dialog.GetSelectedIndex(at));
     EXPECT_EQ(at, 0);
     // A double click ends it as OK with that position.
@@ -410,27 +422,27 @@ TEST_F(LibraryBrowser, SavingOneFileReloadsEveryBrowserOfItInAnyCaseAndNoOther) 
   third->Browser.Combo.SetSelIndex(2);
   third->Browser.SelectComboLibrary();
   ASSERT_STREQ(third->Browser.Current->Title, "Tanks");
-  vlist::CList* secondItems = second->Browser.Current->Items;
+  MarkInMemory(second->Browser.Current->Items);
   vlist::CList* thirdItems = third->Browser.Current->Items;
   // A rename in the first browser saves the file: the second reloads.
   first->Browser.Thumbnails->SetSelIndex(1);
   auto* item = static_cast<drawlib::CLibraryItem*>(first->Browser.Current->Items->first->next);
   item->SetName(7, "renamed");
   first->Browser.SaveCurrent();
-  EXPECT_NE(second->Browser.Current->Items, secondItems);
+  EXPECT_FALSE(MarkedInMemory(second->Browser.Current->Items)) << "the second browser read the file again";
   ASSERT_NE(second->Browser.Current->Items, nullptr);
   EXPECT_STREQ(static_cast<drawlib::CLibraryItem*>(second->Browser.Current->Items->first->next)->Name, "renamed");
   EXPECT_EQ(third->Browser.Current->Items, thirdItems);
   // The same path in other letters reloads as well.
   std::string upper = pumps;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-  secondItems = second->Browser.Current->Items;
+  MarkInMemory(second->Browser.Current->Items);
   vcore::TEvent saved;
   saved.Kind = drawlib::kLibrarySavedKind;
   saved.Code = drawlib::kLibrarySavedEvent;
   saved.Data = upper.data();
   background_.ReceiveEvent(&saved);
-  EXPECT_NE(second->Browser.Current->Items, secondItems);
+  EXPECT_FALSE(MarkedInMemory(second->Browser.Current->Items)) << "read again for the path in other letters";
   EXPECT_EQ(third->Browser.Current->Items, thirdItems);
   // A delete through the view asks and saves: one item left in the file.
   ::setenv("QK_MSGBOX_ANSWERS", "yes", 1);

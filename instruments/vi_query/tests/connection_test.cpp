@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "qk_sdiv/path_boxes.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "vi_odbc/odbc.h"
 
@@ -65,7 +66,7 @@ TEST(Connection, TheAdministratorIsTheSettingsProgram) {
   setenv(qk_sdiv::kDataSourceAdministratorSetting, script.c_str(), 1);
   CODBC c;
   c.ShowODBCAdministrator();
-  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::WaitFor("the administrator's mark " + marker.string(), [&] { return fs::exists(marker); }, 5000, {}, 10);
   EXPECT_TRUE(fs::exists(marker));
   // A program that cannot start changes nothing.
   setenv(qk_sdiv::kDataSourceAdministratorSetting, (dir / "no_such_program").c_str(), 1);

@@ -15,6 +15,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/log.h"
+#include "testkit/time_scale.h"
 #include "utilkit/dstring.h"
 #include "vi_query/sql_instrument.h"
 #include "vi_query/sql_sheet.h"
@@ -74,7 +75,7 @@ class SqlJobs : public ::testing::Test {
       return false;
     }
     sql.Busy |= bsJobRunning;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJobWaitMs);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kJobWaitMs));
     while ((sql.Busy & bsJobRunning) != 0 && std::chrono::steady_clock::now() < end) {
       w32::MSG m;
       while (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageW(&m);

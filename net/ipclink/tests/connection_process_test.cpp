@@ -20,6 +20,7 @@
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
 #include "utilkit/storage_new.h"
+#include "testkit/time_scale.h"
 #include "w32/thread.h"
 
 extern char** environ;
@@ -108,7 +109,7 @@ TEST(TwoProcesses, ClientPeer) {
   a.sin_port = w32::htons(static_cast<w32::u_short>(std::atoi(portText)));
   a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
   ASSERT_EQ(c->Init(nullptr, 0, 0, ifConnect, nullptr, &a, 0, coSelfRelease, nullptr, nullptr), 0u);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(10));
   while (!c->ready && std::chrono::steady_clock::now() < end) w32::Sleep(1);
   ASSERT_TRUE(c->ready);
   for (size_t i = 0; i < std::size(kSizes); ++i) {
@@ -156,17 +157,17 @@ TEST(TwoProcesses, ServerReceivesFromAnotherProcess) {
 
   {
     std::unique_lock<std::mutex> l(g_shared.m);
-    bool all = g_shared.cv.wait_for(l, std::chrono::seconds(20),
+    bool all = g_shared.cv.wait_for(l, testkit::Scaled(std::chrono::seconds(20)),
                                     [] { return g_shared.messages.size() >= std::size(kSizes); });
     EXPECT_TRUE(all);
     for (size_t i = 0; i < g_shared.messages.size() && i < std::size(kSizes); ++i) {
       EXPECT_EQ(g_shared.messages[i], ChildPattern(kSizes[i], static_cast<unsigned>(i))) << kSizes[i];
     }
-    EXPECT_TRUE(g_shared.cv.wait_for(l, std::chrono::seconds(20), [] { return g_shared.terminated; }));
+    EXPECT_TRUE(g_shared.cv.wait_for(l, testkit::Scaled(std::chrono::seconds(20)), [] { return g_shared.terminated; }));
     EXPECT_EQ(g_shared.reason, static_cast<DWORD>(foClose));
   }
   int status = 0;
-  for (int i = 0; i < 2000 && waitpid(child, &status, WNOHANG) == 0; ++i) w32::Sleep(10);
+  testkit::WaitFor("the child's end", [&] { return waitpid(child, &status, WNOHANG) != 0; }, 20000, {}, 10);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ipclink::StopIPCServer();

@@ -21,6 +21,7 @@
 #include "ipc_testutil.h"
 #include "ipclink/sockstart.h"
 #include "utilkit/storage_new.h"
+#include "testkit/time_scale.h"
 #include "w32/thread.h"
 #include "w32/winsock.h"
 
@@ -29,6 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// Every wait's bound, multiplied by the suite's time scale where it is used.
 constexpr int kWaitMs = 10000;
 
 // What a connection reports, kept apart from the connection (which may end
@@ -52,7 +54,7 @@ struct Probe {
 
   bool Wait(const std::function<bool()>& pred, int ms = kWaitMs) {
     std::unique_lock<std::mutex> l(m);
-    return cv.wait_for(l, std::chrono::milliseconds(ms), pred);
+    return cv.wait_for(l, testkit::Scaled(std::chrono::milliseconds(ms)), pred);
   }
 };
 
@@ -188,7 +190,7 @@ class TestCreator : public CConnectionCreator {
   }
   TestConn* WaitAccepted(size_t index) {
     std::unique_lock<std::mutex> l(m);
-    if (!cv.wait_for(l, std::chrono::milliseconds(kWaitMs), [&] { return accepted.size() > index; })) {
+    if (!cv.wait_for(l, testkit::Scaled(std::chrono::milliseconds(kWaitMs)), [&] { return accepted.size() > index; })) {
       return nullptr;
     }
     return accepted[index];
@@ -213,7 +215,7 @@ w32::SOCKET RawConnect(DWORD port) {
 
 bool RawSend(w32::SOCKET s, const Bytes& b) {
   size_t off = 0;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWaitMs));
   while (off < b.size()) {
     int n = w32::send(s, reinterpret_cast<const char*>(b.data() + off), static_cast<int>(b.size() - off), 0);
     if (n > 0) {
@@ -231,7 +233,7 @@ bool RawSend(w32::SOCKET s, const Bytes& b) {
 bool RawRecv(w32::SOCKET s, size_t n, Bytes& out, int ms = kWaitMs) {
   out.assign(n, 0);
   size_t off = 0;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   while (off < n) {
     int r = w32::recv(s, reinterpret_cast<char*>(out.data() + off), static_cast<int>(n - off), 0);
     if (r > 0) {
@@ -248,7 +250,7 @@ bool RawRecv(w32::SOCKET s, size_t n, Bytes& out, int ms = kWaitMs) {
 
 // True when the peer closes (or resets) within ms; received bytes are dropped.
 bool RawSeesClose(w32::SOCKET s, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   char buf[4096];
   while (std::chrono::steady_clock::now() < end) {
     int r = w32::recv(s, buf, sizeof buf, 0);
@@ -411,7 +413,7 @@ class ConnectionTest : public ::testing::Test {
 };
 
 DWORD SendRetrying(CConnection* c, const Bytes& m) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWaitMs));
   for (;;) {
     DWORD r = c->Send(m.data(), static_cast<DWORD>(m.size()), static_cast<DWORD>(m.size()), false);
     if (r != stQueueFull || std::chrono::steady_clock::now() > end) return r;
@@ -1108,7 +1110,7 @@ TEST_F(ConnectionTest, ClientKeepsABoundedNumberOfRequestsForItsWindow) {
       return true;
     }
     void PumpUntil(size_t n, int ms = kWaitMs) {
-      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
       w32::MSG m;
       while (requests.size() < n && std::chrono::steady_clock::now() < end) {
         if (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE))
@@ -1265,7 +1267,7 @@ TEST_F(ConnectionTest, FinalizeFromAnotherThreadWaitsForTheMessageInHand) {
   Bytes wire = {1, 200};
   wire.insert(wire.end(), m.begin(), m.end());
   ASSERT_TRUE(RawSend(s, wire));
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWaitMs));
   while (!server->inStall.load() && std::chrono::steady_clock::now() < end) w32::Sleep(1);
   ASSERT_TRUE(server->inStall.load());
   server->Finalize();

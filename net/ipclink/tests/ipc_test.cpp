@@ -373,7 +373,7 @@ class RawPeer {
   bool Accept() {
     w32::sockaddr_in remote{}, local{};
     int len = sizeof remote;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWait));
     while ((peer = w32::accept(listener, reinterpret_cast<w32::sockaddr*>(&remote), &len)) ==
            w32::INVALID_SOCKET) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -390,7 +390,7 @@ class RawPeer {
   // Exactly n bytes as they come off the wire (fewer when the time is up).
   std::vector<std::uint8_t> ReadRaw(size_t n) {
     std::vector<std::uint8_t> v;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWait));
     while (v.size() < n && std::chrono::steady_clock::now() < end) {
       char buf[4096];
       int want = static_cast<int>(std::min(sizeof buf, n - v.size()));

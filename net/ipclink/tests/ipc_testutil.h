@@ -20,6 +20,7 @@
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "rtbase/storage.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -28,7 +29,9 @@ namespace ipctest {
 
 using qk::DWORD;
 
-constexpr DWORD kWait = 10000;  // ms: every wait of these tests ends by itself
+// ms: every wait of these tests ends by itself, after this times the
+// suite's time scale
+constexpr DWORD kWait = 10000;
 
 // Runs the calling thread's messages until pred() holds or ms pass.
 // The loopback address with the given port.
@@ -41,7 +44,7 @@ inline w32::sockaddr_in Loopback(DWORD port) {
 }
 
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD ms = kWait) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   w32::MSG m;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -95,7 +98,7 @@ struct TReportLog {
 // Takes queued reports of c until one of `event` arrives.
 inline bool WaitQueued(vnet::CBatchConnection* c, w32::HANDLE ev, DWORD event, vnet::CNotifyData& out,
                        std::vector<DWORD>* seen = nullptr, DWORD ms = kWait) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   for (;;) {
     while (c->GetNotifyData(out)) {
       if (seen) seen->push_back(out.event);

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ipclink/sockstart.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/thread.h"
 
@@ -38,12 +39,7 @@ class RecordingCreator : public CConnectionCreator {
 
 template <class P>
 bool WaitFor(P pred, int ms = 5000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    w32::Sleep(2);
-  }
-  return true;
+  return testkit::WaitUntil(pred, ms, 2);
 }
 
 class IPServerTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "ipc_testutil.h"
 #include "ipclink/libserv.h"
+#include "testkit/time_scale.h"
 #include "w32/thread.h"
 
 namespace {
@@ -39,12 +40,9 @@ int ThreadCount() {
 // Waits until at most `target` threads run; the bound only keeps a broken
 // take-down from hanging the run.
 bool WaitThreads(int target) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ThreadCount() > target) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return testkit::WaitFor(
+      "at most " + std::to_string(target) + " threads", [&] { return ThreadCount() <= target; }, 60000,
+      [] { return std::to_string(ThreadCount()) + " threads"; }, 5);
 }
 
 // The thread count once it has not changed for 300 ms (threads that are

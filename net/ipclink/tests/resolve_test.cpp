@@ -12,6 +12,7 @@
 
 #include "ipclink/sockstart.h"
 #include "rtbase/storage.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
@@ -35,9 +36,10 @@ class Recorder : public vwthread::CMessageHandler {
     result = 0;
     return true;
   }
-  // Pumps the test thread's queue until n messages arrived or ms passed.
+  // Pumps the test thread's queue until n messages arrived or ms (scaled)
+  // passed.
   bool Pump(size_t n, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
     while (got.size() < n && std::chrono::steady_clock::now() < end) {
       w32::MSG m;
       while (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageW(&m);
@@ -308,8 +310,10 @@ TEST_F(ResolveTest, ADispatcherThreadMayAskWhileAnotherThreadMakesTheResolver) {
       if (p != nullptr) rtbase::StorageFree(p);
       mainDone = true;
     });
-    const bool workerAnswered = w32::WaitForSingleObject(worker->answered, 15000) == w32::WAIT_OBJECT_0;
-    for (int i = 0; i < 15000 && !mainDone.load(); ++i) w32::Sleep(1);
+    const bool workerAnswered =
+        w32::WaitForSingleObject(worker->answered, static_cast<DWORD>(testkit::ScaledMs(15000))) ==
+        w32::WAIT_OBJECT_0;
+    testkit::WaitUntil([&] { return mainDone.load(); }, 15000, 1);
     if (!workerAnswered || !mainDone.load()) {
       // Stuck: the threads wait for each other; nothing can be cleaned up.
       ADD_FAILURE() << "round " << round << " did not end";

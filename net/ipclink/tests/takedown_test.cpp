@@ -23,6 +23,7 @@
 
 #include "ipc_testutil.h"
 #include "ipclink/resolve.h"
+#include "testkit/time_scale.h"
 #include "w32/timer.h"
 
 extern char** environ;
@@ -266,7 +267,7 @@ TEST_F(TakeDown, OwnerClosesDuringSetUpAndPendingLookUp) {
     // server's thread initialises it, and closed at once or after a pause
     // that may end during its name look-up.
     CBatchConnection* c = nullptr;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWait));
     while ((c = creator->Take()) == nullptr && std::chrono::steady_clock::now() < end)
       std::this_thread::yield();
     ASSERT_NE(nullptr, c) << "peer " << i << " was not accepted";
@@ -424,9 +425,9 @@ bool WriteAll(int fd, const void* data, size_t n) {
   return true;
 }
 
-// Reads n bytes; on a non-blocking descriptor it gives up after ms.
+// Reads n bytes; on a non-blocking descriptor it gives up after ms (scaled).
 bool ReadAll(int fd, void* data, size_t n, int ms = 60000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   auto* p = static_cast<char*>(data);
   while (n > 0) {
     ssize_t k = read(fd, p, n);
@@ -489,11 +490,7 @@ TExhaustion ServeOutOfDescriptors(int toParent, int fromParent) {
   result.stage = 2;
 
   // The peers have taken every descriptor, and more of them wait.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!DescriptorsExhausted()) {
-    if (std::chrono::steady_clock::now() > end) return result;
-    w32::Sleep(10);
-  }
+  if (!testkit::WaitUntil([] { return DescriptorsExhausted(); }, 20000)) return result;
   w32::Sleep(100);  // the server meets the limit at its next accept
   result.madeWhenFull = static_cast<std::int32_t>(creator->Made());
   result.stage = 3;
@@ -506,9 +503,7 @@ TExhaustion ServeOutOfDescriptors(int toParent, int fromParent) {
   const DWORD made = creator->Made();
   const auto back = std::chrono::steady_clock::now();
   for (int fd : reserve) close(fd);
-  while (creator->Made() == made &&
-         std::chrono::steady_clock::now() - back < std::chrono::seconds(5))
-    w32::Sleep(1);
+  testkit::WaitUntil([&] { return creator->Made() != made; }, 5000, 1);
   if (creator->Made() != made) {
     result.againMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - back)
@@ -579,7 +574,7 @@ TEST(OutOfDescriptors, ServerWaitsQuietlyAndAcceptsAgain) {
   EXPECT_LT(r.madeWhenFull, kPeers) << "peers were left waiting";
   EXPECT_LT(r.cpuMicroseconds, 500000) << "CPU time over " << kMeasureSeconds << " s";
   EXPECT_GE(r.againMilliseconds, 0) << "no accept after descriptors came back";
-  EXPECT_LT(r.againMilliseconds, 1000);
+  EXPECT_LT(r.againMilliseconds, testkit::ScaledMs(1000));
 }
 
 }  // namespace

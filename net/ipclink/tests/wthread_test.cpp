@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ipclink/wthread.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
@@ -20,13 +21,9 @@ namespace {
 
 using namespace vwthread;
 
-// Polls until pred holds or about ms milliseconds have passed.
+// Polls until pred holds or ms (scaled) have passed.
 bool WaitUntil(const std::function<bool()>& pred, int ms = 5000) {
-  for (int i = 0; i < ms; ++i) {
-    if (pred()) return true;
-    w32::Sleep(1);
-  }
-  return pred();
+  return testkit::WaitUntil(pred, ms, 1);
 }
 
 using Msg = std::tuple<UINT, WPARAM, LPARAM>;

@@ -25,6 +25,7 @@
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
 #include "w32/registry.h"
@@ -36,17 +37,13 @@ using qk::DWORD;
 
 // Every wait of these tests ends by itself. The bound is generous: a
 // child program or a service can take seconds to start on a loaded machine,
-// and only a failing test waits it out.
+// and only a failing test waits it out. Each wait multiplies it by the
+// suite's time scale.
 constexpr DWORD kWaitMs = 60000;
 
-// Waits until pred() holds or ms pass.
+// Waits until pred() holds or ms (scaled) pass.
 inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return testkit::WaitUntil(pred, static_cast<int>(ms), 2);
 }
 
 // A port number free for UDP and TCP on every local address at the moment

@@ -15,6 +15,7 @@
 #include "ipclink/cipherer.h"
 #include "ipclink/frame.h"
 #include "qk_ipc/server.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ private:
     out.assign(n, 0);
     size_t off = 0;
     const auto end =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(admintest::kWaitMs);
+        std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(admintest::kWaitMs));
     while (off < n) {
       const int r =
           w32::recv(s_, reinterpret_cast<char*>(out.data() + off), static_cast<int>(n - off), 0);

@@ -11,6 +11,7 @@
 #include "admin_testutil.h"
 #include "ipclink/regroot.h"
 #include "qk_ipc/launcher.h"
+#include "testkit/time_scale.h"
 #include "w32/codepage.h"
 #include "w32/sync.h"
 
@@ -71,7 +72,7 @@ TEST_F(Launcher, FindsBothHostsThroughInstallDirAndStartsTheRuntimeHost) {
   ASSERT_EQ(0u, launcher.RunQKProcess(rpRuntimeHost | rpDevelopmentHost, 260,
                                       parameter.c_str(), false, 0, info));
   ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(out); }));
-  w32::WaitForSingleObject(info.hProcess, admintest::kWaitMs);
+  w32::WaitForSingleObject(info.hProcess, static_cast<DWORD>(testkit::ScaledMs(admintest::kWaitMs)));
   w32::CloseHandle(info.hProcess);
   w32::CloseHandle(info.hThread);
   std::ifstream in(out);

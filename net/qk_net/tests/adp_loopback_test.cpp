@@ -35,12 +35,7 @@ using qk_adp_test::Get32;
 
 constexpr DWORD kWaitMs = 20000;
 bool WaitFor(const std::function<bool()>& pred) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return testkit::WaitUntil(pred, static_cast<int>(kWaitMs), 2);
 }
 
 const DWORD kLoopback = w32::htonl(w32::INADDR_LOOPBACK);

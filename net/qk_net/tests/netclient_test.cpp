@@ -17,6 +17,7 @@
 #include "ipclink/sockstart.h"
 #include "qk_net/adpmsg.h"
 #include "qk_net/netclient.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
 
@@ -27,12 +28,7 @@ using qk::DWORD;
 
 constexpr DWORD kClientWaitMs = 20000;
 bool WaitUntil(const std::function<bool()>& pred) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientWaitMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return testkit::WaitUntil(pred, static_cast<int>(kClientWaitMs), 2);
 }
 
 const DWORD kLoopbackAddress = w32::htonl(w32::INADDR_LOOPBACK);

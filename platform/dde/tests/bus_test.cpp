@@ -20,6 +20,7 @@
 
 #include "dde/bus_frame.h"
 #include "dde/dde.h"
+#include "testkit/time_scale.h"
 #include "w32/user_objects.h"
 
 namespace {
@@ -116,12 +117,12 @@ TEST(DdeBus, APeerOfAnotherUserIsRefusedAndLogged) {
   // credentials: wait for the line (bounded), not for a time.
   const std::string refusal = "refused a peer of user 65534";
   std::string text;
-  for (int i = 0; i < 1000 && text.find(refusal) == std::string::npos; ++i) {
+  testkit::WaitUntil([&] {
     std::stringstream read;
     read << std::ifstream(log).rdbuf();
     text = read.str();
-    if (text.find(refusal) == std::string::npos) ::usleep(5000);
-  }
+    return text.find(refusal) != std::string::npos;
+  }, 5000, 5);
   ::dup2(saved, 2);
   ::close(file);
   ::close(saved);

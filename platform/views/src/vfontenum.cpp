@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -57,15 +58,44 @@ std::uint32_t ScriptsOf(FcCharSet* coverage) {
   return bits;
 }
 
+// The families last listed, for the configuration and the font counts they
+// were listed from (under FcLock). Listing asks fontconfig for every font's
+// coverage, which costs far more than the enumeration itself, and every
+// font dialog and document layout enumerates: the list is made again only
+// when the configuration or its fonts change (SetEnumFontConfig, fonts
+// added to the application's set, the system's folders rescanned).
+struct TListed {
+  FcConfig* config = nullptr;
+  int systemFonts = -1;
+  int applicationFonts = -1;
+  std::shared_ptr<const TFamilies> families;
+};
+TListed lastListed;
+
+int FontCount(FcConfig* config, FcSetName set) {
+  const FcFontSet* fonts = FcConfigGetFonts(config, set);
+  return fonts != nullptr ? fonts->nfont : 0;
+}
+
 // The families the configuration lists, each once, with their scripts
 // (the union over the family's fonts).
-TFamilies ListedFamilies() {
-  TFamilies out;
+std::shared_ptr<const TFamilies> ListedFamilies() {
   std::lock_guard<std::mutex> lock(FcLock());
-  if (!FcInit()) return out;
+  if (!FcInit()) return std::make_shared<const TFamilies>();
+  FcConfig* config = enumConfig;
+  if (config == nullptr) {
+    FcInitBringUptoDate();  // the system's folders, at fontconfig's rescan interval
+    config = FcConfigGetCurrent();
+  }
+  const int systemFonts = FontCount(config, FcSetSystem), applicationFonts = FontCount(config, FcSetApplication);
+  if (lastListed.families != nullptr && lastListed.config == config && lastListed.systemFonts == systemFonts &&
+      lastListed.applicationFonts == applicationFonts)
+    return lastListed.families;
+  auto families = std::make_shared<TFamilies>();
+  TFamilies& out = *families;
   FcPattern* pat = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_CHARSET, nullptr);
-  FcFontSet* fs = FcFontList(enumConfig, pat, os);
+  FcFontSet* fs = FcFontList(config, pat, os);
   if (fs) {
     for (int i = 0; i < fs->nfont; ++i) {
       FcChar8* fam = nullptr;
@@ -82,7 +112,8 @@ TFamilies ListedFamilies() {
   }
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
-  return out;
+  lastListed = TListed{config, systemFonts, applicationFonts, families};
+  return families;
 }
 
 const TFamily* FindFamily(const TFamilies& listed, const char* name) {
@@ -167,7 +198,8 @@ const std::size_t kFontScriptCount = std::size(kFontScripts);
 int EnumFontFamiliesExA(w32::HDC dc, const TFontInfoEx* font, TFontEnumProc proc, std::intptr_t data,
                         std::uint32_t /*flags*/) {
   if (w32::GetDeviceCaps(dc, w32::PLANES) == 0 || !proc) return 0;
-  const TFamilies listed = ListedFamilies();
+  const std::shared_ptr<const TFamilies> families = ListedFamilies();
+  const TFamilies& listed = *families;
   TFontInfoEx asked = font ? *font : TFontInfoEx{};
   asked.FaceName[kFaceNameSize - 1] = 0;
   if (asked.FaceName[0] != 0) {
@@ -192,6 +224,7 @@ int EnumFontFamiliesExA(w32::HDC dc, const TFontInfoEx* font, TFontEnumProc proc
 
 bool SetEnumFontConfig(const char* file) {
   std::lock_guard<std::mutex> lock(FcLock());
+  lastListed = TListed{};
   if (enumConfig != nullptr) FcConfigDestroy(enumConfig);
   enumConfig = nullptr;
   if (file == nullptr) return true;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <strings.h>
 
@@ -430,6 +431,13 @@ QImage SourcePixels(const DeviceContext& s, const DeviceContext& d, const QRect&
   return img;
 }
 
+// Orders a paint queued from another thread after the writes of its
+// captures (DrawPixels).
+std::mutex& QueuedPaintLock() {
+  static std::mutex mu;
+  return mu;
+}
+
 // Draws pixels (already at the target's size) into the destination; with
 // a cover, only where the cover is opaque.
 qk::BOOL DrawPixels(DeviceContext& d, const QRect& target, const QImage& pixels) {
@@ -447,8 +455,15 @@ qk::BOOL DrawPixels(DeviceContext& d, const QRect& target, const QImage& pixels)
     if (view::IsGuiThread()) {
       PaintIntoView(d.view, d.viewSerial, d.window, target.x(), target.y(), pixels);
     } else if (QCoreApplication* app = QCoreApplication::instance()) {
+      // Qt's queue orders the call after its captures are written, but
+      // through a lock of its own that the race detector cannot see: the
+      // call is queued under QueuedPaintLock, and the GUI thread takes
+      // the same lock before it reads the captures.
+      std::lock_guard<std::mutex> queued(QueuedPaintLock());
       QMetaObject::invokeMethod(
-          app, [v = d.view, serial = d.viewSerial, window = d.window, x = target.x(), y = target.y(), pixels] {
+          app,
+          [v = d.view, serial = d.viewSerial, window = d.window, x = target.x(), y = target.y(), pixels] {
+            { std::lock_guard<std::mutex> seen(QueuedPaintLock()); }
             PaintIntoView(v, serial, window, x, y, pixels);
           },
           Qt::QueuedConnection);

@@ -49,8 +49,7 @@ class CTestFonts {
   CTestFonts& operator=(const CTestFonts&) = delete;
   bool Loaded() const { return ok_; }
 
- private:
-  // Three glyphs (e, é, ü) of 6 x 8 pixels.
+  // The bitmap face: three glyphs (e, é, ü) of 6 x 8 pixels.
   static void WriteBitmapFont(const std::filesystem::path& file) {
     std::ofstream f(file);
     f << "STARTFONT 2.1\nFONT -qk-QK Bitmap-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 75\n"
@@ -63,6 +62,8 @@ class CTestFonts {
     }
     f << "ENDFONT\n";
   }
+
+ private:
   std::filesystem::path dir_;
   bool ok_ = false;
 };

@@ -1,8 +1,11 @@
 // Font parameters for document layout, the display's pixels per inch and
 // the enumeration of installed font families.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,6 +87,52 @@ TEST(FontFamilies, MappedFacesAndListedFamiliesAreFoundOthersNot) {
   names.clear();
   EXPECT_EQ(vgr::EnumFontFamiliesExA(dc, &any, Collect, reinterpret_cast<std::intptr_t>(&names), 0), 0);
   EXPECT_TRUE(names.empty());
+}
+
+// Every family name the whole enumeration reports, of any font type and
+// script (a family once per script it covers).
+std::vector<std::string> AllFamilies() {
+  w32::HDC dc = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  vgr::TFontInfoEx any;
+  any.CharSet = vgr::csDefault;
+  std::vector<std::string> names;
+  vgr::EnumFontFamiliesExA(
+      dc, &any,
+      [](const vgr::TFontInfoEx* lf, const void*, std::uint32_t, std::intptr_t data) {
+        reinterpret_cast<std::vector<std::string>*>(data)->push_back(lf->FaceName);
+        return 1;
+      },
+      reinterpret_cast<std::intptr_t>(&names), 0);
+  w32::DeleteDC(dc);
+  return names;
+}
+
+bool Lists(const std::vector<std::string>& names, const std::string& family) {
+  return std::find(names.begin(), names.end(), family) != names.end();
+}
+
+// The families are listed once and kept: a font added to the system's
+// configuration, one taken away, or another configuration shows at the
+// next enumeration.
+TEST(FontFamilies, TheKeptListFollowsTheFontsAndTheConfiguration) {
+  ASSERT_FALSE(Lists(AllFamilies(), "QK Bitmap"));
+  ASSERT_TRUE(Lists(AllFamilies(), "DejaVu Sans"));
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("qk_added_font_" + std::to_string(::getpid()) + ".bdf");
+  fontfixture::CTestFonts::WriteBitmapFont(file);
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+  EXPECT_TRUE(Lists(AllFamilies(), "QK Bitmap")) << "a font added to the application's set";
+  FcConfigAppFontClear(nullptr);
+  EXPECT_FALSE(Lists(AllFamilies(), "QK Bitmap")) << "the application's set cleared";
+  std::filesystem::remove(file);
+  {
+    fontfixture::CTestFonts fonts;
+    ASSERT_TRUE(fonts.Loaded());
+    const std::vector<std::string> fixed = AllFamilies();
+    EXPECT_FALSE(Lists(fixed, "DejaVu Sans")) << "the fixed configuration's fonts only";
+    EXPECT_TRUE(Lists(fixed, "QK Bitmap"));
+  }
+  EXPECT_TRUE(Lists(AllFamilies(), "DejaVu Sans")) << "the system's configuration again";
 }
 
 struct TReported {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "testkit/time_scale.h"
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vview.h"
@@ -172,7 +173,7 @@ TEST_F(Loop, NestedDispatchLoopRunsUntilLeft) {
     EXPECT_FALSE(view::DispatchingOnTopLevel());
     h.MakeEvent(vcore::evCommand, 1);  // waits for the top level
     nested = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(10));
     while (!release && std::chrono::steady_clock::now() < deadline) {
       w32::MSG m;
       while (view::PeekMessageA(&m, nullptr, 0, 0, w32::PM_REMOVE)) view::DispatchMessageA(&m);
@@ -189,9 +190,7 @@ TEST_F(Loop, NestedDispatchLoopRunsUntilLeft) {
   // B ends the nested loop once a few timer ticks arrived in it (or after
   // a while, when none do: the check below then fails).
   std::thread worker([&] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (nestedTicks.load() < 3 && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testkit::WaitUntil([&] { return nestedTicks.load() >= 3; }, 5000, 5);
     w32::PostMessageW(h.GetHWnd(), kMsgB, 0, 0);
   });
   EXPECT_TRUE(RunUntil([&] { return log.size() == 4; }));
@@ -217,7 +216,7 @@ TEST_F(Loop, WaitForEventTakesQueuedEvents) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // Window messages are still dispatched while the GUI thread waits.
     w32::PostMessageW(h.GetHWnd(), kMsgA, 0, 0);
-    for (int i = 0; i < 5000 && !msgHandled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testkit::WaitUntil([&] { return msgHandled.load(); }, 5000, 1);
     h.MakeEvent(vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_END, 0, vcore::kcCtrl));
     h.MakeEvent(vcore::evCommand, 9);  // left for the top level
   });
@@ -292,16 +291,14 @@ TEST_F(Loop, IdleEventsArriveBetweenMessages) {
   w32::ResetEvent(view::IdleEvent);
   std::atomic<bool> idleSeen{false}, allIdle{true};
   std::thread worker([&] {
-    idleSeen = w32::WaitForSingleObject(view::IdleEvent, 5000) == w32::WAIT_OBJECT_0;
-    for (int i = 0; i < 5000 && idleRuns == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    idleSeen = w32::WaitForSingleObject(view::IdleEvent, static_cast<qk::DWORD>(testkit::ScaledMs(5000))) ==
+               w32::WAIT_OBJECT_0;
+    testkit::WaitUntil([&] { return idleRuns != 0; }, 5000, 1);
     for (int i = 0; i < 4; ++i) {
       const int before = idleRuns;
       w32::PostMessageW(h.GetHWnd(), kMsgA, 0, 0);
       // The next idle event must come after the message, by itself.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (idleRuns == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (idleRuns == before) allIdle = false;
+      if (!testkit::WaitUntil([&] { return idleRuns != before; }, 5000, 1)) allIdle = false;
     }
   });
   EXPECT_TRUE(RunUntil([&] { return log.size() >= 9; }));
@@ -441,7 +438,11 @@ TEST_F(Loop, PeerWindowOnAWorkerThread) {
     while (w32::GetMessageW(&m, nullptr, 0, 0) > 0) view::DispatchMessageA(&m);
     h.Done();
   });
-  while (!hwnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!testkit::WaitFor("the worker's window", [&] { return hwnd.load() != nullptr; }, 10000, {}, 1)) {
+    ADD_FAILURE() << "the worker made no window";
+    worker.detach();
+    return;
+  }
   const qk::DWORD workerId = w32::GetWindowThreadProcessId(hwnd, nullptr);
   ASSERT_TRUE(w32::PostMessageW(hwnd, kMsgA, 42, 0));
   worker.join();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "testkit/time_scale.h"
 #include "w32/codepage.h"
 #include "w32/memory.h"
 #include "w32/process.h"
@@ -223,8 +224,8 @@ TEST_F(Files, ShareModesHoldBetweenProcesses) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessArgv({std::string(self, std::size_t(len)), "--file-child-hold", P("held.txt")}, nullptr,
                                 nullptr, nullptr, &pi));
-  for (int i = 0; i < 500 && access(P("held.txt.ready").c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(testkit::WaitFor("the child's mark that it holds the file",
+                               [&] { return access(P("held.txt.ready").c_str(), F_OK) == 0; }, 10000, {}, 20));
   HANDLE h = CreateFileA(P("held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(h, INVALID_HANDLE_VALUE);
@@ -567,8 +568,7 @@ int FileChild(int argc, char** argv) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   std::ofstream(path + ".ready") << "";
-  for (int i = 0; i < 500 && access((path + ".release").c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::WaitUntil([&] { return access((path + ".release").c_str(), F_OK) == 0; }, 10000, 20);
   CloseHandle(h);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/time_scale.h"
 #include "w32/message.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
@@ -368,10 +369,10 @@ TEST(SendingWithTimeout, BlockServesNothingSentBackWhileWaiting) {
   EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
   EXPECT_EQ(mine.askThread, 0u);
   MSG m;
-  for (int i = 0; i < 2000 && mine.askThread == 0; ++i) {
+  testkit::WaitFor("the relayed message served in our thread", [&] {
     PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
-    std::this_thread::sleep_for(milliseconds(1));
-  }
+    return mine.askThread != 0;
+  }, 2000, {}, 1);
   EXPECT_EQ(mine.askThread, GetCurrentThreadId());
   DestroyWindow(w);
 }
@@ -471,7 +472,8 @@ TEST(WakeHook, CalledFromPosterForPostsAndSends) {
   // A send is served by the owner's foreign loop through the hook.
   EXPECT_EQ(SendMessageW(w, kMsgAsk, 4, 0), 9);
   EXPECT_GE(wakes.load(), 3);
-  for (int i = 0; i < 200 && served.load() < 2; ++i) std::this_thread::sleep_for(milliseconds(5));
+  testkit::WaitFor("two messages served by the owner", [&] { return served.load() >= 2; }, 1000,
+                   [&] { return std::to_string(served.load()); }, 5);
   EXPECT_EQ(served.load(), 2);
   SetEvent(done);
   owner.join();

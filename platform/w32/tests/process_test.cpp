@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "testkit/time_scale.h"
 #include "w32/codepage.h"
 #include "w32/file.h"
 #include "w32/sync.h"
@@ -168,7 +169,7 @@ TEST_F(Processes, WinExecStartsFromTheCommandLineWithoutAShell) {
   std::string line = "\"" + Self() + "\" --proc-child-args \"" + out + "\" \"two words\" $HOME;x";
   EXPECT_GT(WinExec(line.c_str(), SW_SHOWMINNOACTIVE), 31u);
   std::string got;
-  for (int i = 0; i < 3000 && (got = Slurp(out)).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testkit::WaitFor("the child's output in " + out, [&] { return !(got = Slurp(out)).empty(); }, 30000, {}, 10);
   EXPECT_EQ(got, "two words|$HOME;x|");
   EXPECT_EQ(WinExec((dir_ + "/missing program").c_str(), SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(WinExec("", SW_SHOWNORMAL), 0u);

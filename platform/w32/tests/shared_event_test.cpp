@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "testkit/time_scale.h"
 #include "w32/message.h"
 #include "w32/process.h"
 #include "w32/sync.h"
@@ -22,7 +23,7 @@ namespace w32 {
 namespace {
 
 constexpr DWORD kChildWait = 20000;
-constexpr int kPolls = 2000;
+constexpr int kHeldWaitMs = 10000;
 
 // Exit codes of the child roles besides the ones they pass on.
 constexpr int kChildBadCall = 90;
@@ -105,11 +106,10 @@ Proc Start(const char* role, const std::u16string& name) {
 
 // Opens the name once the child holds it (null when it never does).
 HANDLE OpenWhenHeld(const std::u16string& name) {
-  for (int i = 0; i < kPolls; ++i) {
-    if (HANDLE h = OpenEventW(EVENT_ALL_ACCESS, 0, name.c_str())) return h;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return nullptr;
+  HANDLE h = nullptr;
+  testkit::WaitFor("the child's event", [&] { return (h = OpenEventW(EVENT_ALL_ACCESS, 0, name.c_str())) != nullptr; },
+                   kHeldWaitMs, {}, 5);
+  return h;
 }
 
 TEST(SharedEvents, ACreateInAnotherProcessFindsTheNameAndItsSetReachesTheHolder) {

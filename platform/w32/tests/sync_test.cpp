@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/time_scale.h"
 #include "w32/clock.h"
 #include "w32/handle.h"
 #include "w32/interlocked.h"
@@ -60,7 +61,7 @@ TEST(Events, AutoResetReleasesOneWaiterManualStaysSignalled) {
   std::vector<std::thread> ts;
   for (int i = 0; i < 2; ++i)
     ts.emplace_back([&] {
-      if (WaitForSingleObject(aut, 400) == WAIT_OBJECT_0) ++woke;
+      if (WaitForSingleObject(aut, static_cast<DWORD>(testkit::ScaledMs(400))) == WAIT_OBJECT_0) ++woke;
     });
   std::this_thread::sleep_for(milliseconds(50));
   SetEvent(aut);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "testkit/time_scale.h"
 #include "w32/clock.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -188,7 +189,8 @@ TEST(Timers, WakeHookCalledWhenTimerBecomesDue) {
     KillTimer(nullptr, id);
     SetQueueWakeHook(GetCurrentThreadId(), nullptr);
   });
-  for (int i = 0; i < 2000 && timers.load() < 3; ++i) std::this_thread::sleep_for(milliseconds(5));
+  testkit::WaitFor("three timer messages", [&] { return timers.load() >= 3; }, 10000,
+                   [&] { return std::to_string(timers.load()); }, 5);
   SetEvent(done);
   owner.join();
   // Every pass of the loop began with a kick from the hook. (A thread held

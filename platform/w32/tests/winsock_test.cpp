@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/time_scale.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
 #include "w32/window.h"
@@ -29,8 +30,9 @@ namespace {
 constexpr UINT kSockMsg = WM_USER + 10;
 constexpr UINT kOtherMsg = WM_USER + 11;
 constexpr UINT kMarkerMsg = WM_USER + 12;
-constexpr int kWait = 5000;   // ms for something that must arrive
-constexpr int kQuiet = 200;   // ms in which something must not arrive
+// ms for something that must arrive, times the suite's time scale
+const int kWait = testkit::ScaledMs(5000);
+constexpr int kQuiet = 200;  // ms in which something must not arrive
 
 struct Note {
   UINT msg;
@@ -221,10 +223,7 @@ TEST_F(Winsock, StreamPairTransfersAndReportsWsaErrors) {
   char buf[16] = {};
   // FIONREAD tells what recv can take.
   w32::u_long avail = 0;
-  for (int i = 0; i < 100 && avail < 5; ++i) {
-    ASSERT_EQ(ioctlsocket(s, FIONREAD, &avail), 0);
-    if (avail < 5) Sleep(5);
-  }
+  testkit::PollUntil([&] { return ioctlsocket(s, FIONREAD, &avail) != 0 || avail >= 5; }, kWait, 5);
   EXPECT_EQ(avail, 5u);
   EXPECT_EQ(recv(s, buf, 3, MSG_PEEK), 3);
   EXPECT_EQ(recv(s, buf, sizeof(buf), 0), 5);
@@ -239,20 +238,13 @@ TEST_F(Winsock, StreamPairTransfersAndReportsWsaErrors) {
   // The peer's orderly close reads as 0.
   ASSERT_EQ(shutdown(c, SD_SEND), 0);
   int n = SOCKET_ERROR;
-  for (int i = 0; i < 200; ++i) {
-    n = recv(s, buf, sizeof(buf), 0);
-    if (n != SOCKET_ERROR) break;
-    Sleep(5);
-  }
+  testkit::PollUntil([&] { return (n = recv(s, buf, sizeof(buf), 0)) != SOCKET_ERROR; }, kWait, 5);
   EXPECT_EQ(n, 0);
 
   // Sending to a closed peer fails with a WSA number and raises no signal.
   Close(c);
   int r = 0;
-  for (int i = 0; i < 200 && r != SOCKET_ERROR; ++i) {
-    r = send(s, "x", 1, 0);
-    if (r != SOCKET_ERROR) Sleep(5);
-  }
+  testkit::PollUntil([&] { return (r = send(s, "x", 1, 0)) == SOCKET_ERROR; }, kWait, 5);
   EXPECT_EQ(r, SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), static_cast<int>(WSAECONNRESET));
 }
@@ -809,7 +801,7 @@ TEST_F(Winsock, CloseWhileNotifierPollsPostsNothingAfterwards) {
       for (int i = kSockets / 2; i < kSockets; ++i) recv(receivers[static_cast<std::size_t>(i)], b, sizeof(b), 0);
     }
   });
-  while (rounds.load() < 20) Sleep(1);
+  EXPECT_TRUE(testkit::PollUntil([&] { return rounds.load() >= 20; }, kWait, 1));
   for (int i = 0; i < kSockets / 2; ++i) {
     SOCKET r = receivers[static_cast<std::size_t>(i)];
     char b[8];

@@ -16,6 +16,7 @@
 #include "../../qk_core/tests/core_fixture.h"
 #include "../../qk_data/tests/data_fixture.h"
 #include "module_services_double.h"
+#include "testkit/time_scale.h"
 #include "views/view.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -59,9 +60,9 @@ class CCountingModule : public CDataCompiler {
 };
 
 // Dispatches the kernel's messages, idle like the framework between them,
-// until the condition holds or the time is up.
+// until the condition holds or the time (times the suite's time scale) is up.
 inline bool PumpKernelUntil(int ms, const std::function<bool()>& until) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
   while (std::chrono::steady_clock::now() < end) {
     w32::MSG msg{};
     bool any = false;

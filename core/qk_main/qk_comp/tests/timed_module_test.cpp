@@ -80,7 +80,7 @@ class CCompiledInstrument : public qk_core::CKernelInstrument {
  public:
   CCompiledInstrument(CInstrument* instrument, DWORD index) : instrument_(instrument), index_(index) {}
   const char* KernelName() override { return instrument_->Name.Text; }
-  DWORD& KernelStateFlags() override { return instrument_->StateFlags; }
+  utilkit::TSharedBits& KernelStateFlags() override { return instrument_->StateFlags; }
   DWORD RuntimeIndex() override { return index_; }
   DWORD TimerFlags() override { return instrument_->TimerInfo.Flags; }
   void SetTimerStep(DWORD step, DWORD step2) override { instrument_->TimerInfo.SetTimerStep(step, step2, nullptr); }

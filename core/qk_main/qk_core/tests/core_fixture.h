@@ -24,6 +24,7 @@
 #include "qk_core/core.h"
 #include "qk_main/log.h"
 #include "rtbase/timing.h"
+#include "testkit/time_scale.h"
 #include "w32/message.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
@@ -47,7 +48,7 @@ class TTestInstrument : public CKernelInstrument {
  public:
   TTestInstrument(TCallLog& log, std::string name, DWORD index) : log_(log), name_(std::move(name)), index_(index) {}
   const char* KernelName() override { return name_.c_str(); }
-  DWORD& KernelStateFlags() override { return stateFlags; }
+  utilkit::TSharedBits& KernelStateFlags() override { return stateFlags; }
   DWORD RuntimeIndex() override { return index_; }
   DWORD TimerFlags() override { return timerFlags; }
   void SetTimerStep(DWORD step, DWORD step2) override {
@@ -73,7 +74,7 @@ class TTestInstrument : public CKernelInstrument {
     return false;
   }
 
-  DWORD stateFlags = 0;
+  utilkit::TSharedBits stateFlags = 0;
   DWORD timerFlags = 0;
   DWORD exceptionMethod = kNoMethod;
   DWORD lastReasons = 0;
@@ -371,9 +372,9 @@ class TTestCommunicator : public CDataCommunicator {
 };
 
 // Dispatches the test thread's messages until pred holds; false after a
-// bounded time without it.
+// bounded time (times the suite's time scale) without it.
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
   for (;;) {
     w32::MSG msg{};
     bool any = false;

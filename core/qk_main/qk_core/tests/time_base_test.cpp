@@ -4,6 +4,7 @@
 #include "qk_core/time_base.h"
 
 #include "core_fixture.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_core_test {
@@ -196,9 +197,7 @@ TEST_F(TimeBaseTest, WorkerTimerRunsTheEstimator) {
   // The worker runs the estimator on its own timer; the first tick
   // leaves state 0.
   ASSERT_EQ(0u, t->Init());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (t->Snapshot().State == 0 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testkit::WaitFor("the estimator's first tick", [&] { return t->Snapshot().State != 0; }, 20000, {}, 20);
   EXPECT_EQ(1u, t->Snapshot().State);
   t->DelayedDoneAndFree(true, true);
 }

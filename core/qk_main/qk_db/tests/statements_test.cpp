@@ -11,6 +11,7 @@
 
 #include "db_fixture.h"
 #include "qk_db/profiler.h"
+#include "testkit/time_scale.h"
 #include "w32/thread.h"
 
 namespace qk_test {
@@ -23,13 +24,12 @@ public:
   std::atomic<bool> Running{false}, Released{false};
   bool Run() override {
     Running = true;
-    for (int i = 0; i < 30000 && !Released; ++i) {
+    testkit::WaitUntil([&] {
       w32::EnterCriticalSection(&c_.QueueLock);
       const bool stop = c_.Status & odbclink::stStopRequested;
       w32::LeaveCriticalSection(&c_.QueueLock);
-      if (stop) break;
-      w32::Sleep(1);
-    }
+      return stop || Released;
+    }, 30000, 1);
     return true;
   }
 

@@ -24,6 +24,7 @@
 #include "qk_ipc/records.h"
 #include "qk_main/core.h"
 #include "qk_serv/driver_manager.h"
+#include "testkit/time_scale.h"
 #include "w32/memory.h"
 #include "w32/message.h"
 #include "w32/module.h"
@@ -447,7 +448,7 @@ TEST(Driver2Packets, OperationsWithoutAPacketSendNothing) {
 
 // --- The host program ------------------------------------------------------------------------
 
-constexpr DWORD kDrv2CycleWaitMs = 10000;
+const DWORD kDrv2CycleWaitMs = static_cast<DWORD>(testkit::ScaledMs(10000));  // times the time scale
 
 std::string Drv2HostPath() { return w32::RunDirectory() + "/../bin/drvstub"; }
 

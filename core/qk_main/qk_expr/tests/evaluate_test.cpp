@@ -14,6 +14,7 @@
 #include "qk_expr/messages.h"
 #include "qk_main/log.h"
 #include "rtbase/fpu.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -280,14 +281,12 @@ TEST(ExprEvaluate, InnermostFailureOnly) {
   EXPECT_EQ(v.Type, DWORD(qk_def::vtNotAValue));
   std::atomic<bool> entered{false};
   std::thread other([&] {
-    for (int i = 0; i < 2000 && !entered; ++i) {
-      if (w32::TryEnterCriticalSection(&e.EvaluateLock)) {
-        entered = true;
-        w32::LeaveCriticalSection(&e.EvaluateLock);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    testkit::WaitUntil([&] {
+      if (!w32::TryEnterCriticalSection(&e.EvaluateLock)) return false;
+      entered = true;
+      w32::LeaveCriticalSection(&e.EvaluateLock);
+      return true;
+    }, 2000, 1);
   });
   other.join();
   EXPECT_TRUE(entered);

@@ -15,6 +15,7 @@
 #include "qk_err/codes.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/message.h"
 
@@ -29,7 +30,7 @@ inline constexpr DWORD kPending = qk_err::ecCompileProjectWait;
 // Dispatches the thread's messages until pred holds; false after a bounded
 // time without it.
 inline bool PumpProjectUntil(const std::function<bool()>& pred, int timeoutMs = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
   for (;;) {
     w32::MSG msg{};
     while (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {

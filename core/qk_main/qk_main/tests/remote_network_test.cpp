@@ -26,6 +26,7 @@
 #include "project_fixture.h"
 #include "recording_project.h"
 #include "served_module.h"
+#include "testkit/time_scale.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
 #include "qk_data/communicators.h"
@@ -639,9 +640,8 @@ TEST_F(RemoteNetworkHistoryTest, LosingTheServerReleasesAWaitingRequestWithTheRe
   ASSERT_EQ(qk_err::ecCompileProjectWait, AskOnce(qk_db::hvrExactTimeValue, qk_test::ReaderRowTime(7)));
   // The serving side queues the request for its window, which does not run
   // here: the request waits there until the server is gone.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetWaitMs);
-  while (manager->Queues.QueuedHistoryRequests() == 0 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  testkit::WaitFor("the request queued on the serving side",
+                   [&] { return manager->Queues.QueuedHistoryRequests() != 0; }, kNetWaitMs, {}, 1);
   ASSERT_EQ(1u, manager->Queues.QueuedHistoryRequests()) << "the request reached the serving side";
   EndServing();
   const qk_expr::THistoryNotify* n = Answer();

@@ -20,6 +20,7 @@
 #include "qk_main/remote_calls.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
+#include "testkit/time_scale.h"
 
 namespace rmtest {
 
@@ -47,7 +48,7 @@ struct TServedCalls {
   std::vector<CRPCServerStackElem*> Queue;
   std::vector<std::string> Requests;  // "Call" or "StartCall", as they came
   CRPCServerStackElem* Next(int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
     while (std::chrono::steady_clock::now() < end) {
       {
         std::lock_guard<std::mutex> g(Lock);

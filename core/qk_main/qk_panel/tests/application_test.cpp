@@ -30,6 +30,7 @@
 #include "qk_panel/panel.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_vinst/error_record.h"
+#include "testkit/time_scale.h"
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/view.h"
@@ -152,9 +153,9 @@ class PanelApplication : public ::testing::Test {
   }
 
   // Dispatches the kernel's and the framework's messages, idle between
-  // them, until the condition holds or the time is up.
+  // them, until the condition holds or the time (scaled) is up.
   static bool PumpUntil(const std::function<bool()>& until, int ms = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(ms));
     while (std::chrono::steady_clock::now() < end) {
       w32::MSG msg{};
       bool any = false;

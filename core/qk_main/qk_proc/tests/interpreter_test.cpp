@@ -14,6 +14,7 @@
 #include "qk_proc/messages.h"
 #include "qk_serv/wave_player.h"
 #include "rtbase/timing.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST(ProcedureRunning, PauseEndsTheStepAndItsContinuationWaits) {
   EXPECT_GE(t.inst.Continuations[1], 1u);
   EXPECT_LE(t.inst.Continuations[1], 50u);
   // Once the wake time has come the procedure goes on.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(10));
   while (p->RunState() == rsPausing && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     p->Prepare(false, &t.inst);

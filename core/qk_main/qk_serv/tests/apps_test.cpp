@@ -18,6 +18,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_serv/apps.h"
+#include "testkit/time_scale.h"
 #include "w32/module.h"
 #include "w32/process.h"
 
@@ -40,14 +41,7 @@ struct TAppsTempDir {
   ~TAppsTempDir() { std::system(("rm -rf '" + Path + "'").c_str()); }
 };
 
-bool AppsWaitFor(const std::function<bool()>& pred) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+bool AppsWaitFor(const std::function<bool()>& pred) { return testkit::WaitUntil(pred, 20000, 5); }
 
 std::string AppsReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qk_serv/wave_player.h"
+#include "testkit/time_scale.h"
 #include "wave_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 using wavetest::WaveBytes;
 
 bool WaveWaitIdle(vsound::CWavePlayer& p, std::chrono::milliseconds bound) {
-  const auto end = Clock::now() + bound;
+  const auto end = Clock::now() + testkit::Scaled(bound);
   while (p.GetPlayerStatus() != vsound::kPlayerIdle) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

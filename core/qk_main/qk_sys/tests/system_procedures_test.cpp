@@ -21,6 +21,7 @@
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "rtbase/str.h"
+#include "testkit/time_scale.h"
 #include "views/vview.h"
 #include "w32/errors.h"
 #include "w32/module.h"
@@ -214,9 +215,7 @@ TEST_F(SystemProceduresTest, StopProgramSignalsOnlyAProgramStartedHereThatStillR
   EXPECT_TRUE(SysProcessExists(pid));
   Call(qk_sys::kIdStopProgramOk, {SysBool(false), SysCard(pid)});
   EXPECT_TRUE(qk_def::ValueToBoolean(args[0], 0));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (SysProcessExists(pid) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  testkit::WaitFor("the stopped program's end", [&] { return !SysProcessExists(pid); }, 20000, {}, 5);
   EXPECT_FALSE(SysProcessExists(pid)) << "left behind";
   // Ended: the identifier is no longer ours to signal.
   Call(qk_sys::kIdStopProgram, {SysCard(pid)});

@@ -99,7 +99,8 @@ class CElemSize {
 // The axes of a size list: rows (vertical resolution) and columns.
 inline constexpr std::uint8_t kAxisRows = 0;
 inline constexpr std::uint8_t kAxisColumns = 1;
-// The display's resolution (dots per inch) on an axis; 96 headless.
+// The display's resolution (dots per inch) on an axis, read once per
+// process; 96 headless.
 std::uint32_t DisplayResolution(std::uint8_t axis);
 
 class COverwrite {

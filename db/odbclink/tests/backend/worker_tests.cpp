@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "odbclink/connection.h"
 #include "owner.h"
+#include "testkit/time_scale.h"
 #include "w32/thread.h"
 
 namespace {
@@ -172,8 +173,7 @@ TEST_F(WorkerTest, RemovedRequestsPostNothing) {
   std::uint32_t sh = s->Handle;
   ASSERT_TRUE(c.InitThread());
   ASSERT_TRUE(c.ExecuteCommand(sh, false, false));
-  auto start = Clock::now();
-  while (!(Flags(s) & cfExecuting) && Clock::now() - start < std::chrono::seconds(10)) w32::Sleep(1);
+  testkit::PollUntil([&] { return (Flags(s) & cfExecuting) != 0; }, testkit::ScaledMs(10000), 1);
   ASSERT_TRUE(Flags(s) & cfExecuting) << "the statement ended before it was seen running";
   c.DeleteCommand(sh);
   CCommand* found = nullptr;

@@ -61,7 +61,7 @@ struct TRun {
 
 TRun& Run() {
   static TRun* run = [] {
-    TAppAllocations application;
+    [[maybe_unused]] TAppAllocations application;  // empty without the leak checker
     // Loaded for the whole process: the host's scan unloads what it
     // loaded, and the fuzzer keeps counting in a library's code after it
     // was unloaded once.
@@ -134,7 +134,7 @@ bool Same(const qk_def::TValue& a, const qk_def::TValue& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TRun& run = Run();
-  TAppAllocations application;
+  [[maybe_unused]] TAppAllocations application;  // empty without the leak checker
   vi_tscan::CTextScannerInstrument& t = *run.Scanner;
   const std::string in = run.Dir + "/in.ini", out = run.Dir + "/out.ini";
   std::ofstream(in, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));

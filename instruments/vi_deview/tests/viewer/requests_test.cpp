@@ -243,15 +243,18 @@ TEST_F(ViewerRequests, TheWindowsOwnSettingsByTheirCodes) {
 
   // The legend's position and the legend rebuild the window; an
   // unchanged position leaves it.
+  // A window made again may take the freed one's address: its serial tells.
   const CViewerChartWindow* before = v.chartWindow;
+  const std::uint64_t beforeSerial = before->Serial();
   q.PostCard(rqLegendPosition, v.chart.Legend.Position, false);
   process();
   EXPECT_EQ(v.chartWindow, before) << "21: an unchanged position does nothing";
+  EXPECT_EQ(v.chartWindow->Serial(), beforeSerial);
   q.PostCard(rqLegendPosition, vchart::kLegendUp, false);
   process();
   ASSERT_NE(v.chartWindow, nullptr);
   EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendUp);
-  EXPECT_NE(v.chartWindow, before) << "21: the window made again";
+  EXPECT_NE(v.chartWindow->Serial(), beforeSerial) << "21: the window made again";
   EXPECT_EQ(v.chart.RunState, kCommandIdle);
   auto* legend = new CCountedCopy;
   legend->Legend.Position = vchart::kLegendLeft;
@@ -304,7 +307,7 @@ TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
   model->Legend.Position = vchart::kLegendDown;
   model->FlagWord = csPrintCopy | csSuspended;
   vchart::CChart* object = model;
-  const CViewerChartWindow* before = v.chartWindow;
+  const std::uint64_t before = v.chartWindow->Serial();
   const DWORD seriesBefore = v.chart.Series->count;
   v.chart.FlagWord |= csBusy;
   v.browseFlags &= ~bfReread;
@@ -323,7 +326,7 @@ TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
   EXPECT_EQ(v.chart.FlagWord & (csPrintCopy | csSuspended), 0u) << "the viewer's own flags, not the copy's";
   EXPECT_EQ(v.chart.Series->count, seriesBefore) << "the series of the active group";
   ASSERT_NE(v.chartWindow, nullptr);
-  EXPECT_NE(v.chartWindow, before) << "the windows made again";
+  EXPECT_NE(v.chartWindow->Serial(), before) << "the windows made again";
   EXPECT_EQ(CCountedCopy::Released, 1);
 
   auto* axes = new CCountedCopy;

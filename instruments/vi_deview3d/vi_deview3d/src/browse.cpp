@@ -185,10 +185,16 @@ void CViewer::BrowseLayout(bool on) {
     if (chart.Axes != nullptr)
       for (vlist::CListElem* e = chart.Axes->first; e != nullptr; e = e->next)
         if (view::CView* view = static_cast<vchart::CAxis*>(e)->View) view->MakeEvent(kAxisEventKind, kBrowseBegins);
-    axis.SetBegin(axis.Start.JulianDate);
-    axis.FirstGridPixel = 0;
-    axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
-    axis.Phase = 0;
+    {
+      // The window, the cursor and the browse state are read by the
+      // frames the render thread draws; the values window opens outside
+      // the lock.
+      const CSeriesChangeLock change;
+      axis.SetBegin(axis.Start.JulianDate);
+      axis.FirstGridPixel = 0;
+      axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
+      axis.Phase = 0;
+    }
     if ((chart.Content & kContentValues) != 0 && chart.AuxWindow == nullptr) {
       vcom::CRect r = chart.Browse.ValuesRect;
       if (r.width == 0 || r.height == 0) {
@@ -205,10 +211,15 @@ void CViewer::BrowseLayout(bool on) {
         chart.AuxWindow = vchart::CValuesWindow::Open(root, r.x, r.y, r.width, r.height, Name.Text,
                                                       DWORD(sizeof Name.Text - 1), &chart, this);
     }
-    if (seriesBuffers != nullptr && !seriesBuffers->AllEmpty())
+    if (seriesBuffers != nullptr && !seriesBuffers->AllEmpty()) {
+      const CSeriesChangeLock change;
       for (INT i = 0; i < seriesBuffers->count; ++i) seriesBuffers->Seek(i, axis.End.JulianDate, kSeekAtOrBefore);
+    }
   } else {
-    chart.BrowseMode = 0;
+    {
+      const CSeriesChangeLock change;
+      chart.BrowseMode = 0;
+    }
     reading.CloseCursorView();
   }
   DeleteDisplayList(timeCursorList);

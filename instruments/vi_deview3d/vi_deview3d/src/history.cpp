@@ -251,6 +251,7 @@ void CViewer::ReadPageInit(qk_def::CUTC time, DWORD kind, DWORD direction, DWORD
   h.readStart = axis.Start;
   h.readEnd = axis.End;
   if (seriesBuffers != nullptr) {
+    const CSeriesChangeLock change;
     seriesBuffers->ClearAllLeadIns();
     seriesBuffers->ResetAll();
   }
@@ -286,7 +287,10 @@ void CViewer::GetNextValue(qk_data::CMergerValueInfo& record) {
   const double last = chart.Browse.LastData.JulianDate;
   auto toEdges = [&](bool clearLeadIns) {
     pageState = psEdgesDue;
-    if (clearLeadIns && seriesBuffers != nullptr) seriesBuffers->ClearAllLeadIns();
+    if (clearLeadIns && seriesBuffers != nullptr) {
+      const CSeriesChangeLock change;
+      seriesBuffers->ClearAllLeadIns();
+    }
     PostCommand(this, kCommandEvent, cmGetFirstValue);
   };
   pageState = psPageForwards;
@@ -649,6 +653,7 @@ void CViewer::FinishBrowse() {
 
 void CViewer::BrowseOn() {
   if (historyMerger == nullptr || chart.BrowseMode != 0) return;
+  const CSeriesChangeLock change;
   pageState = psRangeAwaited;
   browseSetup = 0;
   chart.Browse.FirstData.JulianDate = kUnknownFirst;
@@ -664,6 +669,7 @@ void CViewer::BrowseOn() {
 
 void CViewer::BrowseOff() {
   if (historyMerger == nullptr || chart.BrowseMode == 0) return;
+  const CSeriesChangeLock change;
   if (errorBox != nullptr) {
     errorBox->Done();
     delete errorBox;

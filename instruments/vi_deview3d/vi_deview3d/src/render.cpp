@@ -353,8 +353,8 @@ void CViewer::DrawValueLabels(DWORD mode) {
     return;
   }
   if (chart.MainAxis == nullptr) return;
-  LayoutValueAxis(chart.MainAxis, 2 * hh);
-  DrawAxisLabels(*this, *chart.MainAxis, SnapshotOfAxis(*chart.MainAxis, 2 * hh, true));
+  // Laid out for the drawing only: the axis itself belongs to the GUI thread.
+  DrawAxisLabels(*this, *chart.MainAxis, SnapshotOfAxis(*chart.MainAxis, 2 * hh, false));
 }
 
 void CViewer::DrawTitle(DWORD mode) {

@@ -432,6 +432,8 @@ bool CViewer::StoreHistoryValue(bool asLeadIn, const qk_data::CMergerValueInfo& 
   if (list == nullptr || !list->FindByElement(info.PDataElement, info.Index, series) || series->sampleBuffer == nullptr)
     return true;
   auto* buffer = static_cast<CSeriesBuffer*>(series->sampleBuffer);
+  // A history answer may arrive outside the commands that hold the lock.
+  const CSeriesChangeLock change;
   if (!asLeadIn) chart.browseStamp = info.UTC;
   TSample3D sample;
   sample.time = info.UTC;

@@ -6,7 +6,8 @@
 // file that fontconfig has. A family's scripts are the character sets
 // whose probe letters its fonts cover (kFontScripts); outline families are
 // reported with output precision 3 and font type 4, bitmap families with
-// output precision 1 and font type 1.
+// output precision 1 and font type 1. The families are listed once and
+// kept until the configuration (SetEnumFontConfig) or its fonts change.
 //
 // Threads: any thread (fontconfig is asked under the fonts' own lock).
 // Errors: a null or unknown font gives the default font's parameters.

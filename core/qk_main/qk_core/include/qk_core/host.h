@@ -18,6 +18,7 @@
 #include "qk/types.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "utilkit/shared_bits.h"
 #include "w32/handle.h"
 
 namespace qk_expr {
@@ -73,7 +74,7 @@ class CKernelInstrument {
  public:
   virtual ~CKernelInstrument() = default;
   virtual const char* KernelName() = 0;      // CP1250
-  virtual DWORD& KernelStateFlags() = 0;     // StateFlags
+  virtual utilkit::TSharedBits& KernelStateFlags() = 0;  // StateFlags
   virtual DWORD RuntimeIndex() = 0;          // its activation record
   virtual DWORD TimerFlags() = 0;            // TimerInfo.Flags
   // TimerInfo.SetTimerStep without an expression engine.

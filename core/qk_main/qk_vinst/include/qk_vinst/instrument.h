@@ -11,10 +11,11 @@
 // manager), belongs to the compiler's administrator and ends through Done
 // followed by its release (DestroyInstrument). It owns its texts, access
 // list, read expressions, conditions, procedures, group list and stack
-// frame. It is never copied. Threads: GUI thread only. Errors: readers
-// answer false with a Czech message in the caller's buffer (highest index,
-// characters); faults of meaning become compile errors titled by the
-// instrument's name.
+// frame. It is never copied. Threads: GUI thread only, save StateFlags,
+// which the render thread of a 3D instrument reads while the kernel sets
+// it. Errors: readers answer false with a Czech message in the caller's
+// buffer (highest index, characters); faults of meaning become compile
+// errors titled by the instrument's name.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "qk_net/value.h"
 #include "qk_vinst/timer_info.h"
 #include "utilkit/list.h"
+#include "utilkit/shared_bits.h"
 #include "views/vtape.h"
 #include "views/vview.h"
 
@@ -276,7 +278,9 @@ class CInstrument : public view::CNodeView {
   INT SourcePosition = -1;
   INT ClassHandle = -1;
   DWORD InstrumentOptions = ioWritesOutputs;
-  DWORD StateFlags = 0;
+  // Set by the kernel on the GUI thread each cycle and read by the render
+  // threads of the 3D instruments: each bit operation is atomic.
+  utilkit::TSharedBits StateFlags = 0;
   DWORD OptionFlags = 0;
   qk_expr::TStr63_ Name{};
   char OwnerName[64] = {};

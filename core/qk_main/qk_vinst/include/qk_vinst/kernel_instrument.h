@@ -21,7 +21,7 @@ class CKernelInstrumentLink : public qk_core::CKernelInstrument {
   explicit CKernelInstrumentLink(CInstrument* instrument) : instrument_(instrument) {}
 
   const char* KernelName() override { return instrument_->Name.Text; }
-  DWORD& KernelStateFlags() override { return instrument_->StateFlags; }
+  utilkit::TSharedBits& KernelStateFlags() override { return instrument_->StateFlags; }
   DWORD RuntimeIndex() override { return DWORD(instrument_->RuntimeIndex); }
   DWORD TimerFlags() override { return instrument_->TimerInfo.Flags; }
   // An own time step (an instrument of a data-driven module without a
