@@ -436,6 +436,12 @@ namespace {
 // of the log, the plant runs on (its reports go on to the time limit),
 // and the 3D tab shows the reason in each instrument's place.
 TEST_F(PlantExample, WithoutA3DContextTheInstrumentsShowWhyAndThePlantRunsOn) {
+#if defined(__SANITIZE_THREAD__)
+  // The failed driver load unloads the display's rasteriser, a library the
+  // race suppressions name by its frames; ThreadSanitizer ends any process
+  // in which such a library is unloaded.
+  GTEST_SKIP() << "ThreadSanitizer ends a process that unloads a library its suppressions name";
+#endif
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 7}"}});
   const fs::path shot = folder / "no_context.png";
   auto clock = FixedClock();
