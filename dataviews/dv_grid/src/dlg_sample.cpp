@@ -16,8 +16,6 @@ constexpr std::int32_t kTextMargin = 2;
 constexpr std::int32_t kStackedLetters = 4;
 
 std::int32_t Width(const gr_dta::TItemBorder& s) { return std::max<std::int32_t>(0, s.width); }
-// The width a side takes: line, gap, line when it is double.
-std::int32_t Occupied(const gr_dta::TItemBorder& s) { return (s.flags & bfDouble) ? 3 * Width(s) : Width(s); }
 // How far a side reaches in for its neighbours' lines.
 std::int32_t Extent(const gr_dta::TItemBorder& s) { return (s.flags & bfDouble) ? 2 * Width(s) : Width(s); }
 
@@ -118,7 +116,7 @@ void CSampleColor::PaintText(std::int32_t w, std::int32_t h) {
   const char* text = dv_grid_::_SampleText;
   const auto len = static_cast<std::uint32_t>(std::strlen(text));
   const std::int32_t tw = vgr::GetTextW2(font, len, text), td = vgr::GetTextD(font);
-  const std::int32_t rm = ShowBorder ? Occupied(Border.side[bsRight]) : 0;
+  const std::int32_t rm = ShowBorder ? OccupiedWidth(Border.side[bsRight]) : 0;
   const bool centre = (Placement & plCenter) != 0, right = !centre && (Placement & plRight) != 0;
   const bool middle = (Placement & plMiddle) != 0, bottom = !middle && (Placement & plBottom) != 0;
   if (Placement & plStacked) {
@@ -195,13 +193,13 @@ void CSampleColor::PaintSides(std::int32_t w, std::int32_t h) {
         if (dbl) vLines(w - 1 - 2 * n, -1, tE, h - 1 - bE);
         break;
       case bsInnerH: {
-        const std::int32_t y0 = h / 2 - Occupied(b) / 2;
+        const std::int32_t y0 = h / 2 - OccupiedWidth(b) / 2;
         hLines(y0, 1, lE, w - 1 - rE);
         if (dbl) hLines(y0 + 2 * n, 1, lE, w - 1 - rE);
         break;
       }
       default: {
-        const std::int32_t x0 = w / 2 - Occupied(b) / 2;
+        const std::int32_t x0 = w / 2 - OccupiedWidth(b) / 2;
         vLines(x0, 1, tE, h - 1 - bE);
         if (dbl) vLines(x0 + 2 * n, 1, tE, h - 1 - bE);
         break;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/texts.h"
@@ -57,6 +58,17 @@ CShadedNodeView::~CShadedNodeView() {
 void CShadedNodeView::NewRect(const vcore::TRect& rect) {
   view::CNodeView::NewRect(rect);
   if (points_) points_->NewRect({0, 0, rect.w, rect.h});
+  if (child_ == nullptr) return;
+  vcore::TRect area = rect;
+  GetDVRect(&area);
+  const vcore::TRect& now = child_->Rect;
+  if (area.x != now.x || area.y != now.y || area.w != now.w || area.h != now.h) child_->NewRect(area);
+}
+
+void CShadedNodeView::GetDVRect(vcore::TRect* rect) const {
+  const std::int32_t top = OccupiedWidth(border.side[bsTop]), bottom = OccupiedWidth(border.side[bsBottom]);
+  const std::int32_t left = OccupiedWidth(border.side[bsLeft]), right = OccupiedWidth(border.side[bsRight]);
+  *rect = vcore::TRect{left, top, rect->w - left - right, rect->h - top - bottom};
 }
 
 void CShadedNodeView::InitPoints() {

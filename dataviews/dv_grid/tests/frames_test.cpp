@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
 #include "grid_test.h"
@@ -42,6 +43,41 @@ CFrameListElem* AddFrame(gr_dta::CFrameList& list, vdata::CDataView* dv, std::ui
   f->frameView->SetChild(dv);
   f->kind = kind;
   return list.Append(std::move(f));
+}
+
+// A resized frame gives its DataView the area inside its border: a
+// side's width, three times it when double; without a border the whole.
+TEST(FrameView, AResizedFrameGivesItsDataViewTheAreaInsideItsBorder) {
+  struct TCase {
+    std::int8_t top, bottom, left, right;
+    std::uint8_t leftFlags;
+    vcore::TRect want;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, 0, 0, {0, 0, 120, 80}},
+      {2, 1, 1, 3, 0, {1, 2, 116, 77}},
+      {2, 1, 1, 3, sw_dlg::bfDouble, {3, 2, 114, 77}},
+      {-1, 0, 0, 0, 0, {0, 0, 120, 80}},
+  };
+  for (const TCase& c : cases) {
+    sw_dlg::CShadedNodeView frame;
+    frame.Init(vcore::TRect{10, 20, 60, 40});
+    auto* child = new NamedGraph("GRA0001");
+    child->Init(vcore::TRect{0, 0, 60, 40});
+    frame.SetChild(child);
+    frame.border.side[sw_dlg::bsTop].width = c.top;
+    frame.border.side[sw_dlg::bsBottom].width = c.bottom;
+    frame.border.side[sw_dlg::bsLeft].width = c.left;
+    frame.border.side[sw_dlg::bsLeft].flags = c.leftFlags;
+    frame.border.side[sw_dlg::bsRight].width = c.right;
+    frame.NewRect(vcore::TRect{10, 20, 120, 80});
+    const vcore::TRect got = child->Rect;
+    EXPECT_EQ(got.x, c.want.x) << int(c.top) << int(c.left);
+    EXPECT_EQ(got.y, c.want.y) << int(c.top) << int(c.left);
+    EXPECT_EQ(got.w, c.want.w) << int(c.top) << int(c.left);
+    EXPECT_EQ(got.h, c.want.h) << int(c.top) << int(c.left);
+    frame.Done();
+  }
 }
 
 TEST(FrameNames, DefaultNamesCountOnAndTakenNamesGetATwoDigitCopy) {

@@ -48,6 +48,14 @@ void FromViewPaper(const vgr::TPaper& paper, gr_dta::TPaper& out);
 // the bits every pane write clears.
 enum : std::uint32_t { bsTop = 0, bsBottom = 1, bsLeft = 2, bsRight = 3, bsInnerV = 4, bsInnerH = 5, bsSides = 6 };
 enum : std::uint8_t { bfDouble = 0x01, bfStyleBit = 0x02, bfMixed = 0x40, bfWriteCleared = 0xC0 };
+
+// The width a border side takes in from its edge: line, gap, line when it
+// is double (three times its width), else its width; a negative width
+// takes none.
+inline std::int32_t OccupiedWidth(const gr_dta::TItemBorder& side) {
+  const std::int32_t width = side.width > 0 ? side.width : 0;
+  return (side.flags & bfDouble) != 0 ? 3 * width : width;
+}
 // The sample's placement bits (the cell's justification bits).
 enum : std::uint32_t {
   plCenter = 1u << 2,

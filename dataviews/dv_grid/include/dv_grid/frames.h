@@ -57,8 +57,13 @@ class CShadedNodeView : public view::CNodeView {
  public:
   CShadedNodeView();
   ~CShadedNodeView() override;
-  // The handles view follows the frame's size.
+  // The handles view follows the frame's size, and the child DataView
+  // takes the area inside the border (GetDVRect) when it differs from its
+  // present one.
   void NewRect(const vcore::TRect& rect) override;
+  // The child's area in a frame of rect's size: inside the occupied widths
+  // of the border's four sides.
+  void GetDVRect(vcore::TRect* rect) const;
   // Makes the handles view (once) and shows it; DonePoints ends it,
   // HidePoints and ShowPoints hide and show one that exists.
   void InitPoints();
