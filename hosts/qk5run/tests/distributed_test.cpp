@@ -19,7 +19,9 @@
 //   restarted, or the stopped one going on, stays passive without running
 //   one step as active; a client that writes at every step hears of each
 //   write whether it was done, and every write done before the kill is on
-//   the copy that takes over;
+//   the copy that takes over; run from one source, the pair hands a reader
+//   and a writer to the other copy at each of three kills in a row, and
+//   the writer's writes are done again;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped.
@@ -513,9 +515,7 @@ TEST_F(SyncPair, BothCopiesFromOneSourceLeaveOutTheirOwnEntryAndOneServes) {
 // active copy, three in a row, hands the clients to the other copy within
 // the time the services take to see the loss and a poll of the clients;
 // the killed copy, restarted, stays passive until the next kill.
-// Disabled while the writer of this pair hears every write after a switch
-// as failed although the copy that took over holds it.
-TEST_F(SyncPair, DISABLED_ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
+TEST_F(SyncPair, ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
   // The services' failure time (2 s), a client's polling delay (1 s) and
   // its reconnection, with room for a loaded machine.
   constexpr int kTakenOverWithinMs = 10000;

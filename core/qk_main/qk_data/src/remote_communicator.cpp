@@ -133,6 +133,14 @@ bool CRemoteClientCommunicator::OutputRequest(DWORD& error, CCommunicatedValue* 
   error = 0;
   qk_expr::CDataElement* element = v->Element;
   if (PRemoteSection == nullptr || element == nullptr) return true;
+  // The write that goes out now is finished by its own answer. Marking for
+  // output leaves the error bit that a failed write before it set, and in a
+  // section whose server pushes its values no read clears it either: every
+  // later write would then end at once with the old error, confirmed or
+  // not. A read of the value still waiting keeps its answer.
+  w32::EnterCriticalSection(&ListLock);
+  if ((v->VStatus & qk_core::vsInputRequested) == 0) v->VStatus &= ~kFinishedWithError;
+  w32::LeaveCriticalSection(&ListLock);
   element->EnterDataArea(locked);
   CValueStream& stream = PRemoteSection->Values();
   const DWORD index = PRemoteSection->ServerIndex(element);

@@ -595,6 +595,39 @@ TEST(RemoteClientCommunicator, ValueItemsWithAndWithoutRegisteredAttributes) {
   set.Done();
 }
 
+// A write that failed (its connection ended) leaves its error on the
+// value; the next write of the value waits for its own answer and ends
+// with it. A read of the value still waiting keeps the error it got.
+TEST(RemoteClientCommunicator, AWriteAfterAFailedOneWaitsForItsOwnAnswer) {
+  constexpr DWORD kLost = 0x2746;
+  RemoteStep f;
+  DWORD error = 0;
+  f.comm.MarkOutput(&f.a, 0, false, false);
+  f.a.VStatus |= qk_core::vsOutputRequested;
+  f.comm.FinalizeWriting(0, kLost);
+  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
+  EXPECT_EQ(kLost, error);
+  // The kernel took the failure; the application writes again.
+  f.a.VStatus &= ~qk_core::vsOutputRequested;
+  f.comm.MarkOutput(&f.a, 0, false, false);
+  f.a.VStatus |= qk_core::vsOutputRequested;
+  ASSERT_TRUE(f.comm.OutputRequestStart());
+  EXPECT_TRUE(f.comm.OutputRequest(error, &f.a, false));
+  f.comm.OutputRequestCompleted();
+  EXPECT_FALSE(f.comm.OutputFinalized(&f.a, error)) << "ended by the old error before its answer";
+  f.comm.FinalizeWriting(0, 0);
+  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
+  EXPECT_EQ(0u, error);
+
+  f.x.VStatus = qk_core::vsInputRequested | qk_core::vsInputError | qk_core::vsOutputRequested;
+  f.x.LastError = kLost;
+  ASSERT_TRUE(f.comm.OutputRequestStart());
+  EXPECT_TRUE(f.comm.OutputRequest(error, &f.x, false));
+  f.comm.OutputRequestCompleted();
+  ASSERT_TRUE(f.comm.InputFinalized(&f.x, error));
+  EXPECT_EQ(kLost, error);
+}
+
 // The statistics of a remote client's communicator are added by the
 // network thread finishing requests (under the list lock) and by the
 // kernel's cycles on the GUI thread (without it): no update is lost and
