@@ -61,26 +61,16 @@ std::string FullPathOf(std::string_view nameIn, bool useCurrentDir, std::string_
       rest.remove_prefix(2);
     }
     if (!rest.empty() && rest[0] == '\\') {
-      if (drive) {
-        result = std::string{drive, ':', '\\'};
-      } else {
-        // The current drive; a native current directory has none.
-        std::string cur = CurrentDirOf(0);
-        if (cur.size() >= 2 && cur[1] == ':') result = std::string{Upper(cur[0]), ':', '\\'};
-        else result = "\\";
-      }
+      // On the current drive: the platform's current directory is a native
+      // name, which has none, so the name stays rooted without a drive.
+      if (drive) result.append({drive, ':'});
+      result += '\\';
       rest.remove_prefix(1);
     } else {
-      std::string start;
-      if (useCurrentDir) {
-        DWORD d = (drive >= 'A' && drive <= 'Z') ? static_cast<DWORD>(drive - 'A' + 1) : 0;
-        start = CurrentDirOf(d);
-        if (start.empty()) start = "\\";
-      } else {
-        start = Backslashed(base);
-      }
-      if (!start.empty() && start.back() != '\\') start += '\\';
-      result = start;
+      const DWORD d = (drive >= 'A' && drive <= 'Z') ? static_cast<DWORD>(drive - 'A' + 1) : 0;
+      result = useCurrentDir ? CurrentDirOf(d) : Backslashed(base);
+      if (useCurrentDir && result.empty()) result += '\\';
+      if (!result.empty() && result.back() != '\\') result += '\\';
     }
     if (result.empty()) floor = 0;
     else if (result == "\\" || (result.size() >= 2 && result[0] == '\\' && result[1] != '\\'))

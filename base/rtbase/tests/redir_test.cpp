@@ -44,6 +44,8 @@ TEST(RedFullPath, Normalises) {
       {"\\\\srv\\shr\\d\\..\\f", "\\\\srv\\shr\\f"},
       {"C:/a//b/", "C:\\a\\b\\"},
       {"d:\\x\\", "D:\\x\\"},
+      {"\\a\\..\\..\\b", "\\b"},  // rooted on the current drive, which a native directory lacks
+      {"/tmp/x/./y", "\\tmp\\x\\y"},
   };
   for (auto& c : cases) EXPECT_EQ(Full(t, c.in), c.out) << c.in;
 

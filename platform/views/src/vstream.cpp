@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -191,9 +192,14 @@ std::uint32_t CStream::Write(std::uint32_t kind, const void* buf, std::uint32_t 
 
 // --- memory ----------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kFirstRoom = 256;  // the room of a stream's first write
+}  // namespace
+
 void CMemoryStream::Init(const void* data, std::uint32_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   data_.assign(p, p + (p ? size : 0));
+  size_ = static_cast<std::uint32_t>(data_.size());
   pos_ = 0;
   ClearError();
 }
@@ -201,11 +207,12 @@ void CMemoryStream::Init(const void* data, std::uint32_t size) {
 void CMemoryStream::Done() {
   data_.clear();
   data_.shrink_to_fit();
+  size_ = 0;
   pos_ = 0;
 }
 
 std::uint32_t CMemoryStream::RdBin(std::uint32_t, void* buf, std::uint32_t count) {
-  const std::uint32_t avail = pos_ < data_.size() ? static_cast<std::uint32_t>(data_.size()) - pos_ : 0;
+  const std::uint32_t avail = pos_ < size_ ? size_ - pos_ : 0;
   const std::uint32_t n = count < avail ? count : avail;
   if (n) std::memcpy(buf, data_.data() + pos_, n);
   pos_ += n;
@@ -218,15 +225,21 @@ std::uint32_t CMemoryStream::WrBin(std::uint32_t, const void* buf, std::uint32_t
     SetError(w32::ERROR_DISK_FULL);
     return 0;
   }
-  const std::size_t end = static_cast<std::size_t>(pos_) + count;
-  try {
-    if (end > data_.size()) data_.resize(end);
-  } catch (const std::bad_alloc&) {
-    SetError(w32::ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
+  const std::uint32_t end = pos_ + count;
+  if (end > data_.size()) {
+    const std::size_t doubled = std::min<std::size_t>(data_.size() * 2, UINT32_MAX);
+    try {
+      data_.resize(std::max<std::size_t>({end, doubled, kFirstRoom}));
+    } catch (const std::bad_alloc&) {
+      SetError(w32::ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
   }
+  // Past the end: the gap reads as zeros, whatever a truncated tail left.
+  if (pos_ > size_) std::memset(data_.data() + size_, 0, pos_ - size_);
   if (count) std::memcpy(data_.data() + pos_, buf, count);
-  pos_ += count;
+  pos_ = end;
+  if (end > size_) size_ = end;
   return count;
 }
 
@@ -236,7 +249,7 @@ void CMemoryStream::Seek(std::uint32_t pos) {
 }
 
 void CMemoryStream::Truncate() {
-  if (pos_ < data_.size()) data_.resize(pos_);
+  if (pos_ < size_) size_ = pos_;
 }
 
 bool CMemoryStream::Resize(std::uint32_t bytes) {

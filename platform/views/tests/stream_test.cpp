@@ -76,7 +76,52 @@ TEST(Stream, MemoryStreamLayoutIsLittleEndianFieldByField) {
   s.Seek(8);  // writing past the end fills the gap with zeros
   s.WrCard8(9);
   EXPECT_EQ(9u, s.Size());
-  EXPECT_EQ(0, s.Data()[6]);
+  EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 3, 4, 0, 0, 0, 0, 9}), std::vector<std::uint8_t>(s.Data(), s.Data() + 9));
+}
+
+// Fields of 1 to 8 bytes, overwrites after a seek back, truncations and
+// gaps past the end, against a plain byte vector doing the same: the
+// stream holds the same bytes after every step.
+TEST(Stream, MemoryStreamWritesMatchAPlainByteModel) {
+  vstream::CMemoryStream s;
+  std::vector<std::uint8_t> model;
+  std::uint32_t pos = 0;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::uint32_t what = next(100);
+    if (what < 85) {
+      std::uint8_t field[8];
+      const std::uint32_t n = 1 + next(8);
+      for (std::uint32_t i = 0; i < n; ++i) field[i] = std::uint8_t(next(255) + 1);
+      ASSERT_EQ(n, s.WrBin(n, field, n));
+      if (model.size() < pos + n) model.resize(pos + n);
+      std::memcpy(model.data() + pos, field, n);
+      pos += n;
+    } else if (what < 93) {
+      pos = next(std::uint32_t(model.size()) + 16);  // back, or past the end
+      s.Seek(pos);
+    } else if (what < 96) {
+      s.Truncate();
+      if (pos < model.size()) model.resize(pos);
+    } else {
+      pos = std::uint32_t(model.size());
+      s.Seek(pos);
+    }
+    ASSERT_EQ(model.size(), s.Size()) << "step " << step;
+    ASSERT_EQ(pos, s.GetPos());
+  }
+  ASSERT_EQ(0, std::memcmp(model.data(), s.Data(), model.size()));
+  std::vector<std::uint8_t> back(model.size());
+  s.Seek(0);
+  EXPECT_EQ(back.size(), s.RdBin(std::uint32_t(back.size()), back.data(), std::uint32_t(back.size())));
+  EXPECT_EQ(model, back);
+  std::uint8_t past;
+  EXPECT_EQ(0u, s.RdBin(1, &past, 1));  // nothing after the end, though room was reserved
+  EXPECT_EQ(w32::ERROR_HANDLE_EOF, s.IOresult());
 }
 
 TEST(Stream, FileStreamRoundTripAndErrors) {

@@ -854,42 +854,18 @@ DWORD PutString(const std::basic_string<C>& s, DWORD size, C* buffer) {
   return DWORD(s.size());
 }
 
-// The current directory of the process, read from the system once and kept
-// in both forms the callers ask for; SetCurrentDirectory replaces it. A
-// record that is not known (never read, or the read failed) is read again.
-struct TCurrentDir {
-  std::mutex lock;
-  bool known = false;
-  std::string utf8;
-  std::string cp1250;
-};
-
-TCurrentDir& CurrentDirRecord() {
-  static TCurrentDir* d = new TCurrentDir;  // never destroyed: file calls may come from exit handlers
-  return *d;
-}
-
-// Reads the system's current directory into the record; the lock is held.
-void ReadCurrentDir(TCurrentDir& d) {
-  std::vector<char> buf(4096);
-  while (!::getcwd(buf.data(), buf.size())) {
-    d.known = false;
-    if (errno != ERANGE || buf.size() > (1u << 20)) return;
+// The current directory in UTF-8, as the system gives it now (a chdir made
+// past SetCurrentDirectory counts too); empty when it cannot be read, errno
+// telling why. A usual name is read into the stack without an allocation.
+std::string CurrentDir() {
+  char first[4096];
+  if (::getcwd(first, sizeof first)) return first;
+  std::vector<char> buf(sizeof first);
+  while (errno == ERANGE && buf.size() <= (1u << 20)) {
     buf.resize(buf.size() * 2);
+    if (::getcwd(buf.data(), buf.size())) return buf.data();
   }
-  d.utf8 = buf.data();
-  d.cp1250 = Utf8ToCp1250(d.utf8);
-  d.known = true;
-}
-
-// The current directory in UTF-8, or in CP1250 with `narrow`; empty when
-// the system cannot give it (errno tells why).
-std::string CurrentDir(bool narrow = false) {
-  TCurrentDir& d = CurrentDirRecord();
-  std::lock_guard<std::mutex> g(d.lock);
-  if (!d.known) ReadCurrentDir(d);
-  if (!d.known) return {};
-  return narrow ? d.cp1250 : d.utf8;
+  return {};
 }
 
 std::string TempPath() {
@@ -1005,17 +981,14 @@ DWORD GetCurrentDirectoryW(DWORD size, WCHAR* buffer) {
   return PutString(Utf8ToUtf16(cwd), size, buffer);
 }
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
-  std::string cwd = CurrentDir(true);
+  std::string cwd = CurrentDir();
   if (cwd.empty()) return Fail(LastErrnoAsWin32());
-  return PutString(cwd, size, buffer);
+  return PutString(Utf8ToCp1250(cwd), size, buffer);
 }
 BOOL SetCurrentDirectoryW(const WCHAR* name) {
   if (!name) return Fail(ERROR_INVALID_PARAMETER);
   std::string p = MapPathUtf8(Wide(name));
-  TCurrentDir& d = CurrentDirRecord();
-  std::lock_guard<std::mutex> g(d.lock);
   if (::chdir(p.c_str()) != 0) return Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : errno == ENOTDIR ? ERROR_DIRECTORY : LastErrnoAsWin32());
-  ReadCurrentDir(d);  // the system's spelling of where we are now
   return 1;
 }
 BOOL SetCurrentDirectoryA(const char* name) {

@@ -415,10 +415,10 @@ TEST_F(Files, CurrentTempAndFullNames) {
   EXPECT_FALSE(SetCurrentDirectoryA("C:\\no such folder"));
 }
 
-// The current directory is kept in the process: it follows every
-// SetCurrentDirectory, in both forms, a failed one leaves it, and a reader
-// on another thread sees one whole name or the other, never a torn one.
-TEST_F(Files, TheCurrentDirectoryIsKeptAndFollowsItsSetter) {
+// The current directory follows every SetCurrentDirectory and a chdir made
+// past it, in both forms; a failed one leaves it, and a reader on another
+// thread sees one whole name or the other, never a torn one.
+TEST_F(Files, TheCurrentDirectoryFollowsEveryChange) {
   char old[4096];
   ASSERT_GT(GetCurrentDirectoryA(sizeof old, old), 0u);
   ASSERT_EQ(mkdir(P("Žlutý").c_str(), 0755), 0);
@@ -439,10 +439,10 @@ TEST_F(Files, TheCurrentDirectoryIsKeptAndFollowsItsSetter) {
   EXPECT_FALSE(SetCurrentDirectoryA("C:\\no such folder"));
   n = GetCurrentDirectoryA(sizeof buf, buf);
   EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner));
-  // A chdir past the setter is not seen: the kept name holds.
-  ASSERT_EQ(::chdir("/"), 0);
+  // A chdir past the setter is seen, as other libraries make them.
+  ASSERT_EQ(::chdir(top.c_str()), 0);
   n = GetCurrentDirectoryA(sizeof buf, buf);
-  EXPECT_EQ(std::string(buf, n), Utf8ToCp1250(inner));
+  EXPECT_EQ(std::string(buf, n), top);
 
   std::atomic<bool> done{false};
   std::atomic<int> torn{0};

@@ -97,7 +97,7 @@ class CMemoryStream : public CStream {
   void Done() override;
   std::uint32_t RdBin(std::uint32_t bufSize, void* buf, std::uint32_t count) override;
   std::uint32_t WrBin(std::uint32_t bufSize, const void* buf, std::uint32_t count) override;
-  std::uint32_t Size() override { return static_cast<std::uint32_t>(data_.size()); }
+  std::uint32_t Size() override { return size_; }
   std::uint32_t GetPos() override { return pos_; }
   void Seek(std::uint32_t pos) override;
   void Truncate() override;
@@ -106,7 +106,10 @@ class CMemoryStream : public CStream {
   const std::uint8_t* Data() const { return data_.data(); }
 
  private:
+  // The first size_ bytes of data_ are the stream; data_ grows by doubling
+  // ahead of the writes, so that a field written at the end is one copy.
   std::vector<std::uint8_t> data_;
+  std::uint32_t size_ = 0;
   std::uint32_t pos_ = 0;
 };
 

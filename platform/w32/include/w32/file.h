@@ -197,10 +197,7 @@ BOOL RemoveDirectoryA(const char* name);
 
 // Buffer sizes are in characters. The answer is the length without the
 // terminator, or the size needed (with the terminator) when the buffer is
-// too small, or 0 on failure. The process's current directory is read
-// from the system once and kept; SetCurrentDirectory changes both. A chdir
-// made past these functions is not seen by them: code of the system moves
-// the current directory through SetCurrentDirectory only.
+// too small, or 0 on failure.
 DWORD GetCurrentDirectoryW(DWORD size, WCHAR* buffer);
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 BOOL SetCurrentDirectoryW(const WCHAR* name);
