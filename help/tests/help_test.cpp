@@ -513,18 +513,12 @@ std::string PageOf(const char* value, const char* procedure) {
   return qk_help::ClassPage(d, "", "../../../Main");
 }
 
-// The classes whose new instrument paints one colour all over, so that
-// their pages have no picture: a panel, a tab switch and a drawing are
-// their background until subordinates, tabs or shapes are given; the web
-// server and the SQL instrument show a white place; the XY recorder an
-// empty plot; a 3D library model, a model and a billboard until their
-// model file or picture is named; the 3D graph, chart, texts, metaballs,
-// water and flag an empty scene before their properties give it contents.
-const std::set<std::string> kBlankClasses = {
-    "panel",        "tab_switch", "draw",         "httpd",          "sql",           "crt",
-    "gl_gauge",     "gl_mixer",   "gl_pump",      "gl_ventilator",  "gl_tree",       "gl_model",
-    "gl_billboard", "gl_graph",   "gl_chart",     "gl_string_display", "gl_text_label", "gl_metaball",
-    "gl_water",     "gl_flag"};
+// The classes whose new instrument, as the layout editor drops it, paints
+// one colour all over, so that their pages have no picture: a panel, a
+// tab switch and a drawing are their background until subordinates, tabs
+// or shapes are given; the web server and the SQL instrument show a plain
+// place; the XY recorder an empty plot.
+const std::set<std::string> kBlankClasses = {"panel", "tab_switch", "draw", "httpd", "sql", "crt"};
 
 // The colours of a picture (every pixel).
 std::set<QRgb> Colours(const QImage& picture) {

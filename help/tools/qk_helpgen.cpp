@@ -42,11 +42,14 @@
 #include <QString>
 
 #include "qk_3d/instrument.h"
+#include "qk_3d/render.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "views/vshown.h"
 #include "views/view.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
+#include "w32/sync.h"
 #include "w32/thread.h"
 
 namespace {
@@ -253,18 +256,22 @@ class CPictureWindow {
       vgr::Rectangle(0, 0, window_.Rect.w, window_.Rect.h);
       window_.DoneGC();
     }
+    // As the layout editor drops it: its reading is over.
+    instrument->ReadFinalized();
     instrument->NewRect(vcore::TRect{0, 0, kPictureWidth, kPictureHeight});
     window_.Register(instrument);
     auto* threeD = dynamic_cast<qk_3d::C3DInstrument*>(instrument);
+    instrument->InvalidateView();
+    view::ProcessPending();
     if (threeD != nullptr) {
       instrument->CreatePeerWindow();
       WaitForFrame(threeD);
     }
-    instrument->InvalidateView();
-    view::ProcessPending();
+    // What it shows in the window, the 3D frame as the render thread
+    // presented it (painting it again would draw it on this thread).
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     image.fill(QColor(QRgb(kUnpainted)));
-    instrument->Render(&image, 0, 0);
+    view::CopyShown(instrument, &image, 0, 0);
     window_.Forget(instrument);
     view::ProcessPending();
     // One colour all over: nothing was painted.
@@ -278,12 +285,23 @@ class CPictureWindow {
  private:
   // Room for the window's frame and title around the picture.
   static constexpr std::int32_t kFrameRoom = 64;
+  // Until the instrument has drawn a frame and the render thread is idle
+  // with nothing queued (its frame is in the window then).
+  static bool Drawn(qk_3d::C3DInstrument* instrument) {
+    if (instrument->FrameTime.load() <= 0) return false;
+    w32::EnterCriticalSection(&qk_3d::RenderCS);
+    const bool queued = qk_3d::RenderList.first != nullptr;
+    w32::LeaveCriticalSection(&qk_3d::RenderCS);
+    return !queued && w32::WaitForSingleObject(instrument->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
+  }
   void WaitForFrame(qk_3d::C3DInstrument* instrument) {
     instrument->InvalidateView();
-    for (DWORD waited = 0; waited < kFrameWaitMs && instrument->FrameTime.load() <= 0; waited += kFramePollMs) {
+    for (DWORD waited = 0; waited < kFrameWaitMs && !Drawn(instrument); waited += kFramePollMs) {
       view::ProcessPending();
       w32::Sleep(kFramePollMs);
     }
+    // The swapped frame reaches the window's picture here.
+    view::ProcessPending();
   }
   view::CBackground background_;
   vwin::CWindow window_;
