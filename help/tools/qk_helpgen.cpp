@@ -294,7 +294,10 @@ class CPictureWindow {
     w32::LeaveCriticalSection(&qk_3d::RenderCS);
     return !queued && w32::WaitForSingleObject(instrument->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
   }
+  // Without a rendering context (no offscreen display) the instrument
+  // paints the reason in its place at once, and no frame comes.
   void WaitForFrame(qk_3d::C3DInstrument* instrument) {
+    if (instrument->PGLView == nullptr || instrument->PGLView->HRC == nullptr) return;
     instrument->InvalidateView();
     for (DWORD waited = 0; waited < kFrameWaitMs && !Drawn(instrument); waited += kFramePollMs) {
       view::ProcessPending();
