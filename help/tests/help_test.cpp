@@ -3,8 +3,9 @@
 // environment opens exists (the Help menu's, the classes', the shipped
 // drivers' once registered, the drawing editor's), every example of the
 // pages compiles with the real compiler, the language's blocks and
-// statements and the settings the code reads are all shown, and a class
-// page follows its class's description.
+// statements and the settings the code reads are all shown, a class page
+// follows its class's description, and every class with a face has a
+// painted picture of a new instrument.
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QString>
@@ -26,6 +27,8 @@
 #include "class_page.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/neighbours.h"
 #include "qk_err/messages.h"
 #include "qk_keyw/keywords.h"
 #include "qk_proc/messages.h"
@@ -510,24 +513,69 @@ std::string PageOf(const char* value, const char* procedure) {
   return qk_help::ClassPage(d, "", "../../../Main");
 }
 
-TEST(HelpTree, AClassPageShowsAPictureOfANewInstrument) {
-  // The meter's page shows the picture beside it; the file is a PNG that
-  // an image reader takes, with more than one colour (painted).
-  const fs::path folder = kHelp / qke_com::kInstrumentsHelp / "meter" / "instr";
-  const std::string page = ReadFile(folder / "meter.htm");
-  EXPECT_NE(page.find("<img src=\"meter.png\""), std::string::npos);
-  const std::string png = ReadFile(folder / "meter.png");
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  const QImage picture(QString::fromStdString((folder / "meter.png").string()));
-  ASSERT_FALSE(picture.isNull());
+// The classes whose new instrument, as the layout editor drops it, paints
+// one colour all over, so that their pages have no picture: a panel, a
+// tab switch and a drawing are their background until subordinates, tabs
+// or shapes are given; the web server and the SQL instrument show a plain
+// place; the XY recorder an empty plot.
+const std::set<std::string> kBlankClasses = {"panel", "tab_switch", "draw", "httpd", "sql", "crt"};
+
+// The colours of a picture (every pixel).
+std::set<QRgb> Colours(const QImage& picture) {
   std::set<QRgb> colours;
-  for (int y = 0; y < picture.height(); y += 4)
-    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
-  EXPECT_GT(colours.size(), 3u);
-  // A class that paints nothing offscreen gets no picture rather than a blank one.
-  EXPECT_EQ(ReadFile(kHelp / qke_com::kInstrumentsHelp / "sequencer" / "instr" / "sequencer.htm").find("<img"),
-            std::string::npos);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  return colours;
+}
+
+TEST(HelpTree, AClassPageShowsAPictureOfANewInstrument) {
+  // Every class the manager lists, its kind as a new instrument of it
+  // states it: one with a face has a PNG picture beside its page, painted
+  // (more than one colour), unless its new instrument paints one colour;
+  // one without a face has none, and its page says so.
+  ::setenv("QK_HEADLESS", "1", 1);
+  ASSERT_TRUE(view::Init_());
+  vcore::SetRunPath(kHelp.parent_path().string() + "/");
+  qk_serv::CInstrumentManager manager;
+  char error[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
+  ASSERT_TRUE(manager.Init(sizeof error - 1, error, sizeof detail - 1, detail, sizeof qk_serv::fileInstrIni - 1,
+                           qk_serv::fileInstrIni))
+      << error << " " << detail;
+  qk_vinst::SetInstrumentManager(&manager);
+  qk_help::CClassList list;
+  manager.DescribeClasses(qk_help::kClassRequest, list);
+  std::size_t pictured = 0, faceless = 0;
+  for (const qk_help::TClass& c : list.Classes) {
+    SCOPED_TRACE(c.Name);
+    qk_vinst::CInstrument* instrument = qk_help::NewInstrument(manager, c);
+    ASSERT_NE(instrument, nullptr);
+    const bool face = qk_help::HasAFace(instrument);
+    qk_vinst::DestroyInstrument(instrument);
+    const fs::path folder = kHelp / qke_com::kInstrumentsHelp / c.Name / "instr";
+    const std::string page = ReadFile(folder / (c.Name + ".htm"));
+    const fs::path png = folder / (c.Name + ".png");
+    if (face && !kBlankClasses.contains(c.Name)) {
+      ++pictured;
+      EXPECT_NE(page.find("<img src=\"" + c.Name + ".png\""), std::string::npos);
+      const std::string bytes = ReadFile(png);
+      ASSERT_GT(bytes.size(), 8u);
+      EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+      const QImage picture(QString::fromStdString(png.string()));
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_EQ(picture.size(), QSize(160, 120));
+      EXPECT_GT(Colours(picture).size(), 1u);
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(page.find(face ? qk_help::kBlankText : qk_help::kNoFaceText), std::string::npos);
+    if (!face) ++faceless;
+  }
+  qk_vinst::SetInstrumentManager(nullptr);
+  // Both kinds are there: the 2D and 3D libraries' classes and the timers,
+  // files and system parts.
+  EXPECT_GT(pictured, 50u);
+  EXPECT_GT(faceless, 10u);
 }
 
 TEST(ClassPage, FollowsTheClassDescription) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "qk_sys/system.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
 #include "utilkit/dstring.h"
@@ -140,7 +141,30 @@ void CProcedureRecorder::EnumeratedSignature2(bool, DWORD kinds, DWORD sigHigh, 
   else if (kind == qk_desc::pekMethod) into_.Procedures.push_back(text);
 }
 
+// --- Classes -------------------------------------------------------------------------------
+
+void CClassList::Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD flags,
+                       DWORD descriptionHigh, const char* description, DWORD groupHigh, const char* group, vgr::TIcon,
+                       vgr::TIcon) {
+  const std::string n = Bounded(nameHigh, name);
+  if (n.find(' ') != std::string::npos) return;
+  Classes.push_back({handle, flags, n, Bounded(descriptionHigh, description), Bounded(groupHigh, group)});
+}
+
+qk_vinst::CInstrument* NewInstrument(qk_serv::CInstrumentManager& manager, const TClass& c) {
+  const DWORD made = c.SystemPart() ? qk_main::SystemClassInfo[qk_main::scSystem].ClassHandle : c.Handle;
+  DWORD flags = 0;
+  qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags);
+  if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
+  return instrument;
+}
+
+bool HasAFace(const qk_vinst::CInstrument* instrument) {
+  return (instrument->InstrumentOptions & qk_vinst::ioInvisible) == 0;
+}
+
 void DescribeInstrument(qk_vinst::CInstrument* instrument, TClassDescription& into) {
+  into.Face = HasAFace(instrument);
   CPropertyRecorder properties(into);
   properties.Collect(instrument);
   CProcedureRecorder procedures(into);
@@ -158,6 +182,8 @@ std::string ClassPage(const TClassDescription& d, const std::string& paragraph, 
   if (!d.Library.empty()) page += "<p>Library: <code>" + HtmlText(d.Library) + "</code></p>\n";
   if (!d.Picture.empty())
     page += "<p><img src=\"" + HtmlText(d.Picture) + "\" alt=\"A new " + HtmlText(d.Name) + "\"></p>\n";
+  else
+    page += std::string("<p>") + (d.Face ? kBlankText : kNoFaceText) + "</p>\n";
   if (!paragraph.empty()) page += paragraph + "\n";
 
   page += "<h2>Properties</h2>\n";

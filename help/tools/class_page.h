@@ -18,6 +18,7 @@
 #include "qk/types.h"
 #include "qk_desc/enumerators.h"
 #include "qk_desc/procedures.h"
+#include "qk_serv/instrument_manager.h"
 
 namespace qk_vinst {
 class CInstrument;
@@ -49,6 +50,8 @@ struct TClassDescription {
   // Picture: the file name of the class's picture beside its page (empty
   // for none).
   std::string Name, Description, Library, Picture;
+  // Face: its instruments are shown in a panel (HasAFace).
+  bool Face = true;
   std::vector<TPropertyBlock> Blocks;
   std::vector<std::string> Procedures, Events;
 };
@@ -89,6 +92,46 @@ class CProcedureRecorder : public qk_desc::CProcedureEnumerator {
  private:
   TClassDescription& into_;
 };
+
+// A class as the manager lists it for the environment's palettes.
+struct TClass {
+  DWORD Handle, Flags;
+  std::string Name, Description, Library;
+  // A part of the built-in system instrument (core, files, ...).
+  bool SystemPart() const {
+    return (Flags & qk_serv::cfSystemGroup) != 0 && (Flags & qk_serv::cfNotPlugin) != 0;
+  }
+};
+// The classes of the environment's palettes: the built-in and system ones
+// and those of the libraries.
+inline constexpr DWORD kClassRequest = qk_serv::drBuiltin | qk_serv::drSystem | qk_serv::drPlugins;
+
+// Collects the classes DescribeClasses lists, but the core's internal
+// schedulers (their names hold a space), which no application names.
+class CClassList : public qk_serv::IClassEnumerator {
+ public:
+  std::vector<TClass> Classes;
+  void Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD flags, DWORD descriptionHigh,
+             const char* description, DWORD groupHigh, const char* group, vgr::TIcon, vgr::TIcon) override;
+};
+
+// A new instrument of the class (the caller ends it with
+// qk_vinst::DestroyInstrument), null when the manager makes none. A part
+// of the system instrument is an instance of `system` told the part's
+// class, as the inspector describes it.
+qk_vinst::CInstrument* NewInstrument(qk_serv::CInstrumentManager& manager, const TClass& c);
+
+// Whether a class's instruments are shown in a panel, as a new one of it
+// states (its options): false for a timer, a group, a file, a text
+// scanner, the system instrument and its parts.
+bool HasAFace(const qk_vinst::CInstrument* instrument);
+
+// What a page without a picture says: for a class without a face, and for
+// one whose new instrument paints one colour all over.
+inline constexpr char kNoFaceText[] = "The class has no face: its instruments are not shown in a panel.";
+inline constexpr char kBlankText[] =
+    "A new instrument of this class paints nothing but its background before its properties give it "
+    "something to show, so the page has no picture of it.";
 
 // Describes an instrument's class into a record (name, description and
 // library are the caller's).

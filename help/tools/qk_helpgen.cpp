@@ -5,7 +5,8 @@
 // page 1250; every instrument class (the built-in ones and those of the
 // run directory's class map) gets its page OUTPUT-DIR/Instruments/<class>/
 // instr/<class>.htm from its own description (with the paragraph
-// SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
+// SOURCE-DIR/instr/<class>.htm when there is one) and, for a class with a
+// face, the picture <class>.png of a new instrument of it, and the instrument
 // overview's list mark is replaced by the list of the classes. Each
 // driver named (a shipped driver's library RUN-DIR/<DRIVER>.so) gets its
 // page Main/driver/<DRIVER>.htm from what its library says of itself and
@@ -36,15 +37,20 @@
 #include "qk5run/run_services.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
-#include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
 #include <QImage>
 #include <QString>
 
+#include "qk_3d/instrument.h"
+#include "qk_3d/render.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "views/vshown.h"
 #include "views/view.h"
+#include "views/vwin.h"
 #include "w32/codepage.h"
+#include "w32/sync.h"
+#include "w32/thread.h"
 
 namespace {
 
@@ -81,32 +87,6 @@ bool WriteFile(const fs::path& file, const std::string& text) {
   out << text;
   return bool(out);
 }
-
-struct TClass {
-  DWORD Handle, Flags;
-  std::string Name, Description, Library;
-};
-// The classes of the environment's palettes: the built-in and system ones
-// and those of the libraries.
-constexpr DWORD kClassRequest = qk_serv::drBuiltin | qk_serv::drSystem | qk_serv::drPlugins;
-
-class CClassList : public qk_serv::IClassEnumerator {
- public:
-  std::vector<TClass> Classes;
-  void Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD flags, DWORD descriptionHigh,
-             const char* description, DWORD groupHigh, const char* group, vgr::TIcon, vgr::TIcon) override {
-    auto text = [](DWORD high, const char* s) {
-      std::string t = s != nullptr ? s : "";
-      if (t.size() > std::size_t(high) + 1) t.resize(std::size_t(high) + 1);
-      return t;
-    };
-    const std::string n = text(nameHigh, name);
-    // The core's internal schedulers (their names hold a space) are no
-    // class an application names.
-    if (n.find(' ') != std::string::npos) return;
-    Classes.push_back({handle, flags, n, text(descriptionHigh, description), text(groupHigh, group)});
-  }
-};
 
 // The hand-written pages of the folders of the source (by their paths
 // below the source), in code page 1250.
@@ -233,27 +213,104 @@ bool WriteMessagesPage(const fs::path& source, std::map<std::string, std::string
 // The size a class's picture is painted at.
 constexpr std::int32_t kPictureWidth = 160, kPictureHeight = 120;
 constexpr char kPictureExtension[] = ".png";
+// The colour a picture's place is filled with first: what keeps it all
+// over was not painted.
+constexpr vgr::TColor kUnpainted = 0x808080;
+// How long a 3D instrument's first frame may take on a loaded machine
+// (the render thread draws it; software rasterising under the sanitizers).
+constexpr DWORD kFrameWaitMs = 20000;
+constexpr DWORD kFramePollMs = 10;
 
-// The picture of a new instrument, painted offscreen as the layout editor
-// shows it at the picture's size; false for an instrument that shows
-// nothing there (a timer, a group, the system instrument, a 3D instrument,
-// which paints only into a window of its own) or a picture that cannot be
-// written.
-bool WritePicture(qk_vinst::CInstrument* instrument, const fs::path& file) {
-  if ((instrument->InstrumentOptions & qk_vinst::ioInvisible) != 0) return false;
-  instrument->NewRect(vcore::TRect{0, 0, kPictureWidth, kPictureHeight});
-  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  vgr::InitDeviceGC(&image);
-  instrument->PaintView();
-  vgr::ReleaseResources();
-  vgr::DoneDeviceGC();
-  // One colour all over: nothing was painted.
-  const QRgb first = image.pixel(0, 0);
-  bool painted = false;
-  for (std::int32_t y = 0; y < kPictureHeight && !painted; ++y)
-    for (std::int32_t x = 0; x < kPictureWidth && !painted; ++x) painted = image.pixel(x, y) != first;
-  if (!painted) return false;
+// The window the pictures are painted in: a top window of a background of
+// its own (offscreen, as the build runs headless), which holds one new
+// instrument at a time as a panel's window holds it, so that its controls
+// and its 3D view (its own GL context, drawn by the shared render thread)
+// paint with it.
+class CPictureWindow {
+ public:
+  CPictureWindow() {
+    window_.Init(vcore::TRect{0, 0, kPictureWidth + kFrameRoom, kPictureHeight + kFrameRoom},
+                 vwin::wsTitle | vwin::wsFrame, "pictures");
+    background_.Register(&window_);
+    window_.Show();
+  }
+  ~CPictureWindow() {
+    background_.Forget(&window_);
+    window_.Done();
+    background_.Done();
+  }
+  CPictureWindow(const CPictureWindow&) = delete;
+  CPictureWindow& operator=(const CPictureWindow&) = delete;
+
+  // The picture of a new instrument at the picture's size, painted in the
+  // window with its children (a 3D instrument in its own GL view, after
+  // its first frame); a null image for a class without a face and for an
+  // instrument that paints one colour all over.
+  QImage Paint(qk_vinst::CInstrument* instrument) {
+    if (!qk_help::HasAFace(instrument)) return QImage();
+    // What the instrument before left in the window goes first.
+    if (window_.InitGC()) {
+      vgr::SetGCWriteMode(vgr::wmPaint);
+      vgr::SetGCSolidPaper(true);
+      vgr::SetGCPaperColor(kUnpainted);
+      vgr::Rectangle(0, 0, window_.Rect.w, window_.Rect.h);
+      window_.DoneGC();
+    }
+    // As the layout editor drops it: its reading is over.
+    instrument->ReadFinalized();
+    instrument->NewRect(vcore::TRect{0, 0, kPictureWidth, kPictureHeight});
+    window_.Register(instrument);
+    auto* threeD = dynamic_cast<qk_3d::C3DInstrument*>(instrument);
+    instrument->InvalidateView();
+    view::ProcessPending();
+    if (threeD != nullptr) {
+      instrument->CreatePeerWindow();
+      WaitForFrame(threeD);
+    }
+    // What it shows in the window, the 3D frame as the render thread
+    // presented it (painting it again would draw it on this thread).
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    image.fill(QColor(QRgb(kUnpainted)));
+    view::CopyShown(instrument, &image, 0, 0);
+    window_.Forget(instrument);
+    view::ProcessPending();
+    // One colour all over: nothing was painted.
+    const QRgb first = image.pixel(0, 0);
+    for (std::int32_t y = 0; y < kPictureHeight; ++y)
+      for (std::int32_t x = 0; x < kPictureWidth; ++x)
+        if (image.pixel(x, y) != first) return image;
+    return QImage();
+  }
+
+ private:
+  // Room for the window's frame and title around the picture.
+  static constexpr std::int32_t kFrameRoom = 64;
+  // Until the instrument has drawn a frame and the render thread is idle
+  // with nothing queued (its frame is in the window then).
+  static bool Drawn(qk_3d::C3DInstrument* instrument) {
+    if (instrument->FrameTime.load() <= 0) return false;
+    w32::EnterCriticalSection(&qk_3d::RenderCS);
+    const bool queued = qk_3d::RenderList.first != nullptr;
+    w32::LeaveCriticalSection(&qk_3d::RenderCS);
+    return !queued && w32::WaitForSingleObject(instrument->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
+  }
+  // Without a rendering context (no offscreen display) the instrument
+  // paints the reason in its place at once, and no frame comes.
+  void WaitForFrame(qk_3d::C3DInstrument* instrument) {
+    if (instrument->PGLView == nullptr || instrument->PGLView->HRC == nullptr) return;
+    instrument->InvalidateView();
+    for (DWORD waited = 0; waited < kFrameWaitMs && !Drawn(instrument); waited += kFramePollMs) {
+      view::ProcessPending();
+      w32::Sleep(kFramePollMs);
+    }
+    // The swapped frame reaches the window's picture here.
+    view::ProcessPending();
+  }
+  view::CBackground background_;
+  vwin::CWindow window_;
+};
+
+bool WritePicture(const QImage& image, const fs::path& file) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   return image.save(QString::fromStdString(file.string()), "PNG");
@@ -334,27 +391,26 @@ int main(int argc, char** argv) {
   qk_vinst::SetInstrumentManager(&manager);
   qk5run::CRunModuleServices services;
   services.Install();
-  CClassList list;
-  manager.DescribeClasses(kClassRequest, list);
+  qk_help::CClassList list;
+  manager.DescribeClasses(qk_help::kClassRequest, list);
 
   std::error_code ec;
   fs::remove_all(output / kInstrumentsFolder, ec);
   std::string overview;
-  for (const TClass& c : list.Classes) {
+  CPictureWindow pictures;
+  for (const qk_help::TClass& c : list.Classes) {
     qk_help::TClassDescription d;
     d.Name = c.Name;
     d.Description = c.Description;
     d.Library = c.Library;
-    // A part of the built-in system instrument (core, files, ...) is
-    // described by an instance of `system` told the part's class.
-    const bool systemPart = (c.Flags & qk_serv::cfSystemGroup) && (c.Flags & qk_serv::cfNotPlugin);
-    const DWORD made = systemPart ? qk_main::SystemClassInfo[qk_main::scSystem].ClassHandle : c.Handle;
-    DWORD flags = 0;
-    if (qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags)) {
-      if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
+    if (qk_vinst::CInstrument* instrument = qk_help::NewInstrument(manager, c)) {
+      const bool systemPart = c.SystemPart();
       qk_help::DescribeInstrument(instrument, d);
       const fs::path picture = output / kInstrumentsFolder / c.Name / "instr" / (c.Name + kPictureExtension);
-      if (!systemPart && WritePicture(instrument, picture)) d.Picture = c.Name + kPictureExtension;
+      if (!systemPart) {
+        const QImage image = pictures.Paint(instrument);
+        if (!image.isNull() && WritePicture(image, picture)) d.Picture = c.Name + kPictureExtension;
+      }
       // Its end gives its library reference back.
       qk_vinst::DestroyInstrument(instrument);
     }
