@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -33,10 +32,6 @@ constexpr std::uint32_t kWheelDeltaOffset = 0;
 // A held button repeats kind 64 first after this delay, then at this period.
 constexpr int kHeldDelayMs = 400;
 constexpr int kHeldPeriodMs = 50;
-// A flush paints the invalidated areas one by one when they cover less
-// than 1 / kFlushPartsShare of their bounding rectangle, else that
-// rectangle whole.
-constexpr std::int64_t kFlushPartsShare = 2;
 
 std::map<const CView*, std::unique_ptr<TopWindow>>& Tops() {
   static auto* m = new std::map<const CView*, std::unique_ptr<TopWindow>>;  // GUI thread
@@ -323,26 +318,15 @@ void FlushTop(CView* view) {
   TopWindow* t = it->second.get();
   t->flushPosted = false;
   bool painted = false;
-  // The area in the top view's own coordinates (its client area's origin).
-  std::int32_t cx = 0, cy = 0;
-  view->GetClientOffset(cx, cy);
   for (int pass = 0; pass < 4 && !t->dirty.empty(); ++pass) {
     std::vector<QRect> dirty;
     dirty.swap(t->dirty);
     QRect all;
     for (const QRect& r : dirty) all = all.united(r);
-    // Scattered small areas (many symbols each stepping a strip) are
-    // painted one by one, as parts that do not overlap: their bounding
-    // rectangle would repaint everything between them.
-    std::vector<QRect> parts{all};
-    if (dirty.size() > 1) {
-      QRegion region;
-      for (const QRect& r : dirty) region += r;
-      std::int64_t covered = 0;
-      for (const QRect& r : region) covered += std::int64_t(r.width()) * r.height();
-      if (covered * kFlushPartsShare < std::int64_t(all.width()) * all.height()) parts.assign(region.begin(), region.end());
-    }
-    for (const QRect& r : parts) view->PaintWindow(TRect{r.x() - cx, r.y() - cy, r.width(), r.height()});
+    // The area in the top view's own coordinates (its client area's origin).
+    std::int32_t cx = 0, cy = 0;
+    view->GetClientOffset(cx, cy);
+    view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
     if (t->widget) t->widget->update(all);
     painted = true;
   }

@@ -38,9 +38,6 @@ constexpr int kModalWaitMs = 20;  // longest sleep of a modal loop between check
 struct TLiveViews {
   std::mutex lock;
   std::unordered_set<const CView*> views;
-  // How many views have ended: a walk over a snapshot of children asks
-  // Alive only when a view ended since the snapshot was taken.
-  std::atomic<std::uint64_t> ended{0};
 };
 TLiveViews& Live() {
   static auto* s = new TLiveViews;  // lives as long as the process
@@ -53,9 +50,7 @@ void AddLive(const CView* v) {
 void RemoveLive(const CView* v) {
   std::lock_guard<std::mutex> hold(Live().lock);
   Live().views.erase(v);
-  Live().ended.fetch_add(1, std::memory_order_release);
 }
-std::uint64_t ViewsEnded() { return Live().ended.load(std::memory_order_acquire); }
 
 std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> n{1};
@@ -533,11 +528,7 @@ void CView::ShiftRect(const TRect& rect, std::int32_t dx, std::int32_t dy) {
   if (!top || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return;
   const QRect area = QRect(px + rect.x, py + rect.y, rect.w, rect.h).intersected(clip);
   if (area.isEmpty()) return;
-  // What is pending inside the area is painted before it moves; what is
-  // pending elsewhere the move does not touch, and it is painted at the
-  // next flush, as it would have been without the move.
-  if (std::any_of(top->dirty.begin(), top->dirty.end(), [&](const QRect& r) { return r.intersects(area); }))
-    FlushTop(GetTop());
+  FlushTop(GetTop());  // what is pending is painted before it moves
   const QImage copy = top->image.copy(area);
   {
     QPainter p(&top->image);
@@ -780,11 +771,9 @@ void CNodeView::PaintWindow(const TRect& area) {
   if (vcore::IsEmpty(a) || !IsVisible()) return;
   CView::PaintWindow(a);
   const std::vector<CView*> snapshot = children_;
-  const std::uint64_t ended = ViewsEnded();
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
     CView* c = *it;
-    // The children of the snapshot were alive when it was taken.
-    if ((ViewsEnded() != ended && !Alive(c)) || c->Owner != this || !c->IsVisible()) continue;
+    if (!Alive(c) || c->Owner != this || !c->IsVisible()) continue;
     // The area in the child's coordinates (this view's are those of its
     // client area, where the child lies).
     std::int32_t ccx = 0, ccy = 0;

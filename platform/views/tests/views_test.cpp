@@ -444,42 +444,6 @@ TEST_F(Views, ShiftViewMovesTheShownPixels) {
   EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
 }
 
-// Whether any area a view was asked to paint meets its own rectangle.
-bool PaintedInside(const std::vector<TRect>& painted, const view::CView& v) {
-  for (const TRect& r : painted)
-    if (!vcore::IsEmpty(vcore::Intersect(r, TRect{0, 0, v.Rect.w, v.Rect.h}))) return true;
-  return false;
-}
-
-TEST_F(Views, ScatteredInvalidAreasArePaintedApartAndAShiftElsewhereLeavesThemPending) {
-  Scene s;
-  const QImage whole = vtest::WindowImage(&s.win);
-  s.a.painted.clear();
-  s.under.painted.clear();
-  // A corner of a and one of wl: their bounding rectangle crosses under.
-  s.a.InvalidateRect(TRect{0, 0, 4, 4});
-  s.wl.InvalidateRect(TRect{76, 56, 4, 4});
-  EXPECT_TRUE(vtest::SameImage(vtest::WindowImage(&s.win), whole));
-  EXPECT_TRUE(PaintedInside(s.a.painted, s.a));
-  EXPECT_FALSE(PaintedInside(s.under.painted, s.under)) << "nothing between the areas is painted again";
-  // Areas that cover much of their bounding rectangle are painted as one.
-  s.panel.painted.clear();
-  s.a.InvalidateRect(TRect{0, 0, 60, 40});
-  s.b.InvalidateRect(TRect{0, 0, 60, 40});
-  vtest::WindowImage(&s.win);
-  ASSERT_EQ(1u, s.panel.painted.size());
-  const TRect one = s.panel.painted[0];
-  EXPECT_EQ((std::vector<std::int32_t>{20, 20, 90, 50}), (std::vector<std::int32_t>{one.x, one.y, one.w, one.h}));
-
-  // A shift paints first only what is pending inside its own area.
-  s.a.painted.clear();
-  s.a.InvalidateRect(TRect{0, 0, 4, 4});
-  s.inner.ShiftView(-10, 0);
-  EXPECT_FALSE(PaintedInside(s.a.painted, s.a)) << "a's area waits for the flush";
-  EXPECT_TRUE(vtest::SameImage(vtest::WindowImage(&s.win), whole));
-  EXPECT_TRUE(PaintedInside(s.a.painted, s.a));
-}
-
 TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
   Scene s;
   const QImage before = vtest::WindowImage(&s.win);
