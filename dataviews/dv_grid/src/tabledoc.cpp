@@ -552,11 +552,7 @@ void CTableView::SetSaved(bool saved) {
 void CTableView::ContainerRegister(vdata::CDataContainer* container) {
   vdata::CDataView::ContainerRegister(container);
   if (container != nullptr) {
-    // The table of its own window scrolls by the window's scroll bars.
-    if (container->WindowInterior) {
-      ScrollBars = (Options & opEmbedded) == 0;
-      return;
-    }
+    if (container->WindowInterior) return;
     SelBorderState = kSelBorderUnpainted;
     Options |= opRegistered;
     return;
