@@ -41,6 +41,7 @@
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vhelp.h"
+#include "views/vscreen.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 
@@ -239,6 +240,37 @@ TEST_F(InspectorHost, ClosingRemembersTheStateForTheNextInspector) {
   ASSERT_TRUE(Inspect({meter}));
   EXPECT_EQ(vwin::wstMaximized, i->WinState());
   EXPECT_EQ(40, i->NormalRect().x);
+}
+
+// The close box of the inspector's own title bar asks about unapplied
+// changes as its close command does: cancelled, the inspector stays with
+// them; refused, it closes and the meter is left as it was.
+TEST_F(InspectorHost, TheTitleBarsCloseBoxAsksAboutUnappliedChanges) {
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, meter);
+  ASSERT_TRUE(Inspect({meter}));
+  qk_sdi::CInstrumentInspector* i = Inspector();
+  ASSERT_NE(nullptr, i);
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
+  ASSERT_NE(nullptr, limit);
+  ide_test::EditCell(limit, "80");
+  auto clickCloseBox = [&] {
+    std::int32_t fx = 0, fy = 0;
+    i->GetFrameOffsets(fx, fy);
+    vtest::Click(i, i->Rect.w - fx - vcore::HeightOfTitle / 2, fy + vcore::HeightOfTitle / 2);
+    host.Settle();
+  };
+  host.ScriptMessageBoxes({"cancel"});
+  clickCloseBox();
+  EXPECT_TRUE(i->IsVisible());
+  EXPECT_EQ(i, Inspector());
+  EXPECT_EQ(meter, Named("level_meter"));
+  host.ScriptMessageBoxes({"no"});
+  clickCloseBox();
+  EXPECT_FALSE(i->IsVisible());
+  EXPECT_TRUE(ide_test::Logged(host.DebugLines, "IDE - uzavřen inspektor."));
+  EXPECT_EQ(meter, Named("level_meter"));  // not replaced: the change was dropped
 }
 
 TEST_F(InspectorHost, TheSameInstrumentsInTheSameOrderReuseTheInspector) {

@@ -56,6 +56,15 @@ std::int32_t TitleHeight(std::uint32_t style) {
   return (style & wsToolWindow) ? kToolTitle : vcore::HeightOfTitle;
 }
 
+// The close box's command to the window, which closes it unless a derived
+// window stops the command (a question it asks, a close it refuses).
+void AskToClose(CWindow* window) {
+  vcore::TEvent ev;
+  ev.Kind = vcore::evBroadcast;
+  ev.Code = vcore::cmClose;
+  window->ReceiveEvent(&ev);
+}
+
 }  // namespace
 
 CWindow::CWindow() {
@@ -149,14 +158,12 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
     if ((event->Code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) == vcore::kcAlt &&
         vcore::KeyVirtual(event->Code) == vcore::VK_F4) {
       StopEvent(event);
-      vcore::TEvent ev;
-      ev.Kind = vcore::evBroadcast;
-      ev.Code = vcore::cmClose;
-      ReceiveEvent(&ev);
+      AskToClose(this);
       return;
     }
   }
-  // A release on the close box of the title bar closes the window.
+  // A release on the close box of the title bar asks the window to close,
+  // as Alt+F4 does: an owner with unsaved work gets its say.
   if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {
     std::int32_t cx = 0, cy = 0;
     GetClientOffset(cx, cy);
@@ -166,7 +173,7 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
     const vcore::TRect box{Rect.w - f - t + kBoxMargin, f + kBoxMargin, t - 2 * kBoxMargin, t - 2 * kBoxMargin};
     if (vcore::Contains(box, fx, fy)) {
       StopEvent(event);
-      Close();
+      AskToClose(this);
       return;
     }
   }

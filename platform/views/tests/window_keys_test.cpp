@@ -1,10 +1,13 @@
 // The keys a top window leaves: Alt+F4 is its close box, and a key that no
-// view of the window stopped goes on to the background that owns it.
+// view of the window stopped goes on to the background that owns it. The
+// close box of the title bar asks the window as Alt+F4 does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "views/vcore.h"
+#include "views/vscreen.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vview.h"
@@ -96,6 +99,26 @@ TEST(WindowKeys, AltF4IsTheCloseBoxAndOtherF4KeysAreNot) {
     vtest::KeyPress(&win, vcore::VK_F4, 0, mods);
   EXPECT_EQ(1, win.closes);
   EXPECT_EQ(4u, bg.seen.size());
+  win.Done();
+}
+
+TEST(WindowKeys, TheTitleBarsCloseBoxAsksTheWindowAsAltF4Does) {
+  ASSERT_TRUE(view::Init_());
+  KeyBackground bg;
+  CloseCounter win;
+  win.Init(TRect{10, 10, 300, 200}, vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu, "Close");
+  bg.Register(&win);
+  win.Show();
+  std::int32_t fx = 0, fy = 0;
+  win.GetFrameOffsets(fx, fy);
+  const std::int32_t t = vcore::HeightOfTitle;
+  // A release beside the box, in the title, is no close.
+  vtest::Click(&win, win.Rect.w - fx - t - t / 2, fy + t / 2);
+  EXPECT_EQ(0, win.closes);
+  vtest::Click(&win, win.Rect.w - fx - t / 2, fy + t / 2);
+  EXPECT_EQ(1, win.closes);
+  EXPECT_EQ(&bg, win.Owner);  // the window stopped the command: it stays
+  EXPECT_TRUE(win.IsVisible());
   win.Done();
 }
 

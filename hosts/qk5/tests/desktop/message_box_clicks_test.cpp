@@ -2,9 +2,6 @@
 // mouse, with and without a window manager: on the plant with a typed
 // change, New asks in a box that is painted; a click on its Zrušit keeps
 // the change unsaved, a click on its Ano after a second New saves it.
-//
-// Where things are: the box's buttons Ano, Ne and Zrušit stand in a row at
-// its bottom right corner; their middles from that corner below.
 #include <signal.h>
 
 #include <string>
@@ -13,7 +10,8 @@
 
 namespace message_box_clicks_desktop {
 
-constexpr int kYesFromRight = 223, kCancelFromRight = 52, kButtonsFromBottom = 23;
+using desktop_test::kCancelFromRight;
+using desktop_test::kYesFromRight;
 
 class MessageBoxClicks : public desktop_test::CPlantTest {
  protected:
@@ -21,22 +19,9 @@ class MessageBoxClicks : public desktop_test::CPlantTest {
   desktop::TWindow AskNew() {
     X.Activate(Main);
     if (!X.Key("ctrl+n")) return 0;
-    desktop::TWindow box = 0;
-    desktop::WaitUntil([&] {
-      for (const desktop::TWindow w : X.FindWindows("^Quorvik Lab", Qk5->Pid()))
-        if (w != Main && X.IsViewable(w)) box = w;
-      return box != 0;
-    });
-    if (box == 0) return 0;
-    // Painted: its face is not the black of a window nothing drew in.
-    const QImage shown = desktop_test::SettledWindow(X, box, Folder / "box.png");
-    if (shown.isNull() || qGray(shown.pixel(shown.width() / 2, shown.height() - 4)) < 100) return 0;
-    return box;
+    return desktop_test::WaitPaintedBox(X, *Qk5, "^Quorvik Lab", Main, Folder / "box.png");
   }
-  bool ClickButton(desktop::TWindow box, int fromRight) {
-    const auto g = X.Geometry(box);
-    return g && X.Click(g->X + g->Width - fromRight, g->Y + g->Height - kButtonsFromBottom);
-  }
+  bool ClickButton(desktop::TWindow box, int fromRight) { return desktop_test::ClickBoxButton(X, box, fromRight); }
 };
 
 TEST_P(MessageBoxClicks, TheUnsavedQuestionTakesClicksOnItsButtons) {

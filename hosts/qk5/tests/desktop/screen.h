@@ -1,5 +1,6 @@
 // What the desktop tests of the environment share: the main window waited
-// for until it is painted, the page tabs of its bottom row, and the
+// for until it is painted, the page tabs of its bottom row, a message box
+// waited for until it is painted and clicked on its buttons, and the
 // fixture of a test on the plant (pictures of the screen: pictures.h).
 //
 // Threads: the test's. Errors: gtest failures (call with
@@ -55,6 +56,35 @@ inline ::testing::AssertionResult KeysStopTheRun(const desktop::CDisplay& x, des
       }))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << keys << " did not stop the run:\n" << qk5.Out().substr(out) << qk5.Err().substr(err);
+}
+
+// A message box's buttons Ano, Ne and Zrušit stand in a row at its bottom
+// right corner; the middles of Ano and Zrušit from that corner.
+inline constexpr int kYesFromRight = 223, kCancelFromRight = 52, kButtonsFromBottom = 23;
+
+// The program's viewable window whose name matches, other than the one
+// given, once it is painted: its face is not the black of a window nothing
+// drew in (0 when none came in time; its picture in file).
+inline desktop::TWindow WaitPaintedBox(const desktop::CDisplay& x, desktop::CProgram& program, const std::string& name,
+                                       desktop::TWindow other, const desktop::fs::path& file) {
+  desktop::TWindow box = 0;
+  desktop::WaitUntil([&] {
+    for (const desktop::TWindow w : x.FindWindows(name, program.Pid()))
+      if (w != other && x.IsViewable(w)) box = w;
+    return box != 0;
+  });
+  if (box == 0) return 0;
+  const bool painted = desktop::WaitUntil([&] {
+    const QImage shown = SettledWindow(x, box, file);
+    return !shown.isNull() && qGray(shown.pixel(shown.width() / 2, shown.height() - 4)) >= 100;
+  });
+  return painted ? box : 0;
+}
+
+// A click on the button of a message box this far from its right edge.
+inline bool ClickBoxButton(const desktop::CDisplay& x, desktop::TWindow box, int fromRight) {
+  const auto g = x.Geometry(box);
+  return g && x.Click(g->X + g->Width - fromRight, g->Y + g->Height - kButtonsFromBottom);
 }
 
 // A test of the environment on a copy of the plant: OpenPlant starts qk5
