@@ -169,11 +169,15 @@ void CPropertySheet::DescribeTableContent(DWORD handle, CPropertyTable* table) {
     if (!r->SubTable) continue;
     const DWORD sub = NewTableHandle();
     r->SubTable->Handle = INT(sub);
-    const DWORD options =
-        kSubTableOptions + ((r->SubTable->EditableList || r->SubTable->Titled) ? kTitledSubTable : 0);
-    DescribeTable(sub, handle, options, PaperColor);
+    DescribeSubTable(sub, handle, r->SubTable.get());
     DescribeTableContent(sub, r->SubTable.get());
   }
+}
+
+void CPropertySheet::DescribeSubTable(DWORD handle, DWORD owner, const CPropertyTable* table) {
+  // An editable list and a titled table show a title row.
+  const DWORD options = kSubTableOptions + ((table->EditableList || table->Titled) ? kTitledSubTable : 0);
+  DescribeTable(handle, owner, options, PaperColor);
 }
 
 void CPropertySheet::DescribeNodeCells(CPropertyTable* table) {
@@ -210,6 +214,46 @@ void CPropertySheet::ApplySheetExpanded(CPropertyTable* table) {
 CPropertyTable* CPropertySheet::FindTable(DWORD handle) const {
   auto it = Tables.find(handle);
   return it == Tables.end() ? nullptr : it->second;
+}
+
+DWORD CPropertySheet::GetColumnOptions(DWORD handle, DWORD column) const {
+  const CPropertyTable* t = FindTable(handle);
+  return t && column >= 1 && column <= 3 ? t->Columns[column - 1].Options : 0;
+}
+
+bool CPropertySheet::SelectFirstError() {
+  if (!Root) return false;
+  CPropertyTable* holder = nullptr;
+  const CPropertyRow* first = nullptr;
+  // Depth first: a row, then the rows of its sub-table, then the next row.
+  auto find = [&](auto&& self, CPropertyTable* table) -> bool {
+    for (auto& r : table->Rows) {
+      if (r->HasError()) {
+        holder = table;
+        first = r.get();
+        return true;
+      }
+      if (r->SubTable && self(self, r->SubTable.get())) return true;
+    }
+    return false;
+  };
+  if (!find(find, Root.get()) || holder->Handle < 0) return false;
+  DWORD n = 0;
+  for (auto& r : holder->Rows) {
+    if (SheetVisible(*r)) ++n;
+    if (r.get() == first) break;
+  }
+  const DWORD handle = DWORD(holder->Handle);
+  if (holder != Root.get() && !IsTableExpanded(handle)) ExpandTable(handle);
+  return SelTableCell(handle, n, 1) != 0;
+}
+
+void CPropertySheet::SetCellError(DWORD table, DWORD row, DWORD column, const std::string& text) {
+  CPropertyRow* r = FindRow(table, row);
+  if (!r) return;
+  r->SetError(column, text);
+  if (column >= 1 && column <= 3)
+    Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
 }
 
 CPropertyRow* CPropertySheet::FindRow(DWORD handle, DWORD n) {
@@ -578,9 +622,8 @@ qk::BOOLEAN CPropertySheet::DS_ReadCellData(qk::DWORD table, qk::DWORD row, qk::
 
 void CPropertySheet::PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
                                qk::BOOLEAN selected) {
-  CPropertyTable* t = FindTable(table);
   CPropertyRow* r = FindRow(table, row);
-  const bool own = t && column >= 1 && column <= 3 && (t->Columns[column - 1].Options & kColumnOwnerPainted);
+  const bool own = (GetColumnOptions(table, column) & kColumnOwnerPainted) != 0;
   const bool painted = r && !r->Placeholder() &&
                        ((r->Type == pvtLineStyle || r->Type == pvtPattern) ||
                         (r->Type == pvtColor && column == 2 && !(r->State & kRowNoSwatch)) ||
@@ -958,8 +1001,8 @@ bool CPropertySheet::StoreCellEditorData(DWORD table, DWORD row, DWORD column, v
       checked = true;
     }
   }
-  if (checked && column >= 1 && column <= 3)
-    Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+  // The check's verdict, an empty text for a valid entry.
+  if (checked && column >= 1 && column <= 3) SetCellError(table, row, column, std::string(r->Errors[column - 1]));
   if (changed) RowChanged(r);
   return true;
 }

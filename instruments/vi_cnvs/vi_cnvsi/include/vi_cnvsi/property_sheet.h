@@ -14,10 +14,15 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "sheetlib/sheetview.h"
 #include "views/vtool.h"
 #include "vi_cnvsi/property_tree.h"
+
+namespace view {
+class CMenuBar;
+}
 
 namespace vi_cnvsi {
 
@@ -87,11 +92,19 @@ class CPropertySheet : public sheetlib::CSheetView {
   // Writes the expand states (the current tree's too) for the next run.
   void Done() override;
 
+  // The parameter window's menu bar: the sheet has no menus to add.
+  virtual void SetMenuBar(view::CMenuBar*) {}
   void SetObject(vi_cnvso::CDrawObject* object);
   void ClearObject();
   void SetPreviewTarget(vi_cnvso::CDrawObject* target) { Preview = target; }
   bool IsChanged() const { return Changed; }
   bool IsValid() const { return !Root || !Root->HasErrors(); }
+  // Column 1 of the first row with an error (depth first) selected, its
+  // table expanded when collapsed; false when no row has an error.
+  bool SelectFirstError();
+  // The options word of column 1 to 3 of the table (0 for an unknown
+  // table or another column).
+  DWORD GetColumnOptions(DWORD handle, DWORD column) const;
   // Every row into the object; false (the object untouched, changed kept)
   // when a row has an error.
   bool Apply();
@@ -156,6 +169,9 @@ class CPropertySheet : public sheetlib::CSheetView {
   // and cursor combos; checked, its error told (command 6700), and a
   // change marked and written to the preview. Nothing when cancelled.
   bool StoreCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor, bool cancelled);
+  // The error of a cell into its row, and told (command 6700) for columns
+  // 1 to 3; an empty text clears it.
+  void SetCellError(DWORD table, DWORD row, DWORD column, const std::string& text);
 
  private:
   void Build();
@@ -168,6 +184,8 @@ class CPropertySheet : public sheetlib::CSheetView {
   void Reset();
   DWORD NewTableHandle() { return NextHandle++; }
   void DescribeTableContent(DWORD handle, CPropertyTable* table);
+  // A sub-table described to the sheet under its owner's table.
+  void DescribeSubTable(DWORD handle, DWORD owner, const CPropertyTable* table);
   void DescribeNodeCells(CPropertyTable* table);
   void ReadSheetExpanded(CPropertyTable* table);
   void ApplySheetExpanded(CPropertyTable* table);
