@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ void CPropertySheet::Build() {
 }
 
 void CPropertySheet::DescribeTree() {
+  ResetRowCache();
   const DWORD handle = NewTableHandle();
   Root->Handle = INT(handle);
   DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
@@ -130,6 +132,7 @@ void CPropertySheet::DescribeTree() {
 
 void CPropertySheet::Redescribe() {
   Pending = false;
+  ResetRowCache();
   if (!Root) return;
   // The selected cell is selected again in its table's new handle.
   CPropertyTable* selected = FindTable(GetSelTable());
@@ -153,6 +156,7 @@ void CPropertySheet::Reset() {
   Clear();
   Root.reset();
   Tables.clear();
+  ResetRowCache();
   NextHandle = 1;
 }
 
@@ -259,10 +263,35 @@ void CPropertySheet::SetCellError(DWORD table, DWORD row, DWORD column, const st
 CPropertyRow* CPropertySheet::FindRow(DWORD handle, DWORD n) {
   CPropertyTable* t = FindTable(handle);
   if (!t || n == 0) return nullptr;
+  size_t i = 0;
   DWORD visible = 0;
-  for (auto& r : t->Rows)
-    if (SheetVisible(*r) && ++visible == n) return r.get();
+  if (CacheNumber != 0 && CacheTable == handle && CacheIndex < t->Rows.size()) {
+    if (n == CacheNumber) return t->Rows[CacheIndex].get();
+    if (n == CacheNumber + 1) {
+      i = CacheIndex + 1;
+      visible = CacheNumber;
+    }
+  }
+  for (; i < t->Rows.size(); ++i)
+    if (SheetVisible(*t->Rows[i]) && ++visible == n) {
+      CacheTable = handle;
+      CacheNumber = n;
+      CacheIndex = i;
+      return t->Rows[i].get();
+    }
   return nullptr;
+}
+
+void CPropertySheet::DeleteSubTable(CPropertyTable* table) {
+  if (!table) return;
+  for (auto& r : table->Rows)
+    if (r->SubTable) DeleteSubTable(r->SubTable.get());
+  if (table->Handle < 0) return;
+  const DWORD handle = DWORD(table->Handle);
+  DeleteTable(handle, true, false);
+  Tables.erase(handle);
+  table->Handle = -1;
+  ResetRowCache();
 }
 
 void CPropertySheet::Send(DWORD command, void* data) { RaiseToOwners(this, command, data); }
@@ -494,6 +523,7 @@ qk::BOOLEAN CPropertySheet::DS_AppendRow(qk::DWORD table) {
   CPropertyRow* parent = ParentOf(t);
   if (!t || !parent || !t->AppendRow(parent)) return false;
   Pending = true;
+  ResetRowCache();
   RowChanged(parent);
   return true;
 }
@@ -505,6 +535,7 @@ qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
   CPropertyRow* made = t->InsertRowNumber(Instrument, parent, row);
   if (!made) return false;
   Pending = true;
+  ResetRowCache();
   RowChanged(made->Type == pvtNumber ? parent : made);
   return true;
 }
@@ -512,8 +543,14 @@ qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
 qk::BOOLEAN CPropertySheet::DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) {
   CPropertyTable* t = FindTable(table);
   CPropertyRow* parent = ParentOf(t);
-  if (!t || !parent || !t->DeleteRowNumber(parent, row)) return false;
+  std::vector<std::unique_ptr<CPropertyRow>> removed;
+  if (!t || !parent || !t->DeleteRowNumber(parent, row, &removed)) return false;
+  // The sheet forgets the rows' tables before the rows go.
+  for (auto& r : removed)
+    if (r->SubTable) DeleteSubTable(r->SubTable.get());
+  removed.clear();
   Pending = true;
+  ResetRowCache();
   RowChanged(parent);
   return true;
 }
@@ -815,6 +852,7 @@ void CPropertySheet::CommitIfPlaceholder(DWORD table, CPropertyRow* row) {
   if (t->CommitPlaceholder(Instrument, parent, row)) {
     t->AppendRow(parent);
     Pending = true;
+    ResetRowCache();
     RowChanged(parent);
   }
 }
@@ -843,6 +881,7 @@ bool CPropertySheet::TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnv
     row->BuildColorChanges(Instrument, &copy, changeId);
     copy.FreeChanges(Instrument);
     Pending = true;
+    ResetRowCache();
     return true;
   };
   if (entry) {
@@ -863,6 +902,7 @@ bool CPropertySheet::TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnv
 
 void CPropertySheet::RedescribeNodeCells() {
   if (!Root) return;
+  ResetRowCache();
   ReadSheetExpanded(Root.get());
   DeleteNodeCells();
   DescribeNodeCells(Root.get());

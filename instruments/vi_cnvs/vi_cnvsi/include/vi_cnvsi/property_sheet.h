@@ -108,8 +108,12 @@ class CPropertySheet : public sheetlib::CSheetView {
   // Every row into the object; false (the object untouched, changed kept)
   // when a row has an error.
   bool Apply();
-  // The n-th visible row (from 1) of the table, or null.
+  // The n-th visible row (from 1) of the table, or null. The last row found
+  // is kept: the same row again, or the next one, is found from there.
   CPropertyRow* FindRow(DWORD handle, DWORD n);
+  // Forgets the row FindRow keeps; every change of the tree's structure
+  // (rows added, removed, shown or hidden) calls it.
+  void ResetRowCache() { CacheNumber = 0; }
   CPropertyTable* FindTable(DWORD handle) const;
   // A row changed: marked, repainted and written to the preview's target.
   void RowChanged(CPropertyRow* row);
@@ -181,6 +185,14 @@ class CPropertySheet : public sheetlib::CSheetView {
   // sub-tables), keeping what is open.
   void Redescribe();
   bool Pending = false;  // the tree's structure changed inside a sheet call
+  // The sheet's tables of a table and of its rows' sub-tables, depth first,
+  // deleted and dropped from Tables; their handles become -1.
+  void DeleteSubTable(CPropertyTable* table);
+  // The row FindRow found last: its table, its number and its index in
+  // the table's rows (number 0: none kept).
+  DWORD CacheTable = 0;
+  DWORD CacheNumber = 0;
+  size_t CacheIndex = 0;
   void Reset();
   DWORD NewTableHandle() { return NextHandle++; }
   void DescribeTableContent(DWORD handle, CPropertyTable* table);
