@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -72,7 +73,10 @@ TEST_F(ViewerTableHistory, TheLiveTableFollowsTheArchiveAndTheGroupComboChoosesT
   EXPECT_EQ(rows.LastRow, rows.Capacity - 1) << "the live buffer is full";
   const DWORD bottom = DWORD(rows.LastRow - rows.FirstVisible + 1);
   EXPECT_LT(std::stod(SheetCell(v, bottom - 1, 3)), std::stod(SheetCell(v, bottom, 3)));
-  EXPECT_EQ(SheetCell(v, bottom, 1).size(), std::string("1.1.2000").size() + 2) << SheetCell(v, bottom, 1);
+  // The date as day.month.year, without leading zeros (today's, whatever
+  // day the test runs on).
+  EXPECT_TRUE(std::regex_match(SheetCell(v, bottom, 1), std::regex(R"([1-9][0-9]?\.[1-9][0-9]?\.[0-9]{4})")))
+      << SheetCell(v, bottom, 1);
 
   // The combo box chooses the second group: its values and its title.
   w.GroupBox->SetSelIndex(1);
