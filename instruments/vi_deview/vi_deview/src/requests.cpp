@@ -287,8 +287,8 @@ void CViewer::ShowTitle(bool on) {
   // The bit alone does not say that the title is there: a window made
   // while it was clear has no title view. So nothing is left to do only
   // when the window of the mode holds a title view exactly when the title
-  // is wanted, in both modes alike; a test that in table mode asked for
-  // no title view would leave a wanted title unshown.
+  // is wanted, in both modes alike; asking in table mode for a missing
+  // title view instead would leave a wanted title unshown.
   const bool shown = (chart.Content & vchart::kContentTitle) != 0;
   if (shown == on && TitleViewCheck() == on) return;
   if (on) chart.Content |= vchart::kContentTitle;
