@@ -359,6 +359,8 @@ class SyncPair : public Distributed {
   void TearDown() override;
 
   static constexpr const char* kCopy = "pair count = ";
+  // Every step of the passive copy shows the count it took from the active one.
+  static constexpr const char* kHeld = "pair held = ";
   // Every step of a copy shows the value the clients wrote.
   static constexpr const char* kWritten = "pair written = ";
   static constexpr const char* kWriterStatus = "writer status = ";
@@ -388,6 +390,10 @@ void SyncPair::StartPairAndClients(bool& aActive) {
   })) << copyA.Err() << copyB.Err();
   // Both copies run their steps; the passive one's count stays.
   aActive = Rises("a.out", kCopy, 0, 5);
+  // The passive copy holds the active one's values: the count it shows
+  // rises with them.
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(aActive ? "b.out" : "a.out", kHeld, 0, 2); }))
+      << "a: " << copyA.Err() << "b: " << copyB.Err();
   // Each copy left out the entry of its own machine, with the warning.
   for (ChildProgram* copy : {&copyA, &copyB})
     EXPECT_EQ(1u, Occurrences(copy->Err(), "Synchronizace s místním serverem stejného jména není možná")) << copy->Err();
@@ -423,11 +429,7 @@ void SyncPair::TearDown() {
   Distributed::TearDown();
 }
 
-// Set aside: twice, on a loaded machine, the passive copy of this pair
-// (two sources, pair_a and pair_b) did not take over within the wait after
-// the kill, while the one-source pair's three kills in a row and the write
-// test pass; enabled again once the cause is found.
-TEST_F(SyncPair, DISABLED_OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
+TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   bool aActive = false;
   ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
   ChildProgram& active = aActive ? copyA : copyB;

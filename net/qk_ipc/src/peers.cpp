@@ -46,6 +46,15 @@ DWORD NewCookie() {
 
 bool IsActive(DWORD state) { return state == nsRequestedActive || state == nsActive; }
 bool IsPassive(DWORD state) { return state == nsRequestedPassive || state == nsPassive; }
+// Whether every peer of the section is known to run no copy: stopped,
+// lost, or never heard from.
+bool PeersGone(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    const DWORD state = static_cast<CSyncServerListElem*>(i)->state;
+    if (state != ssNone && state != lsStopped) return false;
+  }
+  return true;
+}
 bool IsNegotiatingState(DWORD state) {
   return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
          state == nsWaitNack2;
@@ -605,8 +614,16 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
         RegisterRunningSection(s);
         // The candidate flag follows the peers as they are now: a copy that
         // became passive while its peer was already active stands ready.
-        bool takeover = false, candidate = false;
-        CountTakeoverAndCandidateFlag(s, takeover, candidate);
+        // A copy that yielded in its negotiation to a peer that stopped
+        // before the negotiation ended is passive beside no copy at all:
+        // with every peer gone it takes over now, not at its next takeover
+        // check (a minute by default).
+        if (PeersGone(s)) {
+          CheckAndUndertakeIfNeeded(s, ssNone, nullptr);
+        } else {
+          bool takeover = false, candidate = false;
+          CountTakeoverAndCandidateFlag(s, takeover, candidate);
+        }
       }
       break;
     case seActiveAcknowledged:

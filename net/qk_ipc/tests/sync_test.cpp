@@ -652,6 +652,49 @@ CProjectElementListElem* SectionBesidePeer(TestObjects& local, RecordingControll
   return s;
 }
 
+// The peer's request comes while this copy negotiates, and the copy lets
+// the peer be active, yielding in its own negotiation; the peer turns
+// active. When the peer stops before this copy's negotiation ends (its
+// question went unanswered and times out), the copy turns passive beside
+// no copy and takes over at once, not at the takeover check; with the
+// peer still active it stays passive.
+TEST_F(SyncController, ACopyThatYieldedToAPeerThatStoppedTakesOverWhenItTurnsPassive) {
+  for (const DWORD peerState : {DWORD{ssNone}, DWORD{nsActive}}) {
+    SCOPED_TRACE(peerState);
+    TestObjects local;
+    RecordingController ctl;
+    ctl.settings.resume = kSwitchedOff;
+    CSyncServerListElem* peer = nullptr;
+    CProjectElementListElem* s = SectionBesidePeer(local, ctl, OwnAddress(), true, peer);
+    auto* c = utilkit::StorageNew<CPeerConnection>();
+    local.connections.push_back(c);
+    c->controller = &ctl;
+    c->remoteAddress.sin_addr.s_addr = peer->address;
+    c->entry = ctl.PeerEntry(peer->address);
+    TSyncData request = Request(90, 0);
+    ctl.ProcessRemoteEvent(c, request);
+    ASSERT_EQ(rsAllow, ctl.toPeers.back().result);
+    TSyncData note = request;
+    note.kind = skStateNotification;
+    note.state = nsActive;
+    ctl.ProcessRemoteEvent(c, note);
+    note.state = peerState;
+    ctl.ProcessRemoteEvent(c, note);
+    EXPECT_EQ(nsNegotiate1, s->negotiationState);
+    for (DWORD tick = 0; tick < ctl.settings.negotiationTimeout; ++tick) ctl.Tick();
+    ASSERT_EQ(nsRequestedPassive, s->negotiationState);
+    ctl.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+    if (peerState == ssNone) {
+      EXPECT_EQ(nsRequestedActive, s->negotiationState);
+      EXPECT_EQ((std::vector<DWORD>{qk_ipc::aiBecomePassive, qk_ipc::aiBecomeActive}), ctl.InstanceIds());
+    } else {
+      EXPECT_EQ(nsPassive, s->negotiationState);
+      EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, ctl.InstanceIds());
+    }
+    ctl.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
 // Two computers that connect to each other at once keep the connection the
 // lower address opened. Here the peer's connection arrives first, then this
 // computer's own; the one that is not kept ends. The peer stays reached

@@ -70,10 +70,13 @@ constexpr char kTracePollingB[] = "QKCL SCAN: done, start polling B";
 constexpr char kTraceLoss[] = "ADPS A cbClose ";
 
 // The server entry of a list element; null for an access entry (those
-// share the list and are skipped).
+// share the list and are skipped) and for the entry of a synchronised
+// copy that names this very copy (it was reported at compile time and is
+// never a server of its own).
 qk_expr::CServerListElem* ServerEntry(vlist::CListElem* l) {
   auto* s = dynamic_cast<qk_expr::CServerListElem*>(l);
-  return s != nullptr && (s->flags & qk_expr::lfAccessItem) == 0 ? s : nullptr;
+  if (s == nullptr || (s->flags & qk_expr::lfAccessItem) != 0) return nullptr;
+  return (s->ServerFlags & qk_expr::svLocalSelf) == 0 ? s : nullptr;
 }
 
 // Whether a tick count lies before another (wrapping).
@@ -670,6 +673,9 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     clClose();
   else
     SetMarks(cmConnected, false);
+  // The element list was the lost server's: the next server's opening
+  // answers for its own, and until then nothing connects.
+  SetMarks(cmOpened, false);
   if (wasConnected && flagged) rhmDisconnected(closedByServer, terminated, code);
   bool keepHandler = false;
   if (PCurrentServer != nullptr) {

@@ -76,8 +76,13 @@ class CScriptedSection : public CRemoteSection {
   DWORD CreatedKind = 0;
   int Creates = 0;
 
+  // The opened mark, set when the server answered the opening, tells the
+  // automaton, as in a section of the network, instead of Opened.
+  bool ByMark = false;
+
   CHintRecordingHandler* Recorder() { return static_cast<CHintRecordingHandler*>(Handler); }
   using CRemoteElement::rhmConnected;
+  void ServerAnswered() { MarkFromConnection(cmOpened); }
 
  protected:
   DWORD Now() override { return Clock; }
@@ -97,7 +102,7 @@ class CScriptedSection : public CRemoteSection {
     if (OpenAnswer == 0) Handler->state |= qk_clnt::asOpened;
     return OpenAnswer;
   }
-  bool rhmIsOpened() override { return Opened; }
+  bool rhmIsOpened() override { return ByMark ? CRemoteSection::rhmIsOpened() : Opened; }
   DWORD rhmConnect() override {
     ++Connects;
     return 0;
@@ -311,6 +316,23 @@ TEST_F(RemoteElement, ServerChoiceSkipsFailedAndWaitingEntriesAndVisitsTheOldOne
   EXPECT_EQ(a, element->PCurrentServer);
 }
 
+// A synchronised copy's entry that names the copy itself was reported at
+// compile time as ignored: no walk takes it, neither the first one nor
+// the walks after the other copy failed or came round again.
+TEST_F(RemoteElement, TheEntryThatNamesTheCopyItselfIsNeverChosen) {
+  qk_expr::CServerListElem* self = AddServer(qk_attr::sfScopeRemote);
+  self->ServerFlags |= qk_expr::svLocalSelf;
+  EXPECT_EQ(qk_err::ecNoServerDefined, element->GetNextSource(1000));
+  qk_expr::CServerListElem* other = AddServer(qk_attr::sfScopeRemote);
+  EXPECT_EQ(0u, element->GetNextSource(1000));
+  EXPECT_EQ(other, element->PCurrentServer);
+  // The other copy waits for its retry time, then failed: nothing is left.
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, element->GetNextSource(1200));
+  other->ServerFlags |= qk_expr::svFailed;
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, element->GetNextSource(5000));
+  EXPECT_EQ(nullptr, element->PCurrentServer);
+}
+
 TEST_F(RemoteElement, WithoutARetryIntervalOneSelectionTakesAnEntryOnce) {
   qk_expr::CServerListElem* a = AddServer();
   element->Retry = 0;
@@ -421,6 +443,61 @@ TEST_F(RemoteElement, AReopeningThatFindsNoServerWaitsForThePollingTick) {
   EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosRetry));
   EXPECT_EQ(server, element->PCurrentServer);
   manager->State &= ~kPmRunning;
+}
+
+// The server that opened the section at compile time closes it before
+// phase 4 (its copy turned passive): the reopening finds no other server,
+// and the section, not required, counts as connected on its bare handler
+// and polls; phase 4 leaves it so (it connected the bare handler before,
+// which refused, and the project did not start).
+TEST_F(RemoteElement, AServerLostBeforePhaseFourLeavesANotRequiredSectionOnItsBareHandler) {
+  element->ByMark = true;
+  section->Scope &= ~qk_attr::kRequiredBits;
+  AddServer();
+  EXPECT_EQ(kPending, element->DataCompiled());
+  element->ServerAnswered();
+  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+  EXPECT_EQ(reosOpened, element->OpeningState);
+
+  element->ProcessAsynchronousNetworkError(qk_err::ecCloseDuringSetPassive, true, false);
+  EXPECT_EQ(std::vector<qk::WPARAM>{reosReopen}, TakeOpeningSteps());
+  manager->State |= pmScanResults;
+  EXPECT_EQ(0u, element->OpeningAutomaton(0, reosReopen));
+  manager->State &= ~pmScanResults;
+  EXPECT_EQ(reosConnected, element->OpeningState);
+  EXPECT_TRUE(HandlerOfKind(qk_clnt::afSection));
+  EXPECT_NE(0u, element->PollingTimer);
+
+  EXPECT_EQ(0u, element->RemapCode());
+  EXPECT_EQ(0, element->Connects);
+  EXPECT_EQ(0u, element->CodeSatisfied());
+  EXPECT_EQ(reosConnected, element->OpeningState);
+  EXPECT_TRUE(manager->CompileErrors.empty());
+}
+
+// A running section that lost its server reopens at the next one and
+// connects only once that server answered the opening, not on the answer
+// of the lost one.
+TEST_F(RemoteElement, AReopeningConnectsOnlyOnceTheNewServerAnswered) {
+  element->ByMark = true;
+  AddServer();
+  qk_expr::CServerListElem* second = AddServer();
+  element->PhaseState |= psRunning;
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosStart));
+  element->ServerAnswered();
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, 0));
+  EXPECT_EQ(1, element->Connects);
+
+  element->ProcessAsynchronousNetworkError(10054, true, false);
+  TakeOpeningSteps();
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosReopen));
+  EXPECT_EQ(second, element->PCurrentServer);
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, 0));
+  EXPECT_EQ(reosWaitOpened, element->OpeningState);
+  EXPECT_EQ(1, element->Connects);
+  element->ServerAnswered();
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, 0));
+  EXPECT_EQ(2, element->Connects);
 }
 
 TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {
