@@ -444,6 +444,36 @@ TEST_F(Views, ShiftViewMovesTheShownPixels) {
   EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
 }
 
+// Views invalidated apart are painted apart: what lies between them (here
+// the view under the disabled one) is not painted with them; areas that
+// overlap are painted once, together.
+TEST_F(Views, APendingPaintCoversTheInvalidatedAreasOnly) {
+  Scene s;
+  for (Leaf* v : {&s.a, &s.inner, &s.under}) v->painted.clear();
+  s.win.painted.clear();
+  s.a.InvalidateView();
+  s.wl.InvalidateView();
+  vtest::WindowImage(&s.win);
+  // Whether a paint reached into the view (each is handed every area).
+  const auto reached = [](const Leaf& v) {
+    for (const TRect& area : v.painted)
+      if (!vcore::IsEmpty(vcore::Intersect(area, TRect{0, 0, v.Rect.w, v.Rect.h}))) return true;
+    return false;
+  };
+  EXPECT_TRUE(reached(s.a));
+  EXPECT_TRUE(reached(s.inner));
+  EXPECT_FALSE(reached(s.under)) << "between a and wl";
+  EXPECT_EQ(2u, s.win.painted.size());
+  s.win.painted.clear();
+  s.a.InvalidateView();
+  s.b.InvalidateView();
+  vtest::WindowImage(&s.win);
+  ASSERT_EQ(1u, s.win.painted.size());
+  // a and b together, in the window's client area: from a's corner to b's.
+  const TRect& both = s.win.painted[0];
+  EXPECT_EQ(std::vector<std::int32_t>({30, 30, 90, 50}), std::vector<std::int32_t>({both.x, both.y, both.w, both.h}));
+}
+
 TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
   Scene s;
   const QImage before = vtest::WindowImage(&s.win);
