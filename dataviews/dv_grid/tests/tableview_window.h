@@ -45,7 +45,7 @@ class TableWindow : public ::testing::Test {
     ASSERT_TRUE(gridtest::StartViews("dv_grid_picture"));
     v_ = MakeView();
     ASSERT_NE(v_, nullptr);
-    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60 + kBar, kH + 80 + kFriendsH + kBar});
+    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80 + kFriendsH + kBar});
     bg_.RegisterFirst(win_);
     win_->Show();
     // The view's own room holds the picture: nothing of the window lies
