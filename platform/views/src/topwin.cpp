@@ -312,32 +312,25 @@ std::atomic<TTopFlushedHook> gTopFlushed{nullptr};
 
 void SetTopFlushedHook(TTopFlushedHook hook) { gTopFlushed.store(hook); }
 
-namespace {
-// The dirty areas joined where they overlap or share an edge, each group
-// into the rectangle around it. Areas apart stay apart: one rectangle
-// around them all would paint what lies between them, a view in the middle
-// of its shift among it.
-std::vector<QRect> JoinTouching(std::vector<QRect> areas) {
-  std::vector<QRect> joined;
-  while (!areas.empty()) {
-    QRect area = areas.back();
-    areas.pop_back();
-    for (std::size_t i = 0; i < joined.size();) {
-      const QRect& other = joined[i];
-      if (area.adjusted(-1, 0, 1, 0).intersects(other) || area.adjusted(0, -1, 0, 1).intersects(other)) {
-        // The grown area may now meet one joined before: look again.
-        area = area.united(other);
-        joined.erase(joined.begin() + std::ptrdiff_t(i));
-        i = 0;
-      } else {
-        ++i;
-      }
-    }
-    joined.push_back(area);
+void FlushTopWithin(CView* view, const QRect& area) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  TopWindow* t = it->second.get();
+  QRect meeting;
+  std::vector<QRect> apart;
+  for (const QRect& r : t->dirty) {
+    if (r.intersects(area)) meeting = meeting.united(r);
+    else apart.push_back(r);
   }
-  return joined;
+  if (meeting.isEmpty()) return;
+  t->dirty.swap(apart);
+  std::int32_t cx = 0, cy = 0;
+  view->GetClientOffset(cx, cy);
+  view->PaintWindow(TRect{meeting.x() - cx, meeting.y() - cy, meeting.width(), meeting.height()});
+  if (!t->widget) return;
+  t->widget->update(meeting);
+  if (TTopFlushedHook hook = gTopFlushed.load()) hook();
 }
-}  // namespace
 
 void FlushTop(CView* view) {
   auto it = Tops().find(view);
@@ -348,13 +341,13 @@ void FlushTop(CView* view) {
   for (int pass = 0; pass < 4 && !t->dirty.empty(); ++pass) {
     std::vector<QRect> dirty;
     dirty.swap(t->dirty);
-    // The areas in the top view's own coordinates (its client area's origin).
+    QRect all;
+    for (const QRect& r : dirty) all = all.united(r);
+    // The area in the top view's own coordinates (its client area's origin).
     std::int32_t cx = 0, cy = 0;
     view->GetClientOffset(cx, cy);
-    for (const QRect& area : JoinTouching(std::move(dirty))) {
-      view->PaintWindow(TRect{area.x() - cx, area.y() - cy, area.width(), area.height()});
-      if (t->widget) t->widget->update(area);
-    }
+    view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
+    if (t->widget) t->widget->update(all);
     painted = true;
   }
   if (painted && t->widget)

@@ -444,34 +444,24 @@ TEST_F(Views, ShiftViewMovesTheShownPixels) {
   EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
 }
 
-// Views invalidated apart are painted apart: what lies between them (here
-// the view under the disabled one) is not painted with them; areas that
-// overlap are painted once, together.
-TEST_F(Views, APendingPaintCoversTheInvalidatedAreasOnly) {
+// A shift paints first what is pending in its area only: views invalidated
+// elsewhere, whose area all round would cover the shifted view, wait, and
+// the view's pixels move as they were.
+TEST_F(Views, AShiftLeavesWhatIsPendingElsewhereForLater) {
   Scene s;
-  for (Leaf* v : {&s.a, &s.inner, &s.under}) v->painted.clear();
-  s.win.painted.clear();
+  ASSERT_TRUE(s.under.InitGC());
+  const vgr::TColor paper = vgr::GetGCPaperColor();
+  vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
+  vgr::Rectangle(0, 0, 20, 60);  // a stripe along the left edge
+  vgr::SetGCPaperColor(paper);  // the view's own paint stays green
+  s.under.DoneGC();
   s.a.InvalidateView();
   s.wl.InvalidateView();
-  vtest::WindowImage(&s.win);
-  // Whether a paint reached into the view (each is handed every area).
-  const auto reached = [](const Leaf& v) {
-    for (const TRect& area : v.painted)
-      if (!vcore::IsEmpty(vcore::Intersect(area, TRect{0, 0, v.Rect.w, v.Rect.h}))) return true;
-    return false;
-  };
-  EXPECT_TRUE(reached(s.a));
-  EXPECT_TRUE(reached(s.inner));
-  EXPECT_FALSE(reached(s.under)) << "between a and wl";
-  EXPECT_EQ(2u, s.win.painted.size());
-  s.win.painted.clear();
-  s.a.InvalidateView();
-  s.b.InvalidateView();
-  vtest::WindowImage(&s.win);
-  ASSERT_EQ(1u, s.win.painted.size());
-  // a and b together, in the window's client area: from a's corner to b's.
-  const TRect& both = s.win.painted[0];
-  EXPECT_EQ(std::vector<std::int32_t>({30, 30, 90, 50}), std::vector<std::int32_t>({both.x, both.y, both.w, both.h}));
+  s.under.ShiftView(30, 0);
+  // Below the disabled view, which lies over the under view's right part.
+  const QImage shifted = vtest::WindowImage(&s.win);
+  EXPECT_EQ(0x010203u, shifted.pixel(s.X(190 + 40), s.Y(10 + 55)) & 0xFFFFFF);  // moved
+  EXPECT_NE(0x010203u, shifted.pixel(s.X(190 + 10), s.Y(10 + 55)) & 0xFFFFFF);  // uncovered, painted again
 }
 
 TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
