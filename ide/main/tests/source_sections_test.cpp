@@ -132,4 +132,109 @@ TEST(SourceSections, ASourceCutOtherwiseOrReorderedInstrumentsAreNotMerged) {
   EXPECT_FALSE(MergeSections(hidden, baseline, baseline, merged));
 }
 
+// A source with var and channel blocks of their own before its data
+// block, and the generator's text for it: var and channel as sections of
+// the data block, each section of it after an empty line.
+const std::string kDataSource =
+    "var\n  level : real {init_value = 25};\nend_var;\n"
+    "\n"
+    "channel\n  swing : real, 1, gen, input;\nend_channel;\n"
+    "\n"
+    "data\n"
+    "  expression\n    x = level;\n  end_expression;\n"
+    "  alarm alarms\n  {\n    table_name = 'alarms'\n  };\n    hot = x {hi_alarm = 80};\n  end_alarm;\n"
+    "end_data;\n";
+
+std::string GeneratedData(const std::string& variables, const std::string& limit, const std::string& extra = "") {
+  std::string text = "data\r\n\r\n";
+  if (!variables.empty()) text += "  var\r\n" + variables + "  end_var;\r\n\r\n";
+  return text +
+         "  channel\r\n    swing : real {\r\n      driver = gen;\r\n      driver_index = 1;\r\n"
+         "      direction = input\r\n    };\r\n  end_channel;\r\n\r\n"
+         "  expression\r\n    x = level;\r\n  end_expression;\r\n\r\n"
+         "  alarm alarms\r\n  {\r\n    table_name = 'alarms'\r\n  };\r\n    hot = x {\r\n      hi_alarm = " +
+         limit + "\r\n    };\r\n  end_alarm;\r\n\r\n" + extra + "end_data;\r\n\r\n";
+}
+
+const std::string kLevel = "    level : real {\r\n      init_value = 25\r\n    };\r\n";
+
+// The data block's sections are sections of their own, and the var and
+// channel blocks of the source stand for the generator's: only the changed
+// one is written, where the source has it.
+TEST(SourceSections, TheDataBlocksSectionsAreWrittenWhereTheSourceHasThem) {
+  std::vector<TSourceSection> s;
+  ASSERT_TRUE(CutSections(kDataSource, s));
+  std::vector<std::string> keys;
+  for (const TSourceSection& x : s) keys.push_back(x.Key);
+  EXPECT_EQ((std::vector<std::string>{"data/var", "data/channel", "data", "data/expression", "data/alarm alarms",
+                                      "data/end"}),
+            keys);
+  const std::string baseline = GeneratedData(kLevel, "80");
+  std::string merged;
+  ASSERT_TRUE(MergeSections(kDataSource, baseline, baseline, merged));
+  EXPECT_EQ(kDataSource, merged);
+
+  struct Case {
+    const char* what;
+    std::string generated;
+    std::string want;
+  };
+  const std::string flowVar = "    flow : real {\r\n      init_value = 0\r\n    };\r\n";
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string archive = "  archive history\r\n  {\r\n    table_name = 'history'\r\n  };\r\n"
+                              "    level_h = level {\r\n      timer = 1\r\n    };\r\n  end_archive;\r\n\r\n";
+  const Case cases[] = {
+      {"a new variable: the var block of its own, without the data block's indentation",
+       GeneratedData(kLevel + flowVar, "80"),
+       replaced(kDataSource, "var\n  level : real {init_value = 25};\nend_var;\n",
+                "var\n  level : real {\n    init_value = 25\n  };\n  flow : real {\n    init_value = 0\n  };\nend_var;\n")},
+      {"the alarm's limit: its section inside the data block",
+       GeneratedData(kLevel, "90"),
+       replaced(kDataSource, "    hot = x {hi_alarm = 80};\n", "    hot = x {\n      hi_alarm = 90\n    };\n")},
+      {"a new archive: inside the data block after the alarm",
+       GeneratedData(kLevel, "80", archive),
+       replaced(kDataSource, "end_data;\n",
+                "\n  archive history\n  {\n    table_name = 'history'\n  };\n    level_h = level {\n      timer = 1\n"
+                "    };\n  end_archive;\nend_data;\n")},
+      {"every variable deleted: the var block goes with the lines before it", GeneratedData("", "80"),
+       kDataSource.substr(kDataSource.find("channel"))},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MergeSections(kDataSource, baseline, c.generated, merged)) << c.what;
+    EXPECT_EQ(c.want, merged) << c.what;
+    // Written so, the source is cut as the generator sees it again.
+    EXPECT_TRUE(CutSections(merged, s)) << c.what;
+  }
+}
+
+// Where a changed block would not land in the source's data block or
+// would be written twice, the caller writes the generated text whole.
+TEST(SourceSections, ADataSectionWithoutItsPlaceIsNotMerged) {
+  std::string merged;
+  // A new section of the data block for a source with none.
+  const std::string varOnly = "var\n  level : real {init_value = 25};\nend_var;\n";
+  const std::string base = "data\r\n\r\n  var\r\n" + kLevel + "  end_var;\r\n\r\nend_data;\r\n\r\n";
+  ASSERT_TRUE(MergeSections(varOnly, base, base, merged));
+  EXPECT_EQ(varOnly, merged);
+  const std::string withExpression = "data\r\n\r\n  var\r\n" + kLevel +
+                                     "  end_var;\r\n\r\n  expression\r\n    x = level;\r\n  end_expression;\r\n\r\n"
+                                     "end_data;\r\n\r\n";
+  EXPECT_FALSE(MergeSections(varOnly, base, withExpression, merged));
+  // The var block apart from the data block (a timer between them).
+  std::string apart = kDataSource;
+  apart.insert(apart.find("channel"), "timer\n  sequencer clock;\n  end_sequencer;\nend_timer;\n\n");
+  const std::string timer = "timer\r\n  sequencer clock;\r\n  end_sequencer;\r\nend_timer;\r\n\r\n";
+  EXPECT_FALSE(MergeSections(apart, GeneratedData(kLevel, "80") + timer, GeneratedData(kLevel, "90") + timer, merged));
+  // A login block of its own while the settings, which the generator
+  // writes it into, changed.
+  const std::string login = "settings\nend_settings;\n\nlogin\n  login_system_enabled = true;\nend_login;\n";
+  const std::string settings = "settings\r\n  login\r\n    login_system_enabled = true;\r\n  end_login;\r\nend_settings;\r\n";
+  ASSERT_TRUE(MergeSections(login, settings, settings, merged));
+  EXPECT_EQ(login, merged);
+  const std::string changed = "settings\r\n  login\r\n    login_system_enabled = false;\r\n  end_login;\r\nend_settings;\r\n";
+  EXPECT_FALSE(MergeSections(login, settings, changed, merged));
+}
+
 }  // namespace source_sections_tests

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace qke_main {
 
@@ -12,6 +13,14 @@ namespace {
 
 // The blocks whose instruments are sections of their own.
 constexpr std::string_view kInstrumentBlocks[] = {"instrument", "timer", "framework"};
+// The data block, whose sections (var, channel, expression, alarm NAME
+// ...) are sections of their own; and the blocks a source may hold on
+// their own that the generator writes as sections of the data block.
+constexpr std::string_view kDataBlock = "data";
+constexpr std::string_view kDataSectionBlocks[] = {"const", "var", "channel"};
+// The blocks a source may hold on their own that the generator writes
+// inside another block (the block, the one it goes into).
+constexpr std::pair<std::string_view, std::string_view> kWrittenInside[] = {{"login", "settings"}};
 constexpr std::string_view kEndPrefix = "end_";
 constexpr char kKeySeparator = '/';
 constexpr char kOwnerSeparator = '@';
@@ -102,6 +111,51 @@ bool Closes(std::string_view line, std::string_view word) {
   return before == 0 || !IsWordChar(line[before - 1]);
 }
 
+// The leading word of a line's text after its indentation and the word
+// after it ("" when none): "alarm alarms" of "  alarm alarms {...};".
+std::string_view LeadingWord(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsWordChar(text[n])) ++n;
+  return text.substr(0, n);
+}
+
+// A section of the data block opens on a line of its own, indented: its
+// keyword, maybe its name, maybe its common part or ";". The section's
+// key (keyword and name) and its closing line "end_KEYWORD;".
+bool DataSectionHeading(std::string_view line, std::string_view& indent, std::string& key, std::string& closing) {
+  const std::string_view rest = TrimLeft(line);
+  if (rest.size() == line.size() || rest.empty()) return false;
+  indent = line.substr(0, line.size() - rest.size());
+  const std::string_view word = LeadingWord(rest);
+  if (word.empty()) return false;
+  if (const char after = word.size() < rest.size() ? rest[word.size()] : ' ';
+      !IsBlank(after) && after != '{' && after != ';')
+    return false;
+  key = std::string(word);
+  const std::string_view name = LeadingWord(TrimLeft(rest.substr(word.size())));
+  if (!name.empty()) key += " " + std::string(name);
+  closing = std::string(kEndPrefix) + std::string(word) + ";";
+  return true;
+}
+
+// The text with up to `width` blanks taken off the start of each line.
+std::string Unindented(std::string_view text, std::size_t width) {
+  std::string out;
+  out.reserve(text.size());
+  bool lineStart = true;
+  std::size_t taken = 0;
+  for (const char c : text) {
+    if (lineStart && c == ' ' && taken < width) {
+      ++taken;
+      continue;
+    }
+    lineStart = c == '\n';
+    taken = 0;
+    out += c;
+  }
+  return out;
+}
+
 // The generated lines with the source's line ends.
 std::string WithLineEnds(std::string_view text, bool crlf) {
   std::string out;
@@ -120,6 +174,37 @@ bool Index(const std::vector<TSourceSection>& sections, std::map<std::string, co
   return true;
 }
 
+// The data block that opens on line i: its opening line, each of its
+// sections ("data/KEYWORD NAME") and its closing line; i ends on the
+// closing line. False when a section or the block has no end.
+bool CutDataBlock(const std::vector<TLine>& lines, std::size_t& i, std::size_t& lead,
+                  std::vector<TSourceSection>& sections) {
+  const std::string prefix = std::string(kDataBlock) + kKeySeparator;
+  sections.push_back({std::string(kDataBlock), lead, lines[i].Start, lines[i].End});
+  lead = lines[i].End;
+  std::size_t j = i + 1;
+  for (; j < lines.size(); ++j) {
+    const std::string_view line = lines[j].Text;
+    if (TrimLeft(line).size() == line.size() && Closes(line, kDataBlock)) break;
+    std::string_view indent;
+    std::string key, closing;
+    if (!DataSectionHeading(line, indent, key, closing)) continue;
+    std::size_t k = j + 1;
+    while (k < lines.size() &&
+           !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) == closing))
+      ++k;
+    if (k == lines.size()) return false;
+    sections.push_back({prefix + key, lead, lines[j].Start, lines[k].End});
+    lead = lines[k].End;
+    j = k;
+  }
+  if (j == lines.size()) return false;
+  sections.push_back({prefix + std::string(kClosingKey), lead, lines[j].Start, lines[j].End});
+  lead = lines[j].End;
+  i = j;
+  return true;
+}
+
 }  // namespace
 
 bool CutSections(const std::string& text, std::vector<TSourceSection>& sections) {
@@ -131,11 +216,21 @@ bool CutSections(const std::string& text, std::vector<TSourceSection>& sections)
     if (!IsWord(word)) continue;
     const bool instruments =
         std::find(std::begin(kInstrumentBlocks), std::end(kInstrumentBlocks), word) != std::end(kInstrumentBlocks);
+    if (word == kDataBlock) {
+      if (!CutDataBlock(lines, i, lead, sections)) return false;
+      continue;
+    }
     if (!instruments) {
       std::size_t j = i + 1;
       while (j < lines.size() && !Closes(lines[j].Text, word)) ++j;
       if (j == lines.size()) return false;
-      sections.push_back({std::string(word), lead, lines[i].Start, lines[j].End});
+      // A var, const or channel block stands for that section of the data
+      // block, where the generator writes it.
+      const bool dataSection = std::find(std::begin(kDataSectionBlocks), std::end(kDataSectionBlocks), word) !=
+                               std::end(kDataSectionBlocks);
+      std::string key(word);
+      if (dataSection) key = std::string(kDataBlock) + kKeySeparator + key;
+      sections.push_back({key, lead, lines[i].Start, lines[j].End});
       lead = lines[j].End;
       i = j;
       continue;
@@ -179,11 +274,19 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
   if (!CutSections(source, o) || !CutSections(baseline, b) || !CutSections(generated, c)) return false;
   std::map<std::string, const TSourceSection*> oKeys, bKeys, cKeys;
   if (!Index(o, oKeys) || !Index(b, bKeys) || !Index(c, cKeys)) return false;
-  // Every instrument the generator wrote from the source is found in it;
-  // otherwise the source was not cut as the generator sees it. A block
-  // the source does not have is the generator's own (its defaults).
-  for (const TSourceSection& s : b)
-    if (!oKeys.count(s.Key) && s.Key.find(kKeySeparator) != std::string::npos) return false;
+  // Every instrument and data section the generator wrote from the
+  // source is found in it; otherwise the source was not cut as the
+  // generator sees it. A block the source does not have is the
+  // generator's own (its defaults), and so is the data block around the
+  // var, const and channel blocks of a source without one.
+  for (const TSourceSection& s : b) {
+    const std::size_t slash = s.Key.find(kKeySeparator);
+    if (oKeys.count(s.Key) || slash == std::string::npos) continue;
+    if (s.Key.substr(0, slash) == kDataBlock && s.Key.substr(slash + 1) == kClosingKey &&
+        !oKeys.count(std::string(kDataBlock)))
+      continue;
+    return false;
+  }
   // Edits that reordered the sections (the order of instruments is their
   // order on the panel) are written whole.
   std::vector<std::string> bOrder, cOrder;
@@ -206,6 +309,29 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
     if (blocks.empty() || blocks.back() != block(s.Key)) blocks.push_back(block(s.Key));
   for (const TSourceSection& s : o)
     if (sourceBlocks.empty() || sourceBlocks.back() != block(s.Key)) sourceBlocks.push_back(block(s.Key));
+  // The sections of a block lie together in the source (a var block
+  // after the data block would have to move into it).
+  for (std::size_t i = 0; i < sourceBlocks.size(); ++i)
+    if (std::find(sourceBlocks.begin() + std::ptrdiff_t(i) + 1, sourceBlocks.end(), sourceBlocks[i]) !=
+        sourceBlocks.end())
+      return false;
+  // A block the generator writes inside another stays as the source has
+  // it only while that other block keeps the source's text.
+  for (const auto& [inner, host] : kWrittenInside) {
+    if (!oKeys.count(std::string(inner))) continue;
+    const auto then = bKeys.find(std::string(host)), now = cKeys.find(std::string(host));
+    if ((then == bKeys.end()) != (now == cKeys.end()) ||
+        (then != bKeys.end() && body(baseline, *then->second) != body(generated, *now->second)))
+      return false;
+  }
+  // A section of the data block that the source holds as a block of its
+  // own (var, const, channel), outside the data block.
+  const std::string dataPrefix = std::string(kDataBlock) + kKeySeparator;
+  auto outsideData = [&](const std::string& key) {
+    const auto it = oKeys.find(key);
+    return it != oKeys.end() && key.compare(0, dataPrefix.size(), dataPrefix) == 0 &&
+           it->second->Body < source.size() && !IsBlank(source[it->second->Body]);
+  };
   std::map<std::string, std::string> before;
   for (std::size_t i = 0; i < sourceBlocks.size(); ++i) {
     before[sourceBlocks[i]] = i == 0 ? std::string() : sourceBlocks[i - 1];
@@ -225,7 +351,16 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
     else if (const auto then = bKeys.find(s.Key);
              then != bKeys.end() && body(baseline, *then->second) == body(generated, s))
       continue;  // the generator's own block, unchanged: the source goes on without it
-    else if (anchor.empty() || block(anchor) != block(s.Key)) added[block(s.Key) + kKeySeparator].push_back(&s);
+    else if (block(s.Key) == kDataBlock) {
+      // A new section of the data block goes inside the source's data
+      // block: after the section before it there, else after its opening.
+      if (anchor.empty() || block(anchor) != kDataBlock || outsideData(anchor)) {
+        if (!oKeys.count(std::string(kDataBlock))) return false;
+        added[std::string(kDataBlock)].push_back(&s);
+      } else {
+        added[anchor].push_back(&s);
+      }
+    } else if (anchor.empty() || block(anchor) != block(s.Key)) added[block(s.Key) + kKeySeparator].push_back(&s);
     else added[anchor].push_back(&s);
   }
   merged.clear();
@@ -241,11 +376,23 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
     const auto then = bKeys.find(s.Key);
     if (now == cKeys.end() && then != bKeys.end()) return;
     if (lead != nullptr) merged += *lead;
-    else merged.append(source, s.Start, s.Body - s.Start);
-    if (now == cKeys.end() || (then != bKeys.end() && body(baseline, *then->second) == body(generated, *now->second)))
+    // Empty lines that followed a dropped first section do not open the
+    // text.
+    else if (!merged.empty() || s.Start == 0 || source.find_first_not_of("\r\n", s.Start) < s.Body)
+      merged.append(source, s.Start, s.Body - s.Start);
+    if (now == cKeys.end() || (then != bKeys.end() && body(baseline, *then->second) == body(generated, *now->second))) {
       merged.append(source, s.Body, s.End - s.Body);
-    else
-      merged += WithLineEnds(body(generated, *now->second), crlf);
+    } else {
+      std::string_view text = body(generated, *now->second);
+      // Written where the source has it, outside the data block: without
+      // the indentation the data block gives it.
+      std::string own;
+      if (outsideData(s.Key)) {
+        own = Unindented(text, text.size() - TrimLeft(text).size());
+        text = own;
+      }
+      merged += WithLineEnds(text, crlf);
+    }
     addNew(s.Key);
   };
   std::string last;
