@@ -3,7 +3,8 @@
 // for byte what it was (the old one kept as the .BAK), not the source
 // generated anew from the instruments. One instrument moved by a real
 // drag in the visual editor and saved: only the lines of its section
-// differ, the rest of the file is its own text.
+// differ, the rest of the file is its own text, and the runtime host
+// runs it.
 //
 // Where things are (points of the window): the tab switch along the top
 // of the main panel in the work area (screen.h); the panel under it is
@@ -89,6 +90,11 @@ TEST_P(SaveUnchanged, AMovedInstrumentRewritesOnlyItsSection) {
   EXPECT_NE(std::string::npos, section.find("position = ")) << section;
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  // The saved file compiles and runs: its sequencer reports.
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
+  EXPECT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait(10000)) << run.Err();
 }
 
 QK_DESKTOP_CASES(SaveUnchanged);
