@@ -174,25 +174,35 @@ bool Index(const std::vector<TSourceSection>& sections, std::map<std::string, co
   return true;
 }
 
-// The data block that opens on line i: its opening line, each of its
-// sections ("data/KEYWORD NAME") and its closing line; i ends on the
-// closing line. False when a section or the block has no end.
-bool CutDataBlock(const std::vector<TLine>& lines, std::size_t& i, std::size_t& lead,
-                  std::vector<TSourceSection>& sections) {
-  const std::string prefix = std::string(kDataBlock) + kKeySeparator;
-  sections.push_back({std::string(kDataBlock), lead, lines[i].Start, lines[i].End});
+// The first line from `from` on that is `closing` after `indent`
+// (lines.size() when none).
+std::size_t ClosingLine(const std::vector<TLine>& lines, std::size_t from, std::string_view indent,
+                        std::string_view closing) {
+  std::size_t k = from;
+  while (k < lines.size() &&
+         !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) == closing))
+    ++k;
+  return k;
+}
+
+// A block cut into its opening line, the sections that `section` finds
+// in it and its closing line (at the start of a line); i ends on the
+// closing line. section(j, key, k) answers whether line j opens a
+// section, its key (after "WORD/") and its last line k (lines.size() when
+// it has no end). False when a section or the block has no end.
+template <class Section>
+bool CutBlock(const std::vector<TLine>& lines, std::string_view word, std::size_t& i, std::size_t& lead,
+              std::vector<TSourceSection>& sections, Section section) {
+  const std::string prefix = std::string(word) + kKeySeparator;
+  sections.push_back({std::string(word), lead, lines[i].Start, lines[i].End});
   lead = lines[i].End;
   std::size_t j = i + 1;
   for (; j < lines.size(); ++j) {
     const std::string_view line = lines[j].Text;
-    if (TrimLeft(line).size() == line.size() && Closes(line, kDataBlock)) break;
-    std::string_view indent;
-    std::string key, closing;
-    if (!DataSectionHeading(line, indent, key, closing)) continue;
-    std::size_t k = j + 1;
-    while (k < lines.size() &&
-           !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) == closing))
-      ++k;
+    if (TrimLeft(line).size() == line.size() && Closes(line, word)) break;
+    std::string key;
+    std::size_t k = 0;
+    if (!section(j, key, k)) continue;
     if (k == lines.size()) return false;
     sections.push_back({prefix + key, lead, lines[j].Start, lines[k].End});
     lead = lines[k].End;
@@ -211,57 +221,48 @@ bool CutSections(const std::string& text, std::vector<TSourceSection>& sections)
   sections.clear();
   const std::vector<TLine> lines = Lines(text);
   std::size_t lead = 0;
+  // A section of the data block: "data/KEYWORD NAME".
+  auto dataSection = [&](std::size_t j, std::string& key, std::size_t& k) {
+    std::string_view indent;
+    std::string closing;
+    if (!DataSectionHeading(lines[j].Text, indent, key, closing)) return false;
+    k = ClosingLine(lines, j + 1, indent, closing);
+    return true;
+  };
+  // An instrument: "WORD/CLASS NAME@OWNER".
+  auto instrument = [&](std::size_t j, std::string& key, std::size_t& k) {
+    std::string_view indent, cls, name;
+    bool oneLine = false;
+    if (!InstrumentHeading(lines[j].Text, indent, cls, name, oneLine)) return false;
+    k = oneLine ? j : ClosingLine(lines, j + 1, indent, std::string(kEndPrefix) + std::string(cls) + ";");
+    if (k == lines.size()) return true;
+    // Names are the owner's: two panels may each hold a "pump".
+    std::string_view owner;
+    for (std::size_t m = j; m <= k && owner.empty(); ++m) owner = OwnerOf(lines[m].Text);
+    key = std::string(cls) + " " + std::string(name);
+    if (!owner.empty()) key += std::string(1, kOwnerSeparator) + std::string(owner);
+    return true;
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view word = lines[i].Text;
     if (!IsWord(word)) continue;
-    const bool instruments =
-        std::find(std::begin(kInstrumentBlocks), std::end(kInstrumentBlocks), word) != std::end(kInstrumentBlocks);
     if (word == kDataBlock) {
-      if (!CutDataBlock(lines, i, lead, sections)) return false;
+      if (!CutBlock(lines, word, i, lead, sections, dataSection)) return false;
       continue;
     }
-    if (!instruments) {
-      std::size_t j = i + 1;
-      while (j < lines.size() && !Closes(lines[j].Text, word)) ++j;
-      if (j == lines.size()) return false;
-      // A var, const or channel block stands for that section of the data
-      // block, where the generator writes it.
-      const bool dataSection = std::find(std::begin(kDataSectionBlocks), std::end(kDataSectionBlocks), word) !=
-                               std::end(kDataSectionBlocks);
-      std::string key(word);
-      if (dataSection) key = std::string(kDataBlock) + kKeySeparator + key;
-      sections.push_back({key, lead, lines[i].Start, lines[j].End});
-      lead = lines[j].End;
-      i = j;
+    if (std::find(std::begin(kInstrumentBlocks), std::end(kInstrumentBlocks), word) != std::end(kInstrumentBlocks)) {
+      if (!CutBlock(lines, word, i, lead, sections, instrument)) return false;
       continue;
     }
-    const std::string prefix = std::string(word) + kKeySeparator;
-    sections.push_back({std::string(word), lead, lines[i].Start, lines[i].End});
-    lead = lines[i].End;
     std::size_t j = i + 1;
-    for (; j < lines.size(); ++j) {
-      const std::string_view line = lines[j].Text;
-      if (TrimLeft(line).size() == line.size() && Closes(line, word)) break;
-      std::string_view indent, cls, name;
-      bool oneLine = false;
-      if (!InstrumentHeading(line, indent, cls, name, oneLine)) continue;
-      std::size_t k = j + (oneLine ? 0 : 1);
-      while (!oneLine && k < lines.size() &&
-             !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) ==
-                                                                       std::string(kEndPrefix) + std::string(cls) + ";"))
-        ++k;
-      if (k == lines.size()) return false;
-      // Names are the owner's: two panels may each hold a "pump".
-      std::string_view owner;
-      for (std::size_t m = j; m <= k && owner.empty(); ++m) owner = OwnerOf(lines[m].Text);
-      std::string key = prefix + std::string(cls) + " " + std::string(name);
-      if (!owner.empty()) key += std::string(1, kOwnerSeparator) + std::string(owner);
-      sections.push_back({key, lead, lines[j].Start, lines[k].End});
-      lead = lines[k].End;
-      j = k;
-    }
+    while (j < lines.size() && !Closes(lines[j].Text, word)) ++j;
     if (j == lines.size()) return false;
-    sections.push_back({prefix + std::string(kClosingKey), lead, lines[j].Start, lines[j].End});
+    // A var, const or channel block stands for that section of the data
+    // block, where the generator writes it.
+    std::string key(word);
+    if (std::find(std::begin(kDataSectionBlocks), std::end(kDataSectionBlocks), word) != std::end(kDataSectionBlocks))
+      key = std::string(kDataBlock) + kKeySeparator + key;
+    sections.push_back({key, lead, lines[i].Start, lines[j].End});
     lead = lines[j].End;
     i = j;
   }
