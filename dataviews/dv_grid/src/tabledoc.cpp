@@ -552,7 +552,11 @@ void CTableView::SetSaved(bool saved) {
 void CTableView::ContainerRegister(vdata::CDataContainer* container) {
   vdata::CDataView::ContainerRegister(container);
   if (container != nullptr) {
-    if (container->WindowInterior) return;
+    // The table of its own window scrolls by the window's scroll bars.
+    if (container->WindowInterior) {
+      ScrollBars = (Options & opEmbedded) == 0;
+      return;
+    }
     SelBorderState = kSelBorderUnpainted;
     Options |= opRegistered;
     return;

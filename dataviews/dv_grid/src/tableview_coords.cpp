@@ -19,6 +19,8 @@ constexpr std::int32_t kSizeRowBound = 8192;
 constexpr std::int32_t kSizeColBound = 256;
 // Where a frame hidden under the titles goes: this far past its own size.
 constexpr std::int32_t kOffViewGap = 5;
+// A scroll bar's arrow moves by one column (row).
+constexpr std::int32_t kScrollStep = 1;
 // The last item type that shows a text of its own.
 constexpr std::uint8_t kLastShownType = 15;
 
@@ -313,12 +315,17 @@ void CTableView::NewRect(const vdata::TRect& rect) {
 void CTableView::UpdateScrollBars() {
   HScroll = {LogPos.x, TitleCols, Cols == 0 ? 0 : Cols - 1,
              LogSize.x - std::int32_t(ColSize.OpInDist(std::uint32_t(LogPos.x), std::uint32_t(LogSize.x),
-                                                       sw_dlg::ebHidden))};
+                                                       sw_dlg::ebHidden)),
+             kScrollStep};
   VScroll = {LogPos.y, TitleRows, Rows - 1,
              std::max(LogSize.y - std::int32_t(RowSize.OpInDist(std::uint32_t(LogPos.y), std::uint32_t(LogSize.y),
                                                                sw_dlg::ebHidden)),
-                      1)};
-  if (Container != nullptr) Container->DataViewChanged();
+                      1),
+             kScrollStep};
+  if (Container == nullptr) return;
+  Container->SetScrollBar(true, HScroll);
+  Container->SetScrollBar(false, VScroll);
+  Container->DataViewChanged();
 }
 
 // --- Frames -------------------------------------------------------------------------------------

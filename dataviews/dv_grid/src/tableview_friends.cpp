@@ -276,6 +276,8 @@ view::CView* CTableView::InitFriendToolBox() {
   box->Notify = this;
   PToolBox = box;
   madeFriends_.push_back(box);
+  // A narrow window shows every group: a row that does not fit wraps.
+  box->WrapRows = true;
   box->Init(vcore::TRect{0, 0, Rect.w, 0});
   // Row 1: the commands (print sends 502, the rows and columns 2056 on).
   box->AddTool(vstock::siconNew, vstock::siconGNew, vdata::cmFileNew, vmsg_::_FileNew);

@@ -52,7 +52,9 @@ int ShowFrames() {
   auto* v = dynamic_cast<dv_grid::CTableView*>(registry.InitDataView(".TBL"));
   if (v == nullptr) return 3;
   view::CBackground bg;
-  vwin::CWindow* w = vdata::GetDataWindow(v, {40, 40, 640, 480});
+  // Tall enough that the drawn graph stays in the cells below the wrapped
+  // tool box and above the scroll bar.
+  vwin::CWindow* w = vdata::GetDataWindow(v, {40, 40, 640, 560});
   if (w == nullptr) return 4;
   bg.Register(w);
   w->SetWinTitle(kTitle);

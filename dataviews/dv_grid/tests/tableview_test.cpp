@@ -1158,7 +1158,9 @@ struct TTableWindow {
   vwin::CWindow* win = nullptr;
   TTableWindow() {
     table->Init(100, 20, {0, 0, 300, 200});
-    win = vdata::GetDataWindow(table, {10, 10, 320, 240});
+    // Room beside the table for the scroll bar and below the tool box,
+    // whose rows wrap at this width.
+    win = vdata::GetDataWindow(table, {10, 10, 320 + vcore::ScrollBarSize, 360});
     background.RegisterFirst(win);
     win->Show();
   }

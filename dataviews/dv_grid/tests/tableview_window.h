@@ -37,16 +37,21 @@ enum : std::uint32_t {
 class TableWindow : public ::testing::Test {
  protected:
   static constexpr std::int32_t kW = 400, kH = 240;
-  // Room of the window for the tool box and the status bar beside the view.
-  static constexpr std::int32_t kFriendsH = 120;
+  // Room of the window for the tool box (its rows wrapped at this width)
+  // and the status bar beside the view, and for the scroll bars.
+  static constexpr std::int32_t kFriendsH = 168, kBar = vcore::ScrollBarSize;
 
   void SetUp() override {
     ASSERT_TRUE(gridtest::StartViews("dv_grid_picture"));
     v_ = MakeView();
     ASSERT_NE(v_, nullptr);
-    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80 + kFriendsH});
+    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80 + kFriendsH + kBar});
     bg_.RegisterFirst(win_);
     win_->Show();
+    // The view's own room holds the picture: nothing of the window lies
+    // over it.
+    ASSERT_GE(v_->Rect.w, kW);
+    ASSERT_GE(v_->Rect.h, kH);
     v_->NewRect({v_->Rect.x, v_->Rect.y, kW, kH});
     font_ = v_->PDTA->fontList->PackedFont("Liberation Sans", 9, 0);
   }

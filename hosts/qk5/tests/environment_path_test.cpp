@@ -318,16 +318,15 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     ASSERT_EQ(w32::Cp1250ToUtf8(original.c_str()), w32::Cp1250ToUtf8(SourceText().c_str()));
     ide->Options |= qke_com::opBakFiles;
 
-    // The visual editor. The text it writes back from the structures
-    // before any change is what the saved file is compared with (the
-    // writer has a layout of its own).
+    // The visual editor. Unchanged structures leave the source as it
+    // stands, even when marked changed and written back by the page
+    // change: every section keeps its own text.
     ToPage(qke_com::pgVisual);
     ASSERT_EQ(DWORD(qke_com::pgVisual), ide->ActivePage());
-    // Unchanged structures leave the source as it stands: marked changed,
-    // the page change writes it from them.
     ide->SetSaved(qke_com::edStructures, false);
     ToPage(qke_com::pgText);
     const std::string written = SourceText();
+    EXPECT_EQ(original, written);
     ToPage(qke_com::pgVisual);
     ASSERT_NE(nullptr, Editor()->WorkArea);
 
@@ -432,7 +431,8 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     EXPECT_EQ(original, ide_test::ReadFile(plant)) << "nothing written before the save";
 
     // Ctrl+S: the backup holds the original; the saved file differs from
-    // the text written before the changes by the path's changes only.
+    // it in the sections the path changed only (the variables, the meter
+    // and the chart, each in the generated form).
     CtrlKey('S');
     EXPECT_EQ(original, ide_test::ReadFile(app / "plant" / "plant.BAK"));
     const std::string saved = ide_test::ReadFile(plant);

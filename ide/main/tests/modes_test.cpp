@@ -379,13 +379,16 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   auto* data = static_cast<vdata::CDataView*>(expected);
   vdata::DoneDataView(data);
 
-  // Back to page 1 with changed structures: generated and merged.
+  // Back to page 1 with the structures marked changed: generated, and
+  // every section whose generated text is what the source stood for
+  // keeps the source's own text, here all of them.
   ide->SetSaved(edStructures, false);
   ClickTab(pgText);
   EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
   EXPECT_TRUE(ide->TextMode());
   EXPECT_TRUE(Logged(host.DebugLines, "IDE (panel) generování (překlopení) skončilo úspěšně."));
-  EXPECT_EQ(generated, TextOf(ide->SourceView));
+  EXPECT_EQ(generated, ide->GeneratedBaseline);
+  EXPECT_EQ(original, TextOf(ide->SourceView));
 
   // The rest starts from the fixture again (TheGeneratedTextBuildsAgain
   // builds the generated text).
@@ -559,9 +562,12 @@ TEST_F(Modes, TheRedirectionFileMovesIntoTheSourceOnce) {
       {"leave it", qke_main::kRedirectionNothing, body, true},
   };
   for (const Case& c : cases) {
-    const fs::path app = host.WorkDir / "red.qk";
+    // Each case an application of its own: the one before, changed by its
+    // move, is saved into its own file when the next is opened.
+    const std::string name = "red" + std::to_string(&c - cases.data());
+    const fs::path app = host.WorkDir / (name + ".qk");
     ide_test::WriteFile(app, c.text);
-    const fs::path red = host.WorkDir / "red.RED";
+    const fs::path red = host.WorkDir / (name + ".RED");
     ide_test::WriteFile(red, "*.dat = " + (host.WorkDir / "data").string() + "\n");
     Open(app);
     int asked = 0;
@@ -580,9 +586,9 @@ TEST_F(Modes, TheRedirectionFileMovesIntoTheSourceOnce) {
     const std::string now = TextOf(ide->SourceView);
     if (c.answer != qke_main::kRedirectionNothing) {
       // The moved block stands first behind the application's comment,
-      // which is kept as it was.
+      // which is kept as it was (its text the source's own).
       EXPECT_EQ(0u, now.find("comment")) << c.what << "\n" << now;
-      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect.\n end_comment;")) << c.what;
+      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect.\nend_comment;")) << c.what;
       const std::size_t directories = now.find("directories");
       EXPECT_EQ(now.find_first_not_of("\r\n", now.find("end_comment;") + 12), directories) << c.what << "\n" << now;
       EXPECT_EQ(std::string::npos, now.find("'/old'")) << c.what << "\n" << now;

@@ -509,6 +509,13 @@ TEST_F(RunControl, ThePlantWrittenBackFromTheVisualPageCompilesAndStaysTheSame) 
   for (const char* file : {"plant.dmf", "plant.par"})
     host.CopyFixture(std::string(QK_BASIC_PLANT_DIR "/") + file, std::string("plant/") + file);
   Open(host.CopyFixture(QK_BASIC_PLANT_DIR "/plant.qk", "plant/plant.qk"));
+  auto text = [&] {
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    ide->SourceView->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  };
+  const std::string opened = text();
   auto trip = [&] {
     ide->Tabs.ActivateTab(pgVisual - 1, false);
     host.Settle();
@@ -518,15 +525,11 @@ TEST_F(RunControl, ThePlantWrittenBackFromTheVisualPageCompilesAndStaysTheSame) 
     ide->Tabs.ActivateTab(pgText - 1, false);
     host.Settle();
     EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
-    const char* chars = nullptr;
-    qk::DWORD length = 0;
-    ide->SourceView->GetTextBlock(chars, length);
-    return std::string(chars != nullptr ? chars : "", length);
+    return text();
   };
+  // Nothing changed in fact: every section keeps the source's own text.
   const std::string first = trip();
-  for (const char* line : {"level = 50 + 4 * swing", "level_h = level {", "hot_water = temperature {",
-                           "panel = operation;", "every second.\n end_comment;"})
-    EXPECT_NE(std::string::npos, first.find(line)) << line << "\n" << first;
+  EXPECT_EQ(opened, first);
   CompileKey();
   const std::vector<std::string> lines = Messages();
   ASSERT_FALSE(lines.empty());

@@ -26,6 +26,10 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 struct Child {
   Window window = 0;
+  // The last frame, the window's background: the server repaints every
+  // exposed part of the window from it (a menu closed over it, a window
+  // moved away) without a round through this library.
+  Pixmap frame = 0;
   bool mapped = false;
   std::uintptr_t parent = 0;
   int x = 0, y = 0, width = 0, height = 0;
@@ -70,11 +74,10 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
   Child& c = p.children[key];
   if (c.window == 0 || c.parent != parent) {
     if (c.window != 0) XDestroyWindow(d, c.window);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixmap = None;  // an exposed part keeps what lies under it: the same frame
+    if (c.frame != 0) XFreePixmap(d, c.frame);
+    c.frame = 0;
     c.window = XCreateWindow(d, static_cast<Window>(parent), x, y, static_cast<unsigned>(w),
-                             static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixmap, &attributes);
+                             static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent, 0, nullptr);
     c.parent = parent;
     XMapWindow(d, c.window);
     c.mapped = true;
@@ -84,6 +87,14 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
   if (!c.mapped) {
     XMapWindow(d, c.window);
     c.mapped = true;
+  }
+  if (c.frame != 0 && (c.width != w || c.height != h)) {
+    XFreePixmap(d, c.frame);
+    c.frame = 0;
+  }
+  if (c.frame == 0) {
+    c.frame = XCreatePixmap(d, c.window, static_cast<unsigned>(w), static_cast<unsigned>(h), kFrameDepth);
+    XSetWindowBackgroundPixmap(d, c.window, c.frame);
   }
   c.x = x;
   c.y = y;
@@ -95,10 +106,12 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
                                static_cast<unsigned>(w), static_cast<unsigned>(h), kFramePad,
                                static_cast<int>(frame.bytesPerLine()));
   if (image == nullptr) return false;
-  XPutImage(d, c.window, DefaultGC(d, screen), image, 0, 0, 0, 0, static_cast<unsigned>(w),
+  XPutImage(d, c.frame, DefaultGC(d, screen), image, 0, 0, 0, 0, static_cast<unsigned>(w),
             static_cast<unsigned>(h));
   image->data = nullptr;  // the frame's, not Xlib's
   XDestroyImage(image);
+  // The window shows its background anew: the frame.
+  XClearWindow(d, c.window);
   XFlush(d);
   return true;
 }
@@ -110,6 +123,7 @@ void ForgetPresented(const void* key) {
   if (it == p.children.end()) return;
   if (p.display != nullptr && it->second.window != 0) {
     XDestroyWindow(p.display, it->second.window);
+    if (it->second.frame != 0) XFreePixmap(p.display, it->second.frame);
     XFlush(p.display);
   }
   p.children.erase(it);

@@ -3,7 +3,9 @@
 // render thread, and the real window on the screen shows it: its
 // screenshot equals the golden of the headless context tests, with and
 // without a window manager, and the frame lies in a native child window
-// over the view.
+// over the view. A window laid over the frame and taken away again (as a
+// menu closes over a 3D view) leaves the frame as it was: the exposed
+// part shows the frame, not the pixels of the window that was there.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -104,6 +106,22 @@ TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
   ASSERT_TRUE(X.ScreenshotWindow(child, childFile));
   qkgl_test::ExpectGolden3D(
       "triangle", QImage(QString::fromStdString(childFile.string())).convertToFormat(QImage::Format_RGB32));
+
+  // Another program's window over the frame's right half, then gone.
+  const auto top = X.Geometry(window);
+  ASSERT_TRUE(top);
+  const std::string over = "80x80+" + std::to_string(top->X + x + 32) + "+" + std::to_string(top->Y + y - 16);
+  desktop::CProgram& cover = Start("/usr/bin/xmessage", {"-geometry", over, "-bg", "magenta", "OOOOOOOO"});
+  auto frameShown = [&] {
+    if (!X.ScreenshotWindow(child, childFile)) return false;
+    shown = QImage(QString::fromStdString(childFile.string())).convertToFormat(QImage::Format_RGB32);
+    return vtest::SameImage(shown, golden, qkgl_test::k3DChannelTolerance, qkgl_test::k3DPixelShare);
+  };
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !frameShown(); })) << "the window over the frame does not show";
+  cover.Signal(SIGTERM);
+  cover.Wait();
+  EXPECT_TRUE(desktop::WaitUntil(frameShown, 10000)) << "the exposed part keeps the other window's pixels";
+  qkgl_test::ExpectGolden3D("triangle", shown);
   p.Signal(SIGTERM);
 }
 

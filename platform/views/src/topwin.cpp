@@ -312,6 +312,26 @@ std::atomic<TTopFlushedHook> gTopFlushed{nullptr};
 
 void SetTopFlushedHook(TTopFlushedHook hook) { gTopFlushed.store(hook); }
 
+void FlushTopWithin(CView* view, const QRect& area) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  TopWindow* t = it->second.get();
+  QRect meeting;
+  std::vector<QRect> apart;
+  for (const QRect& r : t->dirty) {
+    if (r.intersects(area)) meeting = meeting.united(r);
+    else apart.push_back(r);
+  }
+  if (meeting.isEmpty()) return;
+  t->dirty.swap(apart);
+  std::int32_t cx = 0, cy = 0;
+  view->GetClientOffset(cx, cy);
+  view->PaintWindow(TRect{meeting.x() - cx, meeting.y() - cy, meeting.width(), meeting.height()});
+  if (!t->widget) return;
+  t->widget->update(meeting);
+  if (TTopFlushedHook hook = gTopFlushed.load()) hook();
+}
+
 void FlushTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;

@@ -582,7 +582,7 @@ qk::BOOL CDataView::Print(vgr::TPrintParam* param) {
 
 // --- CDataContainer -----------------------------------------------------------------------------------
 
-CDataContainer::~CDataContainer() = default;
+CDataContainer::~CDataContainer() { DropScrollBars(); }
 
 void CDataContainer::Init(const TRect& rect, CDataView* dataView) {
   CView::Init(rect);
@@ -600,11 +600,106 @@ TRect CDataContainer::TakeFriendViews() {
   return area;
 }
 
+TRect CDataContainer::PlaceScrollBars(const TRect& area) {
+  friendArea_ = area;
+  if (!dataView_ || !dataView_->ScrollBars) {
+    DropScrollBars();
+    return area;
+  }
+  for (const bool horizontal : {true, false}) {
+    view::CScrollBar*& bar = horizontal ? HBar : VBar;
+    if (bar) continue;
+    bar = new view::CScrollBar;
+    bar->Init(TRect{}, horizontal);
+    bar->SetReceiver(this);
+    Register(bar);
+  }
+  const std::int32_t s = vcore::ScrollBarSize;
+  const TRect rest{area.x, area.y, std::max(0, area.w - s), std::max(0, area.h - s)};
+  HBar->NewRect(TRect{rest.x, rest.y + rest.h, rest.w, s});
+  VBar->NewRect(TRect{rest.x + rest.w, rest.y, s, rest.h});
+  return rest;
+}
+
+void CDataContainer::DropScrollBars() {
+  for (view::CScrollBar** bar : {&HBar, &VBar}) {
+    if (!*bar) continue;
+    if (view::Alive(*bar) && (*bar)->Owner == this) Forget(*bar);
+    delete *bar;
+    *bar = nullptr;
+  }
+}
+
 void CDataContainer::LayoutFriendViews() {
   if (!dataView_) return;
   dataView_->DoneFriendViews();
-  dataView_->NewRect(TakeFriendViews());
+  dataView_->NewRect(PlaceScrollBars(TakeFriendViews()));
   InvalidateView();
+}
+
+void CDataContainer::NewRect(const TRect& rect) {
+  const TRect old = Rect, laidOut = friendArea_;
+  CNodeView::NewRect(rect);
+  if (!HBar || (old.w == rect.w && old.h == rect.h)) return;
+  // A DataView that laid its friend views out again for the new size has
+  // placed the bars; otherwise the room follows the size as the DataView
+  // does.
+  if (friendArea_.x != laidOut.x || friendArea_.y != laidOut.y || friendArea_.w != laidOut.w ||
+      friendArea_.h != laidOut.h)
+    return;
+  TRect area = friendArea_;
+  area.w = std::max(0, area.w + rect.w - old.w);
+  area.h = std::max(0, area.h + rect.h - old.h);
+  PlaceScrollBars(area);
+}
+
+void CDataContainer::SetScrollBar(bool horizontal, const TScrollParams& params) {
+  view::CScrollBar* bar = horizontal ? HBar : VBar;
+  if (bar) bar->SetParams(params.position, params.minimum, params.maximum, params.page, params.step);
+}
+
+void CDataContainer::ScrollDataView(bool horizontal, std::int32_t position) {
+  const TLogCoord before = dataView_->LogPos;
+  TLogCoord pos = before;
+  (horizontal ? pos.x : pos.y) = position;
+  dataView_->NewLogPos(pos);
+  const TLogCoord now = dataView_->LogPos;
+  if (now == before) return;
+  std::int32_t dx = 0, dy = 0;
+  if (FullRepaint || !dataView_->CalcPtDiff(before, now, dx, dy)) {
+    FullRepaint = false;
+    dataView_->InvalidateView();
+  } else {
+    dataView_->ShiftView(dx, dy);
+  }
+}
+
+void CDataContainer::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  // A bar's move comes back as the container's command.
+  if (event->Kind == vcore::evCommand && event->Code == view::ncScrolled && event->Data != nullptr &&
+      (event->Data == HBar || event->Data == VBar)) {
+    StopEvent(event);
+    const auto* bar = static_cast<const view::CScrollBar*>(event->Data);
+    const bool dragging = bar->Dragging();
+    vcore::TEvent command{vcore::evBroadcast, bar->Horizontal() ? (dragging ? cmTrackToX : cmScrollToX)
+                                                                : (dragging ? cmTrackToY : cmScrollToY)};
+    command.Info = event->Info;
+    ReceiveEvent(&command);
+    return;
+  }
+  const std::uint32_t code = event->Code;
+  if (event->Kind == vcore::evBroadcast && dataView_ && dataView_->ScrollBars &&
+      (code == cmScrollToX || code == cmTrackToX || code == cmScrollToY || code == cmTrackToY)) {
+    if ((code == cmTrackToX || code == cmTrackToY) && !TrackMode) {
+      dataView_->ReceiveEvent(event);
+      return;
+    }
+    StopEvent(event);
+    ScrollDataView(code == cmScrollToX || code == cmTrackToX, static_cast<std::int32_t>(event->Info));
+    return;
+  }
+  CNodeView::ReceiveEvent(event);
 }
 
 void CDataContainer::TakeIn(CDataView* dataView) {
@@ -615,6 +710,9 @@ void CDataContainer::TakeIn(CDataView* dataView) {
   dataView->Resize = view::rsFill;
   dataView->NewRect(area);
   dataView->ContainerRegister(this);
+  // A DataView that scrolls by the bars has told so by now.
+  if (dataView->ScrollBars) dataView->NewRect(PlaceScrollBars(area));
+  else friendArea_ = area;
   Current = dataView;
 }
 
@@ -625,6 +723,7 @@ void CDataContainer::TakeOut() {
   old->ContainerRegister(nullptr);
   old->DoneFriendViews();
   Forget(old);
+  DropScrollBars();
 }
 
 void CDataContainer::ChangeDataView(CDataView* dataView, bool dispose) {

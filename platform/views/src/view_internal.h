@@ -86,6 +86,9 @@ void RaiseTop(CView* view);
 void KeepOnTopInFront(const CView* view);
 // Paints every invalidated area of a top-level view now.
 void FlushTop(CView* view);
+// Paints now the pending areas of the top view that meet `area` (image
+// coordinates); the others stay pending.
+void FlushTopWithin(CView* view, const QRect& area);
 // Routes an input event of a top-level view; the position (mouse kinds) is
 // in the top view's frame coordinates.
 void RouteInput(CView* top, vcore::TEvent& ev);

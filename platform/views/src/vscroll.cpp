@@ -45,7 +45,10 @@ void CScrollBar::SetPosition(std::int32_t position) {
 void CScrollBar::MoveBy(std::int32_t amount) {
   const std::int32_t old = pos_;
   SetPosition(static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(pos_) + amount, min_, Last())));
-  if (pos_ == old) return;
+  if (pos_ != old) Notify();
+}
+
+void CScrollBar::Notify() {
   vcore::TEvent ev;
   CEventHandler* target = receiver_ ? receiver_ : vcont::ReportTarget(this, nullptr);
   if (!target) return;
@@ -129,9 +132,9 @@ void CScrollBar::ReceiveEvent(vcore::TEvent* event) {
     if (pressedArrow_) ReleaseArrow(pressedArrow_ == 1);
     if (thumbDrag_) {
       thumbDrag_ = false;
-      // The owner learns that the drag ended (a scroller not in track mode
+      // The receiver learns that the drag ended (one not in track mode
       // scrolls now).
-      if (auto* s = dynamic_cast<CScroller*>(Owner)) s->ScrollTo(s->HBar ? s->HBar->Position() : 0, s->VBar ? s->VBar->Position() : 0);
+      Notify();
     }
     return;
   }

@@ -347,18 +347,31 @@ void CToolBox::Layout() {
     }
     row.clear();
   };
+  auto nextRow = [&] {
+    placeRow();
+    across += rowSize + kToolRowGap;
+    along = kToolMargin;
+    rowSize = 0;
+  };
+  auto extent = [&](const Entry& e) { return (e.flags & tvFill) ? 0 : vertical_ ? e.view->Rect.h : e.view->Rect.w; };
+  const std::int32_t end = length - kToolMargin;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.rowBreak) {
-      placeRow();
-      across += rowSize + kToolRowGap;
-      along = kToolMargin;
-      rowSize = 0;
+      nextRow();
       continue;
     }
     if (e.space) {
       along += kToolSpace;
       continue;
+    }
+    if (WrapRows && !row.empty() && length > 0) {
+      // A group (the items between two spaces) that does not fit goes on
+      // a new row whole; a group longer than a row breaks where it must.
+      std::int32_t group = 0;
+      if (entries_[i - 1].space)
+        for (std::size_t k = i; k < entries_.size() && entries_[k].view; ++k) group += extent(entries_[k]);
+      if (along + std::max(group, extent(e)) > end) nextRow();
     }
     TRect r = e.view->Rect;
     if (e.flags & tvFill) {

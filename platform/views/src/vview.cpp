@@ -528,7 +528,10 @@ void CView::ShiftRect(const TRect& rect, std::int32_t dx, std::int32_t dy) {
   if (!top || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return;
   const QRect area = QRect(px + rect.x, py + rect.y, rect.w, rect.h).intersected(clip);
   if (area.isEmpty()) return;
-  FlushTop(GetTop());  // what is pending is painted before it moves
+  // What is pending there is painted before it moves; what is pending
+  // elsewhere waits, so that no paint around both reaches into the area
+  // while its view is in the middle of the shift.
+  FlushTopWithin(GetTop(), area);
   const QImage copy = top->image.copy(area);
   {
     QPainter p(&top->image);

@@ -170,6 +170,46 @@ TEST_F(Bars, AToolBoxInsideAViewSendsItsCommandsToThatView) {
   h.body.Forget(&other);
 }
 
+// A wrapping box puts a group that does not fit on the next row whole and
+// breaks a group longer than a row where it must; the box grows by the
+// rows and shrinks back when it is wide enough again. A box that does not
+// wrap keeps one row.
+TEST_F(Bars, AWrappingToolBoxContinuesAGroupThatDoesNotFitOnANewRow) {
+  const std::int32_t w = vtool::CToolBox::kButtonW, h = vtool::CToolBox::kButtonH;
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "one row");
+    vtool::CToolBox box;
+    box.WrapRows = wrap;
+    box.Init(TRect{0, 0, 2 + 4 * w + 2, 0});
+    std::vector<vtool::CToolButton*> b;
+    for (int i = 0; i < 3; ++i) b.push_back(box.AddTool(nullptr, nullptr, 100 + i, ""));
+    box.AddSpace();
+    for (int i = 0; i < 3; ++i) b.push_back(box.AddTool(nullptr, nullptr, 200 + i, ""));
+    box.NewRow();
+    for (int i = 0; i < 5; ++i) b.push_back(box.AddTool(nullptr, nullptr, 300 + i, ""));
+    if (!wrap) {
+      EXPECT_EQ(2 + 3 * w + 8, b[3]->Rect.x);
+      EXPECT_EQ(2, b[3]->Rect.y);
+      EXPECT_EQ(2 + 4 * w, b[10]->Rect.x);
+      EXPECT_EQ(2 + h + 2 + h + 2, box.Rect.h);
+      continue;
+    }
+    EXPECT_EQ(2, b[3]->Rect.x);  // the second group, whole on row 2
+    EXPECT_EQ(2 + h + 2, b[3]->Rect.y);
+    EXPECT_EQ(2 + 2 * w, b[5]->Rect.x);
+    EXPECT_EQ(2 + 3 * w, b[9]->Rect.x);  // four of the five fit on row 3
+    EXPECT_EQ(2 + 2 * (h + 2), b[9]->Rect.y);
+    EXPECT_EQ(2, b[10]->Rect.x);
+    EXPECT_EQ(2 + 3 * (h + 2), b[10]->Rect.y);
+    EXPECT_EQ(2 + 4 * (h + 2) - 2 + 2, box.Rect.h);
+    // Wide enough: two rows again, as the breaks ask.
+    box.NewRect(TRect{0, 0, 400, box.Rect.h});
+    EXPECT_EQ(2 + 3 * w + 8, b[3]->Rect.x);
+    EXPECT_EQ(2, b[3]->Rect.y);
+    EXPECT_EQ(2 + h + 2 + h + 2, box.Rect.h);
+  }
+}
+
 TEST_F(Bars, TabsShowTheSelectedPageAndReportTheUsersChoice) {
   Host h;
   vtab::CTab tabs;

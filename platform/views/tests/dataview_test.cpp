@@ -410,6 +410,108 @@ TEST_F(DataViews, AContainerGivesItsDataViewTheRoomItsFriendViewsLeave) {
   v.Done();
 }
 
+// A view that scrolls by its container's bars over 100 rows of 10 pixels
+// (and 50 columns of 8): it gives the bars its values whenever its
+// position or size changes, and keeps the shifts it was asked for.
+class ScrollingView : public HeaderView {
+ public:
+  void ContainerRegister(vdata::CDataContainer* container) override {
+    HeaderView::ContainerRegister(container);
+    ScrollBars = true;
+  }
+  void NewLogPos(vdata::TLogCoord pos) override {
+    HeaderView::NewLogPos(pos);
+    Bars();
+  }
+  void NewRect(const vcore::TRect& rect) override {
+    HeaderView::NewRect(rect);
+    Bars();
+  }
+  bool CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord& to, std::int32_t& dx,
+                  std::int32_t& dy) override {
+    dx = (from.x - to.x) * 8;
+    dy = (from.y - to.y) * 10;
+    return true;
+  }
+  void ShiftView(std::int32_t dx, std::int32_t dy) override { shifts.push_back({dx, dy}); }
+  void Bars() {
+    if (Container == nullptr) return;
+    Container->SetScrollBar(true, {LogPos.x, 0, 49, std::max(1, Rect.w / 8), 1});
+    Container->SetScrollBar(false, {LogPos.y, 0, 99, std::max(1, Rect.h / 10), 1});
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> shifts;
+};
+
+// The container's bars lie along the right and bottom edges of the room
+// the friend views leave and follow its size; an arrow, the track and the
+// thumb move the view's logical position, and its picture is shifted by
+// the difference. Out of track mode a dragged thumb only tells the view
+// (the track command) and scrolls when it is let go.
+TEST_F(DataViews, AContainersScrollBarsScrollItsDataViewAndFollowItsSize) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 240, 160}, vwin::wsTitle | vwin::wsFrame, "Bars");
+  bg.Register(&win);
+  std::int32_t cw = 0, ch = 0;
+  win.GetClientSize(cw, ch);
+  ScrollingView v;
+  v.Init(vcore::TRect{0, 0, 10, 10});
+  vdata::CDataContainer c;
+  c.Init(vcore::TRect{0, 0, 200, 100}, &v);
+  win.Register(&c);
+  const std::int32_t s = vcore::ScrollBarSize;
+  ASSERT_NE(nullptr, c.HBar);
+  ASSERT_NE(nullptr, c.VBar);
+  auto rectIs = [](const vcore::TRect& r, vcore::TRect want) {
+    return r.x == want.x && r.y == want.y && r.w == want.w && r.h == want.h;
+  };
+  EXPECT_TRUE(rectIs(v.Rect, {0, 20, 200 - s, 80 - s}));
+  EXPECT_TRUE(rectIs(c.VBar->Rect, {200 - s, 20, s, 80 - s}));
+  EXPECT_TRUE(rectIs(c.HBar->Rect, {0, 100 - s, 200 - s, s}));
+  EXPECT_EQ(99, c.VBar->Max());
+  EXPECT_EQ((80 - s) / 10, c.VBar->Page());
+
+  auto at = [&](view::CView& bar, std::int32_t x, std::int32_t y) {
+    bar.ConvertToAbs(x, y);
+    return std::pair{x - win.Rect.x, y - win.Rect.y};
+  };
+  // The lower arrow: one row; the track below the thumb: a page.
+  auto [ax, ay] = at(*c.VBar, s / 2, c.VBar->Rect.h - 3);
+  vtest::Click(&win, ax, ay);
+  EXPECT_EQ(1, v.LogPos.y);
+  ASSERT_EQ(1u, v.shifts.size());
+  EXPECT_EQ((std::pair{0, -10}), v.shifts.back());
+  auto [tx, ty] = at(*c.VBar, s / 2, c.VBar->Rect.h - s - 2);
+  vtest::Click(&win, tx, ty);
+  EXPECT_EQ(1 + c.VBar->Page(), v.LogPos.y);
+  // The horizontal thumb dragged to the bar's end, out of track mode.
+  c.SetTrackMode(false);
+  auto [hx, hy] = at(*c.HBar, s + 2, s / 2);
+  auto [ex, ey] = at(*c.HBar, c.HBar->Rect.w - s - 1, s / 2);
+  vtest::MousePress(&win, hx, hy);
+  vtest::MouseMove(&win, ex, ey, vcore::mbLeft);
+  EXPECT_EQ(0, v.LogPos.x);
+  EXPECT_EQ(vdata::cmTrackToX, v.lastCommand);
+  vtest::MouseRelease(&win, ex, ey);
+  EXPECT_EQ(c.HBar->Position(), v.LogPos.x);
+  EXPECT_GT(v.LogPos.x, c.HBar->Last() / 2);
+
+  // A larger container: the bars stay along its edges.
+  c.NewRect(vcore::TRect{0, 0, 220, 130});
+  EXPECT_TRUE(rectIs(v.Rect, {0, 20, 220 - s, 110 - s}));
+  EXPECT_TRUE(rectIs(c.VBar->Rect, {220 - s, 20, s, 110 - s}));
+  EXPECT_TRUE(rectIs(c.HBar->Rect, {0, 130 - s, 220 - s, s}));
+  // A view that no longer wants them: gone, the view takes the room.
+  v.ScrollBars = false;
+  c.LayoutFriendViews();
+  EXPECT_EQ(nullptr, c.HBar);
+  EXPECT_EQ(nullptr, c.VBar);
+  EXPECT_TRUE(rectIs(v.Rect, {0, 20, 220, 110}));
+  c.ChangeDataView(nullptr, false);
+  win.Done();
+  v.Done();
+}
+
 TEST_F(DataViews, ADataWindowHoldsItsViewAndTakesItsTitleAndCommands) {
   view::CBackground bg;
   auto* v = new HeaderView;

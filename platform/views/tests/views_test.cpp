@@ -444,6 +444,26 @@ TEST_F(Views, ShiftViewMovesTheShownPixels) {
   EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
 }
 
+// A shift paints first what is pending in its area only: views invalidated
+// elsewhere, whose area all round would cover the shifted view, wait, and
+// the view's pixels move as they were.
+TEST_F(Views, AShiftLeavesWhatIsPendingElsewhereForLater) {
+  Scene s;
+  ASSERT_TRUE(s.under.InitGC());
+  const vgr::TColor paper = vgr::GetGCPaperColor();
+  vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
+  vgr::Rectangle(0, 0, 20, 60);  // a stripe along the left edge
+  vgr::SetGCPaperColor(paper);  // the view's own paint stays green
+  s.under.DoneGC();
+  s.a.InvalidateView();
+  s.wl.InvalidateView();
+  s.under.ShiftView(30, 0);
+  // Below the disabled view, which lies over the under view's right part.
+  const QImage shifted = vtest::WindowImage(&s.win);
+  EXPECT_EQ(0x010203u, shifted.pixel(s.X(190 + 40), s.Y(10 + 55)) & 0xFFFFFF);  // moved
+  EXPECT_NE(0x010203u, shifted.pixel(s.X(190 + 10), s.Y(10 + 55)) & 0xFFFFFF);  // uncovered, painted again
+}
+
 TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
   Scene s;
   const QImage before = vtest::WindowImage(&s.win);

@@ -630,10 +630,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   void CheckLogPos();
   void CalcLogDim();
   // The values the container's scroll bars take (UpdateScrollBars keeps
-  // them in HScroll and VScroll and tells the container).
-  struct TScrollState {
-    std::int32_t position = 0, minimum = 0, maximum = 0, page = 0;
-  };
+  // them in HScroll and VScroll and gives them to the container's bars).
   void UpdateScrollBars();
   // Places the frames of the current layer by the logical position; the
   // others are disabled. A frame under the locked titles goes off-view.
@@ -1303,7 +1300,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   vgr::HFONT PaintFont = nullptr;
   vcore::TRect PageRect{};
   vcore::TRect PrintRect{};
-  TScrollState HScroll, VScroll;
+  vdata::TScrollParams HScroll, VScroll;
   std::int32_t PrintLayer = 1;
   std::int32_t PrintColFrom = 0, PrintColTo = -1, PrintRowFrom = 0, PrintRowTo = -1;
   struct TPagePos {

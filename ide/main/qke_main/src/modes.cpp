@@ -37,6 +37,7 @@
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/questions.h"
 #include "qke_main/main_ide.h"
+#include "qke_main/source_sections.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
@@ -321,6 +322,7 @@ bool CmainIDE::Build(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextVi
         qk_di::RebuildData(compiler, DataInspector);
       } else {
         BuildVisualStructures(compiler, view, openVisualEditor);
+        if (view == SourceView) GeneratedBaseline = SourceFromStructures(compiler);
       }
     }
   } else {
@@ -359,26 +361,56 @@ void CmainIDE::BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTex
 
 // --- Generating ------------------------------------------------------------------------------
 
-bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high,
-                        char* message) {
-  if (compiler == nullptr || view == nullptr) return false;
-  vgr::SetStockMouse(vgr::smBusy);
-  State |= stBuilding;
+bool CmainIDE::WriteSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high,
+                           char* message, char* path) {
   qk_expr::CSourceTextBuffer* buffer = nullptr;
   GetSystemSourceBuffer(qk_main::sbText, buffer);
   if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(view);
   bool ok = compiler->PrepareGenerate(high, message, buffer, true);
-  char path[kPathHigh + 1] = {};
   compiler->GetFilePath(kPathHigh, path);
-  if (path[0] == '\0') rtbase::StrCopyCut(path, view->FileName, sizeof view->FileName);
+  if (path[0] == '\0') rtbase::StrCopyCut(path, kPathHigh + 1, view->FileName, sizeof view->FileName);
   compiler->Blocks[qk_comp::bkDirectories].Flag2 = (Options & opGenerateRedirection) ? 1 : 0;
-  OpenMessageList();
   const DWORD kind = (flags & kGenerateDataOnly) ? kGenerationData
                      : (flags & kGenerateCode)   ? kGenerationCode
                                                  : kGenerationAll;
   if (Options & opFullPath) compiler->Flags |= qk_comp::kModeFullPaths;
   else compiler->Flags &= ~qk_comp::kModeFullPaths;
   if (ok) ok = compiler->Generate(high, message, kind, buffer);
+  return ok;
+}
+
+std::string CmainIDE::SourceFromStructures(qk_comp::CCompiler* compiler) {
+  auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
+  if (compiler == nullptr || scratch == nullptr) return {};
+  char message[qk_vinst::kErrorTextHigh + 1] = {};
+  char path[kPathHigh + 1] = {};
+  scratch->Clear();
+  const std::string text = WriteSource(kGenerateAll, compiler, scratch, qk_vinst::kErrorTextHigh, message, path)
+                               ? TextOf(scratch)
+                               : std::string();
+  scratch->Clear();
+  return text;
+}
+
+void CmainIDE::KeepUnchangedSections(dv_note::CTextView* view, const std::string& source) {
+  const std::string generated = TextOf(view);
+  std::string merged;
+  if (!GeneratedBaseline.empty() && MergeSections(source, GeneratedBaseline, generated, merged) &&
+      merged != generated) {
+    DeleteAt(view, 0, view->TextLength);
+    InsertAt(view, 0, merged);
+  }
+  GeneratedBaseline = generated;
+}
+
+bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high,
+                        char* message) {
+  if (compiler == nullptr || view == nullptr) return false;
+  vgr::SetStockMouse(vgr::smBusy);
+  State |= stBuilding;
+  OpenMessageList();
+  char path[kPathHigh + 1] = {};
+  const bool ok = WriteSource(flags, compiler, view, high, message, path);
   if (ok) SavedAfter(saAfterGeneration);
   if (HasExtensionCaseBlind(path, "dwx") || HasExtensionCaseBlind(path, "dw")) State |= stDashwellSource;
   rtbase::StrCopyCut(view->FileName, path, vdata::kFileNameHigh);
@@ -403,7 +435,11 @@ bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note
       OpenMessageList();
       SetSaved(edSource, true);
     } else if (ok) {
+      // Into the source itself only what changed; other targets (a run's
+      // copy) take the whole generated text.
+      const std::string source = target == view ? TextOf(target) : std::string();
       ok = Generate(kGenerateAll, compiler, target, qk_vinst::kErrorTextHigh, PendingError.Message);
+      if (ok && target == view) KeepUnchangedSections(target, source);
     }
   } else if (State & stModeGraphical) {
     ok = qk_di::UpdateDataBeforeGenerate(DataInspector);

@@ -6,12 +6,14 @@
 // the list, "Tabulku v Sheetwright" among the presentations and Show, the
 // import's code-page question answered "Bez konverze": the table window
 // named after the file shows the archive's columns and a row for every
-// record the file held, its bars and column titles equal to the picture
-// the headless test of the same path compares.
+// record the file held (as many as it has room for), its bars and column
+// titles equal to the picture the headless test of the same path
+// compares.
 #include <signal.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -40,15 +42,17 @@ constexpr TPlace kFirstFile{60, 53}, kTablePresentation{241, 89}, kShow{453, 48}
 // "Bez konverze" in the code-page question.
 constexpr TPlace kNoConversion{172, 74};
 // In the table window: the band from below its title to the column
-// header (the menu, the tool box's three rows with the edit line), and
-// the DATE column of the data rows right of the row numbers (the first
-// row's middle, the row height).
-constexpr int kBandY = 20, kBandH = 110;
-// The tool box's second row (the style, font and size boxes): its font and
+// header (the menu, the tool box's four rows, wrapped at the window's
+// width, with the edit line), and the DATE column of the data rows right
+// of the row numbers (the first row's middle, the row height).
+constexpr int kBandY = 20, kBandH = 158;
+// The tool box's third row (the style, font and size boxes): its font and
 // size boxes list the fonts the display offers, which the headless picture
 // has none of, so the band is compared above and below it.
-constexpr int kFontRowY = 65, kFontRowH = 24;
-constexpr int kFirstRowY = 156, kRowH = 17, kDateX0 = 37, kDateX1 = 87;
+constexpr int kFontRowY = 89, kFontRowH = 24;
+constexpr int kFirstRowY = 204, kRowH = 17, kDateX0 = 37, kDateX1 = 87;
+// The data rows the window shows above its horizontal scroll bar.
+constexpr std::uint32_t kShownRows = 8;
 
 // The number of records a dBase file holds (its header's count).
 std::uint32_t Records(const fs::path& file) {
@@ -138,7 +142,7 @@ TEST_P(ArchiveDesktop, TheFileBoxOpensTheChosenFileInTheTable) {
       ++rows;
     const QImage shown = p.copy(t->X, t->Y, golden.width(), golden.height());
     const int below = kFontRowY + kFontRowH;
-    return rows >= int(held) &&
+    return rows >= int(std::min(held, kShownRows)) &&
            DifferingPoints(shown, golden, 0, kBandY, golden.width(), kFontRowY - kBandY) == 0 &&
            DifferingPoints(shown, golden, 0, below, golden.width(), kBandY + kBandH - below) == 0;
   })) << "rows " << rows << " of " << held << "\n" << log();

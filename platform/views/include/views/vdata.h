@@ -24,6 +24,18 @@
 // place only when the whole document was written, so a failed save never
 // destroys the file it was to replace.
 //
+// Scroll bars: a DataView whose ScrollBars flag is set when it comes into
+// a container (or when the container lays its friend views out again)
+// gets the container's two bars, the vertical one along the right edge and
+// the horizontal one along the bottom of the room the friend views leave;
+// the DataView takes the rest. The DataView gives each bar its values
+// (SetScrollBar). A bar the user moves comes back to the container as the
+// command cmScrollToX (cmTrackToX while its thumb is dragged; ...Y for the
+// vertical bar), kind 0x2000, Info the position: the container sets the
+// DataView's logical position from it (a track command only in track
+// mode; otherwise the DataView gets it) and shifts the DataView's picture
+// by CalcPtDiff and ShiftView, or paints it whole.
+//
 // Printing: Print pages the document: it gives the view the page's size in
 // display units, then shows page after page (FirstPrintPage, NextPrintPage:
 // FirstPrintLogPos and NextPrintLogPos move the logical position) and
@@ -54,6 +66,7 @@
 #include <vector>
 
 #include "views/vgr.h"
+#include "views/vscroll.h"
 #include "views/vstream.h"
 #include "views/vview.h"
 #include "views/vwin.h"
@@ -169,6 +182,11 @@ enum : std::uint32_t {
 // instrument panel.
 enum : std::uint32_t {
   dvoPanelBackground = 1u << 16,
+};
+
+// The values of one of a container's scroll bars (CScrollBar::SetParams).
+struct TScrollParams {
+  std::int32_t position = 0, minimum = 0, maximum = 0, page = 1, step = 1;
 };
 
 class CDataContainer;
@@ -317,6 +335,9 @@ class CDataView : public view::CNodeView {
   // bit 0 keeps scrolling and resizing from acting on the document).
   std::uint32_t DVFlags = 0;
   std::uint32_t DVFlags2 = 0;
+  // The DataView scrolls by its container's scroll bars (see the header's
+  // opening).
+  bool ScrollBars = false;
 
   // --- Helpers -------------------------------------------------------------------------------------
   void SetFileNames(const char* name);
@@ -348,8 +369,19 @@ class CDataContainer : public view::CNodeView {
   CDataView* DataView() const { return dataView_; }
   // Lays the DataView's friend views out anew after it changed which it
   // shows: they are ended (DoneFriendViews), asked for again
-  // (InitFriendView) and the DataView takes the room they leave.
+  // (InitFriendView) and the DataView takes the room they (and the scroll
+  // bars) leave.
   void LayoutFriendViews();
+  // The bars' commands (see the header's opening); the rest as a node view.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The scroll bars follow the new size.
+  void NewRect(const TRect& rect) override;
+  // Gives a scroll bar (when the container shows it) the DataView's values.
+  void SetScrollBar(bool horizontal, const TScrollParams& params);
+  // The scroll bars while the DataView's ScrollBars flag is set (owned;
+  // null otherwise).
+  view::CScrollBar* HBar = nullptr;
+  view::CScrollBar* VBar = nullptr;
 
   // The DataView follows a scroll bar's thumb while it is dragged.
   bool TrackMode = false;
@@ -372,7 +404,16 @@ class CDataContainer : public view::CNodeView {
   void TakeOut();
   // Registers the friend views the DataView asks for; the room they leave.
   TRect TakeFriendViews();
+  // Makes, places or ends the scroll bars in the room the friend views
+  // left (area); the DataView's part of it.
+  TRect PlaceScrollBars(const TRect& area);
+  void DropScrollBars();
+  // Sets the DataView's logical position from a bar's command and shows
+  // the new part (horizontal: the x coordinate).
+  void ScrollDataView(bool horizontal, std::int32_t position);
   CDataView* dataView_ = nullptr;
+  // The room the friend views left at the last layout.
+  TRect friendArea_{};
 };
 
 // The window of a DataView: a container over the client area and the

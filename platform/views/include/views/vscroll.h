@@ -6,8 +6,8 @@
 // track beside the thumb moves a page, the thumb drags; each change of
 // position sends its receiver (SetReceiver, else the top-level view) a
 // notification of kind 0x1000 with code 66 (ncScrolled), Data the bar and
-// Info the new position. Bars paint with context 31 (32 for a pressed
-// arrow).
+// Info the new position; the end of a thumb drag sends it once more (no
+// longer Dragging). Bars paint with context 31 (32 for a pressed arrow).
 //
 // A scroller holds the content view (SetContent; not owned) and its two
 // bars (owned); ScrollTo moves the content (the base moves the content
@@ -57,6 +57,8 @@ class CScrollBar : public CView {
 
  private:
   void MoveBy(std::int32_t amount);
+  // Sends the receiver the position (ncScrolled).
+  void Notify();
   std::int32_t ArrowSize() const;
   // The thumb along the track: start and length (this view's coordinates).
   void Thumb(std::int32_t& start, std::int32_t& length) const;

@@ -127,6 +127,10 @@ class CToolBox : public view::CNodeView {
   // The size of the buttons made from here on.
   std::int32_t ButtonW = kButtonW;
   std::int32_t ButtonH = kButtonH;
+  // Items that would reach past the box's end continue on a new row (a
+  // new column in a vertical box), a group of items between two spaces
+  // kept together where it fits; off, they are cut at the end.
+  bool WrapRows = false;
   // Places a view of the caller's after the last item.
   void AddView(view::CView* view, std::uint32_t flags);
   // A gap between groups of items.

@@ -121,12 +121,14 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
 
 // The table view's place in the window's client area, as its golden
 // picture shows it (the window's own title bar, the menu and the tool box
-// above it), and its cells: columns of 56 and rows of 17 pixels, the grid line first.
-constexpr int kViewX = 36, kViewY = 131, kColW = 56, kRowH = 17;
+// above it, whose two rows of tools take four at the window's first
+// width), and its cells: columns of 56 and rows of 17 pixels, the grid
+// line first.
+constexpr int kViewX = 36, kViewY = 179, kColW = 56, kRowH = 17;
 // The column header's middle above the cells, and a point inside the edit
 // line's box (the tool box's third row).
 constexpr int kHeadY = kViewY - 9;
-constexpr int kEditBoxX = 300, kEditBoxY = 101;
+constexpr int kEditBoxX = 300, kEditBoxY = 149;
 
 TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   const std::string file = MakeTable();
@@ -191,9 +193,26 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   back.Done();
 }
 
+// The scroll bars' faces: grey points along a column (row) of the
+// picture, where the cells would be white.
+bool BarAlong(const QImage& p, int x0, int y0, int dx, int dy, int n) {
+  int grey = 0;
+  for (int i = 0; i < n; ++i) {
+    const int g = qGray(p.pixel(x0 + i * dx, y0 + i * dy));
+    grey += g > 150 && g < 235;
+  }
+  return grey > n * 3 / 4;
+}
+// Where the bars lie: the vertical one along the window's right edge
+// (its middle kBarMiddle from it, inside the frame), the horizontal one
+// above the sheet tabs (its middle kHBarFromBottom above the window's
+// bottom).
+constexpr int kBarMiddle = 12, kHBarFromBottom = 48;
+
 // The window resized from outside to 1000 x 600 and back: the column
-// header runs to the right edge, the row header to the bottom and the
-// sheet tabs sit above the status bar, at each size.
+// header runs to the right edge, the row header to the bottom, the scroll
+// bars lie along the right edge and above the sheet tabs, and the sheet
+// tabs sit above the status bar, at each size.
 TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   const std::string file = MakeTable();
   desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
@@ -214,15 +233,74 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
       return g && g->Width == width && g->Height == height;
     }));
     const std::string name = "size_" + std::to_string(width) + ".png";
+    // The header's row at the top of the cells: the tool box has two rows
+    // at the wide size.
+    const int headY = width >= 1000 ? kHeadY - 48 : kHeadY;
     EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / name, [&](const QImage& p) {
       const int lastRowY = g->Y + height - kTabsFromBottom - 40;
-      return face(p, g->X + width - 80, g->Y + kHeadY, 40) && face(p, g->X + kRowHeadX, lastRowY, 24) &&
-             desktop_test::TextOnRow(p, g->Y + height - kTabsFromBottom, g->X + kTabsX0, g->X + kTabsX1);
+      const int cellsTop = g->Y + headY + 20, cellsBottom = g->Y + height - kHBarFromBottom - 12;
+      return face(p, g->X + width - 80, g->Y + headY, 40) && face(p, g->X + kRowHeadX, lastRowY, 24) &&
+             desktop_test::TextOnRow(p, g->Y + height - kTabsFromBottom, g->X + kTabsX0, g->X + kTabsX1) &&
+             BarAlong(p, g->X + width - kBarMiddle, cellsTop, 0, 1, cellsBottom - cellsTop) &&
+             BarAlong(p, g->X + 100, g->Y + height - kHBarFromBottom, 1, 0, width - 140);
     })) << "see " << name;
   }
   X.Activate(w);
   ASSERT_TRUE(X.Key("alt+F4"));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// The vertical scroll bar's thumb dragged down by real input: the first
+// row shown is no longer row 1, so a click on the top row of cells and a
+// typed number land further down, which the saved file shows; its lower
+// arrow clicked steps one row on.
+TEST_P(SheetwrightDesktop, AScrollBarsThumbDraggedMovesTheFirstVisibleRow) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Resize(w, 1000, 600));
+  std::optional<desktop::TRect> g;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    g = X.Geometry(w);
+    return g && g->Width == 1000 && g->Height == 600;
+  }));
+  // The wide window's cells (two rows of tools) and the vertical bar's
+  // thumb, just below its upper arrow.
+  const int viewY = kViewY - 48, barX = g->X + g->Width - kBarMiddle;
+  const int thumbY = g->Y + viewY + vcore::ScrollBarSize + 3;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "wide.png", [&](const QImage& p) {
+    return BarAlong(p, barX, g->Y + viewY + 40, 0, 1, 200);
+  })) << sw.Err();
+  auto typeInTopRow = [&](const char* text) {
+    EXPECT_TRUE(X.Click(g->X + kViewX + kColW + kColW / 2, g->Y + viewY + kRowH / 2));
+    EXPECT_TRUE(X.Type(text));
+    EXPECT_TRUE(X.Key("Return"));
+  };
+  ASSERT_TRUE(X.Drag(barX, thumbY, barX, thumbY + 60));
+  typeInTopRow("7");
+  ASSERT_TRUE(X.Click(barX, g->Y + g->Height - kHBarFromBottom - vcore::ScrollBarSize));
+  typeInTopRow("8");
+  const auto before = fs::last_write_time(file);
+  fs::last_write_time(file, before - std::chrono::seconds(10));
+  const auto saved = fs::last_write_time(file);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 0, 1)) << "B1 is not the top row any more";
+  int seven = -1, eight = -1;
+  for (int row = 1; row <= back.PDTA->GetLastRow(); ++row)
+    if (back.PDTA->ReadLayerElem(1, row, 1)) (gr_dta::ItemReal(back.PDTA->item) == 7 ? seven : eight) = row;
+  EXPECT_GT(seven, 10) << "the drag moved the first row shown";
+  EXPECT_EQ(seven + 1, eight) << "the arrow stepped one row";
+  back.Done();
 }
 
 // An empty and a damaged table file: standard error says why neither

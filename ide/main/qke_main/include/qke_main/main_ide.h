@@ -293,6 +293,11 @@ class CmainIDE : public qke_com::CcomIDE {
              DWORD target, const char* okText, const char* failText);
   // Writes the source from the structures into the view.
   bool Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high, char* message);
+  // The source generated from the visual structures when they were built
+  // from the source view's text or last written into it (empty: none).
+  // A save from the visual editor writes into the source only the
+  // sections whose generated form differs from it (source_sections.h).
+  std::string GeneratedBaseline;
   // The generated text of ScratchView replaces the part of the target
   // before the first timer or instrument block (the whole text when the
   // source has neither).
@@ -426,6 +431,16 @@ class CmainIDE : public qke_com::CcomIDE {
   bool CloseDriverConfiguratorAnswer();
   bool LeaveVisualEditorAnswer();
   void BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor);
+  // The writing of Generate: the compiler writes the structures into the
+  // view; path gets the source's file (kPathHigh).
+  bool WriteSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high, char* message,
+                   char* path);
+  // The source the structures stand for now, written into ScratchView and
+  // taken out of it ("" when it cannot be written).
+  std::string SourceFromStructures(qk_comp::CCompiler* compiler);
+  // After the whole source was generated into the source view over its
+  // text source: the sections that did not change get their text back.
+  void KeepUnchangedSections(dv_note::CTextView* view, const std::string& source);
   void RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::TBlockRecord& block);
   DWORD AskRedirection(const char* path, bool first, bool second, bool hasBlock);
   // run_control.cpp

@@ -234,6 +234,8 @@ TEST_F(AccessInEnvironment, Command3117FinishesIntoTheSettingsBlockAndTheRegistr
 
   const std::string source = Regenerated();
   ide_test::ExpectGoldenText("login_section", LoginSection(source));
+  // The wizard's block is written with the file's own line ends.
+  EXPECT_EQ(std::string::npos, source.find('\r')) << source;
   std::string password;
   EXPECT_EQ((std::vector<std::string>{"jana", "petr"}), StoredUsers(password));
   EXPECT_EQ("nove-heslo", password);

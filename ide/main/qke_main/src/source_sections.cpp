@@ -1,0 +1,419 @@
+// The source's sections and the section-level write of a save from the
+// visual editor (see qke_main/source_sections.h).
+#include "qke_main/source_sections.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace qke_main {
+
+namespace {
+
+// The blocks whose instruments are sections of their own.
+constexpr std::string_view kInstrumentBlocks[] = {"instrument", "timer", "framework"};
+// The data block, whose sections (var, channel, expression, alarm NAME
+// ...) are sections of their own; and the blocks a source may hold on
+// their own that the generator writes as sections of the data block.
+constexpr std::string_view kDataBlock = "data";
+constexpr std::string_view kDataSectionBlocks[] = {"const", "var", "channel"};
+// The blocks a source may hold on their own that the generator writes
+// inside another block (the block, the one it goes into).
+constexpr std::pair<std::string_view, std::string_view> kWrittenInside[] = {{"login", "settings"}};
+constexpr std::string_view kEndPrefix = "end_";
+constexpr char kKeySeparator = '/';
+constexpr char kOwnerSeparator = '@';
+constexpr std::string_view kClosingKey = "end";
+
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsWord(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsWordChar); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+// One line of the text: [start, end) with its line end, and its text
+// without it.
+struct TLine {
+  std::size_t Start = 0, End = 0;
+  std::string_view Text;
+};
+
+std::vector<TLine> Lines(const std::string& text) {
+  std::vector<TLine> lines;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    const std::size_t nl = text.find('\n', p);
+    const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    const std::size_t textEnd = nl == std::string::npos ? text.size() : nl;
+    lines.push_back({p, end, TrimRight(std::string_view(text).substr(p, textEnd - p))});
+    p = end;
+  }
+  return lines;
+}
+
+// "CLASS NAME;" after its indentation, alone on its line or followed by
+// the instrument's statements and its "end_CLASS;" (an instrument on one
+// line): the class and the name.
+bool InstrumentHeading(std::string_view line, std::string_view& indent, std::string_view& cls,
+                       std::string_view& name, bool& oneLine) {
+  const std::string_view rest = TrimLeft(line);
+  if (rest.size() == line.size() || rest.empty()) return false;
+  indent = line.substr(0, line.size() - rest.size());
+  const std::size_t semicolon = rest.find(';');
+  if (semicolon == std::string_view::npos) return false;
+  const std::string_view words = rest.substr(0, semicolon);
+  const std::size_t gap = words.find(' ');
+  if (gap == std::string_view::npos) return false;
+  cls = words.substr(0, gap);
+  name = TrimLeft(words.substr(gap));
+  if (!IsWord(cls) || !IsWord(name)) return false;
+  oneLine = semicolon + 1 < rest.size();
+  return !oneLine || rest.substr(rest.size() - cls.size() - kEndPrefix.size() - 1) ==
+                         std::string(kEndPrefix) + std::string(cls) + ";";
+}
+
+// The owner a line's statement "owner = NAME" names ("" when none).
+std::string_view OwnerOf(std::string_view line) {
+  constexpr std::string_view kOwner = "owner";
+  while (!line.empty()) {
+    const std::size_t semicolon = line.find(';');
+    if (semicolon == std::string_view::npos) return {};
+    std::string_view t = TrimLeft(line.substr(0, semicolon));
+    line.remove_prefix(semicolon + 1);
+    if (t.substr(0, kOwner.size()) != kOwner) continue;
+    t = TrimLeft(t.substr(kOwner.size()));
+    if (t.empty() || t.front() != '=') continue;
+    t = TrimRight(TrimLeft(t.substr(1)));
+    if (IsWord(t)) return t;
+  }
+  return {};
+}
+
+// Whether a line closes the block of word: it ends in
+// "end_WORD;", alone or after a blank.
+bool Closes(std::string_view line, std::string_view word) {
+  const std::string end = std::string(kEndPrefix) + std::string(word) + ";";
+  if (line.size() < end.size() || line.substr(line.size() - end.size()) != end) return false;
+  const std::size_t before = line.size() - end.size();
+  return before == 0 || !IsWordChar(line[before - 1]);
+}
+
+// The leading word of a line's text after its indentation and the word
+// after it ("" when none): "alarm alarms" of "  alarm alarms {...};".
+std::string_view LeadingWord(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsWordChar(text[n])) ++n;
+  return text.substr(0, n);
+}
+
+// A section of the data block opens on a line of its own, indented: its
+// keyword, maybe its name, maybe its common part or ";". The section's
+// key (keyword and name) and its closing line "end_KEYWORD;".
+bool DataSectionHeading(std::string_view line, std::string_view& indent, std::string& key, std::string& closing) {
+  const std::string_view rest = TrimLeft(line);
+  if (rest.size() == line.size() || rest.empty()) return false;
+  indent = line.substr(0, line.size() - rest.size());
+  const std::string_view word = LeadingWord(rest);
+  if (word.empty()) return false;
+  if (const char after = word.size() < rest.size() ? rest[word.size()] : ' ';
+      !IsBlank(after) && after != '{' && after != ';')
+    return false;
+  key = std::string(word);
+  const std::string_view name = LeadingWord(TrimLeft(rest.substr(word.size())));
+  if (!name.empty()) key += " " + std::string(name);
+  closing = std::string(kEndPrefix) + std::string(word) + ";";
+  return true;
+}
+
+// The text with up to `width` blanks taken off the start of each line.
+std::string Unindented(std::string_view text, std::size_t width) {
+  std::string out;
+  out.reserve(text.size());
+  bool lineStart = true;
+  std::size_t taken = 0;
+  for (const char c : text) {
+    if (lineStart && c == ' ' && taken < width) {
+      ++taken;
+      continue;
+    }
+    lineStart = c == '\n';
+    taken = 0;
+    out += c;
+  }
+  return out;
+}
+
+// The generated lines with the source's line ends.
+std::string WithLineEnds(std::string_view text, bool crlf) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!crlf && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// The sections of a text by key; false when a key comes twice.
+bool Index(const std::vector<TSourceSection>& sections, std::map<std::string, const TSourceSection*>& byKey) {
+  for (const TSourceSection& s : sections)
+    if (!byKey.emplace(s.Key, &s).second) return false;
+  return true;
+}
+
+// The first line from `from` on that is `closing` after `indent`
+// (lines.size() when none).
+std::size_t ClosingLine(const std::vector<TLine>& lines, std::size_t from, std::string_view indent,
+                        std::string_view closing) {
+  std::size_t k = from;
+  while (k < lines.size() &&
+         !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) == closing))
+    ++k;
+  return k;
+}
+
+// A block cut into its opening line, the sections that `section` finds
+// in it and its closing line (at the start of a line); i ends on the
+// closing line. section(j, key, k) answers whether line j opens a
+// section, its key (after "WORD/") and its last line k (lines.size() when
+// it has no end). False when a section or the block has no end.
+template <class Section>
+bool CutBlock(const std::vector<TLine>& lines, std::string_view word, std::size_t& i, std::size_t& lead,
+              std::vector<TSourceSection>& sections, Section section) {
+  const std::string prefix = std::string(word) + kKeySeparator;
+  sections.push_back({std::string(word), lead, lines[i].Start, lines[i].End});
+  lead = lines[i].End;
+  std::size_t j = i + 1;
+  for (; j < lines.size(); ++j) {
+    const std::string_view line = lines[j].Text;
+    if (TrimLeft(line).size() == line.size() && Closes(line, word)) break;
+    std::string key;
+    std::size_t k = 0;
+    if (!section(j, key, k)) continue;
+    if (k == lines.size()) return false;
+    sections.push_back({prefix + key, lead, lines[j].Start, lines[k].End});
+    lead = lines[k].End;
+    j = k;
+  }
+  if (j == lines.size()) return false;
+  sections.push_back({prefix + std::string(kClosingKey), lead, lines[j].Start, lines[j].End});
+  lead = lines[j].End;
+  i = j;
+  return true;
+}
+
+}  // namespace
+
+bool CutSections(const std::string& text, std::vector<TSourceSection>& sections) {
+  sections.clear();
+  const std::vector<TLine> lines = Lines(text);
+  std::size_t lead = 0;
+  // A section of the data block: "data/KEYWORD NAME".
+  auto dataSection = [&](std::size_t j, std::string& key, std::size_t& k) {
+    std::string_view indent;
+    std::string closing;
+    if (!DataSectionHeading(lines[j].Text, indent, key, closing)) return false;
+    k = ClosingLine(lines, j + 1, indent, closing);
+    return true;
+  };
+  // An instrument: "WORD/CLASS NAME@OWNER".
+  auto instrument = [&](std::size_t j, std::string& key, std::size_t& k) {
+    std::string_view indent, cls, name;
+    bool oneLine = false;
+    if (!InstrumentHeading(lines[j].Text, indent, cls, name, oneLine)) return false;
+    k = oneLine ? j : ClosingLine(lines, j + 1, indent, std::string(kEndPrefix) + std::string(cls) + ";");
+    if (k == lines.size()) return true;
+    // Names are the owner's: two panels may each hold a "pump".
+    std::string_view owner;
+    for (std::size_t m = j; m <= k && owner.empty(); ++m) owner = OwnerOf(lines[m].Text);
+    key = std::string(cls) + " " + std::string(name);
+    if (!owner.empty()) key += std::string(1, kOwnerSeparator) + std::string(owner);
+    return true;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view word = lines[i].Text;
+    if (!IsWord(word)) continue;
+    if (word == kDataBlock) {
+      if (!CutBlock(lines, word, i, lead, sections, dataSection)) return false;
+      continue;
+    }
+    if (std::find(std::begin(kInstrumentBlocks), std::end(kInstrumentBlocks), word) != std::end(kInstrumentBlocks)) {
+      if (!CutBlock(lines, word, i, lead, sections, instrument)) return false;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < lines.size() && !Closes(lines[j].Text, word)) ++j;
+    if (j == lines.size()) return false;
+    // A var, const or channel block stands for that section of the data
+    // block, where the generator writes it.
+    std::string key(word);
+    if (std::find(std::begin(kDataSectionBlocks), std::end(kDataSectionBlocks), word) != std::end(kDataSectionBlocks))
+      key = std::string(kDataBlock) + kKeySeparator + key;
+    sections.push_back({key, lead, lines[i].Start, lines[j].End});
+    lead = lines[j].End;
+    i = j;
+  }
+  return true;
+}
+
+bool MergeSections(const std::string& source, const std::string& baseline, const std::string& generated,
+                   std::string& merged) {
+  std::vector<TSourceSection> o, b, c;
+  if (!CutSections(source, o) || !CutSections(baseline, b) || !CutSections(generated, c)) return false;
+  std::map<std::string, const TSourceSection*> oKeys, bKeys, cKeys;
+  if (!Index(o, oKeys) || !Index(b, bKeys) || !Index(c, cKeys)) return false;
+  // Every instrument and data section the generator wrote from the
+  // source is found in it; otherwise the source was not cut as the
+  // generator sees it. A block the source does not have is the
+  // generator's own (its defaults), and so is the data block around the
+  // var, const and channel blocks of a source without one.
+  for (const TSourceSection& s : b) {
+    const std::size_t slash = s.Key.find(kKeySeparator);
+    if (oKeys.count(s.Key) || slash == std::string::npos) continue;
+    if (s.Key.substr(0, slash) == kDataBlock && s.Key.substr(slash + 1) == kClosingKey &&
+        !oKeys.count(std::string(kDataBlock)))
+      continue;
+    return false;
+  }
+  // Edits that reordered the sections (the order of instruments is their
+  // order on the panel) are written whole.
+  std::vector<std::string> bOrder, cOrder;
+  for (const TSourceSection& s : b)
+    if (cKeys.count(s.Key)) bOrder.push_back(s.Key);
+  for (const TSourceSection& s : c)
+    if (bKeys.count(s.Key)) cOrder.push_back(s.Key);
+  if (bOrder != cOrder) return false;
+
+  const bool crlf = source.find("\r\n") != std::string::npos;
+  auto body = [](const std::string& text, const TSourceSection& s) {
+    return std::string_view(text).substr(s.Body, s.End - s.Body);
+  };
+  auto block = [](const std::string& key) { return key.substr(0, key.find(kKeySeparator)); };
+  // The blocks in the generator's order, those it does not write before
+  // the block that follows them in the source; and the block before each
+  // in the source.
+  std::vector<std::string> blocks, sourceBlocks;
+  for (const TSourceSection& s : c)
+    if (blocks.empty() || blocks.back() != block(s.Key)) blocks.push_back(block(s.Key));
+  for (const TSourceSection& s : o)
+    if (sourceBlocks.empty() || sourceBlocks.back() != block(s.Key)) sourceBlocks.push_back(block(s.Key));
+  // The sections of a block lie together in the source (a var block
+  // after the data block would have to move into it).
+  for (std::size_t i = 0; i < sourceBlocks.size(); ++i)
+    if (std::find(sourceBlocks.begin() + std::ptrdiff_t(i) + 1, sourceBlocks.end(), sourceBlocks[i]) !=
+        sourceBlocks.end())
+      return false;
+  // A block the generator writes inside another stays as the source has
+  // it only while that other block keeps the source's text.
+  for (const auto& [inner, host] : kWrittenInside) {
+    if (!oKeys.count(std::string(inner))) continue;
+    const auto then = bKeys.find(std::string(host)), now = cKeys.find(std::string(host));
+    if ((then == bKeys.end()) != (now == cKeys.end()) ||
+        (then != bKeys.end() && body(baseline, *then->second) != body(generated, *now->second)))
+      return false;
+  }
+  // A section of the data block that the source holds as a block of its
+  // own (var, const, channel), outside the data block.
+  const std::string dataPrefix = std::string(kDataBlock) + kKeySeparator;
+  auto outsideData = [&](const std::string& key) {
+    const auto it = oKeys.find(key);
+    return it != oKeys.end() && key.compare(0, dataPrefix.size(), dataPrefix) == 0 &&
+           it->second->Body < source.size() && !IsBlank(source[it->second->Body]);
+  };
+  std::map<std::string, std::string> before;
+  for (std::size_t i = 0; i < sourceBlocks.size(); ++i) {
+    before[sourceBlocks[i]] = i == 0 ? std::string() : sourceBlocks[i - 1];
+    if (std::find(blocks.begin(), blocks.end(), sourceBlocks[i]) != blocks.end()) continue;
+    auto next = blocks.end();
+    for (std::size_t j = i + 1; j < sourceBlocks.size() && next == blocks.end(); ++j)
+      next = std::find(blocks.begin(), blocks.end(), sourceBlocks[j]);
+    blocks.insert(next, sourceBlocks[i]);
+  }
+  const std::string eol = crlf ? "\r\n" : "\n";
+  // The new sections after the section of the source that precedes them
+  // in the generated text (the block's name for those before any).
+  std::map<std::string, std::vector<const TSourceSection*>> added;
+  std::string anchor;
+  for (const TSourceSection& s : c) {
+    if (oKeys.count(s.Key)) anchor = s.Key;
+    else if (const auto then = bKeys.find(s.Key);
+             then != bKeys.end() && body(baseline, *then->second) == body(generated, s))
+      continue;  // the generator's own block, unchanged: the source goes on without it
+    else if (block(s.Key) == kDataBlock) {
+      // A new section of the data block goes inside the source's data
+      // block: after the section before it there, else after its opening.
+      if (anchor.empty() || block(anchor) != kDataBlock || outsideData(anchor)) {
+        if (!oKeys.count(std::string(kDataBlock))) return false;
+        added[std::string(kDataBlock)].push_back(&s);
+      } else {
+        added[anchor].push_back(&s);
+      }
+    } else if (anchor.empty() || block(anchor) != block(s.Key)) added[block(s.Key) + kKeySeparator].push_back(&s);
+    else added[anchor].push_back(&s);
+  }
+  merged.clear();
+  auto addNew = [&](const std::string& after) {
+    for (const TSourceSection* s : added[after])
+      merged += WithLineEnds(std::string_view(generated).substr(s->Start, s->End - s->Start), crlf);
+  };
+  // One section of the source: its lead (or the one given), then its own
+  // text or, when its structures changed, the generated one; gone from
+  // the structures, it is dropped with its lead.
+  auto emit = [&](const TSourceSection& s, const std::string* lead) {
+    const auto now = cKeys.find(s.Key);
+    const auto then = bKeys.find(s.Key);
+    if (now == cKeys.end() && then != bKeys.end()) return;
+    if (lead != nullptr) merged += *lead;
+    // Empty lines that followed a dropped first section do not open the
+    // text.
+    else if (!merged.empty() || s.Start == 0 || source.find_first_not_of("\r\n", s.Start) < s.Body)
+      merged.append(source, s.Start, s.Body - s.Start);
+    if (now == cKeys.end() || (then != bKeys.end() && body(baseline, *then->second) == body(generated, *now->second))) {
+      merged.append(source, s.Body, s.End - s.Body);
+    } else {
+      std::string_view text = body(generated, *now->second);
+      // Written where the source has it, outside the data block: without
+      // the indentation the data block gives it.
+      std::string own;
+      if (outsideData(s.Key)) {
+        own = Unindented(text, text.size() - TrimLeft(text).size());
+        text = own;
+      }
+      merged += WithLineEnds(text, crlf);
+    }
+    addNew(s.Key);
+  };
+  std::string last;
+  for (const std::string& name : blocks) {
+    addNew(name + kKeySeparator);
+    // A block that no longer follows the one before it in the source
+    // takes one empty line before it in place of the empty lines it had
+    // there (none at the start).
+    bool moved = before.count(name) != 0 && before[name] != last;
+    last = name;
+    for (const TSourceSection& s : o) {
+      if (block(s.Key) != name) continue;
+      const bool blankLead = source.find_first_not_of("\r\n", s.Start) >= s.Body;
+      const std::string lead = merged.empty() ? std::string() : eol;
+      emit(s, moved && blankLead ? &lead : nullptr);
+      moved = false;
+    }
+  }
+  merged.append(source, o.empty() ? 0 : o.back().End, std::string::npos);
+  return true;
+}
+
+}  // namespace qke_main
