@@ -7,7 +7,10 @@
 // clicks through the 17 chart types with real X input and compares each
 // picture with the type's golden, then selects the legend with a double
 // click and drags it; and right-clicks the value axis, opens its range
-// from the axis sheet, fixes the upper bound by typing and applies it.
+// from the axis sheet, fixes the upper bound by typing and applies it;
+// and opens the settings window "Graf" from the menu bar's "Volby", goes
+// to its title page in its tab list and types the chart's title,
+// cancelled first, then confirmed.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,7 +30,9 @@
 #include "desktop_fixture.h"
 #include "dv_chart/dv_chart.h"
 #include "dv_chart/gr_dialogs.h"
+#include "dv_chart/sheets.h"
 #include "views/vdata.h"
+#include "views/vmenu.h"
 #include "views/vtest.h"
 #include "views/vtab.h"
 #include "views/vtool.h"
@@ -41,6 +46,8 @@ constexpr char kPlaced[] = "placed";
 // The state line of the selected legend, before its place.
 constexpr char kMovedLegend[] = "state part 2 handles 1 legend ";
 constexpr char kLegendArg[] = "legend";
+// The menu bar's "Volby": the settings window "Graf".
+constexpr std::int32_t kOptionsItem = 2;
 // The picture of a view cut from its window's picture.
 QImage ViewPicture(vwin::CWindow* w, view::CView* v) {
   const QImage all = vtest::WindowImage(w);
@@ -86,6 +93,14 @@ int ShowGraph(const std::string& folder, bool legend) {
   g->PosInTop(gx, gy);
   std::printf("%s %d %d\n", kPlaced, gx, gy);
   std::printf("axisY %s\n", CentreOf(g->axisYDescript).c_str());
+  // The middle of the menu bar's "Volby", in the window.
+  if (view::CMenuBar* bar = g->menuBar) {
+    std::int32_t mx = 0, my = 0, first = -1, last = -1;
+    bar->PosInTop(mx, my);
+    for (std::int32_t at = 0; at < bar->Rect.w; ++at)
+      if (bar->ItemAt(at) == kOptionsItem) last = at, first = first < 0 ? at : first;
+    if (first >= 0) std::printf("options %d %d\n", mx + (first + last) / 2, my + bar->Rect.h / 2);
+  }
   for (std::uint32_t t = 0; t < gr_dlg::kChartTypes; ++t) {
     vtool::CToolButton* b = g->typeToolBox->FindTool(dv_chart::cmChartType0 + t);
     std::int32_t x = 0, y = 0;
@@ -118,6 +133,17 @@ int ShowGraph(const std::string& folder, bool legend) {
     if (auto* range = vtest::OpenWindow<gr_dlg::CAxisRangeDialog>())
       s << "\nrange " << CentreOf(range->automatic[1]) << " " << CentreOf(range->value[1]) << " "
         << CentreOf(range->ok);
+    // The settings window: its tab list, the title's edit box, OK and
+    // Cancel, and the page shown.
+    if (auto* box = vtest::OpenWindow<dv_chart::CGraphSettingsBox>()) {
+      vcont::CTabListBox* tabs = box->container != nullptr ? box->container->List : nullptr;
+      if (tabs != nullptr && box->title != nullptr && box->title->text != nullptr && box->OK != nullptr &&
+          box->Cancel != nullptr) {
+        s << "\nbox " << CentreOf(tabs) << " " << CentreOf(box->title->text) << " " << CentreOf(box->OK) << " "
+          << CentreOf(box->Cancel) << " page " << box->container->GetSelIndex();
+      }
+    }
+    s << "\ntitle '" << g->graphPar.title.text << "' shown " << int(g->graphPar.title.shown);
     s << "\naxis max " << g->graphPar.axisY.maximum << " auto " << (g->graphPar.axisY.flags & 0xF);
     if (s.str() != lastState) {
       lastState = s.str();
@@ -290,6 +316,57 @@ TEST_P(GraphDesktop, ARightClickOnTheValueAxisOpensItsRangeAndATypedBoundIsAppli
   EXPECT_TRUE(p.WaitOutput("axis max 200 auto " + std::to_string(automatic & ~gr_dlg::afAutoMaximum) + "\n"))
       << p.Out();
   EXPECT_TRUE(p.WaitOutput("saved 0")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(GraphDesktop, TheSettingsWindowOfVolbyTakesATypedTitleOnOkAlone) {
+  desktop::CProgram& p = Open(false);
+  ASSERT_TRUE(p.WaitOutput("options ")) << p.Out();
+  int ox = 0, oy = 0;
+  {
+    std::istringstream in(p.Out().substr(p.Out().find("options ") + 8));
+    in >> ox >> oy;
+  }
+  ASSERT_TRUE(p.WaitOutput("\ntitle '")) << p.Out();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    const std::size_t from = p.Out().size();
+    ASSERT_TRUE(X.Click(WX + ox, WY + oy));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return p.Out().find("\nbox ", from) != std::string::npos; }, kDialogMs))
+        << p.Out() << p.Err();
+    const desktop::TWindow box = Dialog(p, false);
+    ASSERT_NE(box, 0u) << Windows(p);
+    ASSERT_TRUE(X.WaitSteady(box, kDialogMs));
+    const std::optional<desktop::TRect> r = X.Geometry(box);
+    ASSERT_TRUE(r.has_value());
+    int tx = 0, ty = 0, ex = 0, ey = 0, kx = 0, ky = 0, cx = 0, cy = 0;
+    {
+      const std::string o = p.Out();
+      std::istringstream in(o.substr(o.find("\nbox ", from) + 5));
+      in >> tx >> ty >> ex >> ey >> kx >> ky >> cx >> cy;
+    }
+    X.Activate(box);
+    // A press in the tab list, then End: its last tab, "Titulek", shows
+    // the title page.
+    ASSERT_TRUE(X.Click(r->X + tx, r->Y + ty));
+    ASSERT_TRUE(X.Key("End"));
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      const std::string o = p.Out();
+      return o.find(" page " + std::to_string(dv_chart::CGraphSettingsBox::pgTitle), from) != std::string::npos;
+    }, kDialogMs)) << p.Out();
+    // The title's text replaced by a typed one.
+    ASSERT_TRUE(X.Click(r->X + ex, r->Y + ey));
+    std::string erase = "End";
+    for (std::size_t i = 0; i <= gr_dlg::kTitleTextHigh; ++i) erase += " BackSpace";
+    ASSERT_TRUE(X.Key(erase));
+    ASSERT_TRUE(X.Type(ok ? "Tlak" : "Teplota"));
+    if (ok) X.ScreenshotWindow(box, Folder / "settings.png");
+    ASSERT_TRUE(ok ? X.Click(r->X + kx, r->Y + ky) : X.Click(r->X + cx, r->Y + cy));
+    ASSERT_TRUE(WaitUntilClosed(box));
+    X.Activate(X.WaitWindow(kTitle, p.Pid()));
+  }
+  EXPECT_TRUE(p.WaitOutput("\ntitle 'Tlak' ")) << p.Out();
+  EXPECT_EQ(p.Out().find("Teplota"), std::string::npos) << p.Out();
   p.Signal(SIGTERM);
 }
 

@@ -88,7 +88,11 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
     case cmTableColors: DoTableColors(); break;
     case cmCellFormat: DoCellFormatDialog(); break;
     case cmBorderDialog: DoBorderDialog(); break;
-    // The border button's preset comes in the command's Info.
+    // The border button's preset comes in the command's Info. The pop-up
+    // buttons run their panels themselves (sw_dlg2) and send only the
+    // choice: the view keeps no pointer to an open panel or to the button
+    // that opened it, so a panel can never outlive its button or be left
+    // open when another button asks for one.
     case cmBorderButton: ApplyBorderButton(event->Info); break;
     case cmOutline: OutlineBlock(); break;
     // The colour buttons' colour comes in the command's Info.

@@ -5,8 +5,10 @@
 // with Ctrl+D, clears a block with Delete, enters an automatic sum by the
 // tool box's button and Enter, switches and renames layers on the layer
 // bar, puts a function into a formula from the function list and goes to
-// a typed cell through Alt+F5 and the go-to box, all through the X server,
-// and reads the results from that output.
+// a typed cell through Alt+F5 and the go-to box, and answers the 3D
+// question (command 2070, sent by the program on SIGUSR1 as a caller of
+// the view would) with a click on Ne and then on Ano, all through the X
+// server, and reads the results from that output.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -19,6 +21,7 @@
 
 #include "desktop_fixture.h"
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/status.h"
 #include "dv_grid/dlg_layerbar.h"
 #include "dv_grid/editline.h"
 #include "dv_grid/dlg_goto.h"
@@ -37,6 +40,9 @@ constexpr char kPlaced[] = "placed";
 constexpr char kState[] = "state:";
 
 constexpr char kGoToOk[] = "goto-ok";
+
+// Set by SIGUSR1: the program sends the view the 3D question's command.
+volatile std::sig_atomic_t g_ask3D = 0;
 
 // The clear dialog answers "Všechno"; "Jdi na" opens the view's own box in
 // a window of its own; the others are cancelled.
@@ -84,6 +90,12 @@ std::string Describe(dv_grid::CTableView& v) {
     s << (l == 1 ? " " : ",") << name;
   }
   if (v.PEditLine != nullptr) s << " line '" << v.PEditLine->Box()->Text() << "'";
+  // What the 3D question changes: the status bar's layer display and the
+  // layer settings' menu item.
+  const auto* status = dynamic_cast<const sw_dlg::CStatus*>(v.PStatusBar);
+  s << " status3d " << (status != nullptr ? int(status->Is3DTable()) : -1) << " setup "
+    << (v.PMenuBar != nullptr ? int(v.PMenuBar->IsEnabled(dv_grid::cmLayerSetup)) : -1) << " table3d "
+    << int(v.Table3D);
   return s.str();
 }
 
@@ -146,8 +158,17 @@ int ShowTable() {
   std::string last;
   bool toldGoTo = false;
   QTimer timer;
+  std::signal(SIGUSR1, [](int) { g_ask3D = 1; });
   QObject::connect(&timer, &QTimer::timeout, [&] {
     TellGoToBox(bg, toldGoTo);
+    if (g_ask3D != 0) {
+      g_ask3D = 0;
+      std::printf("asking 3d\n");
+      std::fflush(stdout);
+      view::CEventHandler::Send(v, dv_grid::evCommand, dv_grid::cmTable3D);
+      std::printf("answered 3d %s\n", Describe(*v).c_str());
+      std::fflush(stdout);
+    }
     const std::string now = Describe(*v);
     if (now == last) return;
     last = now;
@@ -296,6 +317,41 @@ TEST_P(TableDesktop, AltF5OpensGoToAndTheTypedCellBecomesTheCursor) {
   ASSERT_TRUE(X.Type("d7"));
   ASSERT_TRUE(X.Click(g->X + okX, g->Y + okY));
   EXPECT_TRUE(p.WaitOutput("cursor 6,3")) << p.Out() << p.Err();
+  p.Signal(SIGTERM);
+}
+
+// The question's Yes/No box: Ano and Ne in a row at its bottom right.
+constexpr int kNoFromRight = 52, kYesFromRight = 137, kButtonsFromBottom = 23;
+
+TEST_P(TableDesktop, TheThreeDQuestionChangesNothingOnNeAndEndsTheLayerDisplayOnAno) {
+  desktop::CProgram& p = Open();
+  EXPECT_TRUE(p.WaitOutput("status3d 1 setup 1 table3d 1")) << p.Out();
+  // The state the view has once the box is answered (empty when it did
+  // not come or was not answered).
+  const auto answer = [&](int fromRight, const char* picture) -> std::string {
+    const std::size_t before = p.Out().size();
+    p.Signal(SIGUSR1);
+    const desktop::TWindow box = X.WaitWindow("^Upozornění$", p.Pid());
+    if (box == 0 || !X.WaitSteady(box)) return {};
+    X.Activate(box);
+    const std::optional<desktop::TRect> g = X.Geometry(box);
+    X.ScreenshotWindow(box, Folder / picture);
+    std::size_t at = std::string::npos;
+    if (!g || !X.Click(g->X + g->Width - fromRight, g->Y + g->Height - kButtonsFromBottom) ||
+        !desktop::WaitUntil([&] { return (at = p.Out().find("answered 3d", before)) != std::string::npos; }))
+      return {};
+    const std::string out = p.Out();
+    return out.substr(at, out.find('\n', at) - at);
+  };
+  // Ne: the layers stay shown and their commands enabled.
+  const std::string no = answer(kNoFromRight, "no.png");
+  ASSERT_FALSE(no.empty()) << p.Out() << p.Err();
+  EXPECT_NE(no.find("status3d 1 setup 1 table3d 1"), std::string::npos) << no;
+  // Ano: the status bar leaves the layer display, the layer settings are
+  // disabled, and the table keeps its layers.
+  const std::string yes = answer(kYesFromRight, "yes.png");
+  ASSERT_FALSE(yes.empty()) << p.Out() << p.Err();
+  EXPECT_NE(yes.find("status3d 0 setup 0 table3d 1"), std::string::npos) << yes;
   p.Signal(SIGTERM);
 }
 

@@ -174,6 +174,12 @@ class Bridge : public QObject {
     State& s = S();
     s.idlePassPending = false;
     if (s.depth > 0) return;
+    Serve();
+  }
+
+  // One idle-time event for each registered handler.
+  static void Serve() {
+    State& s = S();
     s.idleServed = s.wakeups;
     const std::vector<CEventHandler*> snapshot = s.exceptions;
     for (CEventHandler* h : snapshot) {
@@ -209,6 +215,13 @@ bool WantHeadless() {
 }
 
 }  // namespace
+
+bool ServeIdleHandlers() {
+  State& s = S();
+  if (!IsGuiThread() || s.exceptions.empty() || s.idleServed == s.wakeups) return false;
+  Bridge::Serve();
+  return true;
+}
 
 void DeliverEvent(vcore::TEvent& ev) {
   CEventHandler* target = ev.Target ? ev.Target : static_cast<CEventHandler*>(PBackground);

@@ -13,6 +13,11 @@ void QueueEvent(const vcore::TEvent& ev);
 // Removes everything the framework holds for a handler that ends.
 void PurgeHandler(CEventHandler* h);
 bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs);
+// The idle-time events of a modal window's loop that ran out of work:
+// each registered handler gets one, once per wake-up as at the top level,
+// so that work done in idle time (a library scan, thumbnails) goes on
+// while the window is open. TRUE when handlers were served.
+bool ServeIdleHandlers();
 void InstallMessageBoxHook();
 // Joins the w32 clipboard to Qt's (vclip.cpp); GUI thread, once.
 void InstallClipboardHook();

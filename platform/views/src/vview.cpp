@@ -386,6 +386,8 @@ std::uint32_t CView::Exec() {
       DeliverEvent(ev);
     }
     if (!run.ended && Terminating()) run.ended = true;
+    // Out of work: the idle-time handlers first, as the top level has them.
+    if (!any && !run.ended && ServeIdleHandlers()) continue;
     if (!any && !run.ended) {
       QTimer guard;
       guard.setSingleShot(true);

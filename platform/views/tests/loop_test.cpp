@@ -314,6 +314,38 @@ TEST_F(Loop, IdleEventsArriveBetweenMessages) {
   EXPECT_EQ("IMIMIMIMIM", log);
 }
 
+// A view run modally (a window's Exec) keeps idle-time work going: the
+// registered handler gets its idle events from the modal loop and may end
+// the run from there; at the top level it gets them again afterwards.
+TEST_F(Loop, IdleEventsReachHandlersWhileAViewRunsModally) {
+  view::CView modal;
+  modal.Init(vcore::TRect{0, 0, 10, 10});
+  Recorder h;
+  int idle = 0, inside = 0;
+  h.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind != vcore::evException) return;
+    ++idle;
+    if (view::DispatchingOnTopLevel()) return;
+    if (++inside == 3) view::EndModalRun(&modal, vcore::cmOK);
+  };
+  view::RegisterException(&h);
+  std::uint32_t answer = 0;
+  // Without idle events in the modal loop the run would never end: a
+  // guard ends it with Cancel.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { view::EndModalRun(&modal, vcore::cmCancel); });
+  guard.start(testkit::ScaledMs(5000));
+  QTimer::singleShot(0, [&] { answer = modal.Exec(); });
+  EXPECT_TRUE(RunUntil([&] { return answer != 0; }));
+  EXPECT_EQ(answer, vcore::cmOK);
+  EXPECT_EQ(inside, 3);
+  const int afterRun = idle;
+  EXPECT_TRUE(RunUntil([&] { return idle > afterRun; }));
+  view::ForgetException(&h);
+  modal.Done();
+}
+
 TEST_F(Loop, SLOW_HundredThousandMessagesWhileATimerKeepsFiring) {
   Recorder h;
   ASSERT_TRUE(h.CreatePeerWindow());

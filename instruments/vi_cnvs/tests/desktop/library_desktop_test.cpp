@@ -4,6 +4,10 @@
 // in the rename dialog, typed, which saves the library file; Alt+F4
 // closes the window, which tells its owner once and writes its settings.
 // The program's log, the saved file and the settings' hive show each.
+// The add-to-library window's dialogs: a new library typed in its dialog
+// (Cancel first) is written and listed, and the drawing stored into it;
+// the component picked in the replace dialog (Cancel first) names the
+// drawing, which takes that component's place in the saved file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +17,13 @@
 
 #include "desktop_fixture.h"
 #include "library_writer.h"
+#include "qk/cp1250.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktop::CDesktopTest;
+using drawlib::CLibrary;
 
 bool PlaceOf(const std::string& out, const std::string& name, int& x, int& y) {
   const std::size_t ready = out.find("ready");
@@ -107,6 +113,146 @@ TEST_P(LibraryDesktop, ZoomToolsRenameAndCloseThroughTheXServer) {
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 
+// The add-to-library window's program, its places read from its output.
+class LibraryDialogsDesktop : public CDesktopTest {
+ protected:
+  desktop::CProgram& Open(const fs::path& libs) {
+    fs::create_directories(Folder / "home");
+    desktop::CProgram& p =
+        Start(QK_LIBRARY_ADD_WINDOW, {"120", libs.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    Window = X.WaitWindow("^Přidat obrázek do knihovny$", p.Pid());
+    EXPECT_NE(0u, Window) << p.Err();
+    EXPECT_TRUE(p.WaitOutput("ready")) << p.Out() << p.Err();
+    return p;
+  }
+  // The place a line of the program's output (the last one starting with
+  // line) gives for name, on the screen of the window.
+  bool At(const desktop::CProgram& p, desktop::TWindow w, const std::string& line, const std::string& name, int& x,
+          int& y) {
+    const std::string out = "\n" + p.Out();
+    const std::size_t start = out.rfind("\n" + line + " ");
+    const auto g = X.Geometry(w);
+    if (start == std::string::npos || !g) return false;
+    std::istringstream words(out.substr(start + 1, out.find('\n', start + 1) - start - 1));
+    std::string word;
+    while (words >> word)
+      if (word == name && words >> x >> y) {
+        x += g->X;
+        y += g->Y;
+        return true;
+      }
+    return false;
+  }
+  // A click on a place that a line of the output gives.
+  bool ClickAt(const desktop::CProgram& p, desktop::TWindow w, const std::string& line, const std::string& name) {
+    int x = 0, y = 0;
+    return At(p, w, line, name, x, y) && X.Click(x, y);
+  }
+  // The dialog that the window's button opens, once it shows and has told
+  // its places (0 when it did not).
+  desktop::TWindow Dialog(desktop::CProgram& p, const std::string& button, const std::string& title,
+                          const std::string& line) {
+    const std::size_t before = p.Out().size();
+    if (!X.Activate(Window) || !ClickAt(p, Window, "ready", button)) return 0;
+    const desktop::TWindow d = X.WaitWindow(title, p.Pid());
+    if (d == 0 || !X.WaitSteady(d)) return 0;
+    X.Activate(d);
+    const bool told = desktop::WaitUntil([&] { return p.Out().find("\n" + line + " ", before - 1) != std::string::npos; });
+    return told ? d : 0;
+  }
+  // OK of the window, which then ends with OK (4); the library file read
+  // back into back.
+  bool StoreAndLoad(desktop::CProgram& p, const fs::path& file, CLibrary& back) {
+    if (!X.Activate(Window) || !ClickAt(p, Window, "ready", "ok") || !p.WaitOutput("result 4")) return false;
+    back.SetPath(drawlib::kPathHigh, file.c_str());
+    return back.Load();
+  }
+  desktop::TWindow Window = 0;
+};
+
+TEST_P(LibraryDialogsDesktop, ANewLibraryTypedInItsDialogIsWrittenListedAndStoredInto) {
+  const fs::path libs = Folder / "libs";
+  fs::create_directories(libs);
+  desktop::CProgram& p = Open(libs);
+  ASSERT_TRUE(p.WaitOutput("libraries 0")) << p.Out();
+  // Cancel creates nothing.
+  desktop::TWindow d = Dialog(p, "newlib", "^Vytvořit novou knihovnu$", "new");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  ASSERT_TRUE(ClickAt(p, d, "new", "cancel"));
+  ASSERT_TRUE(X.WaitNoWindow("^Vytvořit novou knihovnu$", p.Pid()));
+  EXPECT_TRUE(fs::is_empty(libs));
+  // A file name and a title typed, then "Vytvořit".
+  d = Dialog(p, "newlib", "^Vytvořit novou knihovnu$", "new");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  ASSERT_TRUE(ClickAt(p, d, "new", "file"));
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type("pumpy"));
+  ASSERT_TRUE(ClickAt(p, d, "new", "title"));
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type("Čerpadla"));
+  ASSERT_TRUE(ClickAt(p, d, "new", "create"));
+  ASSERT_TRUE(X.WaitNoWindow("^Vytvořit novou knihovnu$", p.Pid())) << p.Out() << p.Err();
+  // The file has the extension and the title (code page 1250), and the
+  // window lists it.
+  const fs::path file = libs / "pumpy.ldr";
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::exists(file); })) << p.Out() << p.Err();
+  EXPECT_NE(FileText(file).find(std::string("Čerpadla"_cz) + '\0'), std::string::npos);
+  EXPECT_TRUE(p.WaitOutput("libraries 1")) << p.Out();
+  // OK stores the drawing into the new library.
+  CLibrary back;
+  ASSERT_TRUE(StoreAndLoad(p, file, back)) << p.Out() << p.Err();
+  EXPECT_STREQ(back.Title, "Čerpadla"_cz);
+  ASSERT_NE(back.Items, nullptr);
+  EXPECT_EQ(back.Items->count, 1u);
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+TEST_P(LibraryDialogsDesktop, TheComponentPickedInTheReplaceDialogIsReplacedByTheStoredDrawing) {
+  const fs::path libs = Folder / "libs";
+  fs::create_directories(libs);
+  drawlib_test::TWriter w = drawlib_test::Header(drawlib::kLibraryVersion, drawlib_test::AnsiZ("Pumps"));
+  for (const char* name : {"one", "two"}) {
+    drawlib_test::Bytes texts = drawlib_test::AnsiZ(name);
+    texts.push_back(0);
+    drawlib_test::Item(w, drawlib::kLibraryVersion, texts, drawlib_test::EmptyDrawing(40, 30, 0x0080FF),
+                       std::uint8_t(name[1]));
+  }
+  const fs::path file = libs / "pumps.ldr";
+  ASSERT_TRUE(vi_cnvs_test::PutFile(file.string(), w.b));
+  desktop::CProgram& p = Open(libs);
+  ASSERT_TRUE(p.WaitOutput("libraries 1")) << p.Out();
+  // Cancel leaves the window as it was.
+  desktop::TWindow d = Dialog(p, "replacebutton", "^Nahradit…$", "replace");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  ASSERT_TRUE(ClickAt(p, d, "replace", "cancel"));
+  ASSERT_TRUE(X.WaitNoWindow("^Nahradit…$", p.Pid()));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return p.Out().rfind("replace off") > p.Out().rfind("replace on"); }));
+  EXPECT_EQ(p.Out().find("name two"), std::string::npos) << p.Out();
+  // The second component clicked and OK: the window takes its name.
+  d = Dialog(p, "replacebutton", "^Nahradit…$", "replace");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  ASSERT_TRUE(ClickAt(p, d, "replace", "thumb2"));
+  ASSERT_TRUE(ClickAt(p, d, "replace", "ok"));
+  ASSERT_TRUE(X.WaitNoWindow("^Nahradit…$", p.Pid()));
+  EXPECT_TRUE(p.WaitOutput("name two")) << p.Out();
+  // OK: the drawing (30 x 20) stands in the second component's place.
+  CLibrary back;
+  ASSERT_TRUE(StoreAndLoad(p, file, back)) << p.Out() << p.Err();
+  ASSERT_NE(back.Items, nullptr);
+  ASSERT_EQ(back.Items->count, 2u);
+  const auto* first = static_cast<const drawlib::CLibraryItem*>(back.Items->first);
+  const auto* second = static_cast<const drawlib::CLibraryItem*>(back.Items->last);
+  EXPECT_STREQ(first->Name, "one");
+  EXPECT_STREQ(second->Name, "two");
+  ASSERT_GE(second->Drawing.size(), 8u);
+  EXPECT_EQ(second->Drawing[0], 30);
+  EXPECT_EQ(second->Drawing[4], 20);
+  ASSERT_GE(first->Drawing.size(), 8u);
+  EXPECT_EQ(first->Drawing[0], 40);
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
 QK_DESKTOP_CASES(LibraryDesktop);
+QK_DESKTOP_CASES(LibraryDialogsDesktop);
 
 }  // namespace

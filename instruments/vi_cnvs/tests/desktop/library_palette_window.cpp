@@ -19,21 +19,15 @@
 #include <string>
 
 #include "drawlib/browser.h"
-#include "drawlib/manager.h"
+#include "library_program.h"
 #include "qk_main/core.h"
-#include "utilkit/regscan.h"
-#include "views/vcore.h"
-#include "views/view.h"
-#include "views/vview.h"
+#include "views/vtool.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
 
 namespace {
 
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
+using library_program::Say;
 
 drawlib::CLibraryPaletteWindow* TheWindow = nullptr;
 
@@ -51,11 +45,7 @@ class COwner : public view::CEventHandler {
 };
 
 std::string Place(const char* what, view::CView* v, int dx, int dy) {
-  std::int32_t x = dx, y = dy;
-  v->ConvertToAbs(x, y);
-  x -= TheWindow->Rect.x;
-  y -= TheWindow->Rect.y;
-  return std::string(" ") + what + " " + std::to_string(x) + " " + std::to_string(y);
+  return library_program::Place(what, v, TheWindow->Rect.x, TheWindow->Rect.y, dx, dy);
 }
 
 }  // namespace
@@ -63,16 +53,7 @@ std::string Place(const char* what, view::CView* v, int dx, int dy) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   const std::string libraries = argc > 2 ? argv[2] : "";
-  if (!view::Init_()) return 1;
-  drawlib::Init_();
-  {
-    vscan::CRegScannerA reg;
-    const std::string key = vcore::GetRegistryIniPath() + drawlib::kSettingsKey;
-    if (reg.Create(0, "", qk::DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER) &&
-        reg.CreateSection(7, drawlib::kPaletteSection))
-      reg.SetKeyStr(5, "Paths", qk::DWORD(libraries.size()), libraries.c_str());
-    reg.Done();
-  }
+  if (!library_program::Start(libraries)) return 1;
   view::CBackground background;
   qk_main::PBackground = &background;
   COwner owner;

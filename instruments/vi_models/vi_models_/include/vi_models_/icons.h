@@ -34,6 +34,10 @@ inline constexpr qk::DWORD idGauge20 = 1024;
 inline constexpr qk::DWORD idTree20 = 1026;
 
 // The icon addresses by id - kFirstIcon (null until InitIcons).
+// The addresses are one table by id, not a variable per icon: the class
+// table names each class by its first id and takes the pair from here,
+// and attach and detach walk the whole table, so an icon added to the
+// resources cannot be missed by either.
 extern vgr::TIcon IconAddresses[kIconCount];
 inline vgr::TIcon* IconAddress(qk::DWORD id) {
   return &IconAddresses[id - kFirstIcon];

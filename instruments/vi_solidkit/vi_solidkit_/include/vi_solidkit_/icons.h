@@ -27,6 +27,10 @@ inline constexpr qk::DWORD idGLWater20 = 1008;
 
 // The icon addresses by id - kFirstIcon (null until InitIcons and after
 // DoneIcons).
+// The addresses are one table by id, not a variable per icon: the class
+// table names each class by its first id and takes the pair from here,
+// and attach and detach walk the whole table, so an icon added to the
+// resources cannot be missed by either.
 extern vgr::TIcon IconAddresses[kIconCount];
 inline vgr::TIcon* IconAddress(qk::DWORD id) {
   return &IconAddresses[id - kFirstIcon];
