@@ -2,8 +2,9 @@
 // real mouse and keyboard, on an application of a 3D pointer and a table:
 // the pointer's disable_planar_shadows turned true with one click and Up,
 // its disable_volumetric_shadows in the list Alt+Down drops; the
-// table's save_file typed into its expression line after one click; each
-// applied with F12, and the saved source holds it.
+// table's save_file typed into its expression line after one click; the
+// pointer's true/false entry chosen in the dropped list by clicks alone;
+// each applied with F12, and the saved source holds it.
 //
 // Where things are: the work area as the visual editor's test has it; the
 // inspector made 640 x 800 at (600, 100), its rows 18 points apart, the
@@ -49,8 +50,10 @@ constexpr int kValueX = 300, kPlusX = 41;
 // once the block is open, and the row pitch.
 constexpr int kPlanarRowY = 214, kVolumetricRowY = 232;
 constexpr int kDescriptionRowY = 160, kSaveFileRowY = 281;
-// The middle of the dropped list's second row below the field's row.
-constexpr int kListSecondRow = 38;
+// The middles of the dropped list's rows below the field's row, and the
+// field's arrow.
+constexpr int kListFirstRow = 20, kListSecondRow = 38;
+constexpr int kArrowX = 385;
 
 class InspectorValues : public desktop::CDesktopTest {
  protected:
@@ -150,6 +153,27 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
   ASSERT_TRUE(X.Type("x > 3"));
   X.Screenshot(Folder / "typed.png");
   EXPECT_TRUE(AppliedAndSaved("save_file = x > 3;"));
+  End();
+}
+
+// The dropped list of a true/false entry taken with the mouse alone: a
+// click on the value, one on the field's arrow and one on "true" in the
+// list.
+TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
+  ASSERT_NE(0u, inspector) << qk5->Err();
+  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY)));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
+  }, 20000)) << "the value's field shows no arrow (field.png)";
+  ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
+  }, 20000)) << "the arrow dropped no list (dropped.png)";
+  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
+  X.Screenshot(Folder / "chosen.png");
+  EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
   End();
 }
 
