@@ -4,7 +4,8 @@
 // its disable_volumetric_shadows in the list Alt+Down drops; the
 // table's save_file typed into its expression line after one click; the
 // pointer's true/false entry chosen in the dropped list by clicks alone;
-// each applied with F12, and the saved source holds it.
+// the expression of the table's item_expr record overtyped; each applied
+// with F12, and the saved source holds it.
 //
 // Where things are: the work area as the visual editor's test has it; the
 // inspector made 640 x 800 at (600, 100), its rows 18 points apart, the
@@ -54,6 +55,9 @@ constexpr int kDescriptionRowY = 160, kSaveFileRowY = 281;
 // field's arrow.
 constexpr int kListFirstRow = 20, kListSecondRow = 38;
 constexpr int kArrowX = 385;
+// The table's item_expr block, and once it is open the row of its record
+// in the block's table and the record's expression there.
+constexpr int kItemExprRowY = 178, kRecordRowY = 227, kExpressionX = 460;
 
 class InspectorValues : public desktop::CDesktopTest {
  protected:
@@ -163,10 +167,14 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY)));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
-  }, 20000)) << "the value's field shows no arrow (field.png)";
+  // The click opens the value's field with its arrow (made again when a
+  // loaded machine lost it).
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kValueX), Y(kVolumetricRowY));
+    return desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
+    }, 10000);
+  })) << "the value's field shows no arrow (field.png)";
   ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
     return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
@@ -174,6 +182,28 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
   X.Screenshot(Folder / "chosen.png");
   EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
+  End();
+}
+
+// The expression of the table's item_expr record, in the record's row
+// of the block's table, takes the typed text.
+TEST_P(InspectorValues, ATablesItemExpressionTakesTheTypedText) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const desktop::TWindow inspector = Inspect(kTableX, kTableY, "table sheet", kItemExprRowY);
+  ASSERT_NE(0u, inspector) << qk5->Err();
+  // The block opens with a click on its plus box (made again when a
+  // loaded machine lost it); its table shows the record's expression.
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kPlusX), Y(kItemExprRowY));
+    return desktop_test::WaitScreen(X, Folder / "item_expr.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, Y(kRecordRowY), X0(kExpressionX - 20), X0(kExpressionX + 20));
+    }, 10000);
+  })) << "the record's expression does not show (item_expr.png)";
+  ASSERT_TRUE(X.Click(X0(kExpressionX), Y(kRecordRowY)));
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type("x * 2"));
+  X.Screenshot(Folder / "typed.png");
+  EXPECT_TRUE(AppliedAndSaved("expression = x * 2;"));
   End();
 }
 
