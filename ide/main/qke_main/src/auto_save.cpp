@@ -48,8 +48,7 @@ bool CmainIDE::KeepUnsavedForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
   // What the inspector holds unapplied goes into the document first.
-  if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop())
-    error = w32::Cp1250ToUtf8(kInspectorChangesLost);
+  if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop()) error = kInspectorChangesLost;
   if (AllSaved() || FileServices == nullptr || SourceView == nullptr) return true;
   char reason[CFileServices::kErrorTextHigh + 1] = {};
   if (!FileServices->SaveRecovery(path, reason)) {
