@@ -58,6 +58,8 @@ constexpr int kArrowX = 385;
 // The table's item_expr block, and once it is open the row of its record
 // in the block's table and the record's expression there.
 constexpr int kItemExprRowY = 178, kRecordRowY = 227, kExpressionX = 460;
+// The apply button of the cell's editor, right of the field.
+constexpr int kEditorButtonX = 508;
 
 class InspectorValues : public desktop::CDesktopTest {
  protected:
@@ -199,7 +201,15 @@ TEST_P(InspectorValues, ATablesItemExpressionTakesTheTypedText) {
       return desktop_test::TextOnRow(p, Y(kRecordRowY), X0(kExpressionX - 20), X0(kExpressionX + 20));
     }, 10000);
   })) << "the record's expression does not show (item_expr.png)";
-  ASSERT_TRUE(X.Click(X0(kExpressionX), Y(kRecordRowY)));
+  // The click opens the cell's editor, its green apply button beside it
+  // (made again when a loaded machine lost the click).
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kExpressionX), Y(kRecordRowY));
+    return desktop_test::WaitScreen(X, Folder / "editor_open.png", [&](const QImage& p) {
+      const QRgb c = p.pixel(X0(kEditorButtonX), Y(kRecordRowY));
+      return qGreen(c) > 100 && qRed(c) < 60 && qBlue(c) < 60;
+    }, 10000);
+  })) << "the expression's editor does not open (editor_open.png)";
   ASSERT_TRUE(X.Key("ctrl+a"));
   ASSERT_TRUE(X.Type("x * 2"));
   X.Screenshot(Folder / "typed.png");
