@@ -385,7 +385,7 @@ std::uint32_t CView::Exec() {
       any = true;
       DeliverEvent(ev);
     }
-    if (!run.ended && vcore::TerminateSignalized()) run.ended = true;  // Cancel
+    if (!run.ended && Terminating()) run.ended = true;
     if (!any && !run.ended) {
       QTimer guard;
       guard.setSingleShot(true);

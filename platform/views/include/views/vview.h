@@ -153,9 +153,7 @@ class CView : public CEventHandler {
   // Selects the previous (next) selectable sibling, round the owner.
   virtual void PrevView();
   virtual void NextView();
-  // A modal run of the view (RunModal calls it): the closing command. A
-  // stop asked for (vcore::RequestTerminateQK) ends it with Cancel, as the
-  // close box would.
+  // A modal run of the view (RunModal calls it): the closing command.
   virtual std::uint32_t Exec();
   virtual void Select();
   virtual void Deselect();
