@@ -115,8 +115,10 @@ class CCloseControl {
     }
     requested_ = true;
     TakeSnapshot();
-    KeepUnsaved();
+    // Asked for first: a box that keeping the edits would show (the
+    // inspector's compile errors) ends at once.
     vcore::RequestTerminateQK();
+    KeepUnsaved();
     view::CEventHandler::Send(window_, qke_main::kSettingsEventKind, qke_main::kCloseRequestCode);
     if (!Ended(window_)) grace_.start(kCloseGraceMs);
   }
@@ -133,8 +135,12 @@ class CCloseControl {
   // error, before the close (which then asks nothing).
   void KeepUnsaved() {
     std::string kept, error;
-    if (!window_->KeepUnsavedForStop(kept, error)) PrintError("the unsaved edits cannot be kept: " + error);
-    else if (!kept.empty()) PrintError("the unsaved edits are kept in " + kept);
+    if (!window_->KeepUnsavedForStop(kept, error)) {
+      PrintError("the unsaved edits cannot be kept: " + error);
+      return;
+    }
+    if (!error.empty()) PrintError(error);
+    if (!kept.empty()) PrintError("the unsaved edits are kept in " + kept);
   }
   // The modal windows beside the environment's (the boxes of its load)
   // end as their close box ends them: cancelled.
@@ -143,7 +149,10 @@ class CCloseControl {
     for (view::CView* top : tops)
       if (top != window_) view::EndModalRun(top, vcore::cmCancel);
   }
+  // A modal window beside the environment's, or a message box of Qt's
+  // (which closes itself on the stop request).
   bool ModalBoxOpen() const {
+    if (view::QtBoxShown()) return true;
     for (const view::CView* top : background_->Children())
       if (top != window_ && (top->State & view::sfModal)) return true;
     return false;

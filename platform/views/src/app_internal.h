@@ -22,6 +22,8 @@ void InstallMessageBoxHook();
 // Joins the w32 clipboard to Qt's (vclip.cpp); GUI thread, once.
 void InstallClipboardHook();
 // Shows a Qt message box for a w32 message box type; gives the w32 answer.
+// It stays on top while a window that stays on top shows; a stop asked
+// for closes it as its close box would.
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type);
 // Loads Qt's own Czech texts (the buttons of its message boxes and file
 // dialogs) from the system's Qt translations; false when they are not

@@ -292,6 +292,13 @@ void KeepOnTopInFront(const CView* view) {
       top->widget->raise();
 }
 
+bool StayOnTopShown() {
+  for (const auto& [view, top] : Tops())
+    if ((view->Options & ofStayOnTop) && top->widget && top->widget->isVisible() && !top->widget->isMinimized())
+      return true;
+  return false;
+}
+
 void RaiseTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end() || !it->second->widget) return;

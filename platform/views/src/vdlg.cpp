@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app_internal.h"
+#include "view_internal.h"
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "w32/msgbox.h"
@@ -115,6 +116,22 @@ bool LoadQtTranslations() {
 // How often a box of Qt's looks whether a stop was asked for.
 constexpr int kStopPollMs = 50;
 
+namespace {
+
+// How many boxes of Qt's show (nested ones counted); GUI thread.
+int g_qtBoxesShown = 0;
+// Counts a box for as long as it shows.
+struct CQtBoxShown {
+  CQtBoxShown() { ++g_qtBoxesShown; }
+  ~CQtBoxShown() { --g_qtBoxesShown; }
+  CQtBoxShown(const CQtBoxShown&) = delete;
+  CQtBoxShown& operator=(const CQtBoxShown&) = delete;
+};
+
+}  // namespace
+
+bool QtBoxShown() { return g_qtBoxesShown > 0; }
+
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   QMessageBox box;
   box.setWindowTitle(FromUtf16(caption));
@@ -150,8 +167,12 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   box.setDefaultButton(set[def < set.size() ? def : 0].qt);
   std::int32_t x = 0, y = 0;
   if (vdlg::TakeBoxPlace(x, y)) box.move(x, y);
+  // In front of a window that stays on top, which a window manager keeps
+  // above every window that does not.
+  if (StayOnTopShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   // A stop asked for while the box shows closes it as its close box
   // would.
+  const CQtBoxShown shown;
   QTimer stop;
   QObject::connect(&stop, &QTimer::timeout, &box, [&box] {
     if (vcore::TerminateSignalized()) box.reject();

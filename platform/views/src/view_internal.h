@@ -84,6 +84,10 @@ void ActivateTop(CView* view);
 // there (KeepOnTopInFront alone does that after a window was shown).
 void RaiseTop(CView* view);
 void KeepOnTopInFront(const CView* view);
+// Whether a top window that stays on top shows (not iconified): a box or
+// dialog shown now stays on top itself, or a window manager would keep it
+// behind that window.
+bool StayOnTopShown();
 // Paints every invalidated area of a top-level view now.
 void FlushTop(CView* view);
 // Paints now the pending areas of the top view that meet `area` (image

@@ -912,9 +912,15 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
     }
     view->NewRect(r);
   }
+  // A window shown while one that stays on top shows would open behind
+  // it on a desktop that keeps such windows above all others: it stays
+  // on top itself for its run.
+  const bool onTop = dynamic_cast<CBackground*>(this) != nullptr && !(view->Options & ofStayOnTop) && StayOnTopShown();
+  if (onTop) view->Options |= ofStayOnTop;
   view->Show();
   view->Select();
   const std::uint32_t result = view->Exec();
+  if (onTop && Alive(view)) view->Options &= ~ofStayOnTop;
   if (registered && Alive(view) && view->Owner == this) Forget(view);
   return result;
 }

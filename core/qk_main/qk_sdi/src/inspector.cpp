@@ -895,6 +895,25 @@ bool CInstrumentInspector::Update() {
   return all;
 }
 
+void CInstrumentInspector::Discard() {
+  if (!Instruments.first) return;
+  ResetErrors();
+  SaveInspectorState();
+  // The page lets go of its cells (what it holds goes with them).
+  if (CurrentEditor) (void)CurrentEditor->DeactivateEditor();
+  ChangeWinFriendViews(CurrentEditor, nullptr);
+  ClearInspectorData();
+  PrepareInspectorData();
+  SetInspectorData();
+  ReloadPage();
+  InspectorState &= ~isModified;
+  if (PCompiler) {
+    PCompiler->Redirection.RollbackChanges();
+    PCompiler->Redirection.BeginChanges();
+  }
+  LoadInspectorState();
+}
+
 void CInstrumentInspector::InternalUpdate() {
   qk_vinst::CInstrument* instrument = GetPInstrument();
   auto* entry = static_cast<CInstrumentSyntaxListElem*>(Instruments.first);

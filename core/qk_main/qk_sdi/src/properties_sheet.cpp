@@ -311,8 +311,11 @@ DWORD CPropertiesSheet::DescribeChildTable(CSyntaxListElem* block, DWORD kind, D
     column(qk_sdi_::_Property, kPaneListName);
     column(qk_sdi_::_Description, kPaneListDescription);
   } else if (block) {
-    // The first item's elements up to the start of the next item.
-    CSyntaxListElem* item = block->Children ? FirstCell(block->Children) : nullptr;
+    // The first item's elements up to the start of the next item: the
+    // block's own when it is that item (a list of records among the
+    // instrument's parameters), else those of the first item inside it.
+    CSyntaxListElem* item =
+        (block->Attributes & afFirstItem) ? block : block->Children ? FirstCell(block->Children) : nullptr;
     DescribeRepeatedColumns(handle, item);
   }
   if (block) block->ChildTable = handle;

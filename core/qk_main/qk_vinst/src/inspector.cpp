@@ -93,9 +93,16 @@ bool CInspector::CheckClose(bool ask) {
   switch (vdlg::DoMessageBox(this, kWarningTitle, subject.c_str(), kParametersChanged, kAcceptChanges,
                              vdlg::mbYesNoCancel, vdlg::miQuestion)) {
     case vdlg::cmCancel: return false;
-    case vdlg::cmNo: return true;
+    case vdlg::cmNo: Discard(); return true;
     default: return Update();
   }
+}
+
+bool CInspector::AcceptForStop() {
+  bool changed = false;
+  if (!PEdited || !PEdited->first || !Modified(changed) || Update()) return true;
+  Discard();
+  return false;
 }
 
 bool CInspector::UpdateInstrument(TErrorRecord& error, CInstrument* old, CInstrument* updated, bool replace,

@@ -2,8 +2,10 @@
 // real mouse and keyboard, on an application of a 3D pointer and a table:
 // the pointer's disable_planar_shadows turned true with one click and Up,
 // its disable_volumetric_shadows in the list Alt+Down drops; the
-// table's save_file typed into its expression line after one click; each
-// applied with F12, and the saved source holds it.
+// table's save_file typed into its expression line after one click; the
+// pointer's true/false entry chosen in the dropped list by clicks alone;
+// the expression of the table's item_expr record overtyped; each applied
+// with F12, and the saved source holds it.
 //
 // Where things are: the work area as the visual editor's test has it; the
 // inspector made 640 x 800 at (600, 100), its rows 18 points apart, the
@@ -49,8 +51,15 @@ constexpr int kValueX = 300, kPlusX = 41;
 // once the block is open, and the row pitch.
 constexpr int kPlanarRowY = 214, kVolumetricRowY = 232;
 constexpr int kDescriptionRowY = 160, kSaveFileRowY = 281;
-// The middle of the dropped list's second row below the field's row.
-constexpr int kListSecondRow = 38;
+// The middles of the dropped list's rows below the field's row, and the
+// field's arrow.
+constexpr int kListFirstRow = 20, kListSecondRow = 38;
+constexpr int kArrowX = 385;
+// The table's item_expr block, and once it is open the row of its record
+// in the block's table and the record's expression there.
+constexpr int kItemExprRowY = 178, kRecordRowY = 227, kExpressionX = 460;
+// The apply button of the cell's editor, right of the field.
+constexpr int kEditorButtonX = 508;
 
 class InspectorValues : public desktop::CDesktopTest {
  protected:
@@ -150,6 +159,61 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
   ASSERT_TRUE(X.Type("x > 3"));
   X.Screenshot(Folder / "typed.png");
   EXPECT_TRUE(AppliedAndSaved("save_file = x > 3;"));
+  End();
+}
+
+// The dropped list of a true/false entry taken with the mouse alone: a
+// click on the value, one on the field's arrow and one on "true" in the
+// list.
+TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
+  ASSERT_NE(0u, inspector) << qk5->Err();
+  // The click opens the value's field with its arrow (made again when a
+  // loaded machine lost it).
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kValueX), Y(kVolumetricRowY));
+    return desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
+    }, 10000);
+  })) << "the value's field shows no arrow (field.png)";
+  ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
+  }, 20000)) << "the arrow dropped no list (dropped.png)";
+  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
+  X.Screenshot(Folder / "chosen.png");
+  EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
+  End();
+}
+
+// The expression of the table's item_expr record, in the record's row
+// of the block's table, takes the typed text.
+TEST_P(InspectorValues, ATablesItemExpressionTakesTheTypedText) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const desktop::TWindow inspector = Inspect(kTableX, kTableY, "table sheet", kItemExprRowY);
+  ASSERT_NE(0u, inspector) << qk5->Err();
+  // The block opens with a click on its plus box (made again when a
+  // loaded machine lost it); its table shows the record's expression.
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kPlusX), Y(kItemExprRowY));
+    return desktop_test::WaitScreen(X, Folder / "item_expr.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, Y(kRecordRowY), X0(kExpressionX - 20), X0(kExpressionX + 20));
+    }, 10000);
+  })) << "the record's expression does not show (item_expr.png)";
+  // The click opens the cell's editor, its green apply button beside it
+  // (made again when a loaded machine lost the click).
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kExpressionX), Y(kRecordRowY));
+    return desktop_test::WaitScreen(X, Folder / "editor_open.png", [&](const QImage& p) {
+      const QRgb c = p.pixel(X0(kEditorButtonX), Y(kRecordRowY));
+      return qGreen(c) > 100 && qRed(c) < 60 && qBlue(c) < 60;
+    }, 10000);
+  })) << "the expression's editor does not open (editor_open.png)";
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type("x * 2"));
+  X.Screenshot(Folder / "typed.png");
+  EXPECT_TRUE(AppliedAndSaved("expression = x * 2;"));
   End();
 }
 

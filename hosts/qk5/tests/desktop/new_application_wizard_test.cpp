@@ -5,14 +5,13 @@
 // window). Its Next button is clicked through every page, Finish on the
 // last one makes the application, and the summary's OK closes the wizard;
 // the environment then shows the new application, whose file exists. No
-// page's text runs on past the window's right edge.
+// page's text runs on past the window's right edge. SIGTERM while the
+// summary shows ends the environment within two seconds.
 #include <signal.h>
 
 #include "screen.h"
 
 namespace new_application_wizard_desktop {
-
-class NewApplicationWizard : public desktop::CDesktopTest {};
 
 // The start box and the wizard: their sizes and the points of their
 // buttons (points of the window).
@@ -38,71 +37,98 @@ int Differing(const QImage& a, const QImage& b) {
   return desktop_test::DifferingPoints(a, b, kPageX, kPageY, kPageW, kPageH);
 }
 
-TEST_P(NewApplicationWizard, ItIsGoneThroughWithTheMouseAndItsSummaryCloses) {
-  const desktop::fs::path user = Folder / "user";
-  desktop::fs::create_directories(user);
-  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
-  auto sized = [&](int w, int h) {
-    desktop::TWindow found = 0;
-    desktop::WaitUntil([&] {
-      for (const desktop::TWindow win : X.FindWindows(".*", qk5.Pid())) {
-        const auto g = X.Geometry(win);
-        if (g && g->Width == w && g->Height == h && X.IsViewable(win)) found = win;
-      }
-      return found != 0;
-    });
-    return found;
-  };
-  const desktop::TWindow box = sized(kBoxW, kBoxH);
-  ASSERT_NE(0u, box) << "no start box\n" << qk5.Err();
-  const auto b = X.Geometry(box);
-  ASSERT_TRUE(b);
-  // The box's picture is painted before it takes the click.
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "box.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, b->Y + kBoxOkY, b->X + kBoxOkX - 20, b->X + kBoxOkX + 20);
-  }));
-  ASSERT_TRUE(X.Click(b->X + kBoxOkX, b->Y + kBoxOkY));
-
-  const desktop::TWindow wizard = sized(kWizardW, kWizardH);
-  ASSERT_NE(0u, wizard) << "the wizard is no window of its own\n" << qk5.Err();
-  const auto w = X.Geometry(wizard);
-  ASSERT_TRUE(w);
-  auto picture = [&](const std::string& name) {
-    const desktop::fs::path file = Folder / (name + ".png");
-    return X.ScreenshotWindow(wizard, file) ? QImage(QString::fromStdString(file.string())) : QImage();
-  };
-  // Each click on Next (Finish on the last page) shows another page.
-  QImage shown;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    shown = picture("page_1");
-    return !shown.isNull() && desktop_test::TextOnRow(shown, kButtonY, kNextX - 20, kNextX + 20);
-  }));
-  for (int i = 0; i <= kNextClicks; ++i) {
-    const std::string name = i < kNextClicks ? "page_" + std::to_string(i + 2) : "summary";
-    ASSERT_TRUE(X.Click(w->X + kNextX, w->Y + kButtonY));
-    QImage next;
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-      next = picture(name);
-      return !next.isNull() && Differing(next, shown) > 500;
-    })) << "the click " << i + 1 << " on Next showed no new page; see " << (Folder / (name + ".png")) << "\n"
-        << qk5.Err();
-    // Painted whole before the next click.
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-      const QImage again = picture(name);
-      const bool same = !again.isNull() && Differing(again, next) == 0;
-      next = again;
-      return same;
+class NewApplicationWizard : public desktop::CDesktopTest {
+ protected:
+  // qk5 started without an application, "Vytvořit novou aplikaci"
+  // confirmed in its start box, and the wizard gone through with Next to
+  // its summary (Wizard, W).
+  void ToTheSummary() {
+    User = Folder / "user";
+    desktop::fs::create_directories(User);
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", User.string()}});
+    desktop::CProgram& qk5 = *Qk5;
+    auto sized = [&](int w, int h) {
+      desktop::TWindow found = 0;
+      desktop::WaitUntil([&] {
+        for (const desktop::TWindow win : X.FindWindows(".*", qk5.Pid())) {
+          const auto g = X.Geometry(win);
+          if (g && g->Width == w && g->Height == h && X.IsViewable(win)) found = win;
+        }
+        return found != 0;
+      });
+      return found;
+    };
+    const desktop::TWindow box = sized(kBoxW, kBoxH);
+    ASSERT_NE(0u, box) << "no start box\n" << qk5.Err();
+    const auto b = X.Geometry(box);
+    ASSERT_TRUE(b);
+    // The box's picture is painted before it takes the click.
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "box.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, b->Y + kBoxOkY, b->X + kBoxOkX - 20, b->X + kBoxOkX + 20);
     }));
-    EXPECT_FALSE(i < kNextClicks && TextAtTheEdge(next)) << "a text runs past the right edge: " << (Folder / (name + ".png"));
-    shown = next;
+    ASSERT_TRUE(X.Click(b->X + kBoxOkX, b->Y + kBoxOkY));
+
+    Wizard = sized(kWizardW, kWizardH);
+    ASSERT_NE(0u, Wizard) << "the wizard is no window of its own\n" << qk5.Err();
+    const auto w = X.Geometry(Wizard);
+    ASSERT_TRUE(w);
+    W = *w;
+    auto picture = [&](const std::string& name) {
+      const desktop::fs::path file = Folder / (name + ".png");
+      return X.ScreenshotWindow(Wizard, file) ? QImage(QString::fromStdString(file.string())) : QImage();
+    };
+    // Each click on Next (Finish on the last page) shows another page.
+    QImage shown;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      shown = picture("page_1");
+      return !shown.isNull() && desktop_test::TextOnRow(shown, kButtonY, kNextX - 20, kNextX + 20);
+    }));
+    for (int i = 0; i <= kNextClicks; ++i) {
+      const std::string name = i < kNextClicks ? "page_" + std::to_string(i + 2) : "summary";
+      ASSERT_TRUE(X.Click(W.X + kNextX, W.Y + kButtonY));
+      QImage next;
+      ASSERT_TRUE(desktop::WaitUntil([&] {
+        next = picture(name);
+        return !next.isNull() && Differing(next, shown) > 500;
+      })) << "the click " << i + 1 << " on Next showed no new page; see " << (Folder / (name + ".png")) << "\n"
+          << qk5.Err();
+      // Painted whole before the next click.
+      ASSERT_TRUE(desktop::WaitUntil([&] {
+        const QImage again = picture(name);
+        const bool same = !again.isNull() && Differing(again, next) == 0;
+        next = again;
+        return same;
+      }));
+      EXPECT_FALSE(i < kNextClicks && TextAtTheEdge(next))
+          << "a text runs past the right edge: " << (Folder / (name + ".png"));
+      shown = next;
+    }
   }
-  ASSERT_TRUE(X.Click(w->X + kSummaryOkX, w->Y + kButtonY));
-  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(wizard); })) << "the summary does not close";
+
+  desktop::fs::path User;
+  desktop::CProgram* Qk5 = nullptr;
+  desktop::TWindow Wizard = 0;
+  desktop::TRect W;
+};
+
+TEST_P(NewApplicationWizard, ItIsGoneThroughWithTheMouseAndItsSummaryCloses) {
+  ASSERT_NO_FATAL_FAILURE(ToTheSummary());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_TRUE(X.Click(W.X + kSummaryOkX, W.Y + kButtonY));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Wizard); })) << "the summary does not close";
   EXPECT_NE(0u, X.WaitWindow("Quorvik Lab - .*aplikace\\.qk", qk5.Pid())) << qk5.Err();
-  EXPECT_TRUE(desktop::fs::is_regular_file(user / "Projekty Quorvik Lab" / "nová aplikace.qk"));
+  EXPECT_TRUE(desktop::fs::is_regular_file(User / "Projekty Quorvik Lab" / "nová aplikace.qk"));
 
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// A stop signal while the summary shows ends the environment within two
+// seconds.
+TEST_P(NewApplicationWizard, ASignalDuringTheSummaryEndsTheEnvironment) {
+  ASSERT_NO_FATAL_FAILURE(ToTheSummary());
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait(2000)) << Qk5->Err();
 }
 
 QK_DESKTOP_CASES(NewApplicationWizard);

@@ -126,8 +126,10 @@ inline ::testing::AssertionResult KeysStopTheRun(const desktop::CDisplay& x, des
 }
 
 // A message box's buttons Ano, Ne and Zrušit stand in a row at its bottom
-// right corner; the middles of Ano and Zrušit from that corner.
-inline constexpr int kYesFromRight = 223, kCancelFromRight = 52, kButtonsFromBottom = 23;
+// right corner; the middles of Ano, Ne and Zrušit from that corner. A box
+// with OK alone has it where Zrušit stands.
+inline constexpr int kYesFromRight = 223, kNoFromRight = 138, kCancelFromRight = 52, kButtonsFromBottom = 23;
+inline constexpr int kOkFromRight = kCancelFromRight;
 
 // The program's viewable window whose name matches, other than the one
 // given, once it is painted: its face is not the black of a window nothing

@@ -255,6 +255,15 @@ bool CInspectorHost::CloseInspector(bool keep) {
   return true;
 }
 
+bool CInspectorHost::CloseInspectorForStop() {
+  CInspector* inspector = Open();
+  if (inspector == nullptr) return true;
+  const bool applied = inspector->AcceptForStop();
+  RememberInspectorState();
+  if (inspector->IsVisible()) inspector->Close();
+  return applied;
+}
+
 void CInspectorHost::RememberInspectorState() {
   CInspector* inspector = Open();
   if (inspector == nullptr) return;

@@ -4,6 +4,7 @@
 // save it starts on each tick; and the recovery file a stop signal keeps.
 #include "qk_comp/compiler.h"
 #include "qke_com/file_services.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
@@ -13,6 +14,13 @@
 namespace qke_main {
 
 using namespace qke_com;
+
+namespace {
+
+// Told when the inspector's unapplied changes do not compile at a stop.
+const char* const kInspectorChangesLost = "the inspector's unapplied changes do not compile and are dropped";
+
+}  // namespace
 
 void CmainIDE::StopAutoSaveTimer() { view::ForgetTimer(this); }
 
@@ -39,10 +47,12 @@ bool CmainIDE::AutoSave() {
 bool CmainIDE::KeepUnsavedForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
+  // What the inspector holds unapplied goes into the document first.
+  if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop()) error = kInspectorChangesLost;
   if (AllSaved() || FileServices == nullptr || SourceView == nullptr) return true;
   char reason[CFileServices::kErrorTextHigh + 1] = {};
   if (!FileServices->SaveRecovery(path, reason)) {
-    error = w32::Cp1250ToUtf8(reason);
+    error = w32::Cp1250ToUtf8(reason) + (error.empty() ? "" : "; " + error);
     return false;
   }
   SetSaved(edSource, true);

@@ -159,6 +159,9 @@ std::uint32_t CWizard::Exec() {
   std::uint32_t result = kCmFinishWizard;
   do {
     result = CWindow::Exec();
+    // A run ended from outside (a stop asked for, the framework's end of
+    // the window's run) cancels the wizard as its close box does.
+    if (result == vcore::cmCancel) result = kCmCancelWizard;
     if (result != kCmFinishWizard) continue;
     message[0] = 0;
     if (!PrepareFinish(kWizardMessageHigh, message)) {

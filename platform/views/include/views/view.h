@@ -109,6 +109,9 @@ bool DispatchingOnTopLevel();
 int DispatchLoopDepth();
 // TRUE once the framework's loops are ending (vcore::ForceTerminateQK).
 bool Terminating();
+// TRUE while a message box of Qt's shows (the w32 message boxes on a
+// display); it ends on a stop asked for (vcore::RequestTerminateQK).
+bool QtBoxShown();
 // w32 PeekMessage/DispatchMessage for dispatch loops; on the GUI thread
 // PeekMessageA first lets Qt handle its pending events.
 qk::BOOL PeekMessageA(w32::MSG* msg, w32::HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags);

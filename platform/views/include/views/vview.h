@@ -281,8 +281,9 @@ class CNodeView : public CView {
   virtual void Forget(CView* view);
   // Registers the view first (when not a child yet; a window not yet a child goes to the background: a desktop
   // window of its own, its rmAsIs place kept on the screen), places it by the mode, selects it, runs its Exec in a
-  // nested loop; the view is forgotten again afterwards when RunModal registered it. Gives the closing
-  // command (4 OK, 5 Cancel, 6 Yes, 7 No), or 5 when the view ended.
+  // nested loop; the view is forgotten again afterwards when RunModal registered it. While it runs it stays
+  // in front of the windows that stay on top (a window manager keeps those above every other window).
+  // Gives the closing command (4 OK, 5 Cancel, 6 Yes, 7 No), or 5 when the view ended.
   virtual std::uint32_t RunModal(CView* view, std::uint32_t mode);
   virtual void MoveToFirst(CView* view);
   virtual void MoveToLast(CView* view);

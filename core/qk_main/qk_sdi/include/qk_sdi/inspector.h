@@ -170,6 +170,9 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   // current page refuses to give its edits or an instrument does not
   // compile (its errors listed; every edit kept).
   bool Update() override;
+  // Drops every edit: the data anew from the edited instruments as they
+  // are, the listed messages and the changes of the redirection gone.
+  void Discard() override;
   // Renews the description from a clone of the current edits (the one
   // edited instrument), keeping the modified state; a clone that does not
   // compile only lists its errors.

@@ -71,8 +71,15 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
             view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar);
   // True when nothing is edited or nothing was modified; otherwise the
   // changes are accepted (ask and the out flag of Modified), or the user
-  // is asked: accept (Update), reject (true) or cancel (false).
+  // is asked: accept (Update), reject (Discard, true) or cancel (false).
+  // Changes neither accepted nor rejected stay, and the next close asks
+  // about them again.
   bool CheckClose(bool ask);
+  // What a stop keeps: the changes are accepted without a question (the
+  // document then holds them); true when there were none or they were
+  // accepted. Changes that cannot be accepted are rejected (false), so
+  // that the close that follows asks nothing.
+  bool AcceptForStop();
   bool IsEdited(CInstrument* instrument);
 
   // --- Operations added to the window's, in order ---------------------------------------
@@ -85,6 +92,9 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
     return false;
   }
   virtual bool Update() { return true; }
+  // Drops the changes: the inspector shows the edited instruments as they
+  // are again.
+  virtual void Discard() {}
   // The compile messages of the texts compiled for the inspector (the
   // compiler routes them here); the base lists none.
   void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,

@@ -108,6 +108,10 @@ class CInspectorHost : public view::CView {
   // Asks the open inspector to close (keep: it stays open after agreeing);
   // FALSE when it refuses. TRUE without an inspector.
   bool CloseInspector(bool keep);
+  // A stop closes the open inspector without a question: its changes are
+  // applied first, so that the document holds them; FALSE when they could
+  // not be (they are dropped then). TRUE without an inspector.
+  bool CloseInspectorForStop();
   void RememberInspectorState();
   // The marks of the list's containers (and everything below them), or of
   // its timing instruments (and everything they time); the earlier marks

@@ -273,12 +273,14 @@ class CmainIDE : public qke_com::CcomIDE {
   void StopAutoSaveTimer();
   void StartAutoSaveTimer(DWORD runMask);
   bool AutoSave();
-  // The close a stop signal asks for never drops an edit: what is not
-  // saved goes to the source's recovery file (CFileServices::SaveRecovery)
-  // and then counts as saved, so that the close asks nothing. The file's
-  // path in path ("" when everything was saved); FALSE with the reason
-  // (UTF-8) in error when it cannot be written, and the edits stay
-  // unsaved.
+  // The close a stop signal asks for never drops an edit: the open
+  // inspector's unapplied changes are applied and it closes without its
+  // question (changes that do not compile are dropped, and error says
+  // so), then what is not saved goes to the source's recovery file
+  // (CFileServices::SaveRecovery) and counts as saved, so that the close
+  // asks nothing. The file's path in path ("" when everything was saved);
+  // FALSE with the reason (UTF-8) in error when it cannot be written, and
+  // the edits stay unsaved.
   bool KeepUnsavedForStop(std::string& path, std::string& error);
   // The hub, then for code 12 the layout and timer update: the auto-save
   // timer started again with the settings, and Generate QKX (3045) of the

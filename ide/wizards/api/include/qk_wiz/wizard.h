@@ -111,7 +111,8 @@ class CWizard : public vwin::CWindow {
   // shows the first page (SetNewPage(TRUE)).
   void Init(const vcore::TRect& rect);
   // The modal run with the finishing protocol: kCmCancelWizard or
-  // kCmFinished.
+  // kCmFinished. A run that ends with the framework's Cancel (a stop asked
+  // for, EndModalRun) cancels the wizard.
   std::uint32_t Exec() override;
   // Frees the history, then ends the window.
   void Done() override;
