@@ -219,7 +219,22 @@ LONG CheckWritable(HiveId id) {
   return err;
 }
 
-// Writes a whole hive aside and renames it over the store.
+// Takes the identity of the file just written as the cache's: the cache's
+// tree is what the file now holds, so the next use reads it again only
+// when another writer replaced the file since.
+void KeepWritten(Cache& c, const struct stat& written) {
+  c.valid = true;
+  c.missing = false;
+  c.dev = written.st_dev;
+  c.ino = written.st_ino;
+  c.mtime = written.st_mtim;
+  c.size = written.st_size;
+  c.written = UnixNsToFileTime(qk::LONGLONG(written.st_mtim.tv_sec) * 1000000000LL + written.st_mtim.tv_nsec);
+}
+
+// Writes a whole hive aside and renames it over the store. root is the
+// cache's tree of the store (Load's), which stays valid for the file
+// written.
 LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
   std::string text = regtext::Serialize(root, f.name);
   std::string tmp = f.file + ".XXXXXX";
@@ -243,13 +258,18 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
     done += std::size_t(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
+  struct stat written {};
+  const bool known = ok && ::fstat(fd, &written) == 0;
   ::close(fd);
+  Cache& c = g_caches[f.file];
   if (!ok || ::rename(tmp.c_str(), f.file.c_str()) != 0) {
     ::unlink(tmp.c_str());
-    g_caches[f.file].valid = false;
+    c.valid = false;
     return ERROR_CANTWRITE;
   }
-  g_caches[f.file].valid = false;  // re-read the identity on the next use
+  // The rename keeps the file's inode, size and modification time.
+  if (known && &c.root == &root) KeepWritten(c, written);
+  else c.valid = false;  // read the file again on the next use
   return ERROR_SUCCESS;
 }
 

@@ -480,6 +480,37 @@ TEST_F(Registry, AValueWrittenByOneProcessIsReadByAnother) {
   RegCloseKey(key);
 }
 
+// A process keeps the tree it wrote for its next reads and writes; a
+// store file that another writer put in its place (a new file renamed over
+// it, as every writer does) is read anew, and a write after it keeps what
+// that file brought.
+TEST_F(Registry, AStoreReplacedAfterThisProcessWroteIsReadAgain) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1, two = 2, read = 0, size = 4;
+  ASSERT_EQ(RegSetValueExW(key, u"Level", 0, REG_DWORD, Bytes(&one), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(key, u"Level", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+  EXPECT_EQ(read, 1u);
+
+  std::string text = ReadFile(UserStore());
+  const std::size_t at = text.find("\"Level\"=dword:00000001");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, std::strlen("\"Level\"=dword:00000001"), "\"Level\"=dword:00000002\n\"Other\"=dword:00000007");
+  const std::string aside = UserStore() + ".outside";
+  std::ofstream(aside, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_EQ(std::rename(aside.c_str(), UserStore().c_str()), 0);
+
+  size = 4;
+  ASSERT_EQ(RegQueryValueExW(key, u"Level", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+  EXPECT_EQ(read, two);
+  ASSERT_EQ(RegSetValueExW(key, u"Level", 0, REG_DWORD, Bytes(&one), 4), ERROR_SUCCESS);
+  const std::string after = ReadFile(UserStore());
+  EXPECT_NE(after.find("\"Level\"=dword:00000001"), std::string::npos) << after;
+  EXPECT_NE(after.find("\"Other\"=dword:00000007"), std::string::npos) << after;
+  RegCloseKey(key);
+}
+
 TEST_F(Registry, ConcurrentWritersInTwoProcessesLoseNothing) {
   const int kEach = 40;
   std::vector<std::string> argsA = {"--reg-child-writer", "a", std::to_string(kEach)};

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "child_program.h"
+#include "qk5run/command_line.h"
 #include "testkit/reaper.h"
 #include "testkit/time_scale.h"
 
@@ -447,10 +449,31 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(
 
 }  // namespace
 
+int StopAfterSeconds(int seconds) {
+  const double scaled = std::ceil(seconds * testkit::TimeScale());
+  return scaled < 1 ? 1 : static_cast<int>(scaled);
+}
+
+namespace {
+
+// args with the seconds after --stop-after scaled (a value that is no
+// whole number stays, for the program to refuse).
+std::vector<std::string> ScaledStop(std::vector<std::string> args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != qk5run::kStopAfterOption) continue;
+    const std::string& value = args[i + 1];
+    if (!value.empty() && value.size() < 7 && value.find_first_not_of("0123456789") == std::string::npos)
+      args[i + 1] = Number(StopAfterSeconds(std::stoi(value)));
+  }
+  return args;
+}
+
+}  // namespace
+
 CProgram::CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
                    const std::vector<std::string>& args,
                    const std::vector<std::pair<std::string, std::string>>& environment)
-    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, HostProgram(program),
+    : child_(std::make_unique<qk5run_test::CHostChild>(folder, ScaledStop(args), HostProgram(program),
                                                        OnDisplay(display, environment))),
       pid_(child_->Pid()) {}
 

@@ -84,6 +84,10 @@ fs::path RunDirectory();
 // every program through it.
 std::string HostProgram(const std::string& program);
 
+// The seconds a program given "--stop-after seconds" runs: seconds times
+// the time scale, rounded up.
+int StopAfterSeconds(int seconds);
+
 // A text as an extended regular expression that matches exactly it (for
 // window names that hold a file's name).
 inline std::string RegexLiteral(const std::string& text) {
@@ -200,7 +204,10 @@ class CProgram {
   // runs side by side never meet, its own registry stores, runtime folder
   // and administration ports under folder, where its standard output and
   // error go too (stdout.txt, stderr.txt). environment is applied last
-  // (an empty value removes the setting).
+  // (an empty value removes the setting). The seconds of a --stop-after
+  // in args are a limit like the waits' and become StopAfterSeconds of
+  // them, so that a slow machine does not end the program before the
+  // test is done with it.
   CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
            const std::vector<std::string>& args,
            const std::vector<std::pair<std::string, std::string>>& environment = {});

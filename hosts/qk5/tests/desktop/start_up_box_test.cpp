@@ -36,10 +36,13 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
   ASSERT_TRUE(WaitBox(limited)) << limited.Err();
   // The limit counts from before the box: the box is gone two seconds
-  // after the limit at the latest.
+  // after the limit at the latest. The limit is the one the harness gave
+  // (scaled as every program's), the two seconds are scaled as the wait
+  // for the end after SIGTERM below.
+  const int limitMs = desktop::StopAfterSeconds(kLimitSeconds) * 1000;
   const auto shown = Clock::now();
-  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), kLimitSeconds * 1000 + kReactMs));
-  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(kLimitSeconds * 1000 + testkit::ScaledMs(kReactMs)));
+  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), limitMs + kReactMs));
+  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(limitMs + testkit::ScaledMs(kReactMs)));
   EXPECT_EQ(0, limited.Wait()) << limited.Err();
 
   desktop::CProgram& signalled = Start(QK_DESKTOP_QK5, {missing});

@@ -9,8 +9,10 @@
 // and a screenshot shows its outline drawn.
 #include <signal.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,12 @@ int ShowEditor() {
       o->GetPaintBounds(r);
       line += " last=" + std::to_string(o->Kind) + RectText(r) + " name=" + o->GetName();
     }
+    // Last, the window Qt hands the keys to, once it took the focus the
+    // desktop gave (keys typed before would go elsewhere).
+    if (const QWindow* keys = QGuiApplication::focusWindow()) {
+      if (keys->title() == QString::fromUtf8(kWizardTitle)) line += " keys=wizard";
+      else if (keys->title() == QString::fromUtf8(kTitle)) line += " keys=main";
+    }
     if (line != last) {
       last = line;
       std::printf("%s\n", line.c_str());
@@ -174,8 +182,8 @@ TEST_P(MetafileDesktop, AFileIsImportedThroughTheWizardIntoTheDrawing) {
   const desktop::TWindow wizard = X.WaitWindow(kWizardTitle, program->Pid());
   ASSERT_NE(wizard, 0u) << program->Out() << program->Err();
   ASSERT_TRUE(Shows("page=1 ")) << State();
-  X.Activate(wizard);
-  Pause();
+  ASSERT_TRUE(X.Activate(wizard));
+  ASSERT_TRUE(Shows(" keys=wizard")) << State();
   // The file name typed into the focused file box, Enter for Next.
   ASSERT_TRUE(X.Type(file.string()));
   ASSERT_TRUE(X.Key("Return"));

@@ -169,7 +169,8 @@ void UpdateFlowTimer(qk_3d::C3DInstrument& in, TFlow& flow, bool value) {
 }
 
 void AdvanceFlow(qk_3d::C3DInstrument& in, TFlow& flow) {
-  flow.FrameIndex = flow.FrameIndex + 1 >= flow.AnimationCount ? 0 : flow.FrameIndex + 1;
+  const DWORD next = flow.FrameIndex + 1;
+  flow.FrameIndex = next >= flow.AnimationCount ? 0 : next;
   in.InvalidateView();
 }
 

@@ -13,7 +13,8 @@
 // not fit are the instrument's own). Threads: the GUI thread reads the
 // section and handles values and the timer; the render thread builds and
 // draws the lists. The output and the backgrounds under the instrument's
-// lock; FrameIndex is written by the GUI thread and read without it.
+// lock; FrameIndex, which the GUI thread's timer steps and the render
+// thread reads for the list it draws, is one atomic word.
 // Errors: the section's messages end reading.
 #pragma once
 
@@ -24,6 +25,7 @@
 
 #include "glview/material.h"
 #include "qk_3d/instrument.h"
+#include "utilkit/shared_bits.h"
 #include "vi_3dcommon/logical.h"
 #include "views/view.h"
 
@@ -74,7 +76,7 @@ struct TFlow {
   double YTexRepeat = kDefaultYTexRepeat;
   DWORD YTexRepeatConst = qk_vinst::kLiteralConst;
   bool TimerOn = false;
-  DWORD FrameIndex = kDefaultAnimations - 1;
+  utilkit::TSharedBits FrameIndex = kDefaultAnimations - 1;
 };
 void ResetFlow(TFlow& flow);
 // The flow's entries of a section ("look", "time_step", "animations",
