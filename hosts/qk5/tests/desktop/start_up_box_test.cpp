@@ -30,8 +30,7 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   constexpr int kLimitSeconds = 5;
   // The program reacts within two seconds: its windows are gone by then
   // (the exit after it includes the sanitizers' own checks, which take
-  // their time on a loaded machine). The waits stretch the two seconds
-  // by the suite's time scale, and so does the measure of the first.
+  // their time on a loaded machine).
   constexpr int kReactMs = 2000;
   desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
   ASSERT_TRUE(WaitBox(limited)) << limited.Err();
