@@ -51,6 +51,10 @@ constexpr int kPlanarRowY = 214, kVolumetricRowY = 232;
 constexpr int kDescriptionRowY = 160, kSaveFileRowY = 281;
 // The middle of the dropped list's second row below the field's row.
 constexpr int kListSecondRow = 38;
+// A list box's drop arrow, right of kValueX, and its dark points at least.
+constexpr int kArrowFrom = 80, kArrowTo = 95, kArrowPoints = 10;
+// An expression's editor: its button right of kValueX, its text left of it.
+constexpr int kEditorButtonFrom = 8, kEditorButtonTo = 26, kEditorTextFrom = 85, kEditorTextTo = 49;
 
 class InspectorValues : public desktop::CDesktopTest {
  protected:
@@ -87,6 +91,33 @@ class InspectorValues : public desktop::CDesktopTest {
       return desktop_test::TextOnRow(p, Y(rowY), X0(kPlusX + 10), X0(kPlusX + 90));
     }) ? w : 0;
   }
+  // Whether the value of the row y shows as a list box: its drop arrow, a
+  // small dark triangle, at the right end of the value column.
+  bool ListBoxOnRow(const QImage& p, int rowY) const {
+    int dark = 0;
+    for (int y = Y(rowY) - 1; y <= Y(rowY) + 4; ++y)
+      for (int x = X0(kValueX + kArrowFrom); x <= X0(kValueX + kArrowTo); ++x)
+        if (qGray(p.pixel(x, y)) < 100) ++dark;
+    return dark >= kArrowPoints;
+  }
+  // Whether the row y of the inspector's window at `at` shows the
+  // expression line's editor: its green button right of the value. (With
+  // a window manager the inspector's window may move when the editor
+  // opens, so its place is read again.)
+  static bool EditorOnRow(const QImage& p, const desktop::TRect& at, int rowY) {
+    for (int x = at.X + kValueX + kEditorButtonFrom; x <= at.X + kValueX + kEditorButtonTo; ++x) {
+      const QRgb c = p.pixel(x, at.Y + rowY);
+      if (qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60) return true;
+    }
+    return false;
+  }
+  // Whether the editor's line on that row holds text (dark points left of
+  // kValueX, inside its frame).
+  static bool TextInEditor(const QImage& p, const desktop::TRect& at, int rowY) {
+    for (int y = at.Y + rowY - 5; y <= at.Y + rowY + 5; ++y)
+      if (desktop_test::TextOnRow(p, y, at.X + kValueX - kEditorTextFrom, at.X + kValueX - kEditorTextTo)) return true;
+    return false;
+  }
   int X0(int x) const { return kInspectorX + x; }
   int Y(int y) const { return kInspectorY + y; }
   // F12 applies, the main window's Ctrl+S saves: the source holds text.
@@ -115,8 +146,14 @@ TEST_P(InspectorValues, APointersTrueFalseEntriesChangeByKeysAndByTheDroppedList
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // One click opens the value's list box (false), Up chooses true.
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kPlanarRowY)));
+  // One click opens the value's list box (false), Up chooses true. The
+  // keys wait for the box (the click made again when a loaded machine lost
+  // it): sent before it, they would move in the inspector's rows.
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kValueX), Y(kPlanarRowY));
+    return desktop_test::WaitScreen(X, Folder / "planar_box.png",
+                                    [&](const QImage& p) { return ListBoxOnRow(p, kPlanarRowY); }, 10000);
+  })) << "no list box on the row (planar_box.png)";
   ASSERT_TRUE(X.Key("Up Return"));
   X.Screenshot(Folder / "planar.png");
   // Alt+Down drops the list with both choices under the field (its
@@ -146,9 +183,20 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
       return desktop_test::TextOnRow(p, Y(kSaveFileRowY), X0(kPlusX + 40), X0(kPlusX + 120));
     }, 10000);
   }));
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kSaveFileRowY)));
+  // One click opens the value's editor; the text waits for it (the click
+  // made again when a loaded machine lost it), and F12 for the text.
+  const auto shows = [&](const char* file, bool (*seen)(const QImage&, const desktop::TRect&, int)) {
+    return desktop_test::WaitScreen(X, Folder / file, [&](const QImage& p) {
+      const auto at = X.Geometry(inspector);
+      return at && seen(p, *at, kSaveFileRowY);
+    }, 10000);
+  };
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.Click(X0(kValueX), Y(kSaveFileRowY));
+    return shows("editor_line.png", EditorOnRow);
+  })) << "no editor on the row (editor_line.png)";
   ASSERT_TRUE(X.Type("x > 3"));
-  X.Screenshot(Folder / "typed.png");
+  EXPECT_TRUE(shows("typed.png", TextInEditor)) << "the typed text does not show (typed.png)";
   EXPECT_TRUE(AppliedAndSaved("save_file = x > 3;"));
   End();
 }

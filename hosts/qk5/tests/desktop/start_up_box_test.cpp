@@ -8,6 +8,7 @@
 
 #include "desktop_fixture.h"
 #include "pictures.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   constexpr int kLimitSeconds = 5;
   // The program reacts within two seconds: its windows are gone by then
   // (the exit after it includes the sanitizers' own checks, which take
-  // their time on a loaded machine).
+  // their time on a loaded machine). The reaction, and the polls that see
+  // it, go by the suite's time scale (the waits scale it themselves); the
+  // limit is the program's own.
   constexpr int kReactMs = 2000;
   desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
   ASSERT_TRUE(WaitBox(limited)) << limited.Err();
@@ -37,7 +40,7 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   // after the limit at the latest.
   const auto shown = Clock::now();
   EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), kLimitSeconds * 1000 + kReactMs));
-  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(kLimitSeconds * 1000 + kReactMs));
+  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(kLimitSeconds * 1000 + testkit::ScaledMs(kReactMs)));
   EXPECT_EQ(0, limited.Wait()) << limited.Err();
 
   desktop::CProgram& signalled = Start(QK_DESKTOP_QK5, {missing});
