@@ -194,7 +194,7 @@ void CFuncView::FillItems() {
       ForEachAtom(*engine_, group_ == g + 1 ? engine_->ownFrame.consts : engine_->macros,
                   [this](const std::string& name, const sw_expr::TValue&) { Items->AddString(name.c_str()); });
   } else if (help_.Loaded()) {
-    for (const THelpFunction& f : help_.Functions())
+    for (const CFuncElem& f : help_.Functions())
       if (group_ == 0 || f.group == group_) Items->AddString(f.name.c_str());
   }
   Items->SetSelIndex(1);

@@ -3,6 +3,7 @@
 #include "dv_grid/frames.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,6 +64,20 @@ void CShadedNodeView::NewRect(const vcore::TRect& rect) {
   GetDVRect(&area);
   const vcore::TRect& now = child_->Rect;
   if (area.x != now.x || area.y != now.y || area.w != now.w || area.h != now.h) child_->NewRect(area);
+}
+
+void CShadedNodeView::CutRect(const vcore::TRect& rect) {
+  const vcore::TRect old = Rect;
+  view::CNodeView::NewRect(rect);
+  if (points_) points_->NewRect({0, 0, rect.w, rect.h});
+  if (child_ == nullptr) return;
+  const vcore::TRect& now = child_->Rect;
+  child_->NewRect({now.x - std::abs(rect.x - old.x), now.y - std::abs(rect.y - old.y), now.w, now.h});
+}
+
+void CShadedNodeView::CutRect2(const vcore::TRect& rect) {
+  view::CNodeView::NewRect(rect);
+  if (points_) points_->NewRect({0, 0, rect.w, rect.h});
 }
 
 void CShadedNodeView::GetDVRect(vcore::TRect* rect) const {

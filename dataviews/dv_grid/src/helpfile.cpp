@@ -82,9 +82,9 @@ bool THelpFile::Parse(const std::uint8_t* data, std::size_t size) {
     if (!in.U16(unused) || !in.Text(kHelpGroupNameMax, g)) return false;
   }
   if (!in.U16(functionCount) || std::size_t(functionCount) * kFunctionRecordMin > in.Left()) return false;
-  std::vector<THelpFunction> functions(functionCount);
+  std::vector<CFuncElem> functions(functionCount);
   std::uint32_t lastOffset = 0;
-  for (THelpFunction& f : functions) {
+  for (CFuncElem& f : functions) {
     if (!in.U16(f.group) || !in.U32(f.offset) || !in.Text(kHelpFunctionNameMax, f.name)) return false;
     if (f.group < 1 || f.group > groupCount || f.offset < lastOffset) return false;
     lastOffset = f.offset;

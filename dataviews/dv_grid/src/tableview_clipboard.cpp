@@ -254,7 +254,7 @@ void CTableView::CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r
   const std::int32_t fromLayer = layer == 0 ? source->ActualLayer : layer;
   if (!from.SeekLayer(fromLayer)) return;
   const std::int32_t lastRow = std::min(r2, from.GetLastRow());
-  std::vector<sw_expr::CExprListElem2*> formulas;
+  std::vector<TCopiedFormula> formulas;
   for (std::int32_t r = std::max(r1, 0); r <= lastRow; ++r) {
     const std::int32_t tr = row + (r - r1);
     if (tr < 0) continue;
@@ -267,38 +267,11 @@ void CTableView::CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r
       const gr_dta::TItem s = from.item;
       PDTA->ReadLayerElem(ActualLayer, tr, tc);
       gr_dta::TItem& t = PDTA->item;
+      const sw_expr::CExprListElem2* formula = nullptr;
       if (what & pmValues) {
         gr_dta::CopyValue(s, &t);
         t.exprRef = 0;
-        const sw_expr::CExprListElem2* f =
-            gr_dta::IsExpression(s.type) ? source->Expression.ElemOfRef(s.exprRef) : nullptr;
-        if (f != nullptr) {
-          // The formula's references shifted by the offset; a shifted text
-          // that no longer parses makes an error cell.
-          char text[kTextHigh + 1] = {};
-          std::snprintf(text, sizeof text, "%s", f->formula);
-          Expression.CopyElements(kTextHigh, text, source->Expression);
-          const bool off = ShiftLeavesTable(text, tr - r, tc - c);
-          Expression.ChangeExprString(tr - r, tc - c, kTextHigh, text);
-          char msg[kClipMsgHigh + 1] = {};
-          sw_expr::CExprListElem2* e =
-              Expression.AddExpressionElem(ActualLayer, tr, tc, kTextHigh, text, kClipMsgHigh, msg, 0);
-          if (e != nullptr) {
-            t.exprRef = e->handle;
-            if (off || e->error != 0 || e->tree == nullptr) {
-              if (e->tree != nullptr) Expression.DisposeExpression(e->tree);
-              e->kind = sw_expr::vtBoolean;
-              e->error = sw_expr::ecExpr;
-              t.type = gr_dta::ctFormulaLogical;
-              std::memset(t.value, 0, sizeof t.value);
-            } else {
-              t.type = ClipFormulaType(e->kind, s.type);
-              if (AutoCalc) formulas.push_back(e);
-            }
-          } else {
-            t.type = gr_dta::ctEmpty;
-          }
-        }
+        formula = gr_dta::IsExpression(s.type) ? source->Expression.ElemOfRef(s.exprRef) : nullptr;
       }
       if (what & pmAttributes) {
         gr_dta::CopyFormat(s, &t);
@@ -308,19 +281,60 @@ void CTableView::CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r
       }
       PDTA->SeekLayerElem(ActualLayer, tr, tc);
       PDTA->PutElem();
-      if (what & pmValues) PDTA->SendEvent();
+      // A formula cell tells of itself once its formula is linked.
+      if (formula != nullptr) formulas.push_back({formula, tr, tc, r, c});
+      else if (what & pmValues) PDTA->SendEvent();
     }
   }
-  bool changed = false;
-  for (sw_expr::CExprListElem2* e : formulas) EvaluateListElem(e, changed);
+  if (!formulas.empty()) CopyFormulas(*source, formulas);
   if (what & pmSizes) {
     for (std::int32_t c = c1; c <= c2 && col + (c - c1) < Cols; ++c)
       ColSize.SetSize(std::uint32_t(col + (c - c1)), source->ColSize.GetSize(std::uint32_t(c)));
     for (std::int32_t r = r1; r <= r2 && row + (r - r1) < Rows; ++r)
       RowSize.SetSize(std::uint32_t(row + (r - r1)), source->RowSize.GetSize(std::uint32_t(r)));
   }
+  InitStyle();
   SetSaved(true);
   PDTA->SeekLayer(ActualLayer);
+}
+
+void CTableView::CopyFormulas(CTableView& source, const std::vector<TCopiedFormula>& formulas) {
+  std::vector<sw_expr::CExprListElem2*> evaluate;
+  for (const TCopiedFormula& c : formulas) {
+    const std::int32_t dRow = c.row - c.fromRow, dCol = c.col - c.fromCol;
+    // The formula's references shifted by the offset; a shifted text that
+    // no longer parses makes an error cell.
+    char text[kTextHigh + 1] = {};
+    std::snprintf(text, sizeof text, "%s", c.source->formula);
+    Expression.CopyElements(kTextHigh, text, source.Expression);
+    const bool off = ShiftLeavesTable(text, dRow, dCol);
+    Expression.ChangeExprString(dRow, dCol, kTextHigh, text);
+    char msg[kClipMsgHigh + 1] = {};
+    sw_expr::CExprListElem2* e =
+        Expression.AddExpressionElem(ActualLayer, c.row, c.col, kTextHigh, text, kClipMsgHigh, msg, 0);
+    PDTA->ReadLayerElem(ActualLayer, c.row, c.col);
+    gr_dta::TItem& t = PDTA->item;
+    if (e != nullptr) {
+      t.exprRef = e->handle;
+      if (off || e->error != 0 || e->tree == nullptr) {
+        if (e->tree != nullptr) Expression.DisposeExpression(e->tree);
+        e->kind = sw_expr::vtBoolean;
+        e->error = sw_expr::ecExpr;
+        t.type = gr_dta::ctFormulaLogical;
+        std::memset(t.value, 0, sizeof t.value);
+      } else {
+        t.type = ClipFormulaType(e->kind, t.type);
+        if (AutoCalc) evaluate.push_back(e);
+      }
+    } else {
+      t.type = gr_dta::ctEmpty;
+    }
+    PDTA->SeekLayerElem(ActualLayer, c.row, c.col);
+    PDTA->PutElem();
+    PDTA->SendEvent();
+  }
+  bool changed = false;
+  for (sw_expr::CExprListElem2* e : evaluate) EvaluateListElem(e, changed);
 }
 
 // --- Copy and cut --------------------------------------------------------------------------------
@@ -563,17 +577,20 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
     if (clear != 0) PDTA->ClearArea(r1, c1, r2 - r1 + 1, c2 - c1 + 1, clear);
     CopyCutData(0, a.firstCol, a.firstRow, a.lastCol, a.lastRow, c1, r1, &from, (PasteMode & ~pmSizes) | pmPaste);
   }
-  if (PasteMode & pmSizes) {
-    for (std::int32_t c = 0; c < nCols; ++c)
-      ColSize.SetSize(std::uint32_t(ActualCol + c), from.ColSize.GetSize(std::uint32_t(c)));
-    for (std::int32_t r = 0; r < nRows; ++r)
-      RowSize.SetSize(std::uint32_t(ActualRow + r), from.RowSize.GetSize(std::uint32_t(r)));
-  }
   if (PasteMode & pmValues) Expression.SortExprList();
-  // The frames keep their offsets from the block's corner, and go with
-  // the paste's undo group.
+  // The frames go with the paste's undo group.
+  RecordPastedFrames(undoGroup, PasteFrames(from));
+  PasteSizes(from, nRows, nCols);
+  vgr::SetStockMouse(kNormalMouse);
+  ClipChanged(*this, changed);
+  UpdateStyleBox((PasteMode & pmAttributes) != 0);
+  return true;
+}
+
+std::vector<gr_dta::CFrameListElem*> CTableView::PasteFrames(CTableView& scratch) {
+  // The frames keep their offsets from the block's corner.
   std::vector<gr_dta::CFrameListElem*> pasted;
-  for (const auto& f : from.FrameList.Elements()) {
+  for (const auto& f : scratch.FrameList.Elements()) {
     vdata::CDataView* made = CopyOfFrame(*f);
     if (made == nullptr) continue;
     if (f->kind == gr_dta::fkGraph) BindGraph(made);
@@ -583,10 +600,22 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
     InitDV(made, x, y);
     if (FrameList.Count() > before) pasted.push_back(FrameList.Elements().front().get());
   }
-  RecordPastedFrames(undoGroup, std::move(pasted));
-  vgr::SetStockMouse(kNormalMouse);
-  ClipChanged(*this, changed);
-  return true;
+  return pasted;
+}
+
+void CTableView::PasteSizes(CTableView& scratch, std::int32_t rows, std::int32_t cols) {
+  if ((PasteMode & pmSizes) == 0) return;
+  for (std::int32_t c = 0; c < cols; ++c)
+    ColSize.SetSize(std::uint32_t(ActualCol + c), scratch.ColSize.GetSize(std::uint32_t(c)));
+  for (std::int32_t r = 0; r < rows; ++r)
+    RowSize.SetSize(std::uint32_t(ActualRow + r), scratch.RowSize.GetSize(std::uint32_t(r)));
+}
+
+void CTableView::UpdateStyleBox(bool refill) {
+  if (PToolBox == nullptr || PDTA == nullptr) return;
+  if (refill) InitStyle();
+  SelectStyleInBox(PDTA->item.style);
+  DisplayELine();
 }
 
 void CTableView::PasteText() {
@@ -636,6 +665,7 @@ void CTableView::PasteText() {
   sw_dlg::TTableArea reached;
   sw_dlg::MakeTArea(reached, cursorRow, ActualCol, std::max(row - 1, cursorRow), ActualCol);
   ClipChanged(*this, {reached});
+  UpdateStyleBox(false);
 }
 
 }  // namespace dv_grid

@@ -167,7 +167,7 @@ void CTableView::MakeTable() {
   std::vector<sw_dlg::TTableArea> areas;
   bool skipped = false;
   if (!WritableAreas(*this, areas, skipped)) return;
-  const std::int32_t savedCol = ActualCol, savedRow = ActualRow;
+  SavedItem = {ActualCol, ActualRow};
   // One step for every area: the common rectangle as it was.
   CCellWalk walk(*this, std::move(areas), skipped, sw_dta::ukArea, 0, false, true);
   WalkBorders(walk, [](gr_dta::TBorder& b, const sw_dlg::TTableArea& a, std::int32_t col, std::int32_t row) {
@@ -200,8 +200,8 @@ void CTableView::MakeTable() {
       Expression.AddExprList(ActualLayer, ActualRow, ActualCol, kSumHigh, formula.c_str(), kTextHigh, error);
     }
   }
-  ActualCol = savedCol;
-  ActualRow = savedRow;
+  ActualCol = SavedItem.x;
+  ActualRow = SavedItem.y;
   walk.Finish(false);
 }
 

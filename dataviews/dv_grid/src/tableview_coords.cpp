@@ -370,7 +370,8 @@ void CTableView::RecalcFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord, boo
     vcore::TRect screen, cut;
     bool clip = false;
     CalcFrameRect({f->x, f->y, f->width, f->height}, screen, clip, cut);
-    v->NewRect(clip ? cut : screen);
+    f->frameView->NewRect(screen);
+    if (clip) f->frameView->CutRect(cut);
     f->viewRect = v->Rect;
     if (repaint && (State & stPrinting) == 0) InvalidateRect(v->Rect);
   }
@@ -390,9 +391,10 @@ void CTableView::RecalcPrintFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord
     vcore::TRect r = f->frameView->Rect;
     const bool overlaps = r.x < Rect.w && r.y < Rect.h && r.x + r.w > 0 && r.y + r.h > 0;
     if (!overlaps) continue;
+    if (r.x + r.w <= Rect.w && r.y + r.h <= Rect.h) continue;
     r.w = std::min(r.w, Rect.w - r.x);
     r.h = std::min(r.h, Rect.h - r.y);
-    f->frameView->NewRect(r);
+    f->frameView->CutRect2(r);
   }
 }
 

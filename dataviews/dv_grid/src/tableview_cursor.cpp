@@ -78,19 +78,22 @@ bool CTableView::GetElem() {
     std::uint32_t size = 0, style = 0;
     if (PDTA->fontList->GetNameEx(item.font, face, size, style)) PEditLine->Box()->SetCellFont(face);
   }
-  if (item.style != style && PStyleCombo != nullptr && PDTA->styleList != nullptr) {
-    if (sw_dta::CStyleTreeElem* e = PDTA->styleList->FindIndex(item.style)) {
-      const std::string name(e->style.name, strnlen(e->style.name, kStyleNameHigh));
-      for (std::int32_t i = 1; i <= PStyleCombo->Count(); ++i)
-        if (PStyleCombo->GetString(i) == name) {
-          PStyleCombo->SetSelIndex(i);
-          PStyleCombo->InvalidateView();
-          break;
-        }
-    }
-  }
+  if (item.style != style) SelectStyleInBox(item.style);
   SetButtonsJustify(item.justify & (jwLeft | jwRight | jwCenter | jwLines));
   return true;
+}
+
+void CTableView::SelectStyleInBox(std::uint16_t style) {
+  if (PStyleCombo == nullptr || PDTA == nullptr || PDTA->styleList == nullptr) return;
+  sw_dta::CStyleTreeElem* e = PDTA->styleList->FindIndex(style);
+  if (e == nullptr) return;
+  const std::string name(e->style.name, strnlen(e->style.name, kStyleNameHigh));
+  for (std::int32_t i = 1; i <= PStyleCombo->Count(); ++i)
+    if (PStyleCombo->GetString(i) == name) {
+      PStyleCombo->SetSelIndex(i);
+      PStyleCombo->InvalidateView();
+      return;
+    }
 }
 
 void CTableView::ELineText(std::string& text, std::string& mask) {

@@ -166,14 +166,20 @@ void CTableView::StoreActualItem(bool modified) {
   PDTA->PutElem();
   PDTA->SendEvent();
   PDTA->UndoFinish();
+  PaintActiveItem();
+  PaintModified(modified);
+}
+
+void CTableView::PaintActiveItem() {
+  if (PDTA == nullptr) return;
   if (AutoCalc) Recalculate(true);
   PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
   PaintViewItem();
+  if (PToolBox != nullptr) DisplayELine();
   // Graphs over the cell (or over a formula) read their data again.
   if (std::any_of(FrameList.Elements().begin(), FrameList.Elements().end(),
                   [](const auto& f) { return f->kind == gr_dta::fkGraph; }))
     DisplayUpdateGraph();
-  PaintModified(modified);
 }
 
 // --- The in-cell editor ------------------------------------------------------------------------------

@@ -246,6 +246,37 @@ TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
 
 }
 
+// A style the target lacks comes with pasted attributes: its tool box's
+// style box lists it and shows it for the cursor cell.
+TEST_F(TableClipboard, APastedStyleReachesTheStyleBoxAndIsChosenThere) {
+  sw_dta::TStyle style = sw_dta::CDefaultStyle;
+  std::memset(style.name, 0, sizeof style.name);
+  std::strcpy(style.name, "Nadpis");
+  ASSERT_TRUE(v_->PDTA->styleList->AppendStyle(style));
+  sw_dta::CStyleTreeElem* made = v_->PDTA->styleList->FindName(6, "Nadpis");
+  ASSERT_NE(made, nullptr);
+  Number(*v_, 0, 0, 1);
+  sw_dta::CDataTable& t = *v_->PDTA;
+  t.ReadLayerElem(v_->ActualLayer, 0, 0);
+  t.item.style = std::uint16_t(made->handle);
+  t.SeekLayerElem(v_->ActualLayer, 0, 0);
+  ASSERT_TRUE(t.PutElem());
+  ASSERT_NE(other_->InitFriendToolBox(), nullptr);
+  vcont::CComboBox* box = other_->PStyleCombo;
+  ASSERT_NE(box, nullptr);
+  auto indexOf = [&](const char* name) {
+    for (std::int32_t i = 1; i <= box->Count(); ++i)
+      if (box->GetString(i) == name) return i;
+    return 0;
+  };
+  ASSERT_EQ(indexOf("Nadpis"), 0);
+  CopyBlock(0, 0, 0, 0);
+  PasteAt(2, 1);
+  ASSERT_EQ(other_->ActualRow, 2);
+  EXPECT_GT(indexOf("Nadpis"), 0);
+  EXPECT_EQ(box->GetSelIndex(), indexOf("Nadpis"));
+}
+
 TEST_F(TableClipboard, ACraftedTableBlockPastesNothing) {
   const std::vector<std::vector<std::uint8_t>> blocks = {
       {},

@@ -112,6 +112,21 @@ TEST_F(TableEntry, AnIncompleteFormulaIsStoredInTheCellButAskedAboutFromTheEditL
   }
 }
 
+// A cell stored by the in-cell editor shows in the tool box's edit line
+// at once, also when the cursor stays on it (Ctrl+Enter).
+TEST_F(TableEntry, AStoredEntryReachesTheEditLineWhereTheCursorStays) {
+  if (v_->PToolBox == nullptr) {
+    ASSERT_NE(v_->InitFriendToolBox(), nullptr);
+  }
+  ASSERT_NE(v_->PEditLine, nullptr);
+  ASSERT_NE(v_->PEditLine->Box(), nullptr);
+  v_->SetItem(1, 1);
+  EXPECT_EQ(v_->PEditLine->Box()->Text(), "");
+  Type("42", kCtrlEnter);
+  EXPECT_EQ(v_->ActualRow, 1);
+  EXPECT_EQ(v_->PEditLine->Box()->Text(), "42");
+}
+
 TEST_F(TableEntry, CtrlEnterMakesAnArrayFormulaAndEnterAPlainOne) {
   Number(0, 0, 1), Number(0, 1, 2), Number(1, 0, 3), Number(1, 1, 4);
   v_->SetItem(3, 0);

@@ -78,6 +78,16 @@ class TableFrames : public TableEdit {
     unsetenv("QK_MSGBOX_ANSWERS");
     TableEdit::TearDown();
   }
+  // The columns left of col locked as titles (the lock dialog answered
+  // with its columns mode).
+  void LockColumnsBefore(std::int32_t col) {
+    v_->SetItem(col, 0);
+    frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+      r.mode = 1;
+      return dv_grid::kDialogOK;
+    };
+    CommandTo(*v_, dv_grid::cmLockTitles);
+  }
   vdata::CDataView* PictureFrame(std::int32_t x, std::int32_t y) {
     vdata::CDataView* p = registry_.InitDataView(".IMG");
     if (p != nullptr) v_->InitDV(p, x, y);
@@ -269,12 +279,7 @@ TEST_F(TableFrames, TheFrameBorderAndPropertiesBoxesChangeTheSelectedFrameOnlyOn
 
 TEST_F(TableFrames, AFrameInsideTheLockedTitlesIsAnchoredAtTheLockedColumns) {
   v_->NewLogPos({4, 0});
-  v_->SetItem(6, 0);
-  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
-    r.mode = 1;
-    return dv_grid::kDialogOK;
-  };
-  CommandTo(*v_, dv_grid::cmLockTitles);
+  LockColumnsBefore(6);
   ASSERT_EQ(v_->TitleCol, 4);
   ASSERT_EQ(v_->TitleCols, 6);
   v_->NewLogPos({9, 0});
@@ -729,12 +734,7 @@ TEST_F(TableFrames, AFrameDraggedPastTheViewsEdgeScrollsTheTableAndTravelsWithIt
 }
 
 TEST_F(TableFrames, AFrameInTheLockedTitlesKeepsTheirMappingWhileTheViewIsScrolled) {
-  v_->SetItem(3, 0);
-  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
-    r.mode = 1;
-    return dv_grid::kDialogOK;
-  };
-  CommandTo(*v_, dv_grid::cmLockTitles);
+  LockColumnsBefore(3);
   ASSERT_EQ(v_->TitleCols, 3);
   v_->NewLogPos({8, 0});
   ASSERT_EQ(v_->LogPos.x, 8);
@@ -747,6 +747,51 @@ TEST_F(TableFrames, AFrameInTheLockedTitlesKeepsTheirMappingWhileTheViewIsScroll
   EXPECT_EQ(f->x, 30);
   EXPECT_EQ(f->firstCol, 0);
   EXPECT_EQ(Shown(p).x, 30);
+}
+
+// A frame scrolled partly under the locked columns is cut at their edge,
+// and one reaching past the printed page at the page's edge; its graph
+// keeps its size and its place on the screen either way.
+TEST_F(TableFrames, AFrameCutUnderTheTitlesOrAtThePageEdgeKeepsItsGraphWholeInPlace) {
+  LockColumnsBefore(1);
+  ASSERT_EQ(v_->TitleCols, 1);
+  vdata::CDataView* g = Graph(1, 2, 3, 3, 250, 60);
+  CFrameListElem* f = FrameOf(g);
+  ASSERT_NE(f, nullptr);
+  const vcore::TRect whole = g->Rect;
+  ASSERT_EQ(whole.w, 120);
+  bool cut = false;
+  for (std::int32_t col = 2; col < 12 && !cut; ++col) {
+    v_->NewLogPos({col, 0});
+    const vcore::TRect shown = Shown(g);
+    if (shown.x != v_->TitleWidth || shown.w >= whole.w) continue;
+    cut = true;
+    const std::int32_t hidden = whole.w - shown.w;
+    EXPECT_EQ(g->Rect.w, whole.w);
+    EXPECT_EQ(g->Rect.h, whole.h);
+    EXPECT_EQ(g->Rect.x, whole.x - hidden);
+    EXPECT_EQ(g->Rect.y, whole.y);
+  }
+  ASSERT_TRUE(cut);
+  // Scrolled back, the frame and its graph are whole again.
+  v_->NewLogPos({1, 0});
+  EXPECT_EQ(Shown(g).w, f->width);
+  EXPECT_EQ(g->Rect.x, whole.x);
+  EXPECT_EQ(g->Rect.w, whole.w);
+
+  // Printing: the part inside the page is kept, the graph as it was.
+  const vcore::TRect before = Shown(g);
+  v_->State |= dv_grid::stPrinting;
+  const vcore::TRect page = v_->Rect;
+  v_->Rect.w = before.x + before.w / 2;
+  v_->RecalcPrintFrames(v_->FrameList, v_->LogPos);
+  v_->State &= ~dv_grid::stPrinting;
+  const vcore::TRect printed = Shown(g);
+  v_->Rect = page;
+  EXPECT_EQ(printed.x + printed.w, before.x + before.w / 2);
+  EXPECT_EQ(g->Rect.x, whole.x);
+  EXPECT_EQ(g->Rect.w, whole.w);
+  EXPECT_EQ(g->Rect.h, whole.h);
 }
 
 TEST_F(TableFrames, EscWhileDrawingANewGraphLeavesNoFrameAndADrawnOneIsBoundToTheBlock) {
@@ -786,12 +831,7 @@ TEST_F(TableFrames, TheAreaBottomHandleDraggedTwoRowsDownExtendsTheRange) {
 }
 
 TEST_F(TableFrames, WithLockedTitlesTheAreaDragLandsOnTheColumnUnderThePointer) {
-  v_->SetItem(1, 0);
-  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
-    r.mode = 1;
-    return dv_grid::kDialogOK;
-  };
-  CommandTo(*v_, dv_grid::cmLockTitles);
+  LockColumnsBefore(1);
   ASSERT_EQ(v_->TitleCols, 1);
   vdata::CDataView* g = Graph(1, 2, 3, 3, 250, 120);
   v_->SelectFrame(FrameOf(g));
@@ -934,12 +974,7 @@ TEST_F(TableFrames, AnEmbeddedPictureTakenOutForEditingAndPutBackKeepsItsFrame) 
 }
 
 TEST_F(TableFrames, TheMovingFrameIsNotDrawnUnderTheLockedTitles) {
-  v_->SetItem(2, 0);
-  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
-    r.mode = 1;
-    return dv_grid::kDialogOK;
-  };
-  CommandTo(*v_, dv_grid::cmLockTitles);
+  LockColumnsBefore(2);
   v_->NewLogPos({5, 0});
   const QImage before = Inner(Picture());
   v_->Marquee = {0, 2, 1, 0, 0};

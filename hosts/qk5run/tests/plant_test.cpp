@@ -72,7 +72,13 @@ class PlantExample : public ::testing::Test {
         fs::remove(e.path());
     }
   }
+  // A failed case keeps its folder (the pictures, the run's files) and
+  // names it.
   void TearDown() override {
+    if (HasFailure()) {
+      std::fprintf(stderr, "plant test files kept in %s\n", folder.c_str());
+      return;
+    }
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
@@ -357,10 +363,13 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
   }
 }
 
-// The mimic follows the values: with the stepping channels the plant
-// stops itself at a chosen report, and its snapshot on the Schéma tab is
-// compared with another. Between the second report (level 88.6,
-// temperature 55.6) and the fifth (level 11.4, temperature 40) the tank
+// The mimic follows the values: the plant stops itself at a chosen report,
+// and its snapshot on the Schéma tab is compared with another. The level
+// and the temperature are set by the report itself, so that they are the
+// same at a given report however often a loaded machine reads the
+// channels, and change a whole report before the later snapshot. Between
+// the second report (level 88.6, temperature 55.6) and the fifth (level
+// 11.4, temperature 40, set at the fourth) the tank
 // symbol's level and the thermometer's column differ, and so may the
 // moving pipes and engine and the drawing; the rest of the panel is the
 // same. At the fifth report with the pump switched off, the pipes, the
@@ -369,12 +378,15 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
 TEST_F(PlantExample, TheMimicFollowsTheLevelTheTemperatureAndThePump) {
   const auto clock = FixedClock();
   ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
-  Rewrite({{"swing : real, 1, gen, input;", "swing : real, 6, gen, input;"},
+  Rewrite({{"level = 50 + 4 * swing;", "level = 50 + 4 * swing_set;"},
+           {"temperature = 40 + ramp / 2;", "temperature = 40 + ramp_set / 2;"},
+           {"ticks : real {init_value = 0};",
+            "ticks : real {init_value = 0};\n  swing_set : real {init_value = 9.65};\n  ramp_set : real {init_value = 31.2};"},
            {"noise : real, 3, gen, input;", "noise : real, 7, gen, input;"},
-           {"ramp : real, 4, gen, input;", "ramp : real, 9, gen, input;"},
            {"mains : real, 5, gen, input;", "mains : real, 10, gen, input;"},
            {"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"},
-           {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = last_tick then core.StopApplication() end;"}});
+           {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = 4 then swing_set = -9.65; ramp_set = 0 end;\n"
+                                  "      if ticks = last_tick then core.StopApplication() end;"}});
   const std::string source = Source();
   auto snapshot = [&](int tick, bool pumpOn, const char* name) {
     std::string text = source;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "stored_history.h"
@@ -155,7 +156,8 @@ TEST_F(AlarmHistory, TheNewestPageInBothTypesAndOrders) {
 // In the list type, ascending: Home reads the oldest page, End the newest;
 // Page Up reads half a page older at the top, Page Down half a page newer
 // at the bottom; Up and Down scroll the window a row while it can move.
-// Descending, Home and End swap.
+// Descending, Home and End swap. Home or End where the table already is
+// only scrolls and sets the cursor row.
 TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   ASSERT_EQ(V->Model.TableType, vi_aldlg::kTableList);
   ASSERT_EQ(V->Model.SortOrder, vi_aldlg::kSortAscending);
@@ -173,6 +175,13 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   EXPECT_EQ(EventAt(T().Count), c - 1);
   EXPECT_EQ(T().WindowStart(), 0);
   EXPECT_NE(V->ReadState & vi_alarmview::kReadStateRangeStart, 0u) << "the range's start is known";
+  // Home again only scrolls: the cursor goes to the window's first row.
+  V->LowerFrame->CursorRow = 5;
+  Key(kKeyHome);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return V->LowerFrame->CursorRow == 1; }, kHistoryReadMs))
+      << V->LowerFrame->CursorRow;
+  ASSERT_TRUE(ReadEnded());
+  EXPECT_EQ(EventAt(1), 0) << "nothing read";
   // At the range's start, Page Up reads nothing (it is there already).
   Key(kKeyPageUp);
   (void)vi_basic_test::PumpUntil([] { return false; }, 200);
@@ -187,6 +196,15 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   Key(kKeyEnd);
   ASSERT_TRUE(ReadEnded());
   EXPECT_EQ(EventAt(T().Count), kHistoryEvents - 1);
+  // End again only scrolls: the cursor on the newest record, at the
+  // window's bottom.
+  V->LowerFrame->CursorRow = 3;
+  Key(kKeyEnd);
+  const INT bottom = T().Count - T().WindowStart();
+  ASSERT_GT(bottom, 3);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return V->LowerFrame->CursorRow == bottom; }, kHistoryReadMs))
+      << V->LowerFrame->CursorRow;
+  ASSERT_TRUE(ReadEnded());
   ASSERT_TRUE(PageRead(kKeyPageUp));
   EXPECT_EQ(EventAt(1), kHistoryEvents - c - half);
   EXPECT_EQ(EventAt(T().Count), kHistoryEvents - 1 - half);
@@ -210,6 +228,54 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   EXPECT_EQ(T().WindowStart(), 0);
   Key(kKeySortOrder);
   ASSERT_TRUE(ReadEnded());
+  Key(kKeyBrowse);
+  EXPECT_FALSE(V->Browsing());
+}
+
+// The stored history's merger, noting the elements it is told to forget.
+class CForgettingMerger : public qk_data::CHistoricalValueMerger {
+ public:
+  static inline std::vector<std::string> Forgotten;
+  static inline int Made = 0;
+  void ForgetDataElement(qk_expr::CDataElement* element, INT index) override {
+    char name[256] = {};
+    element->GetLongId(sizeof name - 1, name);
+    Forgotten.push_back(name);
+    qk_data::CHistoricalValueMerger::ForgetDataElement(element, index);
+  }
+  static qk_data::CHistoricalValueMerger* Make() {
+    ++Made;
+    return new CForgettingMerger;
+  }
+};
+
+// An element that leaves the active group while browsing is forgotten by
+// the history's merger, and the history opens again without it. (Last in
+// the suite: the element stays out of the group.)
+TEST_F(AlarmHistory, AnElementLeavingTheGroupWhileBrowsingIsForgotten) {
+  if (V->Browsing()) Key(kKeyBrowse);
+  ASSERT_FALSE(V->Browsing());
+  struct TKeep {
+    vi_alarmview::TMergerMaker Maker = nullptr;
+    ~TKeep() { SetPluginMergerMaker(Maker); }
+  } keep;
+  ASSERT_TRUE(SetPluginMergerMaker(CForgettingMerger::Make, &keep.Maker));
+  CForgettingMerger::Forgotten.clear();
+  CForgettingMerger::Made = 0;
+  Key(kKeyBrowse);
+  ASSERT_TRUE(V->Browsing());
+  ASSERT_TRUE(ReadEnded());
+  ASSERT_EQ(CForgettingMerger::Made, 1);
+  char name[] = "tank.high";
+  vcore::TEvent e;
+  e.Kind = vcore::evBroadcast;
+  e.Code = vi_alarmview::kCmdRemoveAlarmElement;
+  e.Data = name;
+  V->ReceiveEvent(&e);  // the plug-in's own handling
+  EXPECT_EQ(CForgettingMerger::Forgotten, std::vector<std::string>{"tank.high"});
+  EXPECT_EQ(CForgettingMerger::Made, 2) << "the history opened again";
+  EXPECT_TRUE(ReadEnded());
+  EXPECT_TRUE(V->Browsing());
   Key(kKeyBrowse);
   EXPECT_FALSE(V->Browsing());
 }

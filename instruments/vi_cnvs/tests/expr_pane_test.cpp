@@ -7,17 +7,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "draw_host_fixture.h"
+#include "qk/cp1250.h"
 #include "editor_fixture.h"
 #include "pane_writer.h"
+#include "sheetlib/sheetview.h"
 #include "vi_cnvsi/expr_pane.h"
+#include "views/vcont.h"
 
 namespace {
 
 using qk::DWORD;
 using vi_cnvsi::CExpressionRow;
 using vi_cnvsi::CExpressionsEditPane;
+
+// A sheet whose rows lie 20 pixels apart, that keeps what it is asked to
+// repaint.
+class CWatchedSheet : public sheetlib::CSheetView {
+ public:
+  std::vector<vcore::TRect> Repainted;
+  bool Whole = false;
+  void GetTableCellRect(DWORD, DWORD row, DWORD column, vcom::CRect& rect) override {
+    rect.Init(12 + 40 * std::int32_t(column - 1), 20 * std::int32_t(row), 40, 18);
+  }
+  void InvalidateRect(const vcore::TRect& rect) override { Repainted.push_back(rect); }
+  void InvalidateView() override { Whole = true; }
+};
 
 class ExpressionsPane : public vi_cnvs_test::DrawFixture {
  protected:
@@ -123,6 +140,37 @@ TEST_F(ExpressionsPane, RowsEditsAndTheModifiedFlag) {
   const std::string text = Write();
   EXPECT_NE(text.find("\r\n  hladina = x * 3, 'Hladina ''A''';\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("a b"), std::string::npos) << text;
+}
+
+// An edited cell repaints its row from the first cell to the sheet's
+// right edge, and nothing when the text stays or the edit is cancelled.
+TEST_F(ExpressionsPane, AnEditedCellRepaintsItsRowToTheSheetsEdge) {
+  CWatchedSheet sheet;
+  sheet.NewRect(vcore::TRect{0, 0, 300, 200});
+  sheet.Whole = false;
+  pane.Sheet = &sheet;
+  pane.RowHeight = 18;
+  const auto edit = [&](DWORD row, const char* text, bool cancel) {
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(pane.DS_CreateCellEditor(0, row, 3, editor));
+    auto* box = dynamic_cast<vcont::CEditBox*>(editor);
+    ASSERT_NE(box, nullptr);
+    box->SetText(text);
+    pane.DS_DoneCellEditor(0, row, 3, editor, cancel);
+    EXPECT_EQ(editor, nullptr);
+  };
+  edit(2, "Rychlost", false);
+  ASSERT_EQ(sheet.Repainted.size(), 1u);
+  EXPECT_EQ(sheet.Repainted[0].x, 12);
+  EXPECT_EQ(sheet.Repainted[0].y, 40);
+  EXPECT_EQ(sheet.Repainted[0].w, 288);
+  EXPECT_EQ(sheet.Repainted[0].h, 18);
+  EXPECT_FALSE(sheet.Whole);
+  edit(2, "Rychlost", false);
+  edit(1, "Jiný popis"_cz, true);
+  EXPECT_EQ(sheet.Repainted.size(), 1u);
+  EXPECT_EQ(pane.Rows[1].Description.value_or(""), "Rychlost");
+  pane.Sheet = nullptr;
 }
 
 }  // namespace

@@ -138,6 +138,44 @@ TEST_F(ParameterWindow, ClosingWithChangesAsksAndAnErrorKeepsItOpen) {
   EXPECT_STREQ(c->GetName(), "Pump");
 }
 
+// An apply that fails on an error selects column 1 of the first row with
+// an error, in its own table, the table opened when it was collapsed.
+TEST_F(ParameterWindow, AFailedApplySelectsTheFirstRowWithAnError) {
+  Scene();
+  Run({
+      [&](CParameterWindow& w) {
+        vi_cnvsi::CPropertySheet& sheet = *w.Pane->Sheet;
+        CPropertyRow* x = Row(w, vi_cnvso::kRowX);
+        ASSERT_NE(x, nullptr);
+        vi_cnvsi::CPropertyTable* holder = nullptr;
+        DWORD number = 0;
+        sheet.Root->ForEach([&](const CPropertyRow& r) {
+          if (!r.SubTable) return;
+          DWORD n = 0;
+          for (auto& e : r.SubTable->Rows) {
+            if (!(e->State & vi_cnvsi::kRowHidden)) ++n;
+            if (e.get() == x) holder = r.SubTable.get(), number = n;
+          }
+        });
+        ASSERT_NE(holder, nullptr);  // the coordinate lies in a sub-table
+        ASSERT_GE(holder->Handle, 0);
+        sheet.CollapseTable(DWORD(holder->Handle));
+        sheet.SelTableCell(DWORD(sheet.Root->Handle), 1, 1);
+        x->StoreCellText(&draw, 3, "x +");
+        ASSERT_TRUE(x->HasError());
+        sheet.RowChanged(x);
+        EXPECT_FALSE(w.Pane->Apply());
+        EXPECT_EQ(sheet.GetSelTable(), DWORD(holder->Handle));
+        EXPECT_EQ(sheet.GetSelRow(), number);
+        EXPECT_EQ(sheet.GetSelColumn(), 1u);
+        EXPECT_TRUE(sheet.IsTableExpanded(DWORD(holder->Handle)));
+        x->StoreCellText(&draw, 3, "x");
+        sheet.RowChanged(x);
+        Send(w, vi_cnvsi::kCmdClose);  // Yes: applied and closed
+      },
+  });
+}
+
 // The view-mode tool: its arrow drops the menu of the three modes (the
 // choice scripted), the mode chosen lays the window out and the tool
 // shows that mode's picture; its face steps to the next mode.

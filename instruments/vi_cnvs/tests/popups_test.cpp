@@ -93,7 +93,7 @@ TEST_F(PopUps, APressOutsideTakesTheFontAndEscKeepsTheOld) {
   std::string shown;
   vtest::RunWithSteps<vi_cnvsi::CFontPopUp>([&] { vi_cnvsi::RunFontPopUp(cell, text); },
                                             {[&](vi_cnvsi::CFontPopUp& w) {
-                                              shown = w.FontText();
+                                              shown = w.GetFontText();
                                               w.View->SetFontString(12, "'Courier', 9");
                                               PressOutside(w);
                                             }});

@@ -192,6 +192,58 @@ TEST_F(PropertySheet, TablesCellsAndHiddenRows) {
   EXPECT_TRUE(sheet->DS_IsTitleRow(lookTable, 1));
 }
 
+// The row the sheet found last answers again only while the rows stay as
+// they were: rows hidden by a new fill mode are not found from it.
+TEST_F(PropertySheet, AFoundRowIsForgottenWhenRowsAreHidden) {
+  sheet->SetObject(object);
+  CPropertyRow* look = Row(vi_cnvso::kRowLook);
+  ASSERT_TRUE(look && look->SubTable);
+  const DWORD lookTable = DWORD(look->SubTable->Handle);
+  ASSERT_GT(sheet->DS_ReadRowsCount(lookTable), 4u);
+  CPropertyRow* fourth = sheet->FindRow(lookTable, 4);
+  ASSERT_NE(fourth, nullptr);
+  ASSERT_NE(sheet->FindRow(lookTable, 5), nullptr);
+  EXPECT_EQ(sheet->FindRow(lookTable, 4), fourth);
+  EXPECT_NE(sheet->FindRow(lookTable, 5), nullptr);
+  ASSERT_TRUE(sheet->StoreComboChoice(look, 1));  // "obrys": only the outline rows
+  EXPECT_EQ(sheet->FindRow(lookTable, 5), nullptr);
+  ASSERT_NE(sheet->FindRow(lookTable, 4), nullptr);
+  EXPECT_EQ(sheet->FindRow(lookTable, 4)->Id, vi_cnvsi::kIdLineStyle);
+}
+
+// A deleted gradient colour takes the table of its conditional colours
+// out of the sheet at once, before the tree is described anew.
+TEST_F(PropertySheet, ADeletedGradientColourLeavesNoTableBehind) {
+  ASSERT_TRUE(Make(vi_cnvso::kObjectBox, "0, 0, 10, 10;", 3)) << err;
+  vi_cnvso::CObjectCommon* a = object->Attributes;
+  ASSERT_NE(a, nullptr);
+  a->EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  ASSERT_NE(a->Gradient, nullptr);
+  a->Gradient->AddColor();
+  a->Gradient->AddColor();
+  sheet->SetObject(object);
+  CPropertyRow* gradient = Row(vi_cnvsi::kIdGradientColors);
+  ASSERT_TRUE(gradient && gradient->SubTable && gradient->SubTable->Rows.size() >= 3);
+  const DWORD list = DWORD(gradient->SubTable->Handle);
+  CPropertyRow* first = gradient->SubTable->Rows[0].get();
+  ASSERT_TRUE(first->SubTable && first->SubTable->Handle >= 0);
+  const DWORD gone = DWORD(first->SubTable->Handle);
+  ASSERT_NE(sheet->FindTable(gone), nullptr);
+  CPropertyRow* second = gradient->SubTable->Rows[1].get();
+  ASSERT_EQ(sheet->FindRow(list, 1), first);
+  ASSERT_TRUE(sheet->DS_DeleteRowNumber(list, 1));
+  EXPECT_EQ(sheet->FindTable(gone), nullptr);
+  EXPECT_EQ(sheet->Tables.count(gone), 0u);
+  EXPECT_EQ(sheet->DS_ReadRowsCount(gone), 0u);
+  EXPECT_EQ(sheet->FindRow(list, 1), second);
+  sheet->Refresh();
+  gradient = Row(vi_cnvsi::kIdGradientColors);
+  ASSERT_TRUE(gradient && gradient->SubTable);
+  EXPECT_EQ(gradient->SubTable->Rows[0].get(), second);
+  ASSERT_TRUE(second->SubTable);
+  EXPECT_EQ(sheet->FindTable(DWORD(second->SubTable->Handle)), second->SubTable.get());
+}
+
 TEST_F(PropertySheet, AnInvalidNameIsShownAsAnErrorAndBlocksApply) {
   sheet->SetObject(object);
   CPropertyRow* name = Row(vi_cnvso::kRowName);

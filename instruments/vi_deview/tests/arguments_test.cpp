@@ -223,4 +223,23 @@ TEST_F(ViewerWindowPages, BackAndForthWithinTheDataTimes) {
   EXPECT_NEAR(StartSeconds(), 150, 1e-3);
 }
 
+// Steps go by one scroll step within the same bounds.
+TEST_F(ViewerWindowPages, StepsBackAndForthWithinTheDataTimes) {
+  chart.SetWindowStart(At(50));
+  ASSERT_TRUE(chart.BrowsePrevStep());
+  EXPECT_NEAR(StartSeconds(), 40, 1e-3);
+  EXPECT_NEAR(EndSeconds(), 100, 1e-3);
+  // 40 - 10 lies before the first data time at 35 s: floored to 30 s.
+  ASSERT_TRUE(chart.BrowsePrevStep());
+  EXPECT_NEAR(StartSeconds(), 30, 1e-3);
+  EXPECT_FALSE(chart.BrowsePrevStep()) << "the start is at the first data time";
+  EXPECT_NEAR(StartSeconds(), 30, 1e-3);
+  chart.SetWindowStart(At(120));
+  ASSERT_TRUE(chart.BrowseNextStep());
+  EXPECT_NEAR(StartSeconds(), 130, 1e-3);
+  EXPECT_NEAR(EndSeconds(), 190, 1e-3);
+  EXPECT_FALSE(chart.BrowseNextStep()) << "the end reached the last data time";
+  EXPECT_NEAR(StartSeconds(), 130, 1e-3);
+}
+
 }  // namespace

@@ -89,7 +89,7 @@ class CPartView : public view::CView {
     look.TextColor = 0;
     vgr::SetGContext(&look);
     vgr::Rectangle(0, 0, Rect.w, Rect.h);
-    After = vi_dlg::PrintPartLines(*Setup, Setup->Header, 0, 5, Rect.w, nullptr);
+    After = vi_dlg::PrintPart(*Setup, Setup->Header, 0, 5, Rect.w, nullptr);
   }
 };
 

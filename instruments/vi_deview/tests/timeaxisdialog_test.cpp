@@ -11,6 +11,7 @@
 #include "chart_views.h"
 #include "qk/cp1250.h"
 #include "vchart/chart.h"
+#include "vchart/icons.h"
 #include "vchart/timeaxis.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/timeaxis.h"
@@ -315,6 +316,43 @@ TEST(PlaceRectOnScreen, CentresUnderTheAnchorAndKeepsOnTheScreen) {
   EXPECT_EQ(vi_dlg::CompareRealCard(1.5, 2, 1.5, 2), 0);
   EXPECT_EQ(vi_dlg::CompareRealCard(1.5, 9, 2.0, 0), -1);
   EXPECT_EQ(vi_dlg::CompareRealCard(1.5, 0xFFFFFFFFu, 1.5, 1), 1) << "cardinals compared unsigned";
+}
+
+// A time stamp's three words, taken as they lie in a stamp, give back the
+// same stamp: the date bit for bit, then the sequence.
+TEST(SetUTCWords, StoresTheWordsOfAStampInItsOrder) {
+  for (const qk_def::CUTC stamp :
+       {qk_def::CUTC{2460310.123456789, 7}, qk_def::CUTC{-0.0, 0xFFFFFFFFu}, qk_def::CUTC{1e-300, 0}}) {
+    qk::DWORD words[3] = {};
+    std::memcpy(words, &stamp.JulianDate, sizeof stamp.JulianDate);
+    words[2] = stamp.Sequence;
+    qk_def::CUTC back{5.0, 5};
+    vi_dlg::SetUTCWords(back, words[0], words[1], words[2]);
+    EXPECT_EQ(std::memcmp(&back.JulianDate, &stamp.JulianDate, sizeof back.JulianDate), 0) << stamp.JulianDate;
+    EXPECT_EQ(back.Sequence, stamp.Sequence);
+  }
+}
+
+// The dialogs' tool button keeps its icon halfway down through every
+// change of its rectangle, taller or shorter than the icon.
+TEST(DialogToolButton, PlacesItsIconHalfwayDownOnEveryNewRect) {
+  chart_test::StartViews();
+  vgr::TIcon icons[1] = {}, grays[1] = {};
+  vchart::LoadChartIcons(vchart::kTimeIconsHorizontal, 1, icons, grays);
+  const vgr::TIcon icon = icons[0];
+  ASSERT_NE(icon, nullptr);
+  INT iw = 0, ih = 0;
+  vgr::GetIconSize(icon, iw, ih);
+  ASSERT_GT(ih, 4);
+  vi_dlg::CDialogToolButton button;
+  button.Init(view::TRect{0, 0, 20, ih}, icon, nullptr, 1, "");
+  for (const INT h : {ih + 13, ih + 2, ih - 4}) {
+    button.NewRect(view::TRect{3, 4, 20, h});
+    EXPECT_EQ(button.IconY, (h - ih) / 2) << h;
+    EXPECT_EQ(button.IconX, -1) << "centred across as the framework places it";
+  }
+  button.Done();
+  vchart::FreeChartIcons(1, icons, grays);
 }
 
 }  // namespace

@@ -772,6 +772,22 @@ TEST_F(ChartWindowTest, PlotViewOperations) {
   EXPECT_EQ(chart.Options.Orientation, kHorizontal);
 }
 
+// A scroll by whole steps moves every sample's time position by the
+// pixels scrolled, and a chart that is not running keeps its positions.
+TEST_F(ChartWindowTest, ShiftedPositionsMoveWithTheScrollOnlyWhileRunning) {
+  Feed();
+  Show();
+  ASSERT_GT(S(0)->LastIndex, 3);
+  const INT x = S(0)->At(3).X, y = S(0)->At(3).Y;
+  Area()->ShiftPositions(-7);
+  EXPECT_EQ(S(0)->At(3).X, x - 7);
+  EXPECT_EQ(S(7)->At(3).X, x - 7);
+  EXPECT_EQ(S(0)->At(3).Y, y);
+  chart.Running = 0;
+  Area()->ShiftPositions(5);
+  EXPECT_EQ(S(0)->At(3).X, x - 7);
+}
+
 TEST_F(ChartWindowTest, GroupNamesAndTheActiveOne) {
   for (const char* name : {"kotelna", "strojovna"}) {
     auto* g = new CDataGroup;

@@ -61,6 +61,12 @@ class CShadedNodeView : public view::CNodeView {
   // takes the area inside the border (GetDVRect) when it differs from its
   // present one.
   void NewRect(const vcore::TRect& rect) override;
+  // The frame cut to rect at its left or top: the child keeps its size
+  // and moves by the cut so that it stays where it was on the screen.
+  void CutRect(const vcore::TRect& rect);
+  // The frame cut to rect at its right or bottom: the child keeps its
+  // rectangle.
+  void CutRect2(const vcore::TRect& rect);
   // The child's area in a frame of rect's size: inside the occupied widths
   // of the border's four sides.
   void GetDVRect(vcore::TRect* rect) const;

@@ -34,7 +34,9 @@ inline constexpr std::size_t kHelpReadPiece = 32768;
 inline constexpr std::size_t kHelpLines = 3;
 inline constexpr std::size_t kHelpLineMax = 255;
 
-struct THelpFunction {
+// One function of the list: its name, with the group and the offset of
+// its help text that the file's index gives it.
+struct CFuncElem {
   std::uint16_t group = 0;  // 1 to the number of groups
   std::uint32_t offset = 0;  // into the text area
   std::string name;
@@ -49,7 +51,7 @@ class THelpFile {
   void Clear();
   bool Loaded() const { return loaded_; }
   const std::vector<std::string>& Groups() const { return groups_; }
-  const std::vector<THelpFunction>& Functions() const { return functions_; }
+  const std::vector<CFuncElem>& Functions() const { return functions_; }
   // The help lines of function index (of the whole file): each string is
   // taken only while its length and its bytes lie inside the function's
   // text; the lines after one that does not are empty. All empty for an
@@ -62,7 +64,7 @@ class THelpFile {
  private:
   bool loaded_ = false;
   std::vector<std::string> groups_;
-  std::vector<THelpFunction> functions_;
+  std::vector<CFuncElem> functions_;
   std::vector<std::uint8_t> text_;
 };
 

@@ -503,11 +503,29 @@ class CTableView : public sw_comp::CAbstractTableView {
   // table's last row or column are left out.
   void CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2,
                    std::int32_t col, std::int32_t row, CTableView* source, std::uint32_t what);
+  // A formula of a copied cell and the cell of the current layer it lands on.
+  struct TCopiedFormula {
+    const sw_expr::CExprListElem2* source;
+    std::int32_t row, col, fromRow, fromCol;
+  };
+  // The formulas of a block copy into this table's engine, their relative
+  // references shifted by the offset; a text that no longer parses (or
+  // leaves the table) makes an error cell; with AutoCalc evaluated.
+  void CopyFormulas(CTableView& source, const std::vector<TCopiedFormula>& formulas);
   // The paste steps of a table block read from the clipboard, and of a text.
   bool PasteTable(const std::uint8_t* block, std::size_t size);
   void PasteText();
   void PasteGraph();
   void PastePicture();
+  // A copy of every frame of the scratch view of a paste at its offset
+  // from the cursor cell (a graph bound to this table); the new frames.
+  std::vector<gr_dta::CFrameListElem*> PasteFrames(CTableView& scratch);
+  // With PasteMode's sizes: the scratch view's column widths and row
+  // heights from the cursor cell on, cut at the table's last ones.
+  void PasteSizes(CTableView& scratch, std::int32_t rows, std::int32_t cols);
+  // The tool box's style box after a paste: refilled when attributes were
+  // pasted, the cursor cell's style chosen, the edit line refreshed.
+  void UpdateStyleBox(bool refill);
   // Binds a graph that brings its own range to this table: the range's
   // layer when it exists, else the current one; a name some frame has
   // already is replaced by a new one.
@@ -805,6 +823,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The current item written into the cursor cell as one undo step, the
   // cell repainted and the document marked modified (when it was).
   void StoreActualItem(bool modified = true);
+  // The cursor cell written anew: recalculated (AutoCalc), read back and
+  // repainted, the edit line and the graphs over the cells in step.
+  void PaintActiveItem();
 
   // --- Keys (tableview_keys.cpp) ---------------------------------------------------------------------
   // Accelerators into command events, Tab and Shift+Tab into arrows, Save
@@ -950,6 +971,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void RestorePageBreaks(bool wereOn);
   // The tool box's style box filled from the style list, entry 1 chosen.
   void InitStyle();
+  // The style box shows the style's name (nothing for a name it lacks).
+  void SelectStyleInBox(std::uint16_t style);
   // The edit line, the menu's mark of the automatic move and the layer
   // commands after a file was opened.
   void UpdateDocCommands();
@@ -1233,6 +1256,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::int32_t PrintLayerFrom = 1, PrintLayerTo = 1;
   std::uint8_t AutoMove = 0;
   std::int32_t MoveDir = 0;
+  // The cursor (column, row) kept while an area command moves it.
+  vdata::TLogCoord SavedItem{};
   std::uint32_t TextAttr = 0;
   std::uint32_t PaintStatus = 63;
   std::uint8_t PrintSel = 1;

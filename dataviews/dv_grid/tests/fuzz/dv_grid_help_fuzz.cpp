@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& g : help.Groups()) QK_FUZZ_CHECK(g.size() <= sw_dlg2::kHelpGroupNameMax);
   for (std::size_t i = 0; i < help.Functions().size(); ++i) {
-    const sw_dlg2::THelpFunction& f = help.Functions()[i];
+    const sw_dlg2::CFuncElem& f = help.Functions()[i];
     QK_FUZZ_CHECK(f.group >= 1 && f.group <= help.Groups().size());
     QK_FUZZ_CHECK(f.name.size() <= sw_dlg2::kHelpFunctionNameMax);
     std::string lines[sw_dlg2::kHelpLines];

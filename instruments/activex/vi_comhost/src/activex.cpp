@@ -68,7 +68,7 @@ void SayNamed(DWORD high, char* buf, const char* name, const char* text) {
 }
 
 // An entry of the properties block, alive while the section is read.
-struct TPropertyInit {
+struct CPropertyInit {
   char Name[kMemberNameHigh + 1] = {};
   TValue Value{};
   INT Position = -1;
@@ -258,8 +258,8 @@ bool CActiveX::ReadSelf(DWORD high, char* err) {
     Say(high, err, "Nelze inicializovat OLE"_cz);
     return false;
   }
-  std::vector<TPropertyInit> inits;
-  auto FreeInits = [this](std::vector<TPropertyInit>& list) {
+  std::vector<CPropertyInit> inits;
+  auto FreeInits = [this](std::vector<CPropertyInit>& list) {
     for (auto& i : list) {
       qk_def::DoneValue(&i.Value);
       if (i.Expression) FreeExpression(i.Expression);
@@ -309,7 +309,7 @@ bool CActiveX::ReadSelf(DWORD high, char* err) {
           Say(high, err, qk_err_::_Expected_identifier);
           return fail();
         }
-        TPropertyInit init;
+        CPropertyInit init;
         if (!ReadIdentifier(high, err, kMemberNameHigh, init.Name)) return fail();
         if (std::strcmp(init.Name, "end_properties") == 0) {
           if (!ReadSemicolon(high, err)) return fail();
@@ -353,7 +353,7 @@ bool CActiveX::ReadSelf(DWORD high, char* err) {
   }
   CAutomationSite* site = FirstSite();
   Members.BuildPropertyTable(site ? site->Dispatch : nullptr);
-  for (TPropertyInit& init : inits) {
+  for (CPropertyInit& init : inits) {
     std::string fault;
     CPropertyElem* p = Members.FindProperty(kMemberNameHigh, init.Name);
     if (!p) fault = std::string(init.Name) + " - vlastnost ActiveX komponenty neexistuje"_cz;

@@ -685,7 +685,8 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
     case kCmdRemoveAlarmElement: {
       const auto* name = event != nullptr ? static_cast<const char*>(event->Data) : nullptr;
       if (name == nullptr) return true;
-      if (Model.RemoveAlarmElement(name) && Browsing() && PendingOperation == poNone) RestartHistory();
+      if (Model.RemoveAlarmElement(name) && Browsing() && PendingOperation == poNone)
+        ForgetElement(name);
       else if (Browsing() && LowerTree != nullptr) RefreshTree(LowerTree);
       return true;
     }

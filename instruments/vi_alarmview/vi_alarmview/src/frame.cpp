@@ -348,7 +348,7 @@ bool ExpandHeaderMacros(const char* text, const vi_dlg::CPrintSetup& setup, cons
 void PaintHeaderLines(INT y, const vi_dlg::CHeaderFooter& block, DWORD part, INT width,
                       const vi_dlg::CPrintSetup& setup, const char* documentPath) {
   vgr::SetGCTextColor(0);
-  vi_dlg::PrintPartLines(setup, block, part, y, width, documentPath);
+  vi_dlg::PrintPart(setup, block, part, y, width, documentPath);
 }
 
 }  // namespace vi_alarmview

@@ -18,6 +18,7 @@
 #include "vchtool/chtool.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
+#include "vi_dlg/names.h"
 #include "views/vtool.h"
 
 namespace vi_alarmview {
@@ -163,7 +164,7 @@ void CAlarmViewer::ToggleBrowsing() {
     Model.RequestTime = Model.BrowseStart;
     Model.LowerLimit = qk_def::CUTC{NowJD(), qk_def::kNoSequence};
     CloseHistory();
-    if (MainSplitter != nullptr) MainSplitter->SetShown(true, false);
+    SetViewsVisibility(true, false);
     Model.Browsing = 0;
     if (ToolBar != nullptr) ToolBar->Uncheck(kCmdBrowse);
     if (UpperFrame != nullptr) FocusPane(UpperFrame);
@@ -191,7 +192,7 @@ bool CAlarmViewer::OpenHistory() {
   Model.BrowseStart = qk_def::CUTC{NowJD(), 0};
   Model.Browsing = 1;
   ShowLoading();
-  if (MainSplitter != nullptr) MainSplitter->SetShown(true, true);
+  SetViewsVisibility(true, true);
   if (LowerSplitter != nullptr) LowerSplitter->KeepRatio = false;
   Model.ShownStart = qk_def::CUTC{0.0, 0};
   Model.ShownEnd = qk_def::CUTC{0.0, 0};
@@ -210,6 +211,18 @@ bool CAlarmViewer::CloseHistory() {
   }
   if (LowerFrame != nullptr && LowerFrame->Table != nullptr) LowerFrame->Table->ClearRows();
   return true;
+}
+
+void CAlarmViewer::SetViewsVisibility(bool alarms, bool history) {
+  if (MainSplitter != nullptr) MainSplitter->SetShown(alarms, history);
+}
+
+void CAlarmViewer::ForgetElement(const char* name) {
+  qk_expr::CDataElement* element = vi_dlg::IdentifyElement(PCompiler, name);
+  if (element != nullptr && Merger != nullptr) Merger->ForgetDataElement(element, 0);
+  RefreshTree(LowerTree);
+  CloseHistory();
+  OpenHistory();
 }
 
 bool CAlarmViewer::RestartHistory() {
@@ -289,6 +302,7 @@ void CAlarmViewer::GoLast() {
     t->SetWindowStart(Model.SortOrder == kSortAscending ? n - r : 0);
     t->InvalidateView();
   }
+  SetCursorAfterScroll(2);
   LowerFrame->UpdateCursor();
 }
 
@@ -308,7 +322,20 @@ void CAlarmViewer::GoFirst() {
     t->SetWindowStart(Model.SortOrder == kSortDescending ? n - r : 0);
     t->InvalidateView();
   }
+  SetCursorAfterScroll(1);
   LowerFrame->UpdateCursor();
+}
+
+void CAlarmViewer::SetCursorAfterScroll(DWORD kind) {
+  CAlarmSheet* t = LowerFrame != nullptr ? LowerFrame->Table : nullptr;
+  if (t == nullptr) return;
+  // End in ascending order puts the cursor on the newest record at the
+  // window's bottom; every other case on the window's first row (Home in
+  // descending order too, where the oldest record is at the bottom).
+  if (kind == 2 && Model.SortOrder != kSortDescending)
+    LowerFrame->CursorRow = std::max(1, t->Count - t->WindowStart());
+  else
+    LowerFrame->CursorRow = 1;
 }
 
 void CAlarmViewer::PageUp() {

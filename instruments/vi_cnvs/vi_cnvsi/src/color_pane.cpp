@@ -423,11 +423,13 @@ bool CColorsEditPane::StoreCell(DWORD table, DWORD row, DWORD column, const std:
   return changed;
 }
 
+void CColorsEditPane::InvalidateRow(DWORD table, DWORD row) { InvalidateSheetRow(Sheet, table, row); }
+
 void CColorsEditPane::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
                                         qk::BOOLEAN cancel) {
   if (!cancel && editor) {
     const std::string text = PaneEditorText(editor);
-    if (StoreCell(table, row, column, text) && Sheet) Sheet->InvalidateView();
+    if (StoreCell(table, row, column, text)) InvalidateRow(table, row);
   }
   if (editor) {
     editor->Done();

@@ -63,6 +63,14 @@ std::string PaneEditorText(view::CView* editor) {
   return {};
 }
 
+void InvalidateSheetRow(sheetlib::CSheetView* sheet, DWORD table, DWORD row) {
+  if (!sheet) return;
+  vcom::CRect cell;
+  sheet->GetTableCellRect(table, row, 1, cell);
+  if (cell.height <= 0) return;
+  sheet->InvalidateRect(vcore::TRect{cell.x, cell.y, sheet->Rect.w - cell.x, cell.height});
+}
+
 DWORD CExpressionRow::ColumnAt(DWORD offset) const { return SpanColumn(Start, Lengths, 3, offset); }
 
 void CExpressionsEditPane::Init(vi_cnvs::CDraw* instrument) {
@@ -293,11 +301,11 @@ bool CExpressionsEditPane::StoreCell(DWORD row, DWORD column, const std::string&
   return changed;
 }
 
-void CExpressionsEditPane::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CView*& editor,
+void CExpressionsEditPane::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
                                              qk::BOOLEAN cancel) {
   if (!cancel && editor && row >= 1 && row <= Rows.size()) {
     const std::string text = PaneEditorText(editor);
-    if (StoreCell(row, column, text) && Sheet) Sheet->InvalidateView();
+    if (StoreCell(row, column, text)) InvalidateRow(table, row);
   }
   if (editor) {
     editor->Done();

@@ -498,6 +498,25 @@ void CMetafileReader::SelectObject(DWORD type, DWORD index) {
   }
 }
 
+void CMetafileReader::MakeFontInfo(const CRecordFields& f, vgr::TFontInfoEx& info) {
+  std::memset(static_cast<void*>(&info), 0, sizeof info);
+  info.Height = f.I32(kFontAt);
+  info.Width = f.I32(kFontAt + 4);
+  info.Escapement = f.I32(kFontAt + 8);
+  info.Orientation = f.I32(kFontAt + 12);
+  info.Weight = f.I32(kFontAt + 16);
+  const BYTE* b = f.At(kFontAt + 20);
+  info.Italic = b[0], info.Underline = b[1], info.StrikeOut = b[2], info.CharSet = b[3];
+  info.OutPrecision = b[4], info.ClipPrecision = b[5], info.Quality = b[6], info.PitchAndFamily = b[7];
+  char16_t face[kFontFaceChars] = {};
+  std::memcpy(face, f.At(kFontFaceAt), sizeof face);
+  DWORD chars = 0;
+  while (chars < kFontFaceChars && face[chars] != 0) ++chars;
+  DWORD bytes = vgr::kFaceNameSize - 1;
+  if (rtbase::BufWideToAnsi(face, chars, info.FaceName, bytes) == 0) info.FaceName[0] = 0;
+  info.FaceName[vgr::kFaceNameSize - 1] = 0;
+}
+
 bool CMetafileReader::ProcessStateRecord(DWORD type, const BYTE* record, DWORD size) {
   const CRecordFields f(record, size);
   // The fewest bytes of each record.
@@ -605,23 +624,7 @@ bool CMetafileReader::ProcessStateRecord(DWORD type, const BYTE* record, DWORD s
       }
       TMetafileObject& entry = Objects[index];
       entry.Kind = kEntryFont;
-      vgr::TFontInfoEx& info = entry.Font;
-      std::memset(static_cast<void*>(&info), 0, sizeof info);
-      info.Height = f.I32(kFontAt);
-      info.Width = f.I32(kFontAt + 4);
-      info.Escapement = f.I32(kFontAt + 8);
-      info.Orientation = f.I32(kFontAt + 12);
-      info.Weight = f.I32(kFontAt + 16);
-      const BYTE* b = f.At(kFontAt + 20);
-      info.Italic = b[0], info.Underline = b[1], info.StrikeOut = b[2], info.CharSet = b[3];
-      info.OutPrecision = b[4], info.ClipPrecision = b[5], info.Quality = b[6], info.PitchAndFamily = b[7];
-      char16_t face[kFontFaceChars] = {};
-      std::memcpy(face, f.At(kFontFaceAt), sizeof face);
-      DWORD chars = 0;
-      while (chars < kFontFaceChars && face[chars] != 0) ++chars;
-      DWORD bytes = vgr::kFaceNameSize - 1;
-      if (rtbase::BufWideToAnsi(face, chars, info.FaceName, bytes) == 0) info.FaceName[0] = 0;
-      info.FaceName[vgr::kFaceNameSize - 1] = 0;
+      MakeFontInfo(f, entry.Font);
       entry.FontHandle = nullptr;
       break;
     }

@@ -16,6 +16,7 @@
 #include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/group.h"
 #include "views/vdlg.h"
+#include "views/vmenu.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
 
@@ -231,14 +232,22 @@ void CParameterPane::SetAutoApply(bool on) {
   }
 }
 
+void CParameterPane::SetMenuBar(view::CMenuBar* bar) {
+  if (Sheet) Sheet->SetMenuBar(bar);
+}
+
 void CParameterPane::SetObjectList(vlist::CBList* objects) {
   Objects = objects;
+  RebuildTree();
+}
+
+void CParameterPane::RebuildTree() {
   if (Tree) Tree->View->SetRoot(nullptr);
   delete Items;
   Items = nullptr;
-  if (objects) {
+  if (Objects) {
     Items = new CObjectTreeItemList;
-    Items->Fill(objects);
+    Items->Fill(Objects);
   }
   if (Tree) Tree->View->SetRoot(Items);
 }
@@ -309,6 +318,7 @@ bool CParameterPane::Apply() {
     }
     return true;
   }
+  Sheet->SelectFirstError();
   vdlg::DoMessageBox(this, kErrorsCaption, kErrorsText, nullptr, nullptr, vdlg::mbOK,
                      vdlg::miExclamation);
   return false;
@@ -411,6 +421,12 @@ void CParameterWindow::Init(CObjectEditNotifier* notifier) {
   Pane->Resize = view::rsFill;
   Register(Pane);
   Pane->Show();
+  {
+    // Offered to the pane; neither it nor the sheet adds a menu, so the
+    // window keeps none.
+    view::CMenuBar menu;
+    Pane->SetMenuBar(&menu);
+  }
   Pane->FillToolBox(Tools);
   // The bars as high as they came out, the pane in what they leave.
   NewRect(Rect);

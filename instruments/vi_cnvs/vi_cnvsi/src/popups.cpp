@@ -74,12 +74,16 @@ void CFontPopUp::Init(const vcore::TRect& at, const std::string& fontText) {
   vwin::CWindow::Init(at, vwin::wsFrame, "");
   View = new qk_sdiv::CFontView;
   View->Init(vcore::TRect{0, 0, at.w - 2 * kPopUpFrame, 0});
-  View->SetFontString(DWORD(fontText.size()), fontText.c_str());
+  SetFontText(fontText);
   Register(View);
   View->Show();
 }
 
-std::string CFontPopUp::FontText() const { return View ? View->FontText : std::string(); }
+void CFontPopUp::SetFontText(const std::string& text) {
+  if (View) View->SetFontString(DWORD(text.size()), text.c_str());
+}
+
+std::string CFontPopUp::GetFontText() const { return View ? View->FontText : std::string(); }
 
 void CFontPopUp::ReceiveEvent(vcore::TEvent* event) {
   if (PopUpPressOutside(this, event)) {
@@ -109,8 +113,8 @@ bool RunFontPopUp(const vcore::TRect& cell, std::string& fontText) {
   p->Init(ScreenPlace(cell, kFontPopUpWidth, 120), fontText);
   const INT h = (p->View ? p->View->Rect.h : 100) + 2 * kPopUpFrame;
   p->NewRect(ScreenPlace(cell, kFontPopUpWidth, h));
-  const bool taken = RunPopUp(p) == vdlg::cmOK && p->FontText() != fontText;
-  if (taken) fontText = p->FontText();
+  const bool taken = RunPopUp(p) == vdlg::cmOK && p->GetFontText() != fontText;
+  if (taken) fontText = p->GetFontText();
   p->Done();
   delete p;
   return taken;

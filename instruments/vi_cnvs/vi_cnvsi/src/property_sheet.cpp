@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ void CPropertySheet::Build() {
 }
 
 void CPropertySheet::DescribeTree() {
+  ResetRowCache();
   const DWORD handle = NewTableHandle();
   Root->Handle = INT(handle);
   DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
@@ -130,6 +132,7 @@ void CPropertySheet::DescribeTree() {
 
 void CPropertySheet::Redescribe() {
   Pending = false;
+  ResetRowCache();
   if (!Root) return;
   // The selected cell is selected again in its table's new handle.
   CPropertyTable* selected = FindTable(GetSelTable());
@@ -153,6 +156,7 @@ void CPropertySheet::Reset() {
   Clear();
   Root.reset();
   Tables.clear();
+  ResetRowCache();
   NextHandle = 1;
 }
 
@@ -169,11 +173,15 @@ void CPropertySheet::DescribeTableContent(DWORD handle, CPropertyTable* table) {
     if (!r->SubTable) continue;
     const DWORD sub = NewTableHandle();
     r->SubTable->Handle = INT(sub);
-    const DWORD options =
-        kSubTableOptions + ((r->SubTable->EditableList || r->SubTable->Titled) ? kTitledSubTable : 0);
-    DescribeTable(sub, handle, options, PaperColor);
+    DescribeSubTable(sub, handle, r->SubTable.get());
     DescribeTableContent(sub, r->SubTable.get());
   }
+}
+
+void CPropertySheet::DescribeSubTable(DWORD handle, DWORD owner, const CPropertyTable* table) {
+  // An editable list and a titled table show a title row.
+  const DWORD options = kSubTableOptions + ((table->EditableList || table->Titled) ? kTitledSubTable : 0);
+  DescribeTable(handle, owner, options, PaperColor);
 }
 
 void CPropertySheet::DescribeNodeCells(CPropertyTable* table) {
@@ -212,13 +220,78 @@ CPropertyTable* CPropertySheet::FindTable(DWORD handle) const {
   return it == Tables.end() ? nullptr : it->second;
 }
 
+DWORD CPropertySheet::GetColumnOptions(DWORD handle, DWORD column) const {
+  const CPropertyTable* t = FindTable(handle);
+  return t && column >= 1 && column <= 3 ? t->Columns[column - 1].Options : 0;
+}
+
+bool CPropertySheet::SelectFirstError() {
+  if (!Root) return false;
+  CPropertyTable* holder = nullptr;
+  const CPropertyRow* first = nullptr;
+  // Depth first: a row, then the rows of its sub-table, then the next row.
+  auto find = [&](auto&& self, CPropertyTable* table) -> bool {
+    for (auto& r : table->Rows) {
+      if (r->HasError()) {
+        holder = table;
+        first = r.get();
+        return true;
+      }
+      if (r->SubTable && self(self, r->SubTable.get())) return true;
+    }
+    return false;
+  };
+  if (!find(find, Root.get()) || holder->Handle < 0) return false;
+  DWORD n = 0;
+  for (auto& r : holder->Rows) {
+    if (SheetVisible(*r)) ++n;
+    if (r.get() == first) break;
+  }
+  const DWORD handle = DWORD(holder->Handle);
+  if (holder != Root.get() && !IsTableExpanded(handle)) ExpandTable(handle);
+  return SelTableCell(handle, n, 1) != 0;
+}
+
+void CPropertySheet::SetCellError(DWORD table, DWORD row, DWORD column, const std::string& text) {
+  CPropertyRow* r = FindRow(table, row);
+  if (!r) return;
+  r->SetError(column, text);
+  if (column >= 1 && column <= 3)
+    Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+}
+
 CPropertyRow* CPropertySheet::FindRow(DWORD handle, DWORD n) {
   CPropertyTable* t = FindTable(handle);
   if (!t || n == 0) return nullptr;
+  size_t i = 0;
   DWORD visible = 0;
-  for (auto& r : t->Rows)
-    if (SheetVisible(*r) && ++visible == n) return r.get();
+  if (CacheNumber != 0 && CacheTable == handle && CacheIndex < t->Rows.size()) {
+    if (n == CacheNumber) return t->Rows[CacheIndex].get();
+    if (n == CacheNumber + 1) {
+      i = CacheIndex + 1;
+      visible = CacheNumber;
+    }
+  }
+  for (; i < t->Rows.size(); ++i)
+    if (SheetVisible(*t->Rows[i]) && ++visible == n) {
+      CacheTable = handle;
+      CacheNumber = n;
+      CacheIndex = i;
+      return t->Rows[i].get();
+    }
   return nullptr;
+}
+
+void CPropertySheet::DeleteSubTable(CPropertyTable* table) {
+  if (!table) return;
+  for (auto& r : table->Rows)
+    if (r->SubTable) DeleteSubTable(r->SubTable.get());
+  if (table->Handle < 0) return;
+  const DWORD handle = DWORD(table->Handle);
+  DeleteTable(handle, true, false);
+  Tables.erase(handle);
+  table->Handle = -1;
+  ResetRowCache();
 }
 
 void CPropertySheet::Send(DWORD command, void* data) { RaiseToOwners(this, command, data); }
@@ -450,6 +523,7 @@ qk::BOOLEAN CPropertySheet::DS_AppendRow(qk::DWORD table) {
   CPropertyRow* parent = ParentOf(t);
   if (!t || !parent || !t->AppendRow(parent)) return false;
   Pending = true;
+  ResetRowCache();
   RowChanged(parent);
   return true;
 }
@@ -461,6 +535,7 @@ qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
   CPropertyRow* made = t->InsertRowNumber(Instrument, parent, row);
   if (!made) return false;
   Pending = true;
+  ResetRowCache();
   RowChanged(made->Type == pvtNumber ? parent : made);
   return true;
 }
@@ -468,8 +543,14 @@ qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
 qk::BOOLEAN CPropertySheet::DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) {
   CPropertyTable* t = FindTable(table);
   CPropertyRow* parent = ParentOf(t);
-  if (!t || !parent || !t->DeleteRowNumber(parent, row)) return false;
+  std::vector<std::unique_ptr<CPropertyRow>> removed;
+  if (!t || !parent || !t->DeleteRowNumber(parent, row, &removed)) return false;
+  // The sheet forgets the rows' tables before the rows go.
+  for (auto& r : removed)
+    if (r->SubTable) DeleteSubTable(r->SubTable.get());
+  removed.clear();
   Pending = true;
+  ResetRowCache();
   RowChanged(parent);
   return true;
 }
@@ -578,9 +659,8 @@ qk::BOOLEAN CPropertySheet::DS_ReadCellData(qk::DWORD table, qk::DWORD row, qk::
 
 void CPropertySheet::PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
                                qk::BOOLEAN selected) {
-  CPropertyTable* t = FindTable(table);
   CPropertyRow* r = FindRow(table, row);
-  const bool own = t && column >= 1 && column <= 3 && (t->Columns[column - 1].Options & kColumnOwnerPainted);
+  const bool own = (GetColumnOptions(table, column) & kColumnOwnerPainted) != 0;
   const bool painted = r && !r->Placeholder() &&
                        ((r->Type == pvtLineStyle || r->Type == pvtPattern) ||
                         (r->Type == pvtColor && column == 2 && !(r->State & kRowNoSwatch)) ||
@@ -772,6 +852,7 @@ void CPropertySheet::CommitIfPlaceholder(DWORD table, CPropertyRow* row) {
   if (t->CommitPlaceholder(Instrument, parent, row)) {
     t->AppendRow(parent);
     Pending = true;
+    ResetRowCache();
     RowChanged(parent);
   }
 }
@@ -800,6 +881,7 @@ bool CPropertySheet::TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnv
     row->BuildColorChanges(Instrument, &copy, changeId);
     copy.FreeChanges(Instrument);
     Pending = true;
+    ResetRowCache();
     return true;
   };
   if (entry) {
@@ -820,6 +902,7 @@ bool CPropertySheet::TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnv
 
 void CPropertySheet::RedescribeNodeCells() {
   if (!Root) return;
+  ResetRowCache();
   ReadSheetExpanded(Root.get());
   DeleteNodeCells();
   DescribeNodeCells(Root.get());
@@ -958,8 +1041,8 @@ bool CPropertySheet::StoreCellEditorData(DWORD table, DWORD row, DWORD column, v
       checked = true;
     }
   }
-  if (checked && column >= 1 && column <= 3)
-    Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+  // The check's verdict, an empty text for a valid entry.
+  if (checked && column >= 1 && column <= 3) SetCellError(table, row, column, std::string(r->Errors[column - 1]));
   if (changed) RowChanged(r);
   return true;
 }

@@ -6,7 +6,9 @@
 // are appearance_rows.cpp.
 #include "vi_cnvsi/property_tree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
@@ -593,24 +595,25 @@ CPropertyRow* CPropertyTable::InsertRowNumber(vi_cnvs::CDrawHost* instrument, CP
   return nullptr;
 }
 
-bool CPropertyTable::DeleteRowNumber(CPropertyRow* parent, size_t row) {
+bool CPropertyTable::DeleteRowNumber(CPropertyRow* parent, size_t row,
+                                     std::vector<std::unique_ptr<CPropertyRow>>* removed) {
   if (!parent || row < 1 || row > Rows.size() || !EditableList) return false;
   const size_t at = row - 1;
   const CPropertyRow* r = Rows[at].get();
   if (r->Placeholder() || (r->State & kRowReadOnly)) return false;
+  size_t first = at, count = 1;
   if (parent->Type == pvtVertexList) {
-    const size_t x = at - at % 2;
-    if (x + 1 >= Rows.size() || Rows[x + 1]->Placeholder()) return false;
-    Rows.erase(Rows.begin() + std::ptrdiff_t(x), Rows.begin() + std::ptrdiff_t(x + 2));
-    parent->Renumber(x < Rows.size() ? Rows[x].get() : nullptr);
-    return true;
+    first = at - at % 2;
+    count = 2;
+    if (first + 1 >= Rows.size() || Rows[first + 1]->Placeholder()) return false;
+  } else if (r->Type != pvtColor && r->Type != pvtColorChange) {
+    return false;
   }
-  if (r->Type == pvtColor || r->Type == pvtColorChange) {
-    Rows.erase(Rows.begin() + std::ptrdiff_t(at));
-    parent->Renumber(at < Rows.size() ? Rows[at].get() : nullptr);
-    return true;
-  }
-  return false;
+  const auto begin = Rows.begin() + std::ptrdiff_t(first), end = begin + std::ptrdiff_t(count);
+  if (removed) std::move(begin, end, std::back_inserter(*removed));
+  Rows.erase(begin, end);
+  parent->Renumber(first < Rows.size() ? Rows[first].get() : nullptr);
+  return true;
 }
 
 bool CPropertyTable::CommitPlaceholder(vi_cnvs::CDrawHost* instrument, CPropertyRow* parent, CPropertyRow* row) {
@@ -647,7 +650,7 @@ std::unique_ptr<CPropertyTable> CPropertyCollector::Collect(vi_cnvso::CDrawObjec
   auto root = std::make_unique<CPropertyTable>();
   if (!object) return root;
   Object = object;
-  Stack.assign(1, root.get());
+  Stack.assign(1, CTableStackElem{root.get()});
   object->DescribeProperties(vi_cnvso::kLevelTop, this);
   Stack.clear();
   Object = nullptr;
@@ -746,7 +749,7 @@ void CPropertyCollector::AddRow(DWORD rowId, DWORD valueKind, void* value, DWORD
     default:  // none, a header, or a kind no object announces
       break;
   }
-  CPropertyTable* top = Stack.back();
+  CPropertyTable* top = Stack.back().Table;
   top->Append(std::move(owned));
   if ((flags & kPropHasChildren) && valueKind != pkAppearance && valueKind != pkVertexList) {
     auto sub = std::make_unique<CPropertyTable>();
@@ -760,7 +763,7 @@ void CPropertyCollector::AddRow(DWORD rowId, DWORD valueKind, void* value, DWORD
     sub->Columns[0].SheetFlags = 1;
     CPropertyTable* table = sub.get();
     row.SubTable = std::move(sub);
-    Stack.push_back(table);
+    Stack.push_back(CTableStackElem{table});
     if (Object) Object->DescribeProperties(rowId, this);
     Stack.pop_back();
   }

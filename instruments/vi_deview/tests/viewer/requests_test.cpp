@@ -12,6 +12,7 @@
 #include "vchart/axis.h"
 #include "viewer_host.h"
 #include "vi_deview/chartwindow.h"
+#include "vi_dlg/groups.h"
 #include "vi_dlg/requests.h"
 
 namespace vi_deview_test {
@@ -306,6 +307,23 @@ TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
   model->Title.Frame = 1;
   model->Legend.Position = vchart::kLegendDown;
   model->FlagWord = csPrintCopy | csSuspended;
+  // The edited active group holds the first series only.
+  vchart::CSeries* kept = nullptr;
+  vchart::CSeries* gone = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, kept));
+  ASSERT_TRUE(v.chart.Series->GetAt(1, gone));
+  const std::string goneName = gone->Name;
+  const INT goneIndex = gone->ArrayIndex;
+  qk_expr::CDataElement* const goneElement = static_cast<vi_deviewdl::CViewerSeries*>(gone)->Element;
+  const std::string keptName = kept->Name;
+  qk_expr::CDataElement* const keptElement = static_cast<vi_deviewdl::CViewerSeries*>(kept)->Element;
+  shown.f->merger->Forgotten.clear();
+  ASSERT_NE(model->Groups, nullptr);
+  if (model->Groups->count == 0) model->Groups->Append(new vi_dlg::CViewerGroup);
+  model->ActiveGroup = 1;
+  vchart::CGroupItemList& entries = model->Groups->GroupAt(1)->EnsureItems();
+  entries.Clear();
+  entries.SetItem(kept->Name, kept->ArrayIndex, "", "", "", 2, -1);
   vchart::CChart* object = model;
   const std::uint64_t before = v.chartWindow->Serial();
   const DWORD seriesBefore = v.chart.Series->count;
@@ -324,7 +342,12 @@ TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
   EXPECT_EQ(v.chart.Title.Frame, 1);
   EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendDown);
   EXPECT_EQ(v.chart.FlagWord & (csPrintCopy | csSuspended), 0u) << "the viewer's own flags, not the copy's";
-  EXPECT_EQ(v.chart.Series->count, seriesBefore) << "the series of the active group";
+  EXPECT_EQ(v.chart.Series->count, seriesBefore - 1) << "the series of the edited active group";
+  EXPECT_NE(v.chart.Series->FindSeries(keptName.c_str(), 0), nullptr);
+  EXPECT_EQ(v.chart.Series->FindSeries(goneName.c_str(), goneIndex), nullptr) << "the one that left is gone";
+  EXPECT_EQ(shown.f->merger->Forgotten, std::vector<qk_expr::CDataElement*>{goneElement})
+      << "the merger forgets the series that left, and only that one";
+  EXPECT_NE(goneElement, keptElement);
   ASSERT_NE(v.chartWindow, nullptr);
   EXPECT_NE(v.chartWindow->Serial(), before) << "the windows made again";
   EXPECT_EQ(CCountedCopy::Released, 1);

@@ -133,6 +133,8 @@ class CTestMerger : public qk_data::CHistoricalValueMerger {
   int Calls[kReads] = {};
   int Locks = 0, Unlocks = 0;
   DWORD LockedGroup = qk_data::kNoMergerHandle;
+  // The elements the viewer had it forget, in order.
+  std::vector<qk_expr::CDataElement*> Forgotten;
   bool Injected[kReads] = {};
   DWORD Answer[kReads] = {};
 
@@ -151,6 +153,10 @@ class CTestMerger : public qk_data::CHistoricalValueMerger {
   }
   DWORD GetRangeOfValues(DWORD group, qk_data::CMergerValueInfo& info) override {
     return Scripted(kRange, [&] { return CHistoricalValueMerger::GetRangeOfValues(group, info); });
+  }
+  void ForgetDataElement(qk_expr::CDataElement* element, INT index) override {
+    Forgotten.push_back(element);
+    CHistoricalValueMerger::ForgetDataElement(element, index);
   }
   DWORD Lock() override {
     ++Locks;

@@ -148,6 +148,53 @@ TEST_F(ViewerTable, ViewsRemadeForTheTableDuringTheChartsFirstRead) {
   EXPECT_FALSE(v.GetPartVisible("title")) << "applied at once";
 }
 
+// A title wanted after the window was made without one gets its view, in
+// table mode as in chart mode; while a read is busy the window follows
+// the title bit by the refresh request, put at the queue's front.
+TEST_F(ViewerTable, ATitleShownLaterGetsItsViewInBothModes) {
+  CCountingViewer& v = *f->viewer;
+  std::strcpy(v.chart.Title.Text, "Kotel");
+  v.chart.Content &= ~vchart::kContentTitle;
+  ASSERT_NO_FATAL_FAILURE(ToTable());
+  ASSERT_TRUE(f->PumpIdle());
+  ASSERT_FALSE(v.Busy());
+  ASSERT_EQ(Table().TitleView, nullptr);
+  EXPECT_FALSE(v.TitleViewCheck());
+  const INT paneTop = Table().Pane->Rect.y;
+  v.SetPartVisible("title", true);
+  ASSERT_NE(Table().TitleView, nullptr) << "made for the wanted title";
+  EXPECT_TRUE(v.TitleViewCheck());
+  EXPECT_TRUE(v.GetPartVisible("title"));
+  EXPECT_GT(Table().TitleView->Rect.h, 0);
+  EXPECT_GT(Table().Pane->Rect.y, paneTop) << "the rows below the title";
+  v.chart.FlagWord |= csBusy;
+  v.SetPartVisible("title", false);
+  ASSERT_EQ(v.requestQueue->count, 1u);
+  EXPECT_EQ(v.requestQueue->Head()->Command, rqRefresh);
+  EXPECT_FALSE(v.GetPartVisible("title"));
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  EXPECT_TRUE(v.requestQueue->IsEmpty());
+  EXPECT_EQ(Table().TitleView, nullptr);
+  EXPECT_EQ(Table().Pane->Rect.y, paneTop) << "the rows up again";
+  // Chart mode: the title made and dropped with the panel's view.
+  v.chart.ViewMode = 0;
+  v.DestroyViews();
+  v.CreateViews();
+  ASSERT_TRUE(f->PumpIdle());
+  ASSERT_FALSE(v.Busy());
+  ASSERT_NE(v.chartWindow, nullptr);
+  ASSERT_NE(v.chartWindow->Panel, nullptr);
+  EXPECT_EQ(v.chartWindow->Panel->Title, nullptr);
+  v.SetPartVisible("title", true);
+  EXPECT_NE(v.chartWindow->Panel->Title, nullptr);
+  EXPECT_TRUE(v.TitleViewCheck());
+  v.SetPartVisible("title", false);
+  ASSERT_TRUE(f->PumpIdle());
+  EXPECT_EQ(v.chartWindow->Panel->Title, nullptr);
+  EXPECT_FALSE(v.TitleViewCheck());
+}
+
 // The live read of a table starts at the row after its first shown row:
 // values archived late for the shown rows below it fill their cells on the
 // next page read; one for the first shown row itself is not read again.

@@ -595,7 +595,9 @@ DWORD CChartPanel::GetTitlePosition() const { return Chart != nullptr ? Chart->T
 
 void CChartPanel::ShowTitle(bool shown) {
   if (Chart == nullptr) return;
-  if (shown == IsTitleShown() && Title != nullptr) return;
+  // The bit may be set or cleared already (by the chart's owner): the view
+  // follows it all the same.
+  if (shown == IsTitleShown() && (Title != nullptr) == shown) return;
   if (shown) {
     Chart->Content |= kContentTitle;
     if (Title == nullptr) {

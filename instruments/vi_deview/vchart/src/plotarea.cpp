@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "vchart/commands.h"
+#include "vchart/measure.h"
 #include "vchart/window.h"
 #include "vchtool/chtool.h"
 #include "views/vcore.h"
@@ -386,6 +387,13 @@ void CPlotArea::UpdateValuePositions() {
   if (Chart != nullptr) UpdateSamplePositions(*Chart, false, true);
 }
 
+void CPlotArea::ShiftPositions(INT delta) {
+  if (Chart == nullptr || Chart->Running == 0 || Chart->Series == nullptr) return;
+  qk_main::StartSingleMeasuring(kShiftMeasure, kPaintOwner);
+  Chart->Series->ShiftPixelsAll(delta);
+  qk_main::StopSingleMeasuring(true, kShiftMeasure, kPaintOwner);
+}
+
 void CPlotArea::ShiftTime(double seconds, bool shift) {
   if (Chart == nullptr) return;
   CTimeAxis& ta = Chart->TimeAxis;
@@ -400,7 +408,7 @@ void CPlotArea::ShiftTime(double seconds, bool shift) {
   if (pixels == 0) return;
   for (CPlotView* v : Views) v->ScrollPlot(pixels);
   if (shift) {
-    if (Chart->Series != nullptr) Chart->Series->ShiftPixelsAll(-pixels);
+    ShiftPositions(-pixels);
   } else {
     UpdateTimePositions();
   }
@@ -578,7 +586,7 @@ void CPlotArea::Drag(vcore::TEvent* event) {
         ShowCursorLine();
       }
       bool ended = false;
-      pending = ShowValueBox(tip, e, ended);
+      pending = ShowValueTip(tip, e, ended);
       if (ended) break;
     }
   }
@@ -628,7 +636,7 @@ bool CPlotArea::PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y) {
   return true;
 }
 
-bool CPlotArea::ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
+bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
   const bool vertical = Vertical(*Chart);
   INT x = event.X(), y = event.Y;
   CPlotView* view = ViewAt(x, y);

@@ -61,10 +61,10 @@ void PageChartSize(const vi_dlg::CPrintSetup& setup, INT areaW, INT areaH, INT v
 void PaintHeaderFooter(const vi_dlg::CPrintSetup& setup, INT width, INT footerTop, const char* fileName) {
   if (setup.Header.Visible != 0)
     for (DWORD part = 0; part < vi_dlg::kPrintParts; ++part)
-      vi_dlg::PrintPartLines(setup, setup.Header, part, kPrintFrameTop, width, fileName);
+      vi_dlg::PrintPart(setup, setup.Header, part, kPrintFrameTop, width, fileName);
   if (setup.Footer.Visible != 0)
     for (DWORD part = 0; part < vi_dlg::kPrintParts; ++part)
-      vi_dlg::PrintPartLines(setup, setup.Footer, part, footerTop + kPrintFrameTop, width, fileName);
+      vi_dlg::PrintPart(setup, setup.Footer, part, footerTop + kPrintFrameTop, width, fileName);
 }
 
 }  // namespace

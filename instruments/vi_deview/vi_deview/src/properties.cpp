@@ -139,9 +139,7 @@ void CViewer::SetPartVisible(const char* path, bool on) {
     if (chartShown) chartWindow->ShowLegend(on);
     else setBit(bit);
   } else if (bit == vchart::kContentTitle) {
-    if (chartShown) chartWindow->ShowTitle(on);
-    else if (chart.ViewMode != 0 && tablePane != nullptr) tablePane->ShowTitle(on);
-    else setBit(bit);
+    ShowTitle(on);
   } else if (bit == vchart::kContentToolBar) {
     if (was != on) SetToolBarVisible(on);
   } else if (bit == vchart::kContentScrollBar || bit == vchart::kContentXAxis || bit == vchart::kContentYAxis) {

@@ -761,8 +761,9 @@ void CViewer::FinishBrowse() {
     PlaceTableRows();
   }
   if ((readFlags & rfBrowseShown) != 0) {
-    InvalidateView();
+    UpdateBrowseDisplay();
   } else {
+    BeginBrowseDisplay();
     readFlags |= rfBrowseShown;
   }
   pendingRequest = prNone;
@@ -778,6 +779,20 @@ void CViewer::FinishBrowse() {
     BrowseToTime(savedView.WindowStart, 3, 0);
   }
   if (requestQueue != nullptr && !requestQueue->IsEmpty()) PostCommand(this, vcore::evCommand, cmProcessRequests);
+}
+
+void CViewer::BeginBrowseDisplay() {
+  if (chart.ViewMode != 0) {
+    if (tablePane != nullptr) tablePane->RefreshTable();
+  } else if (chartWindow != nullptr) {
+    chartWindow->UpdateToolState();
+  }
+  UpdateBrowseDisplay();
+}
+
+void CViewer::UpdateBrowseDisplay() {
+  InvalidateView();
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->UpdateValuesWindow();
 }
 
 void CViewer::InitBrowseWindow() {

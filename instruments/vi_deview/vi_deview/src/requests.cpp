@@ -168,8 +168,12 @@ void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
   if (chart.BrowseMode != 0) LeaveBrowseMode();
   HideLostMessage();
   DestroyViews();
-  // Everything but the series and the viewer's own state: the series
-  // follow the edited groups below.
+  // Everything but the series and the viewer's own state. The viewer's
+  // series are not replaced by the edited model's (emptied) list: the
+  // group's series are loaded below over the viewer's own, and the purge
+  // lets the merger forget exactly those that left the group. Replacing
+  // the list would drop the old series without the merger forgetting them,
+  // and it would go on reading them.
   const DWORD flags = chart.FlagWord;
   const DWORD operation = chart.RunState;
   edited->CopyTo(chart);
@@ -183,11 +187,12 @@ void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
   copy->Done();
   delete copy;
   copy = nullptr;
-  chart.MergeGroup();
-  if (merger != nullptr) {
-    chart.PurgeSeries(merger);
-    chart.RegisterSeries(merger, false);
-  }
+  chart.ActivateGroup(true);
+  chart.PurgeSeries(merger);
+  chart.RegisterSeries(merger, false);
+  // Bound to the axes once the series that went are gone: the axes chain
+  // their series, and the legend and the plots walk those chains.
+  chart.BindSeriesToAxes();
   RemakeViewsSuspended(kCommandIdle);
 }
 
@@ -259,14 +264,37 @@ void CViewer::ShowWindowPart(DWORD part, bool shown) {
 }
 
 void CViewer::RefreshWindow() {
+  const bool title = (chart.Content & vchart::kContentTitle) != 0;
   if (chart.ViewMode != 0) {
     if (tablePane != nullptr) {
-      tablePane->RelayoutTitle();
+      tablePane->ShowTitle(title);
       tablePane->InvalidateView();
     }
     return;
   }
-  if (chartWindow != nullptr) chartWindow->InvalidateView();
+  if (chartWindow != nullptr) {
+    chartWindow->ShowTitle(title);
+    chartWindow->InvalidateView();
+  }
+}
+
+bool CViewer::TitleViewCheck() const {
+  if (chart.ViewMode != 0) return tablePane != nullptr && tablePane->TitleView != nullptr;
+  return chartWindow != nullptr && chartWindow->Panel != nullptr && chartWindow->Panel->Title != nullptr;
+}
+
+void CViewer::ShowTitle(bool on) {
+  // The bit alone does not say that the title is there: a window made
+  // while it was clear has no title view. So nothing is left to do only
+  // when the window of the mode holds a title view exactly when the title
+  // is wanted, in both modes alike; asking in table mode for a missing
+  // title view instead would leave a wanted title unshown.
+  const bool shown = (chart.Content & vchart::kContentTitle) != 0;
+  if (shown == on && TitleViewCheck() == on) return;
+  if (on) chart.Content |= vchart::kContentTitle;
+  else chart.Content &= ~vchart::kContentTitle;
+  if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) requestQueue->PostCard(rqRefresh, 0, true);
+  else RefreshWindow();
 }
 
 void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {

@@ -7,13 +7,16 @@
 #include <cstring>
 
 #include "vi_deviewdl/chart.h"
+#include "vi_dlg/duration.h"
 
 namespace vi_deview {
 
 qk_def::CUTC TRowCell::Time() const {
+  DWORD words[3] = {};
+  static_assert(sizeof words <= sizeof Text, "a time stamp fits the cell");
+  std::memcpy(words, Text, sizeof words);
   qk_def::CUTC t;
-  std::memcpy(&t.JulianDate, Text, sizeof t.JulianDate);
-  std::memcpy(&t.Sequence, Text + sizeof t.JulianDate, sizeof t.Sequence);
+  vi_dlg::SetUTCWords(t, words[0], words[1], words[2]);
   return t;
 }
 

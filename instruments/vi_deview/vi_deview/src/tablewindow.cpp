@@ -68,17 +68,19 @@ void CViewerTableWindow::Init(const view::TRect& rect, ::CDataViewerChart* chart
   BuildToolBox();
   Buffer = new CViewerRowBuffer;
   Buffer->Init(chart);
-  if ((chart->Content & vchart::kContentTitle) != 0) {
-    TitleView = new vchart::CChartTitleView;
-    const INT top = ToolBoxShown() ? ToolBox->Rect.h : 0;
-    TitleView->Init(view::TRect{0, top, kNewTitleSide, kNewTitleSide}, chart);
-    RegisterFirst(TitleView);
-    view::TRect r;
-    if (GetTitleRect(r)) TitleView->NewRect(r);
-  }
+  if ((chart->Content & vchart::kContentTitle) != 0) MakeTitleView();
   Pane = new CViewerTablePane;
   Pane->Init(PaneRect(), this, chart, Buffer);
   RegisterFirst(Pane);
+}
+
+void CViewerTableWindow::MakeTitleView() {
+  TitleView = new vchart::CChartTitleView;
+  const INT top = ToolBoxShown() ? ToolBox->Rect.h : 0;
+  TitleView->Init(view::TRect{0, top, kNewTitleSide, kNewTitleSide}, Chart);
+  RegisterFirst(TitleView);
+  view::TRect r;
+  if (GetTitleRect(r)) TitleView->NewRect(r);
 }
 
 void CViewerTableWindow::Done() {
@@ -303,14 +305,25 @@ void CViewerTableWindow::SetInstrument(CViewer* viewer) { Instrument = viewer; }
 
 void CViewerTableWindow::ShowTitle(bool show) {
   if (Chart == nullptr) return;
-  const bool bit = (Chart->Content & vchart::kContentTitle) != 0;
-  if (bit == show) return;
   if (show) {
     Chart->Content |= vchart::kContentTitle;
-  } else {
-    Chart->Content &= ~vchart::kContentTitle;
+    if (TitleView == nullptr) {
+      MakeTitleView();
+      NewRect(Rect);
+      InvalidateView();
+      return;
+    }
+    RelayoutTitle();
+    return;
   }
-  RelayoutTitle();
+  // A title view sizes itself from its texts: hidden, it goes.
+  Chart->Content &= ~vchart::kContentTitle;
+  if (TitleView == nullptr) return;
+  view::CView* title = TitleView;
+  TitleView = nullptr;
+  RemoveView(title);
+  NewRect(Rect);
+  InvalidateView();
 }
 
 vchart::CLabelView* CViewerTableWindow::ShowLabel(const char* text) {

@@ -72,17 +72,6 @@ const TRowDefault* RowDefaults() {
   return rows;
 }
 
-void RegisterSection(qk_expr::CExpressionEngine* engine, const char* mask, bool all, const qk_clnt::TAttributeSet& set) {
-  qk_expr::TSectionParseData cursor;
-  qk_expr::CIdSection* section = nullptr;
-  for (bool s = vi_dlg::FindSectionByMask(cursor, vi_dlg::kMaskSectionKind, vi_dlg::kMaskSectionAny, 0, 0, mask,
-                                          engine, section);
-       s; s = vi_dlg::FindNextSectionByMask(cursor, mask, engine, section)) {
-    if (auto* ds = dynamic_cast<qk_expr::CDataElementSection*>(section)) ds->RegisterInternallyUsedAttributes(set);
-    if (!all) return;
-  }
-}
-
 }  // namespace
 
 // --- CViewerChart ----------------------------------------------------------------------------
@@ -127,18 +116,32 @@ void CViewerChart::SetActiveGroup(DWORD number) {
 
 void CViewerChart::SetWindowStart(double date) { TimeAxis.SetStart(date); }
 
-bool CViewerChart::BrowsePrevPage() {
+bool CViewerChart::BrowseBackBy(std::int64_t ms) {
   const double first = Browse.FirstData.JulianDate;
   if (!(TimeAxis.Start.JulianDate > first)) return false;
-  double start = vchtool::JDAdd(0, TimeAxis.Start.JulianDate, -TimeAxis.IntervalMs);
+  double start = vchtool::JDAdd(0, TimeAxis.Start.JulianDate, -ms);
   if (start < first) start = vchtool::JDFloorToStep(first, TimeAxis.ScrollStep);
   TimeAxis.MoveTo(start);
   return true;
 }
 
+bool CViewerChart::BrowsePrevPage() {
+  return BrowseBackBy(TimeAxis.IntervalMs);
+}
+
+bool CViewerChart::BrowsePrevStep() {
+  return BrowseBackBy(TimeAxis.ScrollStep);
+}
+
 bool CViewerChart::BrowseNextPage() {
   if (!(TimeAxis.End.JulianDate < Browse.LastData.JulianDate)) return false;
   TimeAxis.MoveTo(TimeAxis.End.JulianDate);
+  return true;
+}
+
+bool CViewerChart::BrowseNextStep() {
+  if (!(TimeAxis.End.JulianDate < Browse.LastData.JulianDate)) return false;
+  TimeAxis.MoveTo(vchtool::JDAdd(0, TimeAxis.Start.JulianDate, TimeAxis.ScrollStep));
   return true;
 }
 
@@ -191,13 +194,13 @@ void CViewerChart::RegisterUsedAttributes(const std::uint8_t (&attributes)[kAttr
   static_assert(sizeof set.bits == kAttributeSetBytes, "the core's attribute set");
   std::memcpy(set.bits, attributes, kAttributeSetBytes);
   if (UserRights == kRightsAll) {
-    RegisterSection(Engine, "*", true, set);
+    vi_dlg::RegisterSectionAttributes(Engine, "*", set);
     return;
   }
   auto sectionOf = [&](const char* name) {
     char section[vi_dlg::kSectionNameHigh + 2] = {}, element[vi_dlg::kSectionNameHigh + 2] = {};
     vchtool::SplitQualifiedName(name, vi_dlg::kSectionNameHigh, section, vi_dlg::kSectionNameHigh, element);
-    RegisterSection(Engine, section, vi_dlg::IsMask(section), set);
+    vi_dlg::RegisterSectionAttributes(Engine, section, set);
   };
   if (Groups != nullptr)
     for (vlist::CListElem* g = Groups->first; g != nullptr; g = g->next)
@@ -206,7 +209,7 @@ void CViewerChart::RegisterUsedAttributes(const std::uint8_t (&attributes)[kAttr
   if (UserRights == kRightsMask)
     for (vlist::CListElem* e = Masks.first; e != nullptr; e = e->next) {
       const char* mask = static_cast<vi_dlg::CMaskItem*>(e)->SectionMask;
-      RegisterSection(Engine, mask, vi_dlg::IsMask(mask), set);
+      vi_dlg::RegisterSectionAttributes(Engine, mask, set);
     }
 }
 
@@ -478,7 +481,7 @@ void CDataViewerChart::StoreGroup() {
     }
 }
 
-void CDataViewerChart::CollectUnresolvedEntries() {
+void CDataViewerChart::AddGroupElementsToMaskList() {
   if (Groups == nullptr) return;
   for (vlist::CListElem* g = Groups->first; g != nullptr; g = g->next) {
     const vchart::CGroupItemList* items = vchart::GroupOf(g)->Items;

@@ -112,6 +112,20 @@ void PlaceRectOnScreen(view::TRect& rect, INT anchorX, INT anchorY, INT anchorWi
   rect = view::TRect{x, y, width, height};
 }
 
+void CDialogToolButton::NewRect(const view::TRect& rect) {
+  vtool::CToolButton::NewRect(rect);
+  INT w = 0, h = 0;
+  if (Icon != nullptr) vgr::GetIconSize(Icon, w, h);
+  IconY = (Rect.h - h) / 2;
+}
+
+void SetUTCWords(qk_def::CUTC& stamp, DWORD first, DWORD second, DWORD third) {
+  static_assert(sizeof stamp.JulianDate == 2 * sizeof(DWORD), "a Julian date of two words");
+  const DWORD date[2] = {first, second};
+  std::memcpy(&stamp.JulianDate, date, sizeof stamp.JulianDate);
+  stamp.Sequence = third;
+}
+
 INT CompareRealCard(double a, DWORD ca, double b, DWORD cb) {
   if (a < b) return -1;
   if (a > b) return 1;

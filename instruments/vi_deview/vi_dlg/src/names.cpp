@@ -12,6 +12,8 @@
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/section.h"
+#include "qk_net/adpdata.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
@@ -180,6 +182,18 @@ void ForEachMaskMatchImpl(qk_expr::CExpressionEngine* engine, const char* mask,
     for (bool e = FindElementByMask(elementMask, section, engine, element); e;
          e = FindNextElementByMask(elementMask, section, engine, element))
       if (!f(context, sectionName.c_str(), NameOf(element).c_str())) return;
+  }
+}
+
+void RegisterSectionAttributes(qk_expr::CExpressionEngine* engine, const char* section,
+                               const qk_clnt::TAttributeSet& set) {
+  const bool every = IsMask(section);
+  qk_expr::TSectionParseData cursor;
+  qk_expr::CIdSection* found = nullptr;
+  for (bool s = FindSectionByMask(cursor, kMaskSectionKind, kMaskSectionAny, 0, 0, section, engine, found); s;
+       s = FindNextSectionByMask(cursor, section, engine, found)) {
+    if (auto* ds = dynamic_cast<qk_expr::CDataElementSection*>(found)) ds->RegisterInternallyUsedAttributes(set);
+    if (!every) return;
   }
 }
 

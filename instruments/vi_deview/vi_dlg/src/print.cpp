@@ -335,8 +335,7 @@ bool ExpandPrintLine(const CPrintSetup& setup, const CPrintLine& line, const cha
   return true;
 }
 
-INT PrintPartLines(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width,
-                   const char* fileName) {
+INT PrintPart(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width, const char* fileName) {
   if (part >= kPrintParts) return y;
   vgr::SetGCTextJustify(kPrintJustify[part]);
   char text[sizeof CPrintLine::Text] = {};

@@ -230,7 +230,7 @@ void ChooseGroup(CViewer& v, bool dialog) {
   delete copy;
 }
 
-DWORD RunPopupMenu(CViewer& v) {
+DWORD PopupMenu(CViewer& v) {
   view::CPopUpMenu menu;
   if (!FillPopupMenu(v, menu)) {
     menu.DeallocateItems();
@@ -258,7 +258,7 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     }
   }
   if (event->Kind == kMousePress && event->Button() == kRightButton && AccessAllowed()) {
-    if (const DWORD command = RunPopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
+    if (const DWORD command = PopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
     view::CEventHandler::StopEvent(event);
   }
   if (event->Kind != kCommandEvent && event->Kind != kDeferredEvent) {
@@ -317,7 +317,7 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       break;
     case cmMenu:
       if (AccessAllowed())
-        if (const DWORD command = RunPopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
+        if (const DWORD command = PopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
       break;
     case cmSaveSettings:
       if ((chart.ToolContent & kToolSettings) != 0) SaveSettings();

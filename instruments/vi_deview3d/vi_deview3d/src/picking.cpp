@@ -95,9 +95,7 @@ void CViewer::BrowseBackPage() {
 void CViewer::BrowseBackStep() {
   if (chart.BrowseMode != 0) {
     BrowseStepBack();
-  } else {
-    INT shift = 0;
-    chart.TimeAxis.ScrollSteps(false, 1, shift);
+  } else if (chart.BrowsePrevStep()) {
     InvalidateView();
   }
 }
@@ -110,9 +108,7 @@ void CViewer::BrowseForwardPage() {
 void CViewer::BrowseForwardStep() {
   if (chart.BrowseMode != 0) {
     BrowseStepForward();
-  } else {
-    INT shift = 0;
-    chart.TimeAxis.ScrollSteps(true, 1, shift);
+  } else if (chart.BrowseNextStep()) {
     InvalidateView();
   }
 }

@@ -38,9 +38,10 @@ struct TProcedureRow {
   std::uint8_t Listed;
 };
 
-// The rows are the method ids: the order never changes. The forms naming
-// a group are found and run but not offered to the inspector.
-const TProcedureRow kProcedureRows[] = {
+// The viewer's procedure table. The rows are the method ids: the order
+// never changes. The forms naming a group are found and run but not
+// offered to the inspector.
+const TProcedureRow CViewerProcedureTable[] = {
     {"Print#", "", 1},
     {"GetZone##C", "", 1},
     {"GetZoneName##s", "", 1},
@@ -109,7 +110,7 @@ const TProcedureRow kProcedureRows[] = {
     {"GetFirstJD#&R#l", "JulianDate", 1},
     {"GetLastJD#&R#l", "JulianDate", 1},
 };
-static_assert(std::size(kProcedureRows) == kProcedureCount);
+static_assert(std::size(CViewerProcedureTable) == kProcedureCount);
 
 enum : DWORD {
   prPrint, prGetZone, prGetZoneName, prSetZone, prGetGroup, prGetGroupName, prGetGroupNameOf, prGetLastGroup,
@@ -302,7 +303,7 @@ DWORD CViewer::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, D
   const DWORD id = qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != kNoMethod || signature == nullptr) return id;
   for (DWORD i = 0; i < kProcedureCount; ++i) {
-    const char* own = kProcedureRows[i].Signature;
+    const char* own = CViewerProcedureTable[i].Signature;
     if (!qk_expr::Match(ProcHighOf(own), own, nameHigh, signature)) continue;
     if (declared != nullptr)
       rtbase::StrAssign(std::min(sigHigh, kProcSignatureHigh), declared, DWORD(std::strlen(own)), own);
@@ -324,7 +325,7 @@ void CViewer::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enu
     }
   }
   if ((flags & qk_vinst::dpMethods) != 0)
-    for (const TProcedureRow& p : kProcedureRows)
+    for (const TProcedureRow& p : CViewerProcedureTable)
       if (p.Listed != 0)
         enumerator->Signature(true, qk_desc::pekMethod, ProcHighOf(p.Signature), p.Signature,
                               p.Names[0] != 0 ? ProcHighOf(p.Names) : 0, p.Names);

@@ -250,7 +250,7 @@ void DescribeValues3D(CViewer& v, CRows3D& rows) {
   rows.Colour("paper_color", "Barva pozadí"_cz, w.PaperColor, fresh.PaperColor);
 }
 
-void DescribeGroup3D(CViewer& v, CRows3D& rows) {
+void DescribeGroup(CViewer& v, CRows3D& rows) {
   const auto* group = static_cast<const vchart::CDataGroup*>(CurrentOf(v.chart.Groups));
   rows.String("group_name", "Název skupiny datových elementů"_cz, group != nullptr, sizeof group->Name - 1,
               group != nullptr ? group->Name : "");
@@ -259,7 +259,7 @@ void DescribeGroup3D(CViewer& v, CRows3D& rows) {
   rows.Repeated(group != nullptr ? group->Items : nullptr, kLevelItem, "item", "Seznam datových elementů"_cz);
 }
 
-void DescribeItem3D(CViewer& v, CRows3D& rows, qk_desc::CPropertiesEnumerator* e) {
+void DescribeGroupItem(CViewer& v, CRows3D& rows, qk_desc::CPropertiesEnumerator* e) {
   const auto* group = static_cast<const vchart::CDataGroup*>(CurrentOf(v.chart.Groups));
   const vchart::CGroupItem* found =
       group != nullptr ? static_cast<const vchart::CGroupItem*>(CurrentOf(group->Items)) : nullptr;
@@ -329,10 +329,11 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enu
       vi_dlg::DescribeTwoLineProperties(this, e, chart.PrintSetup.Footer.Parts[part - kLevelFooter - 1]);
       return;
     case kLevelGroup:
-      DescribeGroup3D(*this, rows);
+      DescribeGroup(*this, rows);
       return;
     case kLevelItem:
-      DescribeItem3D(*this, rows, e);
+      // Qualified: the 3D base's DescribeGroupItem (its own groups) would hide it.
+      vi_deview3d::DescribeGroupItem(*this, rows, e);
       return;
     case kLevelMask:
       vi_dlg::DescribeMaskProperties(this, e, chart.Masks);

@@ -366,6 +366,11 @@ void CViewer::DrawSeries(DWORD options) {
   c.Z = chart.View3D.Box[2];
   c.r = 2 * c.Z / float(R);
   const DWORD type = chart.Options.ChartType;
+  // One walk over the rows serves every chart type: the rows, their depth
+  // slots (a row without points leaves its slot to the next), the points
+  // and their freeing are the same for all five, only a row's shapes
+  // differ, and those are DrawRow's by the type. A walk of each type's own
+  // would hold five copies of this loop that could drift apart.
   for (INT i = 0; i < R && IsRuntime(*this) && seriesBuffers != nullptr; ++i) {
     seriesBuffers->Select(i);
     TSample3D* points = nullptr;

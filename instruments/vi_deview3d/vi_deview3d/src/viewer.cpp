@@ -270,7 +270,7 @@ bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     chart.Engine = PCompiler;
     chart.Instrument = this;
     chart.Owner = this;
-    chart.CollectUnresolvedEntries();
+    chart.AddGroupElementsToMaskList();
     chart.Start();
     if (seriesBuffers != nullptr) seriesBuffers->Reload();
     chart.UpdateGapTimes();

@@ -352,14 +352,14 @@ bool CAlarm::ReadArrayItem(DWORD high, char* err) {
     else if (w == kwCONFIRM_OUTPUT) name = item->confirmOutputArray, ref = &item->confirmOutputRef, writable = true;
     else return vi_frame::RefuseUnknownIdentifier(high, err);
     if (!item->rangeGiven) return Refuse(high, err, TextHigh(_IndexRangeUndefined), _IndexRangeUndefined);
-    if (!vi_store::ReadTemplateArray(*this, high, err, writable ? qk_vinst::kAccessWrite : kAccessName, item->indexFrom,
-                                     item->indexTo, kArrayNameHigh, name, *ref,
-                                     [&](const qk_expr::CDataElement& e) -> const char* {
-                                       if (boolean && e.Type != qk_def::vtBoolean) return _BooleanArrayExpected;
-                                       if (writable && (e.Kind & (qk_expr::dkConst | qk_expr::dkInputOnly)))
-                                         return _OutputExpected;
-                                       return nullptr;
-                                     }))
+    if (!vi_store::ReadArrayName(*this, high, err, writable ? qk_vinst::kAccessWrite : kAccessName, item->indexFrom,
+                                 item->indexTo, kArrayNameHigh, name, *ref,
+                                 [&](const qk_expr::CDataElement& e) -> const char* {
+                                   if (boolean && e.Type != qk_def::vtBoolean) return _BooleanArrayExpected;
+                                   if (writable && (e.Kind & (qk_expr::dkConst | qk_expr::dkInputOnly)))
+                                     return _OutputExpected;
+                                   return nullptr;
+                                 }))
       return false;
   }
 }

@@ -53,6 +53,11 @@ std::string GetElementDisplayName(qk_expr::CDataElement* e, INT index) {
   return s;
 }
 
+DWORD GetItemType(const qk_expr::TDELongHandle& element) {
+  const qk_expr::CDataElement* e = qk_expr::GetDEElem(element);
+  return e != nullptr ? DWORD(e->Type) : 0;
+}
+
 qk_expr::CDataElement* FindListElement(qk_expr::CExpressionEngine* compiler, const std::string& entry) {
   const std::string name = entry.substr(0, entry.find('['));
   if (compiler == nullptr || name.empty()) return nullptr;
@@ -80,9 +85,8 @@ void CBackupListPane::InitFor(const CBackup& backup) {
   PCompiler = backup.PCompiler;
   for (vlist::CListElem* e = backup.List.first; e != nullptr; e = e->next) {
     const auto* item = static_cast<const CBackupItem*>(e);
-    const qk_expr::CDataElement* element = qk_expr::GetDEElem(item->Element);
-    if (element == nullptr) continue;
-    Entries.push_back({GetItemDisplayName(item->Element, item->Index), element->Type});
+    if (qk_expr::GetDEElem(item->Element) == nullptr) continue;
+    Entries.push_back({GetItemDisplayName(item->Element, item->Index), GetItemType(item->Element)});
   }
   View->ShowEntries();
 }

@@ -112,21 +112,20 @@ bool CJournal::ReadArrayItem(DWORD high, char* err) {
     else if (w == kwMINUS_HYSTERESIS) name = t->minusName, ref = &t->minusArray, refusal = _NumericArrayExpected;
     else return vi_frame::RefuseUnknownIdentifier(high, err);
     if (!t->rangeGiven) return Refuse(high, err, TextHigh(_IndexRangeUndefined), _IndexRangeUndefined);
-    if (!vi_store::ReadTemplateArray(*this, high, err, kAccessName, t->firstIndex, t->lastIndex, kNameHigh, name, *ref,
-                                     [&](const qk_expr::CDataElement& a) -> const char* {
-                                       if (refusal == _BooleanArrayExpected && a.Type != qk_def::vtBoolean)
-                                         return refusal;
-                                       if (refusal == _NumericArrayExpected && !qk_arcom::IsNumericValueType(a.Type))
-                                         return refusal;
-                                       return nullptr;
-                                     }))
+    if (!vi_store::ReadArrayName(*this, high, err, kAccessName, t->firstIndex, t->lastIndex, kNameHigh, name, *ref,
+                                 [&](const qk_expr::CDataElement& a) -> const char* {
+                                   if (refusal == _BooleanArrayExpected && a.Type != qk_def::vtBoolean) return refusal;
+                                   if (refusal == _NumericArrayExpected && !qk_arcom::IsNumericValueType(a.Type))
+                                     return refusal;
+                                   return nullptr;
+                                 }))
       return false;
   }
 }
 
 // --- The listing -------------------------------------------------------------------------------
 
-void CJournal::ListTemplate(const CJournalItemTemplate& t, bool array) {
+void CJournal::WriteTemplateListing(const CJournalItemTemplate& t, bool array) {
   vi_store::ListingLine(listingFile, "");
   vi_store::ListingLine(listingFile, "");
   vi_store::ListingLine(listingFile, array ? "  array_item" : "  mask_item");
@@ -165,7 +164,7 @@ void CJournal::ListItem(const CJournalItem& item, const CJournalItemTemplate& t,
 void CJournal::ExpandMaskItems() {
   for (vlist::CListElem* e = maskItemList.first; e != nullptr; e = e->next) {
     const auto& t = *static_cast<CJournalItemTemplate*>(e);
-    ListTemplate(t, false);
+    WriteTemplateListing(t, false);
     if (t.expressionName[0] == 0) continue;
     qk_expr::TDEParseData cursor{};
     const auto boolean = [](const qk_expr::CDataElement& d) { return d.Type == qk_def::vtBoolean; };
@@ -206,7 +205,7 @@ void CJournal::ExpandMaskItems() {
 void CJournal::ExpandArrayItems() {
   for (vlist::CListElem* e = arrayItemList.first; e != nullptr; e = e->next) {
     const auto& t = *static_cast<CJournalItemTemplate*>(e);
-    ListTemplate(t, true);
+    WriteTemplateListing(t, true);
     char comment[kCommentHigh + 1] = "";
     qk_expr::CDataElement* array = qk_expr::GetDEElem(t.expressionArray);
     if (array != nullptr) array->GetComment(kCommentHigh, comment);

@@ -106,9 +106,9 @@ bool ReadDescriptorSection(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInst
   return true;
 }
 
-bool ReadTemplateArray(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD access, INT first, INT last,
-                       DWORD nameHigh, char* name, qk_expr::TDELongHandle& ref,
-                       const std::function<const char*(const qk_expr::CDataElement& array)>& refusal) {
+bool ReadArrayName(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD access, INT first, INT last,
+                   DWORD nameHigh, char* name, qk_expr::TDELongHandle& ref,
+                   const std::function<const char*(const qk_expr::CDataElement& array)>& refusal) {
   char word[vi_frame::kWordHigh + 1] = "";
   DWORD type = 0;
   if (!instrument.ReadEqu(high, err) || !instrument.ReadIdentifier(high, err, vi_frame::kWordHigh, word) ||

@@ -383,6 +383,14 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void RangeQuery();
   void GoLast();
   void GoFirst();
+  // The history table's cursor row after Home or End only scrolled: kind
+  // 1 the oldest record's end of the window, kind 2 the newest's.
+  void SetCursorAfterScroll(DWORD kind);
+  // The parts of the main splitter shown: the alarms and the history.
+  void SetViewsVisibility(bool alarms, bool history);
+  // An element that left the active group while browsing: the merger
+  // forgets it, the lower tree is built again, the history reopens.
+  void ForgetElement(const char* name);
   void PageUp();
   void PageDown();
   void RowUp();

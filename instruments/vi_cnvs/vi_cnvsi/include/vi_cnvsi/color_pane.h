@@ -94,6 +94,8 @@ class CColorsEditPane : public qk_sdi::CSheetEditPane {
   qk::BOOLEAN DS_CheckCellEditorData(DWORD, DWORD, DWORD, view::CView*) override { return true; }
   // A cell's new text: true when the row changed.
   bool StoreCell(DWORD table, DWORD row, DWORD column, const std::string& text);
+  // Repaints the row from its first cell to the sheet's right edge.
+  virtual void InvalidateRow(DWORD table, DWORD row);
   // A colour chosen for a colour cell: true when it differs.
   bool StoreColor(DWORD table, DWORD row, DWORD color);
 

@@ -41,6 +41,9 @@ inline constexpr DWORD kErrorDescription = 1u << 3;
 DWORD SpanColumn(DWORD start, const DWORD* lengths, DWORD count, DWORD offset);
 // The text of a pane's cell editor (an expression box or an edit box).
 std::string PaneEditorText(view::CView* editor);
+// Repaints a row of a pane's sheet (none: nothing) from its first cell to
+// the sheet's right edge.
+void InvalidateSheetRow(sheetlib::CSheetView* sheet, DWORD table, DWORD row);
 
 struct CExpressionRow {
   std::string Identifier;                  // up to 79 characters
@@ -90,6 +93,8 @@ class CExpressionsEditPane : public qk_sdi::CSheetEditPane {
   qk::BOOLEAN DS_CheckCellEditorData(DWORD, DWORD, DWORD, view::CView*) override { return true; }
   // A cell's new text as an editor gives it: true when the row changed.
   bool StoreCell(DWORD row, DWORD column, const std::string& text);
+  // Repaints the row from its first cell to the sheet's right edge.
+  virtual void InvalidateRow(DWORD table, DWORD row) { InvalidateSheetRow(Sheet, table, row); }
 };
 
 // The pane of the instrument's expressions for its inspector (Init done);

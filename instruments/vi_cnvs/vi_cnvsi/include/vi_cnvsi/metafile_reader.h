@@ -46,6 +46,8 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
+class CRecordFields;
+
 // The progress messages to the progress window: the status text (a
 // pointer to a terminated CP1250 text as the last parameter), the range
 // and the position.
@@ -231,6 +233,9 @@ class CMetafileReader {
   void SelectObject(DWORD type, DWORD index);
   void SelectStockObject(DWORD type, DWORD number);
   void CreateBrush(DWORD type, DWORD index, DWORD style, DWORD color, DWORD hatch);
+  // The font description of the logical font of an EXTCREATEFONTINDIRECTW
+  // record (its face name turned into the ANSI code page).
+  static void MakeFontInfo(const CRecordFields& f, vgr::TFontInfoEx& info);
   void HeaderRecord(const BYTE* record, DWORD size);
   // Drawing records (metafile_records.cpp).
   void Figure(DWORD type, INT kind, const TMetaPoint* points, DWORD count, bool fromPosition);

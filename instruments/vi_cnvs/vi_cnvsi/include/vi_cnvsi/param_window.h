@@ -97,10 +97,15 @@ class CParameterPane : public view::CNodeView {
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void NewRect(const vcore::TRect& rect) override;
+  // The window's menu bar offered to the sheet (which adds nothing).
+  virtual void SetMenuBar(view::CMenuBar* bar);
   void FillToolBox(vtool::CToolBox* tools);
   void Layout();
+  // Stores the list and rebuilds the tree from it.
   void SetObjectList(vlist::CBList* objects);
   void ClearObjectList();
+  // The tree's items made anew from the object list (none without one).
+  void RebuildTree();
   void SelectObject(vi_cnvso::CDrawObject* object);
   void DeselectObject();
   // Whether another object may be edited now (the changes applied,

@@ -43,7 +43,9 @@ class CFontPopUp : public vwin::CWindow {
  public:
   qk_sdiv::CFontView* View = nullptr;
   void Init(const vcore::TRect& at, const std::string& fontText);
-  std::string FontText() const;
+  // The font text shown by the font view, and the one it holds now.
+  virtual void SetFontText(const std::string& text);
+  virtual std::string GetFontText() const;
   void ReceiveEvent(vcore::TEvent* event) override;
 };
 

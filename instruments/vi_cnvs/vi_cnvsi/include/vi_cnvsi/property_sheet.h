@@ -14,10 +14,15 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "sheetlib/sheetview.h"
 #include "views/vtool.h"
 #include "vi_cnvsi/property_tree.h"
+
+namespace view {
+class CMenuBar;
+}
 
 namespace vi_cnvsi {
 
@@ -87,16 +92,28 @@ class CPropertySheet : public sheetlib::CSheetView {
   // Writes the expand states (the current tree's too) for the next run.
   void Done() override;
 
+  // The parameter window's menu bar: the sheet has no menus to add.
+  virtual void SetMenuBar(view::CMenuBar*) {}
   void SetObject(vi_cnvso::CDrawObject* object);
   void ClearObject();
   void SetPreviewTarget(vi_cnvso::CDrawObject* target) { Preview = target; }
   bool IsChanged() const { return Changed; }
   bool IsValid() const { return !Root || !Root->HasErrors(); }
+  // Column 1 of the first row with an error (depth first) selected, its
+  // table expanded when collapsed; false when no row has an error.
+  bool SelectFirstError();
+  // The options word of column 1 to 3 of the table (0 for an unknown
+  // table or another column).
+  DWORD GetColumnOptions(DWORD handle, DWORD column) const;
   // Every row into the object; false (the object untouched, changed kept)
   // when a row has an error.
   bool Apply();
-  // The n-th visible row (from 1) of the table, or null.
+  // The n-th visible row (from 1) of the table, or null. The last row found
+  // is kept: the same row again, or the next one, is found from there.
   CPropertyRow* FindRow(DWORD handle, DWORD n);
+  // Forgets the row FindRow keeps; every change of the tree's structure
+  // (rows added, removed, shown or hidden) calls it.
+  void ResetRowCache() { CacheNumber = 0; }
   CPropertyTable* FindTable(DWORD handle) const;
   // A row changed: marked, repainted and written to the preview's target.
   void RowChanged(CPropertyRow* row);
@@ -156,6 +173,9 @@ class CPropertySheet : public sheetlib::CSheetView {
   // and cursor combos; checked, its error told (command 6700), and a
   // change marked and written to the preview. Nothing when cancelled.
   bool StoreCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor, bool cancelled);
+  // The error of a cell into its row, and told (command 6700) for columns
+  // 1 to 3; an empty text clears it.
+  void SetCellError(DWORD table, DWORD row, DWORD column, const std::string& text);
 
  private:
   void Build();
@@ -165,9 +185,19 @@ class CPropertySheet : public sheetlib::CSheetView {
   // sub-tables), keeping what is open.
   void Redescribe();
   bool Pending = false;  // the tree's structure changed inside a sheet call
+  // The sheet's tables of a table and of its rows' sub-tables, depth first,
+  // deleted and dropped from Tables; their handles become -1.
+  void DeleteSubTable(CPropertyTable* table);
+  // The row FindRow found last: its table, its number and its index in
+  // the table's rows (number 0: none kept).
+  DWORD CacheTable = 0;
+  DWORD CacheNumber = 0;
+  size_t CacheIndex = 0;
   void Reset();
   DWORD NewTableHandle() { return NextHandle++; }
   void DescribeTableContent(DWORD handle, CPropertyTable* table);
+  // A sub-table described to the sheet under its owner's table.
+  void DescribeSubTable(DWORD handle, DWORD owner, const CPropertyTable* table);
   void DescribeNodeCells(CPropertyTable* table);
   void ReadSheetExpanded(CPropertyTable* table);
   void ApplySheetExpanded(CPropertyTable* table);

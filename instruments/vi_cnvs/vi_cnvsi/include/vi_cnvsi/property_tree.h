@@ -304,8 +304,11 @@ class CPropertyTable {
   CPropertyRow* InsertRowNumber(vi_cnvs::CDrawHost* instrument, CPropertyRow* parent, size_t row);
   // Deletes the vertex (two rows) or the colour row of the 1-based row;
   // refused for a placeholder, a read-only row and a list that is not
-  // editable (a fixed vertex list).
-  bool DeleteRowNumber(CPropertyRow* parent, size_t row);
+  // editable (a fixed vertex list). The rows taken out go to removed when
+  // it is given (so that their sub-tables can be forgotten first), else
+  // they are freed.
+  bool DeleteRowNumber(CPropertyRow* parent, size_t row,
+                       std::vector<std::unique_ptr<CPropertyRow>>* removed = nullptr);
   // A filled-in placeholder becomes an item of the list: true when the
   // list then wants a new placeholder (AppendRow).
   bool CommitPlaceholder(vi_cnvs::CDrawHost* instrument, CPropertyRow* parent, CPropertyRow* row);
@@ -323,6 +326,12 @@ void CPropertyTable::ForEach(F&& f) const {
   }
 }
 
+// An open table of the collector's stack: the rows an object announces go
+// into the table on top.
+struct CTableStackElem {
+  CPropertyTable* Table = nullptr;  // not owned: its row holds it
+};
+
 // Turns an object's announced rows into a tree of tables.
 class CPropertyCollector : public vi_cnvso::CPropertyRowSink {
  public:
@@ -335,7 +344,7 @@ class CPropertyCollector : public vi_cnvso::CPropertyRowSink {
  private:
   vi_cnvs::CDrawHost* Instrument;
   vi_cnvso::CDrawObject* Object = nullptr;
-  std::vector<CPropertyTable*> Stack;  // the open tables, the top last
+  std::vector<CTableStackElem> Stack;  // the open tables, the top last
 };
 
 // Collect, then expand: the tree the inspector shows for an object.

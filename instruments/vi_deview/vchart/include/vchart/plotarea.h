@@ -107,6 +107,9 @@ class CPlotArea : public view::CDBNodeView {
   void UpdateAllPositions();
   void UpdateTimePositions();
   void UpdateValuePositions();
+  // Every sample's time position moved by delta pixels (nothing while the
+  // chart is not running).
+  void ShiftPositions(INT delta);
 
   // The band rectangles of n views in an area of w x h.
   static std::vector<view::TRect> Bands(INT n, INT w, INT h, bool vertical);
@@ -127,7 +130,7 @@ class CPlotArea : public view::CDBNodeView {
   // first need, hidden when no series is near; while shown it follows the
   // pointer in a loop of its own. TRUE when the event that ended that loop
   // is left in `event` for the drag; `ended` when the input ended.
-  bool ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended);
+  bool ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended);
   // The mouse's shape over the cursor line and during its drag.
   void ShowCursorMouse() const;
   bool PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y);

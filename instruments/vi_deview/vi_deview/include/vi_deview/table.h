@@ -205,6 +205,8 @@ class CViewerTableWindow : public view::CNodeView {
   virtual void SetTitleAlignment(DWORD position);
   virtual bool AddValue(const qk_data::CMergerValueInfo& value);
   virtual void SetInstrument(CViewer* viewer);
+  // The title bit set or cleared: a wanted title gets its view when the
+  // window has none yet and is laid out again, a hidden one loses it.
   virtual void ShowTitle(bool show);
   virtual vchart::CLabelView* ShowLabel(const char* text);
   virtual void RemoveView(view::CView*& view);
@@ -224,6 +226,7 @@ class CViewerTableWindow : public view::CNodeView {
  private:
   view::TRect PaneRect();
   bool ToolBoxShown() const;
+  void MakeTitleView();
   bool blinking_ = false;
 };
 

@@ -327,6 +327,13 @@ class CViewer : public qk_vinst::CInstrument {
   void LeaveBrowseMode();
   void ApplyBrowseMode(bool on);
   void FinishBrowse();
+  // The first display of a browse read: the window of the mode takes the
+  // browsing form (the table's buttons, the chart's tools), then as
+  // UpdateBrowseDisplay.
+  void BeginBrowseDisplay();
+  // Every later one: the window of the mode painted again, the chart's
+  // value display at the cursor.
+  void UpdateBrowseDisplay();
   // Requests.
   void ProcessRequests();
   // Results and notices.
@@ -358,6 +365,12 @@ class CViewer : public qk_vinst::CInstrument {
   void ApplyOrQueue(const std::function<void()>& post, const std::function<void()>& apply);
   bool GetPartVisible(const char* path);
   void SetPartVisible(const char* path, bool on);
+  // The title shown or hidden: nothing when the bit and the window of the
+  // mode agree already; else the bit set, then the window refreshed, or
+  // after a busy read (refresh request, at the front).
+  void ShowTitle(bool on);
+  // Whether the window of the mode holds a title view.
+  bool TitleViewCheck() const;
   bool GetItemVisible(const char* path, const char* item);
   void SetItemVisible(const char* path, const char* item, bool on);
   bool IsInGroup(DWORD group, const char* element);
@@ -540,7 +553,8 @@ class CViewer : public qk_vinst::CInstrument {
   void SetLegendPosition(DWORD position);
   void SetOrientation(DWORD orientation);
   void ShowWindowPart(DWORD part, bool shown);
-  // The window of the mode laid out and painted again.
+  // The window of the mode laid out and painted again, its title view
+  // following the title bit.
   void RefreshWindow();
   // Both windows destroyed and the mode's made again; a running viewer
   // reads its window again.

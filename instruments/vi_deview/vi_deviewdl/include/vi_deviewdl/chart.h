@@ -94,14 +94,19 @@ class CViewerChart : public vchart::CChart {
   // with the end one interval later and the grid begun there; a page back
   // (not before the first data time, floored to the scroll step there) or
   // on (the new start at the old end, while the end is before the last
-  // data time). True when the axis moved.
+  // data time); a step back or on moves the same way by one scroll step,
+  // the axis's browse step. True when the axis moved.
   void SetWindowStart(double date);
   bool BrowsePrevPage();
+  bool BrowsePrevStep();
   bool BrowseNextPage();
+  bool BrowseNextStep();
   void WritePrintSetup(vchtool::CSettingsFile& file, DWORD indent) const;
   void ReadPrintSetup(vchtool::CSettingsFile& file);
 
  private:
+  // The window back by ms, not before the first data time.
+  bool BrowseBackBy(std::int64_t ms);
   bool done_ = false;
 };
 
@@ -220,7 +225,7 @@ class CDataViewerChart : public CViewerChart {
   // Series of group entries by mask: every scalar element a mask entry
   // matches, and every plain entry, that the mask list does not admit
   // yet, becomes a mask entry of its own.
-  void CollectUnresolvedEntries();
+  void AddGroupElementsToMaskList();
   void RegisterSeries(qk_data::CHistoricalValueMerger* merger, bool flag);
   // Frees the held and blink expressions through the owner instrument.
   void FreeExpressions();

@@ -70,7 +70,7 @@ class CBrowseCellEdit : public qk_sdi::CCellEditPane {
   void* Context = nullptr;
   // Made by Init.
   vcont::CEditBox EditBox;
-  vtool::CToolButton Button;
+  CDialogToolButton Button;
   // The button's pictures; the creator's, set before Init.
   vgr::TIcon BrowseIcon = nullptr;
   vgr::TIcon BrowseGreyIcon = nullptr;

@@ -1,8 +1,9 @@
 // Durations in the viewers' dialogs: the duration combo box, an editable
 // box holding a duration text ("1d, 2h, 3m, 4s") whose drop-down is a
 // small pane of four count boxes (days, hours, minutes, seconds); the
-// comparison of (real, cardinal) pairs; and the placement of a pop-up
-// rectangle fully on the screen.
+// comparison of (real, cardinal) pairs; a time stamp from its three
+// words; the placement of a pop-up rectangle fully on the screen; and the
+// small tool button of the viewer dialogs and cell editors.
 //
 // A text typed into the box is normalised when it is confirmed (Enter)
 // and when it is read; a text that comes out empty shows the box's
@@ -18,7 +19,9 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_net/utc.h"
 #include "views/vcont.h"
+#include "views/vtool.h"
 #include "views/vview.h"
 
 namespace vi_dlg {
@@ -68,9 +71,21 @@ bool ExecDurationPane(view::CNodeView* owner, INT x, INT y, INT aboveBy, const c
 // the cardinals.
 INT CompareRealCard(double a, DWORD ca, double b, DWORD cb);
 
+// Stores three 32-bit words into the stamp in the order they lie in it:
+// the two words of the Julian date, then the sequence word.
+void SetUTCWords(qk_def::CUTC& stamp, DWORD first, DWORD second, DWORD third);
+
 // A rectangle of the given size centred under the anchor's span, its top
 // at the anchor's top, not left of the screen, moved left and up so that
 // it ends on the screen.
 void PlaceRectOnScreen(view::TRect& rect, INT anchorX, INT anchorY, INT anchorWidth, INT width, INT height);
+
+// The viewer dialogs' and cell editors' small tool button: whenever its
+// rectangle changes, its icon is placed halfway down, (height - icon
+// height) / 2.
+class CDialogToolButton : public vtool::CToolButton {
+ public:
+  void NewRect(const view::TRect& rect) override;
+};
 
 }  // namespace vi_dlg

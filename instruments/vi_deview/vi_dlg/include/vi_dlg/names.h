@@ -29,6 +29,9 @@ struct TSectionParseData;
 namespace qk_vinst {
 class CInstrument;
 }
+namespace qk_clnt {
+struct TAttributeSet;
+}
 
 namespace vi_dlg {
 
@@ -84,6 +87,13 @@ void ForEachMaskMatch(qk_expr::CExpressionEngine* engine, const char* mask, F f)
       engine, mask,
       [](void* c, const char* s, const char* e) { return (*static_cast<F*>(c))(s, e); }, &f);
 }
+
+// Hands the set of internally used attributes to the data-element
+// sections a section name or mask names: a mask registers every section
+// whose identifier matches it, a plain name the first section it matches
+// as a mask (an empty name: the first section of the enumeration).
+void RegisterSectionAttributes(qk_expr::CExpressionEngine* engine, const char* section,
+                               const qk_clnt::TAttributeSet& set);
 
 class CMaskItem : public vlist::CListElem {
  public:

@@ -109,8 +109,7 @@ inline constexpr DWORD kPrintJustify[kPrintParts] = {130, 132, 136};
 // line that is not empty in its font at the height of its row, then y
 // moves down by the row height + 5 (not after the third line); an empty
 // line moves nothing. Gives the y after.
-INT PrintPartLines(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width,
-                   const char* fileName);
+INT PrintPart(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width, const char* fileName);
 
 // The settings form: the print_setup block at the indentation, and its
 // reading after the block line (up to end_print_setup).

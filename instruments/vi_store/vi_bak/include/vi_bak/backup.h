@@ -71,6 +71,8 @@ class CBackupItem : public vlist::CListElem {
 std::string GetItemDisplayName(const qk_expr::TDELongHandle& element, INT index);
 // The same of an element itself ("" without one).
 std::string GetElementDisplayName(qk_expr::CDataElement* element, INT index);
+// The value type of an item's element (0, no value, without one).
+DWORD GetItemType(const qk_expr::TDELongHandle& element);
 
 class CBackup : public qk_vinst::CInstrument {
  public:

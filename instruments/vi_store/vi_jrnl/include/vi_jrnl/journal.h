@@ -199,7 +199,7 @@ class CJournal : public vi_store::CArchiveStrip {
   bool ReadText(DWORD high, char* err, DWORD textHigh, char* text);
   // The engine writes the record the columns were given to.
   void WriteRecord();
-  void ListTemplate(const CJournalItemTemplate& t, bool array);
+  void WriteTemplateListing(const CJournalItemTemplate& t, bool array);
   void ListItem(const CJournalItem& item, const CJournalItemTemplate& t, const char* const names[4]);
 };
 

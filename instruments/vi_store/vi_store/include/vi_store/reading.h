@@ -54,8 +54,8 @@ bool ReadDescriptorSection(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInst
 // ("Očekáváno pole"), what refusal answers of it (a message, or null),
 // and the range within the array's ("Pole nevyhovuje definovánému
 // rozsahu indexů").
-bool ReadTemplateArray(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD access, INT first, INT last,
-                       DWORD nameHigh, char* name, qk_expr::TDELongHandle& ref,
-                       const std::function<const char*(const qk_expr::CDataElement& array)>& refusal);
+bool ReadArrayName(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD access, INT first, INT last,
+                   DWORD nameHigh, char* name, qk_expr::TDELongHandle& ref,
+                   const std::function<const char*(const qk_expr::CDataElement& array)>& refusal);
 
 }  // namespace vi_store
