@@ -3,6 +3,7 @@
 #include "testkit/time_scale.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,11 +31,18 @@ struct TScale {
   std::string Text;
 };
 
+// The cores this process may run on (its affinity mask).
 int UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The cores the machine has online, whatever this process's mask.
+int OnlineCores() {
+  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(std::min(n, 1L << 20)) : UsableCores();
 }
 
 // The last minute's load average; 0 when it cannot be read.
@@ -66,15 +74,15 @@ std::string Figure(double v) {
 }
 
 TScale Automatic() {
-  const int cores = UsableCores();
-  const double load = LoadAverage();
-  double factor = std::max(1.0, kReferenceCores / cores);
-  factor *= std::clamp(load / cores, 1.0, kMaxLoadFactor);
-  const bool tsan = ThreadSanitizerBuild();
-  if (tsan) factor *= kThreadSanitizerFactor;
-  factor = std::min(factor, kMaxTimeScale);
-  return {factor, Figure(factor) + " (automatic: " + std::to_string(cores) + " cores, load " + Figure(load) +
-                      (tsan ? ", ThreadSanitizer" : "") + ")"};
+  TMachineLoad m;
+  m.UsableCores = UsableCores();
+  m.OnlineCores = OnlineCores();
+  m.Load = LoadAverage();
+  m.ThreadSanitizer = ThreadSanitizerBuild();
+  const double factor = AutomaticTimeScale(m);
+  return {factor, Figure(factor) + " (automatic: " + std::to_string(m.UsableCores) + " of " +
+                      std::to_string(m.OnlineCores) + " cores usable, load " + Figure(m.Load) +
+                      (m.ThreadSanitizer ? ", ThreadSanitizer" : "") + ")"};
 }
 
 TScale Compute() {
@@ -99,6 +107,18 @@ const TScale& Scale() {
 }
 
 }  // namespace
+
+double AutomaticTimeScale(const TMachineLoad& machine) {
+  const int usable = std::max(1, machine.UsableCores);
+  const int online = std::max(usable, machine.OnlineCores);
+  // Fewer cores than the limits were written for.
+  double factor = std::max(1.0, kReferenceCores / usable);
+  // More runnable tasks than the machine has cores.
+  const double load = std::isfinite(machine.Load) ? machine.Load : 0.0;
+  factor *= std::clamp(load / online, 1.0, kMaxLoadFactor);
+  if (machine.ThreadSanitizer) factor *= kThreadSanitizerFactor;
+  return std::min(factor, kMaxTimeScale);
+}
 
 double TimeScale() { return Scale().Factor; }
 

@@ -1,6 +1,7 @@
 // The time scale of the tests' waits: the hand setting, the automatic
-// factor on few cores, and what a wait says when it times out. The factor
-// is fixed once per process, so each case is worked out in a child.
+// factor on few cores and under load, and what a wait says when it times
+// out. The factor is fixed once per process, so each case that reads this
+// machine is worked out in a child.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -9,17 +10,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "testkit/time_scale.h"
 
 namespace {
 
-// The factor a fresh process works out with the setting (nullptr: none)
-// on the given number of cores (0: as this process), in hundredths.
-int FactorInChild(const char* setting, int cores) {
+// What answer() says in a fresh process with the setting (nullptr: none)
+// on the given number of cores (0: as this process); "" when the child
+// failed.
+std::string InChild(const char* setting, int cores, const std::function<std::string()>& answer) {
   int fds[2];
-  if (::pipe(fds) != 0) return -1;
+  if (::pipe(fds) != 0) return "";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
@@ -31,17 +34,26 @@ int FactorInChild(const char* setting, int cores) {
       for (int i = 0; i < cores; ++i) CPU_SET(i, &set);
       if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(2);
     }
-    const int hundredths = static_cast<int>(testkit::TimeScale() * 100 + 0.5);
-    const bool ok = ::write(fds[1], &hundredths, sizeof hundredths) == sizeof hundredths;
+    const std::string said = answer();
+    const bool ok = ::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
     ::_exit(ok ? 0 : 1);
   }
   ::close(fds[1]);
-  int got = -1;
-  if (::read(fds[0], &got, sizeof got) != sizeof got) got = -1;
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "";
+}
+
+// The factor a fresh process works out, in hundredths (-1: the child
+// failed).
+int FactorInChild(const char* setting, int cores) {
+  const std::string got =
+      InChild(setting, cores, [] { return std::to_string(static_cast<int>(testkit::TimeScale() * 100 + 0.5)); });
+  return got.empty() ? -1 : std::stoi(got);
 }
 
 TEST(TimeScale, AHandSettingReplacesTheAutomaticFactorAndBadOnesAreRefused) {
@@ -68,6 +80,45 @@ TEST(TimeScale, FewerCoresRaiseTheAutomaticFactor) {
   EXPECT_GE(FactorInChild(nullptr, 2), 200);
   // A hand setting holds on one core too.
   EXPECT_EQ(150, FactorInChild("1.5", 1));
+}
+
+TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableOnes) {
+  struct TCase {
+    int usable, online;
+    double load;
+    bool tsan;
+    double factor;
+  };
+  const TCase cases[] = {
+      {15, 15, 3.0, false, 1.0},    // an idle machine
+      {15, 15, 30.0, false, 2.0},   // two tasks a core
+      {15, 15, 150.0, false, 4.0},  // the load counted at most four times
+      {4, 4, 2.0, false, 1.0},      // the cores the limits were written for
+      // Two cores of a busy 15-core machine: the cores count, the load
+      // (one task a core of the machine) does not.
+      {2, 15, 15.0, false, 2.0},
+      {2, 15, 45.0, false, 6.0},
+      {1, 15, 0.5, false, 4.0},
+      {2, 2, 6.0, false, 6.0},  // a machine of two cores, three tasks each
+      {15, 15, 0.0, true, 3.0},
+      {1, 15, 60.0, true, testkit::kMaxTimeScale},  // bounded
+      {3, 0, 1.0, false, 4.0 / 3},                  // no online count: the usable cores
+  };
+  for (const TCase& c : cases) {
+    testkit::TMachineLoad m;
+    m.UsableCores = c.usable;
+    m.OnlineCores = c.online;
+    m.Load = c.load;
+    m.ThreadSanitizer = c.tsan;
+    EXPECT_DOUBLE_EQ(c.factor, testkit::AutomaticTimeScale(m))
+        << c.usable << " of " << c.online << " cores, load " << c.load << (c.tsan ? ", tsan" : "");
+  }
+}
+
+TEST(TimeScale, TheAutomaticFactorSaysWhichCoresItCounted) {
+  const std::string online = std::to_string(::sysconf(_SC_NPROCESSORS_ONLN));
+  const std::string said = InChild(nullptr, 1, [] { return testkit::TimeScaleText(); });
+  EXPECT_NE(std::string::npos, said.find("(automatic: 1 of " + online + " cores usable, load ")) << said;
 }
 
 TEST(TimeScale, AWaitThatTimesOutSaysWhatItWaitedForAndWhatItSaw) {

@@ -5,10 +5,15 @@
 //
 //   QK_TEST_TIME_SCALE  when set by hand (a number above 0: 2, 0.5, 3.5);
 //   otherwise the automatic factor, the product of
-//     - 4 / cores when the program may run on fewer than four cores
-//       (its affinity mask: taskset counts),
-//     - the load per core (the last minute's load average over the cores)
-//       when it is above 1, at most 4,
+//     - the cores factor, 4 / usable cores when the program may run on
+//       fewer than four cores: how much less of a machine it gets than
+//       the limits were written for (its affinity mask: taskset counts);
+//     - the load factor, the machine's load per online core (the last
+//       minute's load average over every core the machine has online)
+//       when it is above 1, at most 4: how many runnable tasks share each
+//       core. The load average counts the tasks of the whole machine, so
+//       it is set against the whole machine's cores, not against the few
+//       an affinity mask leaves to this program;
 //     - 3 in a ThreadSanitizer build,
 //   at most kMaxTimeScale.
 //
@@ -32,9 +37,20 @@ inline constexpr double kMaxTimeScale = 16.0;
 
 // The factor of every time limit (1 or more unless set lower by hand).
 double TimeScale();
-// How the factor came about, for messages ("3 (automatic: 2 cores, load
-// 5.1)").
+// How the factor came about, for messages ("2 (automatic: 2 of 15 cores
+// usable, load 5.1)").
 std::string TimeScaleText();
+
+// What the automatic factor is worked out from.
+struct TMachineLoad {
+  int UsableCores = 1;   // the cores of the affinity mask
+  int OnlineCores = 1;   // the cores the machine has online
+  double Load = 0;       // the last minute's load average of the machine
+  bool ThreadSanitizer = false;
+};
+// The automatic factor for those figures (what TimeScale() answers when no
+// hand setting is made, with this machine's figures).
+double AutomaticTimeScale(const TMachineLoad& machine);
 // A time limit multiplied by the factor (never less than 1 ms).
 int ScaledMs(int ms);
 std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);

@@ -282,6 +282,19 @@ bool CDisplay::Key(const std::string& keys) const {
   return Run(args) == 0;
 }
 
+namespace {
+
+// The window ids xdotool's search printed, one a line.
+std::vector<TWindow> WindowList(const std::string& out) {
+  std::vector<TWindow> found;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);)
+    if (!line.empty()) found.push_back(std::stoul(line));
+  return found;
+}
+
+}  // namespace
+
 std::vector<TWindow> CDisplay::FindWindows(const std::string& name, pid_t pid) const {
   std::vector<std::string> args = {"xdotool", "search", "--onlyvisible"};
   // --all: the window of that process and that name (xdotool's default
@@ -289,27 +302,36 @@ std::vector<TWindow> CDisplay::FindWindows(const std::string& name, pid_t pid) c
   if (pid > 0) args.insert(args.end(), {"--all", "--pid", Number(pid)});
   args.insert(args.end(), {"--name", name});
   std::string out;
-  std::vector<TWindow> found;
-  if (Run(args, &out) != 0) return found;
-  std::istringstream s(out);
-  for (std::string line; std::getline(s, line);)
-    if (!line.empty()) found.push_back(std::stoul(line));
-  return found;
+  if (Run(args, &out) != 0) return {};
+  return WindowList(out);
 }
 
 namespace {
 
-// The names of the mapped windows of the process (of any when pid is 0),
-// for a message.
-std::string WindowsSeen(const CDisplay& display, pid_t pid) {
+// The names of windows, at most kNamed of them, for a message.
+std::string Names(const CDisplay& display, const std::vector<TWindow>& windows) {
   constexpr std::size_t kNamed = 20;
-  const std::vector<TWindow> all = display.FindWindows(".*", pid);
   std::string names;
-  for (std::size_t i = 0; i < all.size() && i < kNamed; ++i)
-    names += (names.empty() ? "\"" : ", \"") + display.WindowName(all[i]) + "\"";
-  if (all.size() > kNamed) names += " and " + Number(static_cast<long>(all.size() - kNamed)) + " more";
-  return (pid > 0 ? "the windows of process " + Number(pid) + ": " : "the windows: ") +
-         (names.empty() ? "none" : names);
+  for (std::size_t i = 0; i < windows.size() && i < kNamed; ++i)
+    names += (names.empty() ? "\"" : ", \"") + display.WindowName(windows[i]) + "\"";
+  if (windows.size() > kNamed) names += " and " + Number(static_cast<long>(windows.size() - kNamed)) + " more";
+  return names;
+}
+
+// The names of the mapped windows of the process (of any when pid is 0),
+// for a message; with none mapped, the process's windows that are not
+// (a window the program showed that a window manager has not mapped).
+std::string WindowsSeen(const CDisplay& display, pid_t pid) {
+  const std::string mapped = Names(display, display.FindWindows(".*", pid));
+  std::string text = (pid > 0 ? "the windows of process " + Number(pid) + ": " : "the windows: ") +
+                     (mapped.empty() ? "none" : mapped);
+  if (mapped.empty() && pid > 0) {
+    std::string out;
+    const bool listed = display.Run({"xdotool", "search", "--all", "--pid", Number(pid), "--name", ".*"}, &out) == 0;
+    const std::string names = listed ? Names(display, WindowList(out)) : "";
+    text += "; not mapped: " + (names.empty() ? std::string("none") : names);
+  }
+  return text;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The harness itself on both kinds of display: the environment opens on
 // the plant, its window is found by name and process, takes real clicks
-// and keys, is resized and pictured from outside, and SIGTERM ends it
-// with exit code 0 within two seconds.
+// and keys, is resized and pictured from outside, a wait for a window that
+// does not come names the windows it saw, and SIGTERM ends it with exit
+// code 0 within two seconds.
 #include <signal.h>
 
 #include <cstdlib>
@@ -59,6 +60,17 @@ TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   EXPECT_TRUE(qk5.Running());
   // Every service is there: no notice of missing ones.
   EXPECT_EQ(std::string::npos, qk5.Out().find("nejsou k dispozici")) << qk5.Out();
+  // A wait for a window that does not come says which of the program's
+  // windows it saw mapped and, with none mapped, which are not: here the
+  // program's windows unmapped from outside.
+  for (const desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
+    ASSERT_EQ(0, X.Run({"xdotool", "windowunmap", "--sync", std::to_string(w)}));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(0u, X.WaitWindow("^no such window$", qk5.Pid(), 100));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, said.find("of process " + std::to_string(qk5.Pid()) + ": none; not mapped: "))
+      << said;
+  EXPECT_NE(std::string::npos, said.find("Quorvik Lab")) << said;
   qk5.Signal(SIGTERM);
   EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();

@@ -70,12 +70,14 @@ TEST_P(PlantPanels, EachPanelShowsOnTheVisualPage) {
   }
   std::cout << "the panels' pictures: " << kept << "\n";
   // The hidden panels changed the application: the first stop request
-  // asks the window to close, which leaves the question of saving to the
-  // user; the second ends it.
+  // keeps the unsaved edits in the recovery file and asks the window to
+  // close; the second, once the first was taken, ends it. (The end of a
+  // program that showed 3D views includes the sanitizers' checks, which
+  // take their time on a loaded machine: the end has the harness's wait.)
   qk5.Signal(SIGTERM);
-  desktop::WaitUntil([] { return false; }, 1000);
+  EXPECT_TRUE(qk5.WaitError("the unsaved edits are kept in ")) << qk5.Err();
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(PlantPanels);

@@ -154,13 +154,24 @@ TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
     dragged = CursorLineAt(p, at);
     return std::abs(dragged - (line - 80)) <= 3;
   }, 10000)) << "the line is at " << dragged << ", not near the drag's end " << line - 80 << " (dragged.png)";
-  ASSERT_TRUE(X.Drag(dragged, cy, at.X + kPanelWidth + 80, cy));
+  // The viewer ignores a position past its pane, so the line stays where
+  // the last motion inside put it: first a drag to near the right edge,
+  // then one from there on past the edge. (A busy program may take the
+  // motions of one drag together, the last one past the edge.)
+  const int inside = at.X + kPanelWidth - 20;
+  ASSERT_TRUE(X.Drag(dragged, cy, inside, cy));
+  int near = -1;
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "near.png", [&](const QImage& p) {
+    near = CursorLineAt(p, at);
+    return std::abs(near - inside) <= 3;
+  }, 10000)) << "the line is at " << near << ", not near the drag's end " << inside << " (near.png)";
+  ASSERT_TRUE(X.Drag(near, cy, at.X + kPanelWidth + 80, cy));
   int past = -1;
   EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "past.png", [&](const QImage& p) {
     past = CursorLineAt(p, at);
-    return past > dragged + 40;
-  }, 10000)) << "the drag past the edge left the line at " << past << " (past.png)";
-  EXPECT_LT(past, at.X + kPanelWidth) << "the line left the chart";
+    return past >= near - 3 && past < at.X + kPanelWidth;
+  }, 10000)) << "the drag past the edge left the line at " << past << ", not inside the chart from " << near
+             << " on (past.png)";
 
   // End again, then pressed on the line and held, the pointer goes down
   // along it to the series' trace: there the value box shows beside the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,30 +53,59 @@ int Count(const fs::path& db, const std::string& sql) {
 
 int Archived(const fs::path& db) { return Count(db, "SELECT COUNT(*) FROM history"); }
 
-// The rows archived from one time to another (both included).
-int ArchivedBetween(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+// The condition of the rows archived from one time to another (both
+// included).
+std::string Between(const qk_def::CUTC& from, const qk_def::CUTC& to) {
   qk_def::CUTC first = from, last = to;
   first.Sequence = 0;
   last.Sequence = qk_def::kNoSequence;
-  return Count(db, "SELECT COUNT(*) FROM history WHERE UTC >= '" + qk_db::StampText(first) + "' AND UTC <= '" +
-                       qk_db::StampText(last) + "'");
+  return "UTC >= '" + qk_db::StampText(first) + "' AND UTC <= '" + qk_db::StampText(last) + "'";
+}
+
+int ArchivedBetween(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+  return Count(db, "SELECT COUNT(*) FROM history WHERE " + Between(from, to));
+}
+
+// The values archived from one time to another, in time order.
+std::vector<double> ArchivedValues(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<double> values;
+  const std::string sql = "SELECT sig_h FROM history WHERE " + Between(from, to) + " ORDER BY UTC";
+  if (!qk5run_test::QueryRows(db, sql.c_str(), rows)) return values;
+  for (const auto& row : rows) values.push_back(std::stod(row.at(0)));
+  return values;
 }
 
 // The values the first series holds (each pixel column counts the values
-// merged into it), and whether each column's values all lie above the
-// column's before it: a value read twice breaks that.
+// merged into it), and whether the columns hold the archived values one
+// after another, each once: column by column, the next Count values of
+// archived, with their smallest, largest and last value. A value read
+// twice or left out breaks that. (The signal rises by one a step of its
+// sequencer, but the archive may take it twice when a step comes late on
+// a loaded machine, so equal values in two columns are no fault.)
 struct TShown {
   DWORD Values = 0;
-  bool Rising = true;
+  bool InOrder = true;
 };
-TShown Shown(CViewer& v) {
+TShown Shown(CViewer& v, const std::vector<double>& archived) {
   TShown shown;
   vchart::CSeries* s = nullptr;
   if (v.chart.Series == nullptr || !v.chart.Series->GetAt(0, s)) return shown;
+  std::size_t next = 0;
   for (INT i = 0; !s->Empty() && i <= s->LastIndex; ++i) {
-    shown.Values += s->At(i).Count;
-    if (i > 0 && !(s->At(i).Minimum > s->At(i - 1).Maximum)) shown.Rising = false;
+    const auto& sample = s->At(i);
+    shown.Values += sample.Count;
+    if (sample.Count == 0 || next + sample.Count > archived.size()) {
+      shown.InOrder = false;
+      continue;
+    }
+    const auto first = archived.begin() + std::ptrdiff_t(next), last = first + std::ptrdiff_t(sample.Count);
+    if (sample.Minimum != *std::min_element(first, last) || sample.Maximum != *std::max_element(first, last) ||
+        sample.Value != *(last - 1))
+      shown.InOrder = false;
+    next += sample.Count;
   }
+  if (next != archived.size()) shown.InOrder = false;
   return shown;
 }
 
@@ -104,7 +134,19 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 150; }, kLoadedWaitMs));
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140; }, kLoadedWaitMs)) << LastBuffered(v);
 
+  // The switch of the mode is applied between two reads, as the viewer's
+  // own commands and procedures apply it (a live read may still be on its
+  // way on a loaded machine).
+  const auto betweenReads = [&] {
+    return vi_basic_test::PumpUntil(
+        [&] {
+          return !v.Busy() && v.readState == rsIdle && (v.requestQueue == nullptr || v.requestQueue->IsEmpty());
+        },
+        kLoadedWaitMs);
+  };
+
   // Browse: the merger's snapshot locked, the archived window read.
+  ASSERT_TRUE(betweenReads());
   v.ApplyBrowseMode(false);
   EXPECT_EQ(v.chart.BrowseMode, 1);
   EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle) << "locked";
@@ -115,10 +157,10 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   const double browsed = LastBuffered(v);
   EXPECT_GE(browsed, 0) << "the window's values read from the snapshot";
   // Every row archived in the window read from the snapshot, each once.
-  const TShown window = Shown(v);
+  const TShown window = Shown(v, ArchivedValues(db, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
   EXPECT_GE(window.Values, 150u);
   EXPECT_EQ(int(window.Values), ArchivedBetween(db, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
-  EXPECT_TRUE(window.Rising) << "no value read twice";
+  EXPECT_TRUE(window.InOrder) << "the archived values in order, no value read twice";
   // The snapshot: the window stays while the archive grows.
   const double browseEnd = v.chart.TimeAxis.End.JulianDate;
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, kLoadedWaitMs));
@@ -126,6 +168,7 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
 
   // Leaving: unlocked, the window at the current time, the whole window read
   // again live, in steps of at most 100 values.
+  ASSERT_TRUE(betweenReads());
   v.ApplyBrowseMode(false);
   EXPECT_EQ(v.chart.BrowseMode, 0);
   EXPECT_EQ(v.MergerLock, qk_data::kNoMergerHandle);

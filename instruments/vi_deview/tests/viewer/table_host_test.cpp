@@ -1,13 +1,15 @@
 // The data viewer in table mode in a compiled application of the test
 // host, in UTC, over the real history database: two rising and falling
 // signals archived every 100 ms, each in a group of its own. The live
-// table follows the archive row by row; the group combo box of the tool
-// box chooses the other group, whose values and title follow; command
-// 2022 from the tool box switches to the chart and back.
+// table follows the archive row by row, each row dated by its time stamp;
+// the group combo box of the tool box chooses the other group, whose
+// values and title follow; command 2022 from the tool box switches to the
+// chart and back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -39,6 +41,16 @@ std::string SheetCell(CViewer& v, DWORD row, DWORD column) {
   DWORD colour = 0;
   v.tablePane->Pane->TableSheet->DS_ReadDataString(kViewerTable, row, column, 255, text, colour);
   return text;
+}
+
+// The date of a time stamp as the table's date column writes it in UTC:
+// day.month.year, without leading zeros ("1.1.2027", "31.12.2026").
+std::string DateText(const qk_def::CUTC& time) {
+  using namespace std::chrono;
+  constexpr double kUnixEpochJulianDate = 2440587.5;
+  const year_month_day date{sys_days{days{static_cast<int>(std::floor(time.JulianDate - kUnixEpochJulianDate))}}};
+  return std::to_string(unsigned(date.day())) + "." + std::to_string(unsigned(date.month())) + "." +
+         std::to_string(int(date.year()));
 }
 
 // The value of the newest row's series cell, or a NaN without rows.
@@ -73,10 +85,9 @@ TEST_F(ViewerTableHistory, TheLiveTableFollowsTheArchiveAndTheGroupComboChoosesT
   EXPECT_EQ(rows.LastRow, rows.Capacity - 1) << "the live buffer is full";
   const DWORD bottom = DWORD(rows.LastRow - rows.FirstVisible + 1);
   EXPECT_LT(std::stod(SheetCell(v, bottom - 1, 3)), std::stod(SheetCell(v, bottom, 3)));
-  // The date as day.month.year, without leading zeros (today's, whatever
-  // day the test runs on).
-  EXPECT_TRUE(std::regex_match(SheetCell(v, bottom, 1), std::regex(R"([1-9][0-9]?\.[1-9][0-9]?\.[0-9]{4})")))
-      << SheetCell(v, bottom, 1);
+  const TRowCell* stamp = rows.Cell(rows.LastRow, 0);
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_EQ(SheetCell(v, bottom, 1), DateText(stamp->Time()));
 
   // The combo box chooses the second group: its values and its title.
   w.GroupBox->SetSelIndex(1);
