@@ -91,11 +91,8 @@ inline std::vector<std::uint8_t> EncodeIcon(const QImage& source) {
       std::size_t k = 0;
       while (k < colours.size() && colours[k] != c) ++k;
       if (k == colours.size()) {
-        if (colours.size() == 256) {
-          colours.push_back(c);
-          break;
-        }
         colours.push_back(c);
+        if (colours.size() > 256) break;
       }
       index[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(k);
     }
