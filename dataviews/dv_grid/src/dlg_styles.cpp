@@ -71,7 +71,7 @@ void CStylePane::Init(const vcom::CRect& rect, sw_dta::CStyleList* styles, gr_dt
   label(5, 12, 50, dv_grid_::_Style, StyleCombo);
   KeyCombo = Make<vcont::CComboBox>();
   KeyCombo->Init(Scaled(340, 10, 90, 0, kComboHeight), vcont::CComboBox::kListOnly, 0);
-  for (std::uint32_t k = 1; k < kHotKeyEntries; ++k) KeyCombo->AddString(("F" + std::to_string(k)).c_str());
+  for (std::uint32_t k = 1; k < kHotKeyEntries; ++k) KeyCombo->AddString((std::string("F") + std::to_string(k)).c_str());
   KeyCombo->AddString("");
   KeyCombo->ListUpdated();
   KeyCombo->Receiver = this;

@@ -51,7 +51,7 @@ std::string Fixed(int places, double x) {
 
 std::string Digits(std::int32_t v, std::size_t width) {
   std::string s = std::to_string(v < 0 ? -static_cast<std::int64_t>(v) : v);
-  while (s.size() < width) s.insert(0, "0");
+  if (s.size() < width) s.insert(s.begin(), width - s.size(), '0');
   return s;
 }
 

@@ -329,7 +329,10 @@ void CStyleList::StyleToText(const TStyle& st, char (&text)[1024]) {
     std::snprintf(b, sizeof b, ",%X", v);
     out += b;
   };
-  auto dec = [&out](long long v) { out += "," + std::to_string(v); };
+  auto dec = [&out](long long v) {
+    out += ',';
+    out += std::to_string(v);
+  };
   hex(st.mask);
   dec(st.font);
   dec(st.formatWord);

@@ -141,8 +141,8 @@ void LayerMenu(CTableView& v, bool layered) {
 
 std::string CTableView::BackupExt(std::uint32_t k) {
   if (k == 1) return "BAK";
-  const std::string digits = "00" + std::to_string(k);
-  return "B" + digits.substr(digits.size() - 2);
+  const std::string digits = std::string("00") + std::to_string(k);
+  return std::string("B") + digits.substr(digits.size() - 2);
 }
 
 void CTableView::MakeBackups(const std::string& name) {

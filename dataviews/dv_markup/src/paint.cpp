@@ -117,7 +117,7 @@ void CHTMLViewer::PaintHeaderFooter() {
   vcore::GetDate(year, month, day, weekday);
   vcore::GetTime(hh, mm, ss, ms);
   const char minutes[3] = {static_cast<char>('0' + mm / 10), static_cast<char>('0' + mm % 10), 0};
-  const std::string hour = (hh < 10 ? " " : "") + std::to_string(hh);
+  const std::string hour = std::string(hh < 10 ? " " : "") + std::to_string(hh);
   const std::string stamp = std::string(dv_markup_::sDays[((weekday % 7) + 7) % 7]) + " " + std::to_string(day) + "." +
                             dv_markup_::sMonths[((month - 1) % 12 + 12) % 12] + std::to_string(year) + ",  " + hour +
                             ":" + minutes;

@@ -73,7 +73,7 @@ void CTrendViewer::NewRect(const vcore::TRect& rect) {
     bool labels = false;
     for (vlist::CListElem* e = series.first; e != nullptr; e = e->next) {
       const auto* s = static_cast<const CSerieDescriptor*>(e);
-      w = std::max({w, Width(font, "[" + std::string(s->units) + "]"), Width(font, RangeText(s->rangeTo, s->precision)),
+      w = std::max({w, Width(font, std::string("[") + s->units + "]"), Width(font, RangeText(s->rangeTo, s->precision)),
                     Width(font, RangeText(s->rangeFrom, s->precision))});
       for (const char* c = s->label; *c != '\0'; ++c) {
         widestChar = std::max(widestChar, vgr::GetCharW(font, std::uint8_t(*c)));

@@ -60,7 +60,11 @@ std::string Signed(std::int32_t n) {
   return text;
 }
 
-std::string TwoDigits(DWORD n) { return (n < 10 ? "0" : "") + Decimal(n); }
+std::string TwoDigits(DWORD n) {
+  std::string s = Decimal(n);
+  if (n < 10) s.insert(s.begin(), '0');
+  return s;
+}
 
 // count / of, or "???" in grey for a count of 0. The count is 64 bits
 // wide, so a percentage of many operations does not wrap.
@@ -82,7 +86,7 @@ std::string TimeText(DWORD ms) {
 bool ValueText(DWORD type, const TChannelValue& value, std::string& text) {
   text.clear();
   switch (type) {
-    case ddeclient::vtBoolean: text = value.Bytes[0] != 0 ? "1" : "0"; return true;
+    case ddeclient::vtBoolean: text = value.Bytes[0] != 0 ? '1' : '0'; return true;
     case ddeclient::vtCard8: text = Decimal(value.Card8); return true;
     case ddeclient::vtCard16: text = Decimal(value.Card16); return true;
     case ddeclient::vtCard32: text = Decimal(value.Card32); return true;

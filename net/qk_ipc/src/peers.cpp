@@ -317,8 +317,9 @@ void CPeerController::LogOutput(const std::string& line) {
 void CPeerController::LogSection(CProjectElementListElem* s, const std::string& text, DWORD state) {
   std::string line = "SYNC: ";
   if (s->owner != nullptr) line += Utf8(s->owner->appName);
-  line += "[" + Hex(s->handle) + "]." + Utf8(s->ownerName) + "." + Utf8(s->name) + "[" +
-          StateName(s->lifeState) + "/" + StateName(s->negotiationState) + "] " + text;
+  line += '[';
+  line += Hex(s->handle) + "]." + Utf8(s->ownerName) + "." + Utf8(s->name) + "[" + StateName(s->lifeState) + "/" +
+          StateName(s->negotiationState) + "] " + text;
   if (state != kSwitchedOff) line += std::string(" ") + StateName(state);
   LogOutput(line);
 }

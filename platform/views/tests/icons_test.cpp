@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -376,6 +377,32 @@ TEST_F(Icons, ResourceCursorsAndTheGrips) {
   EXPECT_EQ(0u, vgr::GetResourceMouse());
   vgr::SetStockMouse(4242);
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+}
+
+
+// Up to 256 distinct colours are kept exactly, in the order first met; one
+// more sends the picture through the palette reduction, still one whole icon.
+TEST_F(Icons, ColourTableKeepsUpTo256ColoursExactly) {
+  const std::size_t table = 20 + 4 + 6 * 4;  // the entry head, then its colour table
+  for (const int distinct : {256, 257}) {
+    SCOPED_TRACE(distinct);
+    QImage src(32, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y)
+      for (int x = 0; x < src.width(); ++x) {
+        const int k = std::min(y * src.width() + x, distinct - 1);
+        src.setPixel(x, y, qRgb(k & 0xFF, k >> 8, 7));
+      }
+    const std::vector<std::uint8_t> data = icf::EncodeIcon(src);
+    ASSERT_GT(data.size(), table + 256 * 4);
+    vgr::TIcon icon = vgr::IconFromData(data.data(), data.size());
+    EXPECT_NE(nullptr, icon);
+    vgr::DoneIcon(icon);
+    if (distinct > 256) continue;
+    for (int k = 0; k < 256; ++k) {
+      const std::uint8_t* bgr = data.data() + table + 4 * k;
+      ASSERT_EQ(qRgb(bgr[2], bgr[1], bgr[0]), qRgb(k & 0xFF, k >> 8, 7)) << "colour " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ bool LocaleItem(LCTYPE type, std::string& out) {
     locale_t num = IsPlainCLocale(numeric) ? nullptr : newlocale(LC_NUMERIC_MASK, numeric.c_str(), nullptr);
     out = num ? Utf8ToCp1250(nl_langinfo_l(RADIXCHAR, num)) : kHomeDecimal;
     if (num) freelocale(num);
-    if (out.empty()) out = kHomeDecimal;
+    if (out.empty()) out = std::string(kHomeDecimal);
     return true;
   }
   std::string name = EnvLocaleName();

@@ -174,7 +174,7 @@ void CTableTreeElem::CreateSQL_ReadTableData(vdstr::TDStringA*& statement, qk_de
   CRequest* first = static_cast<CRequestRefElem*>(requests.first)->PRequest;
   start = first->Time;
   window = ReadWindow(first, false);
-  std::string columns = " " + FixedName("UTC") + ", " + FixedName("UTC_BIAS") + ", " +
+  std::string columns = std::string(" ") + FixedName("UTC") + ", " + FixedName("UTC_BIAS") + ", " +
                         FixedName("DST_BIAS");
   vlist::CListElem* e = nullptr;
   for (bool more = requests.GetFirst(e); more; more = requests.GetNext(e)) {

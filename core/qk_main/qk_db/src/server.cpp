@@ -495,8 +495,8 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
     const DWORD timeout = Timeout == kNoTimeoutMs ? kLongestDriverTimeoutMs : Timeout;
     s = Attribute("DRIVER", odbclink::kSQLiteDriver) + ";" + Attribute("Database", file) +
         ";JournalMode=WAL;Timeout=" + std::to_string(timeout);
-    if (user[0] != '\0') s += ";" + Attribute("UID", user);
-    if (password[0] != '\0') s += ";" + Attribute("PWD", password);
+    if (user[0] != '\0') s += ';' + Attribute("UID", user);
+    if (password[0] != '\0') s += ';' + Attribute("PWD", password);
   } else {
     const std::string dsn = Text(descriptor->DSN);
     char file[qk_comp::kPathHigh + 2] = {};

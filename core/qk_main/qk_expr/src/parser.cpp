@@ -641,7 +641,8 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
         if (t.Kind == vtape::tkPoint) {
           Take(t);
           if (!Take(t)) return fail();
-          name += "." + std::string(t.Text, t.Length);
+          name += '.';
+          name.append(t.Text, t.Length);
         }
         CDataElement* elem = nullptr;
         DWORD flags = 0;

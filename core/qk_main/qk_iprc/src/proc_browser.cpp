@@ -122,7 +122,10 @@ std::string ArgumentText(qk_comp::CCompiler& compiler, const qk_expr::TParameter
       if (a.Attribute >= qk_keyw::kFirstNamedAttribute &&
           a.Attribute - qk_keyw::kFirstNamedAttribute < qk_keyw::kAttributeSlots) {
         const qk_err::TRecordRef& r = qk_keyw::attributes[a.Attribute - qk_keyw::kFirstNamedAttribute];
-        if (r.Text != nullptr) out += kAttributeMark + Bounded(r.High, r.Text);
+        if (r.Text != nullptr) {
+          out += kAttributeMark;
+          out += Bounded(r.High, r.Text);
+        }
       }
       return out;
     }

@@ -361,7 +361,10 @@ void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD cod
   }
   char codeText[kLogTextHigh + 1] = {};
   qk_err::GetErrorMessage(code, kLogTextHigh, codeText);
-  message += "(" + std::to_string(point) + "): " + codeText;
+  message += '(';
+  message += std::to_string(point);
+  message += "): ";
+  message += codeText;
   const DWORD textLength = text != nullptr ? rtbase::StrLength(textHigh, text) : 0;
   if (textLength != 0) message += " (" + std::string(text, textLength) + ")";
   if (message.size() > kLogTextHigh) message.resize(kLogTextHigh);

@@ -314,7 +314,7 @@ bool CPanel::InvokeDataView(DWORD methodId, qk_def::TValue* arguments) {
     case prDVNewType: {
       if (!text[0]) break;
       std::string id = text;
-      if (id[0] != '.') id.insert(0, ".");
+      if (id[0] != '.') id.insert(id.begin(), '.');
       std::memset(DataViewId, 0, sizeof DataViewId);
       std::memcpy(DataViewId, id.data(), std::min(id.size(), sizeof DataViewId));
       const vdata::TStr3_ wanted = IdOf(GetDataViewId());

@@ -289,7 +289,7 @@ void Take(CSyntaxListElem& m, CSyntaxListElem& c) {
                      m.Token != qk_desc::stSeparator;
   if (value && m.Text != c.Text) {
     m.State |= csDiffers;
-    m.Text = kDiffering;
+    m.Text = std::string(kDiffering);
   }
   c.MatchedBy = &m;
   m.Instances.Append(new CInstanceRef(&c));

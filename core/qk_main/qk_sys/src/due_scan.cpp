@@ -70,7 +70,11 @@ __attribute__((target("avx512f"))) std::size_t CollectDueWide(const TTime64* due
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(due, indexes));
     out += __builtin_popcount(static_cast<unsigned>(due));
   }
-  TTime64 rest = _mm512_reduce_min_epu64(lowest);
+  // The lanes' minimum taken from memory: the compiler's own reduction reads
+  // a deliberately undefined vector that GCC 12 reports as uninitialised.
+  alignas(64) TTime64 laneLowest[kTicksPerVector];
+  _mm512_store_si512(laneLowest, lowest);
+  TTime64 rest = *std::min_element(laneLowest, laneLowest + kTicksPerVector);
   out += CollectDueOneByOne(dueAt, i, end, now, out, rest);
   earliest = rest;
   return std::size_t(out - start);

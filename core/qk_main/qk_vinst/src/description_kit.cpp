@@ -239,7 +239,7 @@ void CInstrument::DescribeKeywordEquReal(qk_desc::CPropertiesEnumerator* e, DWOR
 void CInstrument::DescribeKeywordEquStringIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                                 DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
                                                 const char* text, DWORD constRef, std::uint64_t attributes) {
-  std::string value = "'" + Bounded(textHigh, text) + "'";
+  std::string value = std::string("'") + Bounded(textHigh, text) + "'";
   if (ConstantName(this, constRef, value)) defined = true;
   // A secret's value carries the mark too: its cell is edited on its own.
   TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stString, value, qk_desc::eaNone,
@@ -393,8 +393,8 @@ void CInstrument::DescribeKeywordEquBitset(qk_desc::CPropertiesEnumerator* e, DW
   for (DWORD i = 0; i < 32; ++i) {
     const std::string name = Trim(Item(nameList, i));
     if (name.empty()) break;
-    if (bits & (1u << i)) value += (value.empty() ? "" : ", ") + name;
-    choices += (i ? ";" : "") + Trim(Item(labelList, i)) + "{" + name + "}";
+    if (bits & (1u << i)) value += std::string(value.empty() ? "" : ", ") + name;
+    choices += std::string(i ? ";" : "") + Trim(Item(labelList, i)) + "{" + name + "}";
   }
   if (value.size() > kBitsetHigh) value.resize(kBitsetHigh);
   if (choices.size() > kBitsetHigh) choices.resize(kBitsetHigh);

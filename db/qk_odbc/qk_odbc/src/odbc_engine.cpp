@@ -195,9 +195,9 @@ std::string CODBC::Quoted(const char* name) const {
 }
 
 bool CODBC::CreateStructure() {
-  ColumnDefinitions = "(";
-  ColumnList = "(";
-  ValueMarks = "(";
+  ColumnDefinitions = '(';
+  ColumnList = '(';
+  ValueMarks = '(';
   bool first = true;
   auto column = [&](const char* name, const std::string& type) {
     const std::string c = Quoted(name);
@@ -213,7 +213,7 @@ bool CODBC::CreateStructure() {
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
     auto* item = static_cast<CDataEngineItem*>(e);
     std::string type = TypeInfo[item->Kind].TypeName;
-    if (item->Kind == ikCharacter) type += "(" + std::to_string(item->Length) + ")";
+    if (item->Kind == ikCharacter) type += '(' + std::to_string(item->Length) + ')';
     column(item->Name, type);
   }
   ColumnDefinitions += ")";

@@ -75,7 +75,7 @@ std::string TexNumber(double x) {
   const std::size_t e = s.find('E');
   if (e != std::string::npos) {
     s[e] = '{';
-    s.insert(e, "^");
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(e), '^');
     s += '}';
   }
   for (char& c : s)

@@ -37,8 +37,7 @@ void PutBlockHead(std::vector<std::uint8_t>& out, const char* tag) {
 }  // namespace
 
 std::vector<std::uint8_t> PropertyIconRecord(bool gray) {
-  std::vector<std::uint8_t> out;
-  out.insert(out.end(), {'.', 'N', 'I', 'C'});
+  std::vector<std::uint8_t> out = {'.', 'N', 'I', 'C'};
   PutBlockHead(out, ".IBW");
   for (int y = 0; y < kPropertyIconHeight; ++y) {
     std::uint8_t row[kMaskRowBytes] = {};

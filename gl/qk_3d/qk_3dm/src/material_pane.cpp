@@ -423,7 +423,7 @@ qk::BOOLEAN CMaterialEditPane::DS_ReadCellData(DWORD table, DWORD row, DWORD col
   char value[glview::kMaterialPathMax + 1] = "";
   GetStringFromMaterialComponent(ComponentOfRow(row), sizeof value - 1, value);
   const bool quote = QuoteValues && d.Quoted && (row == 1 || value[0] != 0);
-  PutText(textHigh, text, quote ? "'" + std::string(value) + "'" : std::string(value));
+  PutText(textHigh, text, quote ? std::string("'") + value + "'" : std::string(value));
   const TRowRange& r = Rows[row - 1];
   if (DSColors != nullptr && (r.Error || r.Warning)) {
     const DWORD state = r.Error ? kErrorColor : kWarningColor;

@@ -48,10 +48,13 @@ void FormatCoordinates(const TEditorStatus& s, bool countGiven, char* text) {
   text[0] = '\0';
   if ((countGiven && s.Count == 0) || Empty(s.First)) return;
   const bool second = !Empty(s.Second);
-  std::string out = "(" + std::to_string(s.Count) + ") ";
+  std::string out = '(' + std::to_string(s.Count) + ") ";
   const auto part = [&](const char* name, std::int32_t a, std::int32_t b, bool first) {
-    out += std::string(first ? "" : ", ") + name + "=" + std::to_string(a);
-    if (second) out += ":" + std::to_string(b);
+    if (!first) out += ", ";
+    out += name;
+    out += '=';
+    out += std::to_string(a);
+    if (second) out += ':' + std::to_string(b);
   };
   part("x", s.First.x, s.Second.x, true);
   part("y", s.First.y, s.Second.y, false);

@@ -154,7 +154,7 @@ void CInstrumentTreeViewer::DragElement(CInstrumentTreeElem* e, std::int32_t x, 
     // An information text goes out as plain text where it is dropped, a
     // blank on either side; nothing is sent while it moves.
     if (!drop) return;
-    std::string text = " " + e->Text.substr(0, kDroppedTextHigh - 2) + " ";
+    std::string text = ' ' + e->Text.substr(0, kDroppedTextHigh - 2) + ' ';
     SendDragEvent(this, ax, ay, vcore::ddTextDropped, text.data());
     return;
   }

@@ -114,7 +114,7 @@ void AppendOrDefault(DWORD high, char* target, const char* value, const char* de
   rtbase::StrAppend(high, target, DWORD(std::strlen(v)), v);
 }
 
-void QuoteText(DWORD high, char* text) { Put(high, text, "'" + TextOf(high, text) + "'"); }
+void QuoteText(DWORD high, char* text) { Put(high, text, std::string("'") + TextOf(high, text) + "'"); }
 
 void EscapeHTML(DWORD high, char* text) { Escape(high, text, true, true); }
 

@@ -168,7 +168,7 @@ void CLibraryBrowser::Build(view::CNodeView* host, vtool::CToolBox* tools, const
       b->Text = kZoomInText;
     Tools->AddSpace();
     if (vtool::CToolButton* b = Tools->AddCheck(nullptr, nullptr, cmReferenceMode, kReferenceHint))
-      b->Text = kReferenceText;
+      b->Text = std::string(kReferenceText);
     Combo.Init(TRect{0, 2, 100, kComboHeight}, 0x70001);
     Combo.SetAddMethod(vcont::amAppend);
     Combo.Receiver = host;

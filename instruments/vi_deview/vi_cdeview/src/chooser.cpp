@@ -221,7 +221,7 @@ bool CElementChooser::FillKind(DWORD kind, COutlineItemList& list) {
       if (!array || Chart == nullptr || Chart->Series == nullptr) continue;
       for (INT i = low; i <= high; ++i) {
         if (Chart->Series->FindSeries(qualified.c_str(), i) == nullptr) continue;
-        const std::string label = "[" + std::to_string(i) + "]";
+        const std::string label = '[' + std::to_string(i) + ']';
         CSeriesTreeItem* index = NewItem(label.c_str());
         index->Icon = item->Icon;
         index->State |= kSeriesIndex | copied | menu | (live ? kSeriesLive : 0);

@@ -320,7 +320,7 @@ void CSQLInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
           RebuildExpression(c->Expression, kExpressionTextHigh, text.data());
           sql.assign(text.c_str());
         }
-        row("'" + std::string(c->Name) + "'", sql, flags);
+        row(std::string("'") + c->Name + "'", sql, flags);
         flags = (flags & ~kRowFirst) | kRowFollowing;
       }
       break;

@@ -75,8 +75,8 @@ void CSQLInstrument::ClearTraceList(vlist::CList& list, bool write) {
   for (vlist::CListElem* e = list.first; e != nullptr; e = e->next) {
     auto* item = static_cast<CTraceItem*>(e);
     if (write) {
-      std::string line = kIndent + TextOf(item->Label);
-      if (item->Text != nullptr) line += " " + TextOf(item->Text);
+      std::string line = std::string(kIndent) + TextOf(item->Label);
+      if (item->Text != nullptr) line += ' ' + TextOf(item->Text);
       if (line.size() > kLogTextHigh + 1) line.resize(kLogTextHigh + 1);
       AddLogMessage(qk_vinst::lkDebug, false, DWORD(line.size() - 1), line.c_str());
     }

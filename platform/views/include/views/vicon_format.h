@@ -91,18 +91,16 @@ inline std::vector<std::uint8_t> EncodeIcon(const QImage& source) {
       std::size_t k = 0;
       while (k < colours.size() && colours[k] != c) ++k;
       if (k == colours.size()) {
-        if (colours.size() == 256) {
-          colours.push_back(c);
-          break;
-        }
         colours.push_back(c);
+        if (colours.size() > 256) break;
       }
       index[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(k);
     }
   }
   if (colours.size() > 256) {
     reduced = argb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-    colours.assign(reduced.colorTable().begin(), reduced.colorTable().end());
+    const QList<QRgb> table = reduced.colorTable();  // one copy: begin and end must be of the same list
+    colours.assign(table.begin(), table.end());
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) index[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(reduced.pixelIndex(x, y));
   }
