@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -55,7 +56,7 @@ void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t
   ev.Y = static_cast<std::int32_t>(pos.y());
   ev.Info = buttons | (doubleClick ? static_cast<std::uint32_t>(buttons) << 8 : 0) |
             vcore::ModifiersFromQt(static_cast<std::uint32_t>(modifiers.toInt()));
-  vcore::SetMouseXY(top->Rect.x + static_cast<std::int32_t>(pos.x()), top->Rect.y + static_cast<std::int32_t>(pos.y()));
+  vcore::NoteMouseXY(top->Rect.x + static_cast<std::int32_t>(pos.x()), top->Rect.y + static_cast<std::int32_t>(pos.y()));
   RouteInput(top, ev);
 }
 
@@ -144,6 +145,18 @@ void TopWidget::resizeEvent(QResizeEvent* e) {
   if (size.width() <= 1 || size.height() <= 1) return;
   if (size.width() == view_->Rect.w && size.height() == view_->Rect.h) return;
   view_->NewRect(vcore::TRect{view_->Rect.x, view_->Rect.y, size.width(), size.height()});
+}
+
+// A place given from outside (a window manager, the desktop moving the
+// window) becomes the view's own, so that its screen rectangle stays the
+// window's: the positions of mouse events and of the views' own moves are
+// taken from it. The place the framework set itself comes back unchanged.
+void TopWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!view_ || !Alive(view_) || !isVisible() || isMinimized()) return;
+  const QPoint at = geometry().topLeft();
+  if (at.x() == view_->Rect.x && at.y() == view_->Rect.y) return;
+  view_->NewRect(vcore::TRect{at.x(), at.y(), view_->Rect.w, view_->Rect.h});
 }
 
 // The desktop restored an iconified window: the framework's restore.
@@ -485,7 +498,7 @@ bool RouteUserInput(vcore::TEvent& ev) {
     const std::int32_t x = ev.X(), y = ev.Y;
     CView* top = PBackground->ChildAt(x, y);
     if (top == nullptr) return false;
-    vcore::SetMouseXY(x, y);
+    vcore::NoteMouseXY(x, y);
     ev.Code = static_cast<std::uint32_t>(x - top->Rect.x);
     ev.Y = y - top->Rect.y;
     RouteInput(top, ev);

@@ -121,14 +121,35 @@ void GetMouseXY(std::int32_t& x, std::int32_t& y) {
   y = g_mouseY;
 }
 
-void SetMouseXY(std::int32_t x, std::int32_t y) {
-  if (g_ranged) {
-    x = std::clamp(x, g_range.x, g_range.x + std::max(0, g_range.w - 1));
-    y = std::clamp(y, g_range.y, g_range.y + std::max(0, g_range.h - 1));
-  }
+namespace {
+
+// Records the position, held to the range; TRUE when the range moved it.
+bool KeepMouseXY(std::int32_t x, std::int32_t y) {
   g_mouseX = x;
   g_mouseY = y;
-  if (view::IsGuiThread() && !view::IsHeadless()) QCursor::setPos(x, y);
+  if (g_ranged) {
+    g_mouseX = std::clamp(x, g_range.x, g_range.x + std::max(0, g_range.w - 1));
+    g_mouseY = std::clamp(y, g_range.y, g_range.y + std::max(0, g_range.h - 1));
+  }
+  return g_mouseX != x || g_mouseY != y;
+}
+
+void MovePointer() {
+  if (view::IsGuiThread() && !view::IsHeadless()) QCursor::setPos(g_mouseX, g_mouseY);
+}
+
+}  // namespace
+
+void SetMouseXY(std::int32_t x, std::int32_t y) {
+  KeepMouseXY(x, y);
+  MovePointer();
+}
+
+// An event's position is where the pointer already was when the event was
+// made; moving the pointer there again would put it back where it has
+// since left, so a click made right after a motion would land elsewhere.
+void NoteMouseXY(std::int32_t x, std::int32_t y) {
+  if (KeepMouseXY(x, y)) MovePointer();
 }
 
 void SetMouseRange(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {

@@ -138,7 +138,7 @@ void DragMessage(view::CView* top, std::int32_t x, std::int32_t y, void* record)
   ev.Y = y;
   ev.Info = vcore::ddDragging;
   ev.Data = record;
-  vcore::SetMouseXY(top->Rect.x + x, top->Rect.y + y);
+  vcore::NoteMouseXY(top->Rect.x + x, top->Rect.y + y);
   view::RouteInput(top, ev);
 }
 

@@ -219,15 +219,20 @@ namespace {
 // waited move a real one. Anywhere else the pointer goes straight there,
 // so a view sees no motion but the one the test makes.
 void AddMoveTo(const CDisplay& display, std::vector<std::string>& args, int x, int y) {
-  std::string where;
-  int px = -1, py = -1;
-  if (display.Run({"xdotool", "getmouselocation"}, &where) == 0)
-    std::sscanf(where.c_str(), "x:%d y:%d", &px, &py);
-  if (px == x && py == y) args.insert(args.end(), {"mousemove", Number(x > 0 ? x - 1 : x + 1), Number(y)});
+  if (display.MouseLocation() == std::make_pair(x, y))
+    args.insert(args.end(), {"mousemove", Number(x > 0 ? x - 1 : x + 1), Number(y)});
   args.insert(args.end(), {"mousemove", "--sync", Number(x), Number(y)});
 }
 
 }  // namespace
+
+std::optional<std::pair<int, int>> CDisplay::MouseLocation() const {
+  std::string where;
+  int x = 0, y = 0;
+  if (Run({"xdotool", "getmouselocation"}, &where) != 0 || std::sscanf(where.c_str(), "x:%d y:%d", &x, &y) != 2)
+    return std::nullopt;
+  return std::make_pair(x, y);
+}
 
 bool CDisplay::MoveMouse(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};

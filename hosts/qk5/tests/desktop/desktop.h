@@ -138,6 +138,8 @@ class CDisplay {
   bool Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
   bool ButtonDown(int button = 1) const;
   bool ButtonUp(int button = 1) const;
+  // Where the pointer is now; nothing when xdotool cannot say.
+  std::optional<std::pair<int, int>> MouseLocation() const;
 
   // The keyboard, to the window with the input focus. Type enters UTF-8
   // text; Key presses one or more key combinations as xdotool names them

@@ -38,7 +38,13 @@ class CDesktopTest : public ::testing::TestWithParam<bool> {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    Folder = fs::temp_directory_path() / ("qk_desktop_" + name + "_" + std::to_string(::getpid()));
+    // Each test of the program, and each round of a repeated one
+    // (--gtest_repeat), gets a folder of its own, so that a later one does
+    // not remove what a failed one kept.
+    static int round = 0;
+    Folder = fs::temp_directory_path() /
+             ("qk_desktop_" + name + "_" + std::to_string(::getpid()) + (round ? "_" + std::to_string(round) : ""));
+    ++round;
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     ASSERT_TRUE(X.Start(Width, Height, GetParam(), Folder))

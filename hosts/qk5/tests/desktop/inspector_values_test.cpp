@@ -155,6 +155,10 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
       return desktop_test::TextOnRow(p, Y(kSaveFileRowY), X0(kPlusX + 40), X0(kPlusX + 120));
     }, 10000);
   }));
+  // The desktop moved the inspector to its place: the press on the plus
+  // box left the pointer where the mouse put it (it once moved it by the
+  // window's first place, and the next click landed in the main window).
+  EXPECT_EQ(std::make_pair(X0(kPlusX), Y(kDescriptionRowY)), X.MouseLocation());
   ASSERT_TRUE(X.Click(X0(kValueX), Y(kSaveFileRowY)));
   ASSERT_TRUE(X.Type("x > 3"));
   X.Screenshot(Folder / "typed.png");

@@ -101,9 +101,12 @@ bool StockContextsReady();
 
 // The mouse: its position on the screen, a range that holds it (a
 // rectangle on the screen) and the scan code of the last key. Headless the
-// position is the one last set or seen in an event.
+// position is the one last set or seen in an event. SetMouseXY moves the
+// pointer there; NoteMouseXY records where an event saw it and moves the
+// pointer only back into a range that holds it.
 void GetMouseXY(std::int32_t& x, std::int32_t& y);
 void SetMouseXY(std::int32_t x, std::int32_t y);
+void NoteMouseXY(std::int32_t x, std::int32_t y);
 void SetMouseRange(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 void FreeMouseRange();
 bool GetMouseRange(TRect& range);  // FALSE when free
