@@ -249,8 +249,9 @@ constexpr std::chrono::milliseconds kSyncDelay{500};
 // static objects.
 struct Unsynced {
   std::mutex mutex;  // guards everything below
-  std::condition_variable wake;
+  std::condition_variable wake;  // a file to sync, or a sync ended
   std::set<std::string> files;
+  bool syncing = false;  // the thread syncs files it took out of the set
   std::chrono::steady_clock::time_point due;
   pid_t syncer = 0;  // the process whose thread syncs (a forked child starts its own)
 };
@@ -281,15 +282,22 @@ void SyncAllNow() {
   Unsynced& u = TheUnsynced();
   std::set<std::string> files;
   {
-    std::lock_guard<std::mutex> lock(u.mutex);
+    // The files the thread is syncing are done before the process ends.
+    std::unique_lock<std::mutex> lock(u.mutex);
+    u.wake.wait(lock, [&u] { return !u.syncing; });
     files.swap(u.files);
   }
   SyncFiles(files);
 }
 
-// A child forked while another thread held the mutex would never get it.
+// A child forked while another thread held the mutex would never get it;
+// nor has it the parent's thread, whose sync under way is not its own.
 void LockForFork() { TheUnsynced().mutex.lock(); }
-void UnlockAfterFork() { TheUnsynced().mutex.unlock(); }
+void UnlockInParent() { TheUnsynced().mutex.unlock(); }
+void UnlockInChild() {
+  TheUnsynced().syncing = false;
+  TheUnsynced().mutex.unlock();
+}
 
 void SyncLoop(Unsynced* u) {
   std::unique_lock<std::mutex> lock(u->mutex);
@@ -299,9 +307,12 @@ void SyncLoop(Unsynced* u) {
     if (std::chrono::steady_clock::now() < u->due || u->files.empty()) continue;
     std::set<std::string> files;
     files.swap(u->files);
+    u->syncing = true;
     lock.unlock();
     SyncFiles(files);
     lock.lock();
+    u->syncing = false;
+    u->wake.notify_all();
   }
 }
 
@@ -314,12 +325,12 @@ void SyncSoon(const std::string& file) {
   if (u.syncer != ::getpid()) {
     if (u.syncer == 0) {
       std::atexit(SyncAllNow);
-      ::pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
+      ::pthread_atfork(LockForFork, UnlockInParent, UnlockInChild);
     }
     u.syncer = ::getpid();
     std::thread(SyncLoop, &u).detach();
   }
-  u.wake.notify_one();
+  u.wake.notify_all();
 }
 
 // Writes a whole hive aside and renames it over the store. root is the

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -682,7 +684,10 @@ int RegistryChild(int argc, char** argv) {
       const DWORD value = 100 + i;
       if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4)) return 61;
     }
-    // The key stays open; the parent kills this process once it sees this.
+    // The key stays open; the parent kills this process once it sees this
+    // (and a parent that ends first takes it along).
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return 63;
     const int fd = open(argv[2], O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return 62;
     close(fd);
