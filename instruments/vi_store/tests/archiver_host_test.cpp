@@ -205,8 +205,18 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
 // The same run into tables of the SQLite driver, through a data source
 // file of the test: the tables of the last two hours stay, each with a
 // record for every second of its hour.
+// The folder of a database that commits thousands of times: in memory
+// where the machine has a memory file system, since on a disk each commit
+// waits for the disk to sync, and the test reads back what was written,
+// not what a power cut would keep.
+fs::path MemoryTempFolder() {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 TEST(Archiver, TheSameRunFillsTheTablesOfTheSqliteDriver) {
-  const fs::path folder = fs::temp_directory_path() / ("vi_store_odbc_" + std::to_string(::getpid()));
+  const fs::path folder = MemoryTempFolder() / ("vi_store_odbc_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path dsn = folder / "archive.dsn";

@@ -24,17 +24,37 @@ std::u16string Fold(std::string_view utf8) {
   return s;
 }
 
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+// Fold(a) == Fold(b) for two ASCII names, without converting them.
+bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
 // The entry of `dir` whose name equals `name` without regard to case, or
-// an empty string.
+// an empty string. A folder of many entries is scanned on every lookup
+// that misses its spelling: the ASCII names (nearly all) are compared as
+// they are, the others folded (a non-ASCII letter may fold to an ASCII one).
 std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
+  const bool asciiWant = IsAscii(name);
   std::u16string want = Fold(name);
   std::string found;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
     if (n == "." || n == "..") continue;
-    if (Fold(n) == want) {
+    const bool same = asciiWant && IsAscii(n) ? SameAsciiIgnoringCase(n, name) : Fold(n) == want;
+    if (same) {
       found.assign(n);
       break;
     }

@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -232,6 +237,102 @@ void KeepWritten(Cache& c, const struct stat& written) {
   c.written = UnixNsToFileTime(qk::LONGLONG(written.st_mtim.tv_sec) * 1000000000LL + written.st_mtim.tv_nsec);
 }
 
+// ---- Syncing the written stores -----------------------------------------------
+
+// How long a store file written by this process may wait for its sync.
+constexpr std::chrono::milliseconds kSyncDelay{500};
+
+// The store files renamed into place whose data and folder entry have not
+// been synced to the disk yet, and the thread that syncs them kSyncDelay
+// after the first of them was written (a whole change set at once) and at
+// exit. Never destroyed: the thread and the exit's sync may outlive the
+// static objects.
+struct Unsynced {
+  std::mutex mutex;  // guards everything below
+  std::condition_variable wake;  // a file to sync, or a sync ended
+  std::set<std::string> files;
+  bool syncing = false;  // the thread syncs files it took out of the set
+  std::chrono::steady_clock::time_point due;
+  pid_t syncer = 0;  // the process whose thread syncs (a forked child starts its own)
+};
+
+Unsynced& TheUnsynced() {
+  static Unsynced* u = new Unsynced;
+  return *u;
+}
+
+void SyncPath(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;  // replaced or removed since: its writer syncs it
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Syncs the files taken out of the set, then their folders (the renames).
+void SyncFiles(const std::set<std::string>& files) {
+  std::set<std::string> dirs;
+  for (const std::string& file : files) {
+    SyncPath(file);
+    dirs.insert(file.substr(0, file.find_last_of('/')));
+  }
+  for (const std::string& dir : dirs) SyncPath(dir);
+}
+
+void SyncAllNow() {
+  Unsynced& u = TheUnsynced();
+  std::set<std::string> files;
+  {
+    // The files the thread is syncing are done before the process ends.
+    std::unique_lock<std::mutex> lock(u.mutex);
+    u.wake.wait(lock, [&u] { return !u.syncing; });
+    files.swap(u.files);
+  }
+  SyncFiles(files);
+}
+
+// A child forked while another thread held the mutex would never get it;
+// nor has it the parent's thread, whose sync under way is not its own.
+void LockForFork() { TheUnsynced().mutex.lock(); }
+void UnlockInParent() { TheUnsynced().mutex.unlock(); }
+void UnlockInChild() {
+  TheUnsynced().syncing = false;
+  TheUnsynced().mutex.unlock();
+}
+
+void SyncLoop(Unsynced* u) {
+  std::unique_lock<std::mutex> lock(u->mutex);
+  for (;;) {
+    u->wake.wait(lock, [u] { return !u->files.empty(); });
+    u->wake.wait_until(lock, u->due);
+    if (std::chrono::steady_clock::now() < u->due || u->files.empty()) continue;
+    std::set<std::string> files;
+    files.swap(u->files);
+    u->syncing = true;
+    lock.unlock();
+    SyncFiles(files);
+    lock.lock();
+    u->syncing = false;
+    u->wake.notify_all();
+  }
+}
+
+// A store file was renamed into place: it is synced within kSyncDelay.
+void SyncSoon(const std::string& file) {
+  Unsynced& u = TheUnsynced();
+  std::lock_guard<std::mutex> lock(u.mutex);
+  if (u.files.empty()) u.due = std::chrono::steady_clock::now() + kSyncDelay;
+  u.files.insert(file);
+  if (u.syncer != ::getpid()) {
+    if (u.syncer == 0) {
+      std::atexit(SyncAllNow);
+      ::pthread_atfork(LockForFork, UnlockInParent, UnlockInChild);
+    }
+    u.syncer = ::getpid();
+    std::thread(SyncLoop, &u).detach();
+  }
+  u.wake.notify_all();
+}
+
 // Writes a whole hive aside and renames it over the store. root is the
 // cache's tree of the store (Load's), which stays valid for the file
 // written.
@@ -257,16 +358,16 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
     }
     done += std::size_t(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
   struct stat written {};
   const bool known = ok && ::fstat(fd, &written) == 0;
-  ::close(fd);
+  if (::close(fd) != 0) ok = false;
   Cache& c = g_caches[f.file];
   if (!ok || ::rename(tmp.c_str(), f.file.c_str()) != 0) {
     ::unlink(tmp.c_str());
     c.valid = false;
     return ERROR_CANTWRITE;
   }
+  SyncSoon(f.file);
   // The rename keeps the file's inode, size and modification time.
   if (known && &c.root == &root) KeepWritten(c, written);
   else c.valid = false;  // read the file again on the next use

@@ -22,6 +22,8 @@ class PathMapping : public testing::Test {
     ASSERT_EQ(mkdir((root_ + "/Data").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/Data/Sub Dir").c_str(), 0755), 0);
     std::ofstream(root_ + "/Data/Sub Dir/Žluťoučký.TXT") << "x";
+    // A dotless i (not in CP1250) folds to the ASCII I.
+    ASSERT_EQ(mkdir((root_ + "/Data/Fıles").c_str(), 0755), 0);
     setenv("QK_DRIVE_C", root_.c_str(), 1);
     unsetenv("QK_DRIVE_D");
     char cwd[4096];
@@ -49,6 +51,7 @@ TEST_F(PathMapping, NarrowNamesMapToNativePaths) {
       {"C:\\\\data//\\sub dir\\", "/Data/Sub Dir/"},
       {"C:", ""},
       {"C:data", "/Data"},
+      {"C:\\data\\FILES", "/Data/Fıles"},  // an ASCII name finds a folded non-ASCII one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "qk/cp1250.h"
 #include "w32/clock.h"
 #include "registry_tree.h"
+#include "testkit/time_scale.h"
 #include "w32/codepage.h"
 #include "w32/process.h"
 #include "w32/sync.h"
@@ -511,6 +514,39 @@ TEST_F(Registry, AStoreReplacedAfterThisProcessWroteIsReadAgain) {
   RegCloseKey(key);
 }
 
+// A value is in the store when its write returns: a process killed right
+// after (no exit, no pending sync run) leaves a whole store file that holds
+// it and every value written before it.
+TEST_F(Registry, AProcessKilledRightAfterAWriteKeepsTheValue) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const std::string marker = dir_ + "/written";
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessArgv({std::string(self, std::size_t(n)), "--reg-child-write-and-wait", marker}, nullptr,
+                                nullptr, nullptr, &pi));
+  const bool written = testkit::WaitFor("the child's writes", [&] { return access(marker.c_str(), F_OK) == 0; },
+                                        60000);
+  ASSERT_TRUE(TerminateProcess(pi.hProcess, 9));
+  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  ASSERT_TRUE(written);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Killed", 0, KEY_READ, &key), ERROR_SUCCESS);
+  for (DWORD i = 0; i < 3; ++i) {
+    DWORD value = 0, size = 4;
+    const std::u16string name = u"v" + Utf8ToUtf16(std::to_string(i));
+    ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS)
+        << i;
+    EXPECT_EQ(value, 100 + i);
+  }
+  RegCloseKey(key);
+  EXPECT_NE(ReadFile(UserStore()).find("\"v2\"=dword:00000066"), std::string::npos) << ReadFile(UserStore());
+}
+
 TEST_F(Registry, ConcurrentWritersInTwoProcessesLoseNothing) {
   const int kEach = 40;
   std::vector<std::string> argsA = {"--reg-child-writer", "a", std::to_string(kEach)};
@@ -638,6 +674,24 @@ int RegistryChild(int argc, char** argv) {
     }
     RegCloseKey(key);
     return 0;
+  }
+  if (role == "--reg-child-write-and-wait" && argc == 3) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Killed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+      return 60;
+    for (DWORD i = 0; i < 3; ++i) {
+      const std::u16string name = u"v" + Utf8ToUtf16(std::to_string(i));
+      const DWORD value = 100 + i;
+      if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4)) return 61;
+    }
+    // The key stays open; the parent kills this process once it sees this
+    // (and a parent that ends first takes it along).
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return 63;
+    const int fd = open(argv[2], O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return 62;
+    close(fd);
+    for (;;) pause();
   }
   if (role == "--reg-child-secret" && argc == 4) {
     // Another user, in none of the store's groups.

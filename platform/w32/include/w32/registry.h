@@ -8,7 +8,10 @@
 // Each change takes a lock file beside the hive, reads the hive anew, and
 // replaces it with a complete new file (written aside, then renamed), so
 // processes that write at once lose nothing and readers never see half a
-// file. A process that may not write a store gets ERROR_ACCESS_DENIED for
+// file. A change is in the store file when its call returns (other
+// processes read it, and a process killed right after keeps it); the file
+// is synced to the disk once for all the changes of the next half second,
+// by a thread of the registry's own, and at exit. A process that may not write a store gets ERROR_ACCESS_DENIED for
 // writes and for opens asking write access. Key and value names are
 // compared without regard to case. A store file that cannot be read gives
 // ERROR_BADDB and is left untouched; so does one whose key names hold an
