@@ -124,7 +124,7 @@ bool CRemoteClientCommunicator::Finished(CCommunicatedValue* v, DWORD doneBit, D
 bool CRemoteClientCommunicator::OutputRequestStart() {
   if (PRemoteSection == nullptr) return false;
   qk_expr::CDataElementSection* section = PRemoteSection->DataSection();
-  const DWORD counter = section ? section->ChangeCounter : 0;
+  const DWORD counter = section ? section->ChangeCounter.load() : 0;
   return PRemoteSection->Values().StartStoring(counter, PRemoteSection->GetStreamItemSize(),
                                                PRemoteSection->RegisteredAttributes() != nullptr, 0) == 0;
 }
@@ -169,7 +169,7 @@ void CRemoteClientCommunicator::OutputRequestCompleted() {
   if (PRemoteSection == nullptr) return;
   PRemoteSection->Values().StopStoring(0, 0);
   qk_expr::CDataElementSection* section = PRemoteSection->DataSection();
-  PRemoteSection->SetWrittenCounter(section ? section->ChangeCounter : 0);
+  PRemoteSection->SetWrittenCounter(section ? section->ChangeCounter.load() : 0);
 }
 
 bool CRemoteClientCommunicator::OutputFinalized(CCommunicatedValue* v, DWORD& error) {

@@ -3,6 +3,7 @@
 // switch and the chains.
 #include "qk_expr/element.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -374,22 +375,29 @@ DWORD* SequenceEntry(CDataElement& e, std::uintptr_t block, bool whole, INT inde
   return entries + (std::int64_t(index) - low + 1);
 }
 
+// A number is stored by the thread that changes the value and read by the
+// connections' threads that send the changes: each one is read and written
+// as one atomic word (relaxed: the value itself is ordered by its data
+// area). The block of an array is made before any client connects.
+void StoreNumber(DWORD& at, DWORD number) { std::atomic_ref<DWORD>(at).store(number, std::memory_order_relaxed); }
+DWORD LoadNumber(DWORD& at) { return std::atomic_ref<DWORD>(at).load(std::memory_order_relaxed); }
+
 void SetUpdate(CDataElement& e, std::uintptr_t& seq, INT index, DWORD number) {
   if (!e.IsArray()) {
-    seq = number;
+    std::atomic_ref<std::uintptr_t>(seq).store(number, std::memory_order_relaxed);
     return;
   }
   if (seq == 0) return;
-  if (DWORD* entry = SequenceEntry(e, seq, false, index)) *entry = number;
-  *reinterpret_cast<DWORD*>(seq) = number;
+  if (DWORD* entry = SequenceEntry(e, seq, false, index)) StoreNumber(*entry, number);
+  StoreNumber(*reinterpret_cast<DWORD*>(seq), number);
 }
 
-bool CheckUpdate(CDataElement& e, std::uintptr_t seq, bool whole, INT index, DWORD number) {
+bool CheckUpdate(CDataElement& e, std::uintptr_t& seq, bool whole, INT index, DWORD number) {
   DWORD stored = 0;
   if (!e.IsArray()) {
-    stored = DWORD(seq);
-  } else if (const DWORD* entry = SequenceEntry(e, seq, whole, index)) {
-    stored = *entry;
+    stored = DWORD(std::atomic_ref<std::uintptr_t>(seq).load(std::memory_order_relaxed));
+  } else if (DWORD* entry = SequenceEntry(e, seq, whole, index)) {
+    stored = LoadNumber(*entry);
   }
   return number < stored;
 }

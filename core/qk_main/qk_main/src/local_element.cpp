@@ -313,20 +313,29 @@ void CLocalElement::CloseAllClients(DWORD code) {
   const DWORD n = Clients.count;
   for (DWORD i = 0; i < n; ++i) reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDisconnected(1, code);
   rhmLastClientDisconnected();
+  std::vector<CLogInADPHandler*> closed;
+  closed.reserve(n);
   for (DWORD i = 0; i < n; ++i) {
     auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
     Clients.items[i] = Clients.fillValue;
-    const bool inProcess = !IsNetworkClient(client);
     client->cbClosed(1, false, code);
-    client->Done(true);
-    if (!inProcess) delete client;
+    closed.push_back(client);
   }
   Clients.count = 0;
   Clients.Done();
-  // The connections' locks outlive their clients: a stream is freed by its
-  // manager, never by the client that leaves it.
   held.Release();
   Leave();
+  // Ending a client waits for a call of its connection's thread that is
+  // still inside it, and such a call takes this element's lock: the
+  // clients, no longer listed, are ended after the lock is let go, so the
+  // call always comes before the element's lock. The connections' locks
+  // outlive their clients: a stream is freed by its manager, never by the
+  // client that leaves it.
+  for (CLogInADPHandler* client : closed) {
+    const bool inProcess = !IsNetworkClient(client);
+    client->Done(true);
+    if (!inProcess) delete client;
+  }
 }
 
 DWORD CLocalElement::DataHint(CLogInADPHandler* client, DWORD kind, const BYTE* data, DWORD length) {

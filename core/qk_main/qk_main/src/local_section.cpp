@@ -342,6 +342,9 @@ void CLocalSection::ConnectBits(CClientDataStub* stub, qk_clnt::CBitStream* bits
     if (index >= n) continue;
     CDataElement* e = ElementAt(static_cast<DWORD>(index));
     if (e == nullptr) continue;
+    // The element's flags change inside its data area, where the window
+    // thread changes them beside the value.
+    e->EnterDataArea(false);
     if (attributes) {
       stub->AttributeElements->Incl(static_cast<DWORD>(index));
       e->RTFlags |= kRemoteUseAttributes;
@@ -349,6 +352,7 @@ void CLocalSection::ConnectBits(CClientDataStub* stub, qk_clnt::CBitStream* bits
       stub->ClientElements.Incl(static_cast<DWORD>(index));
       e->RTFlags |= kRemoteUseValue;
     }
+    e->LeaveDataArea(false);
   }
 }
 
@@ -500,7 +504,7 @@ bool CLocalSection::PrepareUpdate(CClientDataStub* stub, DWORD requestId, DWORD 
     return false;
   }
   stub->state.fetch_and(~csForcedUpdate);
-  return stub->StartUpdate(PSection != nullptr ? PSection->ChangeCounter : 0, requestId, GetStreamItemSize()) == 0;
+  return stub->StartUpdate(PSection != nullptr ? PSection->ChangeCounter.load() : 0, requestId, GetStreamItemSize()) == 0;
 }
 
 void CLocalSection::SendElement(CClientDataStub* stub, CDataElement* e, DWORD index, DWORD mode) {
@@ -603,7 +607,7 @@ DWORD CLocalSection::UpdateRequestNotify(CClientDataStub* stub) {
     if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
     if (stub->ClientElements.numberOfSetBits != 0) {
       if (IsMarkingMode(stub)) return qk_err::ecGenericCompileError;
-      if (PSection != nullptr && PSection->ChangeCounter > stub->LastVUpdateIn) return stub->cbDataChanged();
+      if (PSection != nullptr && PSection->ChangeCounter.load() > stub->LastVUpdateIn) return stub->cbDataChanged();
     }
   }
   UpdateClients(true, stub, 0, kUpdateOnNotify);

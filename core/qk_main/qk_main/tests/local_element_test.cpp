@@ -529,6 +529,38 @@ TEST_F(LocalElementTest, LoginHintsMeetAConnectionThreadThatWantsTheElement) {
   }
 }
 
+// A call of the connection's thread inside a client wants the element
+// (as every request does) while the window thread closes every client:
+// the close ends the client only after it let the element go, so the
+// call gets the element, finds the client gone, and ends; then the
+// client is freed.
+TEST_F(LocalElementTest, ClosingEveryClientLetsACallOfTheConnectionThreadIntoTheElementFirst) {
+  qk_adp::CADPStream stream;
+  auto* client = Net();
+  ASSERT_EQ(0u, element.Open(0, client));
+  stream.FriendRegister(client);
+  std::atomic<bool> inCall{false};
+  std::atomic<bool> listedInCall{true};
+  std::thread connection([&] {
+    qk_adp::CADPStreamFriend::CCall call(client);
+    inCall = true;
+    // The request comes while the close holds the element, when it does
+    // so in time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline && w32::TryEnterCriticalSection(element.Lock)) {
+      w32::LeaveCriticalSection(element.Lock);
+      std::this_thread::yield();
+    }
+    listedInCall = element.LookupClient(client);
+  });
+  while (!inCall) std::this_thread::yield();
+  element.CloseAllClients(0);
+  connection.join();
+  EXPECT_FALSE(listedInCall);
+  EXPECT_EQ(1, freed.load());
+  EXPECT_EQ(0u, element.Clients.count);
+}
+
 // An element whose value at an index is ten times the index; an array
 // from 5 to 9 when told so.
 class CIndexedElement : public qk_expr::CDataElement {

@@ -159,6 +159,30 @@ TEST_F(RemoteModuleTest, WithoutMethodsConnectsWithoutAMethodRequest) {
   EXPECT_FALSE(server->Granted->Granted(pumpOnServer, 0x101));
 }
 
+// The connection's thread marks a query's outcome in the element's flags
+// while the window thread polls the connect phase and changes flags of its
+// own (a scan's wait): neither loses the other's bits.
+TEST_F(RemoteModuleTest, QueryMarksOfTheConnectionThreadAndTheWindowThreadsFlagsDoNotRace) {
+  Calls("pump", {});
+  Connect();
+  constexpr int kRounds = 2000;
+  std::thread connection([&] {
+    std::uint8_t none[1] = {};
+    for (int i = 0; i < kRounds; ++i) {
+      remote->cbiStartQueryResponse();
+      qk_clnt::CChunkedStream broken(none, 0);
+      remote->cbiQueryInstrumentsResponse(&broken);
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    EXPECT_EQ(0u, remote->CodeSatisfied());
+    remote->ElementFlags |= efWaitingForScan;
+    remote->ElementFlags &= ~efWaitingForScan;
+  }
+  connection.join();
+  const DWORD kept = efRemote | efConnectInRemapCode | efQueryFailed;
+  EXPECT_EQ(kept, remote->ElementFlags & (kept | efWaitingForScan));
+}
 
 TEST_F(RemoteModuleTest, ACallWithAResultAndNoParametersIsOneRequest) {
   Calls("pump", {"Get#"});

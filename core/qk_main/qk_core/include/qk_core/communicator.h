@@ -37,6 +37,7 @@
 #include "qk_core/host.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "utilkit/shared_bits.h"
 #include "w32/sync.h"
 
 namespace qk_expr {
@@ -151,7 +152,10 @@ struct CCommunicatedValue {
   qk_def::TValue Value{};                 // the value as transferred
   std::uintptr_t NextInput = 0;           // pointer or memory index
   std::uintptr_t NextOutput = 0;
-  DWORD VStatus = 0;
+  // Set and cleared by the GUI thread and, for a value a data source
+  // finalizes (a remote section's answer), by a connection's thread: one
+  // atomic word, so that neither loses the other's bits.
+  utilkit::TSharedBits VStatus = 0u;
   DWORD Sequence = kNoStep;               // low 32 bits of the step that marked it for input
   ULONGLONG Requests = 0;
   LONGLONG RequestStart = 0;              // counter stamps and tick sums

@@ -15,6 +15,8 @@
 // answer the storage's code and mark the engine (efBackupReadFailed).
 #pragma once
 
+#include <atomic>
+
 #include "qk/types.h"
 #include "qk_desc/procedures.h"
 #include "qk_expr/convert.h"
@@ -71,7 +73,9 @@ class CDataElementSection : public CIdSection {
   CRemoteSectionLink* PRemoteSection = nullptr;
   vlist::CList* Servers = nullptr;  // server list elements, owned
   DWORD Scope = kInitialScope;
-  DWORD ChangeCounter = 0;          // numbers the changes of its elements for remote clients
+  // Numbers the changes of its elements for remote clients: counted on the
+  // window thread, read by the connections' threads.
+  std::atomic<DWORD> ChangeCounter{0};
   DWORD UpdateMode = 0;
   DWORD BackupHandle = kNoBackupWord;
   DWORD BackupPosition = kNoBackupWord;

@@ -105,8 +105,11 @@ inline constexpr DWORD kBusyConnectionBackOff = 1;
 // Threads: Open, Close, Disconnect, DataHint and LookupClient may run on
 // network threads; every other operation on the GUI thread. The client
 // list is read and changed only under the lock (Enter/Leave); the
-// callbacks of Close, Disconnect and CloseAllClients run with it held.
-// Lock order: the expression engine's data-area lock before this lock. A
+// callbacks of Close, Disconnect and CloseAllClients run with it held, but
+// CloseAllClients ends the clients it took off the list only after it let
+// the lock go (ending waits for a connection's call into the client).
+// Lock order: the expression engine's data-area lock before this lock;
+// a connection's call into a client (its stream's call lock) before it. A
 // connection's thread holds the connection's lock while it hands a
 // client's request to the element, so sends to every client that start
 // under this lock take the clients' connection locks together first, by

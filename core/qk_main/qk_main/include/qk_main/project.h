@@ -24,6 +24,7 @@
 #include "qk/types.h"
 #include "qk_expr/section.h"
 #include "utilkit/list.h"
+#include "utilkit/shared_bits.h"
 #include "w32/window.h"
 
 namespace qk_comp {
@@ -129,10 +130,12 @@ class CDependencyElem final : public vlist::CListElem {
 // of them answer 0.
 //
 // Threads: the manager's window thread, except NotifyAsynchronousNetworkError
-// (any thread; it only posts).
+// (any thread; it only posts) and ElementFlags, whose bits a connection's
+// thread sets and clears (a remote module's query marks) while the window
+// thread reads the others: every change is one atomic operation.
 class CProjectElement : public qk_expr::CDataElementSection {
  public:
-  DWORD ElementFlags = 0;  // ef...
+  utilkit::TSharedBits ElementFlags = 0u;  // ef...
   CProjectManager* Manager = nullptr;
   DWORD PhaseState = 0;    // phases[] bits
   DWORD ElementIndex = 0;
