@@ -318,18 +318,57 @@ std::string Names(const CDisplay& display, const std::vector<TWindow>& windows) 
   return names;
 }
 
+// The lines of a tool's output that hold one of keys, each with its runs
+// of blanks made one, joined on one line.
+std::string Lines(const std::string& out, const std::vector<std::string>& keys) {
+  std::string text;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);) {
+    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return line.find(k) != std::string::npos; }))
+      continue;
+    std::string word, words;
+    for (std::istringstream l(line); l >> word;) words += (words.empty() ? "" : " ") + word;
+    text += (text.empty() ? "" : ", ") + words;
+  }
+  return text;
+}
+
+// Why a window is not shown, as the X server and the window manager have
+// it: its map state and override-redirect, the window it lies in (the
+// manager's frame once it manages it), its WM_STATE, _NET_WM_STATE, the
+// window it is transient for and its desktop against the screen's.
+std::string UnmappedState(const CDisplay& display, TWindow w) {
+  std::string info, tree, props, root;
+  display.Run({"xwininfo", "-id", WindowText(w)}, &info);
+  display.Run({"xwininfo", "-tree", "-id", WindowText(w)}, &tree);
+  display.Run({"xprop", "-id", WindowText(w), "WM_STATE", "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_DESKTOP"},
+              &props);
+  display.Run({"xprop", "-root", "_NET_CURRENT_DESKTOP"}, &root);
+  return Lines(info, {"Map State", "Override Redirect"}) + ", " + Lines(tree, {"Parent window id"}) + ", " +
+         Lines(props, {"WM_STATE", "window state", "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_DESKTOP"}) + ", " +
+         Lines(root, {"_NET_CURRENT_DESKTOP"});
+}
+
 // The names of the mapped windows of the process (of any when pid is 0),
-// for a message; with none mapped, the process's windows that are not
-// (a window the program showed that a window manager has not mapped).
+// for a message; then the process's windows that are not mapped (a window
+// the program showed that a window manager has not mapped), the first of
+// them with their state.
 std::string WindowsSeen(const CDisplay& display, pid_t pid) {
   const std::string mapped = Names(display, display.FindWindows(".*", pid));
   std::string text = (pid > 0 ? "the windows of process " + Number(pid) + ": " : "the windows: ") +
                      (mapped.empty() ? "none" : mapped);
-  if (mapped.empty() && pid > 0) {
+  if (pid > 0) {
+    constexpr std::size_t kDescribed = 4;
     std::string out;
-    const bool listed = display.Run({"xdotool", "search", "--all", "--pid", Number(pid), "--name", ".*"}, &out) == 0;
-    const std::string names = listed ? Names(display, WindowList(out)) : "";
+    std::vector<TWindow> unmapped;
+    if (display.Run({"xdotool", "search", "--all", "--pid", Number(pid), "--name", ".*"}, &out) == 0)
+      for (const TWindow w : WindowList(out))
+        if (!display.IsViewable(w)) unmapped.push_back(w);
+    const std::string names = Names(display, unmapped);
     text += "; not mapped: " + (names.empty() ? std::string("none") : names);
+    for (std::size_t i = 0; i < unmapped.size() && i < kDescribed; ++i)
+      text += "\n  " + WindowText(unmapped[i]) + " \"" + display.WindowName(unmapped[i]) + "\": " +
+              UnmappedState(display, unmapped[i]);
   }
   return text;
 }
