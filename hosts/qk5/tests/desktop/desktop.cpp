@@ -52,6 +52,9 @@ void Redirect(int fd, const char* file) {
 // How often the harness polls a condition.
 constexpr int kPollMs = 20;
 
+// The title of the window that shows the window manager runs.
+constexpr char kProbeTitle[] = "qk_desktop_probe";
+
 // Kills the process group of pid, reaps pid and takes the group off the
 // reaper's list.
 void KillGroup(pid_t pid) { testkit::EndGroup(pid); }
@@ -88,7 +91,7 @@ std::string HostProgram(const std::string& program) {
 
 bool CDisplay::Available(bool windowManager, std::string* missing) {
   std::vector<std::string> tools = {"Xvfb", "xdotool", "xprop", "xwininfo", "import"};
-  if (windowManager) tools.push_back("openbox");
+  if (windowManager) tools.insert(tools.end(), {"openbox", "xmessage"});
   for (const auto& t : tools)
     if (!qk5run_test::HaveProgram(t)) {
       if (missing) *missing = t;
@@ -168,7 +171,32 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
     return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &root) == 0 &&
            root.find("window id") != std::string::npos;
   }, kWaitMs, [&] { return "the root's _NET_SUPPORTING_WM_CHECK: " + root; }, kPollMs);
-  return up ? true : Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
+  if (!up) return Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
+  return WaitWindowManagerRunning();
+}
+
+// Openbox, while it starts, reads X events into a queue of its own, and
+// once it runs it looks at that queue only when a new event wakes it: a
+// window mapped while it was starting stays unmapped until something else
+// happens on the display (in a test: never). So the display is handed out
+// only once the manager has mapped a probe window, with a change of a root
+// property now and then to wake it; then the probe ends.
+bool CDisplay::WaitWindowManagerRunning() {
+  const pid_t probe = testkit::ForkInGroup();
+  if (probe == 0) {
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    Redirect(1, "/dev/null");
+    Redirect(2, "/dev/null");
+    Exec({"xmessage", "-title", kProbeTitle, "probe"});
+  }
+  long wakes = 0;
+  const bool mapped = testkit::WaitFor("openbox to map a probe window", [&] {
+    if (!FindWindows(std::string("^") + kProbeTitle + "$").empty()) return true;
+    Run({"xprop", "-root", "-f", "_QK_WAKE", "32c", "-set", "_QK_WAKE", Number(++wakes)});
+    return false;
+  }, kWaitMs, [&] { return "no probe window mapped after " + Number(wakes) + " wakes"; }, kPollMs);
+  KillGroup(probe);
+  return mapped ? true : Fail("openbox does not map windows");
 }
 
 int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms) const {
