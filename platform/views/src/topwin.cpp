@@ -86,9 +86,9 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
 }
 
 void TopWidget::Withdraw() {
-  native_->store(0);
   hide();
   destroy(true, true);
+  native_->store(0);
 }
 
 void TopWidget::HeldTick() {
