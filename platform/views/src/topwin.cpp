@@ -266,9 +266,9 @@ void SyncTop(CView* view) {
     }
   }
   if (t->widget) {
-    // A window flag changes on a withdrawn window (Qt would hide a shown
-    // one for it and map the same native window again); the lines below
-    // show it again.
+    // A window flag is changed on a withdrawn window (Qt would hide a
+    // shown one for the change behind the framework's back); the lines
+    // below show it again.
     const bool onTop = (view->Options & ofStayOnTop) != 0;
     if (t->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
       if (t->widget->isVisible()) t->widget->Withdraw();

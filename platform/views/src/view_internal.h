@@ -91,7 +91,7 @@ TopWindow* TopOf(CView* view);
 void AttachTop(CView* view);
 void DetachTop(CView* view);
 // Moves, sizes and shows the screen window as the view's rectangle and
-// state say.
+// state say; a window hidden is withdrawn (TopWidget::Withdraw).
 void SyncTop(CView* view);
 // A top window that begins a modal run (a dialog, a message box) takes
 // the keyboard of the desktop, also without a window manager, where
