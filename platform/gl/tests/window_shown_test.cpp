@@ -5,7 +5,9 @@
 // without a window manager, and the frame lies in a native child window
 // over the view. A window laid over the frame and taken away again (as a
 // menu closes over a 3D view) leaves the frame as it was: the exposed
-// part shows the frame, not the pixels of the window that was there.
+// part shows the frame, not the pixels of the window that was there. The
+// window hidden and shown again (the key H) shows in a new native window,
+// and a frame swapped through the device context taken before lies in it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -20,7 +22,9 @@
 #include "desktop_fixture.h"
 #include "qkgl/gltest.h"
 #include "triangle.h"
+#include "views/vcore.h"
 #include "views/view.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -29,6 +33,45 @@ constexpr char kTitle[] = "OpenGL frame";
 // What the program prints once the frame is swapped, then the view's place
 // in the window's client area.
 constexpr char kSwapped[] = "swapped";
+// What it prints once the key H hid the window, showed it again and a
+// frame was swapped anew.
+constexpr char kSwappedAgain[] = "shown again";
+
+// Draws and swaps one frame from a render thread, as the 3D views do; true
+// when it was swapped.
+bool SwapFrame(w32::HDC dc, w32::HGLRC rc) {
+  bool swapped = false;
+  std::thread render([&] {
+    if (!w32::wglMakeCurrent(dc, rc)) return;
+    qkgl_test::DrawTriangle();
+    swapped = w32::SwapBuffers(dc) != qk::FALSE_;
+    w32::wglMakeCurrent(nullptr, nullptr);
+  });
+  render.join();
+  return swapped;
+}
+
+// Sees the keys routed to the window: H hides it, shows it again and swaps
+// a frame through the context the window had before.
+class CHideShowKey : public view::CEventHandler {
+ public:
+  CHideShowKey(vwin::CWindow& window, w32::HDC dc, w32::HGLRC rc) : window_(window), dc_(dc), rc_(rc) {}
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind != vcore::evKeyDown || vcore::KeyVirtual(event->Code) != 'H') return;
+    StopEvent(event);
+    window_.Hide();
+    window_.Show();
+    if (SwapFrame(dc_, rc_)) {
+      std::printf("%s\n", kSwappedAgain);
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  vwin::CWindow& window_;
+  w32::HDC dc_;
+  w32::HGLRC rc_;
+};
 
 // The program's other part: the window with one swapped frame, open until
 // it is ended.
@@ -50,22 +93,16 @@ int ShowFrame() {
   if (format == 0 || !w32::SetPixelFormat(dc, format, &want)) return 3;
   w32::HGLRC rc = w32::wglCreateContext(dc);
   if (rc == nullptr) return 4;
-  // A render thread draws and swaps, as the 3D views do.
-  bool swapped = false;
-  std::thread render([&] {
-    if (!w32::wglMakeCurrent(dc, rc)) return;
-    qkgl_test::DrawTriangle();
-    swapped = w32::SwapBuffers(dc) != qk::FALSE_;
-    w32::wglMakeCurrent(nullptr, nullptr);
-  });
-  render.join();
-  w32::ReleaseDC(hwnd, dc);
-  if (!swapped) return 5;
+  if (!SwapFrame(dc, rc)) return 5;
   std::int32_t x = 0, y = 0;
   w.pane.PosInTop(x, y);
   std::printf("%s %d %d\n", kSwapped, x, y);
   std::fflush(stdout);
+  CHideShowKey key(w.win, dc, rc);
+  view::RegisterEventHook(&key, vcore::evKeyDown);
   const int code = view::Run();
+  view::ForgetEventHook(&key);
+  w32::ReleaseDC(hwnd, dc);
   w32::wglDeleteContext(rc);
   return code;
 }
@@ -95,13 +132,16 @@ TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
 
   // The frame's own native window: a child of the top-level window at the
   // view's place, of the view's size, holding the frame itself.
-  std::string children;
-  ASSERT_EQ(X.Run({"xwininfo", "-children", "-id", std::to_string(window)}, &children), 0);
   const std::string place = "64x48+" + std::to_string(x) + "+" + std::to_string(y);
-  const std::size_t at = children.find(place);
-  ASSERT_NE(at, std::string::npos) << children;
-  const std::size_t line = children.rfind('\n', at) + 1;
-  const desktop::TWindow child = std::stoul(children.substr(line), nullptr, 16);
+  auto frameChild = [&](desktop::TWindow top) -> desktop::TWindow {
+    std::string children;
+    if (X.Run({"xwininfo", "-children", "-id", std::to_string(top)}, &children) != 0) return 0;
+    const std::size_t at = children.find(place);
+    if (at == std::string::npos) return 0;
+    return std::stoul(children.substr(children.rfind('\n', at) + 1), nullptr, 16);
+  };
+  const desktop::TWindow child = frameChild(window);
+  ASSERT_NE(0u, child) << "no child window at " << place;
   const desktop::fs::path childFile = Folder / "child.png";
   ASSERT_TRUE(X.ScreenshotWindow(child, childFile));
   qkgl_test::ExpectGolden3D(
@@ -122,6 +162,23 @@ TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
   cover.Wait();
   EXPECT_TRUE(desktop::WaitUntil(frameShown, 10000)) << "the exposed part keeps the other window's pixels";
   qkgl_test::ExpectGolden3D("triangle", shown);
+
+  // Hidden and shown again: a new native window, and the frame in a child
+  // of it.
+  ASSERT_TRUE(X.Activate(window));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == window; }, 10000));
+  ASSERT_TRUE(X.Key("h"));
+  ASSERT_TRUE(p.WaitOutput(kSwappedAgain)) << p.Out() << p.Err();
+  const desktop::TWindow again = X.WaitWindow(kTitle, p.Pid());
+  ASSERT_NE(0u, again) << p.Err();
+  EXPECT_NE(window, again);
+  desktop::TWindow newChild = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] { return (newChild = frameChild(again)) != 0; }, 10000))
+      << "no frame window in the window shown again";
+  const desktop::fs::path againFile = Folder / "child_again.png";
+  ASSERT_TRUE(X.ScreenshotWindow(newChild, againFile));
+  qkgl_test::ExpectGolden3D(
+      "triangle", QImage(QString::fromStdString(againFile.string())).convertToFormat(QImage::Format_RGB32));
   p.Signal(SIGTERM);
 }
 

@@ -86,6 +86,12 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
   QObject::connect(&held_, &QTimer::timeout, this, [this] { HeldTick(); });
 }
 
+void TopWidget::Withdraw() {
+  hide();
+  destroy(true, true);
+  native_->store(0);
+}
+
 void TopWidget::HeldTick() {
   if (!view_ || !Alive(view_) || heldButtons_ == 0) {
     held_.stop();
@@ -212,6 +218,7 @@ void TopWidget::dropEvent(QDropEvent* e) {
 }
 
 bool TopWidget::event(QEvent* e) {
+  if (e->type() == QEvent::WinIdChange) native_->store(static_cast<std::uintptr_t>(internalWinId()));
   // Tab keys reach the views, not Qt's focus chain.
   if (e->type() == QEvent::KeyPress) {
     keyPressEvent(static_cast<QKeyEvent*>(e));
@@ -248,7 +255,7 @@ void DetachTop(CView* view) {
   Tops().erase(it);
   if (t->widget) {
     t->widget->Detach();
-    t->widget->hide();
+    t->widget->Withdraw();
     t->widget->deleteLater();
   }
 }
@@ -272,10 +279,14 @@ void SyncTop(CView* view) {
     }
   }
   if (t->widget) {
-    // Changing a window flag hides the widget; the lines below show it again.
+    // A window flag is changed on a withdrawn window (Qt would hide a
+    // shown one for the change behind the framework's back); the lines
+    // below show it again.
     const bool onTop = (view->Options & ofStayOnTop) != 0;
-    if (t->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+    if (t->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+      if (t->widget->isVisible()) t->widget->Withdraw();
       t->widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
     t->widget->setGeometry(view->Rect.x, view->Rect.y, size.width(), size.height());
     // A minimised window is iconified on the desktop (it stays in the
     // task bar and can be restored from there), not hidden.
@@ -283,13 +294,13 @@ void SyncTop(CView* view) {
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
     bool shown = false;
     if (minimized) {
-      if (!t->widget->isMinimized()) t->widget->showMinimized();
+      if (!t->widget->isMinimized() || !t->widget->isVisible()) t->widget->showMinimized();
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
         t->widget->showNormal();
         shown = true;
       }
-      if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
+      if (!view->IsVisible() && t->widget->isVisible()) t->widget->Withdraw();
     }
     if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
     else if (shown) KeepOnTopInFront(view);

@@ -71,9 +71,10 @@ class DeviceContext : public KernelObject {
   std::uint64_t viewSerial = 0;
   HWND window = nullptr;
   std::int32_t width = 0, height = 0;
-  // On a real display: the top-level window's native window (0 headless)
-  // and the view's place in it.
-  std::uintptr_t nativeWindow = 0;
+  // On a real display: the top-level window's native window as it is when
+  // a frame goes out (null headless; 0 while the window is withdrawn), and
+  // the view's place in it.
+  view::TNativeWindow native;
   std::int32_t nativeX = 0, nativeY = 0;
   vgr::TColor bkColor = 0xFFFFFF;
   vgr::TColor textColor = 0;
@@ -752,7 +753,7 @@ HDC GetDC(HWND hwnd) {
   c->height = v->Rect.h;
   view::TopWindow* top = view::TopOf(v);
   if (!view::IsHeadless() && top && top->widget && v->PosInTop(c->nativeX, c->nativeY))
-    c->nativeWindow = static_cast<std::uintptr_t>(top->widget->winId());
+    c->native = top->widget->Native();
   return reinterpret_cast<HDC>(AllocHandle(std::move(c)));
 }
 
@@ -784,8 +785,9 @@ qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height) {
 
 qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y) {
   const auto c = Dc(dc);
-  if (!c || c->kind != DeviceContext::kWindow || c->nativeWindow == 0) return 0;
-  nativeWindow = c->nativeWindow;
+  const std::uintptr_t now = c && c->kind == DeviceContext::kWindow && c->native ? c->native->load() : 0;
+  if (now == 0) return 0;
+  nativeWindow = now;
   x = c->nativeX;
   y = c->nativeY;
   return 1;

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "views/vview.h"
@@ -26,11 +28,26 @@ CView* InnermostModalRun();
 // The screen window of a top-level view (a child of the background).
 struct TopWindow;
 
+// The native window a top window shows in: 0 while it is withdrawn (or
+// not yet shown). Written on the GUI thread as the native window is made
+// and given back; a window's device contexts read it from any thread when
+// they put a frame on the display.
+using TNativeWindow = std::shared_ptr<std::atomic<std::uintptr_t>>;
+
 class TopWidget : public QWidget {
  public:
   explicit TopWidget(CView* view);
   CView* View() const { return view_; }
   void Detach() { view_ = nullptr; }
+  // Hides the window and gives its native window back: the next show
+  // makes a new one. A window manager that has not yet handled the
+  // earlier map and unmap of a native window can take a new map of the
+  // same one for a stale request and leave it unmapped for good (the
+  // ICCCM lets a client map a withdrawn window again only once the
+  // manager has handled the withdrawal, which nothing here waits for); a
+  // new native window has no such history.
+  void Withdraw();
+  const TNativeWindow& Native() const { return native_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -57,6 +74,7 @@ class TopWidget : public QWidget {
   QTimer held_;
   QPointF heldPos_;
   std::uint8_t heldButtons_ = 0;
+  TNativeWindow native_ = std::make_shared<std::atomic<std::uintptr_t>>(0);
 };
 
 struct TopWindow {
@@ -74,7 +92,7 @@ TopWindow* TopOf(CView* view);
 void AttachTop(CView* view);
 void DetachTop(CView* view);
 // Moves, sizes and shows the screen window as the view's rectangle and
-// state say.
+// state say; a window hidden is withdrawn (TopWidget::Withdraw).
 void SyncTop(CView* view);
 // A top window that begins a modal run (a dialog, a message box) takes
 // the keyboard of the desktop, also without a window manager, where

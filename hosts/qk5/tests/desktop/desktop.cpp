@@ -52,6 +52,9 @@ void Redirect(int fd, const char* file) {
 // How often the harness polls a condition.
 constexpr int kPollMs = 20;
 
+// The title of the window that shows the window manager runs.
+constexpr char kProbeTitle[] = "qk_desktop_probe";
+
 // Kills the process group of pid, reaps pid and takes the group off the
 // reaper's list.
 void KillGroup(pid_t pid) { testkit::EndGroup(pid); }
@@ -88,7 +91,7 @@ std::string HostProgram(const std::string& program) {
 
 bool CDisplay::Available(bool windowManager, std::string* missing) {
   std::vector<std::string> tools = {"Xvfb", "xdotool", "xprop", "xwininfo", "import"};
-  if (windowManager) tools.push_back("openbox");
+  if (windowManager) tools.insert(tools.end(), {"openbox", "xmessage"});
   for (const auto& t : tools)
     if (!qk5run_test::HaveProgram(t)) {
       if (missing) *missing = t;
@@ -168,7 +171,32 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
     return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &root) == 0 &&
            root.find("window id") != std::string::npos;
   }, kWaitMs, [&] { return "the root's _NET_SUPPORTING_WM_CHECK: " + root; }, kPollMs);
-  return up ? true : Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
+  if (!up) return Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
+  return WaitWindowManagerRunning();
+}
+
+// Openbox, while it starts, reads X events into a queue of its own, and
+// once it runs it looks at that queue only when a new event wakes it: a
+// window mapped while it was starting stays unmapped until something else
+// happens on the display (in a test: never). So the display is handed out
+// only once the manager has mapped a probe window, with a change of a root
+// property now and then to wake it; then the probe ends.
+bool CDisplay::WaitWindowManagerRunning() {
+  const pid_t probe = testkit::ForkInGroup();
+  if (probe == 0) {
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    Redirect(1, "/dev/null");
+    Redirect(2, "/dev/null");
+    Exec({"xmessage", "-title", kProbeTitle, "probe"});
+  }
+  long wakes = 0;
+  const bool mapped = testkit::WaitFor("openbox to map a probe window", [&] {
+    if (!FindWindows(std::string("^") + kProbeTitle + "$").empty()) return true;
+    Run({"xprop", "-root", "-f", "_QK_WAKE", "32c", "-set", "_QK_WAKE", Number(++wakes)});
+    return false;
+  }, kWaitMs, [&] { return "no probe window mapped after " + Number(wakes) + " wakes"; }, kPollMs);
+  KillGroup(probe);
+  return mapped ? true : Fail("openbox does not map windows");
 }
 
 int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms) const {
@@ -323,18 +351,57 @@ std::string Names(const CDisplay& display, const std::vector<TWindow>& windows) 
   return names;
 }
 
+// The lines of a tool's output that hold one of keys, each with its runs
+// of blanks made one, joined on one line.
+std::string Lines(const std::string& out, const std::vector<std::string>& keys) {
+  std::string text;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);) {
+    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return line.find(k) != std::string::npos; }))
+      continue;
+    std::string word, words;
+    for (std::istringstream l(line); l >> word;) words += (words.empty() ? "" : " ") + word;
+    text += (text.empty() ? "" : ", ") + words;
+  }
+  return text;
+}
+
+// Why a window is not shown, as the X server and the window manager have
+// it: its map state and override-redirect, the window it lies in (the
+// manager's frame once it manages it), its WM_STATE, _NET_WM_STATE, the
+// window it is transient for and its desktop against the screen's.
+std::string UnmappedState(const CDisplay& display, TWindow w) {
+  std::string info, tree, props, root;
+  display.Run({"xwininfo", "-id", WindowText(w)}, &info);
+  display.Run({"xwininfo", "-tree", "-id", WindowText(w)}, &tree);
+  display.Run({"xprop", "-id", WindowText(w), "WM_STATE", "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_DESKTOP"},
+              &props);
+  display.Run({"xprop", "-root", "_NET_CURRENT_DESKTOP"}, &root);
+  return Lines(info, {"Map State", "Override Redirect"}) + ", " + Lines(tree, {"Parent window id"}) + ", " +
+         Lines(props, {"WM_STATE", "window state", "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_DESKTOP"}) + ", " +
+         Lines(root, {"_NET_CURRENT_DESKTOP"});
+}
+
 // The names of the mapped windows of the process (of any when pid is 0),
-// for a message; with none mapped, the process's windows that are not
-// (a window the program showed that a window manager has not mapped).
+// for a message; then the process's windows that are not mapped (a window
+// the program showed that a window manager has not mapped), the first of
+// them with their state.
 std::string WindowsSeen(const CDisplay& display, pid_t pid) {
   const std::string mapped = Names(display, display.FindWindows(".*", pid));
   std::string text = (pid > 0 ? "the windows of process " + Number(pid) + ": " : "the windows: ") +
                      (mapped.empty() ? "none" : mapped);
-  if (mapped.empty() && pid > 0) {
+  if (pid > 0) {
+    constexpr std::size_t kDescribed = 4;
     std::string out;
-    const bool listed = display.Run({"xdotool", "search", "--all", "--pid", Number(pid), "--name", ".*"}, &out) == 0;
-    const std::string names = listed ? Names(display, WindowList(out)) : "";
+    std::vector<TWindow> unmapped;
+    if (display.Run({"xdotool", "search", "--all", "--pid", Number(pid), "--name", ".*"}, &out) == 0)
+      for (const TWindow w : WindowList(out))
+        if (!display.IsViewable(w)) unmapped.push_back(w);
+    const std::string names = Names(display, unmapped);
     text += "; not mapped: " + (names.empty() ? std::string("none") : names);
+    for (std::size_t i = 0; i < unmapped.size() && i < kDescribed; ++i)
+      text += "\n  " + WindowText(unmapped[i]) + " \"" + display.WindowName(unmapped[i]) + "\": " +
+              UnmappedState(display, unmapped[i]);
   }
   return text;
 }

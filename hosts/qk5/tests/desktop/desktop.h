@@ -7,8 +7,8 @@
 // meet exactly the input path a person's mouse and keyboard take; windows
 // are found, resized, iconified and restored from outside, as a desktop
 // does; pictures of the screen are taken with ImageMagick's import.
-// scripts/bootstrap installs Xvfb, openbox, xdotool, x11-utils (xprop) and
-// imagemagick.
+// scripts/bootstrap installs Xvfb, openbox, xdotool, x11-utils (xprop,
+// xwininfo, xmessage) and imagemagick.
 //
 //   desktop::CDisplay x;
 //   ASSERT_TRUE(x.Start(1280, 1024, true, dir)) << x.Error;
@@ -117,7 +117,9 @@ class CDisplay {
   CDisplay& operator=(const CDisplay&) = delete;
 
   // Starts the display (width x height, 24 bits). windowManager: openbox
-  // on it, started and waited for until it manages the screen; without it
+  // on it, started and waited for until it has mapped a window of its
+  // own probe (xmessage), so that the first window of a program started
+  // at once is mapped too; without it
   // windows have no frames, no focus policy and no iconified state, as on
   // a bare X server. folder: where the window manager keeps its settings
   // and log (a temporary folder of the test; required with it).
@@ -195,6 +197,7 @@ class CDisplay {
  private:
   bool Fail(const std::string& why);
   bool StartWindowManager(const fs::path& folder);
+  bool WaitWindowManagerRunning();
   std::string name_;
   pid_t xPid_ = -1, wmPid_ = -1;
 };

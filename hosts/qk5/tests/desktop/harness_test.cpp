@@ -71,6 +71,7 @@ TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   EXPECT_NE(std::string::npos, said.find("of process " + std::to_string(qk5.Pid()) + ": none; not mapped: "))
       << said;
   EXPECT_NE(std::string::npos, said.find("Quorvik Lab")) << said;
+  EXPECT_NE(std::string::npos, said.find("Map State: IsUnMapped")) << said;
   qk5.Signal(SIGTERM);
   EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();

@@ -314,8 +314,10 @@ HWND WindowFromDC(HDC dc);
 // memory context's selected bitmap. FALSE for another context.
 qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height);
 // Where a window context's view lies on a real display: the native window
-// of its top-level window and the view's place in it, as they were when
-// the context was taken. FALSE headless and for another context.
+// its top-level window shows in now (a window hidden and shown again shows
+// in a new one) and the view's place in it as it was when the context was
+// taken. FALSE headless, while the window is hidden and for another
+// context. Any thread.
 qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y);
 
 // Reads rows of a device bitmap into a packed bitmap's rows. With bits
