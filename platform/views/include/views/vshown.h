@@ -37,8 +37,9 @@ std::vector<TRect> ShownParts(CView* v);
 void PaintWhatLiesOver(CView* v, const TRect& area);
 
 // The one function called (on the GUI thread) each time a top window on a
-// real display has painted what was pending; null removes it. A library
-// that puts native windows over views sets it when it loads.
+// real display has painted what was pending or a blit into one of its
+// views' window contexts; null removes it. A library that puts native
+// windows over views sets it when it loads.
 using TTopFlushedHook = void (*)();
 void SetTopFlushedHook(TTopFlushedHook hook);
 
