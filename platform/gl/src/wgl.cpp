@@ -167,14 +167,19 @@ EGLSurface SurfaceOf(HDC dc, DcState& state) {
   return state.surface;
 }
 
-// Shows the calling thread's frame in the view of a window context: it
-// goes through a memory context into the window as a blit, so the view's
-// picture holds it and its screen window repaints; on a real display it
-// is also put into a native window over the view at once.
+// Shows the calling thread's frame in the view of a window context: on a
+// real display it is put into a native window over the view at once (the
+// window is there before the GUI thread paints the frame, which fits it to
+// the view's uncovered parts); it also goes through a memory context into
+// the window as a blit, so the view's picture holds it and its screen
+// window repaints.
 void PresentFrame(HDC windowDc) {
   std::int32_t w = 0, h = 0;
   if (!ExtentOf(windowDc, w, h)) return;
   const QImage frame = qkgl::ReadFrame(w, h);
+  std::uintptr_t native = 0;
+  std::int32_t x = 0, y = 0;
+  if (GetWindowDCPlace(windowDc, native, x, y)) qkgl::PresentOnDisplay(DrawableOf(windowDc), native, x, y, frame);
   HDC memory = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(memory, w, h);
   HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -185,15 +190,14 @@ void PresentFrame(HDC windowDc) {
   SelectObject(memory, previous);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  std::uintptr_t native = 0;
-  std::int32_t x = 0, y = 0;
-  if (GetWindowDCPlace(windowDc, native, x, y)) qkgl::PresentOnDisplay(DrawableOf(windowDc), native, x, y, frame);
 }
 
-// After a top window painted: the native windows of windows whose views
-// no longer show (a hidden panel, a tab switched away) are unmapped, and
-// mapped again once they show (their next frame maps them too). The keys
-// are the windows themselves (DrawableOf).
+// After a top window painted: the native window of each view is fitted to
+// the parts of the view that show (ShownParts: what lies over the view in
+// its window, an instrument or a panel in front, shows over the frame
+// too); the windows of views that no longer show (a hidden panel, a tab
+// switched away, a view covered whole) are unmapped. The keys are the
+// windows themselves (DrawableOf).
 void FollowShownViews() {
   for (const void* key : qkgl::PresentedKeys()) {
     HWND window = static_cast<HWND>(const_cast<void*>(key));
@@ -201,7 +205,10 @@ void FollowShownViews() {
                          ? dynamic_cast<view::CView*>(
                                reinterpret_cast<view::CEventHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
                          : nullptr;
-    qkgl::ShowPresented(key, v != nullptr && v->GetHWnd() == window && v->IsShown());
+    std::vector<qkgl::TShownPart> parts;
+    if (v != nullptr && v->GetHWnd() == window)
+      for (const view::TRect& r : view::ShownParts(v)) parts.push_back(qkgl::TShownPart{r.x, r.y, r.w, r.h});
+    qkgl::FitPresented(key, parts);
   }
 }
 const bool kFollowsShownViews = [] {

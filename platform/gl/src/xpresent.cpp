@@ -4,9 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace qkgl {
 namespace {
@@ -33,12 +35,18 @@ struct Child {
   bool mapped = false;
   std::uintptr_t parent = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  // What the GUI thread last fitted the window to (FitPresented); none
+  // until it has, so a new window waits unmapped.
+  std::vector<TShownPart> parts;
+  // The bounding shape set on the window: shaped to parts, or none.
+  bool shaped = false;
 };
 
 struct Presenter {
   std::mutex mu;
   bool opened = false;
   Display* display = nullptr;
+  bool shapes = false;  // the server has the shape extension
   std::map<const void*, Child> children;  // guarded by mu
 };
 
@@ -57,9 +65,51 @@ Display* Connection(Presenter& p) {
       XCloseDisplay(p.display);
       p.display = nullptr;
     }
-    if (p.display != nullptr) XSetErrorHandler(&IgnoreError);
+    if (p.display != nullptr) {
+      XSetErrorHandler(&IgnoreError);
+      int event = 0, error = 0;
+      p.shapes = XShapeQueryExtension(p.display, &event, &error) != 0;
+    }
   }
   return p.display;
+}
+
+bool Whole(const Child& c) {
+  return c.parts.size() == 1 && c.parts[0].x <= 0 && c.parts[0].y <= 0 &&
+         c.parts[0].x + c.parts[0].width >= c.width && c.parts[0].y + c.parts[0].height >= c.height;
+}
+
+// Maps, shapes or unmaps the child's window by its parts. Called with mu
+// held, on a window that exists.
+void Fit(Presenter& p, Child& c) {
+  Display* d = p.display;
+  const bool whole = Whole(c);
+  const bool shown = whole || (!c.parts.empty() && p.shapes);
+  if (shown && p.shapes && (!whole || c.shaped)) {
+    if (whole) {
+      XShapeCombineMask(d, c.window, ShapeBounding, 0, 0, 0, ShapeSet);
+    } else {
+      std::vector<XRectangle> rects;
+      for (const TShownPart& r : c.parts)
+        rects.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                   static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
+      XShapeCombineRectangles(d, c.window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                              ShapeSet, Unsorted);
+    }
+    c.shaped = !whole;
+  }
+  if (shown != c.mapped) {
+    if (shown) XMapWindow(d, c.window);
+    else XUnmapWindow(d, c.window);
+    c.mapped = shown;
+  }
+}
+
+bool SameParts(const std::vector<TShownPart>& a, const std::vector<TShownPart>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height) return false;
+  return true;
 }
 
 }  // namespace
@@ -72,21 +122,21 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
   if (d == nullptr) return false;
   const int w = frame.width(), h = frame.height();
   Child& c = p.children[key];
-  if (c.window == 0 || c.parent != parent) {
+  const bool made = c.window == 0 || c.parent != parent;
+  if (made) {
     if (c.window != 0) XDestroyWindow(d, c.window);
     if (c.frame != 0) XFreePixmap(d, c.frame);
     c.frame = 0;
     c.window = XCreateWindow(d, static_cast<Window>(parent), x, y, static_cast<unsigned>(w),
                              static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent, 0, nullptr);
     c.parent = parent;
-    XMapWindow(d, c.window);
-    c.mapped = true;
+    c.mapped = false;
+    c.shaped = false;
+    // The pointer's events pass through to the top-level window, which
+    // routes them to the view under the pointer.
+    if (p.shapes) XShapeCombineRectangles(d, c.window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
   } else if (c.x != x || c.y != y || c.width != w || c.height != h) {
     XMoveResizeWindow(d, c.window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-  }
-  if (!c.mapped) {
-    XMapWindow(d, c.window);
-    c.mapped = true;
   }
   if (c.frame != 0 && (c.width != w || c.height != h)) {
     XFreePixmap(d, c.frame);
@@ -110,6 +160,8 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
             static_cast<unsigned>(h));
   image->data = nullptr;  // the frame's, not Xlib's
   XDestroyImage(image);
+  // A window made anew for a view already fitted shows as before.
+  if (made) Fit(p, c);
   // The window shows its background anew: the frame.
   XClearWindow(d, c.window);
   XFlush(d);
@@ -137,14 +189,15 @@ std::vector<const void*> PresentedKeys() {
   return keys;
 }
 
-void ShowPresented(const void* key, bool shown) {
+void FitPresented(const void* key, const std::vector<TShownPart>& parts) {
   Presenter& p = ThePresenter();
   std::lock_guard<std::mutex> lock(p.mu);
   auto it = p.children.find(key);
-  if (it == p.children.end() || p.display == nullptr || it->second.window == 0 || it->second.mapped == shown) return;
-  if (shown) XMapWindow(p.display, it->second.window);
-  else XUnmapWindow(p.display, it->second.window);
-  it->second.mapped = shown;
+  if (it == p.children.end() || p.display == nullptr || it->second.window == 0) return;
+  Child& c = it->second;
+  if (SameParts(c.parts, parts)) return;
+  c.parts = parts;
+  Fit(p, c);
   XFlush(p.display);
 }
 

@@ -1,11 +1,15 @@
 // For the context tests: the one scene whose picture is the golden
 // "triangle" (a red triangle on blue, 64 x 48 pixels), and a window with a
-// view of that size to show it in. GUI thread.
+// view of that size to show it in, and a view that may lie over it. GUI
+// thread.
 #pragma once
 
 #include <QImage>
 
+#include <functional>
+
 #include "qkgl/gltest.h"
+#include "qkgl/wgl.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -27,14 +31,52 @@ inline void DrawTriangle() {
   glEnd();
 }
 
-// A window holding a view of 64 x 48 at (10, 12) of its client area.
+// A rendering context on a window context, whose format (double
+// buffered, 24 depth bits) it sets; null when that fails.
+inline w32::HGLRC MakeWindowContext(w32::HDC dc) {
+  w32::PIXELFORMATDESCRIPTOR want{};
+  want.nSize = sizeof want;
+  want.nVersion = 1;
+  want.dwFlags = w32::PFD_DRAW_TO_WINDOW | w32::PFD_SUPPORT_OPENGL | w32::PFD_DOUBLEBUFFER;
+  want.cDepthBits = 24;
+  const int format = w32::ChoosePixelFormat(dc, &want);
+  if (format == 0 || !w32::SetPixelFormat(dc, format, &want)) return nullptr;
+  return w32::wglCreateContext(dc);
+}
+
+// A view of one colour (kCoverColour) that takes mouse presses, telling
+// onPress of each.
+inline constexpr QRgb kCoverColour = 0xFFFF00FFu;
+class Cover : public view::CView {
+ public:
+  Cover() { MakeOwnContext(0)->PaperColor = vgr::MakeRGB(255, 0, 255); }
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evMouseDown) {
+      if (onPress) onPress();
+      StopEvent(e);
+      return;
+    }
+    view::CView::ReceiveEvent(e);
+  }
+  std::function<void()> onPress;
+};
+
+// A window holding a view of 64 x 48 at (10, 12) of its client area; the
+// cover, once laid, lies in front of the view's right half (its columns
+// from kCoveredFrom on) and reaches past it.
+inline constexpr int kCoveredFrom = 32;
 struct GLWindow {
   vwin::CWindow win;
   view::CView pane;
+  Cover cover;
   explicit GLWindow(const char* title = "3D") {
     win.Init(vcore::TRect{40, 40, 120, 100}, vwin::wsTitle | vwin::wsFrame, title);
     pane.Init(vcore::TRect{10, 12, 64, 48});
     win.Register(&pane);
+  }
+  void LayCover() {
+    cover.Init(vcore::TRect{10 + kCoveredFrom, 12, 40, 48});
+    win.RegisterFirst(&cover);
   }
   // The view's part of the window's picture.
   QImage PanePicture() {

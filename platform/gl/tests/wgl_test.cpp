@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "views/view.h"
@@ -270,6 +271,39 @@ TEST(WglWindow, SwappedFramesAreTheViewsPicture) {
   EXPECT_TRUE(vtest::PumpUntil([&] { return w.PanePicture().pixel(32, 24) == 0xFFFFFF00u; }));
 
   EXPECT_EQ(w32::ReleaseDC(nullptr, dc), 0);  // not a context of that window
+  EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 1);
+  EXPECT_TRUE(w32::wglDeleteContext(rc));
+  w.win.Done();
+}
+
+// A view in front of the 3D view keeps its pixels when a frame is swapped,
+// as it does when the window paints: the frame shows only where nothing
+// lies over the view.
+TEST(WglWindow, AFrameShowsOnlyWhereNoViewLiesOverIt) {
+  ASSERT_TRUE(view::Init_());
+  view::CBackground bg;
+  GLWindow w;
+  bg.Register(&w.win);
+  w.LayCover();
+  const w32::HWND hwnd = w.pane.GetWndHandle();
+  w.PanePicture();  // painted once
+  w32::HDC dc = w32::GetDC(hwnd);
+  w32::HGLRC rc = qkgl_test::MakeWindowContext(dc);
+  ASSERT_NE(rc, nullptr);
+  ASSERT_TRUE(w32::wglMakeCurrent(dc, rc));
+  DrawTriangle();
+  ASSERT_TRUE(w32::SwapBuffers(dc));
+  ASSERT_TRUE(w32::wglMakeCurrent(nullptr, nullptr));
+  const QImage shown = w.PanePicture();
+  const QImage golden = vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/golden/triangle.png");
+  ASSERT_FALSE(golden.isNull());
+  EXPECT_TRUE(vtest::SameImage(shown.copy(0, 0, qkgl_test::kCoveredFrom, 48),
+                               golden.copy(0, 0, qkgl_test::kCoveredFrom, 48), qkgl_test::k3DChannelTolerance,
+                               qkgl_test::k3DPixelShare));
+  int coverPoints = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = qkgl_test::kCoveredFrom; x < 64; ++x) coverPoints += shown.pixel(x, y) == qkgl_test::kCoverColour;
+  EXPECT_EQ((64 - qkgl_test::kCoveredFrom) * 48, coverPoints) << "the frame is painted over the view in front";
   EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 1);
   EXPECT_TRUE(w32::wglDeleteContext(rc));
   w.win.Done();

@@ -7,7 +7,10 @@
 // menu closes over a 3D view) leaves the frame as it was: the exposed
 // part shows the frame, not the pixels of the window that was there. The
 // window hidden and shown again (the key H) shows in a new native window,
-// and a frame swapped through the device context taken before lies in it.
+// and a frame swapped through the device context taken before lies in it. A
+// view of the same window in front of the 3D view's right half (started
+// with --show-covered-frame) shows over the frame, and a click on it
+// reaches that view.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -29,10 +32,13 @@
 namespace {
 
 constexpr char kShowFrame[] = "--show-frame";
+constexpr char kShowCoveredFrame[] = "--show-covered-frame";
 constexpr char kTitle[] = "OpenGL frame";
 // What the program prints once the frame is swapped, then the view's place
 // in the window's client area.
 constexpr char kSwapped[] = "swapped";
+// What the program prints for each press that reaches the cover.
+constexpr char kPressed[] = "cover pressed";
 // What it prints once the key H hid the window, showed it again and a
 // frame was swapped anew.
 constexpr char kSwappedAgain[] = "shown again";
@@ -73,27 +79,28 @@ class CHideShowKey : public view::CEventHandler {
   w32::HGLRC rc_;
 };
 
-// The program's other part: the window with one swapped frame, open until
-// it is ended.
-int ShowFrame() {
+// The program's other part: the window with one swapped frame (with the
+// cover in front of the view's right half when covered), open until it is
+// ended.
+int ShowFrame(bool covered) {
   if (!view::Init_()) return 2;
   view::CBackground bg;
   qkgl_test::GLWindow w(kTitle);
   bg.Register(&w.win);
+  if (covered) {
+    w.LayCover();
+    w.cover.onPress = [] {
+      std::printf("%s\n", kPressed);
+      std::fflush(stdout);
+    };
+  }
   w.win.SetWinTitle(kTitle);  // the screen window's name
   w.PanePicture();  // painted once, so that the frame is not painted over
   const w32::HWND hwnd = w.pane.GetWndHandle();
   w32::HDC dc = w32::GetDC(hwnd);
-  w32::PIXELFORMATDESCRIPTOR want{};
-  want.nSize = sizeof want;
-  want.nVersion = 1;
-  want.dwFlags = w32::PFD_DRAW_TO_WINDOW | w32::PFD_SUPPORT_OPENGL | w32::PFD_DOUBLEBUFFER;
-  want.cDepthBits = 24;
-  const int format = w32::ChoosePixelFormat(dc, &want);
-  if (format == 0 || !w32::SetPixelFormat(dc, format, &want)) return 3;
-  w32::HGLRC rc = w32::wglCreateContext(dc);
-  if (rc == nullptr) return 4;
-  if (!SwapFrame(dc, rc)) return 5;
+  w32::HGLRC rc = qkgl_test::MakeWindowContext(dc);
+  if (rc == nullptr) return 3;
+  if (!SwapFrame(dc, rc)) return 4;
   std::int32_t x = 0, y = 0;
   w.pane.PosInTop(x, y);
   std::printf("%s %d %d\n", kSwapped, x, y);
@@ -107,16 +114,23 @@ int ShowFrame() {
   return code;
 }
 
-class GLWindowShown : public desktop::CDesktopTest {};
+class GLWindowShown : public desktop::CDesktopTest {
+ protected:
+  // Starts the program in mode and reads the view's place in the window.
+  desktop::CProgram& StartShowing(const char* mode, int& x, int& y) {
+    desktop::CProgram& p =
+        Start("/proc/self/exe", {mode}, {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"GALLIUM_DRIVER", "llvmpipe"}});
+    if (!p.WaitOutput(kSwapped)) return p;
+    std::istringstream out(p.Out().substr(p.Out().find(kSwapped) + std::strlen(kSwapped)));
+    out >> x >> y;
+    return p;
+  }
+};
 
 TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
-  desktop::CProgram& p = Start("/proc/self/exe", {kShowFrame},
-                               {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"GALLIUM_DRIVER", "llvmpipe"}});
-  ASSERT_TRUE(p.WaitOutput(kSwapped)) << p.Err();
-  std::istringstream out(p.Out().substr(p.Out().find(kSwapped) + std::strlen(kSwapped)));
   int x = -1, y = -1;
-  out >> x >> y;
-  ASSERT_GE(x, 0);
+  desktop::CProgram& p = StartShowing(kShowFrame, x, y);
+  ASSERT_GE(x, 0) << p.Err();
   const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
   ASSERT_NE(window, 0u) << p.Err();
   const QImage golden = vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/golden/triangle.png");
@@ -182,12 +196,52 @@ TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
   p.Signal(SIGTERM);
 }
 
+TEST_P(GLWindowShown, AViewInFrontOfTheFrameShowsOverItAndTakesItsClicks) {
+  int x = -1, y = -1;
+  desktop::CProgram& p = StartShowing(kShowCoveredFrame, x, y);
+  ASSERT_GE(x, 0) << p.Err();
+  const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
+  ASSERT_NE(window, 0u) << p.Err();
+  const QImage golden = vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/golden/triangle.png");
+  ASSERT_FALSE(golden.isNull());
+  const int open = qkgl_test::kCoveredFrom;
+  const QImage openPart = golden.copy(0, 0, open, 48);
+  // The frame's left half where nothing covers it, the cover over the rest.
+  const desktop::fs::path file = Folder / "window.png";
+  QImage shown;
+  auto asLaid = [&] {
+    if (!X.ScreenshotWindow(window, file)) return false;
+    shown = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32).copy(x, y, 64, 48);
+    if (!vtest::SameImage(shown.copy(0, 0, open, 48), openPart, qkgl_test::k3DChannelTolerance,
+                          qkgl_test::k3DPixelShare))
+      return false;
+    for (int yy = 0; yy < 48; ++yy)
+      for (int xx = open; xx < 64; ++xx)
+        if (shown.pixel(xx, yy) != qkgl_test::kCoverColour) return false;
+    return true;
+  };
+  EXPECT_TRUE(desktop::WaitUntil(asLaid)) << "the frame shows over the view in front of it (" << file << ")";
+  // The frame's native window is there, over the view's place.
+  std::string children;
+  ASSERT_EQ(X.Run({"xwininfo", "-children", "-id", std::to_string(window)}, &children), 0);
+  EXPECT_NE(children.find("64x48+" + std::to_string(x) + "+" + std::to_string(y)), std::string::npos) << children;
+  // A click on the covered part of the frame reaches the cover.
+  const auto top = X.Geometry(window);
+  ASSERT_TRUE(top);
+  const std::size_t before = p.Out().size();
+  ASSERT_TRUE(X.Click(top->X + x + open + 16, top->Y + y + 24));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return p.Out().find(kPressed, before) != std::string::npos; }))
+      << "the click on the cover did not reach it: " << p.Out();
+  p.Signal(SIGTERM);
+}
+
 QK_DESKTOP_CASES(GLWindowShown);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], kShowFrame) == 0) return ShowFrame();
+  if (argc > 1 && std::strcmp(argv[1], kShowFrame) == 0) return ShowFrame(false);
+  if (argc > 1 && std::strcmp(argv[1], kShowCoveredFrame) == 0) return ShowFrame(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -343,6 +343,10 @@ std::atomic<TTopFlushedHook> gTopFlushed{nullptr};
 
 void SetTopFlushedHook(TTopFlushedHook hook) { gTopFlushed.store(hook); }
 
+void TopPainted() {
+  if (TTopFlushedHook hook = gTopFlushed.load()) hook();
+}
+
 void FlushTopWithin(CView* view, const QRect& area) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;
@@ -360,7 +364,7 @@ void FlushTopWithin(CView* view, const QRect& area) {
   view->PaintWindow(TRect{meeting.x() - cx, meeting.y() - cy, meeting.width(), meeting.height()});
   if (!t->widget) return;
   t->widget->update(meeting);
-  if (TTopFlushedHook hook = gTopFlushed.load()) hook();
+  TopPainted();
 }
 
 void FlushTop(CView* view) {
@@ -381,8 +385,7 @@ void FlushTop(CView* view) {
     if (t->widget) t->widget->update(all);
     painted = true;
   }
-  if (painted && t->widget)
-    if (TTopFlushedHook hook = gTopFlushed.load()) hook();
+  if (painted && t->widget) TopPainted();
 }
 
 bool FrameInTop(CView* view, QRect& frame, QRect& clip) {

@@ -20,6 +20,7 @@
 #include "gr_internal.h"
 #include "view_internal.h"
 #include "views/view.h"
+#include "views/vshown.h"
 #include "w32/errors.h"
 #include "w32/handle.h"
 #include "w32/window.h"
@@ -109,8 +110,10 @@ void BeforeRead(HANDLE bitmap) {
   if (BitmapReadHook hook = g_readHook.load()) hook(reinterpret_cast<HBITMAP>(bitmap));
 }
 
-// Paints a picture into a window context's view, at (x, y) of the view.
-// GUI thread; nothing when the view has ended or lost that window.
+// Paints a picture into a window context's view, at (x, y) of the view,
+// then what lies over the view there again (view::PaintWhatLiesOver), and
+// tells the top-flushed hook. GUI thread; nothing when the view has ended
+// or lost that window.
 void PaintIntoView(view::CView* v, std::uint64_t serial, HWND window, int x, int y, const QImage& picture) {
   if (!view::Alive(v) || v->Serial() != serial || v->GetHWnd() != window) return;
   if (!v->InitGC()) return;
@@ -122,6 +125,10 @@ void PaintIntoView(view::CView* v, std::uint64_t serial, HWND window, int x, int
     p->setCompositionMode(mode);
   }
   v->DoneGC();
+  // As the window's own painting: what lies over the view stays in front.
+  view::PaintWhatLiesOver(v, view::TRect{x, y, picture.width(), picture.height()});
+  const view::TopWindow* top = view::TopOf(v);
+  if (top != nullptr && top->widget != nullptr) view::TopPainted();
 }
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;

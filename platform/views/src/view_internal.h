@@ -109,6 +109,9 @@ void KeepOnTopInFront(const CView* view);
 bool StayOnTopShown();
 // Paints every invalidated area of a top-level view now.
 void FlushTop(CView* view);
+// Tells the hook of vshown.h (SetTopFlushedHook) that a top window on a
+// real display painted.
+void TopPainted();
 // Paints now the pending areas of the top view that meet `area` (image
 // coordinates); the others stay pending.
 void FlushTopWithin(CView* view, const QRect& area);

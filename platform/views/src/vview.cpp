@@ -3,6 +3,7 @@
 // runs, exclusive-or tracking rectangles, event hooks and the bubble.
 #include <QCoreApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -692,6 +693,49 @@ bool CopyShown(CView* v, vgr::TImage* image, std::int32_t x, std::int32_t y) {
   QPainter p(image);
   p.drawImage(QPoint(x, y) + (clip.topLeft() - frame.topLeft()), top->image.copy(clip));
   return true;
+}
+
+namespace {
+// The views over v in its window (visible, in front of v or of an owner),
+// front-most last, with the place of each in the top window's image.
+std::vector<std::pair<CView*, QRect>> ViewsOver(CView* v) {
+  std::vector<std::pair<CView*, QRect>> over;
+  for (CView* c = v; c->Owner && !dynamic_cast<CBackground*>(c->Owner); c = c->Owner) {
+    CNodeView* owner = c->Owner;
+    std::int32_t ox = 0, oy = 0;
+    if (!owner->PosInTop(ox, oy)) break;
+    const auto& children = owner->Children();
+    const auto at = std::find(children.begin(), children.end(), c);
+    for (auto it = at; it != children.begin();) {
+      CView* s = *--it;
+      if (Alive(s) && s->IsVisible()) over.emplace_back(s, QRect(ox + s->Rect.x, oy + s->Rect.y, s->Rect.w, s->Rect.h));
+    }
+  }
+  return over;
+}
+}  // namespace
+
+std::vector<TRect> ShownParts(CView* v) {
+  std::vector<TRect> parts;
+  QRect frame, clip;
+  std::int32_t px = 0, py = 0;
+  if (!v || !v->IsShown() || !FrameInTop(v, frame, clip) || !v->PosInTop(px, py)) return parts;
+  QRegion shown(clip);
+  for (const auto& [s, place] : ViewsOver(v)) shown -= place;
+  for (const QRect& r : shown) parts.push_back(TRect{r.x() - px, r.y() - py, r.width(), r.height()});
+  return parts;
+}
+
+void PaintWhatLiesOver(CView* v, const TRect& area) {
+  std::int32_t px = 0, py = 0;
+  if (!v || !v->IsShown() || !v->PosInTop(px, py)) return;
+  const QRect painted(px + area.x, py + area.y, area.w, area.h);
+  for (const auto& [s, place] : ViewsOver(v)) {
+    const QRect meet = place.intersected(painted);
+    std::int32_t sx = 0, sy = 0;
+    if (meet.isEmpty() || !Alive(s) || !s->PosInTop(sx, sy)) continue;
+    s->PaintWindow(TRect{meet.x() - sx, meet.y() - sy, meet.width(), meet.height()});
+  }
 }
 
 vgr::TGContext* CView::GetPGContext(std::uint32_t kind) { return PGContext ? PGContext : vcore::GCArray(kind); }

@@ -16,6 +16,7 @@
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vscreen.h"
+#include "views/vshown.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 #include "views/vwin.h"
@@ -616,6 +617,47 @@ TEST_F(Views, AWindowLessViewRepaintsThroughItsFirstWindowedAncestor) {
   // Its window handle is the windowed ancestor's.
   EXPECT_EQ(s.panel.GetWndHandle(), s.inner.GetWndHandle());
   EXPECT_NE(s.a.GetWndHandle(), s.panel.GetWndHandle());
+}
+
+// The parts of a view that nothing of its window lies over: what lies in
+// front of it or of an owner and the owner's edge take theirs away; a
+// hidden view in front takes nothing.
+TEST_F(Views, ShownPartsLeaveOutWhatThePaintingPutsOverTheView) {
+  Scene s;
+  Leaf lid{"lid", vgr::MakeRGB(10, 10, 10)};  // in front of the window-less node
+  lid.Init(TRect{120, 100, 30, 30});
+  s.panel.RegisterFirst(&lid);
+  Leaf edge{"edge", vgr::MakeRGB(20, 20, 20)};  // reaches out of the panel
+  edge.Init(TRect{260, 170, 40, 40});
+  s.panel.Register(&edge);
+  Leaf behindHidden{"behind", vgr::MakeRGB(30, 30, 30)};
+  behindHidden.Init(TRect{150, 10, 30, 30});
+  s.panel.Register(&behindHidden);
+  const auto shows = [](view::CView& v, std::int32_t x, std::int32_t y) {
+    for (const TRect& r : view::ShownParts(&v))
+      if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+    return false;
+  };
+  struct Case {
+    view::CView* v;
+    std::int32_t x, y;  // the view's coordinates
+    bool shown;
+  };
+  const Case cases[] = {
+      {&s.a, 5, 5, true},          {&s.a, 35, 15, false},  // b lies over a's right part
+      {&s.a, 35, 5, true},         {&s.a, 5, 32, true},
+      {&s.under, 5, 5, true},      {&s.under, 15, 15, false},  // the disabled view paints over it
+      {&s.inner, 5, 5, false},     {&s.inner, 15, 5, true},    // lid lies over its owner wl
+      {&edge, 5, 5, true},         {&edge, 25, 5, false},      // past the panel's edge
+      {&behindHidden, 5, 5, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.shown, shows(*c.v, c.x, c.y)) << c.v->Rect.x << "," << c.v->Rect.y << " at " << c.x << "," << c.y;
+  // Within the area only, and none for a view that does not show.
+  for (const TRect& r : view::ShownParts(&edge)) EXPECT_LE(r.x + r.w, 20);
+  EXPECT_TRUE(view::ShownParts(&s.hidden).empty());
+  s.b.Hide();
+  EXPECT_TRUE(shows(s.a, 35, 15));
 }
 
 TEST_F(Views, TheWindowPictureShowsWhatWasPainted) {

@@ -21,8 +21,10 @@
 // a rendering context draws into a pixel buffer of the view's size, and
 // only SwapBuffers shows the frame: it becomes the view's part of the
 // window's picture (painted at once on the GUI thread, when its loop next
-// runs from another), and on a real display it is also put at once into a
-// native child window over the view, from whichever thread swaps.
+// runs from another, under what lies in front of the view),
+// and on a real display it is also put at once into a native child window
+// over the view, from whichever thread swaps; that window shows only the
+// parts of the view that nothing covers and takes no input.
 //
 // Handles: a rendering context is a value of w32's handle table, never a
 // pointer; a closed or made-up value is refused with ERROR_INVALID_HANDLE.

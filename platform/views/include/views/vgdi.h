@@ -15,8 +15,9 @@
 //
 // A window context (GetDC) is a context on the area of a view whose peer
 // window it was taken from, of the view's size at that moment; a blit into
-// it paints into the view (its window's picture) and the screen window
-// shows it.
+// it paints into the view (its window's picture), under the views that
+// lie in front of it (they are painted again over it), and the screen
+// window shows it.
 //
 // Memory contexts hold one selected bitmap (a 1 x 1 black one at first)
 // and a palette; BitBlt, StretchBlt and MaskBlt copy from a memory context
