@@ -69,6 +69,12 @@ std::string WindowText(TWindow w) { return std::to_string(w); }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) { return testkit::WaitUntil(done, ms, kPollMs); }
 
+bool Never(const std::function<bool()>& happened, int ms) {
+  bool seen = false;
+  (void)testkit::WaitUntil([&] { return seen = happened(); }, ms, kPollMs);
+  return !seen;
+}
+
 std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
 
 fs::path RunDirectory() {
@@ -229,6 +235,14 @@ void AddMoveTo(const CDisplay& display, std::vector<std::string>& args, int x, i
 
 }  // namespace
 
+void CDisplay::Pressed() const { lastPress_ = Clock::now(); }
+
+void CDisplay::AfterDoubleClickTime() const {
+  const auto until = lastPress_ + std::chrono::milliseconds(kDoubleClickGapMs);
+  const auto now = Clock::now();
+  if (now < until) std::this_thread::sleep_for(until - now);
+}
+
 bool CDisplay::MoveMouse(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
@@ -239,17 +253,25 @@ bool CDisplay::Click(int x, int y, int button) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", Number(button)});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
 bool CDisplay::DoubleClick(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
-bool CDisplay::ButtonDown(int button) const { return Run({"xdotool", "mousedown", Number(button)}) == 0; }
+bool CDisplay::ButtonDown(int button) const {
+  const bool done = Run({"xdotool", "mousedown", Number(button)}) == 0;
+  Pressed();
+  return done;
+}
 bool CDisplay::ButtonUp(int button) const { return Run({"xdotool", "mouseup", Number(button)}) == 0; }
 
 bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
@@ -268,7 +290,9 @@ bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
     lastY = y;
   }
   args.insert(args.end(), {"mouseup", Number(button)});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
 bool CDisplay::Type(const std::string& text) const {
