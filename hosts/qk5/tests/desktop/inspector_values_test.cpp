@@ -111,7 +111,7 @@ class InspectorValues : public desktop::CDesktopTest {
   }
   void End() {
     qk5->Signal(SIGTERM);
-    EXPECT_EQ(0, qk5->Wait(10000)) << qk5->Err();
+    EXPECT_EQ(0, qk5->Wait()) << qk5->Err();
   }
 
   fs::path app;
