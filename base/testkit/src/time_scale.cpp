@@ -96,38 +96,49 @@ TScale Automatic() {
                       ")"};
 }
 
-// The hand setting, read once: the factor it gives, or nothing when there
-// is none or it is refused (reported then).
-const std::optional<TScale>& HandSetting() {
-  static const std::optional<TScale> hand = []() -> std::optional<TScale> {
-    const char* set = std::getenv("QK_TEST_TIME_SCALE");
-    if (set == nullptr || *set == '\0') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(set, &end);
-    if (errno == 0 && end != set && *end == '\0' && std::isfinite(v) && v > 0)
-      return TScale{v, Figure(v) + " (QK_TEST_TIME_SCALE)"};
-    std::fprintf(stderr, "QK_TEST_TIME_SCALE=%s is not a positive number: the time scale is the automatic one, %s\n",
-                 set, Automatic().Text.c_str());
-    return std::nullopt;
-  }();
+// The hand setting as the environment has it: the factor it gives, or
+// nothing when there is none or it is refused.
+std::optional<TScale> ReadHandSetting() {
+  const char* set = std::getenv("QK_TEST_TIME_SCALE");
+  if (set == nullptr || *set == '\0') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(set, &end);
+  if (errno == 0 && end != set && *end == '\0' && std::isfinite(v) && v > 0)
+    return TScale{v, Figure(v) + " (QK_TEST_TIME_SCALE)"};
+  std::fprintf(stderr, "QK_TEST_TIME_SCALE=%s is not a positive number: the time scale is the automatic one, %s\n",
+               set, Automatic().Text.c_str());
+  return std::nullopt;
+}
+
+// The hand setting, read once per process (a child forked by a test reads
+// its own).
+std::optional<TScale> HandSetting() {
+  static std::mutex lock;
+  static pid_t readBy = 0;
+  static std::optional<TScale> hand;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (readBy != ::getpid()) {
+    hand = ReadHandSetting();
+    readBy = ::getpid();
+  }
   return hand;
 }
 
 // The factor of now: the hand setting, or the automatic factor measured
 // again when its measure has grown old.
 TScale Scale() {
-  if (const auto& hand = HandSetting()) return *hand;
+  if (const auto hand = HandSetting()) return *hand;
   static std::mutex lock;
   static TScale measured;
   static std::chrono::steady_clock::time_point at;
-  static bool ever = false;
+  static pid_t measuredBy = 0;  // a forked child measures its own machine share
   const std::lock_guard<std::mutex> hold(lock);
   const auto now = std::chrono::steady_clock::now();
-  if (!ever || now - at >= kRemeasureAfter) {
+  if (measuredBy != ::getpid() || now - at >= kRemeasureAfter) {
     measured = Automatic();
     at = now;
-    ever = true;
+    measuredBy = ::getpid();
   }
   return measured;
 }
