@@ -237,8 +237,8 @@ void AddMoveTo(const CDisplay& display, std::vector<std::string>& args, int x, i
 
 void CDisplay::Pressed() const { lastPress_ = Clock::now(); }
 
-void CDisplay::AfterDoubleClickTime() const {
-  const auto until = lastPress_ + std::chrono::milliseconds(kDoubleClickGapMs);
+void CDisplay::AfterDoubleClickTime(Clock::time_point shown) const {
+  const auto until = std::max(lastPress_, shown) + std::chrono::milliseconds(kDoubleClickGapMs);
   const auto now = Clock::now();
   if (now < until) std::this_thread::sleep_for(until - now);
 }

@@ -163,12 +163,14 @@ class CDisplay {
   bool ButtonDown(int button = 1) const;
   bool ButtonUp(int button = 1) const;
   // Waits until kDoubleClickGapMs have passed since the last press of a
-  // button through this display (at once when they have), so that the
-  // next press is not taken as a double click. The programs tell a double
-  // click by the X server's time stamps of the presses, and each call
-  // above ends once the server has taken its events, so the gap holds
-  // however slowly the programs run: it is a minimum, not scaled.
-  void AfterDoubleClickTime() const;
+  // button through this display, or since shown when that is later (a
+  // pop-up list seen then, which takes no click within the interval of
+  // its showing: it would be the release of the click that opened it);
+  // at once when they have. The programs tell a double click by the X
+  // server's time stamps of the presses, and each call above ends once
+  // the server has taken its events, so the gap holds however slowly the
+  // programs run: it is a minimum, not scaled.
+  void AfterDoubleClickTime(std::chrono::steady_clock::time_point shown = {}) const;
 
   // The keyboard, to the window with the input focus. Type enters UTF-8
   // text; Key presses one or more key combinations as xdotool names them

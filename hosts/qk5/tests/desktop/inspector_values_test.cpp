@@ -13,6 +13,7 @@
 // inspector's window).
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -96,6 +97,29 @@ class InspectorValues : public desktop::CDesktopTest {
       return desktop_test::TextOnRow(p, Y(rowY), X0(kPlusX + 10), X0(kPlusX + 90));
     }) ? w : 0;
   }
+  // Opens the value's field on the row with a click (made again when a
+  // loaded machine lost it): the field shows its arrow.
+  bool OpenField(int rowY, const char* shot) {
+    return desktop::WaitUntil([&] {
+      X.Click(X0(kValueX), Y(rowY));
+      return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) {
+        return desktop_test::TextOnRow(p, Y(rowY), X0(kArrowX - 3), X0(kArrowX + 3));
+      }, 10000);
+    });
+  }
+  // Waits until the field's list has dropped under the row: its second
+  // choice (false, the value) highlighted in the list's row below the
+  // field's first.
+  bool ListDropped(int rowY, const char* shot) {
+    return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) {
+      int marked = 0;
+      for (int x = X0(kValueX - 20); x < X0(kValueX + 40); ++x) {
+        const QRgb c = p.pixel(x, Y(rowY + kListSecondRow));
+        if (qBlue(c) > 80 && qRed(c) < 60 && qGreen(c) < 60) ++marked;
+      }
+      return marked >= 20;
+    }, 20000);
+  }
   int X0(int x) const { return kInspectorX + x; }
   int Y(int y) const { return kInspectorY + y; }
   // F12 applies, the main window's Ctrl+S saves: the source holds text.
@@ -124,17 +148,18 @@ TEST_P(InspectorValues, APointersTrueFalseEntriesChangeByKeysAndByTheDroppedList
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // One click opens the value's list box (false), Up chooses true.
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kPlanarRowY)));
+  // One click opens the value's list box (false), Up chooses true. The
+  // keys wait for the box, as a person's do.
+  ASSERT_TRUE(OpenField(kPlanarRowY, "planar_field.png")) << "the value's field shows no arrow (planar_field.png)";
   ASSERT_TRUE(X.Key("Up Return"));
   X.Screenshot(Folder / "planar.png");
   // Alt+Down drops the list with both choices under the field (its
   // second row, false, shows too), Up and Return choose true.
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY)));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(OpenField(kVolumetricRowY, "volumetric_field.png"))
+      << "the value's field shows no arrow (volumetric_field.png)";
   ASSERT_TRUE(X.Key("alt+Down"));
-  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
-  }, 20000)) << "the dropped list shows one choice (dropped.png)";
+  EXPECT_TRUE(ListDropped(kVolumetricRowY, "dropped.png")) << "the dropped list shows one choice (dropped.png)";
   ASSERT_TRUE(X.Key("Up Return"));
   X.Screenshot(Folder / "volumetric.png");
   EXPECT_TRUE(AppliedAndSaved("disable_planar_shadows;"));
@@ -169,18 +194,12 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // The click opens the value's field with its arrow (made again when a
-  // loaded machine lost it).
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    X.Click(X0(kValueX), Y(kVolumetricRowY));
-    return desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
-      return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
-    }, 10000);
-  })) << "the value's field shows no arrow (field.png)";
+  // The click opens the value's field with its arrow.
+  ASSERT_TRUE(OpenField(kVolumetricRowY, "field.png")) << "the value's field shows no arrow (field.png)";
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
-  }, 20000)) << "the arrow dropped no list (dropped.png)";
+  ASSERT_TRUE(ListDropped(kVolumetricRowY, "dropped.png")) << "the arrow dropped no list (dropped.png)";
+  X.AfterDoubleClickTime(std::chrono::steady_clock::now());
   ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
   X.Screenshot(Folder / "chosen.png");
   EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
