@@ -7,8 +7,8 @@
 // meet exactly the input path a person's mouse and keyboard take; windows
 // are found, resized, iconified and restored from outside, as a desktop
 // does; pictures of the screen are taken with ImageMagick's import.
-// scripts/bootstrap installs Xvfb, openbox, xdotool, x11-utils (xprop) and
-// imagemagick.
+// scripts/bootstrap installs Xvfb (with xkbcomp), openbox, xdotool,
+// x11-utils (xprop) and imagemagick.
 //
 //   desktop::CDisplay x;
 //   ASSERT_TRUE(x.Start(1280, 1024, true, dir)) << x.Error;
@@ -175,6 +175,10 @@ class CDisplay {
   // The keyboard, to the window with the input focus. Type enters UTF-8
   // text; Key presses one or more key combinations as xdotool names them
   // ("Delete", "BackSpace", "ctrl+s", "shift+F5", "alt+F4", "Return").
+  // The Czech letters have keys of their own in the display's keyboard
+  // map (Start puts them on its unused keys): xdotool gives a letter that
+  // the map lacks a key only for the moment of its press, and a program
+  // that reads the map after that moment (a loaded one) loses the letter.
   bool Type(const std::string& text) const;
   bool Key(const std::string& keys) const;
 
@@ -226,6 +230,8 @@ class CDisplay {
  private:
   bool Fail(const std::string& why);
   bool StartWindowManager(const fs::path& folder);
+  // Puts the Czech letters on unused keys of the display's keyboard map.
+  bool AddCzechKeys(const fs::path& folder);
   // Notes the time of a button press (Click, DoubleClick, Drag, ButtonDown).
   void Pressed() const;
   std::string name_;

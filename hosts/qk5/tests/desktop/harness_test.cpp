@@ -3,7 +3,7 @@
 // and keys, is resized and pictured from outside, a wait for a window that
 // does not come names the windows it saw, and SIGTERM ends it with exit
 // code 0 within two seconds; a negative check ends when what must not
-// happen shows.
+// happen shows; the keyboard map has keys for the Czech letters.
 #include <signal.h>
 
 #include <chrono>
@@ -56,6 +56,20 @@ TEST(HarnessWaits, ANegativeCheckEndsAtTheFirstSightOfWhatMustNotHappen) {
   EXPECT_FALSE(desktop::Never([&] { return ++polls == 3; }, 600000));
   EXPECT_EQ(3, polls);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5));
+}
+
+// Every Czech letter, small and capital, has a key of the display's map,
+// so that typing it changes no map under a program.
+TEST_P(Harness, TheKeyboardMapHasKeysForTheCzechLetters) {
+  std::string map;
+  ASSERT_EQ(0, X.Run({"xkbcomp", "-xkb", X.Name(), "-"}, &map));
+  for (const char* letter : {"aacute", "ccaron", "dcaron", "eacute", "ecaron", "iacute", "ncaron", "oacute", "rcaron",
+                             "scaron", "tcaron", "uacute", "uring", "yacute", "zcaron"}) {
+    std::string capital = letter;
+    capital[0] = 'A' + (capital[0] - 'a');
+    EXPECT_NE(std::string::npos, map.find(" " + std::string(letter) + ",")) << letter;
+    EXPECT_NE(std::string::npos, map.find(" " + capital + " ]")) << capital;
+  }
 }
 
 TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
