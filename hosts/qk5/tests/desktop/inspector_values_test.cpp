@@ -97,20 +97,25 @@ class InspectorValues : public desktop::CDesktopTest {
       return desktop_test::TextOnRow(p, Y(rowY), X0(kPlusX + 10), X0(kPlusX + 90));
     }) ? w : 0;
   }
+  // Whether the value's field on the row is open: it shows its arrow.
+  bool FieldOpen(const QImage& p, int rowY) const {
+    return !p.isNull() && desktop_test::TextOnRow(p, Y(rowY), X0(kArrowX - 3), X0(kArrowX + 3));
+  }
   // Opens the value's field on the row with a click (made again when a
-  // loaded machine lost it): the field shows its arrow.
+  // loaded machine lost it; none on a field that is open, where a click
+  // would drop its list).
   bool OpenField(int rowY, const char* shot) {
     return desktop::WaitUntil([&] {
+      if (FieldOpen(desktop_test::Shot(X, Folder / shot), rowY)) return true;
+      X.AfterDoubleClickTime();
       X.Click(X0(kValueX), Y(rowY));
-      return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) {
-        return desktop_test::TextOnRow(p, Y(rowY), X0(kArrowX - 3), X0(kArrowX + 3));
-      }, 10000);
+      return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) { return FieldOpen(p, rowY); }, 10000);
     });
   }
-  // Waits until the field's list has dropped under the row: its second
-  // choice (false, the value) highlighted in the list's row below the
-  // field's first.
-  bool ListDropped(int rowY, const char* shot) {
+  // Waits up to ms until the field's list has dropped under the row: its
+  // second choice (false, the value) highlighted in the list's row below
+  // the field's first.
+  bool ListDropped(int rowY, const char* shot, int ms = 20000) {
     return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) {
       int marked = 0;
       for (int x = X0(kValueX - 20); x < X0(kValueX + 40); ++x) {
@@ -118,7 +123,7 @@ class InspectorValues : public desktop::CDesktopTest {
         if (qBlue(c) > 80 && qRed(c) < 60 && qGreen(c) < 60) ++marked;
       }
       return marked >= 20;
-    }, 20000);
+    }, ms);
   }
   int X0(int x) const { return kInspectorX + x; }
   int Y(int y) const { return kInspectorY + y; }
@@ -194,11 +199,15 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // The click opens the value's field with its arrow.
-  ASSERT_TRUE(OpenField(kVolumetricRowY, "field.png")) << "the value's field shows no arrow (field.png)";
-  X.AfterDoubleClickTime();
-  ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
-  ASSERT_TRUE(ListDropped(kVolumetricRowY, "dropped.png")) << "the arrow dropped no list (dropped.png)";
+  // The click opens the value's field with its arrow, a click on the
+  // arrow drops the list (both made again when a loaded machine lost
+  // them: a program that takes the arrow's release long after its press
+  // closes the list at once).
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    if (!OpenField(kVolumetricRowY, "field.png")) return false;
+    X.AfterDoubleClickTime();
+    return X.Click(X0(kArrowX), Y(kVolumetricRowY)) && ListDropped(kVolumetricRowY, "dropped.png", 10000);
+  })) << "the arrow dropped no list (field.png, dropped.png)";
   X.AfterDoubleClickTime(std::chrono::steady_clock::now());
   ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
   X.Screenshot(Folder / "chosen.png");
