@@ -203,11 +203,12 @@ bool CDisplay::AddCzechKeys(const fs::path& folder) {
   if (Run({"xkbcomp", "-xkb", name_, "-"}, &map) != 0) return Fail("xkbcomp could not read the keyboard map");
   const std::string czech = WithCzechKeys(map);
   if (czech.empty()) return Fail("the keyboard map has no room for the Czech letters");
-  const fs::path file = (folder.empty() ? fs::temp_directory_path() : folder) /
-                        ("keyboard" + name_.substr(1) + "." + Number(::getpid()) + ".xkb");
-  std::ofstream(file, std::ios::binary) << czech;
-  const bool loaded = Run({"xkbcomp", file.string(), name_}) == 0;
+  const fs::path dir = folder.empty() ? fs::temp_directory_path() : folder;
   std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path file = dir / ("keyboard" + name_.substr(1) + "." + Number(::getpid()) + ".xkb");
+  if (!(std::ofstream(file, std::ios::binary) << czech)) return Fail("cannot write " + file.string());
+  const bool loaded = Run({"xkbcomp", file.string(), name_}) == 0;
   fs::remove(file, ec);
   return loaded ? true : Fail("xkbcomp could not load the keyboard map with the Czech letters");
 }
