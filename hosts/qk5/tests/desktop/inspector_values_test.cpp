@@ -185,7 +185,17 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
       return desktop_test::TextOnRow(p, Y(kSaveFileRowY), X0(kPlusX + 40), X0(kPlusX + 120));
     }, 10000);
   }));
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kSaveFileRowY)));
+  // The click on the value opens its expression line (made again when a
+  // loaded machine lost it): the value's place changes.
+  const QImage closed = desktop_test::Shot(X, Folder / "closed.png");
+  ASSERT_FALSE(closed.isNull());
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    X.AfterDoubleClickTime();
+    X.Click(X0(kValueX), Y(kSaveFileRowY));
+    return desktop_test::WaitScreen(X, Folder / "line.png", [&](const QImage& p) {
+      return desktop_test::DifferingPoints(closed, p, X0(kValueX - 20), Y(kSaveFileRowY) - 7, 200, 14) > 20;
+    }, 10000);
+  })) << "the value's expression line does not open (closed.png, line.png)";
   ASSERT_TRUE(X.Type("x > 3"));
   X.Screenshot(Folder / "typed.png");
   EXPECT_TRUE(AppliedAndSaved("save_file = x > 3;"));
