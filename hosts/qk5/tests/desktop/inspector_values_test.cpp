@@ -112,18 +112,29 @@ class InspectorValues : public desktop::CDesktopTest {
       return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) { return FieldOpen(p, rowY); }, 10000);
     });
   }
-  // Waits up to ms until the field's list has dropped under the row: its
-  // second choice (false, the value) highlighted in the list's row below
-  // the field's first.
+  // Whether the field's list has dropped under the row: its second choice
+  // (false, the value) highlighted in the list's row below the field's
+  // first.
+  bool Dropped(const QImage& p, int rowY) const {
+    if (p.isNull()) return false;
+    int marked = 0;
+    for (int x = X0(kValueX - 20); x < X0(kValueX + 40); ++x) {
+      const QRgb c = p.pixel(x, Y(rowY + kListSecondRow));
+      if (qBlue(c) > 80 && qRed(c) < 60 && qGreen(c) < 60) ++marked;
+    }
+    return marked >= 20;
+  }
   bool ListDropped(int rowY, const char* shot, int ms = 20000) {
-    return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) {
-      int marked = 0;
-      for (int x = X0(kValueX - 20); x < X0(kValueX + 40); ++x) {
-        const QRgb c = p.pixel(x, Y(rowY + kListSecondRow));
-        if (qBlue(c) > 80 && qRed(c) < 60 && qGreen(c) < 60) ++marked;
-      }
-      return marked >= 20;
-    }, ms);
+    return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) { return Dropped(p, rowY); }, ms);
+  }
+  // The rightmost column of the text in the value's field on the row (-1
+  // when there is none): "true" ends left of where "false" does.
+  int TextEnd(const QImage& p, int rowY) const {
+    if (p.isNull()) return -1;
+    for (int x = X0(kValueX + 45); x > X0(kValueX - 25); --x)
+      for (int y = Y(rowY) - 5; y <= Y(rowY) + 5; ++y)
+        if (qGray(p.pixel(x, y)) < 100) return x;
+    return -1;
   }
   int X0(int x) const { return kInspectorX + x; }
   int Y(int y) const { return kInspectorY + y; }
@@ -210,17 +221,24 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
   // The click opens the value's field with its arrow, a click on the
-  // arrow drops the list (both made again when a loaded machine lost
-  // them: a program that takes the arrow's release long after its press
-  // closes the list at once).
+  // arrow drops the list, a click on "true" takes it: the list goes and
+  // the field shows the shorter word. Each is made again when a loaded
+  // machine lost it (a program that takes a click's release long after
+  // its press closes the list without a choice).
+  int falseEnd = -1;
   ASSERT_TRUE(desktop::WaitUntil([&] {
     if (!OpenField(kVolumetricRowY, "field.png")) return false;
+    if (falseEnd < 0) falseEnd = TextEnd(desktop_test::Shot(X, Folder / "field.png"), kVolumetricRowY);
     X.AfterDoubleClickTime();
-    return X.Click(X0(kArrowX), Y(kVolumetricRowY)) && ListDropped(kVolumetricRowY, "dropped.png", 10000);
-  })) << "the arrow dropped no list (field.png, dropped.png)";
-  X.AfterDoubleClickTime(std::chrono::steady_clock::now());
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
-  X.Screenshot(Folder / "chosen.png");
+    if (!X.Click(X0(kArrowX), Y(kVolumetricRowY)) || !ListDropped(kVolumetricRowY, "dropped.png", 10000)) return false;
+    X.AfterDoubleClickTime(std::chrono::steady_clock::now());
+    if (!X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow))) return false;
+    return desktop_test::WaitScreen(X, Folder / "chosen.png", [&](const QImage& p) {
+      const int end = TextEnd(p, kVolumetricRowY);
+      return !Dropped(p, kVolumetricRowY) && end >= 0 && end < falseEnd - 1;
+    }, 10000);
+  })) << "the click in the dropped list did not choose true (field.png, dropped.png, chosen.png); false ends at "
+      << falseEnd;
   EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
   End();
 }
