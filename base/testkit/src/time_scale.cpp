@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +26,8 @@ constexpr double kReferenceCores = 4.0;
 constexpr double kMaxLoadFactor = 4.0;
 // ThreadSanitizer runs the code several times slower than AddressSanitizer.
 constexpr double kThreadSanitizerFactor = 3.0;
+// How old a measure of the machine may be before it is taken again.
+constexpr auto kRemeasureAfter = std::chrono::milliseconds(500);
 
 struct TScale {
   double Factor = 1.0;
@@ -45,11 +48,18 @@ int OnlineCores() {
   return n > 0 ? static_cast<int>(std::min(n, 1L << 20)) : UsableCores();
 }
 
-// The last minute's load average; 0 when it cannot be read.
-double LoadAverage() {
+// The last minute's load average and the tasks runnable now, not counting
+// the reader ("0.52 0.58 0.59 3/412 8446" of /proc/loadavg); 0 for what
+// cannot be read.
+void ReadLoad(TMachineLoad& m) {
   std::ifstream in("/proc/loadavg");
-  double load = 0;
-  return (in >> load) ? load : 0.0;
+  double load = 0, five = 0, fifteen = 0;
+  long running = 0;
+  char slash = 0;
+  if (!(in >> load)) return;
+  m.Load = load;
+  if (in >> five >> fifteen >> running >> slash && slash == '/')
+    m.Runnable = static_cast<int>(std::clamp(running - 1, 0L, 1L << 20));
 }
 
 bool ThreadSanitizerBuild() {
@@ -77,33 +87,60 @@ TScale Automatic() {
   TMachineLoad m;
   m.UsableCores = UsableCores();
   m.OnlineCores = OnlineCores();
-  m.Load = LoadAverage();
+  ReadLoad(m);
   m.ThreadSanitizer = ThreadSanitizerBuild();
   const double factor = AutomaticTimeScale(m);
   return {factor, Figure(factor) + " (automatic: " + std::to_string(m.UsableCores) + " of " +
-                      std::to_string(m.OnlineCores) + " cores usable, load " + Figure(m.Load) +
-                      (m.ThreadSanitizer ? ", ThreadSanitizer" : "") + ")"};
+                      std::to_string(m.OnlineCores) + " cores usable, load " + Figure(m.Load) + ", " +
+                      std::to_string(m.Runnable) + " runnable" + (m.ThreadSanitizer ? ", ThreadSanitizer" : "") +
+                      ")"};
 }
 
-TScale Compute() {
+// The hand setting as the environment has it: the factor it gives, or
+// nothing when there is none or it is refused.
+std::optional<TScale> ReadHandSetting() {
   const char* set = std::getenv("QK_TEST_TIME_SCALE");
-  if (set == nullptr || *set == '\0') return Automatic();
+  if (set == nullptr || *set == '\0') return std::nullopt;
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(set, &end);
   if (errno == 0 && end != set && *end == '\0' && std::isfinite(v) && v > 0)
-    return {v, Figure(v) + " (QK_TEST_TIME_SCALE)"};
-  TScale a = Automatic();
-  std::fprintf(stderr, "QK_TEST_TIME_SCALE=%s is not a positive number: the time scale is %s\n", set,
-               a.Text.c_str());
-  return a;
+    return TScale{v, Figure(v) + " (QK_TEST_TIME_SCALE)"};
+  std::fprintf(stderr, "QK_TEST_TIME_SCALE=%s is not a positive number: the time scale is the automatic one, %s\n",
+               set, Automatic().Text.c_str());
+  return std::nullopt;
 }
 
-const TScale& Scale() {
-  static std::once_flag once;
-  static TScale scale;
-  std::call_once(once, [] { scale = Compute(); });
-  return scale;
+// The hand setting, read once per process (a child forked by a test reads
+// its own).
+std::optional<TScale> HandSetting() {
+  static std::mutex lock;
+  static pid_t readBy = 0;
+  static std::optional<TScale> hand;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (readBy != ::getpid()) {
+    hand = ReadHandSetting();
+    readBy = ::getpid();
+  }
+  return hand;
+}
+
+// The factor of now: the hand setting, or the automatic factor measured
+// again when its measure has grown old.
+TScale Scale() {
+  if (const auto hand = HandSetting()) return *hand;
+  static std::mutex lock;
+  static TScale measured;
+  static std::chrono::steady_clock::time_point at;
+  static pid_t measuredBy = 0;  // a forked child measures its own machine share
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto now = std::chrono::steady_clock::now();
+  if (measuredBy != ::getpid() || now - at >= kRemeasureAfter) {
+    measured = Automatic();
+    at = now;
+    measuredBy = ::getpid();
+  }
+  return measured;
 }
 
 }  // namespace
@@ -114,7 +151,8 @@ double AutomaticTimeScale(const TMachineLoad& machine) {
   // Fewer cores than the limits were written for.
   double factor = std::max(1.0, kReferenceCores / usable);
   // More runnable tasks than the machine has cores.
-  const double load = std::isfinite(machine.Load) ? machine.Load : 0.0;
+  const double load = std::max(std::isfinite(machine.Load) ? machine.Load : 0.0,
+                               static_cast<double>(machine.Runnable));
   factor *= std::clamp(load / online, 1.0, kMaxLoadFactor);
   if (machine.ThreadSanitizer) factor *= kThreadSanitizerFactor;
   return std::min(factor, kMaxTimeScale);
@@ -143,16 +181,36 @@ bool PollUntil(const std::function<bool()>& done, int limitMs, int pollMs) {
   return true;
 }
 
+bool PollScaled(const std::function<bool()>& done, int ms, const std::function<double()>& scale, int pollMs) {
+  using Clock = std::chrono::steady_clock;
+  // The part of the limit used up, in milliseconds of an unloaded machine.
+  double used = 0;
+  auto last = Clock::now();
+  while (!done()) {
+    const auto now = Clock::now();
+    const double factor = scale();
+    used += std::chrono::duration<double, std::milli>(now - last).count() /
+            (std::isfinite(factor) && factor > 0 ? factor : 1.0);
+    last = now;
+    if (used >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+  }
+  return true;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs) {
-  return PollUntil(done, ScaledMs(ms), pollMs);
+  return PollScaled(done, std::max(ms, 1), TimeScale, pollMs);
 }
 
 bool WaitFor(const std::string& what, const std::function<bool()>& done, int ms,
              const std::function<std::string()>& seen, int pollMs) {
-  const int limit = ScaledMs(ms);
-  if (PollUntil(done, limit, pollMs)) return true;
+  const auto start = std::chrono::steady_clock::now();
+  if (WaitUntil(done, ms, pollMs)) return true;
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   std::ostringstream s;
-  s << "waited " << limit << " ms (" << ms << " ms, time scale " << TimeScaleText() << ") for " << what;
+  s << "waited " << waited << " ms (" << ms << " ms at the time scale it met, now " << TimeScaleText() << ") for "
+    << what;
   if (seen) s << "; saw: " << seen();
   s << "\n";
   std::fputs(s.str().c_str(), stderr);

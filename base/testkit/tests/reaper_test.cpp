@@ -40,8 +40,14 @@ void RunDyingProgram(EEnd end, bool forget, pid_t* leader, pid_t* member) {
   ASSERT_GE(program, 0);
   if (program == 0) {
     ::close(fds[0]);
+    // The leader tells the program its member's id; the program dies only
+    // after that, so that its reaper does not end the leader before it
+    // has told.
+    int told[2];
+    if (::pipe(told) != 0) ::_exit(1);
     const pid_t g = ::fork();
     if (g == 0) {
+      ::close(told[0]);
       ::setpgid(0, 0);
       // The member's parent is the leader: killing the leader alone would
       // leave it.
@@ -50,30 +56,27 @@ void RunDyingProgram(EEnd end, bool forget, pid_t* leader, pid_t* member) {
         ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
         ::_exit(127);
       }
-      if (::write(fds[1], &m, sizeof m) != sizeof m) ::_exit(1);
+      if (::write(told[1], &m, sizeof m) != sizeof m) ::_exit(1);
       ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::close(told[1]);
     ::setpgid(g, g);
     testkit::WatchGroup(g);
     if (forget) testkit::ForgetGroup(g);
-    if (::write(fds[1], &g, sizeof g) != sizeof g) ::_exit(1);
+    pid_t m = 0;
+    if (::read(told[0], &m, sizeof m) != sizeof m) ::_exit(1);
+    if (::write(fds[1], &m, sizeof m) != sizeof m || ::write(fds[1], &g, sizeof g) != sizeof g) ::_exit(1);
     ::close(fds[1]);
     if (end == EEnd::Aborted) std::abort();
     ::raise(SIGKILL);
   }
   ::close(fds[1]);
-  // The member's id comes first (written by the leader before its exec),
-  // the leader's after; either order works for reading.
-  pid_t first = 0, second = 0;
-  ASSERT_EQ(static_cast<ssize_t>(sizeof first), ::read(fds[0], &first, sizeof first));
-  ASSERT_EQ(static_cast<ssize_t>(sizeof second), ::read(fds[0], &second, sizeof second));
+  // The member's id, then the leader's.
+  ASSERT_EQ(static_cast<ssize_t>(sizeof *member), ::read(fds[0], member, sizeof *member));
+  ASSERT_EQ(static_cast<ssize_t>(sizeof *leader), ::read(fds[0], leader, sizeof *leader));
   ::close(fds[0]);
   ::waitpid(program, nullptr, 0);
-  // The leader is the one that leads a group.
-  if (::getpgid(first) == first) std::swap(first, second);
-  *member = first;
-  *leader = second;
 }
 
 TEST(Reaper, AWatchedGroupEndsWithTheProgramHoweverItEnds) {

@@ -1,7 +1,8 @@
 // The time scale of the tests' waits: the hand setting, the automatic
 // factor on few cores and under load, and what a wait says when it times
-// out. The factor is fixed once per process, so each case that reads this
-// machine is worked out in a child.
+// out, and how a wait follows a factor that changes under it. The hand
+// setting is read once per process, so each case of a setting is worked
+// out in a child.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -88,6 +89,7 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
     double load;
     bool tsan;
     double factor;
+    int runnable = 0;
   };
   const TCase cases[] = {
       {15, 15, 3.0, false, 1.0},    // an idle machine
@@ -103,6 +105,11 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
       {15, 15, 0.0, true, 3.0},
       {1, 15, 60.0, true, testkit::kMaxTimeScale},  // bounded
       {3, 0, 1.0, false, 4.0 / 3},                  // no online count: the usable cores
+      // A load that has just risen: the tasks runnable now count when
+      // they are more than the average, which lags them.
+      {15, 15, 3.0, false, 3.0, 45},
+      {15, 15, 30.0, false, 2.0, 4},
+      {2, 15, 1.0, false, 4.0, 30},
   };
   for (const TCase& c : cases) {
     testkit::TMachineLoad m;
@@ -110,8 +117,10 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
     m.OnlineCores = c.online;
     m.Load = c.load;
     m.ThreadSanitizer = c.tsan;
+    m.Runnable = c.runnable;
     EXPECT_DOUBLE_EQ(c.factor, testkit::AutomaticTimeScale(m))
-        << c.usable << " of " << c.online << " cores, load " << c.load << (c.tsan ? ", tsan" : "");
+        << c.usable << " of " << c.online << " cores, load " << c.load << ", " << c.runnable << " runnable"
+        << (c.tsan ? ", tsan" : "");
   }
 }
 
@@ -137,10 +146,28 @@ TEST(TimeScale, AWaitThatTimesOutSaysWhatItWaitedForAndWhatItSaw) {
 }
 
 TEST(TimeScale, LimitsAreScaledNeverBelowOneMillisecond) {
-  const double f = testkit::TimeScale();
-  EXPECT_EQ(static_cast<int>(std::ceil(1000 * f)), testkit::ScaledMs(1000));
-  EXPECT_EQ(1, testkit::ScaledMs(0));
-  EXPECT_EQ(testkit::ScaledMs(250), testkit::Scaled(std::chrono::milliseconds(250)).count());
+  const std::string got = InChild("2.5", 0, [] {
+    return std::to_string(testkit::ScaledMs(1000)) + " " + std::to_string(testkit::ScaledMs(0)) + " " +
+           std::to_string(testkit::Scaled(std::chrono::milliseconds(250)).count());
+  });
+  EXPECT_EQ("2500 1 625", got);
+}
+
+// A wait uses up its limit at the pace of the factor it meets: 100 ms of
+// which the first 50 meet a factor of 1 and the rest one of 4 last 250 ms
+// at least. (A factor read once at the start would end it after 100.)
+TEST(TimeScale, AWaitGrowsWithAFactorThatRisesWhileItRuns) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  int polls = 0;
+  EXPECT_FALSE(testkit::PollScaled([&] { return ++polls < 0; }, 100, [&] { return elapsed() < 50 ? 1.0 : 4.0; }, 5));
+  EXPECT_GE(elapsed(), 250.0);
+  EXPECT_GT(polls, 1);
+  // A condition met on the way ends the wait then.
+  const auto met = Clock::now() + std::chrono::milliseconds(20);
+  EXPECT_TRUE(testkit::PollScaled([&] { return Clock::now() >= met; }, 60000, [] { return 1.0; }, 5));
+  EXPECT_LT(elapsed(), 30000.0);
 }
 
 }  // namespace

@@ -254,6 +254,9 @@ class ExchangeDesktop : public desktop::CDesktopTest {
   bool OpenBox(desktop::CProgram& p, const std::string& title, const std::string& label, TPoint& ok, TPoint& field) {
     const desktop::TWindow box = X.WaitWindow(title, p.Pid());
     if (box == 0 || !BoxPlaces(p, label, ok, field)) return false;
+    // A window manager places the new box after it maps: its place is
+    // read once it stays.
+    if (!X.WaitSteady(box)) return false;
     X.Activate(box);
     const std::optional<desktop::TRect> g = X.Geometry(box);
     if (!g) return false;

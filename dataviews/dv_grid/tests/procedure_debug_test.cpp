@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "procedure_test.h"
+#include "testkit/time_scale.h"
 
 namespace proctest {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(ProcedureDebugTest, StopWaitsForTheRunWithoutSpinning) {
   // No run: Stop returns at once.
   const auto t0 = std::chrono::steady_clock::now();
   program->Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, testkit::Scaled(std::chrono::milliseconds(100)));
   // A run that never ends by itself; Stop waits for the host method it is in.
   ASSERT_EQ("", Compile("begin while 1 = 1 do Pause() end end"));
   Start(0);

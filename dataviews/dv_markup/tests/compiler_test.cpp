@@ -24,6 +24,7 @@
 #include "views/vdata.h"
 #include "views/view.h"
 #include "w32/codepage.h"
+#include "testkit/time_scale.h"
 
 namespace dv_markup::compiler_test {
 
@@ -637,7 +638,7 @@ TEST_F(Html, DeepNestingStopsAtTheBound) {
     EXPECT_EQ(slots, (slFirstLevel + kMaxLevelDepth - 1) / kSlotGrowth * kSlotGrowth + kSlotGrowth);
     c->Dispose();
     v_->Compiler = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, testkit::Scaled(std::chrono::seconds(20)));
     const auto ps = Paragraphs();
     ASSERT_FALSE(ps.empty());
     // The levels below the bound indent their text one step each.
@@ -671,7 +672,7 @@ TEST_F(Html, LargeInputsCompileInBoundedTimeAndMemory) {
     const std::size_t held = HeapInUse() - std::min(before, HeapInUse());
     c->Dispose();
     v_->Compiler = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, testkit::Scaled(std::chrono::seconds(20)));
     EXPECT_LT(held, 8 * s.size());
     EXPECT_LE(v_->TextLength, s.size());
   }

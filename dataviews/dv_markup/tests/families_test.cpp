@@ -17,6 +17,7 @@
 #include "dv_markup/viewer.h"
 #include "html_dump.h"
 #include "html_viewer_fixture.h"
+#include "testkit/time_scale.h"
 
 namespace dv_markup::families_test {
 
@@ -349,7 +350,7 @@ TEST_F(Families, ALongListCompilesAndLaysOutInTime) {
   source += "</OL>";
   const auto t0 = std::chrono::steady_clock::now();
   Run(source);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, testkit::Scaled(std::chrono::seconds(2)));
   const auto ps = Paragraphs();
   ASSERT_EQ(ps.size(), 10000u);
   // Laid out while compiling: the last item stands below the first.

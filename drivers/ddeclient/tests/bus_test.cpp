@@ -11,6 +11,7 @@
 
 #include "dde_test_server.h"
 #include "testutil.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(OverTheBus, DoneWhileARequestIsUnderWay) {
   const auto started = std::chrono::steady_clock::now();
   driver->Done();
   driver = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100 + kDoneMarginMs + 2000));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100 + kDoneMarginMs + testkit::ScaledMs(2000)));
 }
 
 }  // namespace

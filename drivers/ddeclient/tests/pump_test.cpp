@@ -8,6 +8,7 @@
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
 #include "testutil.h"
+#include "testkit/time_scale.h"
 
 // The library's exports, linked into the test program.
 extern "C" qk::BOOL Check(qk::DWORD, char*, qk::DWORD, qk::DWORD, qk::DWORD, qk::DWORD, qk::DWORD);
@@ -114,7 +115,7 @@ TEST_F(Pump, DoneInTheMiddleOfTrafficEndsWithinItsBound) {
   driver->Done();
   driver = nullptr;
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::milliseconds(100 + kDoneMarginMs + 1000));
+  EXPECT_LT(took, std::chrono::milliseconds(100 + kDoneMarginMs + testkit::ScaledMs(1000)));
 }
 
 TEST_F(Pump, BlockReadAndWriteWithOneRequest) {

@@ -381,7 +381,7 @@ TEST_F(DdeClient, ClosingEndsWhenTheServerNeverAnswersTheTerminate) {
   client.Done();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_GE(took.count(), 150);
-  EXPECT_LT(took.count(), 200 + ddelink::kClosingPollMs + 500);
+  EXPECT_LT(took.count(), 200 + ddelink::kClosingPollMs + testkit::ScaledMs(500));
   EXPECT_EQ(client.State, ddelink::csClosed);
   EXPECT_EQ(server.Count(w32::WM_DDE_TERMINATE), 1u);
 }

@@ -12,6 +12,7 @@
 #include "qk/cp1250.h"
 #include "qknetdrv/net_driver.h"
 #include "w32/module.h"
+#include "testkit/time_scale.h"
 
 using namespace qknetdrv_test;
 using qk::DWORD;
@@ -199,7 +200,7 @@ TEST_F(DialUpTest, TheHangUpWaitEndsOnAnyFailingQueryOrAtItsBound) {
   Procedure(d.Number, "HangUp", nullptr);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_GE(waited.count(), qknetdrv::kHangUpWaitMs - 20);
-  EXPECT_LT(waited.count(), qknetdrv::kHangUpWaitMs + 2000);
+  EXPECT_LT(waited.count(), qknetdrv::kHangUpWaitMs + testkit::ScaledMs(2000));
   EXPECT_EQ((std::vector<TRecord>{{6, 0, kDisconnectedText, "dialled"}}), TakeAll(d.Object()));
 }
 

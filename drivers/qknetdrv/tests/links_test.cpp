@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange_fixture.h"
+#include "testkit/time_scale.h"
 
 using namespace qknetdrv_test;
 
@@ -299,7 +300,7 @@ TEST_F(NetLinks, DoneWithConnectionsUnderWayEndsAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   client.End();
   server.End();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testkit::Scaled(std::chrono::milliseconds(1000)));
   EXPECT_TRUE(half.ClosedByOtherSide());
 }
 

@@ -47,6 +47,7 @@
 #include "hello_output.h"
 #include "program_child.h"
 #include "qk_ipc/module.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack)
       << OutText(kOut);
   size_t steps = watch.Steps();
   EXPECT_TRUE(admintest::WaitFor([&] { return watch.Steps() >= steps + 4; })) << OutText(kOut);
-  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), testkit::ScaledMs(kLongestPauseMs)) << OutText(kOut);
 
   // Back: the client takes the new server's values by itself (its count
   // starts again from 0, so a count above the one it held is the new one).
@@ -162,7 +163,7 @@ TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack)
     const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
     return counts.size() >= 2 && counts.back() != held && counts.back() > counts[counts.size() - 2];
   })) << OutText(kOut);
-  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), testkit::ScaledMs(kLongestPauseMs)) << OutText(kOut);
 
   // Silent: the section's input time-out finds it, the loss is logged with
   // the time-out's text, and the steps go on.
@@ -174,14 +175,14 @@ TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack)
   steps = watch.Steps();
   EXPECT_TRUE(admintest::WaitFor([&] { return Clock::now() - silentSince > std::chrono::milliseconds(kSilenceMs); }));
   EXPECT_GE(watch.Steps(), steps + kSilenceMs / kClientStepMs / 2) << OutText(kOut);
-  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), testkit::ScaledMs(kLongestPauseMs)) << OutText(kOut);
 
   // A stop while the server is silent ends the client at once.
   watch.Stop();
   const auto stopped = Clock::now();
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait(admintest::kWaitMs)) << OutText(kOut) << client.Err();
-  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(), kStopWithinMs);
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(), testkit::ScaledMs(kStopWithinMs));
   server.Signal(SIGCONT);
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
@@ -261,7 +262,8 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
     EXPECT_TRUE(admintest::WaitFor(
         [&] { return Occurrences(OutText(kOut), "Chyba při volání QCL metody -- ") > errors; }, kErrorWithinMs))
         << sig << "\n" << OutText(kOut);
-    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count(), kErrorWithinMs);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count(),
+              testkit::ScaledMs(kErrorWithinMs));
     client.Signal(SIGTERM);
     client.Wait();
     server.Signal(SIGCONT);
@@ -563,7 +565,7 @@ TEST_F(SyncPair, ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
         << "kill " << kill << "\nreader: " << Text("reader1.out") << "writer: " << Text("writer.out")
         << "reader err: " << reader1.Err() << "writer err: " << writer.Err();
     EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killedAt).count(),
-              kTakenOverWithinMs)
+              testkit::ScaledMs(kTakenOverWithinMs))
         << "kill " << kill;
     if (HasFailure()) return;
     // Restarted, the killed copy stays passive beside the other one.

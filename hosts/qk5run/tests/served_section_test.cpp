@@ -49,6 +49,7 @@
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "w32/registry.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(ServedSection, AHeadlessClientAskedToLogInAgainIsRefusedAtOnceAndEndsOnSi
   const auto signalled = std::chrono::steady_clock::now();
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait(30000)) << OutText("login_client.qk") << client.Err();
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, testkit::Scaled(std::chrono::seconds(2)));
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }

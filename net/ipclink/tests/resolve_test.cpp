@@ -61,7 +61,7 @@ TEST_F(ResolveTest, DottedAddressesNeedNoLookup) {
   w32::in_addr a{};
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(GetAddressOfNameSyncA(9, "127.0.0.1", &a, 0), 0u);  // no time to wait for anything
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, testkit::Scaled(std::chrono::milliseconds(100)));
   EXPECT_EQ(w32::ntohl(a.s_addr), 0x7F000001u);
   EXPECT_EQ(GetAddressOfNameSyncW(15, u"10.1.2.255", &a, 0), 0u);
   EXPECT_EQ(w32::ntohl(a.s_addr), 0x0A0102FFu);

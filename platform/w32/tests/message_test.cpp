@@ -312,7 +312,7 @@ TEST(SendingWithTimeout, BroadcastReachesEveryTopLevelWindowWithinOneLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_NE(SendMessageTimeoutW(HWND_BROADCAST, kMsgRecord, 3, 0, SMTO_ABORTIFHUNG, 200, &answer), 0);
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, milliseconds(1500));
+  EXPECT_LT(took, testkit::Scaled(milliseconds(1500)));
   EXPECT_EQ(answer, 0u);
   EXPECT_EQ(SetBroadcastSendHook(nullptr), &RecordHook);
   for (WindowThread* t : {&a, &b}) {

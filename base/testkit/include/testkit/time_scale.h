@@ -8,23 +8,31 @@
 //     - the cores factor, 4 / usable cores when the program may run on
 //       fewer than four cores: how much less of a machine it gets than
 //       the limits were written for (its affinity mask: taskset counts);
-//     - the load factor, the machine's load per online core (the last
-//       minute's load average over every core the machine has online)
-//       when it is above 1, at most 4: how many runnable tasks share each
-//       core. The load average counts the tasks of the whole machine, so
-//       it is set against the whole machine's cores, not against the few
-//       an affinity mask leaves to this program;
+//     - the load factor, the machine's load per online core when it is
+//       above 1, at most 4: how many runnable tasks share each core. The
+//       load is the larger of the last minute's load average and the
+//       tasks runnable at the moment (the average lags a load that has
+//       just risen by most of a minute). Both count the tasks of the
+//       whole machine, so they are set against the whole machine's cores,
+//       not against the few an affinity mask leaves to this program;
 //     - 3 in a ThreadSanitizer build,
 //   at most kMaxTimeScale.
 //
-// The factor is worked out once per process, at its first use.
+// The hand setting is read once per process. The automatic factor follows
+// the machine: it is measured again when it is asked for and its last
+// measure is older than half a second (one read of /proc/loadavg, so it
+// stays cheap), and a wait uses up its limit at the pace of the factor it
+// meets, polled as it goes: a limit of 5 s that meets a factor of 1 for
+// 2 s and then one of 3 ends after 2 + 3 x 3 = 11 s. A load that rises
+// in the middle of a wait makes it longer, as one that was there at its
+// start does.
 //
 //   ASSERT_TRUE(testkit::WaitFor("the log's last line", [&] { return ...; }, 5000,
 //                                [&] { return log.Text(); }));
 //
-// Threads: any; the factor is computed under a lock once. Errors: a
-// setting that is not a positive number is reported once on standard
-// error and the automatic factor is used.
+// Threads: any; the factor is measured under a lock. Errors: a setting
+// that is not a positive number is reported once on standard error and
+// the automatic factor is used.
 #pragma once
 
 #include <chrono>
@@ -35,7 +43,7 @@ namespace testkit {
 
 inline constexpr double kMaxTimeScale = 16.0;
 
-// The factor of every time limit (1 or more unless set lower by hand).
+// The factor of every time limit now (1 or more unless set lower by hand).
 double TimeScale();
 // How the factor came about, for messages ("2 (automatic: 2 of 15 cores
 // usable, load 5.1)").
@@ -46,12 +54,16 @@ struct TMachineLoad {
   int UsableCores = 1;   // the cores of the affinity mask
   int OnlineCores = 1;   // the cores the machine has online
   double Load = 0;       // the last minute's load average of the machine
+  int Runnable = 0;      // the machine's tasks runnable now, not counting this one
   bool ThreadSanitizer = false;
 };
 // The automatic factor for those figures (what TimeScale() answers when no
 // hand setting is made, with this machine's figures).
 double AutomaticTimeScale(const TMachineLoad& machine);
-// A time limit multiplied by the factor (never less than 1 ms).
+// A time limit multiplied by the factor of now (never less than 1 ms):
+// for a limit handed on whole (a child's time-out, a socket's); a wait of
+// the test itself is better one of the waits below, which grow with the
+// load they meet.
 int ScaledMs(int ms);
 std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
 
@@ -59,7 +71,14 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
 // scaled, have passed (false). done() is called at least once.
 bool PollUntil(const std::function<bool()>& done, int limitMs, int pollMs = 10);
 
-// The same with the limit scaled.
+// Polls done() every pollMs until it answers true (true) or the limit ms
+// is used up (false). Each stretch of time between two polls uses up its
+// length divided by scale(), read at the stretch's end; done() is called
+// at least once.
+bool PollScaled(const std::function<bool()>& done, int ms, const std::function<double()>& scale, int pollMs = 10);
+
+// The same at the pace of TimeScale(): ms are the limit on an unloaded
+// machine.
 bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs = 10);
 
 // WaitUntil that says on time-out, on standard error, what it waited for,

@@ -16,6 +16,7 @@
 #include "glview/renderinfo.h"
 #include "glviewext/glviewext.h"
 #include "qkgl/gltest.h"
+#include "testkit/time_scale.h"
 
 #include <GL/glu.h>
 
@@ -250,7 +251,7 @@ TEST_F(Flares, OtherMethodsTakenInTurn) {
   EXPECT_EQ(fraction, 1.0f);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(kOcclusionQueryWaitMs));
-  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_LT(waited, testkit::Scaled(std::chrono::seconds(5)));
 }
 
 TEST_F(Flares, ResourcesFromTheLibrarysPictures) {

@@ -51,7 +51,7 @@ TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
       EXPECT_EQ(std::string::npos, lines[i].find('Q')) << i + 1 << ": " << lines[i];
     }
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 QK_DESKTOP_CASES(CompileError);

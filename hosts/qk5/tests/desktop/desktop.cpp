@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +74,12 @@ std::string WindowText(TWindow w) { return std::to_string(w); }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) { return testkit::WaitUntil(done, ms, kPollMs); }
 
+bool Never(const std::function<bool()>& happened, int ms) {
+  bool seen = false;
+  (void)testkit::WaitUntil([&] { return seen = happened(); }, ms, kPollMs);
+  return !seen;
+}
+
 std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
 
 fs::path RunDirectory() {
@@ -90,7 +98,7 @@ std::string HostProgram(const std::string& program) {
 // ---- CDisplay --------------------------------------------------------------
 
 bool CDisplay::Available(bool windowManager, std::string* missing) {
-  std::vector<std::string> tools = {"Xvfb", "xdotool", "xprop", "xwininfo", "import"};
+  std::vector<std::string> tools = {"Xvfb", "xkbcomp", "xdotool", "xprop", "xwininfo", "import"};
   if (windowManager) tools.insert(tools.end(), {"openbox", "xmessage"});
   for (const auto& t : tools)
     if (!qk5run_test::HaveProgram(t)) {
@@ -146,8 +154,66 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
     return Fail("Xvfb did not start within " + Number(ElapsedMs(start)) + " ms (time scale " +
                 testkit::TimeScaleText() + ")");
   name_ = ":" + number;
+  if (!AddCzechKeys(folder)) return false;
   if (windowManager && !StartWindowManager(folder)) return false;
   return true;
+}
+
+namespace {
+
+// The Czech letters the keyboard map gets, small and capital on one key.
+constexpr const char* kCzechKeys[][2] = {
+    {"aacute", "Aacute"}, {"ccaron", "Ccaron"}, {"dcaron", "Dcaron"}, {"eacute", "Eacute"},
+    {"ecaron", "Ecaron"}, {"iacute", "Iacute"}, {"ncaron", "Ncaron"}, {"oacute", "Oacute"},
+    {"rcaron", "Rcaron"}, {"scaron", "Scaron"}, {"tcaron", "Tcaron"}, {"uacute", "Uacute"},
+    {"uring", "Uring"},   {"yacute", "Yacute"}, {"zcaron", "Zcaron"}};
+
+// The keyboard map (xkbcomp's text of it) with the Czech letters on keys
+// that its keycodes name and its symbols leave without any; "" when it
+// has too few such keys.
+std::string WithCzechKeys(const std::string& map) {
+  const std::size_t codes = map.find("xkb_keycodes"), symbols = map.find("xkb_symbols");
+  if (codes == std::string::npos || symbols == std::string::npos) return "";
+  const std::size_t symbolsEnd = map.find("\n};", symbols);
+  if (symbolsEnd == std::string::npos) return "";
+  std::set<std::string> used;
+  std::istringstream s(map.substr(symbols, symbolsEnd - symbols));
+  for (std::string word; s >> word;) {
+    if (word != "key" || !(s >> word) || word.size() < 3 || word.front() != '<') continue;
+    used.insert(word.substr(1, word.find('>') - 1));
+  }
+  std::vector<std::string> free;
+  std::istringstream k(map.substr(codes, map.find("\n};", codes) - codes));
+  for (std::string line; std::getline(k, line);) {
+    const std::size_t open = line.find('<'), close = line.find(">"), equals = line.find('=');
+    if (open == std::string::npos || close == std::string::npos || equals == std::string::npos || close > equals ||
+        line.find("alias") != std::string::npos)
+      continue;
+    const std::string name = line.substr(open + 1, close - open - 1);
+    if (!used.count(name)) free.push_back(name);
+  }
+  if (free.size() < std::size(kCzechKeys)) return "";
+  std::string added;
+  for (std::size_t i = 0; i < std::size(kCzechKeys); ++i)
+    added += "    key <" + free[i] + "> { [ " + kCzechKeys[i][0] + ", " + kCzechKeys[i][1] + " ] };\n";
+  return map.substr(0, symbolsEnd + 1) + added + map.substr(symbolsEnd + 1);
+}
+
+}  // namespace
+
+bool CDisplay::AddCzechKeys(const fs::path& folder) {
+  std::string map;
+  if (Run({"xkbcomp", "-xkb", name_, "-"}, &map) != 0) return Fail("xkbcomp could not read the keyboard map");
+  const std::string czech = WithCzechKeys(map);
+  if (czech.empty()) return Fail("the keyboard map has no room for the Czech letters");
+  const fs::path dir = folder.empty() ? fs::temp_directory_path() : folder;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path file = dir / ("keyboard" + name_.substr(1) + "." + Number(::getpid()) + ".xkb");
+  if (!(std::ofstream(file, std::ios::binary) << czech)) return Fail("cannot write " + file.string());
+  const bool loaded = Run({"xkbcomp", file.string(), name_}) == 0;
+  fs::remove(file, ec);
+  return loaded ? true : Fail("xkbcomp could not load the keyboard map with the Czech letters");
 }
 
 bool CDisplay::StartWindowManager(const fs::path& folder) {
@@ -262,6 +328,14 @@ std::optional<std::pair<int, int>> CDisplay::MouseLocation() const {
   return std::make_pair(x, y);
 }
 
+void CDisplay::Pressed() const { lastPress_ = Clock::now(); }
+
+void CDisplay::AfterDoubleClickTime(Clock::time_point shown) const {
+  const auto until = std::max(lastPress_, shown) + std::chrono::milliseconds(kDoubleClickGapMs);
+  const auto now = Clock::now();
+  if (now < until) std::this_thread::sleep_for(until - now);
+}
+
 bool CDisplay::MoveMouse(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
@@ -272,17 +346,25 @@ bool CDisplay::Click(int x, int y, int button) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", Number(button)});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
 bool CDisplay::DoubleClick(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
   AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
-bool CDisplay::ButtonDown(int button) const { return Run({"xdotool", "mousedown", Number(button)}) == 0; }
+bool CDisplay::ButtonDown(int button) const {
+  const bool done = Run({"xdotool", "mousedown", Number(button)}) == 0;
+  Pressed();
+  return done;
+}
 bool CDisplay::ButtonUp(int button) const { return Run({"xdotool", "mouseup", Number(button)}) == 0; }
 
 bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
@@ -301,7 +383,9 @@ bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
     lastY = y;
   }
   args.insert(args.end(), {"mouseup", Number(button)});
-  return Run(args) == 0;
+  const bool done = Run(args) == 0;
+  Pressed();
+  return done;
 }
 
 bool CDisplay::Type(const std::string& text) const {

@@ -7,8 +7,8 @@
 // meet exactly the input path a person's mouse and keyboard take; windows
 // are found, resized, iconified and restored from outside, as a desktop
 // does; pictures of the screen are taken with ImageMagick's import.
-// scripts/bootstrap installs Xvfb, openbox, xdotool, x11-utils (xprop,
-// xwininfo, xmessage) and imagemagick.
+// scripts/bootstrap installs Xvfb (with xkbcomp), openbox, xdotool,
+// x11-utils (xprop, xwininfo, xmessage) and imagemagick.
 //
 //   desktop::CDisplay x;
 //   ASSERT_TRUE(x.Start(1280, 1024, true, dir)) << x.Error;
@@ -17,7 +17,9 @@
 //   ASSERT_NE(0u, main) << qk5.Err();
 //   x.Click(x0 + 100, y0 + 200); x.Type("abc"); x.Key("ctrl+s");
 //   ASSERT_TRUE(desktop::WaitUntil([&] { return ...; }));
-//   qk5.Signal(SIGTERM); EXPECT_EQ(0, qk5.Wait(2000));
+//   qk5.Signal(SIGTERM);
+//   EXPECT_TRUE(x.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs));
+//   EXPECT_EQ(0, qk5.Wait());
 //
 // Waiting. Nothing sleeps for a fixed time: WaitUntil polls a condition
 // every 20 ms up to a bound (kWaitMs unless the caller names a shorter
@@ -27,7 +29,11 @@
 // under load). Under load a wait takes longer but gives the same answer;
 // a named wait of the harness (a window, a program's output, its end, the
 // display's start) that times out says on standard error what it waited
-// for and what it saw.
+// for and what it saw. Two kinds of wait have no condition to poll: a
+// negative check (Never: nothing may happen within a time, scaled as
+// the waits are) and the gap a click keeps from the press before it so as
+// not to make a double click (CDisplay::AfterDoubleClickTime, a minimum
+// that is not scaled).
 //
 // Ownership. CDisplay owns its Xvfb and window manager; CProgram owns its
 // child; each runs in a process group of its own: destroying either kills
@@ -44,6 +50,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,10 +70,27 @@ namespace fs = std::filesystem;
 
 // Long enough for a start under the sanitizers (times the time scale).
 inline constexpr int kWaitMs = 60000;
+// How soon a program reacts to a stop (a signal, its time limit, the
+// click that ends it): every window of it is gone by then (times the time
+// scale). Its exit after that runs the sanitizers' checks, which take
+// their time on a loaded machine, so the end itself is waited for with
+// the bound of a start.
+inline constexpr int kReactMs = 2000;
 
 // Polls done() every 20 ms until it answers true (true) or ms times the
 // time scale have passed (false).
 bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs);
+
+// A deliberate negative check: polls happened() every 20 ms for ms times
+// the time scale and answers true when it never answered true (false at
+// once when it does). A load that slows the program slows what must not
+// happen too, so the time is scaled as the waits are.
+bool Never(const std::function<bool()>& happened, int ms);
+
+// The double-click interval of the programs under test (Qt's, 400 ms)
+// with a margin: a press this long after the one before is a click of its
+// own.
+inline constexpr int kDoubleClickGapMs = 700;
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileText(const fs::path& file);
@@ -142,10 +166,23 @@ class CDisplay {
   bool ButtonUp(int button = 1) const;
   // Where the pointer is now; nothing when xdotool cannot say.
   std::optional<std::pair<int, int>> MouseLocation() const;
+  // Waits until kDoubleClickGapMs have passed since the last press of a
+  // button through this display, or since shown when that is later (a
+  // pop-up list seen then, which takes no click within the interval of
+  // its showing: it would be the release of the click that opened it);
+  // at once when they have. The programs tell a double click by the X
+  // server's time stamps of the presses, and each call above ends once
+  // the server has taken its events, so the gap holds however slowly the
+  // programs run: it is a minimum, not scaled.
+  void AfterDoubleClickTime(std::chrono::steady_clock::time_point shown = {}) const;
 
   // The keyboard, to the window with the input focus. Type enters UTF-8
   // text; Key presses one or more key combinations as xdotool names them
   // ("Delete", "BackSpace", "ctrl+s", "shift+F5", "alt+F4", "Return").
+  // The Czech letters have keys of their own in the display's keyboard
+  // map (Start puts them on its unused keys): xdotool gives a letter that
+  // the map lacks a key only for the moment of its press, and a program
+  // that reads the map after that moment (a loaded one) loses the letter.
   bool Type(const std::string& text) const;
   bool Key(const std::string& keys) const;
 
@@ -198,7 +235,12 @@ class CDisplay {
   bool Fail(const std::string& why);
   bool StartWindowManager(const fs::path& folder);
   bool WaitWindowManagerRunning();
+  // Puts the Czech letters on unused keys of the display's keyboard map.
+  bool AddCzechKeys(const fs::path& folder);
+  // Notes the time of a button press (Click, DoubleClick, Drag, ButtonDown).
+  void Pressed() const;
   std::string name_;
+  mutable std::chrono::steady_clock::time_point lastPress_{};
   pid_t xPid_ = -1, wmPid_ = -1;
 };
 

@@ -46,7 +46,8 @@ TEST_P(EmptyApplication, TheBoxNamesTheErrorAndTheHostEndsWithOne) {
   const auto g = X.Geometry(box);
   ASSERT_TRUE(g);
   ASSERT_TRUE(X.Click(g->X + g->Width - kOkFromRight, g->Y + g->Height - kOkFromBottom));
-  EXPECT_EQ(1, run.Wait(2000)) << run.Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", run.Pid(), desktop::kReactMs)) << "the click on OK did not end it at once";
+  EXPECT_EQ(1, run.Wait()) << run.Err();
 }
 
 QK_DESKTOP_CASES(EmptyApplication);

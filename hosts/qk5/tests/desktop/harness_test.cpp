@@ -2,9 +2,11 @@
 // the plant, its window is found by name and process, takes real clicks
 // and keys, is resized and pictured from outside, a wait for a window that
 // does not come names the windows it saw, and SIGTERM ends it with exit
-// code 0 within two seconds.
+// code 0 within two seconds; a negative check ends when what must not
+// happen shows; the keyboard map has keys for the Czech letters.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <QImage>
@@ -43,6 +45,33 @@ TEST(HarnessPrograms, AnotherBuildsProgramsReplaceOnlyTheRunDirectorys) {
   if (was != nullptr) ::setenv("QK_DESKTOP_BIN", saved.c_str(), 1);
 }
 
+// A negative check polls for its whole time while nothing happens and ends
+// at the first sight of what must not happen.
+TEST(HarnessWaits, ANegativeCheckEndsAtTheFirstSightOfWhatMustNotHappen) {
+  int polls = 0;
+  EXPECT_TRUE(desktop::Never([&] { return ++polls < 0; }, 60));
+  EXPECT_GT(polls, 1);
+  const auto start = std::chrono::steady_clock::now();
+  polls = 0;
+  EXPECT_FALSE(desktop::Never([&] { return ++polls == 3; }, 600000));
+  EXPECT_EQ(3, polls);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5));
+}
+
+// Every Czech letter, small and capital, has a key of the display's map,
+// so that typing it changes no map under a program.
+TEST_P(Harness, TheKeyboardMapHasKeysForTheCzechLetters) {
+  std::string map;
+  ASSERT_EQ(0, X.Run({"xkbcomp", "-xkb", X.Name(), "-"}, &map));
+  for (const char* letter : {"aacute", "ccaron", "dcaron", "eacute", "ecaron", "iacute", "ncaron", "oacute", "rcaron",
+                             "scaron", "tcaron", "uacute", "uring", "yacute", "zcaron"}) {
+    std::string capital = letter;
+    capital[0] = 'A' + (capital[0] - 'a');
+    EXPECT_NE(std::string::npos, map.find(" " + std::string(letter) + ",")) << letter;
+    EXPECT_NE(std::string::npos, map.find(" " + capital + " ]")) << capital;
+  }
+}
+
 TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   const auto plant = qk5_test::CopyPlant(Folder / "app");
   desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "120", plant.string()});
@@ -73,7 +102,7 @@ TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   EXPECT_NE(std::string::npos, said.find("Quorvik Lab")) << said;
   EXPECT_NE(std::string::npos, said.find("Map State: IsUnMapped")) << said;
   qk5.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), desktop::kReactMs));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 

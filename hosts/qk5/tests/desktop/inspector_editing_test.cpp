@@ -82,7 +82,7 @@ TEST_P(InspectorEditing, OneClickOpensAValueEditorThatTakesTheKeys) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(Plant).find("init_value = 35;") != std::string::npos; }))
       << desktop::ReadFileText(Plant);
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 TEST_P(InspectorEditing, TheTitleBarsCloseBoxAsksAboutTheUnappliedValue) {
@@ -104,7 +104,7 @@ TEST_P(InspectorEditing, TheTitleBarsCloseBoxAsksAboutTheUnappliedValue) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Inspector); })) << "Ano did not close the inspector";
   EXPECT_TRUE(desktop::WaitUntil([&] { return Changed(); })) << "Ano did not apply: " << X.WindowName(Main);
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 // Ne drops the typed value: the inspector opened again shows the
@@ -125,7 +125,7 @@ TEST_P(InspectorEditing, ARefusedValueIsDroppedAndNotAskedAboutAgain) {
   EXPECT_TRUE(X.FindWindows("^Upozorn", Qk5->Pid()).empty());
   EXPECT_FALSE(Changed()) << X.WindowName(Main);
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 // A stop signal while the question shows ends the environment at once,
@@ -137,7 +137,8 @@ TEST_P(InspectorEditing, ASignalWhileTheQuestionShowsKeepsTheValue) {
   const desktop::TWindow box = AskByCloseBox();
   ASSERT_NE(0u, box) << "no painted question (question.png)\n" << Qk5->Err();
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(2000)) << Qk5->Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", Qk5->Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
   const desktop::fs::path kept = Plant.parent_path() / "plant.recovery.qk";
   EXPECT_NE(std::string::npos, Qk5->Err().find("kept in " + kept.string())) << Qk5->Err();
   EXPECT_NE(std::string::npos, desktop::ReadFileText(kept).find("init_value = 35;")) << desktop::ReadFileText(kept);

@@ -13,6 +13,7 @@
 // inspector's window).
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -96,6 +97,42 @@ class InspectorValues : public desktop::CDesktopTest {
       return desktop_test::TextOnRow(p, Y(rowY), X0(kPlusX + 10), X0(kPlusX + 90));
     }) ? w : 0;
   }
+  // Whether the value's field on the row is open: it shows its arrow.
+  bool FieldOpen(const QImage& p, int rowY) const {
+    return !p.isNull() && desktop_test::TextOnRow(p, Y(rowY), X0(kArrowX - 3), X0(kArrowX + 3));
+  }
+  // Opens the value's field on the row with one click (none on a field
+  // that is open, where a click would drop its list) and waits for it.
+  bool OpenField(int rowY, const char* shot) {
+    if (FieldOpen(desktop_test::Shot(X, Folder / shot), rowY)) return true;
+    X.AfterDoubleClickTime();
+    if (!X.Click(X0(kValueX), Y(rowY))) return false;
+    return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) { return FieldOpen(p, rowY); });
+  }
+  // Whether the field's list has dropped under the row: its second choice
+  // (false, the value) highlighted in the list's row below the field's
+  // first.
+  bool Dropped(const QImage& p, int rowY) const {
+    if (p.isNull()) return false;
+    int marked = 0;
+    for (int x = X0(kValueX - 20); x < X0(kValueX + 40); ++x) {
+      const QRgb c = p.pixel(x, Y(rowY + kListSecondRow));
+      if (qBlue(c) > 80 && qRed(c) < 60 && qGreen(c) < 60) ++marked;
+    }
+    return marked >= 20;
+  }
+  bool ListDropped(int rowY, const char* shot, int ms = 20000) {
+    return desktop_test::WaitScreen(X, Folder / shot, [&](const QImage& p) { return Dropped(p, rowY); }, ms);
+  }
+  // The rightmost column of the text in the value's field on the row (-1
+  // when there is none): "true" ends left of where "false" does.
+  int TextEnd(const QImage& p, int rowY) const {
+    if (p.isNull()) return -1;
+    for (int x = X0(kValueX + 45); x > X0(kValueX - 25); --x)
+      for (int y = Y(rowY) - 5; y <= Y(rowY) + 5; ++y)
+        if (qGray(p.pixel(x, y)) < 100) return x;
+    return -1;
+  }
   int X0(int x) const { return kInspectorX + x; }
   int Y(int y) const { return kInspectorY + y; }
   // F12 applies, the main window's Ctrl+S saves: the source holds text.
@@ -111,7 +148,7 @@ class InspectorValues : public desktop::CDesktopTest {
   }
   void End() {
     qk5->Signal(SIGTERM);
-    EXPECT_EQ(0, qk5->Wait(10000)) << qk5->Err();
+    EXPECT_EQ(0, qk5->Wait()) << qk5->Err();
   }
 
   fs::path app;
@@ -124,17 +161,18 @@ TEST_P(InspectorValues, APointersTrueFalseEntriesChangeByKeysAndByTheDroppedList
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // One click opens the value's list box (false), Up chooses true.
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kPlanarRowY)));
+  // One click opens the value's list box (false), Up chooses true. The
+  // keys wait for the box, as a person's do.
+  ASSERT_TRUE(OpenField(kPlanarRowY, "planar_field.png")) << "the value's field shows no arrow (planar_field.png)";
   ASSERT_TRUE(X.Key("Up Return"));
   X.Screenshot(Folder / "planar.png");
   // Alt+Down drops the list with both choices under the field (its
   // second row, false, shows too), Up and Return choose true.
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY)));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(OpenField(kVolumetricRowY, "volumetric_field.png"))
+      << "the value's field shows no arrow (volumetric_field.png)";
   ASSERT_TRUE(X.Key("alt+Down"));
-  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
-  }, 20000)) << "the dropped list shows one choice (dropped.png)";
+  EXPECT_TRUE(ListDropped(kVolumetricRowY, "dropped.png")) << "the dropped list shows one choice (dropped.png)";
   ASSERT_TRUE(X.Key("Up Return"));
   X.Screenshot(Folder / "volumetric.png");
   EXPECT_TRUE(AppliedAndSaved("disable_planar_shadows;"));
@@ -159,7 +197,15 @@ TEST_P(InspectorValues, ATablesExpressionTakesTheTypedText) {
   // box left the pointer where the mouse put it (it once moved it by the
   // window's first place, and the next click landed in the main window).
   EXPECT_EQ(std::make_pair(X0(kPlusX), Y(kDescriptionRowY)), X.MouseLocation());
+  // One click on the value opens its expression line: the value's place
+  // changes.
+  const QImage closed = desktop_test::Shot(X, Folder / "closed.png");
+  ASSERT_FALSE(closed.isNull());
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(X0(kValueX), Y(kSaveFileRowY)));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "line.png", [&](const QImage& p) {
+    return desktop_test::DifferingPoints(closed, p, X0(kValueX - 20), Y(kSaveFileRowY) - 7, 200, 14) > 20;
+  })) << "the value's expression line does not open (closed.png, line.png)";
   ASSERT_TRUE(X.Type("x > 3"));
   X.Screenshot(Folder / "typed.png");
   EXPECT_TRUE(AppliedAndSaved("save_file = x > 3;"));
@@ -173,20 +219,25 @@ TEST_P(InspectorValues, APointersTrueFalseEntryIsChosenInTheDroppedListByAClick)
   ASSERT_NO_FATAL_FAILURE(Open());
   const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
   ASSERT_NE(0u, inspector) << qk5->Err();
-  // The click opens the value's field with its arrow (made again when a
-  // loaded machine lost it).
+  // The click opens the value's field with its arrow, a click on the
+  // arrow drops the list, a click on "true" takes it: the list goes and
+  // the field shows the shorter word. Each is made again when a loaded
+  // machine lost it (a program that takes a click's release long after
+  // its press closes the list without a choice).
+  int falseEnd = -1;
   ASSERT_TRUE(desktop::WaitUntil([&] {
-    X.Click(X0(kValueX), Y(kVolumetricRowY));
-    return desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
-      return desktop_test::TextOnRow(p, Y(kVolumetricRowY), X0(kArrowX - 3), X0(kArrowX + 3));
+    if (!OpenField(kVolumetricRowY, "field.png")) return false;
+    if (falseEnd < 0) falseEnd = TextEnd(desktop_test::Shot(X, Folder / "field.png"), kVolumetricRowY);
+    X.AfterDoubleClickTime();
+    if (!X.Click(X0(kArrowX), Y(kVolumetricRowY)) || !ListDropped(kVolumetricRowY, "dropped.png", 10000)) return false;
+    X.AfterDoubleClickTime(std::chrono::steady_clock::now());
+    if (!X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow))) return false;
+    return desktop_test::WaitScreen(X, Folder / "chosen.png", [&](const QImage& p) {
+      const int end = TextEnd(p, kVolumetricRowY);
+      return !Dropped(p, kVolumetricRowY) && end >= 0 && end < falseEnd - 1;
     }, 10000);
-  })) << "the value's field shows no arrow (field.png)";
-  ASSERT_TRUE(X.Click(X0(kArrowX), Y(kVolumetricRowY)));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "dropped.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, Y(kVolumetricRowY + kListSecondRow), X0(kValueX - 20), X0(kValueX + 20));
-  }, 20000)) << "the arrow dropped no list (dropped.png)";
-  ASSERT_TRUE(X.Click(X0(kValueX), Y(kVolumetricRowY + kListFirstRow)));
-  X.Screenshot(Folder / "chosen.png");
+  })) << "the click in the dropped list did not choose true (field.png, dropped.png, chosen.png); false ends at "
+      << falseEnd;
   EXPECT_TRUE(AppliedAndSaved("disable_volumetric_shadows;"));
   End();
 }

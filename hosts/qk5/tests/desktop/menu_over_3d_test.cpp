@@ -69,7 +69,7 @@ TEST_P(MenuOver3D, AClosedMenuLeavesTheViewsFrameAsItWas) {
   // The hidden panels changed the application: the stop keeps it in the
   // recovery file and ends.
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(MenuOver3D);

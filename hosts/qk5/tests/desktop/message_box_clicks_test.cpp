@@ -49,7 +49,7 @@ TEST_P(MessageBoxClicks, TheUnsavedQuestionTakesClicksOnItsButtons) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(Plant).find("{x}") != std::string::npos; }))
       << "the click on Ano did not save";
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 TEST_P(MessageBoxClicks, TheCompileErrorBoxTakesAClickOnItsOk) {
@@ -70,7 +70,7 @@ TEST_P(MessageBoxClicks, TheCompileErrorBoxTakesAClickOnItsOk) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(Plant).rfind("@@ ", 0) == 0; }))
       << desktop::ReadFileText(Plant).substr(0, 80);
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 QK_DESKTOP_CASES(MessageBoxClicks);

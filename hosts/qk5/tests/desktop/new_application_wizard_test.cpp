@@ -128,7 +128,8 @@ TEST_P(NewApplicationWizard, ItIsGoneThroughWithTheMouseAndItsSummaryCloses) {
 TEST_P(NewApplicationWizard, ASignalDuringTheSummaryEndsTheEnvironment) {
   ASSERT_NO_FATAL_FAILURE(ToTheSummary());
   Qk5->Signal(SIGTERM);
-  EXPECT_EQ(0, Qk5->Wait(2000)) << Qk5->Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", Qk5->Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 QK_DESKTOP_CASES(NewApplicationWizard);

@@ -85,7 +85,7 @@ TEST_P(PaletteHelp, F1OnAMeterShowsItsClassPageAndOnItsNativeProceduresTheirPart
   EXPECT_GT(desktop_test::DifferingPoints(top, part, 0, 0, top.width(), top.height()), 0);
   EXPECT_FALSE(desktop_test::Holds(part, picture)) << "the procedures part shows the page's top";
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(PaletteHelp);

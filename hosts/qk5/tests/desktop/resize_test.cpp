@@ -31,7 +31,7 @@ TEST_P(Resize, ThePagesTabsAndStatusBarFollowTheNewSize) {
   }, 20000);
   EXPECT_TRUE(laidOut) << "see " << (Folder / "resized.png");
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(Resize);

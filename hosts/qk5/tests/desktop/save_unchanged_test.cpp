@@ -37,7 +37,7 @@ TEST_P(SaveUnchanged, OpenAndSaveLeaveThePlantByteForByte) {
   EXPECT_EQ(source.size(), saved.size());
   EXPECT_TRUE(source == saved) << "the saved plant differs from the opened one";
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   EXPECT_EQ(std::string::npos, qk5.Err().find("recovery")) << "nothing was unsaved";
 }
 
@@ -89,12 +89,12 @@ TEST_P(SaveUnchanged, AMovedInstrumentRewritesOnlyItsSection) {
   EXPECT_EQ(std::string::npos, section.find("position = 0, 0, 560, 24;")) << section;
   EXPECT_NE(std::string::npos, section.find("position = ")) << section;
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   // The saved file compiles and runs: its sequencer reports.
   desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
   EXPECT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
   run.Signal(SIGTERM);
-  EXPECT_EQ(0, run.Wait(10000)) << run.Err();
+  EXPECT_EQ(0, run.Wait()) << run.Err();
 }
 
 QK_DESKTOP_CASES(SaveUnchanged);

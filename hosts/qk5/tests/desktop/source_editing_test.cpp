@@ -65,7 +65,7 @@ TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
   EXPECT_EQ(written, desktop::ReadFileText(bak)) << "the .BAK holds the file before the save";
   X.Screenshot(Folder / "edited.png");
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(SourceEditing);

@@ -4,8 +4,6 @@
 // a mouse click on its OK answers it.
 #include <signal.h>
 
-#include <chrono>
-
 #include "desktop_fixture.h"
 #include "pictures.h"
 #include "testkit/time_scale.h"
@@ -25,29 +23,23 @@ class StartUpBox : public desktop::CDesktopTest {
 };
 
 TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
-  using Clock = std::chrono::steady_clock;
   const std::string missing = (Folder / "missing.qk").string();
   constexpr int kLimitSeconds = 5;
-  // The program reacts within two seconds: its windows are gone by then
-  // (the exit after it includes the sanitizers' own checks, which take
-  // their time on a loaded machine).
-  constexpr int kReactMs = 2000;
   desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
   ASSERT_TRUE(WaitBox(limited)) << limited.Err();
-  // The limit counts from before the box: the box is gone two seconds
-  // after the limit at the latest. The limit is the one the harness gave
-  // (scaled as every program's), the two seconds are scaled as the wait
-  // for the end after SIGTERM below.
+  // The limit counts from before the box, so by the limit's length after
+  // the box showed it has passed (the limit is the one the harness gave,
+  // scaled as every program's when it started, so this part is not scaled
+  // again); the box goes within the reaction time after that.
   const int limitMs = desktop::StopAfterSeconds(kLimitSeconds) * 1000;
-  const auto shown = Clock::now();
-  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), limitMs + kReactMs));
-  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(limitMs + testkit::ScaledMs(kReactMs)));
+  (void)testkit::PollUntil([&] { return X.FindWindows(".+", limited.Pid()).empty(); }, limitMs, 20);
+  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), desktop::kReactMs)) << "the time limit did not end the box";
   EXPECT_EQ(0, limited.Wait()) << limited.Err();
 
   desktop::CProgram& signalled = Start(QK_DESKTOP_QK5, {missing});
   ASSERT_TRUE(WaitBox(signalled)) << signalled.Err();
   signalled.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow(".+", signalled.Pid(), kReactMs));
+  EXPECT_TRUE(X.WaitNoWindow(".+", signalled.Pid(), desktop::kReactMs)) << "SIGTERM did not end the box";
   EXPECT_EQ(0, signalled.Wait()) << signalled.Err();
 }
 
@@ -75,7 +67,7 @@ TEST_P(StartUpBox, ItsOkButtonTakesAMouseClick) {
   ASSERT_TRUE(X.Click(g->X + g->Width - kOkFromRight, g->Y + g->Height - kOkFromBottom));
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); })) << "the click did not answer the box";
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(StartUpBox);

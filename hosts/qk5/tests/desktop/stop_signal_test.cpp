@@ -28,7 +28,8 @@ TEST_P(StopSignal, KeepsTheUnsavedSourceInItsRecoveryFile) {
     return desktop_test::DifferingPoints(plain, p, At.X + 14, lineY - 6, 60, 12) > 0;
   })) << qk5.Err();
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(2000)) << qk5.Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   const desktop::fs::path kept = Plant.parent_path() / "plant.recovery.qk";
   EXPECT_NE(std::string::npos, qk5.Err().find("kept in " + kept.string())) << qk5.Err();
   EXPECT_EQ(std::string(kTyped) + source, desktop::ReadFileText(kept));

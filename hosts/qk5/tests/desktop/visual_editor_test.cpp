@@ -82,7 +82,7 @@ class VisualEditor : public desktop::CDesktopTest {
   }
   void End() {
     qk5->Signal(SIGTERM);
-    EXPECT_EQ(0, qk5->Wait(10000)) << qk5->Err();
+    EXPECT_EQ(0, qk5->Wait()) << qk5->Err();
   }
 
   std::filesystem::path plant;

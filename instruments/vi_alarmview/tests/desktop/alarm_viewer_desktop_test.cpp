@@ -29,8 +29,6 @@ using viewer_desktop::CountOf;
 constexpr int kToolY = 13;
 constexpr int kTypeToolX = 2 + 24 + 24 + 8 + 12;
 constexpr int kRowX = 200, kRowY = 66;
-// A pause between clicks longer than the double-click interval.
-constexpr int kClickPauseMs = 700;
 
 class AlarmViewerDesktop : public desktop::CDesktopTest {
  protected:
@@ -89,7 +87,7 @@ TEST_P(AlarmViewerDesktop, ToolBarClicksAndKeysOfTheFocusedTableReachTheViewer) 
   const std::string below = LoggedAfter(Log(run), "rows  2", "last");
   ASSERT_FALSE(clicked.empty()) << Log(run);
   ASSERT_NE(clicked, below) << Log(run);
-  auto pause = [] { (void)desktop::WaitUntil([] { return false; }, kClickPauseMs); };
+  auto pause = [&] { X.AfterDoubleClickTime(); };
 
   // A click on the newest row gives the table the focus and selects it;
   // Tab leaves the selection where it is, and Return confirms that row:
@@ -138,7 +136,7 @@ TEST_P(AlarmViewerDesktop, TheAlarmListAndThePrintRangeDialogsTakeRealInput) {
   desktop::TRect at;
   ASSERT_TRUE(PanelWindow(run, at)) << Log(run);
   ASSERT_TRUE(WaitLogged(run, "rows  2", 1)) << "the rises of the alarms\n" << Log(run);
-  auto pause = [] { (void)desktop::WaitUntil([] { return false; }, kClickPauseMs); };
+  auto pause = [&] { X.AfterDoubleClickTime(); };
   auto menu = [&](const char* letter) {
     pause();
     ASSERT_TRUE(X.Click(at.X + kRowX, at.Y + kRowY));

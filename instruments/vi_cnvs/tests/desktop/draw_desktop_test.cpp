@@ -67,17 +67,16 @@ TEST_P(DrawDesktop, ClicksSelectAndAPressTracksTheMouse) {
   })) << log();
 
   // The tank (handle 2): selected and clicked, then only clicked.
-  constexpr int kClickPauseMs = 700;  // beyond the double-click interval
   ASSERT_TRUE(X.Click(at.X + kDrawX + kTankX, at.Y + kDrawY + kTankY));
   ASSERT_TRUE(desktop::WaitUntil([&] { return Count(log(), "OnObjectClick 2") == 1; })) << log();
-  (void)desktop::WaitUntil([] { return false; }, kClickPauseMs);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + kDrawX + kTankX, at.Y + kDrawY + kTankY));
   ASSERT_TRUE(desktop::WaitUntil([&] { return Count(log(), "OnObjectClick 2") == 2; })) << log();
   EXPECT_EQ(Count(log(), "OnObjectSelect 2"), 1u) << log();
 
   // The pipe answers TRUE: the tracking reports each move, zoomed twice,
   // until the button goes up.
-  (void)desktop::WaitUntil([] { return false; }, kClickPauseMs);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.MoveMouse(at.X + kDrawX + kPipeX, at.Y + kDrawY + kPipeY));
   ASSERT_TRUE(X.ButtonDown());
   ASSERT_TRUE(desktop::WaitUntil([&] { return Count(log(), "OnObjectClick 1") == 1; })) << log();
@@ -87,12 +86,11 @@ TEST_P(DrawDesktop, ClicksSelectAndAPressTracksTheMouse) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return Count(log(), "OnModalMouseMove y 18") == 1; })) << log();
   EXPECT_EQ(Count(log(), "OnModalMouseMove x 20"), 1u) << log();
   ASSERT_TRUE(X.ButtonUp());
-  (void)desktop::WaitUntil([] { return false; }, 300);
-  // After the release a move is no tracking move.
+  // After the release a move is no tracking move (the program takes the
+  // release before the motion that follows it).
   const std::size_t moves = Count(log(), "OnModalMouseMove");
   ASSERT_TRUE(X.MoveMouse(at.X + kDrawX + 40, at.Y + kDrawY + 40));
-  (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(Count(log(), "OnModalMouseMove"), moves) << log();
+  EXPECT_TRUE(desktop::Never([&] { return Count(log(), "OnModalMouseMove") != moves; }, 300)) << log();
 
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();

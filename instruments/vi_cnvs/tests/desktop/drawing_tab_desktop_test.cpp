@@ -139,7 +139,7 @@ TEST_P(DrawingTabDesktop, ABoxAndACircleDrawnAndGroupedAreSavedAndRun) {
            p.pixel(dx + 150, dy + 40) == white && p.pixel(dx + 200, dy + 120) == qRgb(255, 255, 0);
   })) << qk5.Err();
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(DrawingTabDesktop);

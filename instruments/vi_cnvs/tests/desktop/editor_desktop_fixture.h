@@ -110,8 +110,9 @@ class CEditorDesktopTest : public desktop::CDesktopTest {
   bool Shows(const std::string& text) {
     return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
   }
-  // A pause past the double-click interval.
-  void Pause() { (void)desktop::WaitUntil([] { return false; }, 700); }
+  // Keeps the next press apart from the last one by the double-click
+  // interval.
+  void Pause() const { X.AfterDoubleClickTime(); }
 };
 
 }  // namespace editor_desktop

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "pictures.h"
 #include "metafile_writer.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvsi/metafile_wizard.h"
@@ -140,7 +141,6 @@ class MetafileDesktop : public desktop::CDesktopTest {
   bool Shows(const std::string& text) {
     return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
   }
-  void Pause() { (void)desktop::WaitUntil([] { return false; }, 500); }
   // Whether a pixel of the editor (drawing coordinates) is dark in a
   // picture of the main window.
   static bool Dark(const QImage& image, int x, int y) {
@@ -172,9 +172,9 @@ TEST_P(MetafileDesktop, AFileIsImportedThroughTheWizardIntoTheDrawing) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(main).has_value(); }));
   const desktop::TRect g = *X.Geometry(main);
   X.Activate(main);
-  Pause();
-  // The empty drawing: nothing dark where the group's outline will be.
-  const QImage before = MainPicture("before.png");
+  // The empty drawing, once painted: nothing dark where the group's
+  // outline will be.
+  const QImage before = desktop_test::SettledWindow(X, main, Folder / "before.png");
   ASSERT_FALSE(before.isNull());
   EXPECT_FALSE(Dark(before, ox + 100, oy + 62));
 
@@ -223,16 +223,18 @@ TEST_P(MetafileDesktop, AFileIsImportedThroughTheWizardIntoTheDrawing) {
 
   // The outline painted: its top and bottom edges dark, its inside not.
   X.Activate(main);
-  Pause();
-  const QImage after = MainPicture("after.png");
-  ASSERT_FALSE(after.isNull());
+  QImage after;
   bool top = false, bottom = false;
-  for (int d = -1; d <= 1; ++d) {
-    top = top || Dark(after, ox + 100, oy + y + d);
-    bottom = bottom || Dark(after, ox + 100, oy + y + h - 1 + d);
-  }
-  EXPECT_TRUE(top);
-  EXPECT_TRUE(bottom);
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    after = MainPicture("after.png");
+    top = bottom = false;
+    for (int d = -1; d <= 1; ++d) {
+      top = top || Dark(after, ox + 100, oy + y + d);
+      bottom = bottom || Dark(after, ox + 100, oy + y + h - 1 + d);
+    }
+    return top && bottom;
+  })) << "the outline's top (" << top << ") and bottom (" << bottom << ") edges are not painted (after.png)";
+  ASSERT_FALSE(after.isNull());
   EXPECT_FALSE(Dark(after, ox + 100, oy + y + h / 2));
 
   program->Signal(SIGTERM);

@@ -129,7 +129,7 @@ TEST_P(PaletteDropDesktop, AComponentDraggedFromThePaletteOntoThePanelIsSavedAnd
            p.pixel(tx + kValveW / 5, ty + kValveH) == kFrameColour;
   }));
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(PaletteDropDesktop);

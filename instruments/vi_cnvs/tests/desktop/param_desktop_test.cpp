@@ -370,7 +370,7 @@ TEST_P(ParamDesktop, ANameTypedIntoTheWindowReachesTheDrawing) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
   const desktop::TRect g = *X.Geometry(w);
   X.Activate(w);
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }, 10000));
   // The name cell: a click opens its editor; the old name goes, the new
   // one is typed and taken with Enter.
   ASSERT_TRUE(X.Click(g.X + cx, g.Y + cy));
@@ -414,13 +414,13 @@ TEST_P(ParamDesktop, ADoubleClickInTheColourGridTakesTheColourOnce) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
   const desktop::TRect g = *X.Geometry(w);
   X.Activate(w);
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }, 10000));
   // The appearance rows opened, then the outline's colour cell clicked.
   ASSERT_TRUE(X.Click(g.X + nx, g.Y + ny));
   ASSERT_TRUE(program.WaitOutput("colour ")) << program.Out() << program.Err();
   out = program.Out();
   ASSERT_EQ(2, std::sscanf(out.c_str() + out.find("colour "), "colour %d %d", &cx, &cy)) << out;
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(g.X + cx, g.Y + cy));
   ASSERT_TRUE(program.WaitOutput("popup 1 grid ")) << program.Out() << program.Err();
   out = program.Out();
@@ -428,7 +428,9 @@ TEST_P(ParamDesktop, ADoubleClickInTheColourGridTakesTheColourOnce) {
   ASSERT_EQ(2, std::sscanf(out.c_str() + out.find("popup 1 grid "), "popup 1 grid %d %d", &gx, &gy)) << out;
   ASSERT_TRUE(X.DoubleClick(g.X + gx, g.Y + gy));
   ASSERT_TRUE(program.WaitOutput("popup closed")) << program.Out() << program.Err();
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  // The double click's second press does not open the pop-up again.
+  EXPECT_TRUE(desktop::Never([&] { return program.Out().find("popup 2 ") != std::string::npos; }, 700))
+      << program.Out();
   out = program.Out();
   char closed[32] = "";
   std::snprintf(closed, sizeof closed, "popup closed, outline %06X", kGridColour);

@@ -174,9 +174,11 @@ class TabDesktop : public desktop::CDesktopTest {
   bool Shows(const std::string& text) {
     return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
   }
+  // A click of its own (apart from the one before by the double-click
+  // interval); what it does is waited for by the caller.
   void ClickAt(int x, int y) {
-    ASSERT_EQ(0, X.Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-    (void)desktop::WaitUntil([] { return false; }, 700);
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(x, y));
   }
 };
 

@@ -47,8 +47,8 @@ TEST_P(ChartViewsDesktop, ClicksHoldsScrollerLegendAndKeys) {
   ASSERT_TRUE(X.ButtonUp());
   EXPECT_TRUE(p.WaitOutput("command 2009")) << p.Out();
   const std::size_t repeats = CountOf(p.Out(), "command 2016");
-  (void)desktop::WaitUntil([] { return false; }, 300);  // a while after the release: no more repeats
-  EXPECT_EQ(repeats, CountOf(p.Out(), "command 2016"));
+  // A while after the release: no more repeats.
+  EXPECT_TRUE(desktop::Never([&] { return CountOf(p.Out(), "command 2016") != repeats; }, 300)) << p.Out();
 
   // The scroller's last-axis button.
   at("last_axis", x, y);

@@ -80,8 +80,7 @@ TEST_P(ChartWindowDesktop, DragJumpHomeAndShrink) {
   // Narrower: one request for the new geometry.
   ASSERT_TRUE(X.Resize(w, geometry->Width - 80, geometry->Height));
   EXPECT_TRUE(p.WaitOutput("request 2018")) << p.Out();
-  (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(CountOf(p.Out(), "request 2018"), 1u) << p.Out();
+  EXPECT_TRUE(desktop::Never([&] { return CountOf(p.Out(), "request 2018") > 1; }, 300)) << p.Out();
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 

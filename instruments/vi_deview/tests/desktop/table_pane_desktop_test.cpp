@@ -35,8 +35,7 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   at("b0", x, y);
   ASSERT_TRUE(X.Click(x, y));
   ASSERT_TRUE(p.WaitOutput("command 2012")) << p.Out();
-  (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(CountOf(p.Out(), "command 2012"), 1u) << p.Out();
+  EXPECT_TRUE(desktop::Never([&] { return CountOf(p.Out(), "command 2012") > 1; }, 300)) << p.Out();
   // Held: 2009 repeats.
   at("b4", x, y);
   ASSERT_TRUE(X.MoveMouse(x, y));
@@ -49,8 +48,7 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   ASSERT_TRUE(X.ButtonDown());
   ASSERT_TRUE(X.MoveMouse(x - 120, y));
   ASSERT_TRUE(X.ButtonUp());
-  (void)desktop::WaitUntil([] { return false; }, 500);
-  EXPECT_EQ(CountOf(p.Out(), "command 2007"), 0u) << p.Out();
+  EXPECT_TRUE(desktop::Never([&] { return CountOf(p.Out(), "command 2007") > 0; }, 500)) << p.Out();
 
   // The print page dialog: text and Ctrl+N into the first header line, OK.
   ASSERT_TRUE(X.Activate(w));

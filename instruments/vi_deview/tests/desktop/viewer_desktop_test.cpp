@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "pictures.h"
@@ -56,8 +57,6 @@ int TraceRowAt(const QImage& p, const desktop::TRect& at, int line) {
   return -1;
 }
 
-// A pause between inputs longer than the double-click interval.
-constexpr int kPauseMs = 700;
 constexpr int kPanelWidth = 480, kPanelHeight = 320;
 
 class ViewerDesktop : public desktop::CDesktopTest {
@@ -85,7 +84,9 @@ class ViewerDesktop : public desktop::CDesktopTest {
                         std::size_t times) {
     return desktop::WaitUntil([&] { return Lines(Log(run), first, then) >= times; });
   }
-  static void Pause() { (void)desktop::WaitUntil([] { return false; }, kPauseMs); }
+  // Keeps the next press apart from the last one by the double-click
+  // interval.
+  void Pause() const { X.AfterDoubleClickTime(); }
 };
 
 TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
@@ -204,8 +205,9 @@ TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
 
   // The right click's menu: its first entry switches to the table.
   Pause();
+  const std::vector<desktop::TWindow> before = X.FindWindows(".*", run.Pid());
   ASSERT_TRUE(X.Click(at.X + kPanelWidth / 2, at.Y + kPanelHeight / 2, 3));
-  Pause();
+  ASSERT_NE(0u, X.WaitNewWindow(before, run.Pid())) << "the right click opened no menu\n" << Log(run);
   ASSERT_TRUE(X.Key("Down"));
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_TRUE(WaitLines(run, "table mode ", "true", 1)) << "the menu's entry\n" << Log(run);

@@ -55,8 +55,6 @@ constexpr int kCursorSlack = 20;
 // and how often it is made.
 constexpr int kShownMs = 20000;
 constexpr int kTries = 3;
-// A pause between inputs longer than the double-click interval.
-constexpr int kPauseMs = 700;
 // The log's lines of the fixture's sequencer.
 constexpr char kWindowLine[] = "window at";
 constexpr char kRangeEndLine[] = "range end";
@@ -204,7 +202,9 @@ class Viewer3DDesktop : public desktop::CDesktopTest {
     }
     return std::nullopt;
   }
-  static void Pause() { (void)desktop::WaitUntil([] { return false; }, kPauseMs); }
+  // Keeps the next press apart from the last one by the double-click
+  // interval.
+  void Pause() const { X.AfterDoubleClickTime(); }
 };
 
 TEST_P(Viewer3DDesktop, BrowseKeysPicksAndThePopUpMenu) {

@@ -9,11 +9,14 @@
 // copy of the host (which finds its libraries beside itself).
 #include <signal.h>
 
+#include <QImage>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "desktop_fixture.h"
+#include "pictures.h"
 
 namespace {
 
@@ -79,15 +82,28 @@ TEST_P(ObjmodelDesktop, ClicksNameTheGroupsAndReplaceTheModel) {
       ++n;
     return n;
   };
-  // The first frames are drawn before the picks can find the groups.
-  (void)desktop::WaitUntil([] { return false; }, 1500);
+  // The picks find the groups of a drawn frame: the house shows on its
+  // roof and its walls (in the colour of neither the panel's corner).
+  const auto drawnAt = [&](const QImage& p, int x, int y) {
+    return p.valid(at.X + x, at.Y + y) && p.pixel(at.X + x, at.Y + y) != p.pixel(at.X + 2, at.Y + 2);
+  };
+  QImage house;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "house.png", [&](const QImage& p) {
+    house = p;
+    return drawnAt(p, kRoofX, kRoofY) && drawnAt(p, kWallsX, kWallsY);
+  })) << "no house drawn (house.png)\n" << log();
   ASSERT_TRUE(X.Click(at.X + kRoofX, at.Y + kRoofY));
   EXPECT_TRUE(desktop::WaitUntil([&] { return count("] clicked roof") >= 1; })) << log();
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + kWallsX, at.Y + kWallsY));
   EXPECT_TRUE(desktop::WaitUntil([&] { return count("] replaced") >= 1; })) << log();
   EXPECT_EQ(count("] clicked walls"), 1u) << log();
-  (void)desktop::WaitUntil([] { return false; }, 1000);
+  // The pyramid drawn in the house's place.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "pyramid.png", [&](const QImage& p) {
+    return desktop_test::DifferingPoints(house, p, at.X, at.Y, kPanelW, kPanelH) > 0 &&
+           drawnAt(p, kPyramidX, kPyramidY);
+  })) << "the house was not redrawn as the pyramid (pyramid.png)\n" << log();
+  X.AfterDoubleClickTime();
   const std::size_t before = count("] clicked ");
   ASSERT_TRUE(X.Click(at.X + kPyramidX, at.Y + kPyramidY));
   EXPECT_TRUE(desktop::WaitUntil([&] { return count("] clicked ") > before; })) << log();

@@ -78,7 +78,7 @@ TEST_P(PaletteDesktop, SizeButtonsTheFolderDialogAndTheKeptSettings) {
   const desktop::TWindow dialog = X.WaitWindow("Výběr složky", run.Pid());
   ASSERT_NE(0u, dialog) << run.Err();
   X.Activate(dialog);
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }, 10000));
   ASSERT_TRUE(X.Type(other.string()));
   ASSERT_TRUE(X.Key("Return"));
   if (!run.WaitOutput("files 1", 5000)) {

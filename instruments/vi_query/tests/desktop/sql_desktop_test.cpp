@@ -87,16 +87,16 @@ TEST_P(SqlDesktop, ClicksOnTheTreeAndACellFireTheirEvents) {
   ASSERT_TRUE(logged("OnOpenDatabase " + (app.parent_path() / "query.db").string())) << run.Out() << run.Err();
   ASSERT_TRUE(X.Click(at.X + kItemsInTree.X, at.Y + kItemsInTree.Y));
   EXPECT_TRUE(logged("OnTableSelect vq_items")) << run.Out() << run.Err();
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + kNullCell.X, at.Y + kNullCell.Y));
   EXPECT_TRUE(loggedValue("OnCellSelect vq_items", "2")) << run.Out() << run.Err();
   EXPECT_TRUE(loggedValue("column", "2")) << run.Out() << run.Err();
   // The third row's number selects the row, the column title "name" the
   // column.
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + kThirdRowNumber.X, at.Y + kThirdRowNumber.Y));
   EXPECT_TRUE(loggedValue("OnRowSelect vq_items", "3")) << run.Out() << run.Err();
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + kNameTitle.X, at.Y + kNameTitle.Y));
   EXPECT_TRUE(loggedValue("OnColumnSelect vq_items name", "2")) << run.Out() << run.Err();
   run.Signal(SIGTERM);

@@ -45,7 +45,7 @@ TEST_P(SqlInspectorDesktop, APasswordTypedIntoTheInspectorIsSaved) {
     return desktop_test::TextOnRow(p, at.Y + kPanelPlus.Y, at.X + kPanelPlus.X + 25, at.X + kPanelPlus.X + 60);
   })) << qk5.Err();
   ASSERT_TRUE(X.Click(at.X + kPanelPlus.X, at.Y + kPanelPlus.Y));
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.DoubleClick(at.X + kSqlInTree.X, at.Y + kSqlInTree.Y));
   const desktop::TWindow inspector = X.WaitWindow("^sql q$", qk5.Pid());
   ASSERT_NE(0u, inspector) << qk5.Err();
@@ -57,7 +57,7 @@ TEST_P(SqlInspectorDesktop, APasswordTypedIntoTheInspectorIsSaved) {
   }));
   X.Activate(inspector);
   ASSERT_TRUE(X.Click(g->X + kPasswordCell.X, g->Y + kPasswordCell.Y));
-  (void)desktop::WaitUntil([] { return false; }, 700);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(g->X + kPasswordCell.X, g->Y + kPasswordCell.Y));
   std::string erase = "End";
   for (int i = 0; i < kOldPasswordLength; ++i) erase += " BackSpace";

@@ -165,7 +165,7 @@ TEST_P(SolidInspectorDesktop, TheInspectorShowsThePointersMaterialPane) {
   }));
   ExpectGolden("solid_inspector_material_pane", SettledWindow(inspector), 8, 0.01);
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 
@@ -281,7 +281,7 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   ExpectGolden("solid_palette_pointer_page",
                SettledWindow(palette).copy(kPageX, kPageY, kPageWidth, kPageHeight), 8, 0.01);
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(SolidInspectorDesktop);

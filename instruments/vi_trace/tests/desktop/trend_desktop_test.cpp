@@ -130,20 +130,23 @@ TEST_P(TrendDesktop, LampLockLeftAndAClickInTheGraph) {
     return TextOnRow(p, at.Y + kLockBox.Y, at.X + kTimeX0, at.X + kTimeX1);
   })) << "no cursor time after the lock";
   const QImage locked = Picture("locked_1.png");
-  (void)desktop::WaitUntil([] { return false; }, 2500);  // two samples of the timer
-  const QImage still = Picture("locked_2.png");
   ASSERT_FALSE(locked.isNull());
+  // Two samples of the timer go by (a negative check: scaled as the
+  // waits are) and the graph stays as it was.
+  QImage still;
+  EXPECT_TRUE(desktop::Never([&] {
+    still = Picture("locked_2.png");
+    return still.isNull() || !ChangedColumns(locked, still, at).empty();
+  }, 2500)) << "the locked graph moved (locked_2.png)";
   ASSERT_FALSE(still.isNull());
-  EXPECT_TRUE(ChangedColumns(locked, still, at).empty()) << "the locked graph moved";
 
   // Left, clicked five times: five moves, five lines of OnCursorMove. The
   // clicks come as a person's steps, each after the double-click interval
   // of the one before.
   constexpr char kMoved[] = "trend: kurzor";
-  constexpr int kClickPauseMs = 700;
   const std::size_t before = Count(run.Out() + run.Err(), kMoved);
   for (int k = 0; k < 5; ++k) {
-    (void)desktop::WaitUntil([] { return false; }, kClickPauseMs);
+    X.AfterDoubleClickTime();
     ASSERT_TRUE(X.Click(at.X + kLeftButton.X, at.Y + kLeftButton.Y));
     ASSERT_TRUE(desktop::WaitUntil([&] { return Count(run.Out() + run.Err(), kMoved) >= before + k + 1; }))
         << "move " << k << ":\n" << run.Out() << run.Err();
@@ -160,7 +163,7 @@ TEST_P(TrendDesktop, LampLockLeftAndAClickInTheGraph) {
   const std::vector<int> drawn = ColumnsWith(locked, at, kLevelColour);
   ASSERT_FALSE(drawn.empty());
   const int target = drawn.front() + 3 * step;
-  (void)desktop::WaitUntil([] { return false; }, kClickPauseMs);
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Click(at.X + target, at.Y + (kGraphY0 + kGraphY1) / 2));
   ASSERT_TRUE(desktop::WaitUntil([&] { return Count(run.Out() + run.Err(), kMoved) == before + 6; }))
       << run.Out() << run.Err();
@@ -168,8 +171,8 @@ TEST_P(TrendDesktop, LampLockLeftAndAClickInTheGraph) {
   const std::vector<int> jumped = ChangedColumns(stepped, clicked, at);
   ASSERT_FALSE(jumped.empty());
   EXPECT_NEAR(jumped.front(), target, 2 * step) << "the cursor's new column";
-  (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(before + 6, Count(run.Out() + run.Err(), kMoved)) << "one line a move";
+  EXPECT_TRUE(desktop::Never([&] { return Count(run.Out() + run.Err(), kMoved) != before + 6; }, 300))
+      << "one line a move";
 
   // The archive of the run beside the application.
   bool archived = false;

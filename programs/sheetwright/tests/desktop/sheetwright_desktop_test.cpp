@@ -356,7 +356,8 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
     return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
   })) << sw.Err();
   sw.Signal(SIGTERM);
-  EXPECT_EQ(0, sw.Wait(2000)) << sw.Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
   const fs::path kept = Folder / "table.recovery.TBW";
   EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
   EXPECT_EQ(before, desktop::ReadFileText(file)) << "the table's own file is untouched";
