@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -55,6 +56,9 @@ constexpr int kCursorSlack = 20;
 // and how often it is made.
 constexpr int kShownMs = 20000;
 constexpr int kTries = 3;
+// How far the program's present has to be past the stored minute for its
+// archive to hold a second after it.
+constexpr std::chrono::seconds kPastTheMinute{2};
 // The log's lines of the fixture's sequencer.
 constexpr char kWindowLine[] = "window at";
 constexpr char kRangeEndLine[] = "range end";
@@ -214,6 +218,8 @@ TEST_P(Viewer3DDesktop, BrowseKeysPicksAndThePopUpMenu) {
   const fs::path app = Application();
   const fs::path run = RunDirectory();
   ASSERT_FALSE(HasFailure());
+  // The program's clock starts at the stored minute's end when it starts.
+  const auto started = std::chrono::steady_clock::now();
   desktop::CProgram& qk5run =
       Start((run / fs::path(QK_DESKTOP_QK5RUN).filename()).string(), {"--stop-after", "300", app.string()}, environment);
   desktop::TWindow panel = 0, edge = 0;
@@ -232,6 +238,11 @@ TEST_P(Viewer3DDesktop, BrowseKeysPicksAndThePopUpMenu) {
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "live.png", [&](const QImage& p) { return !cursor(p); }))
       << "a cursor plane in live mode (live.png)";
 
+  // Browsing reads what the archive holds when it starts. The archive
+  // holds a second past the stored minute once the program's present is
+  // there (a fast machine gets here within the run's first second), and
+  // only then has the last page (End below) one past the stored minute.
+  ASSERT_TRUE(desktop::WaitUntil([&] { return std::chrono::steady_clock::now() - started > kPastTheMinute; }));
   // Alt+B: browse mode, with the cursor's plane; Home: the stored minute.
   ASSERT_TRUE(Until([&] { return X.Key("alt+b"); }, "browse.png", [&](const QImage& p) { return cursor(p).has_value(); }))
       << "Alt+B showed no time cursor (browse.png)\n" << Log(qk5run);
