@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -180,7 +181,15 @@ TEST(TrendInput, PanelsLockCursorAndTheParametersDialog) {
   const double extra = level->Samples[30] - newest;
   for (qk::DWORD k = 1; k <= 30; ++k) {
     EXPECT_EQ(level->Samples[k], newest + extra - (30 - k)) << k;
-    EXPECT_EQ(t->Stamps[k].Time, newestTime + qk::DWORD(extra) - (30 - k)) << k;
+    // A sample the kernel's timer took while the dialog ran is dated by
+    // the test's clock, which moves on by the held ticks alone: it carries
+    // the newest one's second or one of the seconds after it.
+    if (k + qk::DWORD(extra) <= 30) {
+      EXPECT_EQ(t->Stamps[k].Time, newestTime - (30 - qk::DWORD(extra) - k)) << k;
+    } else {
+      EXPECT_GE(t->Stamps[k].Time, std::max(newestTime, t->Stamps[k - 1].Time)) << k;
+      EXPECT_LE(t->Stamps[k].Time, newestTime + (k + qk::DWORD(extra) - 30)) << k;
+    }
   }
   EXPECT_EQ(t->Locked, 1);
   EXPECT_EQ(level->Locked[30], level->Samples[30]);
