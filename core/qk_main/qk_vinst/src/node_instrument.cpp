@@ -63,13 +63,19 @@ void CNodeInstrument::SetPropagateISetRect(bool on) {
 
 bool CNodeInstrument::GetPropagateISetRect() const { return (InstrumentOptions & ioPropagateSetRect) != 0; }
 
+// The subordinates follow a size change only when propagation is on, so
+// the view's own NewRect (not the node view's, whose children always
+// follow) sets the rectangle; the position follows it either way, or a
+// node instrument moved in the visual editor would be saved where it was.
 void CNodeInstrument::NewRect(const view::TRect& rect) {
   if (!(InstrumentOptions & ioPropagateSetRect)) {
     view::CView::NewRect(rect);
+    NotePosition();
     return;
   }
   const INT oldW = Rect.w, oldH = Rect.h;
   view::CView::NewRect(rect);
+  NotePosition();
   DWORD cursor = 0;
   CInstrument* s = nullptr;
   while (IEnumerate(cursor, s)) s->CalcRect(oldW, oldH, Rect.w, Rect.h);

@@ -250,6 +250,10 @@ void CInstrument::InstrumentHide() {
 
 void CInstrument::NewRect(const view::TRect& rect) {
   view::CNodeView::NewRect(rect);
+  NotePosition();
+}
+
+void CInstrument::NotePosition() {
   Position.x = GetOriginX() + Rect.x;
   Position.y = GetOriginY() + Rect.y;
   if ((StateFlags & sfInWindow) && Owner) {

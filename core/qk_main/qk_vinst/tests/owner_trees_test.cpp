@@ -362,19 +362,22 @@ TEST(NodeInstrument, SubordinatesInRegistrationOrder) {
   node.IForget(&b);
 }
 
-TEST(NodeInstrument, PropagatedSizeChangeMovesSubordinates) {
+TEST(NodeInstrument, PropagatedSizeChangeMovesSubordinatesAndAMoveThePosition) {
   CNodeInstrument node;
   CInstrument sub;
   node.Init(vcore::TRect{0, 0, 200, 100});
   sub.Init(vcore::TRect{10, 10, 50, 20});
   sub.Resize = view::rsRight;
   node.IRegister(&sub);
-  node.NewRect(vcore::TRect{0, 0, 260, 100});
+  node.NewRect(vcore::TRect{5, 7, 260, 100});
   EXPECT_EQ(sub.Rect.w, 50);  // not propagated
+  EXPECT_EQ(node.Position.x, 5) << "the source's position follows the move";
+  EXPECT_EQ(node.Position.y, 7);
   node.SetPropagateISetRect(true);
   EXPECT_TRUE(node.GetPropagateISetRect());
   node.NewRect(vcore::TRect{0, 0, 300, 100});
   EXPECT_EQ(sub.Rect.w, 90);
+  EXPECT_EQ(node.Position.x, 0);
   node.IForget(&sub);
 }
 

@@ -4,7 +4,8 @@
 // over the gl_pointer, and the settings panel, which lies in front of the
 // 3D panel, is shown over it. A click on the part that lies over the
 // gl_pointer selects what lies on top (one Right key moves the selected
-// instrument by the grid step, and the saved source holds the move);
+// instrument by the grid step, and the saved source holds the move, the
+// gl_pointer's own move too);
 // the screen shows the switch over the frame and the settings panel whole
 // over the 3D panel (the main panel's pictures compared with their
 // goldens).
@@ -43,6 +44,10 @@ constexpr int kGridStep = 5;
 // gl_pointer (settings panel's points).
 constexpr int kDialX = 100, kDialY = 150;
 constexpr int kKnobX = 70, kKnobY = 100;
+// The gl_pointer's position line one grid step right of where it is, and
+// back (a move puts its top on the grid too, to 11 of the 3D panel).
+constexpr char kPointerMoved[] = "position = 15, 11, 200, 200;";
+constexpr char kPointerBack[] = "position = 10, 11, 200, 200;";
 
 constexpr char kSwitch[] =
     "  switch cover_switch;\n"
@@ -118,10 +123,13 @@ TEST_P(Over3D, WhatLiesOverTheFrameShowsAndIsSelectedByAClick) {
   }
   ASSERT_TRUE(dragged) << desktop::ReadFileText(Plant);
 
-  // The gl_pointer selected by a click on its free part, then a click on
-  // the switch where it lies over the gl_pointer selects the switch: Right
-  // moves it.
-  ASSERT_TRUE(X.Click(SX(kDialX), SY(kDialY)));
+  // The gl_pointer selected by a click on its free part: Right moves it
+  // and Left back, and the saved source holds each place.
+  EXPECT_TRUE(ClickMovesRight(kDialX, kDialY, kPointerMoved)) << desktop::ReadFileText(Plant);
+  ASSERT_TRUE(X.Key("Left"));
+  EXPECT_TRUE(SavedHolds(kPointerBack)) << desktop::ReadFileText(Plant);
+  // Then a click on the switch where it lies over the gl_pointer selects
+  // the switch: Right moves it.
   EXPECT_TRUE(ClickMovesRight(kSwitchToX + 20, kPanelY + kSwitchToY + kSwitchH / 2, SwitchAt(kSwitchToX + kGridStep)))
       << desktop::ReadFileText(Plant);
 

@@ -911,6 +911,10 @@ class CInstrument : public view::CNodeView {
   bool ReadEquDriverException(DWORD high, char* err);
 
  protected:
+  // Takes Position from the rectangle just set and, while the application
+  // runs, calls OnNewPosition: the part of NewRect that an instrument
+  // which sets its rectangle in its own way (a node instrument) does too.
+  void NotePosition();
   // Reads an identifier that must be one of a ";"-separated list: its
   // index, or -1 (reported as an unknown keyword at the word).
   INT ReadListWord(DWORD high, char* err, DWORD namesHigh, const char* names, bool& ok);
