@@ -14,8 +14,6 @@
 // window) its About item.
 #include <signal.h>
 
-#include <chrono>
-
 #include <string>
 
 #include "screen.h"
@@ -148,9 +146,6 @@ class PlantStop : public desktop::CDesktopTest {
         return ::testing::AssertionFailure() << "menu";
       if (!desktop_test::WaitScreen(X, Folder / "menu.png", [&](const QImage& p) { return p.copy(items) != before; }))
         return ::testing::AssertionFailure() << "the Aplikace menu did not open (menu.png)";
-      // A menu just up takes no click yet (it would be the release of the
-      // click that opened it), as a person's eye and hand are slower.
-      X.AfterDoubleClickTime(std::chrono::steady_clock::now());
     }
     const std::size_t out = Qk5->Out().size(), err = Qk5->Err().size();
     bool sent = false;
