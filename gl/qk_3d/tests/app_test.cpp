@@ -517,19 +517,24 @@ TEST_F(Cube3DApp, ContainerClickRunsBothClickEventsAndThePanelCullsWhatItsCamera
   EXPECT_LE(farBefore, 1);
 
   // The stage's picture: the boxes are the yellow pixels (the cubes in
-  // the corners are orange); a click at the middle of the left ones.
-  const QImage all = vtest::WindowImage(panel_);
+  // the corners are orange); a click at the middle of the left ones, once
+  // the window shows the stage's frame.
   std::int32_t sx = 0, sy = 0;
   ASSERT_TRUE(stage->PGLView->PosInTop(sx, sy));
   const std::int32_t w = stage->PGLView->Rect.w, h = stage->PGLView->Rect.h;
   std::int64_t sumX = 0, sumY = 0, count = 0;
-  // Below the cubes' views (30 pixels high).
-  for (std::int32_t y = 40; y < h; ++y)
-    for (std::int32_t x = 0; x < w / 2; ++x) {
-      const QRgb p = all.pixel(sx + x, sy + y);
-      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 100) sumX += x, sumY += y, ++count;
-    }
-  ASSERT_GT(count, 20) << "no box in the left half";
+  const auto leftBoxesShown = [&] {
+    const QImage all = vtest::WindowImage(panel_);
+    sumX = sumY = count = 0;
+    // Below the cubes' views (30 pixels high).
+    for (std::int32_t y = 40; y < h; ++y)
+      for (std::int32_t x = 0; x < w / 2; ++x) {
+        const QRgb p = all.pixel(sx + x, sy + y);
+        if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 100) sumX += x, sumY += y, ++count;
+      }
+    return count > 20;
+  };
+  ASSERT_TRUE(vi_basic_test::PumpUntil(leftBoxesShown, kFrameWaitMs)) << "no box in the left half: " << count;
   const std::int32_t bx = sx + std::int32_t(sumX / count), by = sy + std::int32_t(sumY / count);
   vtest::MousePress(panel_, bx, by);
   vtest::MouseRelease(panel_, bx, by);

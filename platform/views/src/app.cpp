@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -214,7 +217,41 @@ bool WantHeadless() {
   return !(d && *d) && !(w && *w);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's D-Bus thread, which its accessibility bridge starts at the first
+// window shown, is ended by Qt's own clean-up at exit, and it frees its
+// thread data in its very last steps, after that clean-up has returned.
+// The leak check, which runs at exit after every other handler, would now
+// and then find that data still held. Registered before Qt starts the
+// thread, this handler runs after Qt has ended it and lets it go first.
+constexpr char kQtBusThread[] = "QDBusConnection";
+constexpr int kQtBusThreadEndMs = 2000;
+
+void LetQtBusThreadEnd() { (void)WaitUntilNoThreadNamed(kQtBusThread, kQtBusThreadEndMs); }
+#endif
+
+// Whether a thread of this process bears the name.
+bool ThreadNamed(const std::string& name) {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool WaitUntilNoThreadNamed(const char* name, int limitMs) {
+  constexpr auto kPoll = std::chrono::milliseconds(2);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (ThreadNamed(name)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
 
 bool ServeIdleHandlers() {
   State& s = S();
@@ -264,6 +301,9 @@ bool Init_() {
   State& s = S();
   if (s.initialized.load()) return IsGuiThread();
   if (!QCoreApplication::instance()) {
+#if defined(__SANITIZE_ADDRESS__)
+    std::atexit(LetQtBusThreadEnd);
+#endif
     if (WantHeadless()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "quorvik";

@@ -30,5 +30,9 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type);
 // installed (Qt's English texts stay). Once, after the application object
 // exists; GUI thread.
 bool LoadQtTranslations();
+// Waits until no thread of this process bears the name (as the system
+// keeps thread names: at most 15 characters), for at most limitMs; true
+// when none is left. Any thread.
+bool WaitUntilNoThreadNamed(const char* name, int limitMs);
 
 }  // namespace view

@@ -524,6 +524,10 @@ TEST_F(Loop, MessageBoxesAnsweredByScript) {
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <pthread.h>
+
+#include <memory>
+
 #include "../src/app_internal.h"
 #include "w32/msgbox.h"
 
@@ -586,4 +590,24 @@ TEST(LoopDeathTest, TerminationIsCompletedOnlyWhenRequested) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(CompleteRequestedTermination(), testing::ExitedWithCode(7), "");
   EXPECT_EXIT(EndProgramWithoutLoop(), testing::ExitedWithCode(0), "");
+}
+
+// The wait at exit for a thread that Qt ended: it holds while a thread of
+// the name lives, and returns once the thread is gone from the process.
+TEST(LoopExit, TheWaitForANamedThreadReturnsOnceTheThreadIsGone) {
+  constexpr char kName[] = "qk ending test";
+  EXPECT_TRUE(view::WaitUntilNoThreadNamed(kName, 0)) << "no thread bears the name yet";
+  struct TFlags {
+    std::atomic<bool> named{false}, end{false};
+  };
+  const auto flags = std::make_shared<TFlags>();  // the detached thread's too
+  std::thread([flags, kName] {
+    pthread_setname_np(pthread_self(), kName);
+    flags->named = true;
+    while (!flags->end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }).detach();
+  ASSERT_TRUE(testkit::WaitUntil([&] { return flags->named.load(); }, 10000));
+  EXPECT_FALSE(view::WaitUntilNoThreadNamed(kName, 50)) << "the thread still lives";
+  flags->end = true;
+  EXPECT_TRUE(view::WaitUntilNoThreadNamed(kName, testkit::ScaledMs(10000)));
 }

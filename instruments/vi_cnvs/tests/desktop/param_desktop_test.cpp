@@ -1,13 +1,15 @@
 // The object parameter window at a real desktop: this program, started
 // with --param, shows a drawing editor with one box "Tank" selected and
 // opens the window "Parametry" on it with the editor's properties command;
-// it writes where the name cell and the "Použít a uzavřít" tool lie, and
-// when the window has closed, the box's statement as the drawing section
-// writes it. Real X input through xdotool clicks the cell, types a new
-// name, and clicks the tool (with and without a window manager); the
-// statement written shows the name, and the window's picture with the new
-// name in its sheet (once two screenshots in a row agree) and its name cell
-// equal their goldens. The instrument has a named colour, so a colour cell
+// it writes where the name cell and the "Použít a uzavřít" tool lie, when
+// the first cell editor opens, the name row's text as the sheet takes it,
+// and when the window has closed, the box's statement as the drawing
+// section writes it. Real X input through xdotool clicks the cell, types
+// a new name once the editor is open, and, once the sheet has taken it,
+// clicks the tool (with and without a window manager); the statement
+// written shows the name, and the window's picture with the new name in
+// its sheet (once two screenshots in a row agree) and its name cell equal
+// their goldens. The instrument has a named colour, so a colour cell
 // opens the pop-up with the colour grid: the program writes each pop-up
 // that opens with the place of a grid cell, and the outline row's colour
 // once the pop-ups have gone; a real double click on the grid takes the
@@ -164,6 +166,8 @@ int ShowEditor(bool relative) {
   int popUps = 0;  // the colour pop-ups seen so far
   bool popUpShown = false, colourPlaced = false;
   bool xPlaced = false, togglePlaced = false, pressed = false;
+  bool editorOpened = false;
+  std::string name;
   INT width = 0;  // the window's width last told
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -245,6 +249,18 @@ int ShowEditor(bool relative) {
         std::printf("pressed\n");
         std::fflush(stdout);
       }
+    }
+    // The first cell editor that opens, and the name row's text as the
+    // sheet takes it.
+    if (!editorOpened && sheet->CellEditor) {
+      editorOpened = true;
+      std::printf("editor open\n");
+      std::fflush(stdout);
+    }
+    if (const vi_cnvsi::CPropertyRow* r = sheet->FindRow(DWORD(sheet->Root->Handle), 1); r && r->Text != name) {
+      name = r->Text;
+      std::printf("name %s.\n", name.c_str());
+      std::fflush(stdout);
     }
     DWORD handle = 0, row = 0;
     if (!colourPlaced && OutlineColourCell(sheet, handle, row) && sheet->IsTableExpanded(handle)) {
@@ -374,12 +390,12 @@ TEST_P(ParamDesktop, ANameTypedIntoTheWindowReachesTheDrawing) {
   // The name cell: a click opens its editor; the old name goes, the new
   // one is typed and taken with Enter.
   ASSERT_TRUE(X.Click(g.X + cx, g.Y + cy));
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(program.WaitOutput("editor open")) << program.Out() << program.Err();
   ASSERT_TRUE(X.Key("End"));
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(X.Key("BackSpace"));
   ASSERT_TRUE(X.Type("Pump"));
   ASSERT_TRUE(X.Key("Return"));
-  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(program.WaitOutput("name Pump.")) << program.Out() << program.Err();
   const QImage shown = desktop_test::SettledWindow(X, w, Folder / "parametry.png");
   ASSERT_FALSE(shown.isNull());
   ExpectGolden("param_window_desktop", shown, 8, 0.01);
