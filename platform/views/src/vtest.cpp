@@ -212,10 +212,10 @@ void CFixedClock::At(int year, int month, int day, int hour, int minute, int sec
   Time.wMilliseconds = static_cast<qk::WORD>(millisecond);
 }
 
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+bool RunUntilWithin(const std::function<bool()>& pred, int limitMs) {
   bool ok = false;
   QTimer poll;
-  const std::int64_t end = NowMs() + timeoutMs;
+  const std::int64_t end = NowMs() + limitMs;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (pred()) {
       ok = true;

@@ -15,6 +15,12 @@
 #include "views/vcore.h"
 #include "views/vview.h"
 
+// The tests' time scale (base/testkit, which every test program links):
+// the limits of the waits below are stretched by it on a loaded machine.
+namespace testkit {
+int ScaledMs(int ms);
+}
+
 namespace vtest {
 
 // Mouse input: button is one of vcore::mbLeft, mbRight, mbMiddle;
@@ -100,13 +106,19 @@ std::size_t RunWithSteps(const std::function<void()>& run, std::vector<std::func
 // false (and no click) when the view is not in a top window.
 bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset = 4);
 
+// Pumps pending events until pred() holds or timeoutMs (at the time
+// scale) passed; TRUE when it holds.
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs = 5000);
 void PumpOnce();
 // Runs the framework's top-level loop (idle-time events included, which
-// PumpUntil does not give) until pred() holds or timeoutMs passed; TRUE
+// PumpUntil does not give) until pred() holds or limitMs passed; TRUE
 // when it holds.
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+bool RunUntilWithin(const std::function<bool()>& pred, int limitMs);
+// The same within timeoutMs at the time scale.
+inline bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  return RunUntilWithin(pred, testkit::ScaledMs(timeoutMs));
+}
 std::int64_t NowMs();
 
 // A clock that stands at the local time it is given and keeps what would
@@ -134,7 +146,7 @@ class CFixedClock : public vcore::IClock {
 
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs) {
-  const std::int64_t end = NowMs() + timeoutMs;
+  const std::int64_t end = NowMs() + testkit::ScaledMs(timeoutMs);
   while (!pred()) {
     if (NowMs() > end) return false;
     PumpOnce();
