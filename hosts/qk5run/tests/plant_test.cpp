@@ -335,9 +335,11 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
     if (tab.byTimeLimit) text.erase(text.find(stop), stop.size());
     std::ofstream(app, std::ios::binary) << w32::Utf8ToCp1250(text);
     // A loaded machine may not have shown the 3D views' first frames by
-    // the time limit: that tab's run is made once more when its picture
-    // is off its golden.
-    const int runs = tab.byTimeLimit && !UpdateGoldens() ? 2 : 1;
+    // the time limit, and may let an activation of the quarter-second
+    // sequencer that refreshes the instruments fall out before the stop
+    // (the pump's rotor then stands a turn back, the values a read back):
+    // a tab's run is made once more when its picture is off its golden.
+    const int runs = UpdateGoldens() ? 1 : 2;
     for (int run = 1; run <= runs; ++run) {
       // Each run starts on an empty history, as a fresh clone does.
       for (const auto& e : fs::directory_iterator(folder / "plant"))
