@@ -576,6 +576,10 @@ void CTextView::MouseSelect(vcore::TEvent* event) {
   bool started = false;
   while (WaitForEvent(next)) {
     if (next.Kind == vcore::evMouseUp) break;
+    if (next.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(next);
+      continue;
+    }
     if (next.Kind != vcore::evMouseMove && !(started && next.Kind == vcore::evMouseAuto)) continue;
     if (!started) {
       started = true;

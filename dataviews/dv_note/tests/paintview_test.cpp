@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../../../platform/views/tests/golden_files.h"
@@ -210,6 +213,33 @@ TEST_F(PaintView, PrintingGivesWholeLinesAndRestoresTheFont) {
   EXPECT_EQ(font, v_->PGContext->Font);
   EXPECT_FALSE(v_->OwnPrintFont);
   fs::remove(pdf);
+}
+
+// A key that comes while the button pressed in the text is still held,
+// or before a slow program has taken the release, is typed once the
+// button is up: the selection's tracking does not lose it.
+TEST_F(PaintView, AKeyThatComesBeforeTheReleaseIsTypedAfterIt) {
+  std::int32_t x = 0, y = 0;
+  v_->ConvertToAbs(x, y);
+  // At the start of the first line.
+  const std::int32_t px = x - win_->Rect.x + 1, py = y - win_->Rect.y + v_->LineHeight / 2;
+  // Given while the press is being handled.
+  QTimer::singleShot(0, [&] {
+    vtest::KeyPress(win_, 'Q', 'q');
+    vtest::KeyRelease(win_, 'Q', 'q');
+    vtest::MouseRelease(win_, px, py);
+  });
+  vtest::MousePress(win_, px, py);
+  const fs::path saved = fs::path(::testing::TempDir()) / ("qk_dv_note_typed_" + std::to_string(::getpid()) + ".txt");
+  const auto text = [&] {
+    char err[256] = {};
+    if (!v_->Save(std::uint32_t(saved.string().size()), saved.string().c_str(), 255, err)) return std::string(err);
+    std::ifstream in(saved, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string now;
+  EXPECT_TRUE(vtest::PumpUntil([&] { return (now = text()).rfind("qleading plain", 0) == 0; })) << now.substr(0, 40);
+  fs::remove(saved);
 }
 
 }  // namespace dv_note::paint_test

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app_internal.h"
 #include "gr_internal.h"
@@ -124,7 +126,13 @@ std::uint8_t g_captureButtons = 0;  // those held when the capture was taken
 // the real buttons between them.
 constexpr std::uint32_t kCaptureWaitSliceMs = 20;
 }
+// Keys a tracking loop gave back, routed once its capture has ended.
+std::vector<vcore::TEvent> g_keysGivenBack;
+
 void QueueCapturedInput(bool on) { g_queueCaptured = on; }
+void GiveBackKey(const vcore::TEvent& event) {
+  if (event.Kind & vcore::evKeyboard) g_keysGivenBack.push_back(event);
+}
 bool CapturedInputQueued() { return g_queueCaptured && g_capture != nullptr; }
 void NoteRealButtons(std::uint8_t buttons) { g_realButtons = buttons; }
 
@@ -300,6 +308,14 @@ void CView::EndCaptureMouse() {
   if (g_capture != this) return;
   g_capture = nullptr;
   g_queueCaptured = false;
+  if (g_keysGivenBack.empty()) return;
+  // From the loop, once the holder's handler has returned.
+  QTimer::singleShot(0, [keys = std::exchange(g_keysGivenBack, {})]() mutable {
+    for (vcore::TEvent& key : keys) {
+      key.Target = nullptr;
+      RouteUserInput(key);
+    }
+  });
 }
 
 void CView::PrevView() {

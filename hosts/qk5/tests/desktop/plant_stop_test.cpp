@@ -30,6 +30,8 @@ const char* const kTabs[] = {"Provoz", "Nastavení", "Schéma", "Historie", "Tre
 constexpr int kAboutItemX = 62, kAboutItemY = 13;
 constexpr int kStopMs = 2000;
 constexpr char kStopped[] = "zastavení projektu";
+// The environment's title while an application runs.
+constexpr char kRunningTitle[] = "Quorvik Lab běží";
 constexpr char kLogWindow[] = "^Okno zpráv$";
 constexpr char kPanelName[] = "quorvik";
 constexpr int kPanelWidth = 560;
@@ -164,10 +166,14 @@ class PlantStop : public desktop::CDesktopTest {
         },
         kStopMs);
     const bool gone = desktop::WaitUntil([&] { return Panel() == 0; }, kStopMs);
-    if (logged && gone) return ::testing::AssertionSuccess();
+    // The environment has taken the stop (its stop box has gone), so that
+    // the next F5 finds it stopped.
+    const bool taken = desktop::WaitUntil(
+        [&] { return X.WindowName(Main).find(kRunningTitle) == std::string::npos; }, kStopMs);
+    if (logged && gone && taken) return ::testing::AssertionSuccess();
     X.Screenshot(Folder / "not_stopped.png");
     return ::testing::AssertionFailure() << (logged ? "" : "no stop logged; ") << (gone ? "" : "the panel stays; ")
-                                         << Qk5->Out().substr(out);
+                                         << (taken ? "" : "the environment still runs; ") << Qk5->Out().substr(out);
   }
   // Every tab, from both pages in turn, then once after the About box.
   void EveryTab(EWay way) {
