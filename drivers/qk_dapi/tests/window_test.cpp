@@ -418,18 +418,26 @@ TEST_F(DriverWindows, TimersCountFromOneAndADestroyedTimerNeverTicks) {
   EXPECT_EQ(nullptr, CreateDriverTimer(nullptr, [](void*, TDriverTimer) {}, 10)) << "before Init";
   qk_dapi::ResetTimers();
   qk_dapi::Init();
-  std::atomic<int> ticks{0}, deadTicks{0};
-  TDriverTimer first = CreateDriverTimer(&ticks, [](void* u, TDriverTimer) { ++*static_cast<std::atomic<int>*>(u); }, 10);
-  TDriverTimer dead = CreateDriverTimer(&deadTicks, [](void* u, TDriverTimer) { ++*static_cast<std::atomic<int>*>(u); }, 1);
+  constexpr std::uint32_t kPeriodMs = 10;
+  const TDriverTimerProc count = [](void* u, TDriverTimer) { ++*static_cast<std::atomic<int>*>(u); };
+  std::atomic<int> ticks{0}, deadTicks{0}, laterTicks{0};
+  TDriverTimer first = CreateDriverTimer(&ticks, count, kPeriodMs);
+  TDriverTimer dead = CreateDriverTimer(&deadTicks, count, 1);
   EXPECT_EQ(1u, qk_dapi::TimerSequence(first));
   EXPECT_EQ(2u, qk_dapi::TimerSequence(dead));
   DestroyDriverTimer(dead);
   EXPECT_EQ(nullptr, CreateDriverTimer(nullptr, nullptr, 10)) << "without a callback";
   EXPECT_TRUE(vtest::PumpUntil([&] { return ticks >= 3; }));
   DestroyDriverTimer(first);
-  vtest::PumpUntil([] { return false; }, 50);
   const int after = ticks;
-  vtest::PumpUntil([] { return false; }, 50);
+  // No tick after the destroy: a timer of the same period made after it
+  // ticks twice, by when the destroyed one would have ticked again (the
+  // dead one, of a shorter period, would have ticked before the first's
+  // three).
+  TDriverTimer later = CreateDriverTimer(&laterTicks, count, kPeriodMs);
+  EXPECT_EQ(3u, qk_dapi::TimerSequence(later));
+  EXPECT_TRUE(vtest::PumpUntil([&] { return laterTicks >= 2; }));
+  DestroyDriverTimer(later);
   EXPECT_EQ(after, ticks.load()) << "no tick after the destroy";
   EXPECT_EQ(0, deadTicks.load());
 
@@ -442,10 +450,10 @@ TEST_F(DriverWindows, TimersCountFromOneAndADestroyedTimerNeverTicks) {
   for (auto& list : made)
     for (TDriverTimer t : list) numbers.insert(qk_dapi::TimerSequence(t));
   EXPECT_EQ(100u, numbers.size());
-  EXPECT_EQ(3u, *numbers.begin());
+  EXPECT_EQ(4u, *numbers.begin());
+  // Done starts and releases what is still in the manager's queue.
   for (auto& list : made)
     for (TDriverTimer t : list) DestroyDriverTimer(t);
-  vtest::PumpUntil([] { return false; }, 50);
   qk_dapi::Done();
   EXPECT_EQ(nullptr, CreateDriverTimer(nullptr, [](void*, TDriverTimer) {}, 10)) << "after Done";
 }

@@ -7,10 +7,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 #include <string>
 
-#include "golden_files.h"
+#include "golden_wait.h"
 #include "ide_host.h"
 #include "machine_settings.h"
 #include "qk_serv/driver_manager.h"
@@ -29,6 +30,9 @@ using namespace qke_com;
 namespace help_tests {
 
 namespace fs = std::filesystem;
+
+// ms: how long a shown page may take to be read and laid out.
+constexpr int kPageShownMs = 10000;
 
 // The answer the test's help finder gives for "Instruments".
 std::string g_finderAnswer;
@@ -209,12 +213,17 @@ TEST_F(Help, AShownPageIsAWindowOfItsOwn) {
   Command(cmHelpIDE);
   vwin::CWindow* window = help->Controls[hcMain] != nullptr ? help->Controls[hcMain]->Window() : nullptr;
   ASSERT_NE(nullptr, window);
-  ide_test::PumpUntil([] { return false; }, 1000);
   host.Settle();
-  // The page above the viewer's status line (which names the folder the
-  // test made).
-  const QImage shown = vtest::WindowImage(window);
-  ExpectGolden("help_page", shown.copy(0, 0, shown.width(), shown.height() - 24), 8, 0.02);
+  // The page once the viewer has read and laid it out in its idle-time
+  // steps, above its status line (which names the folder the test made).
+  ExpectGoldenOnceShown(
+      "help_page",
+      [](const std::function<bool()>& shown) { return ide_test::RunLoopUntil(shown, testkit::ScaledMs(kPageShownMs)); },
+      [window] {
+        const QImage whole = vtest::WindowImage(window);
+        return whole.copy(0, 0, whole.width(), whole.height() - 24);
+      },
+      8, 0.02);
   // Another page replaces it; Done ends it.
   Command(cmHelpContents);
   ASSERT_NE(nullptr, help->Controls[hcMain]->Window());

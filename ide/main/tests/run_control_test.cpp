@@ -397,11 +397,15 @@ TEST_F(RunControl, TheAutoSaveTimerSavesAnEditedSourceButNotWhileItRuns) {
   const fs::path hello = Open(host.CopyExample("hello/hello.qk"));
   const fs::path bak = host.WorkDir / "hello.BAK";
   const std::string before = ide_test::ReadFile(hello);
+  // The timer's period, and the bounded window of the checks that no tick
+  // saves (which cannot be waited for): six ticks' time.
+  constexpr qk::DWORD kPeriodMs = 50;
+  constexpr int kTicksMs = int(6 * kPeriodMs);
   ide->Settings.Files.AutoSave = true;
-  ide->Settings.Files.SavePeriod = 50;
+  ide->Settings.Files.SavePeriod = kPeriodMs;
   ide->Notify(ncSettingsChanged, 0);
   // Saved: the ticks write nothing.
-  ide_test::PumpUntil([] { return false; }, 300);
+  ide_test::PumpUntil([] { return false; }, kTicksMs);
   EXPECT_FALSE(fs::exists(bak));
   EXPECT_EQ(before, ide_test::ReadFile(hello));
   // Edited: the next tick saves it.
@@ -422,7 +426,7 @@ TEST_F(RunControl, TheAutoSaveTimerSavesAnEditedSourceButNotWhileItRuns) {
   ide->SourceView->SetOffset(qk::DWORD(at + 1));
   ide->SourceView->InsertChar('x');
   ide->SourceView->SetSaved(false);
-  ide_test::PumpUntil([] { return false; }, 300);
+  ide_test::PumpUntil([] { return false; }, kTicksMs);
   EXPECT_EQ(saved, ide_test::ReadFile(hello));
   Key(vcore::VK_F5, vcore::kcShift);
   ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
@@ -433,7 +437,7 @@ TEST_F(RunControl, TheAutoSaveTimerSavesAnEditedSourceButNotWhileItRuns) {
   ide->SourceView->InsertChar('y');
   ide->SourceView->SetSaved(false);
   const std::string last = ide_test::ReadFile(hello);
-  ide_test::PumpUntil([] { return false; }, 300);
+  ide_test::PumpUntil([] { return false; }, kTicksMs);
   EXPECT_EQ(last, ide_test::ReadFile(hello));
 }
 

@@ -118,7 +118,9 @@ TEST_F(Authorization, DefaultAuthorizerRefusesAfterItsRetries) {
   CBatchConnection* ch = nullptr;
   ASSERT_EQ(0u, ipclink::OpenLocalIPCChannel(0, 1, 0, port, nullptr, &ui.auth, nullptr, 0, ev, ch));
   ASSERT_TRUE(PumpUntil([&] { return ui.refused > 0; }));
-  PumpUntil([] { return false; }, 100);  // nothing more may come
+  // Nothing more may come: a bounded window, as that cannot be waited for
+  // (the refusal is the server's last word).
+  PumpUntil([] { return false; }, 100);
   EXPECT_EQ(4, ui.requests);  // the first answer and three more
   EXPECT_EQ(1, ui.refused);
   EXPECT_EQ(0, ui.granted);
@@ -178,16 +180,28 @@ TEST_F(Authorization, CheckingAuthorizerGrantsOnlyTheRightCredentials) {
       ASSERT_TRUE(WaitQueued(srv, serverEvent, vnet::neReceived, d));
       EXPECT_EQ(sizeof text, d.value);
     } else {
+      // Neither side becomes ready after the refusal: a bounded window, as
+      // that cannot be waited for.
       PumpUntil([] { return false; }, 100);
       EXPECT_FALSE(Queued(ch, vnet::neReady));
       EXPECT_FALSE(srv->CStatusRequired(vnet::csReady));
-      // User data of a refused client never reach the server's owner.
+      // User data of a refused client never reach the server's owner: the
+      // client closes after sending them, and what the server reports up
+      // to the end of its connection is looked at (the data would come
+      // before the end).
       const char text[] = "sneaking in";
       ch->Send(text, sizeof text, sizeof text, true);
-      PumpUntil([] { return false; }, 200);
-      EXPECT_FALSE(Queued(srv, vnet::neReceived));
+      ipclink::CloseIPCChannel(0, ch);
+      CNotifyData d;
+      std::vector<DWORD> seen;
+      ASSERT_TRUE(WaitQueued(srv, serverEvent, vnet::neTerminated, d, &seen));
+      for (DWORD e : seen) EXPECT_NE(static_cast<DWORD>(vnet::neReceived), e);
     }
-    PumpUntil([] { return false; }, 20);
+    // Every record the window was given went back to the authoriser (the
+    // close waits for those that did not).
+    ui.auth.pending.Lock();
+    EXPECT_TRUE(ui.auth.pending.IsEmpty());
+    ui.auth.pending.Unlock();
     ipclink::CloseIPCChannel(0, ch);
   }
 }

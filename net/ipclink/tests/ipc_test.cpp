@@ -135,7 +135,9 @@ TEST_F(Channel, ReportsAsMessagesInOrderAndDeliversFrames) {
       creator->accepted.clear();
     }
     ipclink::CloseIPCChannel(0, srv);
-    PumpUntil([] { return false; }, 20);  // posted records still on their way
+    // Both connections have left their threads: the records they posted
+    // to the window are all queued, and are taken before it goes.
+    EXPECT_TRUE(DrainMessages());
     window.Done();
   }
 }
@@ -276,7 +278,9 @@ TEST(BatchConnection, WindowAndEventReceiversBothGetEachReport) {
   c->Notify(vnet::neTerminated, 1);
   c->SetNotifyParameters(vnet::NotifyBit(vnet::neTerminated), nullptr, 0, ev);
   EXPECT_FALSE(c->GetNotifyData(d));
-  PumpUntil([] { return false; }, 20);
+  // The window's copy of the last one came all the same.
+  ASSERT_TRUE(PumpUntil([&] { return log.reports.size() == 3; }));
+  EXPECT_EQ(1u, log.reports[2].second);
   c->Done();
   vwthread::ReleaseStorage(c);
   window.Done();

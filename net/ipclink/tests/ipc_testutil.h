@@ -58,6 +58,13 @@ inline bool PumpUntil(const std::function<bool()>& pred, DWORD ms = kWait) {
   return true;
 }
 
+// Runs the calling thread's messages until none waits: what was posted to
+// its windows before has been handled (records in posted messages taken).
+inline bool DrainMessages(DWORD ms = kWait) {
+  w32::MSG m;
+  return PumpUntil([&] { return !w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_NOREMOVE); }, ms);
+}
+
 // A window in the test thread that hands the private messages it gets to
 // a callback.
 class TestWindow : public vwthread::CMessageHandler {

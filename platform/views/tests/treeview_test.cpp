@@ -292,7 +292,9 @@ TEST_F(TreeView, APressOnTheCurrentElementsTextAsksToEditIt) {
   vcore::TRect label;
   ASSERT_TRUE(t.v.GetItemRect(t.d, vcont::CTreeViewerPane::erLabel, label));
   const std::int32_t onText = label.x - t.v.Pane->Rect.x + 2, y = 2 * ih + ih / 2;
-  const auto settle = [] { vtest::PumpUntil([] { return false; }, int(vcont::kEditRequestDelay) + 300); };
+  // Nothing may be asked: a bounded window of twice the request's delay,
+  // by when a request armed by mistake would have been told.
+  const auto settle = [] { vtest::PumpUntil([] { return false; }, int(2 * vcont::kEditRequestDelay)); };
 
   h.Click(*t.v.Pane, onText, y);  // selects D: nothing asked
   settle();

@@ -322,13 +322,18 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
     ASSERT_EQ(1u, background.Events.size());
     EXPECT_EQ(c.Code, background.Events[0].second);
   }
-  // The start of a run logs nothing and raises nothing.
+  // The start of a run logs nothing and raises nothing: the event of a
+  // log-out after it is the only one that comes.
   log.Lines.clear();
   background.Events.clear();
   manager->NotifyEvent(neLoginChanged, lhCurrentUser, 0, 0);
-  vtest::PumpUntil([] { return false; }, 0);
   EXPECT_TRUE(log.Lines.empty());
-  EXPECT_TRUE(background.Events.empty());
+  qk_serv::TLoginEvent login{"novak", "secret"};
+  const TCase& logout = cases[2];
+  manager->NotifyEvent(neLoginChanged, logout.Value, reinterpret_cast<std::uintptr_t>(&login), 0);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !background.Events.empty(); }, 5000));
+  ASSERT_EQ(1u, background.Events.size());
+  EXPECT_EQ(logout.Code, background.Events[0].second);
 }
 
 // A driver that records the commands it is given (command, first argument)

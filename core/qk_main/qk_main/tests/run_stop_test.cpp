@@ -84,6 +84,8 @@ TEST_F(ProjectRun, AStopGivenUpEndsTheElementsOnceThoughAnEndDispatchesMessages)
   const std::function<void(DWORD)> pump = [&](DWORD phase) {
     if (phase != 10) return;
     ++pumped;
+    // The element's own loop, which dispatches what comes for a while
+    // (a pumping round at least, which lets the stop's queued step in).
     vtest::PumpUntil([] { return false; }, 50);
   };
   a->OnRealize = &pump;

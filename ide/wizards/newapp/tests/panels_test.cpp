@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "golden_files.h"
+#include "golden_wait.h"
 #include "qkw_newa/wizard.h"
 #include "rtbase/file.h"
 #include "test_host.h"
@@ -33,12 +33,17 @@ fs::path Write(vi_basic_test::CTestHost& host, TApplicationOptions& o, const std
   return file;
 }
 
-// The whole main panel (its window) once the start-up procedure ran.
-QImage MainPanel(vi_basic_test::CTestHost& host) {
-  vi_basic_test::PumpUntil([] { return false; }, 200);
+// ms: how long the run may take to show what is compared.
+constexpr int kShownMs = 10000;
+
+// The whole main panel (its window) equals its golden once the run has
+// shown it (the start-up procedure or a click's procedures ran).
+void ExpectMainPanel(vi_basic_test::CTestHost& host, const std::string& golden) {
   qk_vinst::CInstrument* main = host.TopInstrument("backpane");
-  EXPECT_NE(nullptr, main);
-  return main != nullptr ? vtest::WindowImage(main) : QImage();
+  ASSERT_NE(nullptr, main);
+  ExpectGoldenOnceShown(
+      golden, [](const std::function<bool()>& shown) { return vi_basic_test::PumpUntil(shown, kShownMs); },
+      [main] { return vtest::WindowImage(main); }, 48, 0.02);
 }
 
 // Three small panels (small pictures), the main panel not in a window of
@@ -78,7 +83,7 @@ TEST(GeneratedPanels, TheMainPanelAfterStartUpEqualsItsGolden) {
     SmallPanels(o);
     c.set(o);
     ASSERT_TRUE(host.Run(Write(host, o, c.name).string())) << host.Error;
-    ExpectGolden(c.name, MainPanel(host), 48, 0.02);
+    ExpectMainPanel(host, c.name);
     host.Stop();
     EXPECT_FALSE(host.StoppedAfterError());
   }
@@ -105,11 +110,12 @@ TEST(GeneratedPanels, TheSecondTabOrButtonShowsTheSecondPanel) {
     ASSERT_TRUE(host.Run(Write(host, o, c.name).string())) << host.Error;
     qk_vinst::CInstrument* main = host.TopInstrument("backpane");
     ASSERT_NE(nullptr, main);
-    MainPanel(host);
+    // The start-up procedure hides the panels but the first.
+    ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return !Shown(main, "panel_2"); }, kShownMs));
     EXPECT_TRUE(Shown(main, "panel_1"));
-    EXPECT_FALSE(Shown(main, "panel_2"));
     vtest::Click(main, c.x, c.y);
-    ExpectGolden(c.name, MainPanel(host), 48, 0.02);
+    ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Shown(main, "panel_2"); }, kShownMs));
+    ExpectMainPanel(host, c.name);
     EXPECT_FALSE(Shown(main, "panel_1"));
     EXPECT_TRUE(Shown(main, "panel_2"));
     EXPECT_FALSE(Shown(main, "panel_3"));

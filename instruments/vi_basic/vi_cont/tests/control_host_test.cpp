@@ -66,6 +66,8 @@ struct TLog {
   explicit TLog(CTestHost& host) : Host(host), From(host.DebugLines.size()) {}
   std::vector<std::string> Lines(std::size_t expected) {
     vi_basic_test::PumpUntil([&] { return Events().size() >= expected; }, 5000);
+    // Whatever else comes: a bounded window, as that none follows cannot be
+    // waited for.
     vi_basic_test::PumpUntil([] { return false; }, kSettleMs);
     return Events();
   }

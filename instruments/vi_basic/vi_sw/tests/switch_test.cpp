@@ -274,7 +274,8 @@ TEST_F(SwitchRun, TheMonoTimeReturnsTheValueUnlessAClickStopsIt) {
   Click(mono2->Button);
   EXPECT_FALSE(Output(mono2));
   const std::size_t calls = Count("mono2  false");
-  vi_basic_test::PumpUntil([] { return false; }, 600);
+  // No return may come: a bounded window of twice the mono time.
+  vi_basic_test::PumpUntil([] { return false; }, int(2 * mono2->MonoTime));
   EXPECT_EQ(Count("mono2  false"), calls);
   // A value set from outside starts it as well.
   qk_def::TValue on{};

@@ -200,10 +200,11 @@ class SwitchLabelRun : public ::testing::Test {
     return all;
   }
   // The runs of the receiver rcv, once the ones asked for had time to
-  // come (and no more: a short wait after they came).
+  // come (and no more: a short bounded window after they came, as that
+  // none follows cannot be waited for).
   std::size_t Activations(std::size_t expected) {
     vi_basic_test::PumpUntil([&] { return Count("rcv ") >= expected; }, 5000);
-    vi_basic_test::PumpUntil([] { return false; }, 150);
+    vi_basic_test::PumpUntil([] { return false; }, kNoMoreRunsMs);
     return Count("rcv ");
   }
   QImage Face(CSwitchLabel* s) {
@@ -211,6 +212,8 @@ class SwitchLabelRun : public ::testing::Test {
     At(s, x, y);
     return vtest::WindowImage(main).copy(x, y, s->Rect.w, s->Rect.h);
   }
+  // ms after the runs asked for in which no other may come.
+  static constexpr int kNoMoreRunsMs = 150;
   CTestHost host;
   qk_vinst::CInstrument* main = nullptr;
 };
@@ -226,7 +229,10 @@ TEST_F(SwitchLabelRun, PressAndReleaseFollowTheLogics) {
   EXPECT_TRUE(onpress->Pressed);
   EXPECT_TRUE(Output(onpress));
   EXPECT_EQ(host.DebugLines.back(), "onpress  true");
-  vi_basic_test::PumpUntil([] { return false; }, 500);
+  // No return may come while it is held: a bounded window of twice the
+  // mono time.
+  ASSERT_EQ(onpress->MonoTime, 300u);
+  vi_basic_test::PumpUntil([] { return false; }, int(2 * onpress->MonoTime));
   EXPECT_TRUE(Output(onpress)) << "no mono return while held";
   Move(onpress, 200, 80);
   EXPECT_TRUE(onpress->Pressed) << "the on-press look does not follow the pointer";
@@ -290,7 +296,8 @@ TEST_F(SwitchLabelRun, TheMonoTimeReturnsTheStateUnlessAReleaseCancelsIt) {
   Click(mono);
   EXPECT_FALSE(Output(mono));
   const std::size_t calls = Count("mono  false");
-  vi_basic_test::PumpUntil([] { return false; }, 600);
+  // No return may come: a bounded window of twice the mono time.
+  vi_basic_test::PumpUntil([] { return false; }, int(2 * mono->MonoTime));
   EXPECT_EQ(Count("mono  false"), calls);
 }
 
