@@ -179,7 +179,7 @@ TEST(ActiveX, AClassWithoutControlShowsTheAutomationBox) {
   active_x holder; owner = scene; position = 10, 10, 150, 60; name = 'Quorvik.TestControl'; end_active_x;
 end_instrument;
 )")) << host.Error;
-  vi_basic_test::PumpUntil([] { return false; }, 200);
+  // The application runs; the picture paints what is pending.
   ExpectGolden("activex_automation", vtest::WindowImage(host.TopInstrument("scene")), vi_basic_test::kTextChannelDiff,
                vi_basic_test::kTextShare);
   host.Stop();

@@ -82,6 +82,7 @@ TEST_F(AlarmEvents, APostedCommandRunsAtOnceBeforeRunAndFromTheIdleEventAfter) {
   // The model stopped: a message that comes late runs nothing.
   V->PostCommand(V, vcore::evBroadcast, va::kCmdReadAgain);
   V->Model.Running = 0;
+  // Nothing may come: a bounded window, idle rounds that would deliver it.
   vi_basic_test::PumpUntil([] { return false; }, 300);
   EXPECT_EQ(V->Commands.size(), 3u);
   V->Receiver.DeletePeerWindow();
@@ -253,6 +254,7 @@ TEST_F(AlarmEvents, TheReadingProtocolAgainstPendingLateAndLostAnswers) {
   const va::TMergerMaker previous = va::SetMergerMaker(CScriptedMerger::Make);
   CScriptedMerger::RangeCodes = {qk_data::ecDBPending, qk_data::ecSuccess};
   CScriptedMerger::TimeCodes = {qk_data::ecDBPendingAndError, qk_data::ecDBNoData};
+  CScriptedMerger::Made = 0;
   // Browse: the range query waits for its answer.
   view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdBrowse);
   EXPECT_TRUE(V->Browsing());
@@ -406,8 +408,8 @@ TEST_F(AlarmEvents, TheLookTheToolBarAndTheColumnPaneEqualTheirGoldens) {
   win.Register(V);
   bg.Register(&win);
   win.Show();
-  vi_basic_test::PumpUntil([] { return false; }, 50);
   ASSERT_NE(V->ToolBar, nullptr);
+  // The picture paints what is pending first.
   const QImage look = vtest::WindowImage(&win);
   ExpectGolden("viewer_look", look, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
   INT x = 0, y = 0;
@@ -432,7 +434,6 @@ TEST_F(AlarmEvents, TheLookTheToolBarAndTheColumnPaneEqualTheirGoldens) {
   paneWin.Register(&pane);
   bg.Register(&paneWin);
   paneWin.Show();
-  vi_basic_test::PumpUntil([] { return false; }, 50);
   ExpectGolden("column_pane", vtest::WindowImage(&paneWin), vi_basic_test::kTextChannelDiff,
                vi_basic_test::kTextShare);
   paneWin.Forget(&pane);

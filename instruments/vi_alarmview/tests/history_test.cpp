@@ -89,12 +89,12 @@ class AlarmHistory : public CAlarmPluginSuite {
     const int i = int(std::lround((t - kHistory.First) / kHistoryMinute));
     return vchtool::JDDiffMs(EventTime(i), t) == 0 ? i : -1;
   }
-  // The viewer's part of its panel's picture.
+  // The viewer's part of its panel's picture, painted anew (the picture
+  // paints what is pending first).
   QImage Picture() {
     view::CView* panel = gHost->TopInstrument("main");
     if (panel == nullptr) return QImage();
     V->InvalidateView();
-    vi_basic_test::PumpUntil([] { return false; }, 50);
     const QImage whole = vtest::WindowImage(panel);
     INT x = 0, y = 0, px = 0, py = 0;
     V->ConvertToAbs(x, y);
@@ -184,6 +184,7 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   EXPECT_EQ(EventAt(1), 0) << "nothing read";
   // At the range's start, Page Up reads nothing (it is there already).
   Key(kKeyPageUp);
+  // No read may start: a bounded window for the posted key to run.
   (void)vi_basic_test::PumpUntil([] { return false; }, 200);
   ASSERT_TRUE(ReadEnded());
   EXPECT_EQ(EventAt(1), 0);

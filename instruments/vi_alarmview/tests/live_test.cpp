@@ -29,6 +29,8 @@ using vi_alarmview::TAlarmRow;
 constexpr int kTolerance = 40;
 constexpr double kShare = 0.01;
 constexpr INT kWidth = 420, kHeight = 200;
+// The level the fixture's sequencer holds it at when it steps down.
+constexpr float kRestLevel = 30;
 
 class AlarmLive : public CAlarmHostSuite {
  protected:
@@ -67,10 +69,12 @@ class AlarmLive : public CAlarmHostSuite {
   }
   void TearDown() override {
     vi_aldlg::CAlarmViewerModel& m = Viewer->Model;
-    m.ForgetAlarmList();
-    // The level back to rest, the alarm finished.
+    // The level back to rest, the alarm finished (the table still told),
+    // so that the next test's rise is its own.
     SetStep(m.Engine, -10);
-    vi_basic_test::PumpUntil([] { return false; }, 800);
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return Level(m.Engine) == kRestLevel && RisesFinished(); }))
+        << "level " << Level(m.Engine);
+    m.ForgetAlarmList();
     m.Release();
     Viewer->UpperFrame = nullptr;
     Win->Done();
@@ -83,6 +87,23 @@ class AlarmLive : public CAlarmHostSuite {
     CAlarmHostSuite::TearDown();
   }
   vi_alarmview::CAlarmSheet& Table() { return *Frame->Table; }
+  // The fixture's level as the core holds it.
+  static float Level(qk_expr::CExpressionEngine* engine) {
+    qk_expr::CDataElement* e = vi_dlg::IdentifyElement(engine, "level");
+    if (e == nullptr) return -1;
+    qk_def::TValue v;
+    qk_def::InitValue(&v);
+    const float level = e->GetValueIndex(v, 0, kValueAttribute, nullptr) ? qk_def::ValueToReal(v, 0) : -1;
+    qk_def::DoneValue(&v);
+    return level;
+  }
+  // Every rise row of the table has its finish.
+  bool RisesFinished() {
+    for (INT i = 1; i <= Table().Count; ++i)
+      if (Table().Row(i).EventKind == vi_alarmview::kEventRise && (Table().Row(i).Flags & vi_alarmview::kRowFinished) == 0)
+        return false;
+    return true;
+  }
   bool WaitForRows(INT n) {
     return vi_basic_test::PumpUntil([&] { return Table().Count >= n; });
   }
@@ -100,7 +121,7 @@ class AlarmLive : public CAlarmHostSuite {
   QImage Picture() {
     EXPECT_NE(Table().ColumnAt(1), nullptr) << "the table has its columns";
     Table().UpdateTable(vi_alarmview::kAlarmTableHandle);
-    vi_basic_test::PumpUntil([] { return false; }, 50);
+    // The picture paints what the update left pending.
     return vtest::WindowImage(Win);
   }
 
@@ -149,6 +170,7 @@ TEST_F(AlarmLive, RiseFinishAndADoubleClickConfirmation) {
   m.ToolContent &= ~vi_aldlg::kToolConfirm;
   DoubleClick(1);
   m.ToolContent |= vi_aldlg::kToolConfirm;
+  // No confirmation may come back: a bounded window for the core's answer.
   vi_basic_test::PumpUntil([] { return false; }, 500);
   EXPECT_EQ(Table().Count, 2);
   EXPECT_EQ(Table().Row(1).Flags & (vi_alarmview::kRowRequested | vi_alarmview::kRowConfirmed), 0u);
@@ -161,7 +183,8 @@ TEST_F(AlarmLive, RiseFinishAndADoubleClickConfirmation) {
   EXPECT_EQ(Table().Row(3).EventKind, vi_alarmview::kEventConfirm);
   for (INT i = 1; i <= 2; ++i) EXPECT_TRUE(Table().Row(i).Flags & vi_alarmview::kRowConfirmed) << i;
   ExpectGolden("live_confirmed", Picture(), kTolerance, kShare);
-  // A second double click sends nothing more.
+  // A second double click sends nothing more (a bounded window for the
+  // core's answer).
   DoubleClick(1);
   vi_basic_test::PumpUntil([] { return false; }, 500);
   EXPECT_EQ(Table().Count, 3);

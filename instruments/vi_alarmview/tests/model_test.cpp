@@ -310,6 +310,7 @@ TEST_F(CAlarmHostSuite, ConfirmationsReachTheCoreAndComeBackAsConfirmEvents) {
   Model.ConfirmGroup(1);
   Model.ConfirmGroup(5);  // no such group
   EXPECT_FALSE(Model.ConfirmElement("nikde", rise.SetOff, qk_expr::aeHighAlarm));
+  // Nothing may come back: a bounded window for the core's answer.
   vi_basic_test::PumpUntil([] { return false; }, 500);
   EXPECT_EQ(Receiver.Count(qk_expr::aeConfirm), 0u);
 

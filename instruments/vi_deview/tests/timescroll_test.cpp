@@ -114,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCommandCase{0, {2012, 2010, 2008, 2006, 2007, 2009, 2011, 2013}},
                       TCommandCase{1, {2013, 2011, 2009, 2007, 2006, 2008, 2010, 2012}}));
 
+// The framework repeats a held button every 50 ms (its held period, kept
+// in the window layer): three periods are the window in which a repeat
+// after the release would show.
+constexpr int kHeldRepeatMs = 50;
+constexpr int kNoRepeatWindowMs = 3 * kHeldRepeatMs;
+
 TEST_F(TimeScroll, HeldButtonRepeatsUntilRelease) {
   Show();
   INT x = 0, y = 0;
@@ -124,8 +130,9 @@ TEST_F(TimeScroll, HeldButtonRepeatsUntilRelease) {
   vtest::MouseRelease(win, x, y);
   EXPECT_EQ(kCmdStepBack, receiver.Codes.back());
   const std::size_t n = receiver.Codes.size();
-  vtest::PumpUntil([] { return false; }, 150);
-  EXPECT_EQ(n, receiver.Codes.size());  // nothing after the release
+  // Nothing may come after the release (a bounded window).
+  vtest::PumpUntil([] { return false; }, kNoRepeatWindowMs);
+  EXPECT_EQ(n, receiver.Codes.size());
 }
 
 TEST_F(TimeScroll, ReleaseOutsideRestoresTheWindow) {

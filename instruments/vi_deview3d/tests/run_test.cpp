@@ -33,6 +33,8 @@ using namespace vi_deview3d;
 // How long the run may take to archive on a loaded machine (at 10 Hz the
 // rows come within seconds when it is not).
 constexpr int kLoadedWaitMs = 180000;
+// How long the database may work on one read.
+constexpr int kSettledReadMs = 40000;
 
 // A command target that counts what reaches it.
 class CRecorder : public view::CEventHandler {
@@ -50,11 +52,13 @@ int Count(const fs::path& db, const std::string& sql) {
 // asked again while the database works on it.
 template <class TRead>
 DWORD Settled(TRead read) {
-  DWORD r = read();
-  for (int i = 0; i < 2000 && (r == qk_data::ecDBPending || r == qk_data::ecDBPendingAndError); ++i) {
-    vi_basic_test::PumpUntil([] { return false; }, 20);
-    r = read();
-  }
+  DWORD r = qk_data::ecDBPending;
+  vi_basic_test::PumpUntil(
+      [&] {
+        r = read();
+        return r != qk_data::ecDBPending && r != qk_data::ecDBPendingAndError;
+      },
+      kSettledReadMs);
   return r;
 }
 

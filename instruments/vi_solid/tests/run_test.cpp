@@ -486,6 +486,9 @@ TEST_F(SolidButtons, TheMonostableFallsBackAfterItsTime) {
 
 // animations = 4: three steps of timer 1 after a press, the body resting
 // pressed; animations = 1: no steps and no timer, the body jumps.
+// A step that must not come would come within a period of the animation
+// timer: three of them are the window that looks for it.
+constexpr int kNoStepWindowMs = 3 * int(vi_solidbut::kAnimationPeriodMs);
 TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
   vi_solidbut::CGLButton* ba = Button("ba");
   vi_solidbut::CGLButton* b1s = Button("b1s");
@@ -495,15 +498,16 @@ TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
   Click(ba, false);
   EXPECT_TRUE(ba->animatingDown.load());
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return ba->AnimationTicks >= 3; }, 30000));
-  // No step beyond the last one.
-  vi_basic_test::PumpUntil([] { return false; }, 200);
+  // No step beyond the last one (a bounded window).
+  vi_basic_test::PumpUntil([] { return false; }, kNoStepWindowMs);
   EXPECT_EQ(ba->AnimationTicks, 3u);
   EXPECT_EQ(ba->animStep.load(), 3u);
   ReleaseOver(ba);
   Click(b1s, false);
   EXPECT_EQ(b1s->animStep.load(), 0u);
   EXPECT_TRUE(b1s->animatingDown.load());
-  vi_basic_test::PumpUntil([] { return false; }, 200);
+  // No step at all (a bounded window).
+  vi_basic_test::PumpUntil([] { return false; }, kNoStepWindowMs);
   EXPECT_EQ(b1s->AnimationTicks, 0u);
   ASSERT_TRUE(Settle({b1s}));
   qkgl_test::ExpectGolden3D("button_pressed", Picture(b1s));

@@ -174,9 +174,8 @@ TEST(TextScanner, ShowFileOpensTheFileInATextWindow) {
   ASSERT_GT(view::PBackground->Children().size(), windows);
   EXPECT_EQ(window->Rect.x, (vcore::ScreenWidth - vcore::ScreenWidth / 2) / 2);
   EXPECT_EQ(window->Rect.y, (vcore::ScreenDepth - vcore::ScreenDepth / 2) / 2);
-  vi_basic_test::PumpUntil([] { return false; }, 200);
   // The text area (the title and the status bar show the folder, which
-  // differs from run to run).
+  // differs from run to run); the picture paints what is pending.
   const QImage whole = vtest::WindowImage(window);
   ExpectGolden("tscan_show_file", whole.copy(0, kTextTop, whole.width(), kTextRows), vi_basic_test::kTextChannelDiff,
                vi_basic_test::kTextShare);

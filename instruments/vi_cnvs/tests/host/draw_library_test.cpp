@@ -116,7 +116,7 @@ TEST_F(DrawLibrary, AnApplicationRunsItsComponentsFromTheLibrary) {
   // The instrument keeps the place and size of its own source.
   EXPECT_EQ(d1->Rect.w, 100);
   EXPECT_EQ(d1->Rect.h, 80);
-  vi_basic_test::PumpUntil([] { return false; }, 100);
+  // The run has ended its start-up; the picture paints what is pending.
   ExpectGolden("draw_library_run", vtest::WindowImage(scene));
 }
 

@@ -107,11 +107,8 @@ std::vector<std::string> LinesSince(const vi_basic_test::CTestHost& host, std::s
   return out;
 }
 
-// Pumps until the window has painted what is pending, and gives its image.
-QImage Picture(view::CView* top) {
-  vi_basic_test::PumpUntil([] { return false; }, 100);
-  return vtest::WindowImage(top);
-}
+// The window's image, what is pending painted first.
+QImage Picture(view::CView* top) { return vtest::WindowImage(top); }
 
 class DrawRun : public vi_cnvs_test::CDrawHostSuite {
  protected:
@@ -258,6 +255,7 @@ TEST_F(DrawRun, ClicksSelectAndTrackTheMouseInZoomedCoordinates) {
   mark = Host()->DebugLines.size();
   qk_main::LoginLevel = 0xFFFFFFFF;
   Click(locked, 20, 20);
+  // No event may run: a bounded window for the application to log it.
   vi_basic_test::PumpUntil([] { return false; }, 100);
   EXPECT_TRUE(LinesSince(*Host(), mark, "locked").empty());
   qk_main::LoginLevel = 2;
@@ -271,8 +269,11 @@ TEST_F(DrawRun, ABlinkExpressionBlinksAtItsRateWithOnBlink) {
   clock_.At(2026, 3, 14, 9, 30);
   ASSERT_TRUE(Run("draw_blink.qk"));
   const std::size_t mark = Host()->DebugLines.size();
-  vi_basic_test::PumpUntil([] { return false; }, 2500);
+  // Until the slow one has blinked twice: the quick one blinked more often
+  // meanwhile.
+  vi_basic_test::PumpUntil([&] { return LinesSince(*Host(), mark, "slow").size() >= 2; }, 20000);
   const std::vector<std::string> quick = LinesSince(*Host(), mark, "quick"), slow = LinesSince(*Host(), mark, "slow");
+  ASSERT_GE(slow.size(), 2u);
   ASSERT_GE(quick.size(), 3u);
   EXPECT_GT(quick.size(), slow.size());
   for (std::size_t i = 1; i < quick.size(); ++i) EXPECT_NE(quick[i], quick[i - 1]) << i;

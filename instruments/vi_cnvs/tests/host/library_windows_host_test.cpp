@@ -493,7 +493,7 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   ASSERT_TRUE(vi_frame_test::RunUntilEnd(*Host(), file.string(), error)) << error << Host()->Error << app;
   qk_vinst::CInstrument* scene = Host()->TopInstrument("scene");
   ASSERT_NE(scene, nullptr);
-  vi_basic_test::PumpUntil([] { return false; }, 100);
+  // The run has ended its start-up; the picture paints what is pending.
   const QImage picture = vtest::WindowImage(scene);
   ExpectGolden("library_drop", picture);
   EXPECT_TRUE(vtest::SameImage(picture.copy(10, 10, 100, 80), picture.copy(125, 10, 100, 80)));

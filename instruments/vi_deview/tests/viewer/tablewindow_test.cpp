@@ -447,10 +447,8 @@ TEST_F(ViewerTable, LayoutTitleAndBlinking) {
   v.chart.Options.BlinkColor = 0x0000FF;
   std::int32_t cx = 0, cy = 0;
   top->GetClientOffset(cx, cy);
-  const auto band = [&] {
-    f->PumpUntil([] { return false; }, 100);
-    return vtest::WindowImage(top).pixel(cx + 2, cy + 2) & 0xFFFFFF;
-  };
+  // The picture paints what the toggle left pending.
+  const auto band = [&] { return vtest::WindowImage(top).pixel(cx + 2, cy + 2) & 0xFFFFFF; };
   Table().InvalidateView();
   EXPECT_EQ(band(), 0xC0C0C0u);
   Table().ToggleBlink();
