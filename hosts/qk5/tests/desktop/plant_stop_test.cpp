@@ -80,8 +80,10 @@ class PlantStop : public desktop::CDesktopTest {
     }
     const std::size_t out = Qk5->Out().size();
     if (!X.Key("F5")) return 0;
-    if (!desktop::WaitUntil([&] { return Qk5->Out().find("plant: teplota =", out) != std::string::npos; }))
+    if (!desktop::WaitUntil([&] { return Qk5->Out().find("plant: teplota =", out) != std::string::npos; })) {
+      X.Screenshot(Folder / "not_started.png");
       return 0;
+    }
     desktop::TWindow panel = 0;
     desktop::WaitUntil([&] { return (panel = Panel()) != 0; });
     return panel;
