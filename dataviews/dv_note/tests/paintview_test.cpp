@@ -215,19 +215,23 @@ TEST_F(PaintView, PrintingGivesWholeLinesAndRestoresTheFont) {
   fs::remove(pdf);
 }
 
-// A key that comes while the button pressed in the text is still held,
-// or before a slow program has taken the release, is typed once the
-// button is up: the selection's tracking does not lose it.
+// Keys that come while the button pressed in the text is still held, or
+// before a slow program has taken the release, are typed in their order
+// once the button is up: the selection's tracking loses neither the key
+// before the release nor the one after it.
 TEST_F(PaintView, AKeyThatComesBeforeTheReleaseIsTypedAfterIt) {
   std::int32_t x = 0, y = 0;
   v_->ConvertToAbs(x, y);
   // At the start of the first line.
   const std::int32_t px = x - win_->Rect.x + 1, py = y - win_->Rect.y + v_->LineHeight / 2;
-  // Given while the press is being handled.
+  // Given while the press is being handled: a key before the release and
+  // one after it.
   QTimer::singleShot(0, [&] {
     vtest::KeyPress(win_, 'Q', 'q');
     vtest::KeyRelease(win_, 'Q', 'q');
     vtest::MouseRelease(win_, px, py);
+    vtest::KeyPress(win_, 'W', 'w');
+    vtest::KeyRelease(win_, 'W', 'w');
   });
   vtest::MousePress(win_, px, py);
   const fs::path saved = fs::path(::testing::TempDir()) / ("qk_dv_note_typed_" + std::to_string(::getpid()) + ".txt");
@@ -238,7 +242,7 @@ TEST_F(PaintView, AKeyThatComesBeforeTheReleaseIsTypedAfterIt) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   std::string now;
-  EXPECT_TRUE(vtest::PumpUntil([&] { return (now = text()).rfind("qleading plain", 0) == 0; })) << now.substr(0, 40);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return (now = text()).rfind("qwleading plain", 0) == 0; })) << now.substr(0, 40);
   fs::remove(saved);
 }
 

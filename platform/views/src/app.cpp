@@ -265,6 +265,21 @@ void DeliverEvent(vcore::TEvent& ev) {
   if (target) target->ReceiveEvent(&ev);
 }
 
+std::vector<vcore::TEvent> TakeQueuedKeys(CEventHandler* h) {
+  State& s = S();
+  std::vector<vcore::TEvent> keys;
+  std::lock_guard<std::mutex> lock(s.mu);
+  for (auto it = s.events.begin(); it != s.events.end();) {
+    if (it->Target == h && (it->Kind & vcore::evKeyboard)) {
+      keys.push_back(*it);
+      it = s.events.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return keys;
+}
+
 void PurgeHandler(CEventHandler* h) {
   State& s = S();
   {

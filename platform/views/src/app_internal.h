@@ -1,6 +1,8 @@
 // Shared between the sources of the framework's event machinery.
 #pragma once
 
+#include <vector>
+
 #include "qk/types.h"
 #include "views/vcore.h"
 
@@ -34,5 +36,8 @@ bool LoadQtTranslations();
 // keeps thread names: at most 15 characters), for at most limitMs; true
 // when none is left. Any thread.
 bool WaitUntilNoThreadNamed(const char* name, int limitMs);
+// Takes the queued key events for h out of the framework's queue, in
+// their order. GUI thread.
+std::vector<vcore::TEvent> TakeQueuedKeys(CEventHandler* h);
 
 }  // namespace view

@@ -307,6 +307,10 @@ void CView::BeginCaptureMouse() {
 void CView::EndCaptureMouse() {
   if (g_capture != this) return;
   g_capture = nullptr;
+  // Keys queued for the holder that its loop did not take (those that came
+  // after the release) go on as the given-back ones do, after them.
+  if (g_queueCaptured)
+    for (const vcore::TEvent& key : TakeQueuedKeys(this)) g_keysGivenBack.push_back(key);
   g_queueCaptured = false;
   if (g_keysGivenBack.empty()) return;
   // From the loop, once the holder's handler has returned.

@@ -377,9 +377,11 @@ bool CapturedInputQueued();
 // A key that such a loop took from WaitForEvent and has no use for is
 // given back: once the holder's EndCaptureMouse has ended the capture, it
 // goes to the active window as the user's key does (RouteUserInput), the
-// keys given back in their order, so that what is typed while a button is
-// held, or before a slow program has seen the release, is not lost.
-// Events of other kinds are not kept. GUI thread.
+// keys given back in their order and after them the keys still queued for
+// the holder (those that came after the release the loop ended on), so
+// that what is typed while a button is held, or before a slow program has
+// seen the release, is not lost. Events of other kinds are not kept. GUI
+// thread.
 void GiveBackKey(const vcore::TEvent& event);
 
 // Dragging a text from a view. StartDrag (usually on a left press) begins
