@@ -184,12 +184,15 @@ void CCore::AccountInstrumentTime(DWORD index, DWORD kind, LONGLONG& stamp) {
   }
   if (!Records || index >= InstrumentCount) return;
   TActivationRecord& r = Records[index];
+  // The timing thread changes the record's flags under the lock.
+  w32::EnterCriticalSection(&ActivationLock);
   if (kind == 0) {
     r.PaintTime += d;
   } else {
     r.ActionTime += d;
     if (r.Flags & arLagging) r.LagTime += d;
   }
+  w32::LeaveCriticalSection(&ActivationLock);
 }
 
 // --- The step's date and time ---------------------------------------------------------------------
