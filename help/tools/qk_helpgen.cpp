@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -216,9 +217,10 @@ constexpr char kPictureExtension[] = ".png";
 // The colour a picture's place is filled with first: what keeps it all
 // over was not painted.
 constexpr vgr::TColor kUnpainted = 0x808080;
-// How long a 3D instrument's first frame may take on a loaded machine
-// (the render thread draws it; software rasterising under the sanitizers).
-constexpr DWORD kFrameWaitMs = 20000;
+// How long a 3D instrument's first frame may take on a loaded machine, by
+// the clock (the render thread draws it; software rasterising under the
+// sanitizers, beside a parallel build).
+constexpr auto kFrameWait = std::chrono::minutes(2);
 constexpr DWORD kFramePollMs = 10;
 
 // The window the pictures are painted in: a top window of a background of
@@ -299,7 +301,12 @@ class CPictureWindow {
   void WaitForFrame(qk_3d::C3DInstrument* instrument) {
     if (instrument->PGLView == nullptr || instrument->PGLView->HRC == nullptr) return;
     instrument->InvalidateView();
-    for (DWORD waited = 0; waited < kFrameWaitMs && !Drawn(instrument); waited += kFramePollMs) {
+    const auto until = std::chrono::steady_clock::now() + kFrameWait;
+    while (!Drawn(instrument)) {
+      if (std::chrono::steady_clock::now() >= until) {
+        std::fputs("qk_helpgen: a 3D instrument drew no frame in time; its page goes without a picture\n", stderr);
+        break;
+      }
       view::ProcessPending();
       w32::Sleep(kFramePollMs);
     }
