@@ -125,9 +125,9 @@ std::uint8_t g_captureButtons = 0;  // those held when the capture was taken
 // A wait for an event gives up the time in slices this long, to look at
 // the real buttons between them.
 constexpr std::uint32_t kCaptureWaitSliceMs = 20;
-}
 // Keys a tracking loop gave back, routed once its capture has ended.
 std::vector<vcore::TEvent> g_keysGivenBack;
+}  // namespace
 
 void QueueCapturedInput(bool on) { g_queueCaptured = on; }
 void GiveBackKey(const vcore::TEvent& event) {
