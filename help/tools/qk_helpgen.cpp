@@ -287,22 +287,14 @@ class CPictureWindow {
  private:
   // Room for the window's frame and title around the picture.
   static constexpr std::int32_t kFrameRoom = 64;
-  // Until the instrument has drawn a frame and the render thread is idle
-  // with nothing queued (its frame is in the window then).
-  static bool Drawn(qk_3d::C3DInstrument* instrument) {
-    if (instrument->FrameTime.load() <= 0) return false;
-    w32::EnterCriticalSection(&qk_3d::RenderCS);
-    const bool queued = qk_3d::RenderList.first != nullptr;
-    w32::LeaveCriticalSection(&qk_3d::RenderCS);
-    return !queued && w32::WaitForSingleObject(instrument->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
-  }
   // Without a rendering context (no offscreen display) the instrument
   // paints the reason in its place at once, and no frame comes.
   void WaitForFrame(qk_3d::C3DInstrument* instrument) {
     if (instrument->PGLView == nullptr || instrument->PGLView->HRC == nullptr) return;
     instrument->InvalidateView();
+    qk_3d::CShownFrames shown({instrument});
     const auto until = std::chrono::steady_clock::now() + kFrameWait;
-    while (!Drawn(instrument)) {
+    while (!shown()) {
       if (std::chrono::steady_clock::now() >= until) {
         std::fputs("qk_helpgen: a 3D instrument drew no frame in time; its page goes without a picture\n", stderr);
         break;
@@ -310,8 +302,6 @@ class CPictureWindow {
       view::ProcessPending();
       w32::Sleep(kFramePollMs);
     }
-    // The swapped frame reaches the window's picture here.
-    view::ProcessPending();
   }
   view::CBackground background_;
   vwin::CWindow window_;

@@ -97,16 +97,8 @@ class Cube3DApp : public ::testing::Test {
   }
   // The render thread idle, nothing queued, and the swapped frame painted.
   bool Settle(CTestCube* cube) {
-    const bool idle = vi_basic_test::PumpUntil(
-        [&] {
-          w32::EnterCriticalSection(&qk_3d::RenderCS);
-          const bool empty = qk_3d::RenderList.first == nullptr;
-          w32::LeaveCriticalSection(&qk_3d::RenderCS);
-          return empty && w32::WaitForSingleObject(cube->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
-        },
-        kFrameWaitMs);
-    view::ProcessPending();
-    return idle || Fail("the render thread stays busy");
+    return vi_basic_test::PumpUntil(qk_3d::CShownFrames({cube}), kFrameWaitMs) ||
+           Fail("the render thread stays busy");
   }
 
   // The cube's part of the panel's picture.
@@ -204,6 +196,29 @@ TEST_F(Cube3DApp, FiftyInvalidationsInOneSliceCostOneFrame) {
   EXPECT_EQ(queued, 1u);
   ASSERT_TRUE(WaitForFrames(cube_, before + 1)) << error_;
   EXPECT_EQ(cube_->Frames.load(), before + 1);
+}
+
+// Once the frames count as shown, the window's picture holds the frame of
+// the last change: asked right after an invalidation, before the paint
+// that queues its frame has run, they are not yet shown.
+TEST_F(Cube3DApp, FramesCountAsShownOnlyOnceTheLastChangeIsInThePicture) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  const struct {
+    glview::TRGB clear;
+    QRgb corner;
+  } rounds[] = {{{1, 0, 0}, qRgb(255, 0, 0)}, {{0, 0, 1}, qRgb(0, 0, 255)}, {{0, 1, 0}, qRgb(0, 255, 0)}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& round : rounds) {
+      SCOPED_TRACE(std::to_string(pass) + ": " + std::to_string(round.corner));
+      w32::EnterCriticalSection(&cube_->CS);
+      cube_->BackgroundColor = round.clear;
+      w32::LeaveCriticalSection(&cube_->CS);
+      cube_->InvalidateView();
+      ASSERT_TRUE(Settle(cube_)) << error_;
+      const QImage picture = CubePicture();
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_EQ(picture.pixel(1, 1), round.corner | 0xFF000000u);
+    }
 }
 
 TEST_F(Cube3DApp, PressOnTheCubePicksItsGroupAndTheReleaseComesOutside) {

@@ -72,17 +72,7 @@ class ViewerPanelRun : public CPluginSuite {
   // and the swapped frames are painted.
   static bool Settle(qk_3d::C3DInstrument* panel) {
     view::ProcessPending();
-    const bool idle = vi_basic_test::PumpUntil(
-        [&] {
-          if (panel->FrameTime.load() <= 0) return false;
-          w32::EnterCriticalSection(&qk_3d::RenderCS);
-          const bool empty = qk_3d::RenderList.first == nullptr;
-          w32::LeaveCriticalSection(&qk_3d::RenderCS);
-          return empty && w32::WaitForSingleObject(panel->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
-        },
-        kPanelSettleMs);
-    view::ProcessPending();
-    return idle;
+    return vi_basic_test::PumpUntil(qk_3d::CShownFrames({panel}), kPanelSettleMs);
   }
   // The viewer's reading is idle in the browse mode asked for.
   static bool IdleIn(CViewer* v, bool browse) {

@@ -71,21 +71,7 @@ protected:
   bool Settle(const std::vector<qk_3d::C3DInstrument*>& shown) {
     // Invalidated views paint first: that is what asks for their frames.
     view::ProcessPending();
-    const bool idle = vi_basic_test::PumpUntil(
-        [&] {
-          for (qk_3d::C3DInstrument* i : shown)
-            if (i->FrameTime.load() <= 0) return false;
-          w32::EnterCriticalSection(&qk_3d::RenderCS);
-          const bool empty = qk_3d::RenderList.first == nullptr;
-          w32::LeaveCriticalSection(&qk_3d::RenderCS);
-          if (!empty) return false;
-          for (qk_3d::C3DInstrument* i : shown)
-            if (w32::WaitForSingleObject(i->RenderIdleEvent, 0) != w32::WAIT_OBJECT_0) return false;
-          return true;
-        },
-        kFrameWaitMs);
-    view::ProcessPending();
-    return idle;
+    return vi_basic_test::PumpUntil(qk_3d::CShownFrames(shown), kFrameWaitMs);
   }
 
   // An instrument's part of the panel's picture.

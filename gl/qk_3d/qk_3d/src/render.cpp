@@ -9,6 +9,7 @@
 #include <cfenv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "glview/camera.h"
 #include "glview/effects.h"
@@ -199,9 +200,10 @@ void ServeRequest(CRenderListElem* e) {
   RenderInstrument(inst, nullptr, 0, rc);
   glFinish();
   w32::EnterCriticalSection(&inst->CS);
-  w32::SwapBuffers(dc);
+  const bool swapped = w32::SwapBuffers(dc) != qk::FALSE_;
   w32::LeaveCriticalSection(&inst->CS);
   w32::wglMakeCurrent(nullptr, nullptr);
+  if (swapped) inst->FramesSwapped.fetch_add(1);
   if (notify && peer != nullptr) w32::PostMessageW(peer, kPaintNotifyMessage, 0, 0);
 }
 
@@ -795,6 +797,30 @@ void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD fl
   const double t = rtbase::CounterToSeconds(rtbase::CounterElapsed(start));
   if (rebuilt) instrument->FrameTime.store(t);
   else instrument->FrameTime.store((t / kFrameTimeDivisor + instrument->FrameTime.load()) / kFrameTimeScale);
+}
+
+// --- Frames shown -----------------------------------------------------------------------------------
+
+CShownFrames::CShownFrames(std::vector<C3DInstrument*> roots) : roots_(std::move(roots)) {}
+
+bool CShownFrames::operator()() {
+  // Idle first: every request queued before is served then, and its frame
+  // counted in what is read next.
+  w32::EnterCriticalSection(&RenderCS);
+  bool settled = RenderList.first == nullptr;
+  w32::LeaveCriticalSection(&RenderCS);
+  for (C3DInstrument* root : roots_)
+    settled = settled && w32::WaitForSingleObject(root->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
+  std::uint64_t swapped = 0;
+  for (C3DInstrument* root : roots_) {
+    const std::uint32_t frames = root->FramesSwapped.load();
+    swapped += frames;
+    settled = settled && frames > 0;
+  }
+  settled = settled && asked_ && swapped == swapped_;
+  asked_ = true;
+  swapped_ = swapped;
+  return settled;
 }
 
 // --- Time steps of mode "lock" ------------------------------------------------------------------------

@@ -19,8 +19,8 @@
 // thread does with a visual root (render.h): it reads the scene under the
 // instrument's lock CS while it checks the effects and swaps, and draws
 // the rest of a frame holding SelectCS. The GUI thread changes the scene
-// under CS. State3D and FrameTime are read by both threads and are
-// atomic; BackgroundColor is written and read under CS. Lock order: SelectCS, then RenderCS, then an
+// under CS. State3D, FrameTime and FramesSwapped are read by both threads
+// and are atomic; BackgroundColor is written and read under CS. Lock order: SelectCS, then RenderCS, then an
 // instrument's CS.
 //
 // Errors: a missing GL view, rendering context or device context makes
@@ -423,6 +423,9 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void* PInspectorDescription = nullptr;
   void* PInspectorItem = nullptr;
   std::atomic<double> FrameTime{0.0};
+  // Frames the render thread swapped into the view's window, each counted
+  // once its paint has been handed to the GUI thread.
+  std::atomic<std::uint32_t> FramesSwapped{0};
   INT MouseDownX = 0;
   INT MouseDownY = 0;
   C3DTimeStepTracker* PTimeStepTracker = nullptr;

@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_3d/instrument.h"
@@ -119,6 +120,24 @@ void RegisterRenderRequest(C3DInstrument* root, bool render, bool viewport);
 // current; view receives the render callbacks (null: none); flags go into
 // every pass mode (0 the screen, glview::roBitmapContext a bitmap context).
 void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD flags, void* context);
+
+// Whether the frames of some visual roots are in their windows' pictures,
+// for a loop that runs the GUI loop between its asks: each root has
+// swapped a frame, the render thread is idle with nothing queued, and no
+// frame was swapped since the ask before (the GUI loop has painted every
+// frame swapped before that ask since, and a request it made has been
+// served, or it would still be queued). The first ask is never true.
+// GUI thread; the roots must outlive the object.
+class CShownFrames {
+ public:
+  explicit CShownFrames(std::vector<C3DInstrument*> roots);
+  bool operator()();
+
+ private:
+  std::vector<C3DInstrument*> roots_;
+  std::uint64_t swapped_ = 0;
+  bool asked_ = false;
+};
 
 // Whether the calling thread holds SelectCS (taken through these two).
 bool HoldsSelectCS();
