@@ -50,7 +50,7 @@ float initViewAngle = 0;
 float initEyeDistanceFactor = 0;
 qk::BYTE initEnableLineSmooth = 0;
 float initShadowVolumeFrontCapPolygonOffset = 0;
-std::uint32_t BlendingFunction = 0;
+std::atomic<std::uint32_t> BlendingFunction{0};
 vgr::HFONT DefaultTTFont = nullptr;
 
 const TSelectionModeString SelectionModeString = Joined<25>("normal;bounding_box;skip");

@@ -137,7 +137,7 @@ CMaterial::CMaterial()
       HeightmapTextureName(0),
       TextureFilter(kFilterLinear),
       BlendingMode(kBlendAllComponents),
-      BlendingFunction(glview::BlendingFunction),
+      BlendingFunction(glview::BlendingFunction.load()),
       RenderFlags(rfDefault),
       MaterialWord(0),
       TextureUnit(GL_TEXTURE0),

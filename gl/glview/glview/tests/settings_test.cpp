@@ -32,7 +32,7 @@ TEST(GlSettings, StartUpValues) {
   EXPECT_EQ(initEyeDistanceFactor, 1.0f);
   EXPECT_EQ(initEnableLineSmooth, 1);
   EXPECT_EQ(initShadowVolumeFrontCapPolygonOffset, 5.0f);
-  EXPECT_EQ(BlendingFunction, 1u);
+  EXPECT_EQ(BlendingFunction.load(), 1u);
   ASSERT_NE(HThisDLLInstance, nullptr);
   char file[512] = {};
   ASSERT_GT(w32::GetModuleFileNameA(HThisDLLInstance, file, sizeof file), 0u);

@@ -804,13 +804,15 @@ void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD fl
 CShownFrames::CShownFrames(std::vector<C3DInstrument*> roots) : roots_(std::move(roots)) {}
 
 bool CShownFrames::operator()() {
-  // Idle first: every request queued before is served then, and its frame
+  // Idle first: the render thread serves every request holding SelectCS,
+  // so while it is held here none is in progress, of these roots or of
+  // any other; every request queued before is served then, and its frame
   // counted in what is read next.
+  EnterSelectCS();
   w32::EnterCriticalSection(&RenderCS);
   bool settled = RenderList.first == nullptr;
   w32::LeaveCriticalSection(&RenderCS);
-  for (C3DInstrument* root : roots_)
-    settled = settled && w32::WaitForSingleObject(root->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
+  LeaveSelectCS();
   std::uint64_t swapped = 0;
   for (C3DInstrument* root : roots_) {
     const std::uint32_t frames = root->FramesSwapped.load();

@@ -15,10 +15,13 @@
 //
 // Threads: the settings are written at load time and by the 3D support
 // library before it creates views (GUI thread); ImageCS guards the image
-// cache from any thread.
+// cache from any thread. BlendingFunction is atomic: a material takes it
+// when it is made, on any thread (a palette reads its models' materials
+// on a worker thread while an instrument is made).
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -36,7 +39,7 @@ extern float initViewAngle;
 extern float initEyeDistanceFactor;
 extern qk::BYTE initEnableLineSmooth;
 extern float initShadowVolumeFrontCapPolygonOffset;
-extern std::uint32_t BlendingFunction;
+extern std::atomic<std::uint32_t> BlendingFunction;
 // The font of text in the 3D scenes: 10 points of the face lettering is
 // made from (platform/gl's bundled face), antialiased. Null until Init_.
 extern vgr::HFONT DefaultTTFont;

@@ -123,11 +123,13 @@ void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD fl
 
 // Whether the frames of some visual roots are in their windows' pictures,
 // for a loop that runs the GUI loop between its asks: each root has
-// swapped a frame, the render thread is idle with nothing queued, and no
-// frame was swapped since the ask before (the GUI loop has painted every
-// frame swapped before that ask since, and a request it made has been
-// served, or it would still be queued). The first ask is never true.
-// GUI thread; the roots must outlive the object.
+// swapped a frame, the render thread serves no request (of any root) and
+// none is queued, and no frame of the roots was swapped since the ask
+// before (the GUI loop has painted every frame swapped before that ask
+// since, and a request it made has been served, or it would still be
+// queued). The first ask is never true. An ask waits for SelectCS, so for
+// a frame in progress to end. GUI thread, not holding RenderCS or an
+// instrument's CS; the roots must outlive the object.
 class CShownFrames {
  public:
   explicit CShownFrames(std::vector<C3DInstrument*> roots);
