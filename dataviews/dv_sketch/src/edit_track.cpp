@@ -280,6 +280,8 @@ void WaitForDragStart(TEditContext& c, std::uint32_t x0, std::uint32_t y0) {
   for (;;) {
     if (!NextEvent(c)) return;
     const vcore::TEvent& e = *c.Event;
+    // Any other input ends the wait; a key goes on to the window.
+    if (e.Kind & vcore::evKeyboard) view::GiveBackKey(e);
     if (!IsMouse(e)) return;
     GetDocPoint(c);
     if (std::abs(Diff(c.PointX, x0)) > kDragThreshold || std::abs(Diff(c.PointY, y0)) > kDragThreshold) return;
@@ -310,6 +312,10 @@ void DragSelected(TEditContext& c, std::uint8_t mode, std::uint32_t x0, std::uin
   };
   for (;;) {
     if (!NextEvent(c)) break;
+    if (c.Event->Kind & vcore::evKeyboard) {
+      view::GiveBackKey(*c.Event);
+      continue;
+    }
     if (IsMouse(*c.Event)) {
       GetDocPoint(c);
       SnapToGrid(c, c.PointX, c.PointY);

@@ -576,6 +576,10 @@ void CPlotArea::Drag(vcore::TEvent* event) {
       // An event that ended the tip's own loop is this loop's next one.
       if (!pending && !NextHeldEvent(*this, e)) break;
       pending = false;
+      if (e.Kind & vcore::evKeyboard) {
+        view::GiveBackKey(e);
+        continue;
+      }
       if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
       if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
       const INT q = vertical ? e.Y : e.X();
@@ -654,6 +658,10 @@ bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended
   constexpr INT kTipReach = kSeriesNear + 1;
   bool pending = false;
   while (NextHeldEvent(*this, event)) {
+    if (event.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(event);
+      continue;
+    }
     if (event.Kind == vcore::evMouseUp) {
       pending = true;
       break;
