@@ -2,7 +2,8 @@
 // synthetic signal: the plot bands, the series near a point, the strip of
 // a time range, the panel's layout, the reload request of a shrink, the
 // browsing answers with their data requests, the cursor drag and jump
-// through scripted mouse input, the legend's place and the tool box.
+// through scripted mouse input (with the keys typed meanwhile), the
+// legend's place and the tool box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_dates.h"
 #include "chart_views.h"
+#include "key_log.h"
 #include "qk/cp1250.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
@@ -478,6 +480,43 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   EXPECT_GT(lineX + tipRect.w, vcore::ScreenWidth);
   EXPECT_LT(tipRect.x, lineX);
   EXPECT_EQ(vtest::OpenWindow<CCursorTip>(&bg), nullptr) << "the tip goes with the release";
+}
+
+// Keys typed while the cursor is dragged, before the release and after
+// it, reach the window in their order once the button is up: from the
+// drag itself and from the value tip that runs within it.
+TEST_F(ChartWindowTest, KeysTypedDuringTheCursorDragReachTheWindowAfterIt) {
+  Feed();
+  chart.Content &= ~(kContentLegend | kContentToolBar);
+  Show();
+  win->SetCursorShown(true);
+  win->Panel->CursorToFirst();
+  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  INT ox = 0, oy = 0;
+  Area()->ConvertToAbs(ox, oy);
+  top->ConvertToRel(ox, oy);
+  views_test::CKeyLog log;
+  for (const bool overSeries : {false, true}) {
+    SCOPED_TRACE(overSeries ? "in the value tip" : "in the drag");
+    log.Keys.clear();
+    const INT L = Area()->CursorLine(), y = Area()->Rect.h / 2;
+    bool tipShown = false;
+    std::vector<std::function<void()>> steps;
+    if (overSeries)
+      steps.push_back(
+          [&] { vtest::MouseMove(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel, vcore::mbLeft); });
+    steps.push_back([&] {
+      if (const CCursorTip* tip = vtest::OpenWindow<CCursorTip>(&bg)) tipShown = tip->IsVisible();
+      views_test::TypeLetter(top, 'Q');
+      vtest::MouseRelease(top, ox + Area()->CursorLine(), oy + y);
+      views_test::TypeLetter(top, 'W');
+    });
+    vtest::RunWithSteps([&] { vtest::MousePress(top, ox + L + 1, oy + y); }, steps);
+    EXPECT_EQ(tipShown, overSeries);
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+  }
 }
 
 TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {
