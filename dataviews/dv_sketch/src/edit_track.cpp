@@ -280,8 +280,6 @@ void WaitForDragStart(TEditContext& c, std::uint32_t x0, std::uint32_t y0) {
   for (;;) {
     if (!NextEvent(c)) return;
     const vcore::TEvent& e = *c.Event;
-    // Any other input ends the wait; a key goes on to the window.
-    if (e.Kind & vcore::evKeyboard) view::GiveBackKey(e);
     if (!IsMouse(e)) return;
     GetDocPoint(c);
     if (std::abs(Diff(c.PointX, x0)) > kDragThreshold || std::abs(Diff(c.PointY, y0)) > kDragThreshold) return;
@@ -415,6 +413,8 @@ void HandleDrag(TEditContext& c, bool centred, std::uint32_t x0, std::uint32_t y
     return;
   }
   WaitForDragStart(c, x0, y0);
+  // A key before the pointer moved: no drag, and the key goes on.
+  if (c.Event->Kind & vcore::evKeyboard) view::GiveBackKey(*c.Event);
   if (!IsMouse(*c.Event) || (c.Event->Kind & vcore::evMouseUp)) return;
   if (d.FriendStatusBar != nullptr) {
     d.FriendStatusBar->ScaleMode = 1;
@@ -441,6 +441,8 @@ void MoveDrag(TEditContext& c, std::uint32_t x0, std::uint32_t y0) {
   CPicture& d = *c.Document;
   SetStockCursor(d, kMoveCursor);
   WaitForDragStart(c, x0, y0);
+  // A key before the pointer moved: no drag, and the key goes on.
+  if (c.Event->Kind & vcore::evKeyboard) view::GiveBackKey(*c.Event);
   if (!IsMouse(*c.Event) || (c.Event->Kind & vcore::evMouseUp)) {
     SetStockCursor(d, kArrowCursor);
     return;
