@@ -133,6 +133,16 @@ class ChartWindowTest : public ::testing::Test {
     if (seconds_ > 0) Fill();
     return window;
   }
+  // The fed chart shown without its legend and tool bar, the cursor on
+  // the sample that many steps after the first.
+  void ShowWithTheCursor(int steps, INT x = 0) {
+    Feed();
+    chart.Content &= ~(kContentLegend | kContentToolBar);
+    Show(600, 400, x);
+    win->SetCursorShown(true);
+    win->Panel->CursorToFirst();
+    for (int k = 0; k < steps; ++k) win->Panel->CursorNext();
+  }
   CPlotArea* Area() { return win->Panel->PlotArea; }
 
   view::CBackground bg;
@@ -394,12 +404,7 @@ TEST_F(ChartWindowTest, NewDataInvalidatesFromThePendingTime) {
 // without a jump, a press 10 px away jumps to the nearest sample, a drag
 // past the plot's edge keeps the line inside.
 TEST_F(ChartWindowTest, CursorDragAndJump) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show();
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(20);
   const INT L = Area()->CursorLine();
   const double date = chart.Browse.CursorDate;
   // The area's coordinates in the top window.
@@ -440,12 +445,7 @@ TEST_F(ChartWindowTest, CursorDragAndJump) {
 // While the cursor is dragged, the value tip of the series under the
 // pointer stands beside the line, inside the screen even at its edge.
 TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show(600, 400, vcore::ScreenWidth - 330);
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 40; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(40, vcore::ScreenWidth - 330);
   const INT L = Area()->CursorLine();
   INT ox = 0, oy = 0;
   Area()->ConvertToAbs(ox, oy);
@@ -486,12 +486,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
 // it, reach the window in their order once the button is up: from the
 // drag itself and from the value tip that runs within it.
 TEST_F(ChartWindowTest, KeysTypedDuringTheCursorDragReachTheWindowAfterIt) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show();
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(20);
   INT ox = 0, oy = 0;
   Area()->ConvertToAbs(ox, oy);
   top->ConvertToRel(ox, oy);
@@ -920,12 +915,7 @@ TEST_F(ChartWindowTest, SplitterFreezesUnderAWindowInItsPlace) {
 // The value tip follows the pointer along the values in a loop of its
 // own; a move too far from the series ends it, and the drag goes on.
 TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show(600, 400, 100);
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(20, 100);
   const INT L = Area()->CursorLine();
   INT ox = 0, oy = 0;
   Area()->ConvertToAbs(ox, oy);
