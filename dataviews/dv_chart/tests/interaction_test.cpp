@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../instruments/vi_deview/tests/key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "chart_window.h"
 #include "dv_chart/dv_chart.h"
 #include "dv_chart/gr_dialogs.h"

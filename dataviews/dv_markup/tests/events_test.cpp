@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../instruments/vi_deview/tests/key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"

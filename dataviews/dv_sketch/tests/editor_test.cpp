@@ -9,7 +9,7 @@
 // button is held.
 #include "editor_fixture.h"
 
-#include "../../../instruments/vi_deview/tests/key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "../../../platform/views/tests/golden_files.h"
 
 #include <cstring>

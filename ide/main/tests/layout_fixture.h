@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../instruments/vi_deview/tests/key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "dv_note/textview.h"
 #include "ide_host.h"
 #include "qk_vinst/instrument.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../vi_deview/tests/key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "control_fixtures.h"
 #include "qk/cp1250.h"
 #include "drawlib/browser.h"

@@ -14,7 +14,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_dates.h"
 #include "chart_views.h"
-#include "key_log.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "qk/cp1250.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
@@ -552,12 +552,20 @@ TEST_F(ChartWindowTest, SplitterBarDraggedWithinItsLimits) {
   EXPECT_EQ(vtest::OpenWindow<vchtool::CCornerView>(&sp), nullptr);
   EXPECT_EQ(sp.GetSplit(), 300);
   EXPECT_EQ(win->Panel->Rect.w, 300);
-  // Past the second limit: the legend keeps 100 pixels.
+  // Past the second limit: the legend keeps 100 pixels. Keys typed while
+  // the bar is held reach the window after the release, in order.
+  views_test::CKeyLog log;
   vtest::RunWithSteps([&] { vtest::MousePress(top, ox + 303, oy + 200); },
                       {[&] { vtest::MouseMove(top, ox + 590, oy + 200, vcore::mbLeft); },
-                       [&] { vtest::MouseRelease(top, ox + 590, oy + 200); }});
+                       [&] {
+                         views_test::TypeLetter(top, 'Q');
+                         vtest::MouseRelease(top, ox + 590, oy + 200);
+                         views_test::TypeLetter(top, 'W');
+                       }});
   EXPECT_EQ(sp.GetSplit(), 600 - 6 - 100);
   EXPECT_EQ(win->Legend->Rect.w, 100);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+  EXPECT_EQ(log.Keys, "qw");
 }
 
 TEST_F(ChartWindowTest, TheCornerViewIsAGreyFaceInABlackFrame) {

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../../vi_deview/tests/key_log.h"
+#include "../../../../platform/views/tests/key_log.h"
 #include "draw_host_suite.h"
 #include "frame_fixtures.h"
 #include "golden_files.h"

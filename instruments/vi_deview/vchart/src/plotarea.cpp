@@ -49,7 +49,11 @@ INT Pixel(const CSeries& s, double value) { return s.YAxis != nullptr ? s.YAxis-
 bool NextHeldEvent(view::CView& holder, vcore::TEvent& event) {
   for (;;) {
     if (!holder.WaitForEvent(event) || view::Terminating()) return false;
-    if (event.Target == &holder) return true;
+    if (event.Target == &holder) {
+      if (!(event.Kind & vcore::evKeyboard)) return true;
+      view::GiveBackKey(event);
+      continue;
+    }
     if (event.Target != nullptr) event.Target->ReceiveEvent(&event);
   }
 }
@@ -576,10 +580,6 @@ void CPlotArea::Drag(vcore::TEvent* event) {
       // An event that ended the tip's own loop is this loop's next one.
       if (!pending && !NextHeldEvent(*this, e)) break;
       pending = false;
-      if (e.Kind & vcore::evKeyboard) {
-        view::GiveBackKey(e);
-        continue;
-      }
       if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
       if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
       const INT q = vertical ? e.Y : e.X();
@@ -658,10 +658,6 @@ bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended
   constexpr INT kTipReach = kSeriesNear + 1;
   bool pending = false;
   while (NextHeldEvent(*this, event)) {
-    if (event.Kind & vcore::evKeyboard) {
-      view::GiveBackKey(event);
-      continue;
-    }
     if (event.Kind == vcore::evMouseUp) {
       pending = true;
       break;
