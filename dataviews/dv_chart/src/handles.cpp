@@ -61,12 +61,17 @@ class CDragCapture {
 };
 
 // The next event of the drag: events for other handlers are delivered on
-// the way; FALSE when the loop ends without one.
+// the way and keys, which a drag has no use for, go back to the window
+// once it ends; FALSE when the loop ends without one.
 bool NextDragEvent(CGraphView& v, vcore::TEvent& e) {
   for (;;) {
     if (!v.WaitForEvent(e)) return false;
     if (e.Target != nullptr && e.Target != &v) {
       e.Target->ReceiveEvent(&e);
+      continue;
+    }
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
       continue;
     }
     return true;

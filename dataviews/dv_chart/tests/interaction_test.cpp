@@ -1,5 +1,5 @@
 // The graph view as a person and a containing table use it: the selection
-// handles, a drag, the right press, Delete and Ctrl+C by real input on a
+// handles, a drag (and the keys typed during it), the right press, Delete and Ctrl+C by real input on a
 // graph made through the DataView registry in a data window; the
 // container commands against the table engine's storage; the clipboard
 // between two views; the chart-type commands, the menus and tool boxes.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/key_log.h"
 #include "chart_window.h"
 #include "dv_chart/dv_chart.h"
 #include "dv_chart/gr_dialogs.h"
@@ -113,8 +114,9 @@ class Interaction : public dv_chart_test::ChartWindow {
     vtest::MouseRelease(win_, wx, wy, vcore::mbRight);
   }
   // A drag with the left button along the points: the press holds the
-  // view in its loop while the moves and the release arrive.
-  void DragAlong(std::vector<std::pair<std::int32_t, std::int32_t>> path) {
+  // view in its loop while the moves and the release arrive. With typing,
+  // Q is typed just before the release and W just after it.
+  void DragAlong(std::vector<std::pair<std::int32_t, std::int32_t>> path, bool typing = false) {
     std::vector<std::function<void()>> steps;
     for (std::size_t i = 1; i < path.size(); ++i) {
       const auto [x, y] = At(path[i].first, path[i].second);
@@ -122,7 +124,11 @@ class Interaction : public dv_chart_test::ChartWindow {
     }
     const auto [ex, ey] = At(path.back().first, path.back().second);
     bool done = false;
-    steps.push_back([this, ex, ey] { vtest::MouseRelease(win_, ex, ey); });
+    steps.push_back([this, ex, ey, typing] {
+      if (typing) views_test::TypeLetter(win_, 'Q');
+      vtest::MouseRelease(win_, ex, ey);
+      if (typing) views_test::TypeLetter(win_, 'W');
+    });
     steps.push_back([&done] { done = true; });
     const auto [sx, sy] = At(path.front().first, path.front().second);
     vtest::RunWithSteps(
@@ -248,6 +254,29 @@ TEST_F(Interaction, DraggingHandlesResizesAndTheMoveStaysInsideTheView) {
   DragAlong({{kept.x + 10, kept.y + 10}});
   EXPECT_EQ(g_->legendView->Rect.x, kept.x);
   EXPECT_TRUE(g_->Saved);
+}
+
+// Keys typed while the legend is dragged, before the release and after it,
+// reach the window in their order once the button is up: before the first
+// move and during the move.
+TEST_F(Interaction, KeysTypedDuringADragReachTheWindowAfterIt) {
+  const vcore::TRect legend = g_->legendView->Rect;
+  DoubleClickAt(legend.x + 10, legend.y + 10);
+  ASSERT_EQ(g_->selectedPart, dv_chart::ptLegend);
+  views_test::CKeyLog log;
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "during the move" : "before the first move");
+    log.Keys.clear();
+    const vcore::TRect at = g_->legendView->Rect;
+    if (moved)
+      DragAlong({{at.x + 10, at.y + 10}, {at.x - 10, at.y + 10}}, true);
+    else
+      DragAlong({{at.x + 10, at.y + 10}}, true);
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+    EXPECT_EQ(g_->legendView->Rect.x, at.x - (moved ? 20 : 0));
+  }
 }
 
 TEST_F(Interaction, DeleteRemovesTheSelectedTitleAndCtrlCCopies) {

@@ -492,6 +492,10 @@ std::uint32_t CHTMLViewer::DragSelect(std::int32_t px, std::int32_t py, std::uin
   BeginCaptureMouse();
   vcore::TEvent next;
   while (WaitForEvent(next)) {
+    if (next.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(next);
+      continue;
+    }
     const std::int32_t x = next.X(), y = next.Y;
     if (next.Kind == vcore::evMouseAuto) AutoScroll(x, y);
     if (next.Kind == vcore::evMouseMove && !moved)

@@ -1,5 +1,6 @@
 // The viewer's commands, keys and pointer in its data window: links
-// followed by the mouse, text selected by dragging and copied, back,
+// followed by the mouse, text selected by dragging and copied (and the
+// keys typed during the drag), back,
 // the font steps, the scrolling keys, stop and reload; searching and the
 // plain text of a range.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/key_log.h"
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
@@ -329,6 +331,34 @@ TEST_F(Events, DraggingSelectsAndCopiesWithLineEnds) {
   Drag(x0, y0, x1, y1);
   Settle(v_);
   EXPECT_NE(std::string::npos, Url().find("OTHER.HTM")) << Url();
+}
+
+// Keys typed while the text is dragged over, before the release and after
+// it, reach the window in their order once the button is up, and the drag
+// selects as without them. They come as the held mouse's input does, in
+// the viewer's queue.
+TEST_F(Events, KeysTypedDuringADragReachTheWindowAfterIt) {
+  Show(kLinks);
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(PointOf(OffsetOf("plain"), x0, y0));
+  ASSERT_TRUE(PointOf(OffsetOf("plain") + 3, x1, y1));
+  const auto type = [&](char capital) {
+    const std::uint32_t code = vcore::MakeKeyCode(std::uint32_t(capital), std::uint32_t(capital - 'A' + 'a'));
+    v_->MakeEvent(vcore::evKeyDown, code);
+    v_->MakeEvent(vcore::evKeyUp, code);
+  };
+  views_test::CKeyLog log;
+  v_->MakeEvent(vcore::evMouseMove, static_cast<std::uint32_t>(x1), y1);
+  type('Q');
+  v_->MakeEvent(vcore::evMouseUp, static_cast<std::uint32_t>(x1), y1, vcore::mbLeft);
+  type('W');
+  ToWindow(x0, y0);
+  Press(x0, y0);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+  EXPECT_EQ(log.Keys, "qw");
+  EXPECT_TRUE(v_->HasSelection);
+  EXPECT_EQ(OffsetOf("plain"), v_->SelStart);
+  EXPECT_EQ(OffsetOf("plain") + 3, v_->SelEnd);
 }
 
 TEST_F(Events, ADragFromALinkOntoTextOnlySelects) {

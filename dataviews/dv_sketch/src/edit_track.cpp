@@ -310,6 +310,10 @@ void DragSelected(TEditContext& c, std::uint8_t mode, std::uint32_t x0, std::uin
   };
   for (;;) {
     if (!NextEvent(c)) break;
+    if (c.Event->Kind & vcore::evKeyboard) {
+      view::GiveBackKey(*c.Event);
+      continue;
+    }
     if (IsMouse(*c.Event)) {
       GetDocPoint(c);
       SnapToGrid(c, c.PointX, c.PointY);
@@ -409,6 +413,8 @@ void HandleDrag(TEditContext& c, bool centred, std::uint32_t x0, std::uint32_t y
     return;
   }
   WaitForDragStart(c, x0, y0);
+  // A key before the pointer moved: no drag, and the key goes on.
+  if (c.Event->Kind & vcore::evKeyboard) view::GiveBackKey(*c.Event);
   if (!IsMouse(*c.Event) || (c.Event->Kind & vcore::evMouseUp)) return;
   if (d.FriendStatusBar != nullptr) {
     d.FriendStatusBar->ScaleMode = 1;
@@ -435,6 +441,8 @@ void MoveDrag(TEditContext& c, std::uint32_t x0, std::uint32_t y0) {
   CPicture& d = *c.Document;
   SetStockCursor(d, kMoveCursor);
   WaitForDragStart(c, x0, y0);
+  // A key before the pointer moved: no drag, and the key goes on.
+  if (c.Event->Kind & vcore::evKeyboard) view::GiveBackKey(*c.Event);
   if (!IsMouse(*c.Event) || (c.Event->Kind & vcore::evMouseUp)) {
     SetStockCursor(d, kArrowCursor);
     return;

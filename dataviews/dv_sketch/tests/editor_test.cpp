@@ -5,9 +5,11 @@
 // moving with and without the grid and the centre modifier, resizing by a
 // corner with the percentages shown, the drag threshold, scrolling while
 // the pointer is held outside, deleting a selection group, the commands of
-// a read-only drawing, and the hover cursors.
+// a read-only drawing, the hover cursors, and the keys typed while the
+// button is held.
 #include "editor_fixture.h"
 
+#include "../../../platform/views/tests/key_log.h"
 #include "../../../platform/views/tests/golden_files.h"
 
 #include <cstring>
@@ -254,6 +256,43 @@ TEST_F(Editor, MovesFollowThePointerTheGridAndTheCentreModifier) {
   Drag({{81, 80}, {90, 90}, {131, 111}});
   EXPECT_EQ(box->X, B(125));
   EXPECT_EQ(box->Y, B(75));
+}
+
+// Keys typed while the button is held, before the release and after it,
+// reach the window in their order once the button is up: during a move,
+// on the selection before the pointer moved (no move then), during a
+// resize by a handle and during a rubber band.
+TEST_F(Editor, KeysTypedDuringADragReachTheWindowAfterIt) {
+  CDrawingObject* box = AddBox(40, 40, 60, 60);
+  Click({41, 50});
+  ASSERT_EQ(pic_->Selected, box);
+  struct TCase {
+    const char* what;
+    std::vector<TPoint> path;  // the press, the moves, the release
+    std::uint32_t x, width;    // the box's afterwards
+  };
+  const TCase cases[] = {
+      {"a move", {{41, 50}, {51, 50}, {61, 50}}, B(60), 60},
+      {"before the move starts", {{61, 50}}, B(60), 60},
+      {"a resize", {{120, 100}, {140, 110}, {160, 120}}, B(60), 81},
+      {"a rubber band", {{300, 300}, {320, 320}, {340, 340}}, B(60), 81},
+  };
+  views_test::CKeyLog log;
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    log.Keys.clear();
+    std::vector<std::function<void()>> steps;
+    for (std::size_t i = 1; i < k.path.size(); ++i) steps.push_back(Move(k.path[i]));
+    steps.push_back([&] { views_test::TypeLetter(win_, 'Q'); });
+    steps.push_back(Release(k.path.back()));
+    steps.push_back([&] { views_test::TypeLetter(win_, 'W'); });
+    Script(Press(k.path.front()), std::move(steps));
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+    EXPECT_EQ(box->X, k.x);
+    EXPECT_EQ(box->Width, k.width);
+  }
 }
 
 TEST_F(Editor, ACornerHandleResizesAndTheBarShowsThePercentages) {

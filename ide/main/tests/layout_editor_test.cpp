@@ -2,9 +2,9 @@
 // area with its grid, guide lines and selection frame (pictures with
 // "show grid up" on and off), moving and resizing with the mouse and the
 // arrow keys (snapped to the grid, the source written again), clicks and
-// rubber bands, a locked instrument, drops of the drag record's kinds and
-// the repaint requests of other threads; and the frame's and the
-// snapping's rules on their own.
+// rubber bands, the keys typed during a drag, a locked instrument, drops
+// of the drag record's kinds and the repaint requests of other threads;
+// and the frame's and the snapping's rules on their own.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -289,6 +289,41 @@ TEST_F(LayoutEditor, RubberBandWithAndWithoutCtrl) {
     names += std::string(static_cast<qke_com::CInstrBListElem*>(e)->Instrument->Name.Text) + " ";
   ASSERT_EQ(1u, editor->Frame->Count()) << names;
   EXPECT_EQ(Named("main"), editor->Frame->OnlySelected());
+}
+
+// Keys typed while the button is held, before the release and after it,
+// reach the window in their order once the button is up, and each drag
+// does what it does without them: a move of the selection, a rubber band,
+// a guide line pulled from its template.
+TEST_F(LayoutEditor, KeysTypedDuringADragReachTheWindowAfterIt) {
+  CInstrument* meter = Named("level_meter");
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  const std::size_t lines = ide->LayoutSettings.Lines().size();
+  struct TCase {
+    const char* what;
+    INT x, y;
+    std::vector<std::pair<INT, INT>> path;
+    std::function<bool()> done;
+  };
+  const TCase cases[] = {
+      {"a move", cx, cy, {{cx + 10, cy + 5}, {cx + 23, cy + 17}},
+       [&] { return SameRect(TRect{35, 60, 110, 180}, InArea(meter)); }},
+      {"a rubber band", 200, 250, {{150, 200}, {5, 35}}, [&] { return editor->Frame->Count() == 2; }},
+      {"a guide line", 100, 0, {{100, 10}, {100, 60}},
+       [&] { return ide->LayoutSettings.Lines().size() == lines + 1; }},
+  };
+  views_test::CKeyLog log;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Keys.clear();
+    Drag(c.x, c.y, c.path, 0, true);
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+    EXPECT_TRUE(c.done());
+  }
 }
 
 TEST_F(LayoutEditor, ALockedInstrumentIsNeverSelected) {

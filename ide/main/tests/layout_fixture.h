@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/key_log.h"
 #include "dv_note/textview.h"
 #include "ide_host.h"
 #include "qk_vinst/instrument.h"
@@ -103,11 +104,16 @@ class LayoutEditor : public ::testing::Test {
     host.Settle();
   }
   // A press whose tracking loop takes the moves and the release that follow.
-  void Drag(INT x, INT y, std::vector<std::pair<INT, INT>> path, std::uint32_t mods = 0) {
+  // With typing, Q is typed just before the release and W just after it.
+  void Drag(INT x, INT y, std::vector<std::pair<INT, INT>> path, std::uint32_t mods = 0, bool typing = false) {
     std::vector<std::function<void()>> steps;
     for (auto [px, py] : path) steps.push_back([=, this] { Move(px, py, mods); });
     const auto [ex, ey] = path.back();
-    steps.push_back([=, this] { Release(ex, ey, mods); });
+    steps.push_back([=, this] {
+      if (typing) views_test::TypeLetter(ide, 'Q');
+      Release(ex, ey, mods);
+      if (typing) views_test::TypeLetter(ide, 'W');
+    });
     vtest::RunWithSteps([&] { Press(x, y, mods); }, steps);
     host.Settle();
   }

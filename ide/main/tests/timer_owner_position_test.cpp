@@ -6,7 +6,8 @@
 // an event hook, which also stands in for a view that answers a timer),
 // the values following the answers for a panel and for the background,
 // and a release over a place that answers nothing giving back the values
-// shown before the drag. A right press starts nothing.
+// shown before the drag; the keys typed during the drag reaching the
+// wizard after it. A right press starts nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -329,6 +330,41 @@ TEST_F(TimerOwnerPosition, TheDragFollowsTheAnswersAndANothingPlaceGivesBackTheS
   // Nobody answers: the values from before the drag, kept by the release.
   EXPECT_EQ(before, during[4]);
   EXPECT_EQ(before, released);
+}
+
+// Keys typed while the picker is dragged, before the release and after
+// it, reach the wizard in their order once the button is up.
+TEST_F(TimerOwnerPosition, KeysTypedDuringTheDragReachTheWizardAfterIt) {
+  const TRect d = InArea(Named("detail"));
+  views_test::CKeyLog log;
+  std::string keys;
+  TShown during;
+  Run({
+      [&](qk_wiz::CWizard& w, CTimerOwnerPositionView& p) {
+        MoveAside(w);
+        INT pickerX = 0, pickerY = 0, overX = 0, overY = 0;
+        InTop(*p.targetPicker, p.targetPicker->Rect.w / 2, p.targetPicker->Rect.h / 2, pickerX, pickerY);
+        At(d.x + 51, d.y + 150, overX, overY);  // over the panel "detail"
+        InWizard(w, overX, overY);
+        const std::size_t ran = vtest::RunWithSteps(
+            [&] { vtest::MousePress(&w, pickerX, pickerY, vcore::mbLeft); },
+            {[&] { vtest::MouseMove(&w, overX, overY, vcore::mbLeft); },
+             [&] {
+               during = Shown(p);
+               views_test::TypeLetter(&w, 'Q');
+               vtest::MouseRelease(&w, overX, overY, vcore::mbLeft);
+               views_test::TypeLetter(&w, 'W');
+             }},
+            [] { return !vcore::EventPresent(); });
+        EXPECT_EQ(2u, ran);
+        EXPECT_EQ(nullptr, view::MouseCapture());
+        EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+        keys = log.Keys;
+        Cancel(w);
+      },
+  });
+  EXPECT_EQ("qw", keys);
+  EXPECT_EQ("detail", during.owner) << "the drag ran";
 }
 
 }  // namespace timer_owner_position_tests

@@ -1,6 +1,6 @@
 // The drawing tab in a window: its tool palette, merged menus and tool bar,
 // the zoom combo, the attribute panel and colour strip driven by real
-// clicks and keys, the key table, the objects moved between the held
+// clicks and keys, the keys typed during the drags, the key table, the objects moved between the held
 // instrument and the editor, the library palette window of command 6050,
 // and the tab's picture with a selection against its golden.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/key_log.h"
 #include "control_fixtures.h"
 #include "qk/cp1250.h"
 #include "drawlib/browser.h"
@@ -436,6 +437,65 @@ TEST_F(DrawingTab, ColourStripScrolls) {
 
 // The key table reaches the editor as its commands: Ctrl+A, Ctrl+G, Ctrl+D
 // and Ctrl+U on the editor's objects; every key word of the table maps.
+// Keys typed while the button is held, before the release and after it,
+// reach the window in their order once the button is up, and each drag
+// does what it does without them: a rubber band, a move of the selection,
+// a guideline pulled from the left strip, the colour strip swept over.
+TEST_F(DrawingTab, KeysTypedDuringADragReachTheWindowAfterIt) {
+  TwoBoxes();
+  SelectFirst();
+  Editor().ViewOptions |= vi_cnvsi::kOptGuides;
+  TRect start;
+  First()->GetBounds(start);
+  vi_cnvsi::CColorStrip& strip = *pane->Strip;
+  const INT cell = strip.Frame + 2 * vi_cnvsi::kStripCell + 4 * vi_cnvsi::kStripCell + 8;
+  const auto ink = [&] {
+    DWORD c = 0;
+    First()->Attributes->GetColor(vi_cnvso::kKindInk, c);
+    return c;
+  };
+  struct TCase {
+    const char* what;
+    view::CView& view;
+    INT x0, y0, x1, y1;  // the press and the move with the release
+    std::function<bool()> done;
+  };
+  const TCase cases[] = {
+      {"a rubber band", Editor(), 200, 200, 240, 240, [&] { return Editor().Selection == nullptr; }},
+      {"a move", Editor(), 40, 40, 50, 50,
+       [&] {
+         TRect now;
+         First()->GetBounds(now);
+         return Editor().Selection == First() && now.x == start.x + 10;
+       }},
+      {"a guideline", Editor(), 1, 150, 70, 150, [&] { return Editor().Guidelines.count == 1; }},
+      {"the colour strip", strip, cell, strip.Rect.h / 2, cell + vi_cnvsi::kStripCell, strip.Rect.h / 2,
+       [&] { return ink() == strip.Colors[5]; }},
+  };
+  views_test::CKeyLog log;
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (&k.view == &strip) SelectFirst();
+    log.Keys.clear();
+    INT x0 = k.x0, y0 = k.y0, x1 = k.x1, y1 = k.y1;
+    host->At(k.view, x0, y0);
+    host->At(k.view, x1, y1);
+    const std::size_t ran = vtest::RunWithSteps(
+        [&] { vtest::MousePress(&host->win, x0, y0, vcore::mbLeft, 0); },
+        {[&] { vtest::MouseMove(&host->win, x1, y1, vcore::mbLeft); },
+         [&] {
+           views_test::TypeLetter(&host->win, 'Q');
+           vtest::MouseRelease(&host->win, x1, y1, vcore::mbLeft, 0);
+           views_test::TypeLetter(&host->win, 'W');
+         }});
+    EXPECT_EQ(ran, 2u) << "the press holds the view in its loop";
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+    EXPECT_TRUE(k.done());
+  }
+}
+
 TEST_F(DrawingTab, KeysBecomeEditorCommands) {
   const struct {
     DWORD key, command;

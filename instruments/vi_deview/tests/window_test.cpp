@@ -2,7 +2,8 @@
 // synthetic signal: the plot bands, the series near a point, the strip of
 // a time range, the panel's layout, the reload request of a shrink, the
 // browsing answers with their data requests, the cursor drag and jump
-// through scripted mouse input, the legend's place and the tool box.
+// through scripted mouse input (with the keys typed meanwhile), the
+// legend's place and the tool box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_dates.h"
 #include "chart_views.h"
+#include "../../../platform/views/tests/key_log.h"
 #include "qk/cp1250.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
@@ -130,6 +132,16 @@ class ChartWindowTest : public ::testing::Test {
     win = window;
     if (seconds_ > 0) Fill();
     return window;
+  }
+  // The fed chart shown without its legend and tool bar, the cursor on
+  // the sample that many steps after the first.
+  void ShowWithTheCursor(int steps, INT x = 0) {
+    Feed();
+    chart.Content &= ~(kContentLegend | kContentToolBar);
+    Show(600, 400, x);
+    win->SetCursorShown(true);
+    win->Panel->CursorToFirst();
+    for (int k = 0; k < steps; ++k) win->Panel->CursorNext();
   }
   CPlotArea* Area() { return win->Panel->PlotArea; }
 
@@ -392,12 +404,7 @@ TEST_F(ChartWindowTest, NewDataInvalidatesFromThePendingTime) {
 // without a jump, a press 10 px away jumps to the nearest sample, a drag
 // past the plot's edge keeps the line inside.
 TEST_F(ChartWindowTest, CursorDragAndJump) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show();
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(20);
   const INT L = Area()->CursorLine();
   const double date = chart.Browse.CursorDate;
   // The area's coordinates in the top window.
@@ -438,12 +445,7 @@ TEST_F(ChartWindowTest, CursorDragAndJump) {
 // While the cursor is dragged, the value tip of the series under the
 // pointer stands beside the line, inside the screen even at its edge.
 TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show(600, 400, vcore::ScreenWidth - 330);
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 40; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(40, vcore::ScreenWidth - 330);
   const INT L = Area()->CursorLine();
   INT ox = 0, oy = 0;
   Area()->ConvertToAbs(ox, oy);
@@ -478,6 +480,38 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   EXPECT_GT(lineX + tipRect.w, vcore::ScreenWidth);
   EXPECT_LT(tipRect.x, lineX);
   EXPECT_EQ(vtest::OpenWindow<CCursorTip>(&bg), nullptr) << "the tip goes with the release";
+}
+
+// Keys typed while the cursor is dragged, before the release and after
+// it, reach the window in their order once the button is up: from the
+// drag itself and from the value tip that runs within it.
+TEST_F(ChartWindowTest, KeysTypedDuringTheCursorDragReachTheWindowAfterIt) {
+  ShowWithTheCursor(20);
+  INT ox = 0, oy = 0;
+  Area()->ConvertToAbs(ox, oy);
+  top->ConvertToRel(ox, oy);
+  views_test::CKeyLog log;
+  for (const bool overSeries : {false, true}) {
+    SCOPED_TRACE(overSeries ? "in the value tip" : "in the drag");
+    log.Keys.clear();
+    const INT L = Area()->CursorLine(), y = Area()->Rect.h / 2;
+    bool tipShown = false;
+    std::vector<std::function<void()>> steps;
+    if (overSeries)
+      steps.push_back(
+          [&] { vtest::MouseMove(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel, vcore::mbLeft); });
+    steps.push_back([&] {
+      if (const CCursorTip* tip = vtest::OpenWindow<CCursorTip>(&bg)) tipShown = tip->IsVisible();
+      views_test::TypeLetter(top, 'Q');
+      vtest::MouseRelease(top, ox + Area()->CursorLine(), oy + y);
+      views_test::TypeLetter(top, 'W');
+    });
+    vtest::RunWithSteps([&] { vtest::MousePress(top, ox + L + 1, oy + y); }, steps);
+    EXPECT_EQ(tipShown, overSeries);
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+  }
 }
 
 TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {
@@ -518,12 +552,20 @@ TEST_F(ChartWindowTest, SplitterBarDraggedWithinItsLimits) {
   EXPECT_EQ(vtest::OpenWindow<vchtool::CCornerView>(&sp), nullptr);
   EXPECT_EQ(sp.GetSplit(), 300);
   EXPECT_EQ(win->Panel->Rect.w, 300);
-  // Past the second limit: the legend keeps 100 pixels.
+  // Past the second limit: the legend keeps 100 pixels. Keys typed while
+  // the bar is held reach the window after the release, in order.
+  views_test::CKeyLog log;
   vtest::RunWithSteps([&] { vtest::MousePress(top, ox + 303, oy + 200); },
                       {[&] { vtest::MouseMove(top, ox + 590, oy + 200, vcore::mbLeft); },
-                       [&] { vtest::MouseRelease(top, ox + 590, oy + 200); }});
+                       [&] {
+                         views_test::TypeLetter(top, 'Q');
+                         vtest::MouseRelease(top, ox + 590, oy + 200);
+                         views_test::TypeLetter(top, 'W');
+                       }});
   EXPECT_EQ(sp.GetSplit(), 600 - 6 - 100);
   EXPECT_EQ(win->Legend->Rect.w, 100);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+  EXPECT_EQ(log.Keys, "qw");
 }
 
 TEST_F(ChartWindowTest, TheCornerViewIsAGreyFaceInABlackFrame) {
@@ -881,12 +923,7 @@ TEST_F(ChartWindowTest, SplitterFreezesUnderAWindowInItsPlace) {
 // The value tip follows the pointer along the values in a loop of its
 // own; a move too far from the series ends it, and the drag goes on.
 TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
-  Feed();
-  chart.Content &= ~(kContentLegend | kContentToolBar);
-  Show(600, 400, 100);
-  win->SetCursorShown(true);
-  win->Panel->CursorToFirst();
-  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  ShowWithTheCursor(20, 100);
   const INT L = Area()->CursorLine();
   INT ox = 0, oy = 0;
   Area()->ConvertToAbs(ox, oy);

@@ -132,14 +132,19 @@ void CGridView::DragLine(CGuideLine* line, INT startX, INT startY) {
       continue;
     }
     INT x = lastX, y = lastY;
-    if (e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
+    if (e.Kind & vcore::evKeyboard) {
+      // The arrows step the line; the user's other keys go back to the window.
       const std::uint32_t vk = vcore::KeyVirtual(e.Code);
+      if (vk < vcore::VK_LEFT || vk > vcore::VK_DOWN) {
+        view::GiveBackKey(e);
+        continue;
+      }
+      if (!(e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat))) continue;
       const INT step = (e.Code & vcore::kcCtrl) ? qke_zoom::kCtrlStepFactor : 1;
       if (vk == vcore::VK_LEFT) x -= step;
       else if (vk == vcore::VK_RIGHT) x += step;
       else if (vk == vcore::VK_UP) y -= step;
       else if (vk == vcore::VK_DOWN) y += step;
-      else continue;
       INT mx = 0, my = 0;
       vcore::GetMouseXY(mx, my);
       vcore::SetMouseXY(mx + x - lastX, my + y - lastY);

@@ -273,6 +273,10 @@ void CLayoutEditor::RubberBand(INT x, INT y, CInstrument* under, bool shift, boo
       if (e.Target != nullptr) e.Target->ReceiveEvent(&e);
       continue;
     }
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
+      continue;
+    }
     if (e.Kind == vcore::evMouseUp) break;
     if (e.Kind != vcore::evMouseMove) continue;
     const INT px = e.X() - WorkArea->Rect.x, py = e.Y - WorkArea->Rect.y;

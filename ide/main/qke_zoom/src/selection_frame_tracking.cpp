@@ -26,10 +26,13 @@ namespace {
 constexpr std::uint32_t kArrowFirst = vcore::VK_LEFT;
 constexpr std::uint32_t kArrowLast = vcore::VK_DOWN;
 // Key codes carry Shift, Ctrl and Alt in bits 16 to 18.
-bool IsArrow(const vcore::TEvent& e) {
-  if (!(e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat))) return false;
-  const std::uint32_t vk = vcore::KeyVirtual(e.Code);
+bool IsArrowKey(std::uint32_t code) {
+  const std::uint32_t vk = vcore::KeyVirtual(code);
   return vk >= kArrowFirst && vk <= kArrowLast;
+}
+// The press or repeat of an arrow.
+bool IsArrow(const vcore::TEvent& e) {
+  return (e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) && IsArrowKey(e.Code);
 }
 
 }  // namespace
@@ -242,6 +245,11 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
         INT x = 0, y = 0;
         t.KeyStep(e, true, x, y, xs, ys);
         t.Step(x, y, 0, false, xs, ys);
+        continue;
+      }
+      // Other keys go on to the window (an arrow's release is the drag's).
+      if ((e.Kind & vcore::evKeyboard) && !IsArrowKey(e.Code)) {
+        view::GiveBackKey(e);
         continue;
       }
       if (!(e.Kind & vcore::evMouse)) continue;

@@ -252,6 +252,10 @@ void CTimerOwnerPositionView::DragTarget() {
       if (e.Target != nullptr) e.Target->ReceiveEvent(&e);
       continue;
     }
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
+      continue;
+    }
     if (e.Kind == vcore::evMouseUp && (e.Button() & vcore::mbLeft)) break;
     if (e.Kind != vcore::evMouseAuto && e.Kind != vcore::evMouseMove) continue;
     if (previous) {

@@ -3,7 +3,8 @@
 // sequencer writes, with its pictures after two activations and the area
 // each activation invalidated; the back buffer and the direct path;
 // blinking with OnBlink at two rates; clicks, selection, the cursor over
-// objects and the modal tracking with scripted input; denied access; and
+// objects and the modal tracking with scripted input (the keys typed
+// meanwhile reaching the window after it); denied access; and
 // a failing event procedure that stops the application.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../../../platform/views/tests/key_log.h"
 #include "draw_host_suite.h"
 #include "frame_fixtures.h"
 #include "golden_files.h"
@@ -249,6 +251,25 @@ TEST_F(DrawRun, ClicksSelectAndTrackTheMouseInZoomedCoordinates) {
                                       "OnObjectSelect selected true", "OnObjectClick 1", "OnModalMouseMove x 20",
                                       "OnModalMouseMove y 14", "OnModalMouseMove x 24", "OnModalMouseMove y 18"}));
   EXPECT_EQ(view::MouseCapture(), nullptr);
+  // Keys typed while it tracks, before the release and after it, reach
+  // the window in their order once the button is up.
+  {
+    views_test::CKeyLog log;
+    mark = Host()->DebugLines.size();
+    EXPECT_EQ(vtest::RunWithSteps([&] { Press(d, 30, 20); },
+                                  {[&] { Move(d, 12, 9, vcore::mbLeft); },
+                                   [&] {
+                                     views_test::TypeLetter(scene_, 'Q');
+                                     Release(d, 12, 9);
+                                     views_test::TypeLetter(scene_, 'W');
+                                   }}),
+              2u);
+    EXPECT_EQ(view::MouseCapture(), nullptr);
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return log.Keys.size() >= 2; })) << log.Keys;
+    EXPECT_EQ(log.Keys, "qw");
+    EXPECT_EQ(LinesSince(*Host(), mark, "OnModalMouseMove"),
+              (std::vector<std::string>{"OnModalMouseMove x 24", "OnModalMouseMove y 18"}));
+  }
   // Without access the click is swallowed; with it, it reaches the event.
   vi_cnvs::CDraw* locked = Draw("locked");
   ASSERT_NE(locked, nullptr);

@@ -178,6 +178,10 @@ void CDraw::TrackMouse() {
       CInstrument::ReceiveEvent(&e);
       return;
     }
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
+      continue;
+    }
     if (e.Kind != vcore::evMouseMove) continue;
     const INT x = e.X(), y = e.Y;
     if (moved && x == lastX && y == lastY) continue;

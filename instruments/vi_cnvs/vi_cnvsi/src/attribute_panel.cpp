@@ -442,6 +442,10 @@ void CColorStrip::TrackPress(const vcore::TEvent& press) {
     vcore::TEvent e;
     if (!WaitForEvent(e, kStripTrackWaitMs)) break;
     if (e.Target != this) continue;
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
+      continue;
+    }
     if (e.Kind == vcore::evMouseUp && (e.Button() & button)) break;
     if (e.Kind != vcore::evMouseMove) continue;
     const INT i = IndexAt(e.X());

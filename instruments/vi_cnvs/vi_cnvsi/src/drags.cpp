@@ -250,6 +250,13 @@ void CDrawingEditor::DragObject(INT mode, INT x, INT y) {
     vcore::TEvent e;
     if (!WaitForEvent(e, kDragWaitMs)) break;
     SetCursorState(CursorState);
+    // The arrows step the drag; the user's other keys go back to the window.
+    if (e.Target == this && (e.Kind & vcore::evKeyboard) &&
+        (vcore::KeyVirtual(e.Code) < vcore::VK_LEFT ||
+         vcore::KeyVirtual(e.Code) > vcore::VK_DOWN)) {
+      view::GiveBackKey(e);
+      continue;
+    }
     const bool mouse = (e.Kind & vcore::evMouse) != 0 && e.Target == this;
     const bool key = e.Kind == vcore::evKeyDown;
     if (!mouse && !key) continue;
@@ -352,7 +359,6 @@ void CDrawingEditor::DragObject(INT mode, INT x, INT y) {
     }
     if (release) break;
   }
-  view::QueueCapturedInput(false);
   EndCaptureMouse();
   XorSegment(o, out, false);
   XorHandle(o, out, false);

@@ -80,7 +80,12 @@ bool CDrawingEditor::DragGuideline(CGuideline* guideline, INT x, INT y, bool& mo
   for (;;) {
     vcore::TEvent e;
     if (!WaitForEvent(e, kGuideWaitMs)) break;
-    if (!(e.Kind & vcore::evMouse) || e.Target != this) continue;
+    if (e.Target != this) continue;
+    if (e.Kind & vcore::evKeyboard) {
+      view::GiveBackKey(e);
+      continue;
+    }
+    if (!(e.Kind & vcore::evMouse)) continue;
     cx = e.X();
     cy = e.Y;
     if (e.Kind == vcore::evMouseMove && !moved &&
@@ -97,7 +102,6 @@ bool CDrawingEditor::DragGuideline(CGuideline* guideline, INT x, INT y, bool& mo
     }
     if (e.Kind == vcore::evMouseUp && (e.Button() & vcore::mbLeft)) break;
   }
-  view::QueueCapturedInput(false);
   EndCaptureMouse();
   XorGuideline(*guideline, at);
   // Dropped outside the visible area: the guideline goes away.

@@ -372,6 +372,13 @@ bool CDrawingEditor::TrackFrame(INT x, INT y, const char* caption, TRect& band, 
     vcore::TEvent e;
     if (!WaitForEvent(e, 60000)) break;
     if (e.Target != this && !(e.Kind & vcore::evKeyboard)) continue;
+    // The arrows step the band; the user's other keys go back to the window.
+    if (e.Target == this && (e.Kind & vcore::evKeyboard) &&
+        (vcore::KeyVirtual(e.Code) < vcore::VK_LEFT ||
+         vcore::KeyVirtual(e.Code) > vcore::VK_DOWN)) {
+      view::GiveBackKey(e);
+      continue;
+    }
     INT nx = cx, ny = cy;
     bool key = false, release = false;
     if (e.Kind == vcore::evMouseMove || e.Kind == vcore::evMouseUp) {
@@ -414,7 +421,6 @@ bool CDrawingEditor::TrackFrame(INT x, INT y, const char* caption, TRect& band, 
     }
     if (release) break;
   }
-  view::QueueCapturedInput(false);
   EndCaptureMouse();
   DrawBand(x, y, cx, cy);
   SetStatusMessage("");

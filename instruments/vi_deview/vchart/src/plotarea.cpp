@@ -49,7 +49,11 @@ INT Pixel(const CSeries& s, double value) { return s.YAxis != nullptr ? s.YAxis-
 bool NextHeldEvent(view::CView& holder, vcore::TEvent& event) {
   for (;;) {
     if (!holder.WaitForEvent(event) || view::Terminating()) return false;
-    if (event.Target == &holder) return true;
+    if (event.Target == &holder) {
+      if (!(event.Kind & vcore::evKeyboard)) return true;
+      view::GiveBackKey(event);
+      continue;
+    }
     if (event.Target != nullptr) event.Target->ReceiveEvent(&event);
   }
 }

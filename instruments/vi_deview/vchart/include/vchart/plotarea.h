@@ -140,8 +140,10 @@ class CPlotArea : public view::CDBNodeView {
 
 // The next input of a view that holds the mouse in a loop of its own
 // (after BeginCaptureMouse and view::QueueCapturedInput): events for other
-// targets are handed to them on the way; FALSE when the loop must end
-// (the application ends).
+// targets are handed to them on the way, and its keys, which such a loop
+// has no use for, go back to the window once the capture ends
+// (view::GiveBackKey); FALSE when the loop must end (the application
+// ends).
 bool NextHeldEvent(view::CView& holder, vcore::TEvent& event);
 
 // The strip of w x h that a time range covers (see CPlotArea::TimeRangeRect).
