@@ -72,10 +72,14 @@ namespace fs = std::filesystem;
 inline constexpr int kWaitMs = 60000;
 // How soon a program reacts to a stop (a signal, its time limit, the
 // click that ends it): every window of it is gone by then (times the time
-// scale). Its exit after that runs the sanitizers' checks, which take
-// their time on a loaded machine, so the end itself is waited for with
-// the bound of a start.
-inline constexpr int kReactMs = 2000;
+// scale). The windows of the sanitizer build go some 300 ms after a stop
+// on a quiet machine, and took over 2 s in a run of three test jobs a
+// core whose load average stayed below the cores' count (so the time
+// scale stayed 1); a program that does not react keeps them for good.
+// Its exit after that runs the sanitizers' checks, which take their time
+// on a loaded machine, so the end itself is waited for with the bound of
+// a start.
+inline constexpr int kReactMs = 5000;
 
 // Polls done() every 20 ms until it answers true (true) or ms times the
 // time scale have passed (false).

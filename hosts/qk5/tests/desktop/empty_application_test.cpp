@@ -2,7 +2,7 @@
 // fails, standard error gives the error, the box "Chyba překladu" names it
 // above the count of errors (two lines of text, not the count alone), a
 // mouse click on its OK answers it, with and without a window manager,
-// and the host ends with exit code 1 within two seconds of the click.
+// and the host ends with exit code 1 within the reaction time of the click.
 #include <fstream>
 
 #include "screen.h"

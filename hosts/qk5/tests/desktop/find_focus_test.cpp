@@ -77,7 +77,7 @@ void FindFocus::FindEndDriver(bool enter) {
 }
 
 // SIGTERM while the dialog is open: the dialog answers as its cancel and
-// the environment closes as its close box does, within two seconds.
+// the environment closes as its close box does, within the reaction time.
 TEST_P(FindFocus, SigtermWhileTheDialogIsOpenEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
   desktop::CProgram& qk5 = *Qk5;
@@ -90,7 +90,7 @@ TEST_P(FindFocus, SigtermWhileTheDialogIsOpenEndsTheProgram) {
     return false;
   })) << "no Find dialog";
   qk5.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), 2000));
+  EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 

@@ -2,7 +2,7 @@
 // the plant, its window is found by name and process, takes real clicks
 // and keys, is resized and pictured from outside, a wait for a window that
 // does not come names the windows it saw, and SIGTERM ends it with exit
-// code 0 within two seconds; a negative check ends when what must not
+// code 0 within the reaction time; a negative check ends when what must not
 // happen shows; the keyboard map has keys for the Czech letters.
 #include <signal.h>
 

@@ -6,7 +6,7 @@
 // last one makes the application, and the summary's OK closes the wizard;
 // the environment then shows the new application, whose file exists. No
 // page's text runs on past the window's right edge. SIGTERM while the
-// summary shows ends the environment within two seconds.
+// summary shows ends the environment within the reaction time.
 #include <signal.h>
 
 #include "screen.h"

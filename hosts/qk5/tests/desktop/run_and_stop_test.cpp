@@ -33,11 +33,11 @@ TEST_P(RunAndStop, F5RestoreShiftF5AndSigterm) {
   ASSERT_TRUE(X.Activate(main));
   ASSERT_TRUE(X.Click(at.X + 600, at.Y + 500));
   ASSERT_TRUE(desktop_test::KeysStopTheRun(X, qk5, "shift+F5"));
-  // SIGTERM: the window is gone within two seconds, the program ends with
+  // SIGTERM: the window is gone within the reaction time, the program ends with
   // exit code 0 (after the sanitizers' exit checks, which take their time
   // on a loaded machine).
   qk5.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), desktop::kReactMs));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 

@@ -1,6 +1,6 @@
 // A message box shown while the environment opens its file (here a file
 // that does not exist) does not hold the program: the time limit and
-// SIGTERM end it within two seconds, the box answering as its close box;
+// SIGTERM end it within the reaction time, the box answering as its close box;
 // a mouse click on its OK answers it.
 #include <signal.h>
 

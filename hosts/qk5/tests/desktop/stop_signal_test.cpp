@@ -1,5 +1,5 @@
 // A stop signal never drops an edit: the environment with an unsaved edit
-// of its source gets SIGTERM, ends within two seconds without asking, and
+// of its source gets SIGTERM, ends within the reaction time without asking, and
 // the edit is kept in the recovery file beside the source, which standard
 // error names; the source file itself stays as it was.
 #include <signal.h>

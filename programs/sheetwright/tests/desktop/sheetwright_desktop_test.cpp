@@ -335,7 +335,7 @@ TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
   }
 }
 
-// SIGTERM with an unsaved edit: the program ends within two seconds, the
+// SIGTERM with an unsaved edit: the program ends within the reaction time, the
 // edit kept in the recovery file beside the table, which standard error
 // names; the table's own file stays as it was.
 TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
