@@ -475,11 +475,14 @@ TEST_F(SolidButtons, TheMonostableFallsBackAfterItsTime) {
   vi_solidbut::CGLButton* bm = Button("bm");
   ASSERT_NE(bm, nullptr);
   EXPECT_EQ(bm->monoTime, 2000u);
+  // Counted from before the press: the time runs from the release, which
+  // a slow machine handles some time after it (the timer may end up to 5 %
+  // early).
+  const auto pressed = std::chrono::steady_clock::now();
   Click(bm);
   ASSERT_TRUE(bm->Value);
-  const auto released = std::chrono::steady_clock::now();
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return !bm->Value; }, 30000));
-  const auto held = std::chrono::steady_clock::now() - released;
+  const auto held = std::chrono::steady_clock::now() - pressed;
   EXPECT_GE(held, std::chrono::milliseconds(1900));
   EXPECT_FALSE(Element(bm));
 }
