@@ -65,9 +65,13 @@ bool CImportedModule::ReadSelfPositional(DWORD high, char* msg) {
     if (ok) {
       const std::string_view w = t.Kind == vtape::tkIdentifier ? std::string_view(t.Text) : std::string_view();
       if (w == "scope") {
-        ok = ReadScopeAttribute(high, msg, true, false, true, Scope);
+        DWORD scope = Scope;
+        ok = ReadScopeAttribute(high, msg, true, false, true, scope);
+        Scope = scope;
       } else if (w == "required") {
-        ok = ReadRequiredAttribute(high, msg, true, Scope);
+        DWORD scope = Scope;
+        ok = ReadRequiredAttribute(high, msg, true, scope);
+        Scope = scope;
       } else if (w == "server") {
         if (!(Scope & qk_attr::sfScopeImported)) {
           Warn(c, qk_err_::_Undefined_scope_assuming_remote);

@@ -495,7 +495,7 @@ bool CDataElement::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWOR
 
 DWORD CDataElement::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index, DWORD attribute) {
   CDataElementSection* section = DataSection();
-  const DWORD scope = section ? section->Scope : 0;
+  const DWORD scope = section ? section->Scope.load() : 0;
   const bool flowOn = (StateFlags & sfDataFlowOn) != 0;
   CRemoteSectionLink* remote = section && flowOn ? section->PRemoteSection : nullptr;
   char text[kAttributeTextHigh + 1] = "";

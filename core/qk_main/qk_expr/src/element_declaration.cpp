@@ -423,7 +423,10 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
   switch (attribute) {
     case atScope: {
       if (section == nullptr) return 0;
-      if (!section->ReadScopeAttribute(high, msg, true, false, false, section->Scope)) return 0;
+      DWORD scope = section->Scope;
+      const bool read = section->ReadScopeAttribute(high, msg, true, false, false, scope);
+      section->Scope = scope;
+      if (!read) return 0;
       if (section->Scope & qk_attr::sfScopeImported) {
         section->Kind |= dkRemote;
         if (section->Scope & qk_attr::sfScopeShared) {
@@ -456,11 +459,15 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       return given();
     }
     case atImportance:
-      if (section == nullptr || !section->ReadImportanceAttribute(high, msg, false, section->Scope)) return 0;
+    case atRequired: {
+      if (section == nullptr) return 0;
+      DWORD scope = section->Scope;
+      const bool read = attribute == atImportance ? section->ReadImportanceAttribute(high, msg, false, scope)
+                                                  : section->ReadRequiredAttribute(high, msg, false, scope);
+      section->Scope = scope;
+      if (!read) return 0;
       return given();
-    case atRequired:
-      if (section == nullptr || !section->ReadRequiredAttribute(high, msg, false, section->Scope)) return 0;
-      return given();
+    }
     case atServer:
     case atClientAccess: {
       if (section == nullptr) return 0;
@@ -1031,7 +1038,7 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
     case atScope:
     case atOpcScope: {
       CDataElementSection* section = DataSection();
-      const DWORD scope = section ? section->Scope : 0;
+      const DWORD scope = section ? section->Scope.load() : 0;
       if (attribute == atOpcScope && (scope & kScopeOpcShared))
         return Append(high, text, (scope & kScopeOpcRemote) ? "shared_remotely" : "shared_locally"), 1;
       if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared)) {
@@ -1047,7 +1054,7 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
     case atImportance:
     case atRequired: {
       CDataElementSection* section = DataSection();
-      const DWORD scope = section ? section->Scope : 0;
+      const DWORD scope = section ? section->Scope.load() : 0;
       if (attribute == atImportance) {
         if (!(scope & (qk_attr::sfImportancePrimary | qk_attr::sfImportanceSibling | qk_attr::sfImportanceBackup)))
           return 0;
@@ -1195,7 +1202,7 @@ void CDataElement::SectionLevelText(DWORD attribute, CDataElementSection* sectio
   switch (attribute) {
     case atScope: {
       text[0] = '\0';
-      const DWORD scope = section ? section->Scope : 0;
+      const DWORD scope = section ? section->Scope.load() : 0;
       if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared))
         CIdTreeElem::ScopeAttributeToString(scope, 0, true, high, text);
       if (text[0] == '\0') Append(high, text, "private");

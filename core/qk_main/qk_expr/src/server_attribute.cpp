@@ -94,7 +94,7 @@ bool CIdTreeElem::ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteN
   server->Engine = c;
   server->Section = section;
   server->SourcePosition = ReadOutPosition(*c);
-  const DWORD scope = section ? section->Scope : 0;
+  const DWORD scope = section ? section->Scope.load() : 0;
   auto fail = [&] {
     DisposeServer(server);
     return false;

@@ -141,7 +141,7 @@ void LogClientRefusal(std::uint32_t address, const char* user, const char* why) 
   log.Refused(address, user != nullptr ? user : "", why);
 }
 
-DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope : 0; }
+DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope.load() : 0; }
 
 DWORD CLocalElement::Open(DWORD argument, CLogInADPHandler* client) {
   if (client == nullptr) return qk_err::ecUnknownClient;

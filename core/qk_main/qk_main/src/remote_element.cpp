@@ -241,7 +241,7 @@ bool CRemoteElement::GetCurrentServerItem(DWORD& position) {
 DWORD CRemoteElement::GiveUpForNow(DWORD result) {
   auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
   if (pm != nullptr) pm->ReportNetworkError(this, result, PCurrentServer, kReportGiveUp, 0, nullptr);
-  const DWORD scope = PSection != nullptr ? PSection->Scope : 0;
+  const DWORD scope = PSection != nullptr ? PSection->Scope.load() : 0;
   if (Running()) {
     if ((scope & qk_attr::sfRequiredContinuously) != 0 && !IsSynchronized()) {
       RuntimeErrorPE2(this, 0, "", result);

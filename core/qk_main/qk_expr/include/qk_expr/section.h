@@ -10,7 +10,9 @@
 //
 // Ownership: a section owns its common container, its server list and its
 // argument values; a chain owns nothing. Threads: the GUI thread (compiler,
-// scheduler, editors); nothing is locked. Errors: creation and attribute
+// scheduler, editors); nothing is locked. The scope word is atomic: a
+// connection's thread marks in it that the section has clients, while the
+// GUI thread reads its other bits. Errors: creation and attribute
 // forwarding answer 0xE1201000 (ecGenericCompileError); backup reads
 // answer the storage's code and mark the engine (efBackupReadFailed).
 #pragma once
@@ -72,7 +74,7 @@ class CDataElementSection : public CIdSection {
  public:
   CRemoteSectionLink* PRemoteSection = nullptr;
   vlist::CList* Servers = nullptr;  // server list elements, owned
-  DWORD Scope = kInitialScope;
+  std::atomic<DWORD> Scope{kInitialScope};
   // Numbers the changes of its elements for remote clients: counted on the
   // window thread, read by the connections' threads.
   std::atomic<DWORD> ChangeCounter{0};
