@@ -39,8 +39,10 @@ constexpr char kNoExample[] = "<!-- no example: ";
 constexpr char kInstrumentEnd[] = "end_instrument;\n";
 // The host's bound on the start, which is also how long the application
 // runs once started (seconds, times the suite's time scale): the start
-// of every 3D instrument of the examples takes a few seconds.
-constexpr int kStartSeconds = 8;
+// of every instrument of the examples, the 3D ones drawn by the software
+// rasteriser, takes some 10 s in the sanitizer build on a quiet machine,
+// and took more than 8 in a CI run.
+constexpr int kStartSeconds = 25;
 
 TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   const std::string overview = Read(kHelp / "Main" / "core" / "c3-05.htm");
