@@ -15,6 +15,9 @@
 //   the imported module in the same process and both modules' sequencers
 //   run; with the imported file missing the run fails with the module's
 //   error and nothing runs.
+// - retained.qk keeps the values of its section in a backup file stored
+//   every second: each run finds the values the run before changed, after
+//   a stop and after a kill once a backup period had passed.
 // - two_drivers.qk and the module it imports each run the simulation
 //   driver over a parameter file of their own (a saw of 0 to 100 and one
 //   of 1000 to 1100) with channels of the same names: each module's values
@@ -24,8 +27,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -163,6 +169,86 @@ TEST_F(CompiledApplication, TimedActivationsRunOnActivateAndInstrumentsCallEachO
   const std::vector<std::string> recursion = Lines('E', "procedure Bump volána rekurzivně - volání ignorováno");
   EXPECT_FALSE(recursion.empty()) << out;
   EXPECT_EQ(recursion.size(), Lines('E', "").size()) << out;
+}
+
+// ---- Retained values -------------------------------------------------------------------------
+
+// The values a run of retained.qk found at its start, by name.
+using TRetained = std::map<std::string, std::string>;
+
+// The backup file of the application: the one file of its folder with the
+// storage's extension.
+fs::path BackupFileIn(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".sbk") return e.path();
+  return {};
+}
+
+// One run of retained.qk: once it has changed its values and two backups
+// were written after that (the first of them whole before the second
+// began), it is ended by the signal. found: what it found at its start.
+void RunRetained(const fs::path& folder, int signal, TRetained& found) {
+  const fs::path app = folder / "app" / "retained.qk";
+  CHostChild child(folder, {"--stop-after", "600", app.string()});
+  const std::string changed = "retained changed runs = ";
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return child.Out().find(changed) != std::string::npos; }))
+      << child.Out() << child.Err();
+  const auto seen = fs::file_time_type::clock::now();
+  const fs::path file = BackupFileIn(folder / "app");
+  ASSERT_FALSE(file.empty()) << "no backup file in " << (folder / "app");
+  auto writtenAfter = [&](fs::file_time_type t) {
+    std::error_code ec;
+    const auto at = fs::last_write_time(file, ec);
+    return !ec && at > t;
+  };
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return writtenAfter(seen); })) << "no backup after the change";
+  std::error_code ec;
+  const auto first = fs::last_write_time(file, ec);
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return writtenAfter(first); })) << "no second backup";
+  child.Signal(signal);
+  const int code = child.Wait();
+  if (signal == SIGKILL) ASSERT_EQ(-1, code);
+  else ASSERT_EQ(0, code) << child.Err();
+  found.clear();
+  std::istringstream lines(child.Out());
+  const std::string head = "retained start ";
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(head);
+    const std::size_t eq = line.find(" = ", at);
+    const std::size_t value = eq != std::string::npos ? line.find_first_not_of(' ', eq + 3) : std::string::npos;
+    if (line.rfind("D ", 0) == 0 && at != std::string::npos && value != std::string::npos)
+      found[line.substr(at + head.size(), eq - at - head.size())] = line.substr(value);
+  }
+}
+
+// What a run of retained.qk leaves after runs runs (ticks apart).
+TRetained RetainedAfter(int runs) {
+  if (runs == 0)
+    return {{"runs", "0"}, {"level", "2.5"}, {"count", "-3"}, {"pump", "false"}, {"note", "nic"},
+            {"tank1", "0"}, {"tank2", "0"}, {"tank3", "0"}};
+  return {{"runs", std::to_string(runs)},     {"level", std::to_string(runs * 10) + ".5"},
+          {"count", std::to_string(runs * 100)}, {"pump", runs % 2 == 1 ? "true" : "false"},
+          {"note", "beh"},                    {"tank1", std::to_string(runs + 1)},
+          {"tank2", "0"},                     {"tank3", std::to_string(runs + 3)}};
+}
+
+TEST_F(CompiledApplication, RetainedValuesComeBackAfterAStopAndAfterAKill) {
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "retained.qk", folder / "app" / "retained.qk");
+  // The first run starts from the initial values, the second from what the
+  // first stored before it stopped, the third from what the second stored
+  // before it was killed.
+  const int signals[] = {SIGTERM, SIGKILL, SIGTERM};
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    TRetained found;
+    ASSERT_NO_FATAL_FAILURE(RunRetained(folder, signals[run], found));
+    const std::string ticks = found["ticks"];
+    found.erase("ticks");
+    EXPECT_EQ(RetainedAfter(run), found);
+    // The value counted at every step comes back too, from the last backup.
+    if (run == 0) EXPECT_EQ("0", ticks);
+    else EXPECT_GT(std::strtod(ticks.c_str(), nullptr), 0.0) << ticks;
+  }
 }
 
 TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {

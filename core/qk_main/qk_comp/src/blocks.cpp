@@ -97,7 +97,6 @@ constexpr DWORD kDataBlockSectionFlags = 0x40000022;
 constexpr DWORD kUnnamedSectionClear = (1u << 13) | (1u << 14);
 constexpr DWORD kKindPositional = 1u << 9;
 constexpr DWORD kKindScheduled = 1u << 20;
-constexpr DWORD kSectionChained = 1u << 3;
 // The identifier sections of the import and driver blocks.
 constexpr DWORD kImportSystemSection = 3;
 constexpr DWORD kDriverSystemSection = 4;
@@ -161,7 +160,7 @@ void FinishBackup(CCompiler& c) {
       const DWORD status = storage->OpenSection(handle, section, true, false, record);
       if (status == kBackupSectionKnown || status == 0) continue;
       if (qk_err::IsError(status)) return;
-      section->SectionKind &= ~kSectionChained;
+      section->RTFlags &= ~qk_expr::rtfBackuped;
     }
     if (qk_err::IsError(storage->AllOpened(handle)) || qk_err::IsError(storage->CloseBackup(handle, true))) return;
   }
@@ -629,8 +628,10 @@ void CBlockReader::Data() {
       Leave();
     }
     if (IsRun() && !empty && c_.PScheduler) {
+      // A scheduled section is timed; a backed-up one with elements to back
+      // up is stored every backup period.
       auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section);
-      if ((kind & kKindScheduled) || (data && (section->SectionKind & kSectionChained) && section->NumberOfElements()))
+      if ((kind & kKindScheduled) || (data && (data->RTFlags & qk_expr::rtfBackuped) && !data->BackupChain.Empty()))
         c_.PScheduler->RegisterSection(section);
     }
     // The section's end word and ";".

@@ -587,6 +587,7 @@ DWORD CCompiler::SetupBackupStorage(bool reopen) {
   }
   BackupIndex = -1;
   CurrentBackupHandle = qk_bckp::kNoBackup;
+  BackupPeriod = qk_expr::kUndefinedTime;
   const TBackupRecord& b = SettingsRecord.Backup;
   if (b.BackupMethod == kBackupNone) return 0;
   std::string name;
@@ -613,6 +614,9 @@ DWORD CCompiler::SetupBackupStorage(bool reopen) {
   if (!qk_err::IsError(status)) {
     BackupIndex = INT(handle);
     CurrentBackupHandle = handle;
+    // Sections made from now on store their retained values every period;
+    // on demand they store them only when the application asks.
+    BackupPeriod = b.BackupMethod == kBackupPeriodic ? b.BackupPeriod : qk_expr::kUndefinedTime;
     if (!reopen && b.BackupMethod == kBackupPeriodic) {
       if (b.BackupPeriod == kTimeNotGiven)
         AddCompileWarning(-1, kBackupLabelHigh, label, qk_err::High(_Warn_backup_period_undefined),
