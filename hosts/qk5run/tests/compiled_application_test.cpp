@@ -18,6 +18,9 @@
 // - retained.qk keeps the values of its section in a backup file stored
 //   every second: each run finds the values the run before changed, after
 //   a stop and after a kill once a backup period had passed.
+// - an application whose data server is to listen on a port another
+//   program holds fails its compile with the socket's error, and nothing
+//   of it runs.
 // - two_drivers.qk and the module it imports each run the simulation
 //   driver over a parameter file of their own (a saw of 0 to 100 and one
 //   of 1000 to 1100) with channels of the same names: each module's values
@@ -27,10 +30,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -249,6 +255,43 @@ TEST_F(CompiledApplication, RetainedValuesComeBackAfterAStopAndAfterAKill) {
     if (run == 0) EXPECT_EQ("0", ticks);
     else EXPECT_GT(std::strtod(ticks.c_str(), nullptr), 0.0) << ticks;
   }
+}
+
+// ---- The data server's port --------------------------------------------------------------------
+
+TEST_F(CompiledApplication, ADataServerThatCannotListenOnItsPortFailsTheCompile) {
+  // The port, held by a listening socket of the test on the loopback.
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  struct TClose {
+    int Socket;
+    ~TClose() { ::close(Socket); }
+  } closeHolder{holder};
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ASSERT_EQ(0, ::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, ::listen(holder, 1));
+  ASSERT_EQ(0, ::getsockname(holder, reinterpret_cast<sockaddr*>(&a), &n));
+  const std::string port = std::to_string(ntohs(a.sin_port));
+  const fs::path app = folder / "app" / "busy_port.qk";
+  std::ofstream(app, std::ios::binary) << "settings\r\n  remote_access\r\n    server_port = " << port
+                                       << ";\r\n  end_remote_access;\r\nend_settings;\r\n"
+                                          "timer\r\n  sequencer tick;\r\n    timer = 0.2;\r\n"
+                                          "    procedure OnActivate();\r\n    begin\r\n"
+                                          "      core.DebugOutput('busy tick')\r\n    end_procedure;\r\n"
+                                          "  end_sequencer;\r\nend_timer;\r\n";
+  CHostChild child(folder, {"--stop-after", "5", app.string()});
+  EXPECT_NE(0, child.Wait());
+  out = child.Out();
+  // The socket's error (in the system's words) is the compile's, and the
+  // application never ran.
+  const std::string err = child.Err();
+  EXPECT_NE(std::string::npos, err.find("busy_port.qk:")) << err;
+  EXPECT_NE(std::string::npos, err.find("error: Každá adresa soketu (protokol/síťová adresa/port)")) << err;
+  EXPECT_FALSE(Lines('E', "").empty()) << out;
+  EXPECT_TRUE(Lines('D', "busy tick").empty()) << out;
 }
 
 TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {

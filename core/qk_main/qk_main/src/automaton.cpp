@@ -2,7 +2,6 @@
 // (phases 8 to 10), one step per message of the manager's window, with the
 // run-project window showing where it is; the compile messages, the
 // progress display and the compile's stop request.
-#include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -35,7 +34,6 @@ constexpr DWORD kAuLastStopPhase = phFinalize;
 // Least milliseconds between two pumpings of the window during a compile.
 constexpr DWORD kPumpIntervalMs = 149;
 const char* const kCancelledByUser = "Rozběh ukončen uživatelem"_cz;
-const char* const kServingUnavailable = "Správa modulů - poskytování sekcí jiným počítačům není k dispozici"_cz;
 
 // The compile message: the status code's text (when there is a code),
 // then the name and the detail behind their separators.
@@ -404,14 +402,16 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
   qk_comp::CCompiler* compiler = CurrentElement != nullptr ? CurrentElement->GetCompiler() : nullptr;
   if (compiler != nullptr) TidyBitmaps = compiler->SettingsRecord.TidyBitmaps;
   if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr) {
-    if (StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort) != 0) {
-      // Nobody can reach the sections from other computers; the start goes on.
-      AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
-    } else {
-      // The service lists the application from now on, with its port.
-      announcedServerPort_ = ProjectStreamListenPort(StreamManager);
-      NotifyEvent(neServerListens, 0, announcedServerPort_, 0);
+    // A data server that cannot listen where the settings say fails the
+    // compile: its clients would never find the application.
+    if (const DWORD status = StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort);
+        status != 0) {
+      compiler->AddCompileErrorCode(-1, status);
+      return status;
     }
+    // The service lists the application from now on, with its port.
+    announcedServerPort_ = ProjectStreamListenPort(StreamManager);
+    NotifyEvent(neServerListens, 0, announcedServerPort_, 0);
   }
   // The application's log settings, from the top module's settings.
   if (compiler != nullptr && CurrentElement == TopElement && qk_log::PLogWindow != nullptr) {
