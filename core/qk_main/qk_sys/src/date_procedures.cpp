@@ -111,6 +111,7 @@ constexpr std::int64_t kMinutesPerDayCode = 4096;  // t = day number x 4096 + mi
 constexpr std::int64_t kInvalidDayNumber = 2147483647;
 constexpr std::int64_t kFirstYear = 1600, kLastYear = 3999;
 constexpr DWORD kMaskHigh = 259;
+constexpr std::size_t kArchiveNameCapacity = 260;  // a file name's folder or name part
 
 bool IsArchiveLeapYear(std::int64_t y) { return y % 4 == 0 && y % 4000 != 0 && (y % 100 != 0 || y % 400 == 0); }
 
@@ -588,21 +589,27 @@ std::string EncodeArchiveFileName(const std::string& mask, bool absolute, DWORD 
     }
   }
   const std::uint32_t t = std::uint32_t(std::uint64_t(d * kMinutesPerDayCode + m));
-  // At least the five digits that decoding reads: a shorter code (a time
-  // before May 1601 once shifted) gets leading zeros, "$".
+  // The digits as the archive engine writes them, without leading zeros:
+  // the name of the file that holds the period.
   char code[16] = "";
   odbclink::WriteArchiveCode(t, sizeof code - 1, code);
-  std::string digits = code;
-  if (digits.size() < odbclink::kArchiveCodeDigits)
-    digits.insert(0, odbclink::kArchiveCodeDigits - digits.size(), odbclink::kArchiveCodeAlphabet[0]);
   const std::string head = mask.substr(0, std::min<std::size_t>(mask.size(), odbclink::kArchiveCodePrefix));
-  return head + digits;
+  return head + code;
 }
 
 bool DecodeArchiveFileName(const std::string& fileName, TArchiveTime& time) {
   time = TArchiveTime{};
+  // The name without folder and extension; its code is its last five
+  // characters, whatever stands before them (so a six-digit code, from
+  // 18 December 2040 on, reads as its last five digits).
+  char dir[kArchiveNameCapacity] = "", name[kArchiveNameCapacity] = "";
+  rtbase::PathSplitName(DWORD(fileName.size()), fileName.c_str(), sizeof dir - 1, dir, sizeof name - 1, name);
+  rtbase::PathRemoveExt(sizeof name - 1, name);
+  const std::size_t length = std::strlen(name);
+  if (length <= odbclink::kArchiveCodeDigits) return false;
   std::uint32_t t = 0;
-  if (!odbclink::ReadArchiveNameCode(DWORD(fileName.size()), fileName.c_str(), t)) return false;
+  if (!odbclink::ReadArchiveCode(name + length - odbclink::kArchiveCodeDigits, odbclink::kArchiveCodeDigits, t))
+    return false;
   const std::int64_t d = std::int64_t(t) / kMinutesPerDayCode;
   const std::int64_t m = std::int64_t(t) % kMinutesPerDayCode;
   std::int64_t y = 0, mo = 0, dd = 0;

@@ -210,11 +210,18 @@ TEST(ArchiveFileNames, TheNamesOfThePartBothWays) {
   ASSERT_TRUE(qk_sys::DecodeArchiveFileName("C:\\data\\abcab$49.DBF", t));
   EXPECT_EQ((std::vector<DWORD>{15, 3, 2005, 0, 0}), (std::vector<DWORD>{t.Day, t.Month, t.Year, t.Hour, t.Minute}));
 
-  // Six digits from 2041 on; seven would overflow 32 bits.
+  // The code has as many digits as it needs, as the archive engine names
+  // its files: one for the first minute of 1988, six from 2041 on.
+  EXPECT_EQ("LOG$", qk_sys::EncodeArchiveFileName("LOG", false, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1988));
   EXPECT_EQ("LOG0$021E", qk_sys::EncodeArchiveFileName("LOG", false, 3, 0, 0, 0, 0, 0, 0, 1, 1, 2041));
-  ASSERT_TRUE(qk_sys::DecodeArchiveFileName("LOG0$021E", t));
-  EXPECT_EQ((std::vector<DWORD>{1, 1, 2041}), (std::vector<DWORD>{t.Day, t.Month, t.Year}));
-  for (const char* bad : {"LOGZZZZZZZ", "AB$49.DBF", "AB$49", "ABCAB$4#.DBF", "ABCAB$4 .x", ""}) {
+  // Decoding reads the last five characters, whatever stands before them.
+  for (const char* name : {"ABCAB$49", "xyzABCAB$49.DBF", "/data/TRENDAB$49.dbf", "a.b\\LONGERNAMEAB$49"}) {
+    t = {};
+    ASSERT_TRUE(qk_sys::DecodeArchiveFileName(name, t)) << name;
+    EXPECT_EQ((std::vector<DWORD>{15, 3, 2005, 0, 0}), (std::vector<DWORD>{t.Day, t.Month, t.Year, t.Hour, t.Minute}))
+        << name;
+  }
+  for (const char* bad : {"AB$49.DBF", "AB$49", "LOG$", "ABCAB$4#.DBF", "ABCAB$4 .x", ""}) {
     t = {1, 1, 1, 1, 1};
     EXPECT_FALSE(qk_sys::DecodeArchiveFileName(bad, t)) << bad;
     EXPECT_EQ((std::vector<DWORD>{0, 0, 0, 0, 0}), (std::vector<DWORD>{t.Day, t.Month, t.Year, t.Hour, t.Minute}));
@@ -228,9 +235,10 @@ TEST(ArchiveFileNames, EveryPeriodRoundTripsToItsStart) {
   };
   const TCase cases[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 5},
                          {true, 2},  {true, 3},  {true, 4},  {true, 5}};
-  // Periods start at 06:30 on 10 April.
+  // Periods start at 06:30 on 10 April; the years are those whose codes
+  // have the five digits a name carries (25 May 1989 to 17 December 2040).
   const DWORD startMin = 30, startHour = 6, startDay = 10, startMonth = 4;
-  for (DWORD year = 1988; year <= 4387; year += 13) {
+  for (DWORD year = 1990; year <= 2039; year += 7) {
     for (DWORD month = 1; month <= 12; ++month) {
       for (DWORD day : {1u, 10u, 28u}) {
         for (const TCase& c : cases) {
@@ -252,7 +260,6 @@ TEST(ArchiveFileNames, EveryPeriodRoundTripsToItsStart) {
           } else if (c.FileLen == 3) {
             want = {day, month, year, startHour, startMin};
           } else if (c.FileLen == 4) {
-            if (day < startDay && month == 1 && year == 1988) continue;  // before 1600 once shifted
             if (day < startDay)
               want = {startDay, month == 1 ? 12 : month - 1, month == 1 ? year - 1 : year, startHour, startMin};
             else
