@@ -246,7 +246,14 @@ bool CCompiler::GenerateBlock(DWORD high, char* errorText, DWORD index) {
   }
 }
 
+// The timers from timer down: every instrument reached must be a timer.
+// The other instruments of a ring (those a timer times) belong to the
+// instrument block and are passed over here.
 bool CCompiler::CollectTimers(DWORD high, char* errorText, CInstrument* timer, std::vector<CInstrument*>& out) {
+  if (!(timer->InstrumentOptions & qk_vinst::ioTimer)) {
+    Put(high, errorText, qk_comp_::_Internal_error);
+    return false;
+  }
   auto* owner = dynamic_cast<qk_vinst::ITimerOwner*>(timer);
   if (!owner) return true;
   DWORD cursor = 0;

@@ -513,4 +513,24 @@ TEST_F(GenerationByTheCore, AnInstrumentOfNoClassIsTheCompilersInternalError) {
   EXPECT_EQ("Vnitřní chyba překladače"_cz, message);
 }
 
+// The timer block starts at the module's root sequencer: a root that is no
+// timer is a fault of the compiler, and nothing of the block is written.
+TEST_F(GenerationByTheCore, ARootSequencerThatIsNoTimerIsAnInternalError) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("timer sequencer s; timer = 1; end_sequencer; end_timer;", error)) << error.Message;
+  ASSERT_NE(nullptr, c.PRootSequencer);
+  bool ok = false;
+  std::string message;
+  EXPECT_NE(std::string::npos, c.Write(ok, message).find("sequencer s;"));
+  ASSERT_TRUE(ok) << message;
+  const DWORD saved = c.PRootSequencer->InstrumentOptions;
+  c.PRootSequencer->InstrumentOptions &= ~qk_vinst::ioTimer;
+  const std::string code = c.Write(ok, message);
+  c.PRootSequencer->InstrumentOptions = saved;
+  EXPECT_FALSE(ok) << code;
+  EXPECT_EQ("Vnitřní chyba"_cz, message);
+  EXPECT_EQ(std::string::npos, code.find("sequencer s;")) << code;
+}
+
 }  // namespace
