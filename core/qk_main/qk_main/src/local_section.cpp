@@ -172,8 +172,8 @@ DWORD CLocalSection::Open(DWORD argument, CLogInADPHandler* client) {
   // The open word names the section (its handle; never 0, which the
   // client reads as not opened).
   const DWORD opened = stub->cbOpened(stub->Handle(), Handle, options);
-  // Nobody is logged in at this computer until the user manager says so.
-  NotifyClientsAboutLogin(lhCurrentUser, stub, "");
+  // The client learns who is logged in at this computer.
+  NotifyClientsAboutLogin(lhCurrentUser, stub, PublishedLoginName().c_str());
   if (opened != 0) return opened;
   if (kind & dskScheduled) {
     std::uint8_t word[4] = {};

@@ -273,6 +273,8 @@ void CMainProjectManager::NotifyLogin(DWORD value, std::uintptr_t object) {
       break;
     default: break;
   }
+  // A client that opens a local element from now on is told this user.
+  PublishLoginName(LoginName);
   // Every local module activates its login receivers, then its drivers learn
   // the level; the start of a run tells only the modules, a change goes to
   // servers and clients too.

@@ -2,8 +2,10 @@
 #include "qk_main/session.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "qk_main/project.h"
+#include "rtbase/str.h"
 
 namespace qk_main {
 
@@ -12,6 +14,18 @@ DWORD LoginLevel = kAdministratorLevel;
 
 namespace {
 std::atomic<TProgressSink> gProgressSink{nullptr};
+std::mutex gPublishedMutex;
+std::string gPublishedName = "none";
+}  // namespace
+
+void PublishLoginName(const char* name) {
+  std::lock_guard<std::mutex> lock(gPublishedMutex);
+  gPublishedName.assign(name != nullptr ? name : "", name != nullptr ? rtbase::StrLength(kLoginNameHigh, name) : 0);
+}
+
+std::string PublishedLoginName() {
+  std::lock_guard<std::mutex> lock(gPublishedMutex);
+  return gPublishedName;
 }
 
 void SetProgressSink(TProgressSink sink) { gProgressSink.store(sink); }

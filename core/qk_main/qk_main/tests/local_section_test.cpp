@@ -29,6 +29,7 @@
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/session.h"
 #include "qk_main/work_queues.h"
 #include "qk_sys/scheduler.h"
 #include "recording_project.h"
@@ -247,6 +248,32 @@ TEST_F(LocalSectionTest, ConnectSendsEveryValueThenEachTimeStepOnlyWhatChanged) 
   a.Rec.Calls.clear();
   section.Tracker->TimeStepEnd();
   EXPECT_TRUE(UpdateItems(a.Rec).empty()) << "nothing changed";
+}
+
+// A client that opens the section learns who is logged in at this
+// computer: the login hint (code 1) with the name in UTF-16 and its 0.
+TEST_F(LocalSectionTest, AnOpenedClientIsToldTheUserLoggedInHere) {
+  Make(1);
+  struct TRestore {
+    ~TRestore() { PublishLoginName("none"); }
+  } restore;
+  for (const char* user : {"anna", "none"}) {
+    SCOPED_TRACE(user);
+    PublishLoginName(user);
+    TSectionClient a(section);
+    ASSERT_EQ(0u, section.Open(0, &a.Stub));
+    const auto hints = a.Rec.Named("cbDataHint");
+    ASSERT_EQ(1u, hints.size());
+    EXPECT_EQ(kLoginHintKind, hints[0]->Words.at(0));
+    Bytes want;
+    adprec::Put32(want, lhCurrentUser);
+    for (const char* c = user;; ++c) {
+      want.push_back(std::uint8_t(*c));
+      want.push_back(0);
+      if (*c == 0) break;
+    }
+    EXPECT_EQ(want, hints[0]->Streams.at(0));
+  }
 }
 
 TEST_F(LocalSectionTest, ChosenElementsGetTheirClientIndexesAndBitsBeyondTheSectionAreIgnored) {

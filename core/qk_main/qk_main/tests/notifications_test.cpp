@@ -289,6 +289,7 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
     ~TRestore() {
       SetProjectManager(nullptr);
       LoginName[0] = 0;
+      PublishLoginName("none");
       QKThreadId = Thread;
       PLog = Log;
       PBackground = Background;
@@ -326,8 +327,12 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
   // log-out after it is the only one that comes.
   log.Lines.clear();
   background.Events.clear();
+  std::snprintf(LoginName, sizeof LoginName, "%s", "anna");
   manager->NotifyEvent(neLoginChanged, lhCurrentUser, 0, 0);
   EXPECT_TRUE(log.Lines.empty());
+  // Clients that open a local element from now on are told this user.
+  EXPECT_EQ("anna", PublishedLoginName());
+  std::snprintf(LoginName, sizeof LoginName, "%s", "novak");
   qk_serv::TLoginEvent login{"novak", "secret"};
   const TCase& logout = cases[2];
   manager->NotifyEvent(neLoginChanged, logout.Value, reinterpret_cast<std::uintptr_t>(&login), 0);

@@ -25,6 +25,7 @@
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/remote_section.h"
+#include "qk_main/session.h"
 #include "qk_net/adpdata.h"
 #include "qk_net/netclient.h"
 #include "recording_project.h"
@@ -834,6 +835,11 @@ class CAlarmUserProbe : public qk_expr::CDataElementNotifyReceiver {
 };
 
 TEST_F(RemoteSectionTest, TheServersAlarmEventsNameTheServersUserAndComputer) {
+  // The user logged in at the serving computer, told at the opening.
+  struct TRestore {
+    ~TRestore() { PublishLoginName("none"); }
+  } restore;
+  PublishLoginName("anna");
   Make(2, {0, 1}, kDataFlowServerDriven, CRemoteSection::kAlarms);
   OpenAndConnect();
   CAlarmUserProbe probe;
@@ -854,8 +860,11 @@ TEST_F(RemoteSectionTest, TheServersAlarmEventsNameTheServersUserAndComputer) {
     EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !probe.Users.empty(); }));
     return probe.Users.empty() ? std::string("(none)") : probe.Users[0];
   };
-  // A server of this process: its user alone ("none" until it names one).
-  EXPECT_EQ(kLoggedOutUser, notify());
+  // A server of this process: its user alone, the one it named at the
+  // opening until it names another.
+  EXPECT_EQ("anna", notify());
+  utilkit::DStrAssignChars(section->PCurrentServer->LoginName, "", 0);
+  EXPECT_EQ(kLoggedOutUser, notify()) << "nobody named";
   utilkit::DStrAssignChars(section->PCurrentServer->LoginName, "oper", 4);
   EXPECT_EQ("oper", notify());
   // A server found on the network: "@" and its computer follow.

@@ -6,9 +6,12 @@
 // installed it goes to the sink set with SetProgressSink, and nowhere when none is set.
 //
 // Threads: LoginLevel and LoginName are written by the login on the GUI
-// thread and read on it; the progress sink is set before a compilation and called on the
+// thread and read on it; the name published for the clients of local
+// elements is written on the GUI thread and read on any; the progress sink is set before a compilation and called on the
 // compiler's thread.
 #pragma once
+
+#include <string>
 
 #include "qk/types.h"
 
@@ -28,6 +31,12 @@ extern char LoginName[kLoginNameHigh + 1];
 inline constexpr DWORD kAdministratorLevel = 0;
 inline constexpr DWORD kNobodyLoggedIn = 0xFFFFFFFF;
 extern DWORD LoginLevel;
+
+// The name of the user logged in at this computer as a client opening a
+// local element is told it: published at the start of a run and at every
+// login change, read by the connections' threads ("none" until then).
+void PublishLoginName(const char* name);
+std::string PublishedLoginName();
 
 // Receives the number of characters read so far.
 using TProgressSink = void (*)(DWORD position);
