@@ -18,6 +18,8 @@
 // - retained.qk keeps the values of its section in a backup file stored
 //   every second: each run finds the values the run before changed, after
 //   a stop and after a kill once a backup period had passed.
+// - an application whose backup storage cannot be made fails its compile
+//   with the backup's name on the error.
 // - an application whose data server is to listen on a port another
 //   program holds fails its compile with the socket's error, and nothing
 //   of it runs.
@@ -255,6 +257,20 @@ TEST_F(CompiledApplication, RetainedValuesComeBackAfterAStopAndAfterAKill) {
     if (run == 0) EXPECT_EQ("0", ticks);
     else EXPECT_GT(std::strtod(ticks.c_str(), nullptr), 0.0) << ticks;
   }
+}
+
+// A storage the system has no kind of (only files keep backups here): the
+// error names the backup as the settings do, the module's name.
+TEST_F(CompiledApplication, ABackupThatCannotOpenFailsTheCompileUnderItsName) {
+  const fs::path app = folder / "app" / "nostore.qk";
+  std::ofstream(app, std::ios::binary) << "settings\r\n  backup\r\n    method = periodic;\r\n    period = 1;\r\n"
+                                          "    storage = database;\r\n  end_backup;\r\nend_settings;\r\n"
+                                          "var\r\n  x : real {init_value = 1; backuped = true};\r\nend_var;\r\n";
+  CHostChild child(folder, {"--stop-after", "5", app.string()});
+  EXPECT_NE(0, child.Wait());
+  const std::string err = child.Err();
+  EXPECT_NE(std::string::npos, err.find("nostore.qk:")) << err;
+  EXPECT_NE(std::string::npos, err.find("error: nostore: ")) << err;
 }
 
 // ---- The data server's port --------------------------------------------------------------------

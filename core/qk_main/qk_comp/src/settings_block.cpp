@@ -630,6 +630,9 @@ DWORD CCompiler::SetupBackupStorage(bool reopen) {
   }
   char message[kMessageHigh + 1] = "";
   qk_err::GetErrorMessage(status, kMessageHigh, message);
+  // A backup that never opened is named as the settings name it, "backup"
+  // when they name nothing.
+  if (label[0] == '\0') rtbase::StrAssign(kBackupLabelHigh, label, DWORD(name.size()), name.c_str());
   if (label[0] == '\0') rtbase::StrAssign(kBackupLabelHigh, label, qk_err::High(_Backup_label), _Backup_label);
   AddCompileError(-1, kBackupLabelHigh, label, kMessageHigh, message);
   return status;
