@@ -279,7 +279,7 @@ class CRemoteSection : public CRemoteElement {
   // The section's input time-out in ms (its own, else the application's
   // input_timeout; qk_expr::kUndefinedTime or 0: none): a read the server
   // leaves unanswered that long makes it a silent server.
-  DWORD InputTimeout();
+  DWORD InputTimeout() override;
   // A network server that left a read unanswered for the time-out: the
   // waiting reads and writes end with the time-out's code, and the
   // connection is left as lost (the next server of the list is opened).
