@@ -649,6 +649,9 @@ class ClientFaults : public SyncPair {
   // A remote call to a killed server fails with its error, which the log
   // records, and the client runs on with its steps.
   void FailedCallRunsOn();
+  // A server that sets many items in one step: every step of the client
+  // sees them all from one server step, and none changes while it runs.
+  void ServerStepSeenWhole();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -719,6 +722,38 @@ void ClientFaults::FailedCallRunsOn() {
   EXPECT_EQ(std::string::npos, all.find("Modul byl zastaven")) << all;
 }
 
+void ClientFaults::ServerStepSeenWhole() {
+  // Enough items that storing an update takes a while beside the client's
+  // steps, and enough updates seen to meet the steps often.
+  constexpr int kItems = 400;
+  constexpr size_t kUpdatesSeen = 150;
+  std::string items, sets, checks;
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string v = "v" + std::to_string(i);
+    items += "    " + v + " : real {init_value = 0};\n";
+    sets += "      " + v + " = k;\n";
+    if (i > 1) checks += "      if " + v + " <> first then mixed = mixed + 1 end;\n";
+  }
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "whole_server.qk", "whole_server.out", {{"ITEMS\n", items}, {"SETS\n", sets}});
+  ASSERT_FALSE(HasFailure());
+  std::string clientItems;
+  for (int i = 1; i <= kItems; ++i) clientItems += "    v" + std::to_string(i) + " : real;\n";
+  reader1 = StartOn(kClients, "whole_client.qk", "whole_client.out", "", {{"ITEMS\n", clientItems}, {"CHECKS\n", checks}});
+  const auto updates = [&] {
+    const std::vector<double> seen = Counts("whole_client.out", "whole first = ");
+    size_t n = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+      if (seen[i] != seen[i - 1] && seen[i] > 0) ++n;
+    return n;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return updates() >= kUpdatesSeen; }))
+      << Text("whole_client.out").substr(0, 4000) << reader1.Err();
+  const std::vector<double> mixed = Counts("whole_client.out", "whole mixed = ");
+  const size_t steps = static_cast<size_t>(std::count_if(mixed.begin(), mixed.end(), [](double m) { return m != 0; }));
+  EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << Text("whole_client.out").substr(0, 4000);
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -726,7 +761,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TClientFault{"FirstServersDownAndSilent", &ClientFaults::FirstServersSilentWithInputTimeout},
                       TClientFault{"FirstServersDownAndSilentWithoutInputTimeout",
                                    &ClientFaults::FirstServersSilentWithoutInputTimeout},
-                      TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn}),
+                      TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
+                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -401,6 +401,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void StepEnded() override {
     if (ServerSilent()) Owner->LeaveSilentServer();
   }
+  void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
   // The step's read that waits for the server's answer, and since when
   // (a tick count): set by the kernel's thread when the read goes out,
@@ -907,6 +908,20 @@ DWORD CRemoteSection::PrepareStop(bool afterError) {
   const DWORD r = CRemoteElement::PrepareStop(afterError);
   if (silent) LeaveUnansweredClose();
   return r;
+}
+
+void CRemoteSection::MarkSectionInputs() {
+  if (parts_ == nullptr) return;
+  char message[kMessageHigh + 1] = {};
+  for (const TReceiver& r : parts_->ClientOrder) {
+    if (r.Element == nullptr || r.Positions == 0) continue;
+    qk::BYTE marked = 0;
+    if (r.Array)
+      r.Element->MarkArrayErrorString(kMessageHigh, message, r.Low,
+                                      static_cast<qk::INT>(qk::LONGLONG(r.Low) + r.Positions - 1), 0, marked);
+    else
+      r.Element->MarkErrorString(kMessageHigh, message, 0, 0, marked);
+  }
 }
 
 // --- Requests -----------------------------------------------------------------------------

@@ -285,6 +285,10 @@ class CRemoteSection : public CRemoteElement {
   // connection is left as lost (the next server of the list is opened).
   // Kernel thread.
   void LeaveSilentServer();
+  // Marks every element the section receives for input (kernel thread): a
+  // step's first read of the section asks for all of it, so that one
+  // update of the server answers the whole step.
+  void MarkSectionInputs();
   // Ends the waiting reads at once, then closes the connection.
   DWORD PrepareStop(bool afterError) override;
 
