@@ -137,7 +137,7 @@ DWORD CRemoteElement::OpeningWaitLimit() {
 
 void CRemoteElement::WatchOpening() {
   if (!HandlerIs(qk_clnt::afNetworkClient)) return;
-  openingHeard_.store(Now());
+  HeardFromServer();
   openingWaits_.store(true);
   if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchOpenings();
 }
@@ -663,14 +663,14 @@ DWORD CRemoteElement::clDisconnect() {
 }
 
 DWORD CRemoteElement::cbOpened(void*, void*) {
-  openingHeard_.store(Now());
+  HeardFromServer();
   const DWORD result = rhmServerOpened();
   if (result != 0) ProceedWithOpening(0, 0, 0, result);
   return result;
 }
 
 DWORD CRemoteElement::cbConnected(DWORD result, DWORD kind) {
-  openingHeard_.store(Now());
+  HeardFromServer();
   if (result == 0) result = rhmServerConnected(0, kind);
   if (result != 0) {
     ProceedWithOpening(0, 0, 0, result);
@@ -857,6 +857,11 @@ void CMainProjectManager::WatchOpenings() {
 }
 
 void CMainProjectManager::OpeningsWatched() {
+  // A stop ends the openings by its own closes.
+  if ((State & (kPmStopping | pmStopRunning)) != 0) {
+    w32::KillTimer(GetHWnd(), kOpeningWatchTimerId);
+    return;
+  }
   bool waits = false;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);

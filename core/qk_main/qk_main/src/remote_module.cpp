@@ -360,6 +360,7 @@ DWORD CRemoteModule::cbiStartQueryResponse() {
 }
 
 DWORD CRemoteModule::cbiQueryInstrumentsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -433,6 +434,7 @@ DWORD CRemoteModule::DoRemapRPC() {
 }
 
 DWORD CRemoteModule::cbiQueryMethodsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;

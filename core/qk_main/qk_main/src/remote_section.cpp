@@ -1264,6 +1264,7 @@ void CRemoteSection::TakeBackValueSource(CDataElement* e) {
 }
 
 DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   if (parts_ == nullptr) return 0;
   if (matchPosition_ < 0) {
     if ((parts_->Marks & mkQueryFailed) != 0 || stream == nullptr) return 0;

@@ -350,6 +350,9 @@ class CRemoteElement : public CProjectElement {
   void TakeArrivedMarks();
   // Whether the handler is one of the kind (qk_clnt::TADPFlags).
   bool HandlerIs(DWORD kind) const;
+  // An answer of the server came (any thread): the opening's wait for it
+  // counts from now.
+  void HeardFromServer() { openingHeard_.store(Now()); }
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
