@@ -24,7 +24,12 @@
 //   the writer's writes are done again;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
-//   station as not reachable while the second is stopped.
+//   station as not reachable while the second is stopped;
+// - a table of a client's faults, each machine on its own loopback
+//   address: a first server down and a second that accepts and never
+//   answers do not keep a not_required client from its steps, a failed
+//   remote call leaves the client running, and a server's step of many
+//   items reaches each step of the client whole.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -749,9 +754,17 @@ void ClientFaults::ServerStepSeenWhole() {
   };
   EXPECT_TRUE(admintest::WaitFor([&] { return updates() >= kUpdatesSeen; }))
       << Text("whole_client.out").substr(0, 4000) << reader1.Err();
+  const std::vector<double> first = Counts("whole_client.out", "whole first = ");
   const std::vector<double> mixed = Counts("whole_client.out", "whole mixed = ");
-  const size_t steps = static_cast<size_t>(std::count_if(mixed.begin(), mixed.end(), [](double m) { return m != 0; }));
-  EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << Text("whole_client.out").substr(0, 4000);
+  std::string seen;
+  size_t steps = 0;
+  for (size_t i = 0; i < mixed.size(); ++i)
+    if (mixed[i] != 0) {
+      ++steps;
+      seen += "step " + std::to_string(i) + ": first " + std::to_string(i < first.size() ? first[i] : -1) +
+              ", mixed " + std::to_string(mixed[i]) + "\n";
+    }
+  EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << seen;
 }
 
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
