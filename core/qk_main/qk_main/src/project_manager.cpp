@@ -148,6 +148,8 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         CheckSyncKeepAlive();
       else if (id == kStopCloseTimerId)
         StopCloseWaited();
+      else if (id == kOpeningWatchTimerId)
+        OpeningsWatched();
       else if (id == kGlobalPollingTimerId || (id >= kElementTimerBase && id - kElementTimerBase < ElementCount))
         DoPolling(id);
       return true;
