@@ -66,10 +66,8 @@ struct TOlderPaper {
 };
 
 TFileBytes OlderFile(const TFileBytes& objects, const TOlderPaper& paper = {}) {
-  TFileBytes b;
-  const char head[] = "Sketra MS-DOS drawing     ";
-  b.insert(b.end(), head, head + 26);
-  b.insert(b.end(), {'.', 'K', 'D', '0'});
+  const char head[] = "Sketra MS-DOS drawing     .KD0";
+  TFileBytes b(head, head + 30);
   Put16(b, 0), Put16(b, 0), Put32(b, paper.Zoom), Put16(b, paper.OriginX), Put16(b, 0);
   Put8(b, 1), Put8(b, 1), Put8(b, 0);
   for (int i = 0; i < 256; ++i) Put32(b, std::uint32_t(i * 0x010101)), Put8(b, 1);
@@ -145,9 +143,8 @@ struct TSlide {
   }
   void End() { Word(0xFC00); }
   TFileBytes File(std::uint16_t highX = 399, std::uint16_t highY = 299) const {
-    TFileBytes b;
     const char sig[] = "AutoCAD Slide\r\n\x1a";
-    b.insert(b.end(), sig, sig + 17);
+    TFileBytes b(sig, sig + 17);
     Put8(b, 0x56), Put8(b, 2), Put16(b, highX), Put16(b, highY), Put32(b, 0), Put16(b, 0);
     Put16(b, Swapped ? 0x3412 : 0x1234);
     b.insert(b.end(), Body.begin(), Body.end());
