@@ -11,11 +11,13 @@
 #
 # Everything lands in the run directory ${QK_RUN_DIR}. Our own code is built
 # with warnings on (-Wall -Wextra, _QK_WARNINGS); with QK_WERROR they are
-# errors. scripts/test and scripts/fuzz turn it on, so a new warning fails
-# them and CI; the release build of scripts/run leaves it off, so that a
-# newer compiler's new warnings do not stop a user's build. It reaches only
-# the targets made here: the system's, Qt's and the test framework's
-# headers are included as system headers.
+# errors. QK_WERROR is on by default with the compiler the tree is held to
+# (Debian 12's GCC 12), in every configuration, the release with its tests
+# as the sanitizer builds of scripts/test and scripts/fuzz, so a new warning
+# fails the build and CI; with another compiler it is off by default, so
+# that a newer compiler's new warnings do not stop a user's build. It
+# reaches only the targets made here: the system's, Qt's and the test
+# framework's headers are included as system headers.
 #
 # Unity builds. Every target made here is a unity build (QK_UNITY, on by
 # default): CMake merges its sources, QK_UNITY_BATCH at a time (test
@@ -48,7 +50,13 @@ set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit
 # compiled once per unit), so their units are larger.
 set(QK_UNITY_TEST_BATCH 16 CACHE STRING "Test files merged into one translation unit")
 option(QK_UNITY_REPORT "List the files built outside the unity merge and why" OFF)
-option(QK_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(_qk_werror_default ON)
+else()
+  set(_qk_werror_default OFF)
+endif()
+option(QK_WERROR "Treat warnings in the project's own code as errors" ${_qk_werror_default})
 set(_QK_WARNINGS -Wall -Wextra $<$<BOOL:${QK_WERROR}>:-Werror>)
 set(QK_TEST_TIMEOUT 600 CACHE STRING "Seconds one test entry may run")
 

@@ -1,13 +1,16 @@
 // Main of every benchmark program: the Google Benchmark cases first, then
 // the side-by-side ratios (with QK_RATIO set in the environment, only those
 // whose name contains its text: QK_RATIO=kernel runs kernel_step_vs_copy),
-// then the end of the programs' shared scenes (scene.h).
+// then the end of the programs' shared scenes (scene.h). The exit code is 1
+// when anything could not be measured (CannotMeasure).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "ratio.h"
@@ -24,6 +27,19 @@ std::vector<Comparison>& Registry() {
 std::vector<void (*)()>& Enders() {
   static std::vector<void (*)()> all;
   return all;
+}
+
+// What CannotMeasure was told since the current comparison began, and
+// whether it was ever called in this program.
+std::mutex failureLock;
+std::string currentFailure;
+std::atomic<bool> anyFailure{false};
+
+std::string TakeFailure() {
+  std::lock_guard<std::mutex> g(failureLock);
+  std::string reason;
+  reason.swap(currentFailure);
+  return reason;
 }
 
 double TimeOnce(const std::function<void()>& fn) {
@@ -43,13 +59,26 @@ int RegisterCostRatio(std::string what, std::function<double()> ours, std::funct
   return 0;
 }
 
-void RunRatios() {
+void CannotMeasure(const std::string& reason) {
+  std::lock_guard<std::mutex> g(failureLock);
+  if (currentFailure.empty()) currentFailure = reason.empty() ? "a side was not measured" : reason;
+  anyFailure = true;
+}
+
+bool Measured() {
+  std::lock_guard<std::mutex> g(failureLock);
+  return currentFailure.empty();
+}
+
+bool RunRatios() {
   const char* only = std::getenv("QK_RATIO");
+  bool all = true;
   for (auto& c : Registry()) {
     if (only && c.what.find(only) == std::string::npos) continue;
+    TakeFailure();
     double bestOurs = 1e300, bestTheirs = 1e300;
     if (c.oursCost) {
-      for (int round = 0; round < c.rounds; ++round) {
+      for (int round = 0; round < c.rounds && Measured(); ++round) {
         bestOurs = std::min(bestOurs, c.oursCost());
         bestTheirs = std::min(bestTheirs, c.theirsCost());
       }
@@ -57,14 +86,21 @@ void RunRatios() {
       // Warm both sides, then take the best of several alternating rounds.
       c.ours();
       c.theirs();
-      for (int round = 0; round < 7; ++round) {
+      for (int round = 0; round < 7 && Measured(); ++round) {
         bestOurs = std::min(bestOurs, TimeOnce(c.ours));
         bestTheirs = std::min(bestTheirs, TimeOnce(c.theirs));
       }
     }
+    const std::string failure = TakeFailure();
+    if (!failure.empty()) {
+      std::fprintf(stderr, "no ratio %s: %s\n", c.what.c_str(), failure.c_str());
+      all = false;
+      continue;
+    }
     std::printf("ratio %s %.3f\n", c.what.c_str(), bestOurs > 0 ? bestTheirs / bestOurs : 0.0);
     std::fflush(stdout);
   }
+  return all;
 }
 
 void AtBenchEnd(void (*end)()) { Enders().push_back(end); }
@@ -85,7 +121,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  qkbench::RunRatios();
+  const bool ratios = qkbench::RunRatios();
   qkbench::EndScenes();
-  return 0;
+  return ratios && !qkbench::anyFailure ? 0 : 1;
 }

@@ -13,6 +13,13 @@
 // the given rounds, without a warm-up round:
 //
 //   QK_COST_RATIO("plant_cpu_vs_hello_cpu", [] { return plantCpu(); }, [] { return helloCpu(); }, 1);
+//
+// A side that cannot be measured (a reference program that is missing, a
+// server that did not answer, a request that failed) says so with
+// CannotMeasure: its comparison prints no ratio, the reason goes to
+// standard error, and the program ends with exit code 1 once everything
+// else has run. A Google Benchmark case that prints a line of its own calls
+// it the same way.
 #pragma once
 
 #include <functional>
@@ -36,8 +43,17 @@ int RegisterRatio(std::string what, std::function<void()> ours, std::function<vo
 // Registers a comparison of measured costs; `rounds` alternating rounds.
 int RegisterCostRatio(std::string what, std::function<double()> ours, std::function<double()> theirs, int rounds);
 
-// Runs every registered comparison and prints its ratio line.
-void RunRatios();
+// Marks what is being measured now (a comparison, or a benchmark case) as
+// not measured, for the reason given; callable from any thread.
+void CannotMeasure(const std::string& reason);
+
+// True when nothing called CannotMeasure since the current comparison began
+// (or, outside RunRatios, since the program started).
+bool Measured();
+
+// Runs every registered comparison and prints the ratio line of each one
+// whose sides were both measured; false when one was not.
+bool RunRatios();
 
 // Keeps the compiler from dropping a computed value.
 template <class T>

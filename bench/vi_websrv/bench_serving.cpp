@@ -125,10 +125,12 @@ class CServers {
     const auto answers = [](int port) {
       return qk5run_test::WaitUntil([port] { return Load(port, "/a.txt", 1, 1, false); }, kStartMs);
     };
-    ready_ = answers(ours_) && answers(theirs_);
-    if (!ready_)
-      std::fprintf(stderr, "bench_vi_websrv: a server did not answer (lighttpd from Debian's package at %s)\n%s\n",
-                   kLighttpd, host_->Err().c_str());
+    if (!answers(ours_)) oursFailure_ = "the application's web server did not answer:\n" + host_->Err();
+    if (::access(kLighttpd, X_OK) != 0)
+      theirsFailure_ = std::string("the reference server is missing (lighttpd from Debian's package, at ") + kLighttpd +
+                       ")";
+    else if (!answers(theirs_))
+      theirsFailure_ = std::string("the reference server did not answer (") + kLighttpd + ")";
   }
   ~CServers() {
     host_.reset();
@@ -139,7 +141,9 @@ class CServers {
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
-  bool Ready() const { return ready_; }
+  // Empty when that server answered; else why not.
+  const std::string& OursFailure() const { return oursFailure_; }
+  const std::string& TheirsFailure() const { return theirsFailure_; }
   int Ours() const { return ours_; }
   int Theirs() const { return theirs_; }
 
@@ -147,7 +151,7 @@ class CServers {
   fs::path folder_;
   int ours_ = 0, theirs_ = 0;
   pid_t lighttpd_ = -1;
-  bool ready_ = false;
+  std::string oursFailure_, theirsFailure_;
   std::unique_ptr<qk5run_test::CHostChild> host_;
 };
 
@@ -158,9 +162,16 @@ CServers& Servers() {
 
 void Static(bool ours, bool keepAlive) {
   CServers& s = Servers();
-  if (!s.Ready()) return;
-  Load(ours ? s.Ours() : s.Theirs(), "/a.txt", kClients, keepAlive ? kKeptAliveRequests : kNewConnectionRequests,
-       keepAlive);
+  // A comparison needs both sides: either failure fails it.
+  for (const std::string* failure : {&s.OursFailure(), &s.TheirsFailure()})
+    if (!failure->empty()) {
+      qkbench::CannotMeasure(*failure);
+      return;
+    }
+  if (!Load(ours ? s.Ours() : s.Theirs(), "/a.txt", kClients, keepAlive ? kKeptAliveRequests : kNewConnectionRequests,
+            keepAlive))
+    qkbench::CannotMeasure(ours ? "a request to the application's web server failed"
+                                : "a request to the reference server failed");
 }
 
 QK_RATIO("static_1k_keepalive_vs_lighttpd", [] { Static(true, true); }, [] { Static(false, true); });
@@ -170,17 +181,25 @@ QK_RATIO("static_1k_vs_lighttpd", [] { Static(true, false); }, [] { Static(false
 // printed as the ratios print theirs.
 void EvaluatedPageLatency(benchmark::State& state) {
   CServers& s = Servers();
-  if (!s.Ready()) {
-    state.SkipWithError("a server did not start");
+  // Only our server serves here.
+  if (!s.OursFailure().empty()) {
+    qkbench::CannotMeasure(s.OursFailure());
+    state.SkipWithError("the application's web server did not answer");
     return;
   }
   double p99Page = 0, p99File = 0;
+  bool served = true;
   for (auto _ : state) {
     std::vector<double> page, file;
-    Load(s.Ours(), "/eval.htm", kLatencyClients, kLatencyRequests, true, &page);
-    Load(s.Ours(), "/a.txt", kLatencyClients, kLatencyRequests, true, &file);
+    served = Load(s.Ours(), "/eval.htm", kLatencyClients, kLatencyRequests, true, &page) &&
+             Load(s.Ours(), "/a.txt", kLatencyClients, kLatencyRequests, true, &file);
     p99Page = Percentile99(page);
     p99File = Percentile99(file);
+  }
+  if (!served) {
+    qkbench::CannotMeasure("a request to the application's web server failed");
+    state.SkipWithError("a request failed");
+    return;
   }
   state.counters["p99_page_ms"] = p99Page;
   state.counters["p99_file_ms"] = p99File;

@@ -301,6 +301,10 @@ bool CTableView::SaveData(vstream::CStream* stream) {
   if (!step(LogicalValue.SaveDoc(s)) || !step(LayerList.SaveDoc(s)) || !step(LayerParams.SaveDoc(s)) ||
       !step(WrUserColors(s)))
     return false;
+  // Writing the formulas orders them; formulas that were out of order were
+  // entered since the last recalculation, which follows the save when the
+  // table calculates by itself.
+  const bool orderedBefore = Expression.orderValid != 0;
   if (!step(Expression.SaveDoc(s) != 0)) return false;
   if (!step(PDTA->fontList && PDTA->fontList->SaveDoc(s, false, nullptr))) return false;
   if (!step(PDTA->styleList && PDTA->styleList->SaveDoc(s, nullptr))) return false;
@@ -308,7 +312,9 @@ bool CTableView::SaveData(vstream::CStream* stream) {
   if (!FrameList.SaveDoc(s)) return false;
   WrId(s, gr_const::cNilId);
   if (s.IOresult() != 0) return false;
-  return step(!cipher || WrCRC(*file, sizeField));
+  if (!step(!cipher || WrCRC(*file, sizeField))) return false;
+  if (!orderedBefore && AutoCalc) Recalculate(true);
+  return true;
 }
 
 // --- Reading ---------------------------------------------------------------------------------------

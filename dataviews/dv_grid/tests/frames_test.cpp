@@ -3,6 +3,7 @@
 // pictures of the image DataView embedded through the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -370,7 +371,8 @@ TEST_F(FrameChunks, RecordsThatDoNotLoadAreReportedToTheOwnerOnly) {
   AddPicture(2, 130, 60, 1);
   const TBytes bytes = Save(list_);
   TBytes unknown = bytes, unreadable = bytes;
-  std::memcpy(&unknown[12], ".XYZ", 4);
+  ASSERT_GE(unknown.size(), 16u);
+  std::copy_n(".XYZ", 4, unknown.begin() + 12);
   unreadable[12 + 8 + sw_dlg2::kBorderBytes + 4 + 16] ^= 0xFF;  // the picture document's own mark
   const struct {
     const TBytes* file;

@@ -113,7 +113,9 @@ inline void ExpectGolden(const std::string& name, const TBytes& bytes) {
 // Little-endian writers for the older forms the tests build by hand.
 struct TWriter {
   TBytes b;
-  void Id(const char* id) { b.insert(b.end(), id, id + 4); }
+  void Id(const char* id) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(id[i]));
+  }
   void U16(std::uint32_t v) {
     for (int i = 0; i < 2; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }

@@ -266,6 +266,32 @@ TEST_F(TableFile, ASaveMovesTheProgressBarSeventeenSteps) {
   }
 }
 
+TEST_F(TableFile, ASaveRecalculatesNewFormulasWhenTheTableCalculatesByItself) {
+  // A1 and A2 numbers; B1 a formula added to the list as a fill or a paste
+  // adds it, not yet ordered nor computed. The save orders the formulas and,
+  // with automatic calculation, recalculates: B1 then holds its value.
+  for (const std::uint8_t automatic : {1, 0}) {
+    TView v;
+    Fixed(v);
+    v.AutoCalc = automatic;
+    sw_dta::CDataTable& t = *v.PDTA;
+    for (const auto& [row, number] : {std::pair{0, 1.25}, std::pair{1, -7.0}}) {
+      t.ReadLayerElem(1, row, 0);
+      t.item.type = gr_dta::ctNumber;
+      gr_dta::SetItemReal(t.item, number);
+      ASSERT_TRUE(t.PutElem());
+    }
+    char msg[81];
+    const sw_expr::CExprListElem2* e = v.Expression.AddExpressionElem(1, 0, 1, 255, "=A1+A2", 80, msg, 0);
+    ASSERT_TRUE(e != nullptr && e->tree != nullptr) << msg;
+    ASSERT_EQ(0, v.Expression.orderValid);
+    Save(v, "recalc" + std::to_string(automatic) + ".tbw");
+    EXPECT_EQ(1, v.Expression.orderValid);
+    t.ReadLayerElem(1, 0, 1);
+    EXPECT_EQ(automatic != 0, gr_dta::ItemReal(t.item) == -5.75) << "automatic " << int(automatic);
+  }
+}
+
 TEST_F(TableFile, AnEmbeddedImageLeavesOutWhatBelongsToAFile) {
   Protect("tajne", "", false);
   view.Options |= dv_grid::opStreamSave;

@@ -519,7 +519,9 @@ TEST_F(Events, FindNextHoldsTheCaseAndWholeWordRules) {
       if (c.length) EXPECT_EQ(c.length, length);
       else EXPECT_EQ(all.find('D', start), start + length - 1);  // across the sequences
     }
-    vdata::DoneDataView(reinterpret_cast<vdata::CDataView*&>(v_));
+    vdata::CDataView* view = v_;
+    vdata::DoneDataView(view);
+    v_ = nullptr;
   }
 }
 

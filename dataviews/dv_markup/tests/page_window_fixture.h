@@ -40,7 +40,8 @@ class PageWindowTest : public ::testing::Test {
       delete win_;
       win_ = nullptr;
     } else if (v_) {
-      vdata::DoneDataView(reinterpret_cast<vdata::CDataView*&>(v_));
+      vdata::CDataView* view = v_;
+      vdata::DoneDataView(view);
     }
     v_ = nullptr;
     std::filesystem::remove_all(dir_);

@@ -353,8 +353,7 @@ TEST(TiffFiles, BuiltCases) {
   }
   {  // one compressed strip longer than its rows: its byte count holds
     Tiff t = Tiff::Of(3, 2, 8, 1, kTiffPackBits);
-    std::vector<std::uint8_t> code(10, 0x80);
-    code.insert(code.end(), {0x05, 1, 2, 3, 4, 5, 6});
+    std::vector<std::uint8_t> code = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05, 1, 2, 3, 4, 5, 6};
     t.Strip(code);
     cases.push_back({"single strip longer than its rows", t.Build(), Want::kRead, 3, 2, 8, sameRows});
   }

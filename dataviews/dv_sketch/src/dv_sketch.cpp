@@ -156,8 +156,7 @@ void CPicture::Init(const vdata::TRect& rect) {
   SetWinTitle(_Title);
 }
 
-void CPicture::Done() {
-  DisposePicture();
+void CPicture::CloseFloatingWindows() {
   if (ToolWindow != nullptr) {
     if (ToolWindow->Owner != nullptr) ToolWindow->Done();
     delete ToolWindow;
@@ -168,6 +167,11 @@ void CPicture::Done() {
     delete ColourPalette;
     ColourPalette = nullptr;
   }
+}
+
+void CPicture::Done() {
+  DisposePicture();
+  CloseFloatingWindows();
   for (vgr::HFONT f : chosenFonts_) vgr::ReleaseFont(f);
   chosenFonts_.clear();
   for (vwin::CWindow* w : helpWindows_) {
@@ -194,7 +198,9 @@ void CPicture::SetEditable(bool editable) {
   vdata::CDataView::SetEditable(editable);
   if (editable) return;
   DissolveSelection();
+  CloseFloatingWindows();
   if (Menu != nullptr) Menu->Uncheck(cmShowPalette);
+  if (FriendMenuBar != nullptr) FriendMenuBar->Uncheck(cmShowPalette);
   PaletteShown = 0;
   ToolsInColumn = 1;
 }
@@ -732,6 +738,17 @@ bool CPicture::Open(std::uint32_t high, const char* name, std::uint32_t errHigh,
   return true;
 }
 
+namespace {
+// The earlier file of a save moves to its name with the extension "BAK",
+// unless a backup of that name is there already.
+void MoveToBackup(std::uint32_t length, const char* target) {
+  char backup[vdata::kFileNameHigh + 1] = {};
+  rtbase::StrAssign(vdata::kFileNameHigh, backup, length, target);
+  rtbase::PathSetExt(vdata::kFileNameHigh, backup, 3, "BAK");
+  rtbase::FileRename(length, target, vdata::kFileNameHigh, backup);
+}
+}  // namespace
+
 bool CPicture::Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
   SetMessage(errHigh, err, "");
   char* target = const_cast<char*>(name);  // the caller's buffer takes the new extension
@@ -744,6 +761,12 @@ bool CPicture::Save(std::uint32_t high, const char* name, std::uint32_t errHigh,
     SaveFormat = sfNative;
   }
   const std::uint32_t length = rtbase::StrLength(high, target);
+  if (Empty) {
+    // A drawing without objects writes no file: the earlier file moves to
+    // the backup name, as it does before any save, and the save succeeds.
+    MoveToBackup(length, target);
+    return true;
+  }
   std::string temp(target, length);
   temp += ".$$$";
   const rtbase::HFILE h = rtbase::RedCreate(static_cast<qk::DWORD>(temp.size()), temp.c_str(), kShareRead);
@@ -757,11 +780,7 @@ bool CPicture::Save(std::uint32_t high, const char* name, std::uint32_t errHigh,
   if (ok) ok = rtbase::FileWrite(h, image.Size(), image.Data(), image.Size()) && rtbase::FileFlush(h);
   rtbase::FileClose(h);
   if (ok) {
-    char backup[vdata::kFileNameHigh + 1] = {};
-    rtbase::StrAssign(vdata::kFileNameHigh, backup, length, target);
-    rtbase::PathSetExt(vdata::kFileNameHigh, backup, 3, "BAK");
-    // The earlier file moves to the backup name unless a backup is there.
-    rtbase::FileRename(length, target, vdata::kFileNameHigh, backup);
+    MoveToBackup(length, target);
     if (rtbase::FileExists(length, target)) rtbase::FileDelete(length, target);
     ok = rtbase::FileRename(static_cast<qk::DWORD>(temp.size()), temp.c_str(), length, target) != 0;
   }

@@ -71,10 +71,15 @@ bool CPicture::ReadOlder(vstream::CStream& s, std::uint32_t& end) {
   PutU32(b + 54, writeMode);
   b[58] = last;
   draw_obj::UnpackAttributes(b, Paper.PaperAttributes);
-  // The paper draws no text: it keeps the default font, as the objects
-  // other than texts do, so that no packed font is held for good.
-  vgr::ReleaseFont(vgr::GetPackFont(font));
-  Paper.PaperAttributes.Font = vgr::DefaultFont();
+  // The paper takes the font the file names by its packed number, held by
+  // the picture until it ends; a number that names no font gives the
+  // default font.
+  if (const vgr::HFONT packed = vgr::GetPackFont(font); packed != nullptr) {
+    KeepFont(packed);
+    Paper.PaperAttributes.Font = packed;
+  } else {
+    Paper.PaperAttributes.Font = vgr::DefaultFont();
+  }
 
   XAxisRight = xRight, YAxisDown = yDown;
   FollowFrame = follow;

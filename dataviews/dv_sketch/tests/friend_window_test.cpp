@@ -187,6 +187,32 @@ TEST_F(FriendWindow, TheBandRulersAndPaletteComeAndGo) {
   EXPECT_EQ(p.Attributes.InkColor, vgr::MakeRGB(255, 0, 0));
 }
 
+TEST_F(FriendWindow, AReadOnlyDrawingClosesItsPaletteAndToolWindows) {
+  CPicture& p = Open({0, 0, 640, 480}, true);
+  view::CMenuBar* menu = p.FriendMenuBar;
+  ASSERT_NE(menu, nullptr);
+  Command(dv_sketch::cmShowPalette);
+  Command(dv_sketch::cmToolPlace);
+  ASSERT_NE(p.ColourPalette, nullptr);
+  ASSERT_NE(p.ToolWindow, nullptr);
+  EXPECT_TRUE(p.ColourPalette->IsVisible());
+  EXPECT_TRUE(p.ToolWindow->IsVisible());
+  EXPECT_EQ(p.ToolsInColumn, 0);
+  EXPECT_TRUE(menu->IsChecked(dv_sketch::cmShowPalette));
+
+  p.SetEditable(false);
+  EXPECT_EQ(p.ColourPalette, nullptr);
+  EXPECT_EQ(p.ToolWindow, nullptr);
+  EXPECT_EQ(p.PaletteShown, 0);
+  EXPECT_EQ(p.ToolsInColumn, 1);
+  EXPECT_FALSE(menu->IsChecked(dv_sketch::cmShowPalette));
+  // Editable again, the palette comes back as a new window.
+  p.SetEditable(true);
+  Command(dv_sketch::cmShowPalette);
+  ASSERT_NE(p.ColourPalette, nullptr);
+  EXPECT_TRUE(p.ColourPalette->IsVisible());
+}
+
 TEST(ColourField, ColoursOfTheField) {
   EXPECT_EQ(draw_fv::CColorField::ColorAt(0, 0), vgr::MakeRGB(0, 0, 0));
   EXPECT_EQ(draw_fv::CColorField::ColorAt(0, 64), vgr::MakeRGB(255, 0, 0));

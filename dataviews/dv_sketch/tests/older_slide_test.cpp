@@ -63,13 +63,12 @@ struct TOlderPaper {
   std::uint32_t Zoom = std::bit_cast<std::uint32_t>(1.0f);
   std::uint16_t Pattern = 0xFFFF;
   std::uint16_t Fill = 0;
+  std::uint16_t Font = 0;
 };
 
 TFileBytes OlderFile(const TFileBytes& objects, const TOlderPaper& paper = {}) {
-  TFileBytes b;
-  const char head[] = "Sketra MS-DOS drawing     ";
-  b.insert(b.end(), head, head + 26);
-  b.insert(b.end(), {'.', 'K', 'D', '0'});
+  const char head[] = "Sketra MS-DOS drawing     .KD0";
+  TFileBytes b(head, head + 30);
   Put16(b, 0), Put16(b, 0), Put32(b, paper.Zoom), Put16(b, paper.OriginX), Put16(b, 0);
   Put8(b, 1), Put8(b, 1), Put8(b, 0);
   for (int i = 0; i < 256; ++i) Put32(b, std::uint32_t(i * 0x010101)), Put8(b, 1);
@@ -84,7 +83,7 @@ TFileBytes OlderFile(const TFileBytes& objects, const TOlderPaper& paper = {}) {
   b.insert(b.end(), 8, 0xAA);
   Put8(b, 0), Put8(b, 0);
   Put32(b, 0xFFFFFF), Put32(b, 0x404040);  // shadows
-  Put16(b, 0);                           // font number
+  Put16(b, paper.Font);                  // font number
   Put16(b, 0), Put32(b, 0), Put16(b, 0), Put8(b, 0), Put8(b, 0);
   EXPECT_EQ(b.size(), 1386u);
   b.insert(b.end(), objects.begin(), objects.end());
@@ -145,9 +144,8 @@ struct TSlide {
   }
   void End() { Word(0xFC00); }
   TFileBytes File(std::uint16_t highX = 399, std::uint16_t highY = 299) const {
-    TFileBytes b;
     const char sig[] = "AutoCAD Slide\r\n\x1a";
-    b.insert(b.end(), sig, sig + 17);
+    TFileBytes b(sig, sig + 17);
     Put8(b, 0x56), Put8(b, 2), Put16(b, highX), Put16(b, highY), Put32(b, 0), Put16(b, 0);
     Put16(b, Swapped ? 0x3412 : 0x1234);
     b.insert(b.end(), Body.begin(), Body.end());
@@ -256,6 +254,29 @@ TEST_F(SketchForeign, TheOlderPaperIsConvertedAndCodesItNeverWroteRefuseTheFile)
     ASSERT_TRUE(p->OpenDoc(&s));
     EXPECT_EQ(p->Paper.PaperAttributes.PaperMode, mode) << selector;
     EXPECT_EQ(p->Paper.PaperAttributes.PaperColor, 0xE0FFFFu);
+  }
+  {
+    // The paper's font is the one the file's packed number names (12
+    // points, Times, bold); a number that names none gives the default.
+    TOlderPaper paper;
+    paper.Font = 12 | (vgr::ffTimes << 8) | (1u << 11);
+    for (const std::uint16_t number : {paper.Font, std::uint16_t(0)}) {
+      paper.Font = number;
+      const TFileBytes b = OlderFile({}, paper);
+      vstream::CMemoryStream s;
+      s.Init(b.data(), std::uint32_t(b.size()));
+      CPicture* p = New();
+      ASSERT_TRUE(p->OpenDoc(&s));
+      vgr::TFontInfo info;
+      if (number == 0) {
+        EXPECT_EQ(p->Paper.PaperAttributes.Font, vgr::DefaultFont());
+      } else {
+        ASSERT_TRUE(vgr::GetFontInfo(p->Paper.PaperAttributes.Font, info));
+        EXPECT_EQ(info.Family, vgr::ffTimes);
+        EXPECT_EQ(info.Size, 12u);
+        EXPECT_EQ(info.Style, vgr::fsBold);
+      }
+    }
   }
   {
     // An origin above 32767 is negative; a zoom that is no number reads as 1.

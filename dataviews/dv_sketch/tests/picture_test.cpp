@@ -377,10 +377,16 @@ TEST_F(Picture, OpensThroughTheRegistryByFile) {
 
 TEST_F(Picture, SaveNamesBackupsAndFailures) {
   char err[128] = {};
-  // An empty document still leaves the empty drawing.
+  // An empty document writes no file and succeeds; an earlier file of the
+  // name moves to the backup, as before any save.
   ASSERT_TRUE(SaveTo(dir_ / "empty.skw", err)) << err;
   EXPECT_EQ(saved_, (dir_ / "empty.SKW").string());  // only SKW in capitals is kept
-  EXPECT_EQ(fs::file_size(dir_ / "empty.SKW"), kObjectsPos);
+  EXPECT_FALSE(fs::exists(dir_ / "empty.SKW"));
+  EXPECT_FALSE(fs::exists(dir_ / "empty.SKW.$$$"));
+  WriteFile(dir_ / "empty.SKW", {4, 5, 6});
+  ASSERT_TRUE(SaveTo(dir_ / "empty.SKW", err)) << err;
+  EXPECT_FALSE(fs::exists(dir_ / "empty.SKW"));
+  EXPECT_EQ(ReadFile(dir_ / "empty.BAK"), (std::vector<std::uint8_t>{4, 5, 6}));
 
   AddShapes(*pic_);
   // Another extension becomes SKW in the caller's buffer; small letters vdr too.
@@ -403,7 +409,6 @@ TEST_F(Picture, SaveNamesBackupsAndFailures) {
   const bool root = geteuid() == 0;
   if (root) fs::create_directory(dir_ / "plan.SKW.$$$");
   else chmod(dir_.c_str(), 0555);
-  pic_->Clear();
   EXPECT_FALSE(SaveTo(dir_ / "plan.SKW", err));
   EXPECT_STREQ(err, _CannotCreate);
   chmod(dir_.c_str(), 0755);

@@ -158,9 +158,8 @@ private:
 // A medium frame announcing `announced` bytes, with the first half of the
 // record as what follows its header.
 Bytes HalfRecord(const Bytes& record, DWORD announced) {
-  Bytes b{vnet::ftMedium, static_cast<std::uint8_t>(announced),
-          static_cast<std::uint8_t>(announced >> 8)};
-  b.insert(b.end(), record.begin(), record.begin() + record.size() / 2);
+  Bytes b(record.begin(), record.begin() + record.size() / 2);
+  b.insert(b.begin(), {vnet::ftMedium, static_cast<std::uint8_t>(announced), static_cast<std::uint8_t>(announced >> 8)});
   return b;
 }
 

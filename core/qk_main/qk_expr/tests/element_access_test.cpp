@@ -507,6 +507,7 @@ TEST_F(AccessTest, InitElementAndDataFlowBySectionScope) {
   };
   for (const auto& k : cases) {
     CDataElementSection* section = c.Section(k.name);
+    ASSERT_NE(section, nullptr) << k.name;
     section->Scope = k.scope;
     section->RTFlags = rtfChangeProcs | rtfRun | (1u << 8);
     auto* e = c.Element(section, "a", qk_def::vtInt16, true, 0, 1);

@@ -17,7 +17,9 @@ inline std::vector<std::uint8_t> WaveBytes(unsigned ms, std::uint16_t formatTag 
     d.push_back(std::uint8_t(v));
     d.push_back(std::uint8_t(v >> 8));
   };
-  auto tag = [&](const char* t) { d.insert(d.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) d.push_back(std::uint8_t(t[i]));
+  };
   tag("RIFF");
   put32(36 + samples);
   tag("WAVE");

@@ -392,6 +392,9 @@ class CPicture : public vdata::CDataView {
   void ApplyContainerState(bool inContainer);
   void ApplyRelativeAll(vdata::TLogCoord dim);
   void SetFollowFrameMark(bool on);
+  // Closes and forgets the floating tool window and the colour palette
+  // window, where they are open.
+  void CloseFloatingWindows();
   // Paints one object as PaintView does (a member through its group).
   void PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject* group);
   vdata::TLogCoord printSavedPos_;

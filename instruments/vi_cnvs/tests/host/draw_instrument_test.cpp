@@ -694,6 +694,66 @@ TEST_F(DrawInstrument, TheHiddenDataChunksCarryBothTables) {
   EXPECT_EQ(w32::Cp1250ToUtf8(err), "Neexistující barva (x)");
 }
 
+TEST_F(DrawInstrument, ColourCommentsAreReadWithTheChunksReadingBoundAndWrittenWithItsWritingBound) {
+  vi_basic_test::CSectionCompiler target;
+  ASSERT_TRUE(target.Compile(App(""), true)) << target.FirstMessage();
+  vi_cnvs::CDraw* to = Draw(target);
+  ASSERT_NE(to, nullptr);
+  vstream::CMemoryStream record;
+  vi_cnvso::CColorRecord green;
+  green.Design = 0x00FF00;
+  ASSERT_TRUE(green.WriteStream(record, to, true));
+  // Comments of 300, 3000 and 5000 characters: each is kept up to the
+  // reading bound (4095 characters and a terminator), and written back up
+  // to the writing bound (a full string of highest index 511).
+  const struct {
+    std::size_t length, kept, written;
+  } cases[] = {{300, 300, 300}, {3000, 3000, 512}, {5000, 4095, 512}};
+  Bytes entries;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    PutString(entries, "c" + std::to_string(i));
+    entries.insert(entries.end(), {0, 0, 0, 0});
+    PutString(entries, std::string(cases[i].length, char('a' + i)));
+    entries.insert(entries.end(), record.Data(), record.Data() + record.Size());
+  }
+  Bytes chunk;
+  PutChunk(chunk, ".CLR", entries);
+  vstream::CMemoryStream s;
+  s.Init(chunk.data(), std::uint32_t(chunk.size()));
+  ASSERT_TRUE(to->ReadColorChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(s.GetPos(), s.Size());
+  ASSERT_NE(to->ColorTable, nullptr);
+  ASSERT_EQ(to->ColorTable->count, std::size(cases));
+  std::size_t i = 0;
+  for (vlist::CListElem* l = to->ColorTable->first; l; l = l->next, ++i) {
+    auto* e = static_cast<vi_cnvs::CDrawColorEntry*>(l);
+    EXPECT_EQ(std::string(e->Comment, rtbase::StrLength(vi_cnvs::kColorCommentHigh, e->Comment)),
+              std::string(cases[i].kept, char('a' + i)))
+        << e->Name;
+  }
+
+  // Written again and read by the chunk's layout: name, flags, comment.
+  vstream::CMemoryStream out;
+  ASSERT_TRUE(to->WriteColorChunk(out));
+  const Bytes written(out.Data(), out.Data() + out.Size());
+  std::size_t at = 9;  // tag, version byte, length word
+  const auto word = [&] {
+    EXPECT_LE(at + 4, written.size());
+    if (at + 4 > written.size()) return std::uint32_t(0);
+    const std::uint32_t w = written[at] | written[at + 1] << 8 | written[at + 2] << 16 | std::uint32_t(written[at + 3]) << 24;
+    at += 4;
+    return w;
+  };
+  for (i = 0; i < std::size(cases); ++i) {
+    at += word();  // the name
+    word();        // the flags
+    const std::uint32_t length = word();
+    EXPECT_EQ(length, cases[i].written) << "entry " << i;
+    at += length + record.Size();
+  }
+  EXPECT_EQ(at, written.size());
+}
+
 using vi_cnvs_test::PaintInstrument;
 
 TEST_F(DrawInstrument, TheLooksPaintZoomed) {

@@ -222,7 +222,9 @@ bool CDraw::WriteColorChunk(vstream::CStream& stream) {
       if (!vi_cnvso::WriteStreamString(stream, kColorNameHigh, entry->Name)) return false;
       stream.WrCard32(entry->Flags);
       if (stream.IOresult() != 0) return false;
-      if (!vi_cnvso::WriteStreamString(stream, kColorCommentHigh, entry->Comment)) return false;
+      char comment[kChunkWriteHigh + 1] = "";
+      rtbase::StrAssign(kChunkWriteHigh, comment, kColorCommentHigh, entry->Comment);
+      if (!vi_cnvso::WriteStreamString(stream, kChunkWriteHigh, comment)) return false;
       if (!entry->Record.WriteStream(stream, this, true)) return false;
     }
     return true;

@@ -82,7 +82,8 @@ void CColorsEditPane::Init(vi_cnvs::CDrawHost* instrument, bool fixedNames) {
     CColorRow row;
     row.Identifier.assign(entry->Name, std::min<size_t>(std::strlen(entry->Name), vi_cnvs::kColorNameHigh));
     row.Color = vi_cnvso::GetColorValue(&entry->Record);
-    if (entry->Comment[0]) row.Description = entry->Comment;
+    if (entry->Comment[0])
+      row.Description = std::string(entry->Comment, rtbase::StrLength(vi_cnvs::kColorCommentHigh, entry->Comment));
     if (entry->Record.Changes)
       for (vlist::CListElem* e = entry->Record.Changes->first; e; e = e->next) {
         const auto* c = static_cast<const vi_cnvso::CColorChange*>(e);

@@ -105,7 +105,8 @@ std::string TempName(const char* what) {
     std::string path;
     TFolder() {
       const char* tmp = std::getenv("TMPDIR");
-      path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qk_fuzz_settings_XXXXXX";
+      path = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+      path += "/qk_fuzz_settings_XXXXXX";
       if (::mkdtemp(path.data()) == nullptr) path = ".";
     }
     ~TFolder() { ::rmdir(path.c_str()); }

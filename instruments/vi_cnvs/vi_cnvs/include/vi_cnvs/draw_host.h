@@ -34,9 +34,11 @@ using qk::DWORD;
 using qk::INT;
 using qk::BYTE;
 
-// Characters of a colour name and of its comment.
+// Characters of a colour name and of its comment: a comment read from a
+// drawing's colour chunk keeps up to 4095 of them (the chunk's reading
+// bound), and the chunk is written with at most 511 (its writing bound).
 inline constexpr DWORD kColorNameHigh = 79;
-inline constexpr DWORD kColorCommentHigh = 127;
+inline constexpr DWORD kColorCommentHigh = 4095;
 // Blanks at most before a written line, and the longest line.
 inline constexpr INT kIndentMax = 128;
 inline constexpr DWORD kWrittenLineHigh = 8191;
