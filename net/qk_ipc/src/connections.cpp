@@ -165,9 +165,14 @@ void CSingleConnection::NotifyState(const TUniqueId* id, TQuorvikLabState state)
 // --- Client connection ------------------------------------------------------------------------------
 
 void CClientConnection::ChannelChanged() {
-  // A new or a closed channel owes no answers of earlier operations.
-  std::lock_guard<std::mutex> g(answerLock_);
-  owedAnswers_ = 0;
+  {
+    // A new or a closed channel owes no answers of earlier operations.
+    std::lock_guard<std::mutex> g(answerLock_);
+    owedAnswers_ = 0;
+  }
+  if (HasConnection()) return;
+  std::lock_guard<std::mutex> g(receiverLock_);
+  if (sectionReceiver_ != nullptr) sectionReceiver_->ServiceLost();
 }
 
 template <class Send>

@@ -108,6 +108,8 @@ void CMainProjectManager::Done() {
   ElementCount = 0;
   if (PollingTimer != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), PollingTimer);
   PollingTimer = 0;
+  if (serviceRetryTimer_ != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), serviceRetryTimer_);
+  serviceRetryTimer_ = 0;
   vnet::KillPendingRequests(this);
   for (w32::HANDLE* h : {&RunRequestEvent, &ContinueEvent, &HistoryIdleEvent}) {
     if (*h != nullptr) w32::CloseHandle(*h);
@@ -146,6 +148,8 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       const DWORD id = static_cast<DWORD>(wParam);
       if (id == kKeepAliveTimerId)
         CheckSyncKeepAlive();
+      else if (id == kServiceRetryTimerId)
+        RenewServiceConnection();
       else if (id == kStopCloseTimerId)
         StopCloseWaited();
       else if (id == kGlobalPollingTimerId || (id >= kElementTimerBase && id - kElementTimerBase < ElementCount))
@@ -192,6 +196,9 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       return true;
     case kMsgSectionRequest:
       if (!stopping) SectionRequest(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+      return true;
+    case kMsgServiceLost:
+      ServiceConnectionLost();
       return true;
     case kMsgSyncSetActive:
     case kMsgSyncSetPassive: {

@@ -336,6 +336,7 @@ void CMainProjectManager::ChangeTime() {
 // --- What the project tells others ---------------------------------------------------------------
 
 void CMainProjectManager::ReportState(DWORD state) {
+  reportedState_ = state;
   if (PQK_IPC_Client != nullptr) PQK_IPC_Client->NotifyState(nullptr, state);
 }
 

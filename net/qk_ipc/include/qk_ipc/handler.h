@@ -218,6 +218,9 @@ class CSectionRequestReceiver {
  public:
   virtual ~CSectionRequestReceiver() = default;
   virtual void SectionRequested(DWORD adminId, DWORD sectionHandle) = 0;
+  // The channel to the service is gone (it ended, or an open failed): on
+  // the connection's thread, or on the thread that opened.
+  virtual void ServiceLost() {}
 };
 
 // The administration connection a runtime instance hands to the core: it
