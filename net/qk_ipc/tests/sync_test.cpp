@@ -877,6 +877,7 @@ TEST_F(SyncController, AGivenUpCopyIsAskedOnAndTakenBackPassiveBesideItsActivePe
     EXPECT_TRUE(controller.Journaled("the copy is taken back into the pair"));
     EXPECT_EQ(lsStarted, s->lifeState);
     EXPECT_EQ(nsNegotiate1, s->negotiationState);
+    ASSERT_NE(nullptr, controller.PeerEntry(kPeerAddress)) << "paired with its peer again";
     // The peer took over meanwhile: it denies, and the copy turns passive.
     CPeerConnection* peer = From(kPeerAddress);
     controller.toInstance.clear();
