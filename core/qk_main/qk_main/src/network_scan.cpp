@@ -330,9 +330,13 @@ void CMainProjectManager::RenewServiceConnection() {
   if (PQK_IPC_Client == nullptr) return;
   PQK_IPC_Client->CheckAndRenewConnection();
   if (!PQK_IPC_Client->HasConnection()) return;
-  w32::KillTimer(GetHWnd(), serviceRetryTimer_);
-  serviceRetryTimer_ = 0;
+  StopServiceRetry();
   AnnounceToService();
+}
+
+void CMainProjectManager::StopServiceRetry() {
+  if (serviceRetryTimer_ != 0) w32::KillTimer(GetHWnd(), serviceRetryTimer_);
+  serviceRetryTimer_ = 0;
 }
 
 void CMainProjectManager::AnnounceToService() {

@@ -108,8 +108,7 @@ void CMainProjectManager::Done() {
   ElementCount = 0;
   if (PollingTimer != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), PollingTimer);
   PollingTimer = 0;
-  if (serviceRetryTimer_ != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), serviceRetryTimer_);
-  serviceRetryTimer_ = 0;
+  if (GetHWnd() != nullptr) StopServiceRetry();
   vnet::KillPendingRequests(this);
   for (w32::HANDLE* h : {&RunRequestEvent, &ContinueEvent, &HistoryIdleEvent}) {
     if (*h != nullptr) w32::CloseHandle(*h);

@@ -419,6 +419,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   void ServiceLost() override;
   void ServiceConnectionLost();
   void RenewServiceConnection();
+  // Ends the retries (a compile that found the service publishes what it
+  // compiles in its own course).
+  void StopServiceRetry();
   // The instance's state, its data server, its published modules and
   // sections, and its synchronised sections registered and started anew.
   void AnnounceToService();
