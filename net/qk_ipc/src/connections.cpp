@@ -170,7 +170,11 @@ void CClientConnection::ChannelChanged() {
     std::lock_guard<std::mutex> g(answerLock_);
     owedAnswers_ = 0;
   }
-  if (HasConnection()) return;
+  // Only a channel that was there and ended is a lost service; an open
+  // that failed changes nothing.
+  const bool connected = HasConnection();
+  const bool had = hadChannel_.exchange(connected);
+  if (!had || connected) return;
   std::lock_guard<std::mutex> g(receiverLock_);
   if (sectionReceiver_ != nullptr) sectionReceiver_->ServiceLost();
 }

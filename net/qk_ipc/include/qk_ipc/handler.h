@@ -25,6 +25,7 @@
 // the received bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -218,8 +219,8 @@ class CSectionRequestReceiver {
  public:
   virtual ~CSectionRequestReceiver() = default;
   virtual void SectionRequested(DWORD adminId, DWORD sectionHandle) = 0;
-  // The channel to the service is gone (it ended, or an open failed): on
-  // the connection's thread, or on the thread that opened.
+  // The channel to the service ended (an open that fails is no loss): on
+  // the connection's thread.
   virtual void ServiceLost() {}
 };
 
@@ -266,6 +267,7 @@ class CClientConnection : public CSingleConnection {
  private:
   std::mutex receiverLock_;   // sectionReceiver_ and its calls
   CSectionRequestReceiver* sectionReceiver_ = nullptr;
+  std::atomic<bool> hadChannel_{false};  // whether the last open or end left a channel
   std::mutex operationLock_;  // one registry operation at a time
   std::mutex answerLock_;     // registryBuffer, the fields below
   DWORD expectedAnswer_ = 0;  // the answer record the waiting operation ends on
