@@ -22,6 +22,15 @@
 //   the copy that takes over; run from one source, the pair hands a reader
 //   and a writer to the other copy at each of three kills in a row, and
 //   the writer's writes are done again;
+// - a table of faults of the pair with fast ticks of the services: a copy
+//   stopped until its service gives it up, then going on, is taken back
+//   into the pair as passive and takes over, with every confirmed value,
+//   when the other copy is killed; the primary killed and restarted comes
+//   back passive and the values stay; the service of the active copy
+//   killed gives no moment with two active copies and loses no confirmed
+//   write when it returns; the service of the passive copy killed or
+//   stopped and started again learns its running copy, which a new client
+//   reads once the active copy is killed;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -38,6 +47,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -52,6 +63,7 @@
 #include "hello_output.h"
 #include "program_child.h"
 #include "qk_ipc/module.h"
+#include "qk_ipc/registry.h"
 #include "testkit/time_scale.h"
 
 namespace {
@@ -308,9 +320,10 @@ class SyncPair : public Distributed {
   using TEdits = std::vector<std::pair<std::string, std::string>>;
   // The host on the machine running the fixture (under the id when given,
   // edited when edits are given: the copy is named after the output), its
-  // standard output in the file out of the test's folder.
+  // standard output in the file out of the test's folder; with an
+  // importance, the fixture's synchronised section is given that rank.
   ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "",
-                       const TEdits& edits = {}) {
+                       const TEdits& edits = {}, const char* importance = nullptr) {
     fs::create_directories(folder / "app");
     const fs::path source = folder / "app" / (edits.empty() ? std::string(fixture) : out + "_" + fixture);
     std::stringstream s;
@@ -319,7 +332,13 @@ class SyncPair : public Distributed {
     for (const auto& [from, to] : edits)
       for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-    std::ofstream(source, std::ios::binary) << text;
+    if (importance != nullptr) {
+      const std::string scope = "scope = synchronized_shared_remotely;";
+      const size_t at = text.find(scope);
+      EXPECT_NE(std::string::npos, at) << fixture;
+      if (at != std::string::npos) text.insert(at + scope.size(), std::string(" importance = ") + importance + ";");
+    }
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
     if (!id.empty()) args.push_back("/id:" + id);
@@ -777,5 +796,238 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
                       TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
+
+// Watches the outputs of the two copies, from its own thread, for the
+// lines the active copy writes at each step, and keeps the order in which
+// the copies wrote them: two copies active at once alternate at every
+// step, one copy taking over from the other changes once.
+class CRoleWatch {
+ public:
+  CRoleWatch(std::vector<fs::path> outs, std::string mark) : outs_(std::move(outs)), mark_(std::move(mark)) {
+    seen_.assign(outs_.size(), 0);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~CRoleWatch() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // How often the copy whose lines come changed.
+  size_t Changes() {
+    std::lock_guard<std::mutex> g(lock_);
+    size_t n = 0;
+    for (size_t i = 1; i < order_.size(); ++i) n += order_[i] != order_[i - 1];
+    return n;
+  }
+
+ private:
+  void Run() {
+    while (!done_) {
+      for (size_t i = 0; i < outs_.size(); ++i) {
+        std::stringstream t;
+        t << std::ifstream(outs_[i]).rdbuf();
+        const size_t n = Occurrences(t.str(), mark_);
+        std::lock_guard<std::mutex> g(lock_);
+        // A copy started anew writes a new output.
+        if (n < seen_[i]) seen_[i] = 0;
+        for (; seen_[i] < n; ++seen_[i]) order_.push_back(i);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::vector<fs::path> outs_;
+  std::string mark_;
+  std::vector<size_t> seen_;
+  std::vector<size_t> order_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  std::mutex lock_;
+};
+
+enum class TFault { StalledCopy, PrimaryRestarted, ActiveServiceKilled, PassiveServiceKilled, PassiveServiceStopped };
+struct TFaultCase {
+  const char* Name;
+  TFault Fault;
+};
+
+class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultCase> {
+ protected:
+  // The machine's service settles a pair fast: ticks of 100 ms, a
+  // negotiation of 1 s, a silence of 2.5 s is a soft failure and 3 s more
+  // a critical one, a passive copy checks for takeover every 3 s.
+  void FastSync(const TMachine& m) {
+    const fs::path home = folder / m.Name / "machine";
+    fs::create_directories(home);
+    const char* own = std::getenv("QK_MACHINE_HOME");
+    const std::string ownHome = own != nullptr ? own : "";
+    ::setenv("QK_MACHINE_HOME", home.c_str(), 1);
+    // Written where the service (a standalone program) reads them.
+    const auto standalone = qk_ipc::StandaloneFlag.load();
+    qk_ipc::StandaloneFlag = 1;
+    const std::pair<const char*, DWORD> settings[] = {{"Sync timer tick period", 100},
+                                                      {"Sync negotiation timeout ticks", 10},
+                                                      {"Sync soft failure ticks", 25},
+                                                      {"Sync critical failure ticks", 30},
+                                                      {"Sync resume ticks", 30}};
+    for (const auto& [name, value] : settings) {
+      const std::string section = "Service", n = name;
+      qk_ipc::SetCURdkRegistryData(static_cast<DWORD>(section.size()), section.c_str(),
+                                   static_cast<DWORD>(n.size()), n.c_str(), 3, &value);
+    }
+    qk_ipc::StandaloneFlag = standalone;
+    if (own != nullptr) ::setenv("QK_MACHINE_HOME", ownHome.c_str(), 1);
+    else ::unsetenv("QK_MACHINE_HOME");
+  }
+  // Copy A, ranked primary, alone turns active; copy B, ranked backup,
+  // joins it passive and holds its values; the writer's writes are done.
+  void StartPairAndWriter() {
+    FastSync(kMachineA);
+    FastSync(kMachineB);
+    serviceA = StartMachineService(kMachineA);
+    serviceB = StartMachineService(kMachineB);
+    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
+    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); })) << copyB.Err();
+    writer = StartOn(kClients, "pair_writer.qk", "writer.out");
+    ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
+  }
+  size_t DoneFrom(size_t from) {
+    const std::vector<TWrite> w = Writes();
+    return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
+  }
+  // The copy of out counts n steps more, within the time a takeover may take.
+  bool TakesOver(const std::string& out, size_t n = 3) {
+    const size_t before = Counts(out, kCopy).size();
+    return admintest::WaitFor([&] { return Rises(out, kCopy, before, n); }, kTakenOverWithinMs);
+  }
+  // The copy of out is passive and follows the active one: the count it
+  // holds rises n times.
+  bool HoldsTheValues(const std::string& out, size_t n = 3) {
+    const size_t before = Counts(out, kHeld).size();
+    return admintest::WaitFor([&] { return Rises(out, kHeld, before, n); });
+  }
+  // Every value a copy held and lost again (a later step shows less) was
+  // a write the writer did not hear confirmed: a confirmed write is never
+  // lost by a copy.
+  void ExpectNoConfirmedWriteLost(const std::string& out) {
+    const std::vector<double> held = Counts(out, kWritten);
+    const std::vector<TWrite> writes = Writes();
+    for (size_t i = 1; i < held.size(); ++i) {
+      if (held[i] >= held[i - 1]) continue;
+      for (const TWrite& w : writes)
+        EXPECT_FALSE(Done(w) && w.Value > held[i] && w.Value <= held[i - 1])
+            << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")";
+    }
+  }
+  // The count a copy shows (active or passive) never falls in its run.
+  void ExpectCountNeverFalls(const std::string& out) {
+    std::vector<double> shown;
+    std::istringstream lines(Text(out));
+    for (std::string line; std::getline(lines, line);)
+      for (const char* mark : {kCopy, kHeld})
+        if (const size_t at = line.find(mark); at != std::string::npos)
+          shown.push_back(std::strtod(line.c_str() + at + std::strlen(mark), nullptr));
+    for (size_t i = 1; i < shown.size(); ++i)
+      EXPECT_GE(shown[i], shown[i - 1]) << out << " step " << i << "\n" << Text(out);
+  }
+
+  // The services' time to see a failure and tell the copy, a client's
+  // polling delay and its reconnection, with room for a loaded machine.
+  static constexpr int kTakenOverWithinMs = 10000;
+  // A client reads a copy whose service came back within this.
+  static constexpr int kReadWithinMs = 15000;
+};
+
+TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
+  ASSERT_NO_FATAL_FAILURE(StartPairAndWriter());
+  CRoleWatch roles({folder / "a.out", folder / "b.out"}, kCopy);
+  // How often the serving copy may change: each handover once, and a
+  // step that a stop caught under way may end after the other copy's first.
+  size_t handovers = 1;
+  switch (GetParam().Fault) {
+    case TFault::StalledCopy: {
+      copyA.Signal(SIGSTOP);
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
+          << serviceA.Err();
+      copyA.Signal(SIGCONT);
+      EXPECT_TRUE(admintest::WaitFor(
+          [&] { return serviceA.Err().find("the copy is taken back into the pair") != std::string::npos; }))
+          << serviceA.Err();
+      ASSERT_TRUE(HoldsTheValues("a.out")) << Text("a.out");
+      // Copy A holds every write the writer heard confirmed so far.
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 2; })) << Text("writer.out");
+      copyB.Signal(SIGKILL);
+      copyB.Wait();
+      double doneBefore = 0;
+      for (const TWrite& w : Writes())
+        if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
+      const size_t held = Counts("a.out", kWritten).size();
+      EXPECT_TRUE(TakesOver("a.out")) << "a: " << copyA.Err() << serviceA.Err();
+      const std::vector<double> after = Counts("a.out", kWritten);
+      ASSERT_GT(after.size(), held);
+      EXPECT_GE(after[held], doneBefore) << Text("a.out");
+      handovers = 2;
+      break;
+    }
+    case TFault::PrimaryRestarted: {
+      copyA.Signal(SIGKILL);
+      copyA.Wait();
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      const double counted = Counts("b.out", kCopy).back();
+      fs::remove(folder / "a.out");
+      copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+      EXPECT_TRUE(HoldsTheValues("a.out", 5)) << copyA.Err();
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<double> held = Counts("a.out", kHeld);
+        return !held.empty() && held.back() > counted;
+      })) << Text("a.out");
+      EXPECT_TRUE(TakesOver("b.out", 10)) << "the restarted primary took the role";
+      break;
+    }
+    case TFault::ActiveServiceKilled: {
+      serviceA.Signal(SIGKILL);
+      serviceA.Wait();
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      serviceA = StartMachineService(kMachineA);
+      EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
+      EXPECT_TRUE(TakesOver("b.out", 10));
+      break;
+    }
+    case TFault::PassiveServiceKilled:
+    case TFault::PassiveServiceStopped: {
+      serviceB.Signal(GetParam().Fault == TFault::PassiveServiceKilled ? SIGKILL : SIGTERM);
+      serviceB.Wait();
+      serviceB = StartMachineService(kMachineB);
+      copyA.Signal(SIGKILL);
+      copyA.Wait();
+      const auto killed = Clock::now();
+      reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Rises("reader1.out", kReader, 0, 3); }, kReadWithinMs))
+          << Text("reader1.out") << reader1.Err() << copyB.Err();
+      EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count(),
+                testkit::ScaledMs(kReadWithinMs));
+      EXPECT_TRUE(TakesOver("b.out"));
+      break;
+    }
+  }
+  EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
+  for (const char* out : {"a.out", "b.out"}) {
+    ExpectNoConfirmedWriteLost(out);
+    ExpectCountNeverFalls(out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairFaults,
+    ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
+                      TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
+                      TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
+                      TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
+                      TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped}),
+    [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -165,9 +165,18 @@ void CSingleConnection::NotifyState(const TUniqueId* id, TQuorvikLabState state)
 // --- Client connection ------------------------------------------------------------------------------
 
 void CClientConnection::ChannelChanged() {
-  // A new or a closed channel owes no answers of earlier operations.
-  std::lock_guard<std::mutex> g(answerLock_);
-  owedAnswers_ = 0;
+  {
+    // A new or a closed channel owes no answers of earlier operations.
+    std::lock_guard<std::mutex> g(answerLock_);
+    owedAnswers_ = 0;
+  }
+  // Only a channel that was there and ended is a lost service; an open
+  // that failed changes nothing.
+  const bool connected = HasConnection();
+  const bool had = hadChannel_.exchange(connected);
+  if (!had || connected) return;
+  std::lock_guard<std::mutex> g(receiverLock_);
+  if (sectionReceiver_ != nullptr) sectionReceiver_->ServiceLost();
 }
 
 template <class Send>

@@ -11,6 +11,7 @@
 #include "ipclink/ipserver.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
+#include "qk_ipc/refusals.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -205,6 +206,7 @@ void CPeerController::DisposePeers() {
   Lock();
   negotiating_.clear();
   running_.clear();
+  givenUp_.clear();
   for (auto& [address, e] : peers_) {
     for (CSyncServerCRListElem* p : e->pairings) {
       if (p->server != nullptr) p->server->peer = nullptr;
@@ -314,14 +316,20 @@ void CPeerController::LogOutput(const std::string& line) {
   vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
 }
 
+void CPeerController::LogJournal(const std::string& line) { ServiceWarning(line); }
+
 void CPeerController::LogSection(CProjectElementListElem* s, const std::string& text, DWORD state) {
+  LogOutput(SectionLine(s, text, state));
+}
+
+std::string CPeerController::SectionLine(CProjectElementListElem* s, const std::string& text, DWORD state) {
   std::string line = "SYNC: ";
   if (s->owner != nullptr) line += Utf8(s->owner->appName);
   line += '[';
   line += Hex(s->handle) + "]." + Utf8(s->ownerName) + "." + Utf8(s->name) + "[" + StateName(s->lifeState) + "/" +
           StateName(s->negotiationState) + "] " + text;
   if (state != kSwitchedOff) line += std::string(" ") + StateName(state);
-  LogOutput(line);
+  return line;
 }
 
 void CPeerController::LogPeer(CProjectElementListElem* s, CSyncServerListElem* peer,
@@ -329,6 +337,14 @@ void CPeerController::LogPeer(CProjectElementListElem* s, CSyncServerListElem* p
   std::string t = "peer: " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" +
                   DottedAddress(peer->address) + " " + text;
   LogSection(s, t, state);
+}
+
+void CPeerController::LogWithoutBackup(CProjectElementListElem* s, CSyncServerListElem* peer,
+                                       const std::string& why) {
+  if (!IsActive(s->negotiationState)) return;
+  LogJournal(SectionLine(s, "peer: " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" +
+                                DottedAddress(peer->address) + " " + why +
+                                ": the pair has no backup"));
 }
 
 // --- Lists and entries ------------------------------------------------------------------------------
@@ -352,6 +368,31 @@ bool CPeerController::IsNegotiating(CProjectElementListElem* s) {
 
 bool CPeerController::IsRunning(CProjectElementListElem* s) {
   return std::find(running_.begin(), running_.end(), s) != running_.end();
+}
+
+void CPeerController::GiveUp(CProjectElementListElem* s) {
+  if (!IsGivenUp(s)) givenUp_.push_back(s);
+  LogJournal(SectionLine(s, "keep alive critical failure: the copy is given up and the pair has no backup "
+                            "until it answers again"));
+}
+
+bool CPeerController::IsGivenUp(CProjectElementListElem* s) {
+  return std::find(givenUp_.begin(), givenUp_.end(), s) != givenUp_.end();
+}
+
+void CPeerController::ForgetGivenUp(CProjectElementListElem* s) {
+  givenUp_.erase(std::remove(givenUp_.begin(), givenUp_.end(), s), givenUp_.end());
+}
+
+void CPeerController::TakeBack(CProjectElementListElem* s) {
+  ForgetGivenUp(s);
+  LogSection(s, "keep alive answer, trying to recover");
+  LogJournal(SectionLine(s, "keep alive answer: the copy is taken back into the pair"));
+  // The instance runs: once negotiated, it is told its role at once. A
+  // copy that comes back finds an active peer keeping its role, and turns
+  // passive.
+  RegisterSection(s);
+  s->lifeState = lsStarted;
 }
 
 CSyncServerCRListElem* CPeerController::FindPairing(DWORD cookie) {
@@ -510,6 +551,7 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
       const DWORD previous = p->server->state;
       if (key == 0) p->server->state = ssNone;
       CheckAndUndertakeIfNeeded(p->section, previous, p->server);
+      if (previous != ssNone && previous != lsStopped) LogWithoutBackup(p->section, p->server, "lost");
     }
   }
   // A connection that ends, or loses its last user (a connect that failed),
@@ -644,7 +686,11 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
     case seStopped:
     case seCriticalFailure:
     case seCriticalError:
-      if (s->lifeState != lsStopped) StopSection(s, event, value);
+      // A copy given up before it ends is forgotten.
+      if (s->lifeState != lsStopped)
+        StopSection(s, event, value);
+      else
+        ForgetGivenUp(s);
       break;
     case seSyncError:
       SendToInstance(s, aiSyncError, value);
@@ -655,6 +701,7 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
       NotifyState(s);
       break;
     case seKeepAliveAnswer:
+      if (IsGivenUp(s)) TakeBack(s);
       s->grace = kKeepAliveGraceTicks;
       s->softCountdown = settings.softFailure;
       s->criticalCountdown = settings.criticalFailure;
@@ -872,7 +919,14 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
     DWORD result = rsSelf;
     if (!(thisComputer && r.cookie == p->cookie)) {
-      result = CheckAndForsakeIfNeeded(false, s, r.number, r.attributes);
+      // An active copy keeps its role against a copy that comes into the
+      // pair, whatever their ranks: the one coming has not taken the
+      // values the active one serves. Ranks decide between copies of
+      // which none is active yet, or two that both are.
+      if (IsActive(s->negotiationState) && !IsActive(r.state))
+        result = rsDeny;
+      else
+        result = CheckAndForsakeIfNeeded(false, s, r.number, r.attributes);
       // A copy that lets its peer be active yields in its own negotiation
       // too, even when the peer's answer to it never comes.
       if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
@@ -940,6 +994,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
       case nsPassive:
       case lsStopped:
         CheckAndUndertakeIfNeeded(s, previous, p->server);
+        if (r.state == ssNone || r.state == lsStopped) LogWithoutBackup(s, p->server, "stopped");
         break;
       case nsRequestedActive:
       case nsActive:
@@ -969,6 +1024,7 @@ void CPeerController::KeepAliveTick(CProjectElementListElem* s) {
     if (s->criticalCountdown == 0) {
       LogSection(s, "keep alive critical failure");
       NotifySyncEvent(seCriticalFailure, s, 0);
+      GiveUp(s);
     } else if (s->criticalCountdown != kSwitchedOff) {
       --s->criticalCountdown;
     }
@@ -1003,8 +1059,12 @@ void CPeerController::Tick() {
       NegotiationDone(s, nullptr, true, true);
     }
   }
+  // A copy given up in this tick is asked again from the next one on.
+  const std::vector<CProjectElementListElem*> givenUp = givenUp_;
   for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(running_))
     if (IsRunning(s)) KeepAliveTick(s);
+  for (CProjectElementListElem* s : givenUp)
+    if (IsGivenUp(s)) SendToInstance(s, aiKeepAlive, 0);
   if (resumeCountdown != kSwitchedOff) {
     if (resumeCountdown == 0) {
       resumeCountdown = settings.resume;

@@ -1,4 +1,5 @@
-// The log of refused peers, folded per address and minute.
+// The log of refused peers, folded per address and minute, and the
+// service's warning lines in its event log.
 #include "qk_ipc/refusals.h"
 
 #include "qk_ipc/browser.h"
@@ -40,13 +41,15 @@ void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const 
   if (sink_) sink_(line);
 }
 
+void ServiceWarning(const std::string& line) {
+  static const w32::HANDLE source = w32::RegisterEventSourceW(nullptr, u"qksvc");
+  const std::u16string text = w32::Utf8ToUtf16(line);
+  const char16_t* strings[] = {text.c_str()};
+  w32::ReportEventW(source, w32::EVENTLOG_WARNING_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
+}
+
 CRefusalLog& ServiceRefusals() {
-  static CRefusalLog log([](const std::string& line) {
-    static const w32::HANDLE source = w32::RegisterEventSourceW(nullptr, u"qksvc");
-    const std::u16string text = w32::Utf8ToUtf16(line);
-    const char16_t* strings[] = {text.c_str()};
-    w32::ReportEventW(source, w32::EVENTLOG_WARNING_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
-  });
+  static CRefusalLog log(ServiceWarning);
   return log;
 }
 

@@ -372,13 +372,14 @@ void CServer::ConnectionClosed(vnet::CBatchConnection* connection) {
   }
   fetching.Unlock();
   if (CServerElem* entry = EntryOf(connection)) {
-    // The synchronised sections of an instance that went fail critically.
+    // The synchronised sections of an instance that went fail critically
+    // (the controller forgets those it stopped before).
     if (entry->connectionClass == ccInstance && peers != nullptr) {
       table.Lock();
       auto* instance = static_cast<CQuorvikLabServerElem*>(entry);
       for (vlist::CListElem* i = instance->items.first; i != nullptr; i = i->next) {
         auto* s = static_cast<CProjectElementListElem*>(i);
-        if ((s->attributes & saSynchronised) && s->lifeState != ssNone && s->lifeState != lsStopped)
+        if ((s->attributes & saSynchronised) && s->lifeState != ssNone)
           peers->NotifySyncEvent(seCriticalFailure, s, 0);
       }
       table.Unlock();
@@ -553,10 +554,10 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
       if (FindConnectionId(id, e) && e->connectionClass == ccInstance && e->connection == connection) {
         auto* instance = static_cast<CQuorvikLabServerElem*>(e);
         const DWORD handle = GetU32(record, kSectionHandleOffset);
-        // A synchronised section stops before it goes.
+        // A synchronised section stops before it goes (the controller
+        // forgets one it stopped before).
         CProjectElementListElem* s = nullptr;
-        if (peers != nullptr && instance->GetSection(handle, s) && s->lifeState != ssNone &&
-            s->lifeState != lsStopped)
+        if (peers != nullptr && instance->GetSection(handle, s) && s->lifeState != ssNone)
           peers->NotifySyncEvent(seStopped, s, 0);
         instance->UnpublishSection(handle);
       }

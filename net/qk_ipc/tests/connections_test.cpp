@@ -1,6 +1,7 @@
 // Administration connections against a small server on loopback: records
-// as they go out, registry writes through the service, late answers,
-// friends, and peers that break the record format.
+// as they go out, registry writes through the service, late answers, the
+// end of the channel told once, friends, and peers that break the record
+// format.
 
 #include <atomic>
 #include <chrono>
@@ -191,7 +192,14 @@ TEST_F(Connections, StateRecordsAndRenewal) {
   EXPECT_EQ(own, GetSystemId(server->Seen()[5].bytes.data()));
 
   EXPECT_EQ(stAlreadyOpen, client->CheckAndRenewConnection());
-  // The server ends the connection: the client forgets it and can open anew.
+  // The server ends the connection: the client forgets it, tells its
+  // receiver once that the service is lost, and can open anew.
+  struct TLosses : CSectionRequestReceiver {
+    std::atomic<int> lost{0};
+    void SectionRequested(DWORD, DWORD) override {}
+    void ServiceLost() override { ++lost; }
+  } losses;
+  client->SetSectionRequestReceiver(&losses);
   server->table.Lock();
   vtree::CAVLTreeElem2* e = nullptr;
   server->table.GetFirst1(e);
@@ -199,11 +207,14 @@ TEST_F(Connections, StateRecordsAndRenewal) {
   server->table.Unlock();
   c->Terminate(vnet::foClose, true);
   ASSERT_TRUE(WaitFor([&] { return !client->HasConnection(); }));
+  EXPECT_EQ(1, losses.lost.load());
   EXPECT_EQ(stNoConnection, client->SendAdminRequest(notification));
   EXPECT_EQ(stNoConnection, client->CreateLMRegistryKey(BS(kKey), BS("X")));
   EXPECT_EQ(0u, client->CheckAndRenewConnection());
   EXPECT_TRUE(client->HasConnection());
   EXPECT_EQ(0u, client->CreateLMRegistryKey(BS(kKey), BS("X")));
+  EXPECT_EQ(1, losses.lost.load()) << "an open is no loss";
+  client->SetSectionRequestReceiver(nullptr);
 }
 
 TEST_F(Connections, ConnectionTableFindsByIdAndConnection) {

@@ -257,6 +257,15 @@ class RecordingController : public CPeerController {
     return n;
   }
   void LogOutput(const std::string& line) override { lines.push_back(line); }
+  void LogJournal(const std::string& line) override { journal.push_back(line); }
+
+ public:
+  std::vector<std::string> journal;
+  bool Journaled(const std::string& text) const {
+    for (const std::string& l : journal)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
 };
 
 // Sections and connections of a test, freed after the controller that
@@ -832,6 +841,130 @@ TEST_F(SyncController, OfTwoConnectionsOpenedAtOnceTheQuestionGoesOnTheKeptOneAn
     ctl.ProcessRemoteEvent(kept, Answer(cookie, 5, rsDeny, nsNegotiate1));
     EXPECT_EQ(DWORD(nsRequestedPassive), s->negotiationState);
     EXPECT_EQ((std::vector<DWORD>{qk_ipc::aiBecomePassive}), ctl.InstanceIds());
+  }
+}
+
+// A copy whose instance stood still until its service gave it up is asked
+// on at every tick; its first answer takes it back into the pair, negotiated
+// anew, and beside an active peer it turns passive. A copy given up and then
+// gone is asked no more.
+TEST_F(SyncController, AGivenUpCopyIsAskedOnAndTakenBackPassiveBesideItsActivePeer) {
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "it answers again" : "its instance ends");
+    CProjectElementListElem* s = Section(saPrimary, answers ? 1 : 2);
+    controller.journal.clear();
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    for (int tick = 0; tick < 40 && s->lifeState != lsStopped; ++tick) controller.Tick();
+    ASSERT_EQ(lsStopped, s->lifeState);
+    EXPECT_TRUE(controller.Journaled("the copy is given up and the pair has no backup")) << controller.journal.size();
+    controller.toInstance.clear();
+    for (int tick = 0; tick < 3; ++tick) controller.Tick();
+    EXPECT_EQ(std::vector<DWORD>(3, qk_ipc::aiKeepAlive), controller.InstanceIds());
+    if (!answers) {
+      controller.NotifySyncEvent(seCriticalFailure, s, 0);  // its connection ended
+      controller.toInstance.clear();
+      controller.Tick();
+      EXPECT_TRUE(controller.toInstance.empty());
+      controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+      EXPECT_EQ(lsStopped, s->lifeState);
+      continue;
+    }
+    controller.numbers = {70};
+    controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+    EXPECT_TRUE(controller.Journaled("the copy is taken back into the pair"));
+    EXPECT_EQ(lsStarted, s->lifeState);
+    EXPECT_EQ(nsNegotiate1, s->negotiationState);
+    ASSERT_NE(nullptr, controller.PeerEntry(kPeerAddress)) << "paired with its peer again";
+    // The peer took over meanwhile: it denies, and the copy turns passive.
+    CPeerConnection* peer = From(kPeerAddress);
+    controller.toInstance.clear();
+    controller.ProcessRemoteEvent(peer, Answer(CookieOf(s), 70, rsDeny, nsActive));
+    EXPECT_EQ(nsRequestedPassive, s->negotiationState);
+    EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, controller.InstanceIds());
+    controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+    EXPECT_EQ(nsPassive, s->negotiationState);
+    EXPECT_TRUE(controller.IsRunning(s));
+    EXPECT_TRUE(s->candidate) << "it stands ready to take over from its active peer";
+    controller.toInstance.clear();
+    controller.Tick();
+    EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiKeepAlive}, controller.InstanceIds()) << "asked once a tick, as any";
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// An active copy keeps its role against a copy that comes into the pair,
+// whatever its rank (it has not taken the values yet); between two active
+// copies the ranks decide as before.
+TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
+  struct TCase {
+    DWORD ownRank, peerRank, peerState, result, state;
+  };
+  const TCase cases[] = {
+      {saBackup, saPrimary, nsNegotiate1, rsDeny, nsActive},
+      {saSibling, saPrimary, nsNegotiate1, rsDeny, nsActive},
+      {saBackup, saSibling, ssNone, rsDeny, nsActive},
+      {0, 0, nsPassive, rsDeny, nsActive},
+      {saBackup, saPrimary, nsActive, rsAllow, nsRequestedPassive},
+      {saPrimary, saBackup, nsActive, rsDeny, nsActive},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("own " + std::to_string(c.ownRank) + ", peer " + std::to_string(c.peerRank) + " in " +
+                 StateName(c.peerState));
+    CProjectElementListElem* s = Section(c.ownRank, ++handle);
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    controller.toPeers.clear();
+    TSyncData request = Request(7, c.peerRank);
+    request.state = c.peerState;
+    controller.ProcessRemoteEvent(From(kPeerAddress), request);
+    ASSERT_EQ(1u, controller.toPeers.size());
+    EXPECT_EQ(c.result, controller.toPeers[0].result);
+    EXPECT_EQ(c.state, s->negotiationState);
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// A copy that serves while its peer stopped or was lost says in its
+// service's journal that the pair has no backup.
+TEST_F(SyncController, AnActiveCopyWhosePeerStopsOrIsLostJournalsThatThePairHasNoBackup) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "stopped");
+    CProjectElementListElem* s = Section(0, lost ? 2 : 1);
+    controller.journal.clear();
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    CPeerConnection* peer = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, peer);
+    TSyncData note;
+    note.kind = skStateNotification;
+    note.cookie = 0x99;
+    note.number = 9;
+    note.attributes = saSynchronised;
+    note.addresseeName = u"Pump";
+    note.addresseeOwner = u"Plant";
+    note.state = nsPassive;
+    controller.ProcessRemoteEvent(peer, note);
+    EXPECT_TRUE(controller.journal.empty());
+    if (lost) {
+      controller.DetachAction(0, true, false, peer);
+    } else {
+      note.state = lsStopped;
+      controller.ProcessRemoteEvent(peer, note);
+    }
+    ASSERT_EQ(1u, controller.journal.size());
+    EXPECT_NE(std::string::npos, controller.journal[0].find(lost ? "lost: the pair has no backup"
+                                                                 : "stopped: the pair has no backup"))
+        << controller.journal[0];
+    controller.NotifySyncEvent(seStopped, s, 0);
   }
 }
 

@@ -30,8 +30,6 @@ constexpr DWORD kModuleIdHigh = 128;
 // without the sections the compiler makes for itself.
 constexpr DWORD kPublishedSectionKinds = 0x0F00;
 constexpr DWORD kUnpublishedKindFlag = 0x02000000;
-// Sections and modules that are served to other computers.
-constexpr DWORD kServedScope = qk_attr::sfScopeShared | qk_attr::sfScopeExtra1;
 constexpr DWORD kPublishedScope = kServedScope | qk_attr::sfScopeImported;
 
 // The environment's record of a compile run (a private one without an

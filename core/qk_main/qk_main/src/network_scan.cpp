@@ -1,7 +1,9 @@
 // The network side of the project manager: scans of the network for the
 // servers of imported sections by the top module's scan policy, the
 // polling timers with which remote elements retry an unreachable server,
-// and the keep-alive of synchronised sections.
+// the keep-alive of synchronised sections, and the way back to an
+// administration service that went: the instance opens it again and tells
+// it everything the service knew of it.
 #include <string>
 #include <vector>
 
@@ -294,17 +296,67 @@ DWORD CMainProjectManager::DoPolling(DWORD timerId) {
   return 0;
 }
 
-void CMainProjectManager::CheckSyncKeepAlive() {
+std::vector<CLocalSection*> CMainProjectManager::SynchronisedSections() {
+  std::vector<CLocalSection*> sections;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
     if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
-    if ((e->PSection->Scope & qk_attr::sfImportance) == 0) continue;
-    auto* section = static_cast<CLocalSection*>(e);
+    if ((e->PSection->Scope & qk_attr::sfImportance) != 0) sections.push_back(static_cast<CLocalSection*>(e));
+  }
+  return sections;
+}
+
+void CMainProjectManager::CheckSyncKeepAlive() {
+  for (CLocalSection* section : SynchronisedSections()) {
     if (section->KeepAliveCounter > 0)
       --section->KeepAliveCounter;
     else
       section->SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  }
+}
+
+void CMainProjectManager::ServiceLost() { w32::PostMessageW(GetHWnd(), kMsgServiceLost, 0, 0); }
+
+void CMainProjectManager::ServiceConnectionLost() {
+  if (PQK_IPC_Client == nullptr || PQK_IPC_Client->HasConnection()) return;
+  for (CLocalSection* section : SynchronisedSections())
+    if ((section->SyncFlags & syncActive) != 0) section->SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  if (serviceRetryTimer_ == 0 && SetWindowTimer(kServiceRetryTimerId, kServiceRetryMs) != 0)
+    serviceRetryTimer_ = kServiceRetryTimerId;
+}
+
+void CMainProjectManager::RenewServiceConnection() {
+  if (PQK_IPC_Client == nullptr) return;
+  PQK_IPC_Client->CheckAndRenewConnection();
+  if (!PQK_IPC_Client->HasConnection()) return;
+  StopServiceRetry();
+  AnnounceToService();
+}
+
+void CMainProjectManager::StopServiceRetry() {
+  if (serviceRetryTimer_ != 0) w32::KillTimer(GetHWnd(), serviceRetryTimer_);
+  serviceRetryTimer_ = 0;
+}
+
+void CMainProjectManager::AnnounceToService() {
+  PQK_IPC_Client->NotifyState(nullptr, qk_ipc::kFirstState);
+  if (reportedState_ != 0) PQK_IPC_Client->NotifyState(nullptr, reportedState_);
+  if (announcedServerPort_ != 0) NotifyAdministration(neServerListens, 0, announcedServerPort_, 0);
+  const bool running = (State & kPmRunning) != 0;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->GetKind() == pekLocalModule && (e->ElementFlags & kServedScope) != 0)
+      NotifyAdministration(neModulePublished, 0, reinterpret_cast<std::uintptr_t>(e), 0);
+    if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
+    const auto section = reinterpret_cast<std::uintptr_t>(e->PSection);
+    if ((e->PSection->Scope & kServedScope) != 0) NotifyAdministration(neSectionPublished, 0, section, 0);
+    // A synchronised section is registered and, in a run, started: the
+    // service negotiates its role with the peers anew.
+    if ((e->PSection->Scope & qk_attr::sfImportance) == 0) continue;
+    NotifyAdministration(neSyncCheck, 0, section, 0);
+    if (running) NotifyAdministration(seSyncRun, 0, section, 0);
   }
 }
 

@@ -108,6 +108,7 @@ void CMainProjectManager::Done() {
   ElementCount = 0;
   if (PollingTimer != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), PollingTimer);
   PollingTimer = 0;
+  if (GetHWnd() != nullptr) StopServiceRetry();
   vnet::KillPendingRequests(this);
   for (w32::HANDLE* h : {&RunRequestEvent, &ContinueEvent, &HistoryIdleEvent}) {
     if (*h != nullptr) w32::CloseHandle(*h);
@@ -146,6 +147,8 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       const DWORD id = static_cast<DWORD>(wParam);
       if (id == kKeepAliveTimerId)
         CheckSyncKeepAlive();
+      else if (id == kServiceRetryTimerId)
+        RenewServiceConnection();
       else if (id == kStopCloseTimerId)
         StopCloseWaited();
       else if (id == kOpeningWatchTimerId)
@@ -194,6 +197,9 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       return true;
     case kMsgSectionRequest:
       if (!stopping) SectionRequest(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+      return true;
+    case kMsgServiceLost:
+      ServiceConnectionLost();
       return true;
     case kMsgSyncSetActive:
     case kMsgSyncSetPassive: {

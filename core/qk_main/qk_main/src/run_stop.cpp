@@ -336,6 +336,7 @@ void CMainProjectManager::ChangeTime() {
 // --- What the project tells others ---------------------------------------------------------------
 
 void CMainProjectManager::ReportState(DWORD state) {
+  reportedState_ = state;
   if (PQK_IPC_Client != nullptr) PQK_IPC_Client->NotifyState(nullptr, state);
 }
 
@@ -362,7 +363,10 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
       // settings (they may clear the lists first); it is written once.
       StartLinePending = true;
       if (qk_log::PLogWindow == nullptr) WritePendingStartLine();
-      if (PQK_IPC_Client != nullptr) PQK_IPC_Client->CheckAndRenewConnection();
+      if (PQK_IPC_Client != nullptr) {
+        PQK_IPC_Client->CheckAndRenewConnection();
+        if (PQK_IPC_Client->HasConnection()) StopServiceRetry();
+      }
       ReportState(kStateCompileStarted);
       break;
     case neCompileFailed:

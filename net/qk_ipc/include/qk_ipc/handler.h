@@ -25,6 +25,7 @@
 // the received bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -218,6 +219,9 @@ class CSectionRequestReceiver {
  public:
   virtual ~CSectionRequestReceiver() = default;
   virtual void SectionRequested(DWORD adminId, DWORD sectionHandle) = 0;
+  // The channel to the service ended (an open that fails is no loss): on
+  // the connection's thread.
+  virtual void ServiceLost() {}
 };
 
 // The administration connection a runtime instance hands to the core: it
@@ -263,6 +267,7 @@ class CClientConnection : public CSingleConnection {
  private:
   std::mutex receiverLock_;   // sectionReceiver_ and its calls
   CSectionRequestReceiver* sectionReceiver_ = nullptr;
+  std::atomic<bool> hadChannel_{false};  // whether the last open or end left a channel
   std::mutex operationLock_;  // one registry operation at a time
   std::mutex answerLock_;     // registryBuffer, the fields below
   DWORD expectedAnswer_ = 0;  // the answer record the waiting operation ends on

@@ -1,8 +1,10 @@
-// The log of refused peers: every refused login, address, access level or
-// request leaves a line naming the peer's address, the user it gave (never
-// a password) and the reason. A peer that is refused again and again
-// within a minute is folded into one line a minute, so that someone
-// guessing passwords is seen without the log growing with every guess.
+// The log of refused peers, and the service's warning lines (ServiceWarning,
+// which the synchronisation writes its journal with too): every refused
+// login, address, access level or request leaves a line naming the peer's
+// address, the user it gave (never a password) and the reason. A peer
+// that is refused again and again within a minute is folded into one line
+// a minute, so that someone guessing passwords is seen without the log
+// growing with every guess.
 //
 //   qk_ipc::CRefusalLog log([](const std::string& line) { ... });
 //   log.Refused(peerAddress, "op", "wrong password");
@@ -59,6 +61,9 @@ class CRefusalLog {
   TSink sink_;
   std::map<std::uint32_t, TPeer> peers_;
 };
+
+// A warning line (UTF-8) in the event log of the service.
+void ServiceWarning(const std::string& line);
 
 // The process's own refusal log of the administration service: lines go
 // to the event log of the service ("warning").

@@ -5,7 +5,10 @@
 // by rank (primary, sibling, backup) and then by random numbers; it tells
 // the local instance to make its copy active or passive (records 40, 39),
 // watches the instance with keep-alives (51, 52) and hands activity over when
-// the active copy or its computer fails.
+// the active copy or its computer fails. A copy given up for its silence is
+// asked on and taken back into the pair when it answers; an active copy
+// keeps its role against a copy that joins; the service's journal says when
+// a pair has no backup.
 //
 // Threads: records from peers, connection changes and the timer ticks run
 // on the controller's thread; NotifySyncEvent is called from the server's
@@ -17,7 +20,8 @@
 // CServer::Finalize ends it). Peer entries and pairings belong to the
 // controller; sections and peer servers to the server's table, and a
 // section leaves every list and pairing here (event 44, 49 or 50) before
-// the server drops it.
+// the server drops it; one already stopped is told again, so that it leaves
+// the list of copies given up.
 //
 // Input: peers are untrusted. A record whose length is not its kind's ends
 // the peer connection; names are read up to 63 units, terminated or not.
@@ -297,6 +301,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   virtual DWORD NewNegotiationNumber();
   // A debug line (written with QK_DEBUG).
   virtual void LogOutput(const std::string& line);
+  // A line of the service's event log (warning): what leaves a pair
+  // without its backup and what gives it back.
+  virtual void LogJournal(const std::string& line);
 
  private:
   friend class CPeerConnection;
@@ -310,6 +317,16 @@ class CPeerController : public qk_ipc::CStreamManager {
   void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
   void ProcessNotification(CPeerConnection* c, const TSyncData& r);
   void KeepAliveTick(CProjectElementListElem* s);
+  // A copy whose instance stopped answering keep-alives: the section is
+  // stopped, but its instance is still asked every tick, and the first
+  // answer takes it back into the pair (negotiated anew, as at its start).
+  void GiveUp(CProjectElementListElem* s);
+  bool IsGivenUp(CProjectElementListElem* s);
+  void ForgetGivenUp(CProjectElementListElem* s);
+  void TakeBack(CProjectElementListElem* s);
+  // The journal's line when the own copy serves without its peer.
+  void LogWithoutBackup(CProjectElementListElem* s, CSyncServerListElem* peer, const std::string& why);
+  std::string SectionLine(CProjectElementListElem* s, const std::string& text, DWORD state = kSwitchedOff);
   CIPTreeElem* EntryOf(std::uint32_t address, bool create);
   std::uint32_t PeerAddressOf(std::uint32_t published) const;
   bool IsThisComputer(std::uint32_t address) const;
@@ -321,7 +338,7 @@ class CPeerController : public qk_ipc::CStreamManager {
   std::mutex connectLock_;
   std::vector<std::pair<DWORD, std::uint32_t>> connects_;  // under connectLock_
   std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
-  std::vector<CProjectElementListElem*> negotiating_, running_;
+  std::vector<CProjectElementListElem*> negotiating_, running_, givenUp_;
   qk::UINT_PTR timer_ = 0;
 };
 

@@ -101,6 +101,10 @@ inline constexpr DWORD kStartFailedNotification = 0x200002;
 // The synchronisation keep-alive timer of the manager's window.
 inline constexpr DWORD kKeepAliveTimerId = 53919;
 inline constexpr DWORD kKeepAlivePeriodMs = 30000;
+// While the connection to the administration service is gone, it is
+// opened again at this period (kServiceRetryTimerId of the manager's window).
+inline constexpr DWORD kServiceRetryTimerId = 53921;
+inline constexpr DWORD kServiceRetryMs = 1000;
 // The stop's wait for the servers' answers to its closes: a remote
 // element whose server has not answered when it ends leaves the
 // connection without the answer.

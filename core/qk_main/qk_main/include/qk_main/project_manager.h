@@ -20,7 +20,9 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
 #include "qk_expr/idtree.h"
 #include "qk_ipc/handler.h"
@@ -84,6 +86,7 @@ inline constexpr qk::UINT kMsgDBClientNotify = 1558;
 inline constexpr qk::UINT kMsgSchedulerAlarms = 1559;
 inline constexpr qk::UINT kMsgFlushAlarms = 1560;
 inline constexpr qk::UINT kMsgSectionRequest = 1561;  // wParam the record's id, lParam the section handle
+inline constexpr qk::UINT kMsgServiceLost = 1562;     // the connection to the service is gone
 // Kinds of kMsgBrowserNotify (wParam): a name found (two ways), a name not
 // found, a scan finished unchanged, a scan finished with changes.
 inline constexpr qk::WPARAM kBrowserNameFound = 1;
@@ -107,6 +110,8 @@ enum TNotifyEvent : DWORD {
 };
 // The access bits of a module's scope (its settings' module scope).
 inline constexpr DWORD kModuleAccessBits = 0x60007000;
+// Sections and modules that are served to other computers.
+inline constexpr DWORD kServedScope = qk_attr::sfScopeShared | qk_attr::sfScopeExtra1;
 
 // Element flag of a server list entry whose host name was answered (by
 // the resolver or the network browser, positively or not).
@@ -381,6 +386,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // Every kKeepAlivePeriodMs while running: one credit of every
   // synchronised local section; at none left the section turns passive.
   void CheckSyncKeepAlive();
+  // The local sections of the run that are synchronised, in run order.
+  std::vector<CLocalSection*> SynchronisedSections();
   // A remote element's stop waits for its server's answer to the close:
   // the wait is watched (kStopCloseTimerId), and when it ends every remote
   // element still waiting leaves its connection and the stop goes on.
@@ -409,6 +416,21 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // run is ignored.
   void SectionRequested(DWORD adminId, DWORD sectionHandle) override;
   void SectionRequest(DWORD adminId, DWORD sectionHandle);
+  // The connection to the service is gone (connection thread): posted as
+  // kMsgServiceLost. On the window, ServiceConnectionLost turns every
+  // active synchronised section passive at once (without its service it
+  // cannot know that no other copy took over, so it confirms no write
+  // more) and opens the connection again every kServiceRetryMs; once it is
+  // open, AnnounceToService tells the new service all the first one knew.
+  void ServiceLost() override;
+  void ServiceConnectionLost();
+  void RenewServiceConnection();
+  // Ends the retries (a compile that found the service publishes what it
+  // compiles in its own course).
+  void StopServiceRetry();
+  // The instance's state, its data server, its published modules and
+  // sections, and its synchronised sections registered and started anew.
+  void AnnounceToService();
   // A network error of an element at one of its report points, with the
   // server concerned (or null) and a text (highest index, pointer; may be
   // null): a compile warning of the element's module while compiling,
@@ -533,6 +555,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // The data server's port told to the service (events 12 and 13); 0 while
   // it does not listen.
   DWORD announcedServerPort_ = 0;
+  // The last state told to the service (ReportState), told again to a
+  // service that comes back.
+  DWORD reportedState_ = 0;
+  // The retry timer while the service is gone (kServiceRetryTimerId), 0 when none runs.
+  DWORD serviceRetryTimer_ = 0;
 };
 
 }  // namespace qk_main
