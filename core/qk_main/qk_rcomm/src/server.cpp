@@ -274,6 +274,7 @@ void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
 
 void CServerStreamManager::Done() {
   StopListening();
+  qk_main::FlushClientRefusals();
   qk_main::CProjectStreamManager::Done();
 }
 
