@@ -260,6 +260,8 @@ class ThroughTunnels : public Authorization {
                              "' >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
     creator->authorizer = &checking;
+    // Scrambled as the system's connections are.
+    creator->setOptions |= vnet::coCipher;
   }
   void TearDown() override {
     ::unsetenv("QK_LINK_KEY");
@@ -289,7 +291,7 @@ class ThroughTunnels : public Authorization {
   // Opens a channel to the entry, logs in and has the server accept it.
   CBatchConnection* LogIn(ClientUI& ui, DWORD entry, CBatchConnection*& srv) {
     CBatchConnection* ch = nullptr;
-    EXPECT_EQ(0u, ipclink::OpenLocalIPCChannel(0, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev, ch));
+    EXPECT_EQ(0u, ipclink::OpenLocalIPCChannel(ipclink::ocCipher, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev, ch));
     PumpUntil([&] { return ui.granted + ui.refused > 0; });
     // The probes of the tunnel's start reached the server too: its
     // connection is the one that becomes ready.
