@@ -6,7 +6,9 @@
 // other internal messages. User names and passwords pass through here
 // without being logged or kept.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ipclink/auth.h"
 #include "ipclink/connection.h"
@@ -50,6 +52,14 @@ void PutHeader(TInternalMessage& msg, DWORD code, const TAuthorizeData& data) {
 
 constexpr char16_t kUnknownRealm[] = u"<unknown>";
 
+std::u16string UserOf(DWORD high, const char16_t* user) {
+  std::u16string u;
+  for (DWORD i = 0; user != nullptr && i <= high && i <= kAuthTextHigh && user[i] != 0; ++i) u += user[i];
+  return u;
+}
+
+std::uint32_t PeerOf(const CConnection* c) { return c->remoteAddress.sin_addr.s_addr; }
+
 // --- Open questions for scopes other than the connection's own ------------------------
 // Kept in the connection, under its lock.
 
@@ -85,6 +95,51 @@ bool IsItemScope(const TAuthorizeData& data) {
 }
 
 }  // namespace
+
+// --- Slowing guesses -----------------------------------------------------------------------------
+
+DWORD CGuessBrake::Delay(std::uint32_t address, const std::u16string& user) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto now = TClock::now();
+  auto it = guessers_.find({address, user});
+  if (it == guessers_.end()) return 0;
+  if (now - it->second.last > kMemory) {
+    guessers_.erase(it);
+    return 0;
+  }
+  const DWORD r = it->second.refusals;
+  if (r < kFreeGuesses) return 0;
+  const DWORD doublings = std::min<DWORD>(r - kFreeGuesses, 16);
+  return std::min<DWORD>(kMostGuessDelayMs, kFirstGuessDelayMs << doublings);
+}
+
+void CGuessBrake::Refused(std::uint32_t address, const std::u16string& user) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto now = TClock::now();
+  if (guessers_.size() >= kMostGuessers && guessers_.find({address, user}) == guessers_.end()) Forget(now);
+  TGuesser& g = guessers_[{address, user}];
+  if (now - g.last > kMemory) g.refusals = 0;
+  ++g.refusals;
+  g.last = now;
+}
+
+void CGuessBrake::Granted(std::uint32_t address, const std::u16string& user) {
+  std::lock_guard<std::mutex> hold(lock_);
+  guessers_.erase({address, user});
+}
+
+void CGuessBrake::Forget(TClock::time_point now) {
+  auto oldest = guessers_.end();
+  for (auto it = guessers_.begin(); it != guessers_.end();) {
+    if (now - it->second.last > kMemory) {
+      it = guessers_.erase(it);
+      continue;
+    }
+    if (oldest == guessers_.end() || it->second.last < oldest->second.last) oldest = it;
+    ++it;
+  }
+  if (guessers_.size() >= kMostGuessers && oldest != guessers_.end()) guessers_.erase(oldest);
+}
 
 // --- Message builders ---------------------------------------------------------------
 DWORD BuildAuthRequest(TInternalMessage& msg, const TAuthorizeData& data, DWORD realmHigh,
@@ -188,6 +243,48 @@ void CAuthorizer::srvAuthorizeInternal(TAuthorizeData& data) {
 void CAuthorizer::srvCheckAuthorizationInternal(TAuthorizeData& data, DWORD userHigh,
                                                 const char16_t* user, DWORD passwordHigh,
                                                 const char16_t* password) {
+  CConnection* c = data.connection;
+  if (c != nullptr) {
+    if (c->heldAnswer.held) return;
+    const DWORD delay = guesses_.Delay(PeerOf(c), UserOf(userHigh, user));
+    if (delay != 0) {
+      THeldAuthAnswer held;
+      held.scope = data.scope;
+      held.item = data.item;
+      held.context = data.context;
+      held.userHigh = std::min(userHigh, kAuthTextHigh - 1);
+      held.passwordHigh = std::min(passwordHigh, kAuthTextHigh - 1);
+      if (user != nullptr) std::memcpy(held.user, user, (held.userHigh + 1) * sizeof(char16_t));
+      if (password != nullptr) std::memcpy(held.password, password, (held.passwordHigh + 1) * sizeof(char16_t));
+      const bool kept = c->HoldAuthAnswer(held, delay);
+      std::memset(held.password, 0, sizeof held.password);
+      if (kept) return;
+    }
+  }
+  CheckAnswer(data, userHigh, user, passwordHigh, password);
+}
+
+void CAuthorizer::srvCheckHeldAnswer(CConnection* connection, const THeldAuthAnswer& answer) {
+  TAuthorizeData data;
+  data.connection = connection;
+  data.scope = answer.scope;
+  data.item = answer.item;
+  data.context = answer.context;
+  CheckAnswer(data, answer.userHigh, answer.user, answer.passwordHigh, answer.password);
+}
+
+DWORD CAuthorizer::CheckCounted(TAuthorizeData& data, DWORD userHigh, const char16_t* user, DWORD passwordHigh,
+                                const char16_t* password) {
+  const DWORD verdict = srvCheckAuthorization(data, userHigh, user, passwordHigh, password);
+  if (data.connection != nullptr) {
+    if (verdict == stAuthorized) guesses_.Granted(PeerOf(data.connection), UserOf(userHigh, user));
+    else guesses_.Refused(PeerOf(data.connection), UserOf(userHigh, user));
+  }
+  return verdict;
+}
+
+void CAuthorizer::CheckAnswer(TAuthorizeData& data, DWORD userHigh, const char16_t* user, DWORD passwordHigh,
+                              const char16_t* password) {
   if (data.scope != kScopeConnection) {
     CheckItemAnswer(data, userHigh, user, passwordHigh, password);
     return;
@@ -196,7 +293,7 @@ void CAuthorizer::srvCheckAuthorizationInternal(TAuthorizeData& data, DWORD user
   // Once refused, a connection gets no more tries: a peer that answers on
   // instead of giving up is not let on guessing.
   if (c != nullptr && c->authorizationRefused) return;
-  if (srvCheckAuthorization(data, userHigh, user, passwordHigh, password) == stAuthorized) {
+  if (CheckCounted(data, userHigh, user, passwordHigh, password) == stAuthorized) {
     srvAuthorizedInternal(data);
   } else if (srvRepeatAuthorization(data)) {
     if (data.scope == kScopeConnection && data.connection != nullptr) {
@@ -224,7 +321,7 @@ void CAuthorizer::CheckItemAnswer(TAuthorizeData& data, DWORD userHigh, const ch
   bool open = FindQuestion(c, data.scope) != nullptr;
   c->Leave();
   if (!open) return;
-  if (srvCheckAuthorization(data, userHigh, user, passwordHigh, password) == stAuthorized) {
+  if (CheckCounted(data, userHigh, user, passwordHigh, password) == stAuthorized) {
     CloseQuestion(c, data.scope);
     srvAuthorizedInternal(data);
     return;

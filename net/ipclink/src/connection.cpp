@@ -59,6 +59,7 @@ CConnection::CConnection() {
 }
 
 CConnection::~CConnection() {
+  std::memset(heldAnswer.password, 0, sizeof heldAnswer.password);
   if (lock != nullptr) {
     w32::DeleteCriticalSection(lock);
     void* p = lock;
@@ -681,6 +682,23 @@ void CConnection::SetAuxiliaryTimer(DWORD TimerId, bool sameThread) {
   if (GetTimerDuration(TimerId, ms)) SetTimer(TimerId, ms, sameThread, &AuxiliaryTimer);
 }
 
+bool CConnection::HoldAuthAnswer(const THeldAuthAnswer& answer, DWORD milliseconds) {
+  if (Hwnd() == nullptr) return false;
+  heldAnswer = answer;
+  heldAnswer.held = true;
+  SetTimer(tiHeldAnswer, milliseconds, true, &heldAnswerTimer);
+  if (heldAnswerTimer.load() != tiNone) return true;
+  DropHeldAuthAnswer(true);
+  return false;
+}
+
+void CConnection::DropHeldAuthAnswer(bool sameThread) {
+  KillTimer(heldAnswerTimer, sameThread);
+  heldAnswer.held = false;
+  std::memset(heldAnswer.user, 0, sizeof heldAnswer.user);
+  std::memset(heldAnswer.password, 0, sizeof heldAnswer.password);
+}
+
 DWORD CConnection::InitializeTimeout(DWORD timer, bool sameThread) {
   if (timer != tiConnect && timer != tiWatchDog) return stNotTimeoutTimer;
   KillTimer(timeoutTimer, sameThread);
@@ -721,6 +739,15 @@ void CConnection::TimerTick(DWORD timer) {
     case tiWatchDog:
       Timeout(timer);
       break;
+    case tiHeldAnswer: {
+      KillTimer(heldAnswerTimer, true);
+      if (!heldAnswer.held) break;
+      THeldAuthAnswer answer = heldAnswer;
+      DropHeldAuthAnswer(true);
+      if (PAuthorizer != nullptr) PAuthorizer->srvCheckHeldAnswer(this, answer);
+      std::memset(answer.password, 0, sizeof answer.password);
+      break;
+    }
     case tiAuthorization: {
       SetAuxiliaryTimer(tiNone, true);
       if (PAuthorizer != nullptr) {
@@ -927,6 +954,7 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   KillTimer(timeoutTimer, sameThread);
   KillTimer(keepAliveTimer, sameThread);
   KillTimer(AuxiliaryTimer, sameThread);
+  DropHeldAuthAnswer(sameThread);
   Enter();
   if (s != w32::INVALID_SOCKET) w32::closesocket(s);
   if (receiveBuffer != nullptr) receiveBuffer->Clear();
@@ -1038,6 +1066,7 @@ void CConnection::ThreadFinalize() {
   KillTimer(timeoutTimer, true);
   KillTimer(keepAliveTimer, true);
   KillTimer(AuxiliaryTimer, true);
+  DropHeldAuthAnswer(true);
 }
 
 void CConnection::Done() {

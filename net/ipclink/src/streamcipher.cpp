@@ -4,9 +4,11 @@
 // replaced by a fixed table mixed with the connection's two port numbers
 // through the utilkit cipher kind 3. Anyone who knows this code and sees
 // the ports can decipher the stream: it hides the bytes from a casual look
-// at the wire and nothing more. A site key (the setting QK_LINK_KEY) mixed
-// into the table keeps out those who have only the program, not those who
-// have the key. The table and the start indices below are
+// at the wire and nothing more. A site key (the setting QK_LINK_KEY) is
+// mixed into the table in place of the ports: it keeps out those who have
+// only the program, not those who have the key, and since the ports are
+// left out, the two ends agree also where a relay or a tunnel between them
+// makes each see other ports. The table and the start indices below are
 // part of the wire protocol; changing them breaks every connection to a
 // program built with the old values.
 
@@ -35,9 +37,9 @@ const std::uint8_t kStreamStartJ = 0xA7;
 // The utilkit cipher kind that mixes the ports into the table.
 static constexpr std::uint32_t kMixKind = 3;
 
-// A site key, where the setting gives one, is mixed into the table after
-// the ports with the kind that takes the longest key (its first 32
-// characters count). Both ends of a connection must have the same key.
+// A site key, where the setting gives one, is mixed into the table with the
+// kind that takes the longest key (its first 32 characters count). Both
+// ends of a connection must have the same key.
 static constexpr const char* kSiteKeySetting = "QK_LINK_KEY";
 static constexpr std::uint32_t kSiteKeyKind = 12;
 static constexpr std::uint32_t kSiteKeyMax = 32;
@@ -52,14 +54,23 @@ void CCipherer::CipherAndStore(const void*, void*, DWORD) {}
 void CCipherer::SwitchSendKeys() {}
 
 // --- Default cipher ---------------------------------------------------------------------------
-void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
-                                         const std::uint8_t remotePort[2]) {
-  TStreamCipherState& s = sendState;
+namespace {
+
+// The table repeated over the state, with the start indices.
+void StartState(TStreamCipherState& s) {
   s.i = kStreamStartI;
   s.j = kStreamStartJ;
   s.spare[0] = s.spare[1] = 0;
   for (DWORD k = 0; k < 256; k += kStreamKeyTableSize)
     std::memcpy(s.S + k, kStreamKeyTable, kStreamKeyTableSize);
+}
+
+}  // namespace
+
+void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
+                                         const std::uint8_t remotePort[2]) {
+  TStreamCipherState& s = sendState;
+  StartState(s);
 
   // Each port read with its first byte as the low byte; the product is the
   // same at both ends because one end's local port is the other's remote.
@@ -79,17 +90,25 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
   std::memcpy(key, b, sizeof key);
   utilkit::CipherEncrypt(kMixKind, b, sizeof b, sizeof key, key, 0, nullptr);
   utilkit::CipherEncrypt(kMixKind, s.S, sizeof s.S, sizeof b, b, 0, nullptr);
-  // Read for every connection, so that a process's later connections
-  // follow a changed setting.
-  if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0)
-    utilkit::CipherEncrypt(kSiteKeyKind, s.S, sizeof s.S, static_cast<std::uint32_t>(strnlen(site, kSiteKeyMax)), site,
-                           0, nullptr);
+  receiveState = sendState;
+}
 
+void CDefaultCipherer::KeyFromSiteKey(const char* siteKey) {
+  TStreamCipherState& s = sendState;
+  StartState(s);
+  utilkit::CipherEncrypt(kSiteKeyKind, s.S, sizeof s.S, static_cast<std::uint32_t>(strnlen(siteKey, kSiteKeyMax)),
+                         siteKey, 0, nullptr);
   receiveState = sendState;
 }
 
 void CDefaultCipherer::Initialize(CConnection* connection) {
   if (connection == nullptr || connection->socket == w32::INVALID_SOCKET) return;
+  // Read for every connection, so that a process's later connections
+  // follow a changed setting.
+  if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
+    KeyFromSiteKey(site);
+    return;
+  }
   // sin_port holds the port in network order; its two bytes are read in
   // the order they lie in memory.
   const auto* local = reinterpret_cast<const std::uint8_t*>(&connection->localAddress.sin_port);

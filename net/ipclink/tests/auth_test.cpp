@@ -1,13 +1,22 @@
 // The authorisation dialogue on loopback: the default authoriser refuses
 // after its retries, an authoriser that checks credentials grants the
-// right ones only, and a client without a window is refused at once. Also
-// the layout of the dialogue's messages and the retry count.
+// right ones only, and a client without a window is refused at once; a
+// client of a site key logs in, writes and reads through the encrypted
+// tunnels of socat and stunnel, started by the test. Also the layout of
+// the dialogue's messages and the retry count.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ipc_testutil.h"
 #include "ipclink/frame.h"
 #include "rtbase/str.h"
+#include "testkit/reaper.h"
 #include "utilkit/dstring.h"
 
 namespace {
@@ -15,75 +24,6 @@ namespace {
 using namespace ipctest;
 using vnet::CBatchConnection;
 using vnet::CNotifyData;
-
-// The user-interface side of a client authoriser: a window in the test
-// thread that answers each request from a script (the last answer
-// repeats) and counts what it was told.
-using TScript = std::vector<std::pair<std::u16string, std::u16string>>;
-
-class ClientUI {
- public:
-  vnet::CAuthorizer auth;
-  TestWindow window;
-  std::vector<std::pair<std::u16string, std::u16string>> answers;
-  int requests = 0, granted = 0, refused = 0;
-  std::u16string realm;
-  vnet::CAuthorizeData* lastRecord = nullptr;
-
-  explicit ClientUI(std::vector<std::pair<std::u16string, std::u16string>> script)
-      : answers(std::move(script)) {
-    window.Init();
-    auth.Init(window.Hwnd());
-    window.onMessage = [this](qk::UINT msg, qk::WPARAM, qk::LPARAM l) { Handle(msg, l); };
-  }
-  ~ClientUI() {
-    auth.Done();
-    window.Done();
-  }
-
-  void Handle(qk::UINT msg, qk::LPARAM l) {
-    auto* rec = reinterpret_cast<vnet::CAuthorizeData*>(l);
-    if (msg == vnet::cmAuthorizationRequested) {
-      ++requests;
-      vnet::TAuthorizeData d;
-      if (auth.cliGetData(rec, d)) {
-        d.connection->Enter();
-        const char16_t* chars = nullptr;
-        DWORD n = 0;
-        utilkit::WDStrGet(d.connection->realm, chars, n);
-        realm.assign(chars != nullptr ? chars : u"", n);
-        d.connection->Leave();
-        const auto& a = answers[std::min<size_t>(requests - 1, answers.size() - 1)];
-        auth.cliCheckAuthorization(d, static_cast<DWORD>(a.first.size()), a.first.c_str(),
-                                   static_cast<DWORD>(a.second.size()), a.second.c_str());
-      }
-    } else if (msg == vnet::cmAuthorizationGranted) {
-      ++granted;
-    } else if (msg == vnet::cmAuthorizationRefused) {
-      ++refused;
-    } else {
-      return;
-    }
-    auth.cliDataProcessed(rec);
-    lastRecord = rec;
-  }
-};
-
-// A server authoriser that accepts one user name and password (given to
-// it, as a real one would read them from its settings).
-class CheckingAuthorizer : public vnet::CAuthorizer {
- public:
-  std::u16string user, password;
-  void srvGetRealm(vnet::TAuthorizeData&, DWORD n, char16_t* realm) override {
-    rtbase::StrAssignW(n, realm, 18, u"Quorvik test realm");
-  }
-  DWORD srvCheckAuthorization(vnet::TAuthorizeData&, DWORD nu, const char16_t* u, DWORD np,
-                              const char16_t* p) override {
-    bool ok = rtbase::StrCompareW(nu, u, static_cast<DWORD>(user.size()), user.c_str()) == 0 &&
-              rtbase::StrCompareW(np, p, static_cast<DWORD>(password.size()), password.c_str()) == 0;
-    return ok ? vnet::stAuthorized : vnet::stAuthorizationRefused;
-  }
-};
 
 class Authorization : public LoopbackServer {
  protected:
@@ -229,6 +169,179 @@ TEST_F(Authorization, StreamClassSevenIsNeverAsked) {
   EXPECT_EQ(0, ui.requests);
   EXPECT_EQ(1, ui.granted);  // the grant is still told to the window
   ipclink::CloseIPCChannel(0, ch);
+}
+
+// --- Through relays ------------------------------------------------------------------------------
+
+// A port of the loopback that nobody listens on now (the system's choice).
+DWORD UnusedPort() {
+  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  w32::sockaddr_in a = Loopback(0);
+  int n = sizeof a;
+  DWORD port = 0;
+  if (w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0 &&
+      w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &n) == 0)
+    port = w32::ntohs(a.sin_port);
+  w32::closesocket(s);
+  return port;
+}
+
+bool Accepts(DWORD port) {
+  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  const w32::sockaddr_in a = Loopback(port);
+  const bool ok = w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0;
+  w32::closesocket(s);
+  return ok;
+}
+
+// A program of the relay, in a process group of its own that the test ends.
+class RelayProcess {
+ public:
+  explicit RelayProcess(const std::vector<std::string>& argv) {
+    pid_ = testkit::ForkInGroup();
+    if (pid_ == 0) {
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~RelayProcess() {
+    if (pid_ > 0) testkit::EndGroup(pid_);
+  }
+  RelayProcess(const RelayProcess&) = delete;
+  RelayProcess& operator=(const RelayProcess&) = delete;
+  bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The two ends of an encrypted tunnel made by the relay programs: the
+// client's end listens on entry and carries what it takes over TLS to the
+// far end, which hands it to the server's port.
+struct TTunnel {
+  const char* name;
+  std::vector<std::vector<std::string>> (*ends)(const std::filesystem::path& dir, DWORD entry, DWORD tls, DWORD server);
+};
+
+std::vector<std::vector<std::string>> SocatEnds(const std::filesystem::path& dir, DWORD entry, DWORD tls,
+                                                DWORD server) {
+  const std::string t = std::to_string(tls);
+  return {{"socat", "OPENSSL-LISTEN:" + t + ",bind=127.0.0.1,reuseaddr,fork,cert=" + (dir / "cert.pem").string() +
+                        ",key=" + (dir / "key.pem").string() + ",verify=0",
+           "TCP:127.0.0.1:" + std::to_string(server)},
+          {"socat", "TCP-LISTEN:" + std::to_string(entry) + ",bind=127.0.0.1,reuseaddr,fork",
+           "OPENSSL:127.0.0.1:" + t + ",verify=0"}};
+}
+
+std::vector<std::vector<std::string>> StunnelEnds(const std::filesystem::path& dir, DWORD entry, DWORD tls,
+                                                  DWORD server) {
+  const std::string t = std::to_string(tls);
+  std::ofstream(dir / "far.conf") << "foreground = yes\npid =\n[link]\naccept = 127.0.0.1:" << t
+                                  << "\nconnect = 127.0.0.1:" << server << "\ncert = " << (dir / "cert.pem").string()
+                                  << "\nkey = " << (dir / "key.pem").string() << "\n";
+  std::ofstream(dir / "near.conf") << "foreground = yes\npid =\n[link]\nclient = yes\naccept = 127.0.0.1:" << entry
+                                   << "\nconnect = 127.0.0.1:" << t << "\n";
+  return {{"stunnel4", (dir / "far.conf").string()}, {"stunnel4", (dir / "near.conf").string()}};
+}
+
+class ThroughTunnels : public Authorization {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    Authorization::SetUp();
+    char tmpl[] = "/tmp/qk_relay_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+    dir = tmpl;
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
+                             (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
+                             "' >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
+    creator->authorizer = &checking;
+    // Scrambled as the system's connections are.
+    creator->setOptions |= vnet::coCipher;
+  }
+  void TearDown() override {
+    ::unsetenv("QK_LINK_KEY");
+    Authorization::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // The tunnel's ends, once its entry accepts; the entry port in entry.
+  std::vector<std::unique_ptr<RelayProcess>> Start(const TTunnel& t, DWORD& entry) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      entry = UnusedPort();
+      const DWORD tls = UnusedPort();
+      std::vector<std::unique_ptr<RelayProcess>> ends;
+      for (const auto& argv : t.ends(dir, entry, tls, port)) ends.push_back(std::make_unique<RelayProcess>(argv));
+      const bool up = PumpUntil([&] {
+        for (const auto& e : ends)
+          if (!e->Running()) return true;
+        return Accepts(tls) && Accepts(entry);
+      });
+      bool running = up;
+      for (const auto& e : ends) running = running && e->Running();
+      if (running) return ends;  // a port another test took meanwhile: new ones
+    }
+    ADD_FAILURE() << t.name << " did not start";
+    return {};
+  }
+  // Opens a channel to the entry, logs in and has the server accept it.
+  CBatchConnection* LogIn(ClientUI& ui, DWORD entry, CBatchConnection*& srv) {
+    CBatchConnection* ch = nullptr;
+    EXPECT_EQ(0u, ipclink::OpenLocalIPCChannel(ipclink::ocCipher, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev, ch));
+    PumpUntil([&] { return ui.granted + ui.refused > 0; });
+    // The probes of the tunnel's start reached the server too: its
+    // connection is the one that becomes ready.
+    srv = nullptr;
+    PumpUntil([&] {
+      std::lock_guard<std::mutex> g(creator->m);
+      for (auto* c : creator->accepted)
+        if (c->CStatusRequired(vnet::csReady)) srv = c;
+      return srv != nullptr;
+    });
+    return ch;
+  }
+};
+
+const TTunnel kTunnels[] = {{"socat", SocatEnds}, {"stunnel", StunnelEnds}};
+
+// Behind a relay each end sees other ports: with the site key both ends
+// key their cipher alike, and the client logs in, writes and reads.
+TEST_F(ThroughTunnels, AClientOfASiteKeyLogsInWritesAndReadsThroughEachTunnel) {
+  for (const TTunnel& t : kTunnels) {
+    SCOPED_TRACE(t.name);
+    ::setenv("QK_LINK_KEY", "plant site key", 1);
+    DWORD entry = 0;
+    const auto ends = Start(t, entry);
+    ASSERT_FALSE(ends.empty());
+    ClientUI ui(TScript{{u"operator", u"s3cret"}});
+    CBatchConnection* srv = nullptr;
+    CBatchConnection* ch = LogIn(ui, entry, srv);
+    ASSERT_NE(nullptr, ch);
+    EXPECT_EQ(1, ui.granted) << "requests " << ui.requests;
+    ASSERT_NE(nullptr, srv);
+    CNotifyData d;
+    ASSERT_TRUE(WaitQueued(ch, ev, vnet::neReady, d));
+    const char up[] = "write through the tunnel";
+    ASSERT_EQ(0u, ch->Send(up, sizeof up, sizeof up, true));
+    ASSERT_TRUE(WaitQueued(srv, serverEvent, vnet::neReceived, d));
+    EXPECT_EQ(srv, d.connection);
+    EXPECT_EQ(sizeof up, d.value);
+    const char down[] = "and read the answer";
+    ASSERT_EQ(0u, srv->Send(down, sizeof down, sizeof down, true));
+    ASSERT_TRUE(WaitQueued(ch, ev, vnet::neReceived, d));
+    EXPECT_EQ(sizeof down, d.value);
+    ipclink::CloseIPCChannel(0, ch);
+    std::vector<CBatchConnection*> done;
+    {
+      std::lock_guard<std::mutex> g(creator->m);
+      done.swap(creator->accepted);
+    }
+    for (auto* c : done) ipclink::CloseIPCChannel(0, c);
+  }
 }
 
 // --- Messages and the retry count, without a network ----------------------------------------------

@@ -1,13 +1,17 @@
 // Shared pieces of the loopback tests of channels and authorisation: a
 // window in the test thread, a server whose accepted connections are batch
-// connections reporting through queues, and waiting with deadlines.
+// connections reporting through queues, waiting with deadlines, and the two
+// sides of a login (a client's window that answers from a script, a server
+// authoriser that accepts one name and password).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,7 +24,9 @@
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 #include "testkit/time_scale.h"
+#include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -208,6 +214,81 @@ class LoopbackServer : public ::testing::Test {
     vnet::CBatchConnection* c = nullptr;
     PumpUntil([&] { return (c = creator->First()) != nullptr; });
     return c;
+  }
+};
+
+// The user-interface side of a client authoriser: a window in the test
+// thread that answers each request from a script (the last answer
+// repeats) and counts what it was told.
+using TScript = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class ClientUI {
+ public:
+  vnet::CAuthorizer auth;
+  TestWindow window;
+  std::vector<std::pair<std::u16string, std::u16string>> answers;
+  int requests = 0, granted = 0, refused = 0;
+  std::u16string realm;
+  vnet::CAuthorizeData* lastRecord = nullptr;
+  // When each request, the grant and the refusal came.
+  std::vector<std::chrono::steady_clock::time_point> askedAt;
+  std::chrono::steady_clock::time_point grantedAt{}, refusedAt{};
+
+  explicit ClientUI(std::vector<std::pair<std::u16string, std::u16string>> script)
+      : answers(std::move(script)) {
+    window.Init();
+    auth.Init(window.Hwnd());
+    window.onMessage = [this](qk::UINT msg, qk::WPARAM, qk::LPARAM l) { Handle(msg, l); };
+  }
+  ~ClientUI() {
+    auth.Done();
+    window.Done();
+  }
+
+  void Handle(qk::UINT msg, qk::LPARAM l) {
+    auto* rec = reinterpret_cast<vnet::CAuthorizeData*>(l);
+    if (msg == vnet::cmAuthorizationRequested) {
+      ++requests;
+      askedAt.push_back(std::chrono::steady_clock::now());
+      vnet::TAuthorizeData d;
+      if (auth.cliGetData(rec, d)) {
+        d.connection->Enter();
+        const char16_t* chars = nullptr;
+        DWORD n = 0;
+        utilkit::WDStrGet(d.connection->realm, chars, n);
+        realm.assign(chars != nullptr ? chars : u"", n);
+        d.connection->Leave();
+        const auto& a = answers[std::min<size_t>(requests - 1, answers.size() - 1)];
+        auth.cliCheckAuthorization(d, static_cast<DWORD>(a.first.size()), a.first.c_str(),
+                                   static_cast<DWORD>(a.second.size()), a.second.c_str());
+      }
+    } else if (msg == vnet::cmAuthorizationGranted) {
+      ++granted;
+      grantedAt = std::chrono::steady_clock::now();
+    } else if (msg == vnet::cmAuthorizationRefused) {
+      ++refused;
+      refusedAt = std::chrono::steady_clock::now();
+    } else {
+      return;
+    }
+    auth.cliDataProcessed(rec);
+    lastRecord = rec;
+  }
+};
+
+// A server authoriser that accepts one user name and password (given to
+// it, as a real one would read them from its settings).
+class CheckingAuthorizer : public vnet::CAuthorizer {
+ public:
+  std::u16string user, password;
+  void srvGetRealm(vnet::TAuthorizeData&, DWORD n, char16_t* realm) override {
+    rtbase::StrAssignW(n, realm, 18, u"Quorvik test realm");
+  }
+  DWORD srvCheckAuthorization(vnet::TAuthorizeData&, DWORD nu, const char16_t* u, DWORD np,
+                              const char16_t* p) override {
+    bool ok = rtbase::StrCompareW(nu, u, static_cast<DWORD>(user.size()), user.c_str()) == 0 &&
+              rtbase::StrCompareW(np, p, static_cast<DWORD>(password.size()), password.c_str()) == 0;
+    return ok ? vnet::stAuthorized : vnet::stAuthorizationRefused;
   }
 };
 

@@ -150,26 +150,43 @@ TEST(StreamCipher, BaseCiphererLeavesDataAlone) {
 
 }  // namespace
 
-// A site key changes the keys of both ends alike: ends with the same key
-// understand each other, ends with different keys (or one without) do not,
-// and without the setting the keys stay those of every other installation.
-TEST(StreamCipher, ASiteKeyIsMixedIntoBothEndsAndOnlyTheSameKeyMatches) {
+// A site key keys both ends alike: ends with the same key understand each
+// other, also where a relay between them makes each see other ports; ends
+// with different keys (or one without) do not, and without the setting the
+// keys stay those of every other installation, built from the ports.
+TEST(StreamCipher, ASiteKeyKeysBothEndsWhateverPortsEachSeesAndOnlyTheSameKeyMatches) {
   auto keyed = [](CDefaultCipherer& c, const char* key, std::uint16_t local, std::uint16_t remote) {
     if (key != nullptr) setenv("QK_LINK_KEY", key, 1);
     else unsetenv("QK_LINK_KEY");
-    Ports(c, local, remote);
+    auto* conn = utilkit::StorageNew<vnet::CConnection>();
+    conn->socket = 3;  // any open socket: only the addresses are read
+    conn->localAddress.sin_port = w32::htons(local);
+    conn->remoteAddress.sin_port = w32::htons(remote);
+    c.Initialize(conn);
+    conn->socket = w32::INVALID_SOCKET;
+    conn->Done();
+    vwthread::ReleaseStorage(conn);
     unsetenv("QK_LINK_KEY");
   };
-  CDefaultCipherer plain, empty, alphaClient, alphaServer, beta;
-  keyed(plain, nullptr, 51234, 9037);
-  keyed(empty, "", 51234, 9037);
-  keyed(alphaClient, "alpha site", 51234, 9037);
-  keyed(alphaServer, "alpha site", 9037, 51234);
-  keyed(beta, "beta site", 9037, 51234);
-  EXPECT_EQ(0, std::memcmp(&plain.sendState, &empty.sendState, sizeof plain.sendState));
-  EXPECT_EQ(0, std::memcmp(&alphaClient.sendState, &alphaServer.receiveState, sizeof alphaClient.sendState));
-  EXPECT_NE(0, std::memcmp(&alphaClient.sendState, &plain.sendState, sizeof plain.sendState));
-  EXPECT_NE(0, std::memcmp(&alphaClient.sendState, &beta.receiveState, sizeof beta.receiveState));
+  auto same = [](const vnet::TStreamCipherState& a, const vnet::TStreamCipherState& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  // The client sees its port 51234 and the relay's 9034; the server, behind
+  // the relay, sees its 9034 and the relay's own 40100.
+  CDefaultCipherer plain, plainPorts, empty, plainServer, alphaClient, alphaServer, beta;
+  keyed(plain, nullptr, 51234, 9034);
+  Ports(plainPorts, 51234, 9034);
+  keyed(empty, "", 51234, 9034);
+  keyed(plainServer, nullptr, 9034, 40100);
+  keyed(alphaClient, "alpha site", 51234, 9034);
+  keyed(alphaServer, "alpha site", 9034, 40100);
+  keyed(beta, "beta site", 9034, 40100);
+  EXPECT_TRUE(same(plain.sendState, plainPorts.sendState));
+  EXPECT_TRUE(same(plain.sendState, empty.sendState));
+  EXPECT_FALSE(same(plain.sendState, plainServer.receiveState));
+  EXPECT_TRUE(same(alphaClient.sendState, alphaServer.receiveState));
+  EXPECT_FALSE(same(alphaClient.sendState, plain.sendState));
+  EXPECT_FALSE(same(alphaClient.sendState, beta.receiveState));
 
   const std::uint8_t text[12] = {'l', 'o', 'g', 'i', 'n', ' ', 'r', 'o', 'o', 't', ':', 'x'};
   std::uint8_t wire[12];

@@ -2,20 +2,27 @@
 // service's warning lines in its event log.
 #include "qk_ipc/refusals.h"
 
+#include <algorithm>
+
 #include "qk_ipc/browser.h"
 #include "w32/codepage.h"
 #include "w32/service.h"
 
 namespace qk_ipc {
 
-void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const std::string& reason,
-                          TClock::time_point now) {
-  std::lock_guard<std::mutex> hold(lock_);
-  // Folded refusals of addresses whose window has ended are written now,
-  // so that a burst that stopped is still counted in the log.
+CRefusalLog::~CRefusalLog() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (timer_.joinable()) timer_.join();
+}
+
+void CRefusalLog::WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except) {
   for (auto it = peers_.begin(); it != peers_.end();) {
     TPeer& p = it->second;
-    if (it->first != address && p.folded != 0 && now - p.written >= kFoldWindow) {
+    if (it->first != except && p.folded != 0 && (all || now - p.written >= kFoldWindow)) {
       if (sink_)
         sink_("refused " + DottedAddress(it->first) + ": " + std::to_string(p.folded) +
               " more refusals of this address in the minute before");
@@ -24,10 +31,40 @@ void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const 
     if (now - p.written > kForgetAfter && p.folded == 0) it = peers_.erase(it);
     else ++it;
   }
+}
+
+void CRefusalLog::Flush() {
+  std::lock_guard<std::mutex> hold(lock_);
+  WriteFoldedLocked(TClock::now(), true, 0);
+}
+
+// Wakes when the window of the earliest address with folded refusals ends.
+void CRefusalLog::TimerLoop() {
+  std::unique_lock<std::mutex> hold(lock_);
+  while (!stop_) {
+    TClock::time_point due = TClock::time_point::max();
+    for (const auto& [address, peer] : peers_)
+      if (peer.folded != 0) due = std::min(due, peer.written + kFoldWindow);
+    if (due == TClock::time_point::max()) wake_.wait(hold);
+    else wake_.wait_until(hold, due);
+    if (!stop_) WriteFoldedLocked(TClock::now(), false, 0);
+  }
+}
+
+void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const std::string& reason,
+                          TClock::time_point now) {
+  std::lock_guard<std::mutex> hold(lock_);
+  // Folded refusals of addresses whose window has ended are written now,
+  // so that a burst that stopped is still counted in the log.
+  WriteFoldedLocked(now, false, address);
   auto found = peers_.find(address);
   const bool known = found != peers_.end();
   if (known && now - found->second.written < kFoldWindow) {
-    ++found->second.folded;
+    // The timer writes the count once the window is over.
+    if (found->second.folded++ == 0) {
+      if (!timer_.joinable()) timer_ = std::thread([this] { TimerLoop(); });
+      wake_.notify_all();
+    }
     return;
   }
   std::string line = "refused " + DottedAddress(address);

@@ -225,6 +225,7 @@ DWORD CreateServer(bool flag, vnet::CIPServer*& ipServer, CServer*& server) {
 }
 
 void DoneServer(CServer*& server) {
+  qk_ipc::ServiceRefusals().Flush();
   if (server != nullptr) {
     server->Done();
     vwthread::ReleaseStorage(server);

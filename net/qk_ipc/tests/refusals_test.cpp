@@ -37,4 +37,21 @@ TEST(RefusalLog, RepeatedRefusalsOfOneAddressAreFoldedIntoALineAMinute) {
   EXPECT_EQ("refused 127.0.0.4: address not allowed", lines[4]);
 }
 
+// At stop the counts folded so far are written, for every address at once;
+// nothing more is written for them afterwards.
+TEST(RefusalLog, FlushWritesTheFoldedCountsOfEveryAddress) {
+  std::vector<std::string> lines;
+  CRefusalLog log([&](const std::string& line) { lines.push_back(line); });
+  const auto t0 = CRefusalLog::TClock::now();
+  for (int i = 0; i < 5; ++i) log.Refused(Address(2), "op", "wrong password", t0 + i * 1s);
+  for (int i = 0; i < 3; ++i) log.Refused(Address(3), "", "address not allowed", t0 + i * 1s);
+  ASSERT_EQ(2u, lines.size());
+  log.Flush();
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ("refused 127.0.0.2: 4 more refusals of this address in the minute before", lines[2]);
+  EXPECT_EQ("refused 127.0.0.3: 2 more refusals of this address in the minute before", lines[3]);
+  log.Flush();
+  EXPECT_EQ(4u, lines.size());
+}
+
 }  // namespace

@@ -176,7 +176,23 @@ DWORD NotFoundError(const std::string& path) {
   return ERROR_FILE_NOT_FOUND;
 }
 
-HANDLE OpenFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+// Who may read the files an open makes: everyone the process's umask
+// lets, or the private modes of CreatePrivateFileA.
+enum class TCreateMode { kUsual, kOwner, kOwnerAndStoreGroup };
+constexpr mode_t kOwnerMode = 0600;
+constexpr mode_t kOwnerAndGroupMode = 0640;
+
+// Closes a private file of this process's user to its mode.
+void MakePrivate(int fd, TCreateMode readers) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  mode_t want = kOwnerMode;
+  if (readers == TCreateMode::kOwnerAndStoreGroup && GiveMachineStoreGroup(fd)) want = kOwnerAndGroupMode;
+  if ((st.st_mode & 07777) != want) ::fchmod(fd, want);
+}
+
+HANDLE OpenFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                    TCreateMode readers = TCreateMode::kUsual) {
   if (name.empty() || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (flags & FILE_FLAG_OVERLAPPED)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -218,6 +234,7 @@ HANDLE OpenFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD di
   if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) oflags |= existed ? O_CREAT : O_CREAT | O_EXCL;
   if (existed && S_ISDIR(st.st_mode)) oflags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  if (readers != TCreateMode::kUsual) mode = kOwnerMode;
   int fd = ::open(path.c_str(), oflags, mode);
   if (fd < 0 && errno == EEXIST && disposition != CREATE_NEW) {
     // Another process made the file meanwhile: open it as an existing one.
@@ -273,6 +290,7 @@ HANDLE OpenFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD di
       g_attrs[KeyOf(nst, fd, "")] = flags & kMemoryAttrs;
     }
   }
+  if (readers != TCreateMode::kUsual) MakePrivate(fd, readers);
   obj->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;  // only once the open has succeeded
   HANDLE h = AllocHandle(std::move(obj));
   if (!h) return INVALID_HANDLE_VALUE;
@@ -309,6 +327,16 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void*, DWORD dis
   const std::string n = Narrow(name);
   if (IsDeviceName(n)) return OpenDevice(n, access);
   return OpenFileUtf8(n, access, share, disposition, flags);
+}
+
+HANDLE CreatePrivateFileA(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                          TFileReaders readers) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return OpenFileUtf8(Narrow(name), access, share, disposition, flags,
+                      readers == TFileReaders::kOwner ? TCreateMode::kOwner : TCreateMode::kOwnerAndStoreGroup);
 }
 
 namespace {

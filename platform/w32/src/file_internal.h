@@ -28,4 +28,8 @@ std::shared_ptr<FileObject> ReferenceFile(HANDLE h);
 // Win32 error of the current errno.
 DWORD LastErrnoAsWin32();
 
+// Gives an open file the machine store's group (registry.cpp); false when
+// that group does not exist or this process may not give it.
+bool GiveMachineStoreGroup(int fd);
+
 }  // namespace w32

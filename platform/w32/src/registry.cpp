@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "file_internal.h"
 #include "registry_text.h"
 #include "w32/codepage.h"
 
@@ -108,14 +109,9 @@ std::optional<gid_t> MachineGroupId() {
   return found->gr_gid;
 }
 
-// The file gets the group of the users that run instances (a process may
-// give its own files only groups it is in: otherwise the group stays).
 void GiveMachineGroup(int fd) {
-  if (const std::optional<gid_t> gid = MachineGroupId()) {
-    if (::fchown(fd, static_cast<uid_t>(-1), *gid) != 0) {
-      // Not a member of the group: the file keeps the writer's group.
-    }
-  }
+  // Not a member of the group: the file keeps the writer's group.
+  (void)GiveMachineStoreGroup(fd);
 }
 
 // Closes a file of the machine store that this process owns; true when it
@@ -840,6 +836,11 @@ LSTATUS RegConnectRegistryW(const WCHAR* machine, HKEY key, PHKEY result) {
 LSTATUS RegConnectRegistryA(const char* machine, HKEY key, PHKEY result) {
   std::u16string m = A(machine);
   return RegConnectRegistryW(m.c_str(), key, result);
+}
+
+bool GiveMachineStoreGroup(int fd) {
+  const std::optional<gid_t> gid = MachineGroupId();
+  return gid && ::fchown(fd, static_cast<uid_t>(-1), *gid) == 0;
 }
 
 std::string MachineStoreGroup() {

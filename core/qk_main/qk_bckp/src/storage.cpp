@@ -398,7 +398,10 @@ DWORD CFileBackupStorage::AllCreated(DWORD handle) {
   char dir[kPathHigh + 1] = "", temp[kPathHigh + 1] = "";
   w32::GetTempPathA(sizeof dir, dir);
   if (w32::GetTempFileNameA(dir, kTempPrefix, 0, temp) == 0) return w32::GetLastError();
-  const rtbase::HFILE f = rtbase::FileCreate(kPathHigh, temp, 0);
+  // Retained values are the application's own: the file, made from this
+  // copy with its mode, is read by its owner only.
+  const rtbase::HFILE f = w32::CreatePrivateFileA(temp, w32::GENERIC_READ | w32::GENERIC_WRITE, 0, w32::CREATE_ALWAYS,
+                                                  w32::FILE_ATTRIBUTE_NORMAL, w32::TFileReaders::kOwner);
   if (f == rtbase::INVALID_FILE) return rtbase::FileLastError();
   const bool written = rtbase::FileWrite(f, DWORD(bytes.size()), bytes.data(), DWORD(bytes.size()));
   DWORD r = written ? 0 : rtbase::FileLastError();

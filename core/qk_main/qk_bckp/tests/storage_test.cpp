@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../../qk_comp/tests/test_compiler.h"
@@ -177,6 +178,28 @@ TEST_F(BackupStorage, ACorruptFileInReadModeWithFlagFiveIsReportedAndCreatedAnew
   EXPECT_EQ(Compiler.Warnings[1].Text, "Nelze nahrát soubor se zálohou, bude vytvořena nová."_cz);
   // The refused file is kept beside the new backup.
   EXPECT_EQ(ReadFile(Dir / "plant_1.CORRUPTED.sbk"), bad);
+}
+
+// Retained values are the application's: a new backup file, and one an
+// older version left readable by everyone and written anew, are read by
+// their owner only.
+TEST_F(BackupStorage, RetainedValuesAreReadByTheirOwnerOnly) {
+  auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  DWORD h = kNoBackup;
+  ASSERT_EQ(Storage->CreateBackup(1, 0, 0, "data.bak", h), 0u);
+  ASSERT_EQ(Storage->AllOpened(h), 0u);
+  EXPECT_EQ(modeOf(Dir / "data_1.sbk"), 0600u);
+  EXPECT_EQ(Storage->CloseBackup(h, false), 0u);
+
+  WriteFile(Dir / "plant_1.sbk", Golden());
+  fs::permissions(Dir / "plant_1.sbk", fs::perms(0644));
+  ASSERT_EQ(Storage->OpenBackup(1, bomRepair, 0, 0, "plant", h), 0u);
+  ASSERT_EQ(Storage->AllCreated(h), 0u);
+  EXPECT_EQ(modeOf(Dir / "plant_1.sbk"), 0600u);
 }
 
 TEST_F(BackupStorage, RepairKeepsACopyAndStartsEmpty) {

@@ -31,6 +31,7 @@
 #include "views/vscreen.h"
 #include "views/vscroll.h"
 #include "views/vstock.h"
+#include "w32/file.h"
 #include "w32/module.h"
 #include "w32/registry.h"
 
@@ -583,26 +584,42 @@ void CLogWindow::LoadList(TLogList list) {
   l.View->SetSaved(true);
 }
 
+namespace {
+
+// The log files hold what the application logs and the addresses and user
+// names of refused clients: only their owner and the machine store's group
+// read them. Opened at their end, made when missing (or anew, with truncate).
+rtbase::HFILE OpenLogFile(const char* path, bool truncate) {
+  const rtbase::HFILE h = w32::CreatePrivateFileA(path, w32::GENERIC_READ | w32::GENERIC_WRITE, 0,
+                                                  truncate ? w32::CREATE_ALWAYS : w32::OPEN_ALWAYS,
+                                                  w32::FILE_ATTRIBUTE_NORMAL, w32::TFileReaders::kOwnerAndStoreGroup);
+  if (h != rtbase::INVALID_FILE) {
+    qk::LONG high = 0;
+    w32::SetFilePointer(h, 0, &high, w32::FILE_END);
+  }
+  return h;
+}
+
+}  // namespace
+
 void CLogWindow::Rotate(TLogList list) {
   const char* path = Lists[list].Path;
   const std::string old = RotatedPath(path);
   if (rtbase::FileExists(DWORD(old.size()), old.c_str())) rtbase::FileDelete(DWORD(old.size()), old.c_str());
   rtbase::FileRename(kLogPathHigh, path, DWORD(old.size()), old.c_str());
-  rtbase::HFILE h = rtbase::FileCreate(kLogPathHigh, path, 0);
+  rtbase::HFILE h = OpenLogFile(path, true);
   if (h != rtbase::INVALID_FILE) rtbase::FileClose(h);
 }
 
 void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
   const char* path = Lists[list].Path;
-  rtbase::HFILE h = rtbase::FileAppend(kLogPathHigh, path, 0);
-  if (h == rtbase::INVALID_FILE) h = rtbase::FileCreate(kLogPathHigh, path, 0);
+  rtbase::HFILE h = OpenLogFile(path, false);
   if (h == rtbase::INVALID_FILE) return;  // skipped for this line
   const DWORD size = rtbase::FileSize(h);
   if (size != rtbase::kFileSizeFailed && std::uint64_t(size) + line.size() + 2 >= FileSize) {
     rtbase::FileClose(h);
     Rotate(list);
-    h = rtbase::FileAppend(kLogPathHigh, path, 0);
-    if (h == rtbase::INVALID_FILE) h = rtbase::FileCreate(kLogPathHigh, path, 0);
+    h = OpenLogFile(path, false);
     if (h == rtbase::INVALID_FILE) return;
   }
   const std::string out = line + kLineEnd;

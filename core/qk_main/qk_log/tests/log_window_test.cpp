@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -362,6 +364,49 @@ TEST_F(LogWindowTest, TitlesAreWholeAndALongListScrollsByItsBarsAndTheWheel) {
   EXPECT_EQ("line " + std::to_string(text->LogPos.y) + " " + std::string(200, 'x'),
             window->Line(llError, DWORD(text->LogPos.y)));
   CloseWindow();
+}
+
+// The logs name refused clients and hold what the application logs: a new
+// file, a rotated one and one left readable by an older version are read
+// by their owner and the machine store's group only; without that group,
+// by their owner only.
+TEST_F(LogWindowTest, LogFilesAreReadByTheirOwnerAndTheStoresGroupOnly) {
+  const char* saved = std::getenv("QK_MACHINE_GROUP");
+  const std::string keep = saved != nullptr ? saved : "";
+  const group* own = getgrgid(getegid());
+  ASSERT_NE(nullptr, own);
+  struct TCase {
+    std::string group;
+    mode_t mode;
+  };
+  const TCase cases[] = {{own->gr_name, 0640}, {"qk-no-such-group", 0600}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.group);
+    setenv("QK_MACHINE_GROUP", c.group.c_str(), 1);
+    OpenWindow(4096);
+    const std::string error = window->Lists[llError].Path;
+    const std::string debug = window->Lists[llDebug].Path;
+    { std::ofstream(debug) << "old\r\n"; }
+    ASSERT_EQ(0, chmod(debug.c_str(), 0644));
+    Error("E1");
+    window->AddDebugMessage(false, 2, "D1");
+    for (const std::string& path : {error, debug}) {
+      struct stat st {};
+      ASSERT_EQ(0, stat(path.c_str(), &st)) << path;
+      EXPECT_EQ(c.mode, st.st_mode & 07777) << path;
+      EXPECT_EQ(getegid(), st.st_gid) << path;
+    }
+    window->FileSize = 64;  // the next lines rotate the error list
+    for (int i = 0; i < 4; ++i) Error("rotated line " + std::to_string(i) + std::string(20, 'x'));
+    struct stat st {};
+    ASSERT_EQ(0, stat(error.c_str(), &st));
+    EXPECT_EQ(c.mode, st.st_mode & 07777);
+    CloseWindow();
+    fs::remove(error);
+    fs::remove(debug);
+  }
+  if (saved != nullptr) setenv("QK_MACHINE_GROUP", keep.c_str(), 1);
+  else unsetenv("QK_MACHINE_GROUP");
 }
 
 TEST_F(LogWindowTest, CoreEntryPointsAndTheProjectManagersLinkReachTheWindow) {

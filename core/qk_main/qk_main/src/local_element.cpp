@@ -134,12 +134,22 @@ bool CLocalElement::LookupClient(CLogInADPHandler* client) {
   return found;
 }
 
-void LogClientRefusal(std::uint32_t address, const char* user, const char* why) {
+namespace {
+
+qk_ipc::CRefusalLog& ClientRefusals() {
   static qk_ipc::CRefusalLog log([](const std::string& line) {
     AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
   });
-  log.Refused(address, user != nullptr ? user : "", why);
+  return log;
 }
+
+}  // namespace
+
+void LogClientRefusal(std::uint32_t address, const char* user, const char* why) {
+  ClientRefusals().Refused(address, user != nullptr ? user : "", why);
+}
+
+void FlushClientRefusals() { ClientRefusals().Flush(); }
 
 DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope.load() : 0; }
 

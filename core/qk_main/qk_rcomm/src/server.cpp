@@ -2,6 +2,7 @@
 // sections and modules.
 #include "qk_rcomm/server.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,10 +20,14 @@
 #include "qk_serv/users.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
+#include "w32/errors.h"
 
 namespace qk_rcomm {
 
 namespace {
+
+// The IPv4 address the data servers listen on (every address without it).
+constexpr const char* kDataAddressSetting = "QK_DATA_ADDRESS";
 
 // The record of the connection itself (the connection is admitted without
 // a login) and of a section's stub.
@@ -269,6 +274,7 @@ void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
 
 void CServerStreamManager::Done() {
   StopListening();
+  qk_main::FlushClientRefusals();
   qk_main::CProjectStreamManager::Done();
 }
 
@@ -281,6 +287,14 @@ DWORD CServerStreamManager::AllocateAuthorizer(vnet::CAuthorizer*& auth) {
 
 DWORD CServerStreamManager::StartListening(DWORD port) {
   StopListening();
+  // A site that carries the data port through a tunnel keeps it off the
+  // network: the setting names the one address the data servers listen on.
+  if (const char* address = std::getenv(kDataAddressSetting); address != nullptr && *address != 0) {
+    w32::in_addr a{};
+    a.s_addr = w32::inet_addr(address);
+    if (a.s_addr == w32::INADDR_NONE) return w32::WSAEADDRNOTAVAIL;
+    vnet::SetListenAddress(a);
+  }
   w32::SOCKET s = w32::INVALID_SOCKET;
   DWORD r = 0;
   if (port != 0) {

@@ -251,6 +251,42 @@ TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsV
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return LoopValueOf(clientVars[1]) == -7.0; }));
 }
 
+// With QK_DATA_ADDRESS the data server listens on that one address: a
+// peer reaches it there and not on another address of the loopback; a
+// value that is no address keeps it from listening at all.
+TEST_F(DataServerLoopback, TheDataAddressSettingBindsTheDataServerToOneAddress) {
+  auto reaches = [](w32::u_long address, DWORD listenPort) {
+    w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_port = w32::htons(static_cast<w32::u_short>(listenPort));
+    a.sin_addr.s_addr = address;
+    const bool ok = w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0;
+    w32::closesocket(s);
+    return ok;
+  };
+  const w32::u_long second = w32::inet_addr("127.0.0.2");
+  ::setenv("QK_DATA_ADDRESS", "127.0.0.2", 1);
+  const DWORD started = port->StartListening(0);
+  ::unsetenv("QK_DATA_ADDRESS");
+  ASSERT_EQ(0u, started);
+  w32::sockaddr_in bound{};
+  int size = sizeof bound;
+  ASSERT_EQ(0, w32::getsockname(port->ListenSocket, reinterpret_cast<w32::sockaddr*>(&bound), &size));
+  EXPECT_EQ(second, bound.sin_addr.s_addr);
+  EXPECT_TRUE(reaches(second, port->ListenPort));
+  EXPECT_FALSE(reaches(kLoopbackAddr, port->ListenPort));
+  ::setenv("QK_DATA_ADDRESS", "plant", 1);
+  const DWORD refused = port->StartListening(0);
+  ::unsetenv("QK_DATA_ADDRESS");
+  EXPECT_EQ(DWORD(w32::WSAEADDRNOTAVAIL), refused);
+  // The fixture's own data server on the loopback address, for the tear-down.
+  w32::in_addr lo{};
+  lo.s_addr = kLoopbackAddr;
+  vnet::SetListenAddress(lo);
+  ASSERT_EQ(0u, port->StartListening(0));
+}
+
 TEST_F(DataServerLoopback, APeerTheSectionTurnsAwayIsRefusedAndLeavesNoStub) {
   Make(2);
   // This application lets no client in: the section refuses the peer and

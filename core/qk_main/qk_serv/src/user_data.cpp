@@ -18,6 +18,7 @@
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
+#include "w32/file.h"
 #include "w32/registry.h"
 
 namespace qk_serv {
@@ -301,7 +302,10 @@ bool CUserDataStorage::LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh
 
 bool CUserDataStorage::SaveDataToFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path) {
   const std::string name = UserFilePathOf(pathHigh, path);
-  rtbase::HFILE f = rtbase::FileCreate(DWORD(name.size()), name.c_str(), 0);
+  // Whoever has the program and such a file reads its passwords: the file
+  // is its owner's only.
+  rtbase::HFILE f = w32::CreatePrivateFileA(name.c_str(), w32::GENERIC_READ | w32::GENERIC_WRITE, 0, w32::CREATE_ALWAYS,
+                                            w32::FILE_ATTRIBUTE_NORMAL, w32::TFileReaders::kOwner);
   if (f == rtbase::INVALID_FILE) {
     PutUserMessage(errHigh, err, MsgCannotCreate());
     return false;

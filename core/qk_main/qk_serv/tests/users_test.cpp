@@ -100,6 +100,23 @@ TEST(UserList, EncodingRoundTripsEveryLengthItsFieldKeeps) {
   EXPECT_STREQ("heslo", text);
 }
 
+// Whoever has the program opens a user list file's passwords: a new file,
+// and an older, more open one written again, are their owner's only.
+TEST(UserList, AUserListFileIsReadByItsOwnerOnly) {
+  namespace fs = std::filesystem;
+  CUsersTempHome home;
+  CUserDataStorage s;
+  Fill(s, kThreeUsers, "root-heslo");
+  char err[256] = "";
+  const std::string fresh = home.File("fresh.log"), older = home.File("older.log");
+  { std::ofstream(older) << "older"; }
+  fs::permissions(older, fs::perms(0644));
+  for (const std::string& f : {fresh, older}) {
+    ASSERT_TRUE(s.SaveDataToFile(255, err, DWORD(f.size()), f.c_str())) << err;
+    EXPECT_EQ(fs::perms(0600), fs::status(f).permissions() & fs::perms::mask) << f;
+  }
+}
+
 TEST(UserList, FileOfThreeUsersReadsBackAndSavesDifferOnlyInFiller) {
   CUsersTempHome home;
   CUserDataStorage s;

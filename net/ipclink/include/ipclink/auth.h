@@ -22,8 +22,23 @@
 // messages. A client authoriser without a window refuses every request.
 //
 // Credentials are never logged or kept: they go straight from the window
-// to the wire, and from the wire to srvCheckAuthorization.
+// to the wire, and from the wire to srvCheckAuthorization. The one wait on
+// the way: guesses are slowed. Once an answer of a user name from one
+// address has been refused kFreeGuesses times (within kGuessMemory of the
+// last), every further answer of that name from that address is held back
+// in its connection before it is checked, kFirstGuessDelayMs for the first
+// and twice as long for each refusal after it, up to kMostGuessDelayMs; a
+// granted answer forgets them. Other names and other addresses are not
+// slowed, and nothing else on the connection's thread waits. While an
+// answer is held, further answers of that connection are dropped.
 #pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "qk/types.h"
 #include "utilkit/list.h"
@@ -37,6 +52,7 @@ using qk::UINT;
 
 class CConnection;
 class TInternalMessage;
+struct THeldAuthAnswer;
 
 // Window messages to the authoriser's user-interface window; lParam is the
 // pending record (CAuthorizeData*), wParam 0.
@@ -56,6 +72,14 @@ inline constexpr DWORD kMaxPendingAuthRequests = 16;
 // Highest index of a realm, user name or password text (127 characters).
 inline constexpr DWORD kAuthTextHigh = 127;
 
+// The slowing of guesses (above), for each authoriser's servers.
+inline constexpr DWORD kFreeGuesses = 3;
+inline constexpr DWORD kFirstGuessDelayMs = 250;
+inline constexpr DWORD kMostGuessDelayMs = 4000;
+inline constexpr DWORD kGuessMemorySeconds = 600;
+// Most name and address pairs remembered; beyond them the oldest goes.
+inline constexpr DWORD kMostGuessers = 4096;
+
 struct TAuthorizeData {
   CConnection* connection = nullptr;
   DWORD scope = 0;
@@ -72,6 +96,28 @@ class CAuthorizeData : public vlist::CListElem {
   DWORD context = 0;
   UINT message = 0;    // the window message the record was posted with
   bool taken = false;  // the window has read it (cliGetData)
+};
+
+// The refusals of each user name from each address, for the slowing of
+// guesses (above). Any thread; guarded by its own lock.
+class CGuessBrake {
+ public:
+  // How long (ms) an answer of the name from the address is held back now.
+  DWORD Delay(std::uint32_t address, const std::u16string& user);
+  void Refused(std::uint32_t address, const std::u16string& user);
+  void Granted(std::uint32_t address, const std::u16string& user);
+
+ private:
+  using TClock = std::chrono::steady_clock;
+  struct TGuesser {
+    DWORD refusals = 0;
+    TClock::time_point last{};
+  };
+  static constexpr std::chrono::seconds kMemory{kGuessMemorySeconds};
+  // Room for one more: the forgotten ones go, else the oldest.
+  void Forget(TClock::time_point now);
+  std::mutex lock_;
+  std::map<std::pair<std::uint32_t, std::u16string>, TGuesser> guessers_;
 };
 
 class CAuthorizer {
@@ -109,9 +155,12 @@ class CAuthorizer {
   // --- Server side (the connection's thread) ---------------------------------
   // Starts or repeats an authorisation: grants, asks (code 5) or refuses.
   void srvAuthorizeInternal(TAuthorizeData& data);
-  // Handles a client's answer (code 8).
+  // Handles a client's answer (code 8): checks it now, or holds it in the
+  // connection while its name and address are slowed.
   void srvCheckAuthorizationInternal(TAuthorizeData& data, DWORD userHigh, const char16_t* user,
                                      DWORD passwordHigh, const char16_t* password);
+  // A held answer is due (the connection's timer): it is checked now.
+  void srvCheckHeldAnswer(CConnection* connection, const THeldAuthAnswer& answer);
   // Grants: code 7, then srvAuthorized.
   void srvAuthorizedInternal(TAuthorizeData& data);
   // Refuses or abandons: code 6 (either side).
@@ -137,6 +186,12 @@ class CAuthorizer {
                              DWORD passwordHigh, const char16_t* password);
 
  private:
+  CGuessBrake guesses_;  // of the answers this authoriser's servers check
+  void CheckAnswer(TAuthorizeData& data, DWORD userHigh, const char16_t* user, DWORD passwordHigh,
+                   const char16_t* password);
+  // srvCheckAuthorization, its verdict remembered for the slowing of guesses.
+  DWORD CheckCounted(TAuthorizeData& data, DWORD userHigh, const char16_t* user, DWORD passwordHigh,
+                     const char16_t* password);
   void CheckItemAnswer(TAuthorizeData& data, DWORD userHigh, const char16_t* user,
                        DWORD passwordHigh, const char16_t* password);
   enum class TTold { kPosted, kRepeated, kRefused };

@@ -67,7 +67,8 @@ class CDefaultCipherer : public CCipherer {
   TStreamCipherState receiveState{};
 
   // Does nothing without a connection or when the connection has no
-  // socket; otherwise keys both states from the connection's two ports.
+  // socket; otherwise keys both states from the site key (QK_LINK_KEY)
+  // where it is set, else from the connection's two ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
@@ -78,6 +79,9 @@ class CDefaultCipherer : public CCipherer {
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
+  // Keys both states from a site key (its first 32 characters) alone: the
+  // ports are left out, so the ends agree whatever ports each sees.
+  void KeyFromSiteKey(const char* siteKey);
 };
 
 // The built-in key table (64 bytes) and the two start indices of the

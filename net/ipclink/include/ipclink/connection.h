@@ -97,6 +97,17 @@ struct TOpenAuthQuestion {
 };
 inline constexpr DWORD kMaxOpenAuthQuestions = 16;
 
+// Server: a client's answer held back before it is checked, because its
+// user name was refused from the client's address again and again
+// (auth.h). Kept and wiped in the connection's thread.
+struct THeldAuthAnswer {
+  bool held = false;
+  DWORD scope = 0, item = 0, context = 0;
+  DWORD userHigh = 0, passwordHigh = 0;
+  char16_t user[kTextUnits - 1] = {};
+  char16_t password[kTextUnits - 1] = {};
+};
+
 // Parse states of the receive side.
 inline constexpr DWORD psDetect = 0;
 inline constexpr DWORD psHeader = 1;
@@ -144,6 +155,8 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> timeoutTimer{tiNone};
   std::atomic<DWORD> keepAliveTimer{tiNone};
   std::atomic<DWORD> AuxiliaryTimer{tiNone};
+  THeldAuthAnswer heldAnswer;
+  std::atomic<DWORD> heldAnswerTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
@@ -205,6 +218,12 @@ class CConnection : public vwthread::CWorker {
   void SetTimer(DWORD timer, DWORD milliseconds, bool sameThread, std::atomic<DWORD>* PTimerId);
   void KillTimer(std::atomic<DWORD>& variable, bool sameThread);
   void SetAuxiliaryTimer(DWORD TimerId, bool sameThread);
+  // Server, in the connection's thread: keeps the answer until the
+  // milliseconds have passed, then hands it to the authoriser
+  // (srvCheckHeldAnswer); false, keeping nothing, when no timer can be set.
+  bool HoldAuthAnswer(const THeldAuthAnswer& answer, DWORD milliseconds);
+  // Forgets a held answer (wiped) and its timer.
+  void DropHeldAuthAnswer(bool sameThread);
   virtual bool GetTimerDuration(DWORD timer, DWORD& milliseconds);
   virtual bool GetParameter(DWORD id, DWORD size, void* value);
   void TimerTick(DWORD timer);

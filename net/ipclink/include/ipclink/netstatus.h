@@ -84,6 +84,7 @@ enum TTimerIdentifier : DWORD {
   tiConnect = 4,
   tiWatchDog = 5,
   tiAuthorization = 6,
+  tiHeldAnswer = 7,  // server: a held authorisation answer is due (auth.h)
 };
 
 // --- Parameters -----------------------------------------------------------------

@@ -4,23 +4,32 @@
 // address, the user it gave (never a password) and the reason. A peer
 // that is refused again and again within a minute is folded into one line
 // a minute, so that someone guessing passwords is seen without the log
-// growing with every guess.
+// growing with every guess: the count of what was folded is written with
+// the address's next line, by the log's own timer once the minute is over,
+// and by Flush (at stop), whichever comes first.
 //
 //   qk_ipc::CRefusalLog log([](const std::string& line) { ... });
 //   log.Refused(peerAddress, "op", "wrong password");
+//   ...
+//   log.Flush();  // the service or server stops
 //
-// Ownership: the log owns its sink and its table of addresses.
-// Threads: Refused may be called from any thread; the sink is called with
-// the log's lock held, so it must not call back into the log.
+// Ownership: the log owns its sink, its table of addresses and its timer
+// thread (started with the first folded refusal, ended by the destructor,
+// which writes nothing).
+// Threads: Refused and Flush may be called from any thread; the sink is
+// called with the log's lock held, from those threads and from the timer's,
+// so it must not call back into the log.
 // Errors: none; a sink that fails loses the line, nothing more.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace qk_ipc {
 
@@ -36,6 +45,9 @@ class CRefusalLog {
   static constexpr std::chrono::seconds kForgetAfter{600};
 
   explicit CRefusalLog(TSink sink) : sink_(std::move(sink)) {}
+  ~CRefusalLog();
+  CRefusalLog(const CRefusalLog&) = delete;
+  CRefusalLog& operator=(const CRefusalLog&) = delete;
 
   // A refusal of the peer at address (network order) that gave user (may
   // be empty); reason says why. Writes a line unless the address was
@@ -45,6 +57,9 @@ class CRefusalLog {
     Refused(address, user, reason, TClock::now());
   }
   void Refused(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now);
+
+  // Writes the count of every address's folded refusals now.
+  void Flush();
 
   // Where the lines go from now on (tests read them).
   void SetSink(TSink sink) {
@@ -57,7 +72,14 @@ class CRefusalLog {
     TClock::time_point written{};
     std::uint32_t folded = 0;
   };
+  // Writes the folded counts of the addresses whose window ended by now
+  // (every address with all), except the one given; lock held.
+  void WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except);
+  void TimerLoop();
   std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread timer_;
   TSink sink_;
   std::map<std::uint32_t, TPeer> peers_;
 };

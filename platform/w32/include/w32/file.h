@@ -106,6 +106,17 @@ HANDLE CreateFileW(const WCHAR* name, DWORD access, DWORD shareMode, void* secur
 HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
+// A file that only its owner, or its owner and the machine store's group,
+// may read (logs, retained values): CreateFileA's semantics, without device
+// names, except that a file it makes is made mode 0600 and, for
+// kOwnerAndStoreGroup, given the group w32::MachineStoreGroup names and
+// then opened to it (0640); where this process cannot give that group the
+// file stays 0600. A file of this process's user that already exists is
+// closed to the same mode when it is opened; another's keeps its mode.
+enum class TFileReaders { kOwner, kOwnerAndStoreGroup };
+HANDLE CreatePrivateFileA(const char* name, DWORD access, DWORD shareMode, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, TFileReaders readers);
+
 // Reading at the end of the file succeeds with 0 bytes read.
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);

@@ -73,6 +73,8 @@ using TUserValidator = DWORD (*)(const char* name, const char* password);
 // address (network order), the user name it gave (never a password) and
 // why; refusals of one address are folded into a line a minute. Any thread.
 void LogClientRefusal(std::uint32_t address, const char* user, const char* why);
+// Writes the counts of the refusals folded so far (the data server stops).
+void FlushClientRefusals();
 inline constexpr const char* kRefusedLogin = "unknown user or wrong password";
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
