@@ -4,7 +4,11 @@
 // section of the file its own text, byte for byte; the moved one keeps
 // what was written in it; the saved file compiled by the real compiler
 // describes every instrument as the original does but for the moved one's
-// position; and the move back saved gives the file as it was.
+// position; and the move back saved gives the file as it was. An
+// attribute set in the inspector rewrites its instrument's section in the
+// environment's layout: the rest of the file keeps its text, the written
+// section means what it meant but for that attribute and keeps what the
+// layout holds of what was written.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +20,8 @@
 #include "compiled_fixture.h"
 #include "dv_note/textview.h"
 #include "ide_host.h"
+#include "inspect.h"
+#include "inspector_cells.h"
 #include "plant_fixture.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/textbuffer.h"
@@ -243,9 +249,13 @@ TEST_F(VisualSave, EachMovedInstrumentChangesOnlyItsPositionInTheFile) {
       }
       const std::vector<std::string> a = LinesOf(text), b = LinesOf(it->second);
       ASSERT_EQ(a.size(), b.size()) << text << "---\n" << it->second;
-      for (std::size_t k = 0; k < a.size(); ++k)
-        if (!IsPosition(a[k])) EXPECT_EQ(a[k], b[k]);
-        else EXPECT_NE(a[k], b[k]);
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        if (!IsPosition(a[k])) {
+          EXPECT_EQ(a[k], b[k]);
+        } else {
+          EXPECT_NE(a[k], b[k]);
+        }
+      }
     }
     // Moved back and saved: again only its section differs, and the file
     // describes every instrument as the original does.
@@ -258,6 +268,63 @@ TEST_F(VisualSave, EachMovedInstrumentChangesOnlyItsPositionInTheFile) {
     ASSERT_EQ("", again.Error);
     EXPECT_TRUE(before.Of == again.Of);
     current = back;
+  }
+}
+
+// The lines of a description but those of a keyword.
+std::vector<std::string> Besides(const std::string& text, const std::string& keyword) {
+  std::vector<std::string> lines = LinesOf(text);
+  std::erase_if(lines, [&](const std::string& l) {
+    const std::size_t first = l.find_first_not_of(' ');
+    return first != std::string::npos && l.compare(first, keyword.size() + 3, keyword + " = ") == 0;
+  });
+  return lines;
+}
+
+TEST_F(VisualSave, AnAttributeSetInTheInspectorRewritesItsSectionWithItsMeaning) {
+  const std::string original = ide_test::ReadFile(app);
+  TDescribed before = Describe(original, app);
+  ASSERT_EQ("", before.Error);
+  ToPage(qke_com::pgVisual);
+  const struct {
+    const char *cls, *name, *keyword, *value;
+    const char* kept;    // a statement of the section its layout keeps
+    const char* absent;  // a block the layout must not add
+  } cases[] = {
+      {"draw", "piping", "color", "yellow", "draw_size = 250, 280;", nullptr},
+      {"table", "shift_table", "editable", "true", "save_file = ticks >= 1;", "errors"},
+  };
+  std::string current = original;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qk_sdi::CInstrumentInspector* i = ide_test::InspectNamed(host, c.name);
+    ASSERT_NE(nullptr, i);
+    qk_sdi::CSyntaxListElem* cell = ide_test::ValueCell(i->CellTree, c.keyword);
+    ASSERT_NE(nullptr, cell);
+    ide_test::EditCell(cell, c.value);
+    ide_test::ApplyInspector(host, i);
+    ide_test::CloseInspector(host, i);
+    const std::string saved = Save();
+    std::string section, now;
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyItsSection(current, saved, c.cls, c.name, section, now));
+    EXPECT_NE(std::string::npos, now.find(std::string(c.keyword) + " = " + c.value + ";")) << now;
+    EXPECT_NE(std::string::npos, now.find(c.kept)) << now;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(std::string::npos, now.find(c.absent)) << now;
+    }
+    const TDescribed after = Describe(saved, app);
+    ASSERT_EQ("", after.Error);
+    for (const auto& [n, text] : before.Of) {
+      const auto it = after.Of.find(n);
+      ASSERT_NE(after.Of.end(), it) << n;
+      if (n != c.name) {
+        EXPECT_EQ(text, it->second) << n;
+      } else {
+        EXPECT_EQ(Besides(text, c.keyword), Besides(it->second, c.keyword)) << text << "---\n" << it->second;
+      }
+    }
+    current = saved;
+    before = after;
   }
 }
 
