@@ -146,6 +146,13 @@ TEST(SourceSections, AChangedStatementIsReplacedWhereTheSectionHasIt) {
        "  chart c;\n    owner = p;\n    position = 1, 2, 3, 4;\n    item; color = lred; end_item;\n"
        "    item; color = green; end_item;\n    procedure P();\n    begin\n      color = blue;\n"
        "    end_procedure;\n  end_chart;\n"},
+      {"a changed line of a procedure's code",
+       "  chart c;\n    owner = p;\n    procedure P();\n    begin\n      owner = 1;\n    end_procedure;\n  end_chart;\n",
+       "  chart c;\r\n    owner = p;\r\n    procedure P();\r\n    begin\r\n      owner = 1;\r\n    end_procedure;\r\n"
+       "  end_chart;\r\n",
+       "  chart c;\r\n    owner = p;\r\n    procedure P();\r\n    begin\r\n      owner = 2;\r\n    end_procedure;\r\n"
+       "  end_chart;\r\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -324,8 +324,18 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
   std::vector<TStatement> inSource, inBaseline;
   if (!StatementsOf(source, blockWords, inSource) || !StatementsOf(baseline, blockWords, inBaseline)) return false;
   std::vector<std::pair<std::size_t, std::string_view>> replaced;  // a source statement, its new text
+  bool inProcedure = false;
   for (std::size_t k = 0; k < bl.size(); ++k) {
+    // A procedure's lines are its code, not the section's statements.
+    const std::string_view line = TrimLeft(bl[k].Text);
+    const bool opens = line.compare(0, kProcedureWord.size(), kProcedureWord) == 0;
+    const bool inside = inProcedure || opens;
+    if (opens) inProcedure = true;
+    if (inProcedure && line.size() >= kProcedureEnd.size() &&
+        line.substr(line.size() - kProcedureEnd.size()) == kProcedureEnd)
+      inProcedure = false;
     if (bl[k].Text == gl[k].Text) continue;
+    if (inside) return false;
     TStatement was, now;
     if (!LineStatement(bl[k].Text, was) || !LineStatement(gl[k].Text, now) ||
         StatementWord(was.Text) != StatementWord(now.Text))
