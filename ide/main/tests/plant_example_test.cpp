@@ -13,6 +13,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "plant_fixture.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_lay/layout_editor.h"
@@ -29,79 +30,7 @@ namespace fs = std::filesystem;
 // The tab switch's panels in the order of its tabs.
 const char* const kTabPanels[] = {"operation", "settings", "schema", "history_panel", "trend_panel", "shift", "view3d"};
 
-class PlantExample : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host.ClassMapFixture = "instr_plant.ini";
-    // The libraries and, beside them in the run directory, the shared
-    // libraries they take that the host does not link itself.
-    host.TestPlugins = {"vi_emblem.so",   "vi_cnvs.so",     "vi_deview.so",  "vi_alarmview.so", "vi_trace.so",
-                        "vi_store.so",    "vi_gridbox.so",  "vi_query.so",   "vi_solid.so",     "vi_models.so",
-                        "libqk_odbc.so",  "libqk_3d.so",    "libglview.so",  "libqkgl.so",      "libdbgcon.so",
-                        "libsheetlib.so", "libodbclink.so", "dv_trend.so",   "dv_grid.so",      "dv_chart.so",
-                        "dv_note.so",     "dv_leaf.so",     "dv_pict.so"};
-    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
-    // The process lists the DataView libraries once, over the run
-    // directory of whichever test came first: the trend viewer's and the
-    // table's DataViews are those of this run directory.
-    ASSERT_NE(nullptr, vdata::DataViewBase);
-    ASSERT_TRUE(vdata::DataViewBase->Scan(host.RunDir.string()) >= 6);
-    ide = host.IDE;
-    host.ScriptMessageBoxes({"ok", "ok", "ok", "ok"});
-    for (const char* file : {"plant.dmf", "plant.par", "plant.dsn"})
-      host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
-    app = host.OpenThroughDialog(host.CopyExample("plant/plant.qk", "plant/plant.qk"));
-  }
-  void TearDown() override {
-    host.Stop();
-    // The run directory is gone: so are its DataView libraries.
-    if (vdata::DataViewBase != nullptr) vdata::DataViewBase->Done();
-  }
-  void Key(std::uint32_t vk) {
-    vtest::KeyPress(host.IDE, vk, 0, 0);
-    vtest::KeyRelease(host.IDE, vk, 0, 0);
-    host.Settle();
-  }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    char text[1024] = {};
-    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
-      text[0] = '\0';
-      ide->MessageView->GetLine(sizeof text - 1, text, i);
-      out.push_back(w32::Cp1250ToUtf8(text));
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
-  void ToPage(qk::DWORD page) {
-    ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
-    host.Settle();
-  }
-  std::string TextPage() {
-    ToPage(qke_com::pgText);
-    const char* chars = nullptr;
-    qk::DWORD length = 0;
-    ide->SourceView->GetTextBlock(chars, length);
-    return std::string(chars != nullptr ? chars : "", length);
-  }
-  qk_vinst::CInstrument* Named(qk_vinst::CInstrument* from, const char* name) {
-    qk_vinst::CInstrument* found = nullptr;
-    std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
-      qk::DWORD cursor = 0;
-      qk_vinst::CInstrument* child = nullptr;
-      while (node->IEnumerate(cursor, child)) {
-        if (std::string(child->Name.Text) == name) found = child;
-        walk(child);
-      }
-    };
-    walk(from);
-    return found;
-  }
-
-  ide_test::CIDEHost host;
-  qke_main::CmainIDE* ide = nullptr;
-  fs::path app;
-};
+using PlantExample = plant_tests::PlantFixture;
 
 TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
   Key(vcore::VK_F7);

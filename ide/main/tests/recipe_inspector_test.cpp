@@ -125,7 +125,8 @@ TEST_F(RecipeInTheEnvironment, TheInspectorShowsTheItemAndColourBlocksWithTheirH
 }
 
 // The first item's length changed in the inspector, applied and saved:
-// the source holds the new length and opens again with it.
+// the source holds the new length in the item's own line, the rest of the
+// recipe as it was written, and opens again with it.
 TEST_F(RecipeInTheEnvironment, AnItemsLengthIsSavedAndCompilesBack) {
   CInstrument* recipe = Named("rc");
   ASSERT_NE(nullptr, recipe);
@@ -145,10 +146,9 @@ TEST_F(RecipeInTheEnvironment, AnItemsLengthIsSavedAndCompilesBack) {
   vtest::KeyRelease(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
   host.Settle();
   const std::string saved = ide_test::ReadFile(file);
-  const std::size_t item = saved.find("JMENO");
-  ASSERT_NE(std::string::npos, item) << saved;
-  const std::string block = saved.substr(item, saved.find("end_item", item) - item);
-  EXPECT_NE(std::string::npos, block.find("length = 24")) << block;
+  std::string want = ide_test::ReadFile(ide_test::FixturePath("recipe.qk"));
+  want.replace(want.find("length = 10;"), 12, "length = 24;");
+  EXPECT_EQ(want, saved);
 
   const fs::path again = host.WorkDir / "recipe_saved.qk";
   fs::copy_file(file, again, fs::copy_options::overwrite_existing);

@@ -79,13 +79,22 @@ TEST(SourceSections, OnlyTheChangedInstrumentIsWrittenInTheGeneratedForm) {
   // Nothing changed: the source, byte for byte.
   ASSERT_TRUE(MergeSections(kSource, baseline, baseline, merged));
   EXPECT_EQ(kSource, merged);
-  // The switch moved: its section alone is the generated one, with the
-  // source's line ends and lead; the settings block keeps its logging.
-  ASSERT_TRUE(MergeSections(kSource, baseline, Generated("30,300,140,30"), merged));
+  // The switch moved: in its section its position statement alone is
+  // the generated one, the rest the source's own text; the settings
+  // block keeps its logging.
+  ASSERT_TRUE(MergeSections(kSource, baseline, Generated("30, 300, 140, 30"), merged));
   std::string want = kSource;
+  want.replace(want.find("10,290,140,30"), 13, "30, 300, 140, 30");
+  EXPECT_EQ(want, merged);
+  // A statement added to it: its section alone is the generated one, with
+  // the source's line ends and lead.
+  std::string added = Generated("30, 300, 140, 30");
+  added.insert(added.find("    procedure"), "    frame = 3;\r\n");
+  ASSERT_TRUE(MergeSections(kSource, baseline, added, merged));
+  want = kSource;
   const std::size_t from = want.find("  switch pump;"), to = want.find("end_instrument;");
   want.replace(from, to - from,
-               "  switch pump;\n    owner = main;\n    position = 30,300,140,30;\n"
+               "  switch pump;\n    owner = main;\n    position = 30, 300, 140, 30;\n    frame = 3;\n"
                "    procedure OnOutput(Output : boolean);\n    begin\n      x = 1\n    end_procedure;\n"
                "  end_switch;\n");
   EXPECT_EQ(want, merged);
@@ -95,6 +104,67 @@ TEST(SourceSections, OnlyTheChangedInstrumentIsWrittenInTheGeneratedForm) {
   bare.erase(bare.find("settings\n"), bare.find("login\n") - bare.find("settings\n"));
   ASSERT_TRUE(MergeSections(bare, baseline, baseline, merged));
   EXPECT_EQ(bare, merged);
+}
+
+// Which statement of a changed section takes the generated text: the one
+// of the baseline's text, else the one of its opening word, found once in
+// the source and once in the baseline; otherwise the section is written
+// in the generated form.
+TEST(SourceSections, AChangedStatementIsReplacedWhereTheSectionHasIt) {
+  const std::string head = "instrument\n", tail = "end_instrument;\n";
+  const std::string gHead = "instrument\r\n\r\n", gTail = "end_instrument;\r\n\r\n";
+  auto chart = [](const std::string& position, const std::string& second) {
+    return "  chart c;\r\n    owner = p;\r\n    position = " + position +
+           ";\r\n    item\r\n      color = lred;\r\n    end_item;\r\n    item\r\n      color = " + second +
+           ";\r\n    end_item;\r\n  end_chart;\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string source, baseline, generated, want;  // want empty: the generated section
+  } cases[] = {
+      {"one statement among others on its line",
+       "  chart c;\n    owner = p; position = 1, 2, 3, 4; item color = 255, 0, 0; end_item;\n"
+       "    item color = blue; end_item;\n  end_chart;\n",
+       chart("1, 2, 3, 4", "blue"), chart("6, 2, 3, 4", "blue"),
+       "  chart c;\n    owner = p; position = 6, 2, 3, 4; item color = 255, 0, 0; end_item;\n"
+       "    item color = blue; end_item;\n  end_chart;\n"},
+      {"written otherwise, found by its word",
+       "  chart c;\n    owner = p;\n    position=1,2,30,4;\n    item; color = 255, 0, 0; end_item;\n"
+       "    item; color = blue; end_item;\n  end_chart;\n",
+       chart("1, 2, 31, 4", "blue"), chart("6, 2, 31, 4", "blue"),
+       "  chart c;\n    owner = p;\n    position = 6, 2, 31, 4;\n    item; color = 255, 0, 0; end_item;\n"
+       "    item; color = blue; end_item;\n  end_chart;\n"},
+      {"a word the section has twice, the text written otherwise",
+       "  chart c;\n    owner = p;\n    position = 1, 2, 3, 4;\n    item; color = 255, 0, 0; end_item;\n"
+       "    item; color = 0, 0, 255; end_item;\n  end_chart;\n",
+       chart("1, 2, 3, 4", "blue"), chart("1, 2, 3, 4", "green"), ""},
+      {"a statement the procedure holds too",
+       "  chart c;\n    owner = p;\n    position = 1, 2, 3, 4;\n    item; color = lred; end_item;\n"
+       "    item; color = blue; end_item;\n    procedure P();\n    begin\n      color = blue;\n"
+       "    end_procedure;\n  end_chart;\n",
+       chart("1, 2, 3, 4", "blue"), chart("1, 2, 3, 4", "green"),
+       "  chart c;\n    owner = p;\n    position = 1, 2, 3, 4;\n    item; color = lred; end_item;\n"
+       "    item; color = green; end_item;\n    procedure P();\n    begin\n      color = blue;\n"
+       "    end_procedure;\n  end_chart;\n"},
+      {"a changed line of a procedure's code",
+       "  chart c;\n    owner = p;\n    procedure P();\n    begin\n      owner = 1;\n    end_procedure;\n  end_chart;\n",
+       "  chart c;\r\n    owner = p;\r\n    procedure P();\r\n    begin\r\n      owner = 1;\r\n    end_procedure;\r\n"
+       "  end_chart;\r\n",
+       "  chart c;\r\n    owner = p;\r\n    procedure P();\r\n    begin\r\n      owner = 2;\r\n    end_procedure;\r\n"
+       "  end_chart;\r\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string merged;
+    ASSERT_TRUE(MergeSections(head + c.source + tail, gHead + c.baseline + gTail, gHead + c.generated + gTail, merged));
+    std::string want = c.want;
+    if (want.empty()) {
+      want = c.generated;
+      std::erase(want, '\r');
+    }
+    EXPECT_EQ(head + want + tail, merged);
+  }
 }
 
 TEST(SourceSections, NewInstrumentsFollowTheirPredecessorAndRemovedOnesGo) {

@@ -233,6 +233,15 @@ TEST_F(TableSection, TheWrittenSectionReadsBackTheSame) {
   for (const char* entry : {"table_look=container;", "data_element=values;", "arrays_access=rows;", "index_to=3;",
                             "get_data=true;", "expression=count*2;"})
     EXPECT_NE(compact.find(entry), std::string::npos) << entry << "\n" << trip.First;
+  // The errors block is written with its entries, and not at all without
+  // them.
+  for (const bool reported : {true, false}) {
+    const vi_basic_test::TWrittenBack t =
+        vi_basic_test::WriteBack(Table(reported ? "    errors; receivers = r; end_errors;\n" : ""));
+    ASSERT_TRUE(t.Ok) << t.Message;
+    EXPECT_EQ(reported, t.First.find("errors") != std::string::npos) << t.First;
+    EXPECT_EQ(t.First, t.Second);
+  }
 }
 
 }  // namespace

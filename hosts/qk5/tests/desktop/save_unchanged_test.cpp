@@ -2,9 +2,9 @@
 // visual page and saves it by Ctrl+S without a change: the file is byte
 // for byte what it was (the old one kept as the .BAK), not the source
 // generated anew from the instruments. One instrument moved by a real
-// drag in the visual editor and saved: only the lines of its section
-// differ, the rest of the file is its own text, and the runtime host
-// runs it.
+// drag in the visual editor and saved: only its position statement
+// differs, the rest of the file (the rest of its section too) is its own
+// text, and the runtime host runs it.
 //
 // Where things are (points of the window): the tab switch along the top
 // of the main panel in the work area (screen.h); the panel under it is
@@ -45,7 +45,7 @@ TEST_P(SaveUnchanged, OpenAndSaveLeaveThePlantByteForByte) {
 constexpr int kTabsW = 560, kTabsH = 24;
 constexpr int kMoveX = 40, kMoveY = 20;
 
-TEST_P(SaveUnchanged, AMovedInstrumentRewritesOnlyItsSection) {
+TEST_P(SaveUnchanged, AMovedInstrumentChangesOnlyItsPosition) {
   fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
   fs::remove(Folder / "app" / "plant.sqlite");
   const fs::path plant = Folder / "app" / "plant.qk";
@@ -83,11 +83,18 @@ TEST_P(SaveUnchanged, AMovedInstrumentRewritesOnlyItsSection) {
   const std::size_t after = saved.find(closing, from);
   ASSERT_NE(std::string::npos, after);
   EXPECT_EQ(source.substr(to), saved.substr(after + closing.size()));
-  // The section itself: at its new place.
+  // The section itself: its own text with the position alone at the new
+  // place.
   const std::string section = saved.substr(from, after + closing.size() - from);
-  EXPECT_EQ(0u, section.find(heading)) << section;
-  EXPECT_EQ(std::string::npos, section.find("position = 0, 0, 560, 24;")) << section;
-  EXPECT_NE(std::string::npos, section.find("position = ")) << section;
+  constexpr char kWas[] = "position = 0, 0, 560, 24;";
+  const std::size_t position = section.find("    position = ");
+  ASSERT_NE(std::string::npos, position) << section;
+  const std::size_t end = section.find('\n', position);
+  const std::string now = section.substr(position + 4, end - position - 4);
+  EXPECT_NE(kWas, now) << section;
+  std::string want = source.substr(from, to - from);
+  want.replace(want.find(kWas), sizeof kWas - 1, now);
+  EXPECT_EQ(want, section);
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   // The saved file compiles and runs: its sequencer reports.

@@ -215,6 +215,148 @@ bool CutBlock(const std::vector<TLine>& lines, std::string_view word, std::size_
   return true;
 }
 
+// --- Statements of a changed section ----------------------------------------------------------
+
+// One statement of a section's text: [Start, End) up to and with its
+// ";", and its text with the blanks between its tokens taken out (one
+// blank kept between two words), so that the same statement laid out
+// otherwise compares equal.
+struct TStatement {
+  std::size_t Start = 0, End = 0;
+  std::string Text;
+};
+
+constexpr char kQuote = '\'';
+constexpr std::string_view kProcedureWord = "procedure ";
+constexpr std::string_view kProcedureEnd = "end_procedure;";
+
+// The statements of a text in their order, the procedures' left out (their
+// statements are the procedure's, not the section's); a block's word that
+// opens a statement ("item" of "item name = 'A';") is no part of it.
+// False when the text ends inside a string, a brace or a statement.
+bool StatementsOf(std::string_view text, const std::vector<std::string_view>& blockWords,
+                  std::vector<TStatement>& out) {
+  out.clear();
+  TStatement current;
+  bool quoted = false, started = false, inProcedure = false, blankBefore = false;
+  int braces = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool blank = !quoted && (IsBlank(c) || c == '\r' || c == '\n');
+    if (!started) {
+      if (blank) continue;
+      started = true;
+      current = TStatement{i, i, {}};
+      blankBefore = false;
+    }
+    if (blank) {
+      blankBefore = true;
+      continue;
+    }
+    if (blankBefore && !current.Text.empty() && IsWordChar(current.Text.back()) && IsWordChar(c)) {
+      if (std::find(blockWords.begin(), blockWords.end(), current.Text) != blockWords.end()) current = TStatement{i, i, {}};
+      else current.Text += ' ';
+    }
+    blankBefore = false;
+    current.Text += c;
+    if (c == kQuote) quoted = !quoted;
+    if (quoted) continue;
+    if (c == '{') ++braces;
+    else if (c == '}') --braces;
+    if (c != ';' || braces != 0) continue;
+    current.End = i + 1;
+    started = false;
+    if (inProcedure) {
+      const std::string& t = current.Text;
+      inProcedure = !(t.size() >= kProcedureEnd.size() &&
+                      t.compare(t.size() - kProcedureEnd.size(), kProcedureEnd.size(), kProcedureEnd) == 0 &&
+                      (t.size() == kProcedureEnd.size() || !IsWordChar(t[t.size() - kProcedureEnd.size() - 1])));
+      continue;
+    }
+    if (current.Text.compare(0, kProcedureWord.size(), kProcedureWord) == 0) {
+      inProcedure = true;
+      continue;
+    }
+    out.push_back(std::move(current));
+  }
+  return !started && !quoted && braces == 0;
+}
+
+// The word a statement opens with.
+std::string_view StatementWord(std::string_view statement) { return LeadingWord(statement); }
+
+// The one statement of a generated line, or false.
+bool LineStatement(std::string_view line, TStatement& statement) {
+  std::vector<TStatement> s;
+  if (!StatementsOf(line, {}, s) || s.size() != 1 || StatementWord(s[0].Text).empty()) return false;
+  statement = s[0];
+  return true;
+}
+
+// The statements of a list with the text (match) or with the word
+// (!match) of a statement.
+std::vector<std::size_t> Matching(const std::vector<TStatement>& list, const TStatement& s, bool match) {
+  std::vector<std::size_t> at;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (match ? list[k].Text == s.Text : StatementWord(list[k].Text) == StatementWord(s.Text)) at.push_back(k);
+  return at;
+}
+
+// A changed section written as its own text with only the statements
+// that changed replaced: each line of the generated text that differs
+// from the baseline's line in its place must be one statement with the
+// same opening word as that line, and the baseline's statement must stand
+// for one statement of the source, the one statement of the source of the
+// same text (or, when the source writes it otherwise, the one of the same
+// word) that the baseline also holds once; the generated lines of one word
+// open blocks. False when the changes are of
+// another kind (lines added or removed, a block opened): the section is
+// then written in the generated form.
+bool ReplaceChangedStatements(std::string_view source, std::string_view baseline, std::string_view generated,
+                              std::string& out) {
+  const std::string b(baseline), g(generated);
+  const std::vector<TLine> bl = Lines(b), gl = Lines(g);
+  if (bl.size() != gl.size()) return false;
+  // The blocks' words: the generated lines of one word.
+  std::vector<std::string_view> blockWords;
+  for (const TLine& l : bl)
+    if (IsWord(TrimLeft(l.Text))) blockWords.push_back(TrimLeft(l.Text));
+  std::vector<TStatement> inSource, inBaseline;
+  if (!StatementsOf(source, blockWords, inSource) || !StatementsOf(baseline, blockWords, inBaseline)) return false;
+  std::vector<std::pair<std::size_t, std::string_view>> replaced;  // a source statement, its new text
+  bool inProcedure = false;
+  for (std::size_t k = 0; k < bl.size(); ++k) {
+    // A procedure's lines are its code, not the section's statements.
+    const std::string_view line = TrimLeft(bl[k].Text);
+    const bool opens = line.compare(0, kProcedureWord.size(), kProcedureWord) == 0;
+    const bool inside = inProcedure || opens;
+    if (opens) inProcedure = true;
+    if (inProcedure && line.size() >= kProcedureEnd.size() &&
+        line.substr(line.size() - kProcedureEnd.size()) == kProcedureEnd)
+      inProcedure = false;
+    if (bl[k].Text == gl[k].Text) continue;
+    if (inside) return false;
+    TStatement was, now;
+    if (!LineStatement(bl[k].Text, was) || !LineStatement(gl[k].Text, now) ||
+        StatementWord(was.Text) != StatementWord(now.Text))
+      return false;
+    std::vector<std::size_t> at = Matching(inSource, was, true);
+    if (at.size() != 1 || Matching(inBaseline, was, true).size() != 1) {
+      at = Matching(inSource, was, false);
+      if (at.size() != 1 || Matching(inBaseline, was, false).size() != 1) return false;
+    }
+    for (const auto& r : replaced)
+      if (r.first == at[0]) return false;
+    replaced.emplace_back(at[0], TrimLeft(gl[k].Text));
+  }
+  if (replaced.empty()) return false;
+  std::sort(replaced.begin(), replaced.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  out.assign(source);
+  for (const auto& [index, text] : replaced)
+    out.replace(inSource[index].Start, inSource[index].End - inSource[index].Start, text);
+  return true;
+}
+
 }  // namespace
 
 bool CutSections(const std::string& text, std::vector<TSourceSection>& sections) {
@@ -383,11 +525,14 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
       merged.append(source, s.Start, s.Body - s.Start);
     if (now == cKeys.end() || (then != bKeys.end() && body(baseline, *then->second) == body(generated, *now->second))) {
       merged.append(source, s.Body, s.End - s.Body);
+    } else if (std::string own; then != bKeys.end() &&
+                                ReplaceChangedStatements(body(source, s), body(baseline, *then->second),
+                                                         body(generated, *now->second), own)) {
+      merged += own;
     } else {
       std::string_view text = body(generated, *now->second);
       // Written where the source has it, outside the data block: without
       // the indentation the data block gives it.
-      std::string own;
       if (outsideData(s.Key)) {
         own = Unindented(text, text.size() - TrimLeft(text).size());
         text = own;

@@ -250,6 +250,17 @@ TEST_F(DrawInstrument, TheSectionsEdgeCases) {
     ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
     EXPECT_EQ(Draw(c)->DrawWidth, 40);
   }
+  // A draw size given without zoomable is written back; none given,
+  // none is written.
+  for (const bool given : {true, false}) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(App(given ? "    draw_size = 250, 280;\n" : ""), true)) << c.FirstMessage();
+    std::string written;
+    ASSERT_TRUE(c.Write(written));
+    const std::vector<std::string> lines = WrittenDrawSection(written);
+    EXPECT_EQ(given ? 1 : 0, std::count(lines.begin(), lines.end(), "draw_size = 250, 280;")) << written;
+    EXPECT_EQ(given, written.find("draw_size") != std::string::npos) << written;
+  }
   // An empty colors subsection writes nothing; one box_fill gives one
   // box of look 2.
   {

@@ -99,6 +99,7 @@ const TDrawEvent kDrawEventTable[kDrawEvents] = {
 
 bool CDraw::ReadSelf(DWORD high, char* err) {
   Zoomable = 0;
+  DrawSizeGiven = 0;
   if (!Table || !PCompiler) return false;
   Table->Clear();
   Table->SetInstrument(this);
@@ -171,6 +172,7 @@ bool CDraw::ReadSimpleStatement(DWORD high, char* err, const char* word, bool& k
     if (ok) {
       DrawWidth = width;
       DrawHeight = height;
+      DrawSizeGiven = 1;
     }
   } else if (w == kwBLINK) {
     if (BlinkExpression) FreeExpression(BlinkExpression);
@@ -411,8 +413,10 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
       DrawWidth = Rect.w;
       DrawHeight = Rect.h;
     }
+    // Set when zoomable, or when the section gave it (a draw size kept
+    // for a later zoom is the author's, and a save keeps it).
     DescribeKeywordEquPoint(e, High(kwDRAW_SIZE), kwDRAW_SIZE, qk_err::High(kwDRAW_SIZEc), kwDRAW_SIZEc,
-                            Zoomable != 0, 0, "", 0, "", qk_vinst::TPoint{DrawWidth, DrawHeight});
+                            Zoomable != 0 || DrawSizeGiven != 0, 0, "", 0, "", qk_vinst::TPoint{DrawWidth, DrawHeight});
   }
   DescribeKeywordEquExpression(e, High(kwBLINK), kwBLINK, qk_err::High(kwBLINKc), kwBLINKc, BlinkExpression);
   DescribeBlinkRate(e, qk_err::High(kwBLINK_RATEc), kwBLINK_RATEc, BlinkRate);

@@ -347,8 +347,13 @@ void CTableInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumer
       };
       blocks(ItemExpressions, kItemExprPart, kwITEM_EXPR, htITEM_EXPR);
       blocks(ItemElements, kItemElementPart, kwITEM_ELEMENT, htITEM_ELEMENT);
-      Rule(qk_desc::stBlock, kErrorsPart, TextHigh(kwERRORS), kwERRORS, TextHigh(htERRORS), htERRORS, kSingleBlock,
-           qk_desc::eaNone, 0, "", nullptr, e);
+      // The errors block is written when it holds an entry: an empty one
+      // was never written by the author.
+      bool reported = Receivers.first != nullptr;
+      for (DWORD i = 0; i < kErrorElements && !reported; ++i)
+        reported = ErrorElements[i] != qk_expr::kEmptyReference;
+      Rule(qk_desc::stBlock, kErrorsPart, TextHigh(kwERRORS), kwERRORS, TextHigh(htERRORS), htERRORS,
+           reported ? kSingleBlock : 0, qk_desc::eaNone, 0, "", nullptr, e);
       return;
     }
     case kDescriptionPart:

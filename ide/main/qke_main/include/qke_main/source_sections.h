@@ -18,20 +18,23 @@
 // before a section (blank lines, text outside the blocks) go with it as
 // its lead; what follows the last section is the tail.
 //
-// Writing back (MergeSections): the text generated from the structures
-// when the source was read (baseline) says what each section of the
-// source stands for, the text generated now (generated) what it stands for
-// after the edits. A section whose generated text did not change keeps
-// the source's own text; a changed one takes the generated text after the
-// source's lead; one that is gone from the structures is dropped; one the
-// generator does not write stays as it is; a new one comes after the
-// section that precedes it in the generated text (a new section of the
-// data block inside the source's data block). A changed var, const or
-// channel block of the source's own stays a block of its own, its
-// generated lines without the data block's indentation. The sections keep
-// the source's order unless the edits reordered them (then the generated
-// text is taken whole), and the generated lines take the source's line
-// ends.
+// Writing back (MergeSections): the text generated from the structures when
+// the source was read (baseline) says what each section of the source stands
+// for, the text generated now (generated) what it stands for after the edits.
+// A section whose generated text did not change keeps the source's own text;
+// a changed one keeps its own text too where only statements changed, each
+// line of the generated text that differs from the baseline's being one
+// statement, outside the procedures, that the source holds once (by its text,
+// or, written otherwise, by its opening word): that statement alone takes the
+// generated text, in its place; any other change makes the section take the
+// generated text after the source's lead; one that is gone from the
+// structures is dropped; one the generator does not write stays as it is; a
+// new one comes after the section that precedes it in the generated text (a
+// new section of the data block inside the source's data block). A changed
+// var, const or channel block of the source's own stays a block of its own,
+// its generated lines without the data block's indentation. The sections keep
+// the source's order unless the edits reordered them (then the generated text
+// is taken whole), and the generated lines take the source's line ends.
 //
 // Threads: any (plain text). Errors: MergeSections answers false when the
 // source cannot be cut (a block without its end), when the sections of a

@@ -143,6 +143,8 @@ class CDraw : public CDrawHost {
   BYTE TransparencySuppressed = 0;
   INT DrawWidth = 0;
   INT DrawHeight = 0;
+  // The section gave "draw_size": written back also when not zoomable.
+  BYTE DrawSizeGiven = 0;
   float ZoomX = 1.0f;
   float ZoomY = 1.0f;
   DWORD EditorWord = 0;
