@@ -82,10 +82,12 @@ struct State {
   // of Qt's, a wait for an event), innermost last: inside them the bridge
   // delivers the messages and events as at the top level.
   std::vector<int> qtLoops;
-  // EndNestedLoops: every nested loop ends, until the top-level loop
-  // comes round again (a holder that waits in slices, and leaves its loop
-  // between them, sees the mark at its next wait).
+  // EndNestedLoops: every nested loop up to the depth it was called at
+  // ends, until the top-level loop comes round again (a holder that waits
+  // in slices, and leaves its loop between them, sees the mark at its next
+  // wait; a loop begun deeper runs).
   bool loopsEnding = false;
+  int endingDepth = 0;
   int pumpGuard = 0;   // inside PeekMessageA: messages wait for the caller
   int eventHold = 0;   // inside WaitForEvent: events wait for the caller
   bool deferredWake = false;
@@ -114,6 +116,12 @@ void Wake();
 // nor in a loop that Qt runs.
 bool OwnLoopRuns(const State& s) { return s.depth > 0 && (s.qtLoops.empty() || s.qtLoops.back() != s.depth); }
 
+// The top level came round: loops end only by what ends them again.
+void EndingOver(State& s) {
+  s.loopsEnding = false;
+  s.endingDepth = 0;
+}
+
 class Bridge : public QObject {
  public:
   void customEvent(QEvent* e) override {
@@ -141,7 +149,7 @@ class Bridge : public QObject {
       return;
     }
     s.deferredWake = false;
-    if (s.depth == 0) s.loopsEnding = false;  // the top level is reached
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     const auto start = std::chrono::steady_clock::now();
     int n = 0;
     for (;;) {
@@ -185,7 +193,7 @@ class Bridge : public QObject {
       if (!vcore::EventPresent() && (w32::GetQueueStatus(w32::QS_ALLINPUT) >> 16) == 0) w32::SetEvent(IdleEvent);
       return;
     }
-    if (s.depth == 0) s.loopsEnding = false;  // the top level is reached
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     if (s.wakePosted.load() || vcore::EventPresent()) return;
     if ((w32::GetQueueStatus(w32::QS_ALLINPUT) >> 16) != 0) {
       // Something of ours waits (a timer that became due): not idle.
@@ -203,7 +211,7 @@ class Bridge : public QObject {
     State& s = S();
     s.idlePassPending = false;
     if (OwnLoopRuns(s)) return;
-    if (s.depth == 0) s.loopsEnding = false;  // the top level is reached
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     Serve();
   }
 
@@ -445,6 +453,7 @@ void EndNestedLoops() {
   State& s = S();
   if (!IsGuiThread() || s.depth == 0) return;
   s.loopsEnding = true;
+  s.endingDepth = std::max(s.endingDepth, s.depth);
   // Qt's own loops: the menus close, the dialogs and boxes answer their
   // cancel (their close box). The modal runs of views and the waits for an
   // event look at the mark.
@@ -459,7 +468,10 @@ void EndNestedLoops() {
   Wake();
 }
 
-bool NestedLoopsEnding() { return S().loopsEnding; }
+bool NestedLoopsEnding() {
+  const State& s = S();
+  return s.loopsEnding && s.depth <= s.endingDepth;
+}
 
 bool DispatchingOnTopLevel() { return S().depth == 0; }
 
@@ -562,7 +574,7 @@ bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs) {
       if (gui) Wake();  // events left behind are delivered at the top level again
       return true;
     }
-    if (s.terminate.load() || s.loopsEnding) return false;
+    if (s.terminate.load() || NestedLoopsEnding()) return false;
     if (timeoutMs != 0xFFFFFFFFu && std::chrono::steady_clock::now() >= deadline) return false;
     if (gui) {
       // Window messages go on being dispatched; events are left for us.

@@ -385,26 +385,26 @@ TEST_F(Loop, WorkersWaitingForIdleGoOnWhileAViewRunsModally) {
 }
 
 // EndNestedLoops, asked from inside a modal run (as a stop is): the run
-// ends as its cancel, a wait for an event begun meanwhile answers FALSE at
-// once, and once the top level has come round a new run runs as usual.
-TEST_F(Loop, EndNestedLoopsEndsTheRunsAsTheirCancelUntilTheTopLevel) {
-  view::CView modal;
+// ends as its cancel; a run begun inside it afterwards (a box its handler
+// shows) runs until its own end; once the top level has come round, a new
+// run runs as usual.
+TEST_F(Loop, EndNestedLoopsEndsTheOpenRunsAsTheirCancel) {
+  view::CView modal, inner;
   modal.Init(vcore::TRect{0, 0, 10, 10});
+  inner.Init(vcore::TRect{0, 0, 10, 10});
   Recorder h;
-  bool asked = false, waitAnswered = true;
-  long waitedMs = -1;
+  bool asked = false;
+  std::uint32_t innerAnswer = 0;
   h.onEvent = [&](vcore::TEvent* e) {
     if (e->Kind != vcore::evException || view::DispatchingOnTopLevel() || asked) return;
     asked = true;
     view::EndNestedLoops();
-    const auto start = std::chrono::steady_clock::now();
-    vcore::TEvent next;
-    waitAnswered = h.WaitForEvent(next, static_cast<std::uint32_t>(testkit::ScaledMs(5000)));
-    waitedMs = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_TRUE(view::NestedLoopsEnding());
+    QTimer::singleShot(testkit::ScaledMs(50), [&] { view::EndModalRun(&inner, vcore::cmYes); });
+    innerAnswer = inner.Exec();
   };
   view::RegisterException(&h);
-  // Nothing else ends the run but a guard, with OK.
+  // Nothing else ends the outer run but a guard, with OK.
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] { view::EndModalRun(&modal, vcore::cmOK); });
@@ -415,16 +415,16 @@ TEST_F(Loop, EndNestedLoopsEndsTheRunsAsTheirCancelUntilTheTopLevel) {
   guard.stop();
   view::ForgetException(&h);
   EXPECT_TRUE(asked);
+  EXPECT_EQ(vcore::cmYes, innerAnswer);
   EXPECT_EQ(vcore::cmCancel, answer);
-  EXPECT_FALSE(waitAnswered);
-  EXPECT_LT(waitedMs, 1000);
   EXPECT_TRUE(RunUntil([&] { return !view::NestedLoopsEnding(); }));
   // A run after that is ended only by what ends it.
   answer = 0;
   QTimer::singleShot(0, [&] { answer = modal.Exec(); });
-  QTimer::singleShot(50, [&] { view::EndModalRun(&modal, vcore::cmOK); });
+  QTimer::singleShot(testkit::ScaledMs(50), [&] { view::EndModalRun(&modal, vcore::cmOK); });
   EXPECT_TRUE(RunUntil([&] { return answer != 0; }));
   EXPECT_EQ(vcore::cmOK, answer);
+  inner.Done();
   modal.Done();
 }
 

@@ -115,10 +115,13 @@ int DispatchLoopDepth();
 // the top level (a stop) comes at once: modal runs of views end as their
 // cancel, Qt's menus close and its boxes and dialogs answer their cancel,
 // waits for an event (a held button's tracking) answer FALSE. Until the
-// top level is reached again, a loop that begins ends at once the same
-// way. Nothing at the top level. GUI thread.
+// top-level loop comes round again, a loop that begins no deeper than the
+// innermost one open at the call ends at once the same way (a box shown
+// again in the place of one that ended); one begun deeper runs (a box
+// that a handler shows meanwhile, such as a run-time error's). Nothing at
+// the top level. GUI thread.
 void EndNestedLoops();
-// TRUE from EndNestedLoops until the top-level loop comes round again.
+// TRUE while the innermost loop is one that EndNestedLoops ends.
 bool NestedLoopsEnding();
 // TRUE once the framework's loops are ending (vcore::ForceTerminateQK).
 bool Terminating();
