@@ -8,8 +8,9 @@
 // its lines, the archive its rows, each stamped with its own second, and
 // the alarm its events (the ramp, 6 s long, raises and ends it every
 // period). With any of them open, SIGTERM ends qk5run within two seconds,
-// cleanly; in qk5, with the About box open, Shift+F5 in the environment's
-// window stops the run within two seconds and closes the box, and SIGTERM
+// cleanly; in qk5, with the About box open, Shift+F5, the tool bar's stop
+// button and the menu item "Zastavit aplikaci" in the environment's window
+// each stop the run within two seconds and close the box, and SIGTERM
 // ends qk5.
 //
 // Where things are (points of the plant's panel): the tabs of its tab
@@ -295,9 +296,7 @@ TEST_P(PlantNestedLoops, SigtermEndsTheRunWithEachKindOfLoopOpen) {
   }
 }
 
-// The plant run from qk5 (F5 on the text page); the About box stays open
-// while Shift+F5 in the environment's window stops the run, and while
-// SIGTERM ends qk5.
+// The plant run from qk5 (F5 on the text page).
 class PlantNestedLoopsInQk5 : public PlantNestedLoops {
  protected:
   void OpenEnvironment() {
@@ -323,19 +322,40 @@ class PlantNestedLoopsInQk5 : public PlantNestedLoops {
   desktop::TRect MainAt;
 };
 
-TEST_P(PlantNestedLoopsInQk5, ShiftF5AndSigtermEndTheRunWithAMessageBoxOpen) {
+// Each way of stopping from the environment's window ends the run with the
+// box open (the box answers its cancel), and so does SIGTERM, which ends
+// qk5 too.
+TEST_P(PlantNestedLoopsInQk5, EveryStopEndsTheRunWithAMessageBoxOpen) {
+  enum class EWay { Keys, ToolButton, MenuItem };
+  const struct {
+    EWay Way;
+    const char* Name;
+  } ways[] = {{EWay::Keys, "Shift+F5"}, {EWay::ToolButton, "the stop button"}, {EWay::MenuItem, "the menu item"}};
   ASSERT_NO_FATAL_FAILURE(OpenEnvironment());
-  ASSERT_NO_FATAL_FAILURE(RunPlant());
-  ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
-  ExpectPlantGoesOn("the message box");
-  ASSERT_TRUE(ToMain());
-  const std::size_t out = Host->Out().size(), err = Host->Err().size();
-  ASSERT_TRUE(X.Key("shift+F5"));
-  EXPECT_TRUE(desktop::WaitUntil([&] { return Stopped(out, err); }, kStopMs))
-      << "Shift+F5 with the box open did not stop the run\n" << Host->Out().substr(out);
-  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Shown) && FindPanel() == 0; }, kStopMs))
-      << "the box or the panel stays after the stop";
-
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    ASSERT_NO_FATAL_FAILURE(RunPlant());
+    ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
+    ExpectPlantGoesOn("the message box");
+    ASSERT_TRUE(ToMain());
+    if (way.Way == EWay::MenuItem) {
+      ASSERT_TRUE(desktop_test::OpenAppMenu(X, MainAt, Folder));
+    }
+    const std::size_t out = Host->Out().size(), err = Host->Err().size();
+    switch (way.Way) {
+      case EWay::Keys: ASSERT_TRUE(X.Key("shift+F5")); break;
+      case EWay::ToolButton:
+        ASSERT_TRUE(X.Click(MainAt.X + desktop_test::kStopToolX, MainAt.Y + desktop_test::kStopToolY));
+        break;
+      case EWay::MenuItem:
+        ASSERT_TRUE(X.Click(MainAt.X + desktop_test::kStopItemX, MainAt.Y + desktop_test::kStopItemY));
+        break;
+    }
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Stopped(out, err); }, kStopMs))
+        << way.Name << " with the box open did not stop the run\n" << Host->Out().substr(out);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Shown) && FindPanel() == 0; }, kStopMs))
+        << "the box or the panel stays after the stop";
+  }
   // Run again, the box open again: SIGTERM ends the run and qk5.
   ASSERT_NO_FATAL_FAILURE(RunPlant());
   ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
