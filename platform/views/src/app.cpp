@@ -3,10 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +78,16 @@ struct State {
   Bridge* bridge = nullptr;
   // GUI thread only:
   int depth = 0;       // nested dispatch loops
+  // The depths of the nested loops that Qt runs (a menu, a box or dialog
+  // of Qt's, a wait for an event), innermost last: inside them the bridge
+  // delivers the messages and events as at the top level.
+  std::vector<int> qtLoops;
+  // EndNestedLoops: every nested loop up to the depth it was called at
+  // ends, until the top-level loop comes round again (a holder that waits
+  // in slices, and leaves its loop between them, sees the mark at its next
+  // wait; a loop begun deeper runs).
+  bool loopsEnding = false;
+  int endingDepth = 0;
   int pumpGuard = 0;   // inside PeekMessageA: messages wait for the caller
   int eventHold = 0;   // inside WaitForEvent: events wait for the caller
   bool deferredWake = false;
@@ -98,6 +111,17 @@ State& S() {
 
 void Wake();
 
+// Whether the innermost loop is a nested one that takes the messages
+// itself (a modal run of a view, a wait of the core); not at the top level
+// nor in a loop that Qt runs.
+bool OwnLoopRuns(const State& s) { return s.depth > 0 && (s.qtLoops.empty() || s.qtLoops.back() != s.depth); }
+
+// The top level came round: loops end only by what ends them again.
+void EndingOver(State& s) {
+  s.loopsEnding = false;
+  s.endingDepth = 0;
+}
+
 class Bridge : public QObject {
  public:
   void customEvent(QEvent* e) override {
@@ -119,12 +143,13 @@ class Bridge : public QObject {
     State& s = S();
     s.wakePosted.store(false);
     ++s.wakeups;
-    if (s.depth > 0 || s.pumpGuard > 0) {
+    if (OwnLoopRuns(s) || s.pumpGuard > 0) {
       // A nested loop takes the messages itself.
       s.deferredWake = true;
       return;
     }
     s.deferredWake = false;
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     const auto start = std::chrono::steady_clock::now();
     int n = 0;
     for (;;) {
@@ -132,7 +157,7 @@ class Bridge : public QObject {
         Wake();
         return;
       }
-      if (s.depth > 0 || s.pumpGuard > 0) {
+      if (OwnLoopRuns(s) || s.pumpGuard > 0) {
         s.deferredWake = true;
         return;
       }
@@ -159,7 +184,16 @@ class Bridge : public QObject {
 
   void OnAboutToBlock() {
     State& s = S();
-    if (s.depth > 0 || s.pumpGuard > 0) return;
+    if (s.pumpGuard > 0) return;
+    if (OwnLoopRuns(s)) {
+      // A nested loop that waits with nothing of ours queued is idle as the
+      // top level is: the kernel's timing goes on at its times while a box
+      // is open (the loop takes the messages that follow; a wake still on
+      // its way is the top level's).
+      if (!vcore::EventPresent() && (w32::GetQueueStatus(w32::QS_ALLINPUT) >> 16) == 0) w32::SetEvent(IdleEvent);
+      return;
+    }
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     if (s.wakePosted.load() || vcore::EventPresent()) return;
     if ((w32::GetQueueStatus(w32::QS_ALLINPUT) >> 16) != 0) {
       // Something of ours waits (a timer that became due): not idle.
@@ -176,7 +210,8 @@ class Bridge : public QObject {
   void IdlePass() {
     State& s = S();
     s.idlePassPending = false;
-    if (s.depth > 0) return;
+    if (OwnLoopRuns(s)) return;
+    if (s.depth == 0) EndingOver(s);  // the top level is reached
     Serve();
   }
 
@@ -397,7 +432,45 @@ void EnterDispatchLoop() {
 void LeaveDispatchLoop() {
   State& s = S();
   if (!IsGuiThread() || s.depth == 0) return;
+  if (!s.qtLoops.empty() && s.qtLoops.back() == s.depth) s.qtLoops.pop_back();
   if (--s.depth == 0) Wake();  // what the nested loop left is handled at the top level
+}
+
+CQtLoop::CQtLoop() {
+  if (!IsGuiThread()) return;
+  State& s = S();
+  EnterDispatchLoop();
+  s.qtLoops.push_back(s.depth);
+  entered_ = true;
+  Wake();  // the bridge takes what waits from inside the loop
+}
+
+CQtLoop::~CQtLoop() {
+  if (entered_) LeaveDispatchLoop();
+}
+
+void EndNestedLoops() {
+  State& s = S();
+  if (!IsGuiThread() || s.depth == 0) return;
+  s.loopsEnding = true;
+  s.endingDepth = std::max(s.endingDepth, s.depth);
+  // Qt's own loops: the menus close, the dialogs and boxes answer their
+  // cancel (their close box). The modal runs of views and the waits for an
+  // event look at the mark.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+  while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    dialog->reject();
+    if (QApplication::activeModalWidget() == dialog) break;
+  }
+  Wake();
+}
+
+bool NestedLoopsEnding() {
+  const State& s = S();
+  return s.loopsEnding && s.depth <= s.endingDepth;
 }
 
 bool DispatchingOnTopLevel() { return S().depth == 0; }
@@ -492,12 +565,16 @@ bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs) {
   State& s = S();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   const bool gui = IsGuiThread();
+  // A loop of its own that Qt runs: a stop asked for meanwhile waits for
+  // the top level, and ends the wait.
+  std::optional<CQtLoop> loop;
+  if (gui) loop.emplace();
   for (;;) {
     if (vcore::PeekEventQueue(event)) {
       if (gui) Wake();  // events left behind are delivered at the top level again
       return true;
     }
-    if (s.terminate.load()) return false;
+    if (s.terminate.load() || NestedLoopsEnding()) return false;
     if (timeoutMs != 0xFFFFFFFFu && std::chrono::steady_clock::now() >= deadline) return false;
     if (gui) {
       // Window messages go on being dispatched; events are left for us.

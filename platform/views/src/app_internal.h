@@ -15,6 +15,21 @@ void QueueEvent(const vcore::TEvent& ev);
 // Removes everything the framework holds for a handler that ends.
 void PurgeHandler(CEventHandler* h);
 bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs);
+// Brackets a nested loop that Qt runs (a menu's, a Qt box's or dialog's,
+// a wait for an event): it counts as a nested dispatch loop (stops wait
+// for the top level), while the bridge goes on delivering the messages
+// and events from inside it as at the top level. GUI thread (elsewhere it
+// does nothing).
+class CQtLoop {
+ public:
+  CQtLoop();
+  ~CQtLoop();
+  CQtLoop(const CQtLoop&) = delete;
+  CQtLoop& operator=(const CQtLoop&) = delete;
+
+ private:
+  bool entered_ = false;
+};
 // The idle-time events of a modal window's loop that ran out of work:
 // each registered handler gets one, once per wake-up as at the top level,
 // so that work done in idle time (a library scan, thumbnails) goes on

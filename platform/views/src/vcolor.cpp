@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_internal.h"
 #include "views/vdlg.h"
 #include "views/vscreen.h"
 #include "views/view.h"
@@ -46,6 +47,8 @@ std::uint32_t DoColorBoxPopUp(std::int32_t x, std::int32_t y, vgr::TColor& color
     return vdlg::cmOK;
   }
   const QColor start(vgr::GetRed(color), vgr::GetGreen(color), vgr::GetBlue(color));
+  const view::CQtLoop loop;  // a stop meanwhile waits for the top level
+  if (view::NestedLoopsEnding()) return vdlg::cmCancel;
   const QColor chosen = QColorDialog::getColor(start);
   if (!chosen.isValid()) return vdlg::cmCancel;
   color = vgr::MakeRGB(chosen.red(), chosen.green(), chosen.blue());

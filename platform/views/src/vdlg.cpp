@@ -175,10 +175,14 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   const CQtBoxShown shown;
   QTimer stop;
   QObject::connect(&stop, &QTimer::timeout, &box, [&box] {
-    if (vcore::TerminateSignalized()) box.reject();
+    if (vcore::TerminateSignalized() || NestedLoopsEnding()) box.reject();
   });
   stop.start(kStopPollMs);
-  const int r = box.exec();
+  int r = QMessageBox::Cancel;
+  {
+    const CQtLoop loop;
+    if (!NestedLoopsEnding()) r = box.exec();
+  }
   for (const auto& b : set)
     if (r == b.qt) return b.id;
   // Closed without a button: Cancel where offered, else the default.

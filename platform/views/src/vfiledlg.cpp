@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_internal.h"
 #include "qk/cp1250.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -61,6 +62,8 @@ std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* 
                            "\" " + (label ? label : "") + " from \"" + buffer + "\"";
     if (!ScriptedAnswer(question.c_str(), chosen) || chosen == kCancelAnswer || chosen.empty()) return cmCancel;
   } else {
+    const view::CQtLoop loop;  // a stop meanwhile waits for the top level
+    if (view::NestedLoopsEnding()) return cmCancel;
     const QString start = DialogText(buffer);
     QString path;
     switch (kind) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app_internal.h"
 #include "qk/cp1250.h"
 #include "views/vcolor.h"
 #include "views/vdlg.h"
@@ -201,6 +202,8 @@ std::uint32_t GetFont(view::CEventHandler*, std::uint32_t, vgr::HFONT font, vgr:
   start.setUnderline(current.Underline != 0);
   start.setStrikeOut(current.StrikeOut != 0);
   bool ok = false;
+  const view::CQtLoop loop;  // a stop meanwhile waits for the top level
+  if (view::NestedLoopsEnding()) return cmCancel;
   const QFont picked = QFontDialog::getFont(&ok, start, nullptr, view::QtText(vmsg_::_FontTitle));
   if (!ok) return cmCancel;
   vgr::TFontInfoEx info = current;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app_internal.h"
 #include "qk/cp1250.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -327,7 +328,11 @@ std::uint32_t CPopUpMenu::DoMenu(std::int32_t x, std::int32_t y) {
   }
   QMenu menu;
   FillQtMenu(menu, *this);
-  const QAction* chosen = menu.exec(QPoint(x, y));
+  const QAction* chosen = nullptr;
+  {
+    const CQtLoop loop;
+    if (!NestedLoopsEnding()) chosen = menu.exec(QPoint(x, y));
+  }
   if (!chosen || !chosen->isEnabled()) return 0;
   return chosen->data().value<std::uint32_t>();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app_internal.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -76,7 +77,8 @@ std::uint32_t DoPrinterSetup(view::CEventHandler*, vgr::TPrintParam* param) {
   PrinterOf(*param, printer);
   QPrintDialog dialog(&printer);
   dialog.setWindowTitle(view::QtText(vmsg_::_PrinterSetupTitle));
-  if (dialog.exec() != QDialog::Accepted) return cmCancel;
+  const view::CQtLoop loop;  // a stop meanwhile waits for the top level
+  if (view::NestedLoopsEnding() || dialog.exec() != QDialog::Accepted) return cmCancel;
   param->FileName = printer.outputFileName().toLocal8Bit().toStdString();
   param->Copies = static_cast<std::uint32_t>(std::max(1, printer.copyCount()));
   if (printer.printRange() == QPrinter::PageRange) {
@@ -114,7 +116,8 @@ std::uint32_t DoPageSetup(view::CEventHandler*, vgr::TPrintParam* param) {
   PrinterOf(*param, printer);
   QPageSetupDialog dialog(&printer);
   dialog.setWindowTitle(view::QtText(vmsg_::_PageSetupTitle));
-  if (dialog.exec() != QDialog::Accepted) return cmCancel;
+  const view::CQtLoop loop;  // a stop meanwhile waits for the top level
+  if (view::NestedLoopsEnding() || dialog.exec() != QDialog::Accepted) return cmCancel;
   const QPageLayout layout = printer.pageLayout();
   if (layout.orientation() == QPageLayout::Landscape) param->Options |= vgr::poLandscape;
   else param->Options &= ~vgr::poLandscape;

@@ -21,6 +21,7 @@
 #include "views/vscreen.h"
 #include "views/vwin.h"
 #include "w32/message.h"
+#include "w32/sync.h"
 #include "w32/window.h"
 
 namespace view {
@@ -150,7 +151,7 @@ bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t t
       slice = std::min(slice, timeoutMs - spent);
     }
     if (WaitForEventImpl(event, slice)) return true;
-    if (Terminating() || !Alive(holder)) return false;
+    if (Terminating() || NestedLoopsEnding() || !Alive(holder)) return false;
     if (g_capture == holder && g_captureButtons != 0 && (g_realButtons & g_captureButtons) == 0) {
       // The buttons went up where the holder did not see it.
       std::int32_t sx = 0, sy = 0, px = 0, py = 0;
@@ -406,10 +407,17 @@ std::uint32_t CView::Exec() {
       any = true;
       DeliverEvent(ev);
     }
-    if (!run.ended && Terminating()) run.ended = true;
+    // Ending, or a stop waits for the top level: the run ends as its cancel.
+    if (!run.ended && (Terminating() || NestedLoopsEnding())) {
+      run.result = vcore::cmCancel;
+      run.ended = true;
+    }
     // Out of work: the idle-time handlers first, as the top level has them.
     if (!any && !run.ended && ServeIdleHandlers()) continue;
     if (!any && !run.ended) {
+      // Out of work: idle for the threads that wait for the GUI (the
+      // kernel's timing), as at the top level.
+      w32::SetEvent(IdleEvent);
       QTimer guard;
       guard.setSingleShot(true);
       guard.start(kModalWaitMs);

@@ -346,6 +346,88 @@ TEST_F(Loop, IdleEventsReachHandlersWhileAViewRunsModally) {
   modal.Done();
 }
 
+// A worker that may only go on while the GUI is idle (the kernel's timing
+// thread: it waits for IdleEvent, then posts its step) keeps its pace while
+// a view runs modally: the modal loop that waits counts as idle and
+// dispatches the posted steps.
+TEST_F(Loop, WorkersWaitingForIdleGoOnWhileAViewRunsModally) {
+  view::CView modal;
+  modal.Init(vcore::TRect{0, 0, 10, 10});
+  Recorder h;
+  ASSERT_TRUE(h.CreatePeerWindow());
+  std::atomic<int> inside{0};
+  h.onMsg = [&](qk::UINT msg, qk::WPARAM, qk::LPARAM) {
+    if (msg != kMsgA) return false;
+    if (!view::DispatchingOnTopLevel() && ++inside == 3) view::EndModalRun(&modal, vcore::cmOK);
+    return true;
+  };
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done) {
+      if (w32::WaitForSingleObject(view::IdleEvent, 20) != w32::WAIT_OBJECT_0) continue;
+      w32::ResetEvent(view::IdleEvent);
+      w32::PostMessageW(h.GetHWnd(), kMsgA, 0, 0);
+    }
+  });
+  // Without idle in the modal loop the steps stop there: a guard ends the
+  // run with Cancel.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { view::EndModalRun(&modal, vcore::cmCancel); });
+  guard.start(testkit::ScaledMs(5000));
+  std::uint32_t answer = 0;
+  QTimer::singleShot(0, [&] { answer = modal.Exec(); });
+  EXPECT_TRUE(RunUntil([&] { return answer != 0; }));
+  done = true;
+  worker.join();
+  EXPECT_EQ(vcore::cmOK, answer) << inside << " steps inside the modal run";
+  modal.Done();
+}
+
+// EndNestedLoops, asked from inside a modal run (as a stop is): the run
+// ends as its cancel; a run begun inside it afterwards (a box its handler
+// shows) runs until its own end; once the top level has come round, a new
+// run runs as usual.
+TEST_F(Loop, EndNestedLoopsEndsTheOpenRunsAsTheirCancel) {
+  view::CView modal, inner;
+  modal.Init(vcore::TRect{0, 0, 10, 10});
+  inner.Init(vcore::TRect{0, 0, 10, 10});
+  Recorder h;
+  bool asked = false;
+  std::uint32_t innerAnswer = 0;
+  h.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind != vcore::evException || view::DispatchingOnTopLevel() || asked) return;
+    asked = true;
+    view::EndNestedLoops();
+    EXPECT_TRUE(view::NestedLoopsEnding());
+    QTimer::singleShot(testkit::ScaledMs(50), [&] { view::EndModalRun(&inner, vcore::cmYes); });
+    innerAnswer = inner.Exec();
+  };
+  view::RegisterException(&h);
+  // Nothing else ends the outer run but a guard, with OK.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { view::EndModalRun(&modal, vcore::cmOK); });
+  guard.start(testkit::ScaledMs(5000));
+  std::uint32_t answer = 0;
+  QTimer::singleShot(0, [&] { answer = modal.Exec(); });
+  EXPECT_TRUE(RunUntil([&] { return answer != 0; }));
+  guard.stop();
+  view::ForgetException(&h);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(vcore::cmYes, innerAnswer);
+  EXPECT_EQ(vcore::cmCancel, answer);
+  EXPECT_TRUE(RunUntil([&] { return !view::NestedLoopsEnding(); }));
+  // A run after that is ended only by what ends it.
+  answer = 0;
+  QTimer::singleShot(0, [&] { answer = modal.Exec(); });
+  QTimer::singleShot(testkit::ScaledMs(50), [&] { view::EndModalRun(&modal, vcore::cmOK); });
+  EXPECT_TRUE(RunUntil([&] { return answer != 0; }));
+  EXPECT_EQ(vcore::cmOK, answer);
+  inner.Done();
+  modal.Done();
+}
+
 TEST_F(Loop, SLOW_HundredThousandMessagesWhileATimerKeepsFiring) {
   Recorder h;
   ASSERT_TRUE(h.CreatePeerWindow());

@@ -1,5 +1,6 @@
 // Running and stopping the project: the run mode of the process, the stop
-// modes with the deferral of a stop to the top-level loop, the delayed stop
+// modes with the deferral of a stop to the top-level loop (the open boxes
+// and menus closing as their cancel), the delayed stop
 // of run-time errors, the permission to stop, the stop request of long
 // operations, and what the project tells the administration service and the
 // log on the way (NotifyEvent).
@@ -196,8 +197,11 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
   if (view::DispatchingOnTopLevel()) {
     view::ForgetException(this);
   } else if (mode != smImmediate) {
-    // Inside a nested loop (an element's own, a dialog's): the stop waits
-    // for the top level.
+    // Inside a nested loop (an element's own, a dialog's, a menu's, a held
+    // button's): the stop waits for the top level, and every box, menu and
+    // tracking a person holds open ends as its cancel, so that the top
+    // level comes at once.
+    view::EndNestedLoops();
     if ((State & pmStopDeferred) != 0) return;
     State |= pmStopDeferred;
     DeferredMode = mode;

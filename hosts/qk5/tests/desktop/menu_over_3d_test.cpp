@@ -18,7 +18,8 @@ namespace menu_over_3d_desktop {
 namespace fs = std::filesystem;
 namespace dt = desktop_test;
 
-constexpr int kAppMenuX = 222, kAppMenuY = 30;
+using desktop_test::kAppMenuX;
+using desktop_test::kAppMenuY;
 constexpr int kView3d = 6;
 constexpr int kPointerX = 10, kPointerY = 34, kPointerSize = 200;
 // A point of the gl_pointer's black dial (main panel's points).

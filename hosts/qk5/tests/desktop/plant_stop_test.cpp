@@ -22,8 +22,10 @@ namespace plant_stop_desktop {
 
 namespace fs = std::filesystem;
 
-constexpr int kAppMenuX = 222, kAppMenuY = 30, kStopItemX = 270, kStopItemY = 117;
-constexpr int kStopToolX = 168, kStopToolY = 53;
+using desktop_test::kStopItemX;
+using desktop_test::kStopItemY;
+using desktop_test::kStopToolX;
+using desktop_test::kStopToolY;
 constexpr int kTabY = 10;
 constexpr int kTabX[] = {25, 88, 155, 215, 267, 318, 360};
 const char* const kTabs[] = {"Provoz", "Nastavení", "Schéma", "Historie", "Trend", "Směna", "3D"};
@@ -143,13 +145,8 @@ class PlantStop : public desktop::CDesktopTest {
     }
     if (!ready) return ::testing::AssertionFailure() << "the window for the stop has no focus";
     if (way == EWay::MenuItem) {
-      // The menu is up when the place of its items changed.
-      const QRect items(At.X + kAppMenuX - 20, At.Y + kAppMenuY + 15, 200, kStopItemY - kAppMenuY);
-      const QImage before = desktop_test::Shot(X, Folder / "menu.png").copy(items);
-      if (before.isNull() || !X.Click(At.X + kAppMenuX, At.Y + kAppMenuY))
-        return ::testing::AssertionFailure() << "menu";
-      if (!desktop_test::WaitScreen(X, Folder / "menu.png", [&](const QImage& p) { return p.copy(items) != before; }))
-        return ::testing::AssertionFailure() << "the Aplikace menu did not open (menu.png)";
+      const ::testing::AssertionResult opened = desktop_test::OpenAppMenu(X, At, Folder);
+      if (!opened) return opened;
     }
     const std::size_t out = Qk5->Out().size(), err = Qk5->Err().size();
     bool sent = false;

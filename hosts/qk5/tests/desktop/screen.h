@@ -36,6 +36,23 @@ inline void WaitMainWindow(const desktop::CDisplay& x, desktop::CProgram& qk5, c
 inline constexpr int kTabRowY = 953;
 inline constexpr int kTextTabX = 62, kDataTabX = 180, kVisualTabX = 310;
 
+// The menu bar's Aplikace, its item "Zastavit aplikaci" and the tool bar's
+// stop button (points of the window).
+inline constexpr int kAppMenuX = 222, kAppMenuY = 30, kStopItemX = 270, kStopItemY = 117;
+inline constexpr int kStopToolX = 168, kStopToolY = 53;
+
+// Clicks Aplikace in the menu bar and waits until the menu is up (the
+// place of its items changed).
+inline ::testing::AssertionResult OpenAppMenu(const desktop::CDisplay& x, const desktop::TRect& at,
+                                              const desktop::fs::path& folder) {
+  const QRect items(at.X + kAppMenuX - 20, at.Y + kAppMenuY + 15, 200, kStopItemY - kAppMenuY);
+  const QImage before = Shot(x, folder / "menu.png").copy(items);
+  if (before.isNull() || !x.Click(at.X + kAppMenuX, at.Y + kAppMenuY)) return ::testing::AssertionFailure() << "menu";
+  if (!WaitScreen(x, folder / "menu.png", [&](const QImage& p) { return p.copy(items) != before; }))
+    return ::testing::AssertionFailure() << "the Aplikace menu did not open (menu.png)";
+  return ::testing::AssertionSuccess();
+}
+
 // Clicks the text page's tab and waits for the white source pane.
 inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder) {
   ASSERT_TRUE(x.Click(at.X + kTextTabX, at.Y + kTabRowY));

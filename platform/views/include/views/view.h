@@ -16,6 +16,10 @@
 // and hands them to DispatchMessageA, and takes framework events with
 // vcore::PeekEventQueue, while the framework keeps Qt's events (painting,
 // timers) going.
+// When such a loop waits with nothing queued, the GUI counts as idle
+// (IdleEvent), as at the top level: the kernel's timing goes on while a
+// dialog, a message box, a menu or a held button's tracking is open, and
+// the loop dispatches its messages.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +111,18 @@ bool DispatchingOnTopLevel();
 // How many nested dispatch loops run on the GUI thread now (0 at the top
 // level).
 int DispatchLoopDepth();
+// Ends every nested loop that a person holds open, so that what waits for
+// the top level (a stop) comes at once: modal runs of views end as their
+// cancel, Qt's menus close and its boxes and dialogs answer their cancel,
+// waits for an event (a held button's tracking) answer FALSE. Until the
+// top-level loop comes round again, a loop that begins no deeper than the
+// innermost one open at the call ends at once the same way (a box shown
+// again in the place of one that ended); one begun deeper runs (a box
+// that a handler shows meanwhile, such as a run-time error's). Nothing at
+// the top level. GUI thread.
+void EndNestedLoops();
+// TRUE while the innermost loop is one that EndNestedLoops ends.
+bool NestedLoopsEnding();
 // TRUE once the framework's loops are ending (vcore::ForceTerminateQK).
 bool Terminating();
 // TRUE while a message box of Qt's shows (the w32 message boxes on a
