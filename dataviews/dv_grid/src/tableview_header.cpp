@@ -219,6 +219,10 @@ void CHeadView::Resize(std::int32_t index, std::int32_t edge) {
     v.TitleWidth = v.ColSize.GetAbsDist(std::uint32_t(v.TitleCol), std::uint32_t(v.TitleCols));
   if (!horizontal_ && index >= v.TitleRow && index < v.TitleRows)
     v.TitleHeight = v.RowSize.GetAbsDist(std::uint32_t(v.TitleRow), std::uint32_t(v.TitleRows));
+  // The selected frame's handles go while the layout changes and come back
+  // where the frame now lies (a graph area being drawn follows the cells
+  // with the frames, in RecalcFrames).
+  v.HidePoints();
   if (horizontal_) v.CalcColPageBreaks(v.ActualLayer);
   else v.CalcRowPageBreaks(v.ActualLayer);
   vdata::TLogCoord logSize{};
@@ -228,6 +232,7 @@ void CHeadView::Resize(std::int32_t index, std::int32_t edge) {
   InvalidateView();
   v.InvalidateView();
   if (diff != 0) v.PaintModified(true);
+  v.ShowPoints();
   if (v.PToolBox != nullptr && v.PEditLine != nullptr) {
     v.PEditLine->UpdateAddressLabel();
     v.PEditLine->InvalidateView();
@@ -269,6 +274,14 @@ void CHeadView::MarkWhole(vcore::TEvent* event) {
   }
   {
     CInputHold hold(*this);
+    // The drag scrolls the table along the header as a drag over the cells
+    // does (back over locked titles, on past the last shown column or
+    // row), never across it: the pointer is taken into the view on the
+    // first scrolled row (column header) or column (row header).
+    const std::int32_t acrossRow = v.LogPos.y, acrossCol = v.LogPos.x;
+    TDrag drag = StartDrag(v, horizontal_ ? acrossRow : index, horizontal_ ? index : acrossCol);
+    if (horizontal_) drag.inTitleRows = drag.backUp = 0;
+    else drag.inTitleCols = drag.backLeft = 0;
     vcore::TEvent e;
     bool dragged = false;
     while (NextViewEvent(*this, e) && e.Kind != vcore::evMouseUp) {
@@ -280,7 +293,12 @@ void CHeadView::MarkWhole(vcore::TEvent* event) {
         v.Options |= opMouseMarking;
         v.PaintViewSelectBorder(false);
       }
-      const std::int32_t next = IndexAt(pos);
+      vcore::TEvent inView = e;
+      if (horizontal_) inView.Y = v.GetYPos(acrossRow);
+      else inView.Code = std::uint32_t(v.GetXPos(acrossCol));
+      std::int32_t row = 0, col = 0;
+      if (!DragCell(v, inView, drag, row, col)) continue;
+      const std::int32_t next = horizontal_ ? col : row;
       if (next == index) continue;
       index = next;
       v.SelectAreas.SetFirstArea(areaOf(anchor, index));

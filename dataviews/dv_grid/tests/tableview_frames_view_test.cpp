@@ -148,6 +148,28 @@ class TableFrames : public TableEdit {
   }
 };
 
+// A column widened from its header: the frames right of it move, the
+// selected frame's handles and the area of the graph being drawn follow.
+TEST_F(TableFrames, AColumnResizedFromTheHeaderTakesTheHandlesAndTheGraphAreaAlong) {
+  TRecordingGraph* g = Recording({1, 1, 4, 3, 1}, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_NE(v_->PGraphArea, nullptr);
+  ASSERT_EQ(v_->PActFrame, FrameOf(g));
+  const std::int32_t frameX = FrameOf(g)->x;
+  const vcore::TRect handles = v_->FramePoints.rect;
+  auto* head = v_->PColHead;
+  ASSERT_NE(head, nullptr);
+  // The border of column A in the header, which lies over the cells.
+  const std::int32_t edge = v_->GetXPos(0) - v_->VGridWidth + v_->ColSize.GetSize(0);
+  const TPt from{edge, 5 - head->Rect.h};
+  Script(Press(from), {Move({from.x + 10, from.y}), Move({from.x + 20, from.y}), Release({from.x + 20, from.y})});
+  EXPECT_EQ(FrameOf(g)->x, frameX + 20);
+  EXPECT_EQ(v_->PActFrame, FrameOf(g));
+  EXPECT_EQ(v_->FramePoints.rect.x, handles.x + 20);
+  EXPECT_EQ(v_->FramePoints.rect.y, handles.y);
+  EXPECT_EQ(v_->PGraphArea->Rect.x, v_->GetXPos(1));
+}
+
 // --- Embedding and the frame commands ------------------------------------------------------------
 
 TEST_F(TableFrames, ADataViewWithoutASizeIsEmbeddedSelectedAt120By100) {

@@ -6,6 +6,8 @@
 // editable taking no clicks.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "dv_grid/headview.h"
 #include "dv_grid/smallviews.h"
 #include "grid_test.h"
@@ -168,6 +170,51 @@ TEST_F(TableHeads, WholeColumnsAndRowsAreMarkedAndABlockOfThemWidensTogether) {
   EXPECT_FALSE(v_->State & dv_grid::stMarkCols);
   ASSERT_FALSE(Areas().empty());
   EXPECT_EQ(Areas()[0], (std::vector<std::int32_t>{2, 0, 4, v_->Cols - 1}));
+}
+
+// Marking whole columns (rows) with the pointer held past the header's
+// end scrolls the table on, column by column, and marks up to the column
+// brought in.
+TEST_F(TableHeads, AMarkingDragHeldPastTheHeadersEndScrollsTheTable) {
+  struct TCase {
+    const char* what;
+    dv_grid::CHeadView* head;
+    bool columns;
+  } cases[] = {{"columns", cols_, true}, {"rows", rows_, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t firstShown = c.columns ? v_->LogPos.x : v_->LogPos.y;
+    const std::int32_t lastShown = firstShown + (c.columns ? v_->LogSize.x : v_->LogSize.y);
+    const TPt at = c.columns ? TPt{v_->GetXPos(1) + 5, 5} : TPt{5, v_->GetYPos(1) + 5};
+    const TPt past = c.columns ? TPt{c.head->Rect.w + 10, 5} : TPt{5, c.head->Rect.h + 10};
+    const TPt a = In(c.head, at.x, at.y), mid = In(c.head, at.x + (c.columns ? 8 : 0), at.y + (c.columns ? 0 : 8)),
+              b = In(c.head, past.x, past.y);
+    auto scrolled = [&] { return (c.columns ? v_->LogPos.x : v_->LogPos.y) > firstShown + 1; };
+    // The release waits, held past the end, until the table has scrolled
+    // on (or a bounded time has passed).
+    int moved = 0;
+    bool done = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    vtest::RunWithSteps(
+        [&] {
+          vtest::MousePress(win_, a.x, a.y, vcore::mbLeft);
+          vtest::PumpUntil([&done] { return done; }, 10000);
+        },
+        {[&] { vtest::MouseMove(win_, mid.x, mid.y, vcore::mbLeft), ++moved; },
+         [&] { vtest::MouseMove(win_, b.x, b.y, vcore::mbLeft), ++moved; },
+         [&] { vtest::MouseRelease(win_, b.x, b.y, vcore::mbLeft); },
+         [&done] { done = true; }},
+        [&] { return moved < 2 || scrolled() || std::chrono::steady_clock::now() > until; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(scrolled());
+    ASSERT_FALSE(Areas().empty());
+    const std::vector<std::int32_t> area = Areas()[0];
+    // From the pressed one to one past those shown at the start.
+    EXPECT_EQ(c.columns ? area[1] : area[0], 1);
+    EXPECT_GT(c.columns ? area[3] : area[2], lastShown);
+    EXPECT_EQ(c.columns ? area[0] : area[1], 0) << "whole columns (rows)";
+    v_->SetLogPos(0, 0);
+  }
 }
 
 TEST_F(TableHeads, AViewThatIsNotEditableTakesNoHeaderClicks) {

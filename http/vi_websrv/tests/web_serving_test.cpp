@@ -279,6 +279,51 @@ TEST_F(WebServing, ThePictureOfAPanelIsAPngOfItsLook) {
   ExpectGolden("web_plant_panel", picture.convertToFormat(QImage::Format_RGB32), 0, 0.01);
 }
 
+// The picture of a panel holds the windows of the instruments over it (a
+// panel in a window of its own, owned by it), each where it lies on the
+// panel, unless the item excludes windows.
+class WindowPictures : public WebHost {};
+
+TEST_F(WindowPictures, ThePanelsPictureHoldsItsChildWindowsUnlessExcluded) {
+  ASSERT_NO_FATAL_FAILURE(MakeFolder("windows"));
+  Write("index.htm", "<html>start</html>");
+  ASSERT_NO_FATAL_FAILURE(RunApplication(
+      "instrument\n"
+      "  panel desk; owner = background; position = 0, 0, 240, 180; colors; color = white; end_colors; end_panel;\n"
+      "  panel pop; owner = desk; position = 60, 40, 140, 100; window = normal;\n"
+      "    colors; color = red; end_colors; end_panel;\n"
+      "  httpd web; ip_address = '127.0.0.1'; ip_port = @PORT@; root_dir = '" +
+      (folder_ / "www").string() +
+      "';\n"
+      "    instruments\n"
+      "      with = desk;\n"
+      "    end_instruments;\n"
+      "    instruments\n"
+      "      item path = '/without'; instrument = desk; options = exclude_windows; end_item;\n"
+      "    end_instruments;\n"
+      "  end_httpd;\n"
+      "end_instrument;\n"));
+  auto picture = [&](const std::string& uri) {
+    const httptest::TResponse r = Get(uri);
+    EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK") << uri;
+    return QImage::fromData(reinterpret_cast<const uchar*>(r.body.data()), int(r.body.size()), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage with = picture("/with");
+  const QImage without = picture("/without");
+  ASSERT_EQ(with.size(), QSize(240, 180));
+  ASSERT_EQ(without.size(), QSize(240, 180));
+  // The middle of the window's client area, and a point of the panel
+  // beside it.
+  const QPoint inside(130, 90), beside(20, 20);
+  EXPECT_EQ(QColor(with.pixel(inside)), QColor(0x7F, 0, 0));  // the palette's red
+  EXPECT_EQ(QColor(without.pixel(inside)), QColor(Qt::white));
+  EXPECT_EQ(QColor(with.pixel(beside)), QColor(Qt::white));
+  EXPECT_EQ(QColor(without.pixel(beside)), QColor(Qt::white));
+  // Left out of the drawing only: the window is still there afterwards.
+  EXPECT_EQ(picture("/with"), with);
+}
+
 // The pages and the httpd instrument text the web wizard writes for a
 // panel (its goldens), served by the instrument: the main page with the
 // panel's visibility evaluated, and the picture it asks for.

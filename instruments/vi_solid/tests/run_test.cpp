@@ -519,6 +519,22 @@ TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
   qkgl_test::ExpectGolden3D("button_up_true", Picture(b1s));
 }
 
+// Mode lock on a visual root: the pointer's start (the 3D base's) gives it
+// a time-step tracker that holds its frames through a kernel step; the
+// button's start is the instrument base's and registers none.
+TEST_F(SolidButtons, InModeLockOnlyThe3DBaseStartRegistersATracker) {
+  vi_solidbut::CGLButton* bl = Button("bl");
+  CGLPointer* peq = Pointer("peq");
+  ASSERT_TRUE(bl && peq);
+  for (qk_3d::C3DInstrument* i : {static_cast<qk_3d::C3DInstrument*>(bl),
+                                  static_cast<qk_3d::C3DInstrument*>(peq)}) {
+    EXPECT_TRUE(i->Has3DState(qk_3d::s3SyncLock));
+    EXPECT_EQ(qk_3d::GetP3DVisualRoot(i), i);
+  }
+  EXPECT_NE(peq->PTimeStepTracker, nullptr);
+  EXPECT_EQ(bl->PTimeStepTracker, nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -506,23 +506,12 @@ void CShader::GetDataLocation() {
   if (standardUniforms & suFogMode) fogModeLocation = glviewext::glGetUniformLocationARB(programObject, "FogMode");
 }
 
-void CShader::SetData(glview::CRenderInfo*) {
+void CShader::SetData(glview::CRenderInfo* info) {
   for (int unit = 0; unit < kTexChannels; ++unit)
     if ((texChannels >> unit) & 1u) glviewext::glUniform1iARB(texChanLocations[unit], unit);
   if (standardUniforms & suNumEnabledLights) glviewext::glUniform1iARB(numEnabledLightsLocation, numEnabledLights);
-  // The render information carries no environment-map or fog mode: the
-  // fog mode is the one the groups set in the context, and no environment
-  // map is drawn through it.
-  if (standardUniforms & suEnvMapMode) glviewext::glUniform1iARB(envMapModeLocation, 0);
-  if (standardUniforms & suFogMode) {
-    GLint fog = 0;
-    if (glIsEnabled(GL_FOG)) {
-      GLint mode = 0;
-      glGetIntegerv(GL_FOG_MODE, &mode);
-      fog = mode == GL_LINEAR ? 1 : mode == GL_EXP ? 2 : mode == GL_EXP2 ? 3 : 0;
-    }
-    glviewext::glUniform1iARB(fogModeLocation, fog);
-  }
+  if (standardUniforms & suEnvMapMode) glviewext::glUniform1iARB(envMapModeLocation, info->EnvMapMode);
+  if (standardUniforms & suFogMode) glviewext::glUniform1iARB(fogModeLocation, info->FogMode);
 }
 
 std::uint32_t CShader::GetShaderId() { return kShaderId; }

@@ -173,16 +173,16 @@ TEST_F(Shaders, GlslCompiledLinkedAndFed) {
   glviewext::Init();
   glviewext::Initialize3DSystem();
   ASSERT_TRUE(glviewext::glviewext_GLSL);
-  Put("fog.sin", "uniform int FogMode;\n");
+  Put("fog.sin", "uniform int FogMode;\nuniform int EnvMapMode;\n");
   Put("test.fsh",
       "uniform sampler2D TexChan0;\nuniform sampler2D TexChan3;\n#include fog\n"
       "uniform int NumEnabledLights;\n"
       "void main() { gl_FragColor = texture2D(TexChan0, vec2(0.5)) + texture2D(TexChan3, vec2(0.5)) "
-      "+ vec4(float(FogMode + NumEnabledLights)); }\n");
+      "+ vec4(float(FogMode + EnvMapMode + NumEnabledLights)); }\n");
   Put("test.vsh", "void main() { gl_Position = ftransform(); }\n");
   CShader s;
   s.texChannels = (1u << 0) | (1u << 3);
-  s.standardUniforms = glshader::suNumEnabledLights | glshader::suFogMode;
+  s.standardUniforms = glshader::suNumEnabledLights | glshader::suEnvMapMode | glshader::suFogMode;
   s.numEnabledLights = 2;
   ASSERT_TRUE(s.LoadFragmentShaderFromFile(kShaderMsgHigh, msg_, "test.fsh")) << msg_;
   ASSERT_TRUE(s.LoadVertexShaderFromFile(kShaderMsgHigh, msg_, "test.vsh")) << msg_;
@@ -199,9 +199,11 @@ TEST_F(Shaders, GlslCompiledLinkedAndFed) {
   EXPECT_GE(s.texChanLocations[3], 0);
   EXPECT_EQ(s.texChanLocations[1], -1);
   EXPECT_GE(s.fogModeLocation, 0);
-  glEnable(GL_FOG);
-  glFogi(GL_FOG_MODE, GL_EXP2);
+  // The modes come from the render information, not from the context's
+  // state (fog is off in the context here).
   glview::CRenderInfo info;
+  info.FogMode = 3;
+  info.EnvMapMode = 1;
   s.GLBindShader(&info);
   GLint current = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -211,6 +213,8 @@ TEST_F(Shaders, GlslCompiledLinkedAndFed) {
   EXPECT_EQ(value, 3);
   glviewext::glGetUniformivARB(s.programObject, s.fogModeLocation, &value);
   EXPECT_EQ(value, 3);
+  glviewext::glGetUniformivARB(s.programObject, s.envMapModeLocation, &value);
+  EXPECT_EQ(value, 1);
   glviewext::glGetUniformivARB(s.programObject, s.numEnabledLightsLocation, &value);
   EXPECT_EQ(value, 2);
   s.GLUnbindShader();

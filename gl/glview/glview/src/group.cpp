@@ -84,6 +84,8 @@ TPickNameTable& PickNames() {
 
 // The texture units a node may switch.
 constexpr int kGroupTextureUnits = 8;
+// The unit of the environment texture layer.
+constexpr int kEnvironmentTextureUnit = 1;
 // The passes a node's RenderPasses must hold, in the order they are checked.
 constexpr std::uint32_t kPassBits[] = {roSolid, roLines, roTransparent, roAlphaTested};
 
@@ -603,9 +605,15 @@ void CGroup::SetFog(std::uint32_t mode, TRGB color, float density, float start, 
 
 // --- Texturing ----------------------------------------------------------------------------
 
+// A unit is on when the group enables it and it or its group node has a
+// texture there.
+static bool TextureUnitOn(CGroup* group, int unit) {
+  return Bit(group->TexturingEnables, unit) &&
+         Bit(group->TexturesPresent | group->FindGroupNode()->TexturesPresent, unit);
+}
+
 void CGroup::GLSetTexturingEnables() {
-  const std::uint32_t present = TexturesPresent | FindGroupNode()->TexturesPresent;
-  auto on = [&](int unit) { return Bit(TexturingEnables, unit) && Bit(present, unit); };
+  auto on = [this](int unit) { return TextureUnitOn(this, unit); };
   auto apply = [](bool enable) {
     if (enable) glEnable(GL_TEXTURE_2D);
     else glDisable(GL_TEXTURE_2D);
@@ -665,8 +673,10 @@ qk::BOOLEAN CGroup::InitGL(CRenderInfo* info) {
     glHint(GL_FOG_HINT, GL_DONT_CARE);
     glFogf(GL_FOG_START, FogStart);
     glFogf(GL_FOG_END, FogEnd);
+    info->FogMode = static_cast<std::int32_t>(FogMode);
   }
   GLSetTexturingEnables();
+  info->EnvMapMode = TextureUnitOn(this, kEnvironmentTextureUnit) ? 1 : 0;
   if (Bit(o, goMirror)) {
     if ((ro & roMirroredScene) && !override && (info->MirrorGroup == nullptr || info->MirrorGroup == this)) return 0;
   } else if ((ro & roMirrorSurfaces) && !override) {
@@ -712,8 +722,11 @@ void CGroup::DoneGL(CRenderInfo* info) {
   }
 }
 
-void CGroup::FinishGL(CRenderInfo*) {
-  if (FogMode != 0) glDisable(GL_FOG);
+void CGroup::FinishGL(CRenderInfo* info) {
+  if (FogMode != 0) {
+    glDisable(GL_FOG);
+    info->FogMode = 0;
+  }
 }
 
 void CGroup::GLRender(CRenderInfo*) {}

@@ -15,6 +15,8 @@ void CRenderInfo::Init(std::uint32_t options, void* rcHandle, std::int32_t rcQua
   MirrorGroup = nullptr;
   EffectVisible = 0;
   RendererFlag = 0;
+  EnvMapMode = 0;
+  FogMode = 0;
 }
 
 }  // namespace glview

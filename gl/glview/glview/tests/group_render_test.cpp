@@ -211,6 +211,42 @@ TEST_F(GroupRender, PassFilters) {
   EXPECT_EQ(info.EffectVisible, 0);
 }
 
+// The modes a shader bound while a group draws gets from the render
+// information: the fog of the group that turned it on, for it and the
+// groups below it until its finish; the environment layer of each group,
+// on only where the group enables unit 1 and a texture is there.
+TEST_F(GroupRender, GroupsSetTheFogAndEnvironmentModesOfThePass) {
+  struct TModesGroup : TSquareGroup {
+    using TSquareGroup::TSquareGroup;
+    void GLRender(CRenderInfo* info) override {
+      fog = info->FogMode;
+      env = info->EnvMapMode;
+    }
+    std::int32_t fog = -1, env = -1;
+  };
+  TModesGroup root("root", &lock_, roSolid, 0, 0, 0), mapped("mapped", &lock_, roSolid, 0, 0, 0),
+      disabled("disabled", &lock_, roSolid, 0, 0, 0), plain("plain", &lock_, roSolid, 0, 0, 0);
+  root.SetFog(2, TRGB{0.5f, 0.5f, 0.5f}, 0.1f, 1, 50);
+  mapped.TexturesPresent = 1u << 1;
+  disabled.TexturesPresent = 1u << 1;
+  disabled.ClearTexturingEnablesBit(1);
+  for (CGroup* c : {static_cast<CGroup*>(&mapped), static_cast<CGroup*>(&disabled), static_cast<CGroup*>(&plain)})
+    root.Register(c);
+  CRenderInfo info;
+  info.Init(roSolid | roReuseMatrices, nullptr, 0);
+  root.GLRenderTree(&info);
+  const struct {
+    const char* what;
+    const TModesGroup& g;
+    std::int32_t fog, env;
+  } expected[] = {{"root", root, 2, 0}, {"mapped", mapped, 2, 1}, {"disabled", disabled, 2, 0}, {"plain", plain, 2, 0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(e.g.fog, e.fog) << e.what;
+    EXPECT_EQ(e.g.env, e.env) << e.what;
+  }
+  EXPECT_EQ(info.FogMode, 0);
+}
+
 // The names of the hits of a selection buffer.
 std::vector<std::uint32_t> HitNames(const GLuint* buffer, GLint hits) {
   std::vector<std::uint32_t> names;

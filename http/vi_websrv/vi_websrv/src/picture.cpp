@@ -1,6 +1,7 @@
 // Pictures of instruments for the httpd instrument: the current
 // document's instrument drawn off screen on the GUI thread and encoded as
-// PNG, and the PNG of a bitmap the application hands to PutBMPasPNG.
+// PNG, with the windows over it unless its item excludes them, and the PNG
+// of a bitmap the application hands to PutBMPasPNG.
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "vi_websrv/png.h"
 #include "views/vgdi.h"
 #include "views/vview.h"
+#include "views/vwin.h"
 
 namespace vi_websrv {
 
@@ -35,6 +37,35 @@ std::vector<std::uint8_t> DrawView(view::CView* view) {
   return packed;
 }
 
+// The shown windows over a view (instruments in windows of their own):
+// windows among its subviews, looked for below the subviews that are not
+// windows (a window takes what lies in it along).
+void CollectChildWindows(view::CView* v, std::vector<view::CView*>& windows) {
+  auto* node = dynamic_cast<view::CNodeView*>(v);
+  if (node == nullptr) return;
+  for (view::CView* child : node->Children()) {
+    if (!child->IsVisible()) continue;
+    if (dynamic_cast<vwin::CWindow*>(child) != nullptr)
+      windows.push_back(child);
+    else
+      CollectChildWindows(child, windows);
+  }
+}
+
+// The view drawn without the windows over it: they are left out of the
+// drawing only (no event, no procedure), and the view is painted again
+// with them afterwards, so that the screen still shows them.
+std::vector<std::uint8_t> DrawViewWithoutWindows(view::CView* view) {
+  std::vector<view::CView*> windows;
+  CollectChildWindows(view, windows);
+  if (windows.empty()) return DrawView(view);
+  for (view::CView* w : windows) w->State &= ~view::sfVisible;
+  std::vector<std::uint8_t> packed = DrawView(view);
+  for (view::CView* w : windows) w->State |= view::sfVisible;
+  view->Paint();
+  return packed;
+}
+
 }  // namespace
 
 void CHttpd::RenderPicture() {
@@ -52,7 +83,8 @@ void CHttpd::RenderPicture() {
       if (view->Rect.w < 0 || view->Rect.h < 0) {
         doc->Content.assign(std::begin(kFallbackPicture), std::end(kFallbackPicture));
       } else {
-        const std::vector<std::uint8_t> packed = DrawView(view);
+        const std::vector<std::uint8_t> packed =
+            (item.Options & ioExcludeWindows) != 0 ? DrawViewWithoutWindows(view) : DrawView(view);
         std::vector<std::uint8_t> png;
         if (!packed.empty() && PackedBitmapToPng(packed.data(), packed.size(), png)) doc->Content = std::move(png);
       }

@@ -192,19 +192,26 @@ void CLibraryThumbnailView::ReceiveEvent(vcore::TEvent* event) {
   const bool released = dragging && event->Kind == vcore::evMouseUp && (event->Button() & vcore::mbLeft);
   INT ax = event ? event->X() : 0, ay = event ? event->Y : 0;
   if (dragging) ConvertToAbs(ax, ay);
-  if (released) dropTaken_ = false;
+  // The drop record of a release: the drawing's class and view, and one
+  // group unless the extend modifier is held.
+  vi_cnvso::TDrawingDrop drop;
+  if (released) {
+    dropTaken_ = false;
+    CLibraryItem* item = ItemAt(GetSelIndex());
+    drop.ClassHandle = INT(ClassHandle);
+    drop.Source = item && item->PrepareView() ? item->View : nullptr;
+    drop.AsGroup = (vcore::FoldShift(event->Info) & vcore::kcShift) != 0 ? 0 : 1;
+    drop_ = &drop;
+  }
   qk_pal::CThumbnailView::ReceiveEvent(event);
+  drop_ = nullptr;
   if (moved) {
     if (SendDrawingEvent(ax, ay, nullptr)) vgr::SetStockMouse(qk_pal::kCursorDropAllowed);
     return;
   }
   if (released) {
-    CLibraryItem* item = dropTaken_ ? nullptr : ItemAt(GetSelIndex());
-    if (item && item->PrepareView() && item->View) {
-      vi_cnvso::TDrawingDrop drop;
-      drop.ClassHandle = INT(ClassHandle);
-      drop.Source = item->View;
-      drop.AsGroup = 1;
+    if (!dropTaken_ && drop.Source != nullptr) {
+      drop.Receiver = nullptr;
       drop.Pending = 1;
       SendDrawingEvent(ax, ay, &drop);
     }
@@ -349,13 +356,24 @@ bool CLibraryThumbnailView::FillInstrument(INT index, qk_vinst::CInstrument* ins
   return reference;
 }
 
-bool CLibraryThumbnailView::SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop) {
+namespace {
+
+// The drawing's drop event at a point, its record the drop (null: the
+// class query of a move).
+vcore::TEvent DropEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop) {
   vcore::TEvent ev;
   ev.Kind = vi_cnvso::kDropEventKind;
   ev.Info = vi_cnvso::kDropCommand;
   ev.Code = std::uint32_t(x);
   ev.Y = y;
   ev.Data = drop;
+  return ev;
+}
+
+}  // namespace
+
+bool CLibraryThumbnailView::SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop) {
+  vcore::TEvent ev = DropEvent(x, y, drop);
   RootEvent(&ev);
   return ev.Kind == 0;
 }
@@ -363,7 +381,32 @@ bool CLibraryThumbnailView::SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDro
 void CLibraryThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
   dropTaken_ = true;
   if (!instrument) return;
-  FillInstrument(index, instrument);
+  if (drop_ == nullptr) {
+    // Not a drop of this view's: the selected item goes in.
+    FillInstrument(index, instrument);
+  } else {
+    // The instrument is told the drop without the drawing first: a draw
+    // instrument enters itself and marks it handled, and is filled here;
+    // one that enters itself and leaves it unhandled is told again with
+    // the drawing, which it copies itself.
+    vi_cnvso::TDrawingDrop& d = *drop_;
+    vi_cnvso::CDrawingView* const source = d.Source;
+    d.Source = nullptr;
+    d.Receiver = nullptr;
+    d.Pending = 1;
+    vcore::TEvent first = DropEvent(0, 0, &d);
+    instrument->ReceiveEvent(&first);
+    if (ItemAt(index) != nullptr && d.Receiver == instrument) {
+      if (d.Pending != 0) {
+        d.Source = source;
+        vcore::TEvent second = DropEvent(0, 0, &d);
+        instrument->ReceiveEvent(&second);
+      } else {
+        FillInstrument(index, instrument);
+      }
+    }
+    d.Source = source;
+  }
   if (auto* draw = dynamic_cast<vi_cnvs::CDraw*>(instrument)) {
     // The design size follows the instrument's present size.
     draw->DrawWidth = draw->Rect.w;

@@ -38,6 +38,7 @@
 #include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
+#include "vi_cnvso/group.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -304,10 +305,9 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
 
 // --- Drops from the draw palette page ----------------------------------------------------------
 
-// The environment's drop target: accepts every query, and on the drop
-// makes a draw instrument in the panel "scene" with the core's own
-// operations and has the page fill it in.
-class CPanelDropTarget : public view::CEventHandler {
+// A drop target of the palette's drags: accepts every query and handles
+// the drop.
+class CPaletteDropTarget : public view::CEventHandler {
  public:
   void ReceiveEvent(vcore::TEvent* e) override {
     if (e->Kind != qk_pal::kDragEventKind || e->Info != qk_pal::kDragEventInfo || !e->Data) return;
@@ -316,7 +316,15 @@ class CPanelDropTarget : public view::CEventHandler {
     if (d.Phase == qk_pal::dpQuery) StopEvent(e);
     if (d.Phase == qk_pal::dpDrop) Drop(d);
   }
-  void Drop(const qk_pal::TPaletteDragData& d) {
+  virtual void Drop(const qk_pal::TPaletteDragData& d) = 0;
+};
+
+// The environment's drop target: on the drop it makes a draw instrument in
+// the panel "scene" with the core's own operations and has the page fill
+// it in.
+class CPanelDropTarget : public CPaletteDropTarget {
+ public:
+  void Drop(const qk_pal::TPaletteDragData& d) override {
     DWORD flags = 0;
     qk_vinst::CInstrument* made = qk_main::PInstrumentManager->MakeInstrument(d.ClassHandle, Compiler, flags);
     if (!made) {
@@ -499,6 +507,63 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   EXPECT_TRUE(vtest::SameImage(picture.copy(10, 10, 100, 80), picture.copy(125, 10, 100, 80)));
 }
 
+// A panel's drop hands the new instrument the drop first without the
+// drawing: an instrument that enters itself and leaves the drop unhandled
+// is told again with the drawing (to copy it itself); one that does not
+// enter itself is told once and filled with nothing.
+class CDropRecorder : public qk_vinst::CInstrument {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vi_cnvso::kDropEventKind && e->Info == vi_cnvso::kDropCommand && e->Data != nullptr) {
+      auto* d = static_cast<vi_cnvso::TDrawingDrop*>(e->Data);
+      WithDrawing.push_back(d->Source != nullptr);
+      if (EntersItself) d->Receiver = this;
+      StopEvent(e);
+      return;
+    }
+    qk_vinst::CInstrument::ReceiveEvent(e);
+  }
+  bool EntersItself = false;
+  std::vector<bool> WithDrawing;
+};
+
+// The drop hands the recorder to the page.
+class CRecorderDropTarget : public CPaletteDropTarget {
+ public:
+  void Drop(const qk_pal::TPaletteDragData& d) override {
+    char message[256] = {};
+    if (d.PaletteNode != nullptr) d.PaletteNode->FillInstrumentWithSelectedData(sizeof message - 1, message, Target);
+  }
+  CDropRecorder* Target = nullptr;
+};
+
+TEST_F(LibraryDrops, AnInstrumentThatTakesTheDropUnhandledIsToldAgainWithTheDrawing) {
+  ASSERT_EQ(MakePumps().size(), 36u);
+  WritePaths(dir_.string());
+  TPageWindow shown;
+  ASSERT_TRUE(shown.Make());
+  drawlib::CLibraryBrowser& b = shown.Page->Browser;
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+  }));
+  const struct {
+    bool entersItself;
+    std::vector<bool> told;
+  } cases[] = {{true, {false, true}}, {false, {false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entersItself ? "enters itself" : "does not enter itself");
+    CDropRecorder recorder;
+    recorder.EntersItself = c.entersItself;
+    CRecorderDropTarget target;
+    target.Target = &recorder;
+    view::RegisterEventHook(&target, qk_pal::kDragEventKind);
+    DragFirst(&shown.Window, b.Thumbnails->View());
+    view::ForgetEventHook(&target);
+    EXPECT_EQ(recorder.WithDrawing, c.told);
+  }
+}
+
 // A component dragged from the draw page onto the drawing tab's editor is
 // inserted where it was let go, as a group of the component's objects; the
 // tab's own palette window (6050) reports its closing to the tab.
@@ -556,6 +621,20 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   EXPECT_EQ(at.x, 60);
   EXPECT_EQ(at.y, 50);
   EXPECT_EQ(group->Owner, pane->Instrument);
+  // Let go with Shift held: the component's objects each on their own.
+  const std::size_t parts = static_cast<vi_cnvso::CDrawGroup*>(group)->Members.count;
+  ASSERT_GT(parts, 1u);
+  INT ux = 200, uy = 120;
+  pane->Editor->ConvertToAbs(ux, uy);
+  vtest::MousePress(w, sx - wx, sy - wy);
+  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
+  ASSERT_TRUE(v->Dragging());
+  vtest::MouseMove(w, ux - wx, uy - wy, vcore::mbLeft, vcore::kcShift);
+  vtest::MouseRelease(w, ux - wx, uy - wy, vcore::mbLeft, vcore::kcShift);
+  ASSERT_EQ(e.Objects.count, 1u + parts);
+  for (auto* o = static_cast<vi_cnvso::CDrawObject*>(e.Objects.first->next); o != nullptr;
+       o = static_cast<vi_cnvso::CDrawObject*>(o->next))
+    EXPECT_NE(o->Kind, vi_cnvso::kObjectGroup);
   // The tab's own palette window: owned by the tab, whose closing it
   // reports.
   view::CEventHandler::Send(pane, vcore::evCommand, vi_cnvsi::kCmdPaletteWindow);

@@ -333,8 +333,10 @@ void CGLButton::Action(DWORD reasons) {
   vi_3dcommon::EvaluateBlink(*this, blinkExpr, blinkRate);
 }
 
+// The instrument base's start, not the 3D base's: a button never registers
+// a time-step tracker, even as a visual root in mode lock.
 bool CGLButton::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
-  if (!qk_3d::C3DInstrument::Initialize(state, errHigh, errBuf)) return false;
+  if (!qk_vinst::CInstrument::Initialize(state, errHigh, errBuf)) return false;
   bool on = false;
   {
     vi_3dcommon::TInstrumentLock lock(*this);

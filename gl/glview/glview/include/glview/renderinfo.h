@@ -83,6 +83,12 @@ class CRenderInfo {
   void* RendererData2 = nullptr;
   qk::BYTE EffectVisible = 0;
   qk::BYTE RendererFlag = 0;
+  // What the groups being drawn have set up, for the shaders bound inside
+  // them: 1 when the group's environment texture layer is on, else 0; the
+  // fog mode of the group that turned fog on (0 none, 1 linear, 2
+  // exponential, 3 squared exponential).
+  std::int32_t EnvMapMode = 0;
+  std::int32_t FogMode = 0;
 };
 
 }  // namespace glview

@@ -131,6 +131,9 @@ class CLibraryThumbnailView : public qk_pal::CThumbnailView {
   // The drawing side of a drag: the class query over a drawing at every
   // move, and the drop of the item's drawing where no panel took it.
   bool SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop);
+  // The drop record of a release while the palette's drop runs (null
+  // otherwise): DropCompleted tells the new instrument through it.
+  vi_cnvso::TDrawingDrop* drop_ = nullptr;
   INT cachePos_ = -1;
   CLibraryItem* cacheItem_ = nullptr;
   bool dropTaken_ = false;
