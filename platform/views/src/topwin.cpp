@@ -109,7 +109,29 @@ void TopWidget::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, t->image);
 }
 
+bool TopWidget::StartFrameDrag(QMouseEvent* e) {
+  auto* window = dynamic_cast<vwin::CWindow*>(view_);
+  if (!window || !Alive(window) || e->button() != Qt::LeftButton) return false;
+  if (vwin::CPopUpWindow::Holder() != nullptr && vwin::CPopUpWindow::Holder() != window) return false;
+  const std::uint32_t zone =
+      window->FrameZoneAt(static_cast<std::int32_t>(e->position().x()), static_cast<std::int32_t>(e->position().y()));
+  if (zone != vwin::fzCaption && !(zone & vwin::kFrameEdges)) return false;
+  frameZone_ = zone;
+  frameFrom_ = e->globalPosition();
+  frameRect_ = window->Rect;
+  return true;
+}
+
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  // A minimised window that takes a press is still on the screen (nothing
+  // iconifies a window without a window manager): the press restores it.
+  if (auto* window = dynamic_cast<vwin::CWindow*>(view_);
+      window && Alive(window) && window->WinState() == vwin::wstMinimized) {
+    window->Restore();
+    return;
+  }
+  if (frameZone_ == 0 && StartFrameDrag(e)) return;
+  if (frameZone_ != 0) return;
   heldPos_ = e->position();
   heldButtons_ = Buttons(e->buttons() | e->button());
   NoteRealButtons(heldButtons_);
@@ -117,15 +139,43 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (frameZone_ != 0) {
+    if (e->button() == Qt::LeftButton) frameZone_ = 0;
+    return;
+  }
   heldButtons_ = Buttons(e->buttons());
   NoteRealButtons(heldButtons_);
   if (heldButtons_ == 0) held_.stop();
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  // A double click on the title bar maximises or restores the window.
+  if (auto* window = dynamic_cast<vwin::CWindow*>(view_); window && Alive(window) && e->button() == Qt::LeftButton) {
+    frameZone_ = 0;
+    const std::int32_t x = static_cast<std::int32_t>(e->position().x()), y = static_cast<std::int32_t>(e->position().y());
+    const std::uint32_t zone = window->FrameZoneAt(x, y);
+    if (zone == vwin::fzCaption || (zone == vwin::fzNone && window->WinState() == vwin::wstMaximized && y >= 0 &&
+                                    y < window->ClientY && x >= window->ClientX)) {
+      window->ToggleMaximized();
+      return;
+    }
+    if (zone & vwin::kFrameEdges) return;
+  }
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true, e->modifiers());
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (frameZone_ != 0) {
+    auto* window = dynamic_cast<vwin::CWindow*>(view_);
+    if (!window || !Alive(window) || !(e->buttons() & Qt::LeftButton)) {
+      frameZone_ = 0;
+      return;
+    }
+    const QPointF d = e->globalPosition() - frameFrom_;
+    const vcore::TRect r =
+        window->DraggedRect(frameZone_, frameRect_, static_cast<std::int32_t>(d.x()), static_cast<std::int32_t>(d.y()));
+    if (r.x != window->Rect.x || r.y != window->Rect.y || r.w != window->Rect.w || r.h != window->Rect.h) window->NewRect(r);
+    return;
+  }
   heldPos_ = e->position();
   MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, e->modifiers());
 }
