@@ -74,6 +74,39 @@ void KeyEvent(CView* top, QKeyEvent* e, bool press) {
   RouteInput(top, ev);
 }
 
+// The desktop gave a top window the focus (a click on it, the window
+// manager): the framework's selection follows, so that its keys and
+// commands reach it and its title is drawn active. A modal run of another
+// window and a pop-up that holds the mouse keep the selection.
+void SelectActivated(CView* top) {
+  if (!top || !Alive(top) || !(top->Options & ofSelectable) || !top->IsVisible()) return;
+  if (top->IsSelected() && PBackground && PBackground->Current == top) return;
+  if (CView* run = InnermostModalRun(); run && Alive(run) && run->GetTop() != top) return;
+  if (vwin::CPopUpWindow::Holder() != nullptr) return;
+  if (auto* w = dynamic_cast<vwin::CWindow*>(top); w && w->WinState() == vwin::wstMinimized) return;
+  top->Select();
+}
+
+// A top window went (closed, hidden, minimised): as the desktop gives the
+// focus to the next window, once the loop has handled the going the window
+// of the innermost modal run, else the first visible window in front,
+// takes the selection when no visible window holds it.
+void SelectNextTop() {
+  QTimer::singleShot(0, [] {
+    if (!PBackground) return;
+    if (CView* cur = PBackground->Current; cur && Alive(cur) && cur->IsVisible()) return;
+    if (CView* run = InnermostModalRun(); run && Alive(run) && run->GetTop() && run->GetTop()->IsVisible()) {
+      SelectActivated(run->GetTop());
+      return;
+    }
+    for (CView* c : PBackground->Children()) {
+      if (!c->IsVisible() || !(c->Options & ofSelectable) || !dynamic_cast<vwin::CWindow*>(c)) continue;
+      SelectActivated(c);
+      return;
+    }
+  });
+}
+
 }  // namespace
 
 TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
@@ -130,6 +163,8 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
     window->Restore();
     return;
   }
+  // A press on a window gives it the selection, as the desktop's focus.
+  SelectActivated(view_);
   if (frameZone_ == 0 && StartFrameDrag(e)) return;
   if (frameZone_ != 0) return;
   heldPos_ = e->position();
@@ -269,8 +304,15 @@ void TopWidget::dropEvent(QDropEvent* e) {
 
 bool TopWidget::event(QEvent* e) {
   if (e->type() == QEvent::WinIdChange) native_->store(static_cast<std::uintptr_t>(internalWinId()));
+  // The desktop's focus, however it came (the window manager, a click, the
+  // focus given back when another window went), and the keys it sends
+  // here: the window takes the selection. Without a window manager a
+  // window of the program shown later takes no focus from X, so the keys
+  // may come to a window that the framework does not hold selected.
+  if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) SelectActivated(view_);
   // Tab keys reach the views, not Qt's focus chain.
   if (e->type() == QEvent::KeyPress) {
+    SelectActivated(view_);
     keyPressEvent(static_cast<QKeyEvent*>(e));
     return true;
   }
@@ -308,6 +350,7 @@ void DetachTop(CView* view) {
     t->widget->Withdraw();
     t->widget->deleteLater();
   }
+  SelectNextTop();
 }
 
 void SyncTop(CView* view) {
@@ -344,13 +387,19 @@ void SyncTop(CView* view) {
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
     bool shown = false;
     if (minimized) {
-      if (!t->widget->isMinimized() || !t->widget->isVisible()) t->widget->showMinimized();
+      if (!t->widget->isMinimized() || !t->widget->isVisible()) {
+        t->widget->showMinimized();
+        SelectNextTop();
+      }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
         t->widget->showNormal();
         shown = true;
       }
-      if (!view->IsVisible() && t->widget->isVisible()) t->widget->Withdraw();
+      if (!view->IsVisible() && t->widget->isVisible()) {
+        t->widget->Withdraw();
+        SelectNextTop();
+      }
     }
     if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
     else if (shown) KeepOnTopInFront(view);
