@@ -156,13 +156,6 @@ bool TopWidget::StartFrameDrag(QMouseEvent* e) {
 }
 
 void TopWidget::mousePressEvent(QMouseEvent* e) {
-  // A minimised window that takes a press is still on the screen (nothing
-  // iconifies a window without a window manager): the press restores it.
-  if (auto* window = dynamic_cast<vwin::CWindow*>(view_);
-      window && Alive(window) && window->WinState() == vwin::wstMinimized) {
-    window->Restore();
-    return;
-  }
   // A press on a window gives it the selection, as the desktop's focus.
   SelectActivated(view_);
   if (frameZone_ == 0 && StartFrameDrag(e)) return;
