@@ -266,7 +266,7 @@ void CThumbnailView::DragInput(vcore::TEvent* event) {
     dragData_.MouseEventClass = kind;
     dragData_.PaletteNode = Container;
     bool accepted = false;
-    SendDragEvent(dpDrop, ax, ay, accepted);
+    if (DropsOntoPanels()) SendDragEvent(dpDrop, ax, ay, accepted);
     vgr::SetStockMouse(kCursorNormal);
     EndDrag();
   }

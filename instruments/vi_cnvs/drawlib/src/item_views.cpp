@@ -422,6 +422,10 @@ void CLibraryContainer::CreateThumbnailView(qk_pal::CThumbnailView*& view, const
   view = made;
 }
 
+void CLibraryContainer::SetDragDisabled(bool disabled) {
+  if (CLibraryThumbnailView* v = Thumbnails()) v->DragDisabled = disabled;
+}
+
 void CLibraryContainer::SetContent(vlist::CList* items, CLibrary* library) {
   if (CLibraryThumbnailView* v = Thumbnails()) v->SetContent(items, library);
   ContentUpdated();

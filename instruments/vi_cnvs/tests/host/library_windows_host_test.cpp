@@ -652,6 +652,71 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   tab.Done();
 }
 
+// The palette window does not drop onto panels: a drag from it goes on,
+// its release asks no panel, and the drawing under it takes the component.
+TEST_F(LibraryDrops, ThePaletteWindowsDragGoesToTheDrawingAndNotToPanels) {
+  ASSERT_EQ(MakePumps().size(), 36u);
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string("instrument\n") + kPanelPart +
+                            "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 150;\n  end_draw;\n"
+                            "end_instrument;\n",
+                        true) &&
+              c.Errors.empty())
+      << c.FirstMessage();
+  vwin::CWindow tab;
+  tab.Init(vcore::TRect{640, 20, 520, 460}, vwin::wsTitle | vwin::wsFrame, "Kresba");
+  std::int32_t cw = 0, ch = 0;
+  tab.GetClientSize(cw, ch);
+  auto* pane = new vi_cnvsi::CDrawingEditPane;
+  pane->Init(vcore::TRect{0, 0, cw, ch});
+  pane->Layout();
+  tab.Register(pane);
+  qk_main::PBackground->Register(&tab);
+  tab.Show();
+  ASSERT_TRUE(pane->Activate(Draw(c, "d"), 0, nullptr));
+  view::CEventHandler owner;
+  drawlib::CLibraryPaletteWindow* w = drawlib::OpenLibraryPalette(&owner, nullptr);
+  ASSERT_NE(w, nullptr);
+  qk_main::PBackground->Register(w);
+  w->MoveView(20, 20);
+  w->Show();
+  drawlib::CLibraryBrowser& b = w->Browser;
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+  }));
+  ASSERT_LT(w->Rect.x + w->Rect.w, tab.Rect.x);
+  // A panel target that takes every drop it is asked for.
+  CPanelDropTarget target;
+  target.Compiler = &c;
+  target.Name = "dropped";
+  view::RegisterEventHook(&target, qk_pal::kDragEventKind);
+  qk_pal::CThumbnailView* v = b.Thumbnails->View();
+  vcore::TRect r;
+  ASSERT_TRUE(v->GetRectOfElem(0, r));
+  INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
+  v->ConvertToAbs(sx, sy);
+  INT tx = 60, ty = 50;
+  pane->Editor->ConvertToAbs(tx, ty);
+  const INT wx = w->Rect.x, wy = w->Rect.y;
+  vtest::MousePress(w, sx - wx, sy - wy);
+  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
+  EXPECT_TRUE(v->Dragging());
+  vtest::MouseMove(w, tx - wx, ty - wy, vcore::mbLeft);
+  vtest::MouseRelease(w, tx - wx, ty - wy);
+  view::ForgetEventHook(&target);
+  EXPECT_EQ(target.Made, nullptr);
+  EXPECT_EQ(target.Failure, "");
+  EXPECT_EQ(pane->Editor->Objects.count, 1u);
+  drawlib::CloseLibraryPalette(w);
+  tab.Forget(pane);
+  pane->Done();
+  delete pane;
+  qk_main::PBackground->Forget(&tab);
+  tab.Done();
+}
+
 // The palette window on the library: the scan's libraries in the combo
 // box, the first one shown with its path in the status line, the item's
 // preview and texts.

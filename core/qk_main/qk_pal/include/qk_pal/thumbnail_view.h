@@ -208,6 +208,10 @@ class CThumbnailView : public view::CView {
   virtual void ContentUpdated();
   // Starts dragging an element from a point (the view's coordinates).
   virtual void ControlDragDrop(INT index, INT x, INT y);
+  // Whether a drag's release drops onto the panel under it (the dropping
+  // query); a view that gives its drags only to other targets says no,
+  // and the drag still runs and queries as it moves.
+  virtual bool DropsOntoPanels() { return true; }
   // A new instrument was made from the element: the page fills it in
   // (base: nothing).
   virtual void DropCompleted(INT index, qk_vinst::CInstrument* instrument);

@@ -92,6 +92,9 @@ class CLibraryThumbnailView : public qk_pal::CThumbnailView {
   CLibrary* Library = nullptr;     // not owned
   DWORD ClassHandle = qk_pal::kNoClassHandle;
   bool ReferenceMode = false;
+  // Dragging onto panels is disabled: a release drops onto no panel, and
+  // only a drawing under it takes the component.
+  bool DragDisabled = false;
 
   // The framework view's Init; the "draw" class handle of the instrument
   // manager (none without one).
@@ -109,6 +112,7 @@ class CLibraryThumbnailView : public qk_pal::CThumbnailView {
   void GetElemRequestedWD(INT index, INT& width, INT& depth) override;
   view::CPopUpMenu* GetElemPopUpMenu(INT index) override;
   void DropCompleted(INT index, qk_vinst::CInstrument* instrument) override;
+  bool DropsOntoPanels() override { return !DragDisabled; }
 
   // Stops the preparation, takes the items and the library, selects 0.
   void SetContent(vlist::CList* items, CLibrary* library);
@@ -143,6 +147,9 @@ class CLibraryContainer : public qk_pal::CThumbnailContainer {
  public:
   void CreateThumbnailView(qk_pal::CThumbnailView*& view, const TRect& rect) override;
   CLibraryThumbnailView* Thumbnails() const { return static_cast<CLibraryThumbnailView*>(View()); }
+  // Disables dragging onto panels (the view's byte), not the drags: a
+  // component still goes to a drawing.
+  void SetDragDisabled(bool disabled) override;
   void SetContent(vlist::CList* items, CLibrary* library);
   bool GetSelectedItem(CLibraryItem*& item);
   void SelectItem(const CLibraryItem* item);
