@@ -525,9 +525,12 @@ void NextFormat(vlist::CBList& list, bool firstOnly, std::uint32_t high, char* i
     if (desc) desc[0] = '\0';
     return;
   }
+  // Both are bounded strings of the caller: an id takes all high + 1
+  // characters (".TBW" fills a four-character id) and a terminator only
+  // where there is room.
   const auto* f = static_cast<const CFormatElem*>(e);
-  dv_grid_text::Put(f->id, high, id);
-  if (desc) dv_grid_text::Put(f->description, descHigh, desc);
+  rtbase::StrAssignTerminated(std::uint32_t(std::strlen(f->id)), f->id, high, id);
+  if (desc) rtbase::StrAssignTerminated(std::uint32_t(std::strlen(f->description)), f->description, descHigh, desc);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
 // recovery file; a resize from outside lays the headers and tabs out; a
-// file that holds no table says why.
+// file that holds no table says why; the open dialog lists table and CSV
+// files.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -333,6 +334,60 @@ TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
     ASSERT_TRUE(X.Key("alt+F4"));
     EXPECT_EQ(0, sw.Wait()) << sw.Err();
   }
+}
+
+// The open dialog lists the files of each type the editor reads: a table
+// file under the first type and a CSV file once its type is chosen in the
+// dialog's list of types; each, double clicked, opens (a CSV after its
+// code page question). Places inside Qt's file dialog: its first listed
+// file and its list of types.
+TEST_P(SheetwrightDesktop, TheOpenDialogListsTableAndCsvFiles) {
+  constexpr int kFirstFileX = 140, kFirstFileY = 76, kTypesX = 300, kTypesFromBottom = 18;
+  const fs::path files = Folder / "files";
+  fs::create_directories(files);
+  const std::string table = MakeTable();
+  fs::rename(table, files / "table.TBW");
+  fs::copy_file(files / "table.TBW", files / "a.TBW");
+  std::ofstream(files / "a.csv", std::ios::binary) << "1;2\r\n3;4\r\n";
+  desktop::CProgram& sw =
+      Start(QK_SHEETWRIGHT, {(files / "table.TBW").string()}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  // Ctrl+O, then the dialog's geometry once it stands still.
+  auto openDialog = [&]() -> std::optional<desktop::TRect> {
+    X.Activate(w);
+    if (!X.Key("ctrl+o")) return std::nullopt;
+    const desktop::TWindow d = X.WaitWindow("^Otevřít soubor$", sw.Pid());
+    if (d == 0 || !X.WaitSteady(d)) return std::nullopt;
+    return X.Geometry(d);
+  };
+  std::optional<desktop::TRect> d = openDialog();
+  ASSERT_TRUE(d) << sw.Err();
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(d->X + kFirstFileX, d->Y + kFirstFileY));
+  EXPECT_NE(0u, X.WaitWindow("^Sheetwright - a\\.TBW", sw.Pid())) << "the table file is not listed";
+  d = openDialog();
+  ASSERT_TRUE(d) << sw.Err();
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.Click(d->X + kTypesX, d->Y + d->Height - kTypesFromBottom));
+  // The CSV type is the list's last.
+  ASSERT_TRUE(X.Key("End"));
+  ASSERT_TRUE(X.Key("Return"));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(d->X + kFirstFileX, d->Y + kFirstFileY));
+  // The code page question, answered by its OK button.
+  constexpr int kCodesOkX = 185, kCodesOkY = 37;
+  const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
+  ASSERT_NE(0u, codes) << "the CSV file is not listed";
+  ASSERT_TRUE(X.WaitSteady(codes));
+  const std::optional<desktop::TRect> c = X.Geometry(codes);
+  ASSERT_TRUE(c);
+  X.Activate(codes);
+  ASSERT_TRUE(X.Click(c->X + kCodesOkX, c->Y + kCodesOkY));
+  EXPECT_NE(0u, X.WaitWindow("^Sheetwright - a\\.csv", sw.Pid())) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // SIGTERM with an unsaved edit: the program ends within the reaction time, the
