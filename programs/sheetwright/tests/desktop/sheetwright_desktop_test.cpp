@@ -10,7 +10,8 @@
 // are in the saved file. A stop signal keeps an unsaved edit in the
 // recovery file; a resize from outside lays the headers and tabs out; a
 // file that holds no table says why; the open dialog lists table and CSV
-// files.
+// files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
+// to A1.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -191,6 +192,48 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 0, 3)) << "D1 was put back";
   EXPECT_EQ(kColW + 30, back.ColSize.GetSize(1));
   EXPECT_EQ(kColW, back.ColSize.GetSize(2));
+  back.Done();
+}
+
+// A formula with texts in double quotes, stored by Tab, is not stored: a
+// question shows why (its title is the formula), Escape answers it No and
+// a second Escape puts the cell back; Ctrl+Home then goes to A1, where a
+// typed number lands. The saved file shows both.
+TEST_P(SheetwrightDesktop, ARefusedFormulaAsksWhyAndEscapeCancelsIt) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW * 2 + kColW / 2, g->Y + kViewY + kRowH * 2 + kRowH / 2));
+  ASSERT_TRUE(X.Type("=NEXTPOS(\"abcABC\";\"c\";3)"));
+  ASSERT_TRUE(X.Key("Tab"));
+  const desktop::TWindow question = X.WaitWindow("^=NEXTPOS", sw.Pid());
+  ASSERT_NE(0u, question) << "no question says why the formula is refused";
+  X.Activate(question);
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.WaitNoWindow("^=NEXTPOS", sw.Pid())) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("5"));
+  ASSERT_TRUE(X.Key("Return"));
+  const auto before = fs::last_write_time(file);
+  fs::last_write_time(file, before - std::chrono::seconds(10));
+  const auto saved = fs::last_write_time(file);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 2, 2)) << "the refused formula was stored";
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+  EXPECT_EQ(5, gr_dta::ItemReal(back.PDTA->item)) << "Ctrl+Home did not go to A1";
   back.Done();
 }
 
