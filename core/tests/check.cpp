@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "qk_err/status.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
+#include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
 
 namespace qk_check {
@@ -143,7 +145,10 @@ int CheckText(const std::string& text, const std::string& path, const std::strin
   CCheckProjectManager manager;
   qk_main::CProjectManager* previous = qk_main::GetProjectManager();
   qk_main::SetProjectManager(&manager);
-  qk_check::CCheckInstruments instruments;
+  // The classes of an instrument manager already in place (the run
+  // directory's, as the runtime host loads them), else the test classes.
+  std::optional<qk_check::CCheckInstruments> instruments;
+  if (qk_vinst::GetInstrumentManager() == nullptr) instruments.emplace();
   std::error_code ec;
   const std::string full = std::filesystem::absolute(path, ec).string();
   CCheckElement element(ec ? path : full);

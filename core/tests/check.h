@@ -1,7 +1,9 @@
 // The check behind qkcheck: one application source compiled as the
 // development environment checks a module (the data phase with its full
-// compile bit, the code phase, the binding of the code), with the test
-// instrument classes, a project element for the file (its folder is the
+// compile bit, the code phase, the binding of the code), with the classes
+// of the instrument manager already set (qkcheck sets the run directory's,
+// as the runtime host loads them) or else the test instrument classes, a
+// project element for the file (its folder is the
 // module's) and a project manager that collects every message. Messages are
 // written as "path:line:column: error|warning: [label: ]text" in UTF-8, then
 // the failing phase's summary. No program is ever started.

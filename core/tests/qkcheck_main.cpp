@@ -1,13 +1,43 @@
-// qkcheck FILE: checks one application source and prints its compile
-// messages (see check.h); exit status 0 clean, 1 errors, 2 unreadable.
+// qkcheck FILE: checks one application source as the runtime host
+// compiles it, with the instrument classes of the run directory (its
+// "instr.ini", scanned anew when missing, as qk5run loads them), and prints
+// its compile messages (see check.h); exit status 0 clean, 1 errors, 2
+// unreadable or no instrument classes.
 #include <iostream>
 
 #include "check.h"
+#include "qk_main/core.h"
+#include "qk_serv/instrument_manager.h"
+#include "views/view.h"
+#include "qk_vinst/neighbours.h"
+#include "w32/codepage.h"
+
+namespace {
+
+constexpr qk::DWORD kInitTextHigh = 255;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: qkcheck FILE\n";
     return qk_check::kCheckUnreadable;
   }
-  return qk_check::CheckSource(argv[1], argv[1], std::cout);
+  if (!view::Init_()) {
+    std::cerr << "qkcheck: the window system cannot be started\n";
+    return qk_check::kCheckUnreadable;
+  }
+  qk_main::Init_();
+  qk_serv::CInstrumentManager* classes = nullptr;
+  char message[kInitTextHigh + 1] = {};
+  char detail[kInitTextHigh + 1] = {};
+  if (!qk_main::InitializeInstrumentManager(kInitTextHigh, message, kInitTextHigh, detail, &classes, false)) {
+    std::cerr << "qkcheck: " << w32::Cp1250ToUtf8(message) << '\n';
+    delete classes;
+    return qk_check::kCheckUnreadable;
+  }
+  const int result = qk_check::CheckSource(argv[1], argv[1], std::cout);
+  qk_vinst::SetInstrumentManager(nullptr);
+  delete classes;
+  return result;
 }

@@ -44,6 +44,10 @@ constexpr char kPluginOpen[] = "Open";
 constexpr char kPluginSave[] = "Save";
 constexpr std::uint8_t TableSignature[] = {'.', 'T', 'B', 'W', 0x1A};
 constexpr std::uint32_t kSignatureSize = sizeof TableSignature;
+// The text kinds of the plug-in, and how much of such a file is looked at
+// for bytes no text has.
+constexpr char kCsvId[] = ".CSV", kTxtId[] = ".TXT";
+constexpr std::uint32_t kTextProbeSize = 4096;
 // A table imported through the plug-in counts as an old file.
 constexpr std::uint32_t kImportVersion = 0x00000100;
 constexpr std::uint32_t kFrameAnchorsVersion = 0x00030009;
@@ -231,7 +235,32 @@ bool CTableView::OpenNative(const std::string& name, std::uint32_t errHigh, char
   return true;
 }
 
+namespace {
+
+// Whether a file can hold a table of the kind its id names: an empty file
+// holds none, and a text kind (CSV, TXT) none with bytes that no text has
+// (a 0 in a file that is not UTF-16).
+bool HoldsImport(const std::string& name, const std::string& id) {
+  const rtbase::HFILE f = rtbase::FileOpenRead(std::uint32_t(name.size()), name.c_str(), rtbase::FILE_SHARE_READ_);
+  if (f == rtbase::INVALID_FILE) return true;  // the plug-in says why it cannot read it
+  bool holds = rtbase::FileSize(f) != 0;
+  if (holds && (id == kCsvId || id == kTxtId) && !rtbase::FileIsUnicode(f)) {
+    rtbase::FileSeek(f, 0);
+    std::uint8_t head[kTextProbeSize] = {};
+    const std::uint32_t n = std::min(rtbase::FileRead(f, kTextProbeSize - 1, head, kTextProbeSize), kTextProbeSize);
+    holds = std::find(head, head + n, std::uint8_t(0)) == head + n;
+  }
+  rtbase::FileClose(f);
+  return holds;
+}
+
+}  // namespace
+
 bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char* err) {
+  if (!HoldsImport(name, DocumentId(name))) {
+    SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
+    return false;
+  }
   TPlugin plugin;
   const TPluginCall open = plugin.Proc(kPluginOpen);
   if (!open) {
@@ -525,9 +554,12 @@ void NextFormat(vlist::CBList& list, bool firstOnly, std::uint32_t high, char* i
     if (desc) desc[0] = '\0';
     return;
   }
+  // Both are bounded strings of the caller: an id takes all high + 1
+  // characters (".TBW" fills a four-character id) and a terminator only
+  // where there is room.
   const auto* f = static_cast<const CFormatElem*>(e);
-  dv_grid_text::Put(f->id, high, id);
-  if (desc) dv_grid_text::Put(f->description, descHigh, desc);
+  rtbase::StrAssignTerminated(std::uint32_t(std::strlen(f->id)), f->id, high, id);
+  if (desc) rtbase::StrAssignTerminated(std::uint32_t(std::strlen(f->description)), f->description, descHigh, desc);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ bool CTableView::EnterFormula(std::uint32_t high, char* text, bool arrayFormula)
       }
     }
   } else if (EditLineEntry &&
-             vdlg::DoMessageBox(this, formula.c_str(), error, dv_grid_::_EndEditing, nullptr, vdlg::mbYesNo,
-                                vdlg::miNone) != vdlg::cmYes) {
+             vdlg::DoMessageBox(this, formula.c_str(), RefusalText(formula, error).c_str(), dv_grid_::_EndEditing,
+                                nullptr, vdlg::mbYesNo, vdlg::miNone) != vdlg::cmYes) {
     return cancel();
   }
   PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
@@ -155,6 +155,21 @@ bool CTableView::EnterFormula(std::uint32_t high, char* text, bool arrayFormula)
   }
   PDTA->item.exprRef = e->handle;
   return true;
+}
+
+std::string CTableView::RefusalText(const std::string& formula, const char* error) {
+  // The parse again, for the place where it stopped: 1-based in the typed
+  // text, its leading "=" counted.
+  const std::size_t lead = std::min(formula.find_first_not_of('='), formula.size());
+  const std::string body = formula.substr(lead);
+  char ignored[kTextHigh + 1] = {};
+  if (sw_expr::TExprTreeRecord* t = Expression.ParseFormula(body.c_str(), ActualLayer, kTextHigh, ignored))
+    Expression.DisposeExpression(t);
+  const std::size_t at = std::min<std::size_t>(Expression.reader.GetTokenPosition().Offset, body.size());
+  // A text in double quotes: the reason is how a text is written.
+  const bool quoted = at < body.size() && body[at] == '"';
+  return std::string(quoted ? dv_grid_::_QuotedText : error) + " (" + dv_grid_::_AtCharacter + " " +
+         std::to_string(lead + at + 1) + ")";
 }
 
 void CTableView::StoreActualItem(bool modified) {
@@ -215,9 +230,14 @@ void CTableView::EditItemInPlace(vcore::TEvent* event) {
   bool stored = false;
   {
     CInputHold hold(*this);
+    // A formula that does not compile asks, with its reason, before it is
+    // stored as an erroneous entry; answered No it stays here to be mended
+    // or put back by Escape.
     auto store = [&](bool array) {
       PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+      EditLineEntry = 1;
       if (MakeActualItem(kTextHigh, text, array)) return true;
+      EditLineEntry = 0;
       InitEditBuffer();
       PutEditBuffer(kTextHigh, text);
       return false;

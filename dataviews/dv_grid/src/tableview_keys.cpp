@@ -67,6 +67,7 @@ constexpr TMoveKey kMoveKeys[] = {
     {MakeKeyCode(vcore::VK_DOWN, 0, kcCtrl), &CTableView::PageDown},
     {MakeKeyCode(vcore::VK_END, 0), &CTableView::GoRowEnd},
     {MakeKeyCode(vcore::VK_HOME, 0), &CTableView::GoRowStart},
+    {MakeKeyCode(vcore::VK_HOME, 0, kcCtrl), &CTableView::GoFirstCell},
     {MakeKeyCode(vcore::VK_LEFT, 0), &CTableView::MoveLeft},
     {MakeKeyCode(vcore::VK_UP, 0), &CTableView::MoveUp},
     {MakeKeyCode(vcore::VK_RIGHT, 0), &CTableView::MoveRight},
@@ -260,6 +261,16 @@ void CTableView::GoRowStart() {
     DisplayUpdate();
   }
   SetItem(LogPos.x, ActualRow);
+}
+
+void CTableView::GoFirstCell() {
+  DeselectArea();
+  Overwrite.InitData();
+  if (LogPos.x != TitleCols || LogPos.y != TitleRows) {
+    NewLogPos({TitleCols, TitleRows});
+    DisplayUpdate();
+  }
+  SetItem(0, 0);
 }
 
 void CTableView::GoRowEnd() {

@@ -81,11 +81,15 @@ TEST_F(TableEntry, TypedTextsBecomeFormulasNumbersDatesLogicalsAndTexts) {
   EXPECT_EQ(text, "01.02.2005");
 }
 
-TEST_F(TableEntry, AnIncompleteFormulaIsStoredInTheCellButAskedAboutFromTheEditLine) {
+TEST_F(TableEntry, AnIncompleteFormulaIsAskedAboutWithItsReasonAndStoredOnYes) {
+  // Typed into the cell: the question names the reason and the place.
+  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
   testing::internal::CaptureStderr();
   v_->SetItem(0, 0);
   Type("=A1+", kEnter);
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find("editaci"), std::string::npos);
+  const std::string asked = testing::internal::GetCapturedStderr();
+  EXPECT_NE(asked.find("Syntaktická chyba ve výrazu (znak 5)\nUkončit editaci záznamu?"), std::string::npos)
+      << asked;
   const gr_dta::TItem& item = Cell(0, 0);
   EXPECT_EQ(item.type, gr_dta::ctFormulaLogical);
   const sw_expr::CExprListElem2* e = v_->Expression.ElemOfRef(item.exprRef);

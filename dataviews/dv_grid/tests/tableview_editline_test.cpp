@@ -153,6 +153,41 @@ TEST_F(TableELine, ARefusedFormulaStaysInTheBoxStillEditing) {
   EXPECT_EQ(Cell(1, 1).type, gr_dta::ctFormulaNumber);
 }
 
+// A formula with texts in double quotes, stored by Tab or by Enter: the
+// question says how a text is written and at which character the reading
+// stopped; answered No, the line still edits it, and Escape puts the cell
+// back.
+TEST_F(TableELine, ARefusedFormulaSaysWhyAndWhereAndEscapeCancelsIt) {
+  const struct {
+    const char* typed;
+    std::uint32_t key;
+    const char* reason;
+  } cases[] = {
+      {"=NEXTPOS(\"abcABC\";\"c\";3)", kELTab, "Text se ve vzorci píše mezi apostrofy (znak 10)"},
+      {"=NEXTPOS(\"abcABC\";\"c\";3)", kELEnter, "Text se ve vzorci píše mezi apostrofy (znak 10)"},
+      {"=1+", kELEnter, "Syntaktická chyba ve výrazu (znak 4)"},
+  };
+  // One answer a case, taken in turn.
+  setenv("QK_MSGBOX_ANSWERS", "no,no,no", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    v_->SetItem(2, 0);
+    Keys(c.typed);
+    testing::internal::CaptureStderr();
+    KeyCode(c.key);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    EXPECT_TRUE(box_->Editing);
+    EXPECT_EQ(box_->Text(), c.typed);
+    KeyCode(kELEsc);
+    EXPECT_FALSE(box_->Editing);
+    EXPECT_EQ(box_->Text(), "");
+    EXPECT_EQ(Cell(0, 2).type, gr_dta::ctEmpty);
+    EXPECT_EQ(v_->ActualCol, 2);
+    EXPECT_TRUE(v_->PDTA->UndoEmpty());
+  }
+}
+
 TEST_F(TableELine, ALockedCellIsWarnedAboutAndNeverWritten) {
   Start(3, 3, gr_dta::ctNumber, 0).attrib |= gr_dta::caLocked;
   gr_dta::SetItemReal(v_->PDTA->item, 9);

@@ -326,7 +326,11 @@ void CSignalGenerator::Command(DWORD command, DWORD p1, DWORD p2, DWORD p3, DWOR
       SetDisable(true);
       break;
     case dpShow:
+      // Shown, it is the window a person works with: the kernel minimises
+      // it as it binds the driver, and a desktop without a task bar would
+      // keep an iconified window out of reach.
       SetDisable(false);
+      if (WinState() == vwin::wstMinimized) Restore();
       Show();
       break;
     case dpMinimize: Minimize(); break;

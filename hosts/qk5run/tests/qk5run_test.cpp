@@ -257,4 +257,15 @@ TEST_F(Qk5runProgram, TheExampleCompilesWithoutMessages) {
   EXPECT_EQ("", child.Out());
 }
 
+// The plant, which the host compiles and runs, checks without an error:
+// qkcheck knows the instrument classes of the run directory as the host
+// does.
+TEST_F(Qk5runProgram, ThePlantChecksWithoutErrors) {
+  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant", fs::copy_options::recursive);
+  const fs::path qkcheck = fs::path(QK5RUN_PROGRAM).parent_path() / "qkcheck";
+  CHostChild child(folder / "plant", {(folder / "plant" / "plant.qk").string()}, qkcheck.string());
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  EXPECT_EQ(std::string::npos, child.Out().find(": error: ")) << child.Out();
+}
+
 }  // namespace

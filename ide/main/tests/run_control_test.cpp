@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -151,6 +152,26 @@ TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
   ide->OpenMessageList(nullptr, nullptr, true, false);
   EXPECT_FALSE(ide->MessagePaneShown());
   EXPECT_FALSE(ide->State & stListOpenedByError);
+}
+
+// The plant compiled for the WinCE runtime (its tool bar toggle on) is
+// refused, and the summary names that setting; with it off the same
+// source compiles.
+TEST_F(RunControl, ACompileRefusedForTheWinCETargetNamesTheSetting) {
+  for (const char* file : {"plant.dmf", "plant.par"})
+    host.CopyFixture(std::string(QK_BASIC_PLANT_DIR "/") + file, std::string("plant/") + file);
+  Open(host.CopyFixture(QK_BASIC_PLANT_DIR "/plant.qk", "plant/plant.qk"));
+  ide->Options |= opDevelopWinCE;
+  CompileKey();
+  std::vector<std::string> lines = Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Zapnuto: Vyvíjet aplikaci pro WinCE runtime"))
+      << ::testing::PrintToString(lines);
+  ide->Options &= ~opDevelopWinCE;
+  CompileKey();
+  lines = Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines);
 }
 
 TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {

@@ -17,6 +17,7 @@
 #include "qk_di/settings_texts.h"
 #include "qk_di/texts.h"
 #include "qk_di/tree_viewer.h"
+#include "qk_di/values.h"
 #include "qk_err/record.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"

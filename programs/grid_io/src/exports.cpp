@@ -19,6 +19,7 @@
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vini.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "views/vwin.h"
@@ -110,7 +111,7 @@ class CCodePageDialog final : public vwin::CWindow {
     Register(&none_);
     if (exporting_) {
       y += kButtonHeight + kButtonGap;
-      cancel_.Init(vcore::TRect{kButtonX, y, kButtonWidth, kButtonHeight}, "Cancel", cmCancel);
+      cancel_.Init(vcore::TRect{kButtonX, y, kButtonWidth, kButtonHeight}, vmsg_::_Cancel, cmCancel);
       Register(&cancel_);
     }
   }

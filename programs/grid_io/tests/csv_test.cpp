@@ -131,11 +131,14 @@ TEST_F(GridIoCsv, LineEndsAndLimits) {
   for (int i = 0; i < 8192; ++i) many += std::to_string(i) + "\r\n";
   WriteText(in, many + "\r\n");
   ASSERT_EQ(grid_io::kDone, Open(std::uint32_t(in.size()) - 1, in.c_str(), &direct, 255, msg));
-  // An empty file gives an empty table.
+  // An empty file holds no table: the table view says so and keeps what
+  // it shows.
   WriteText(in, "");
   TView empty;
-  ASSERT_TRUE(empty.OpenFile(in, &error)) << error;
-  EXPECT_TRUE(empty.PDTA->DataEmpty());
+  empty.PutNumber(0, 0, 5);
+  EXPECT_FALSE(empty.OpenFile(in, &error));
+  EXPECT_EQ(dv_grid_::_UnsupportedFormat, error);
+  EXPECT_EQ(gr_dta::ctNumber, empty.Type(0, 0));
 }
 
 TEST_F(GridIoCsv, ExportOfGapsAndEmptyRows) {

@@ -810,6 +810,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // refuses (or an overlapping array answered No) leaves the text as typed.
   bool MakeActualItem(std::uint32_t high, char* text, bool arrayFormula);
   bool EnterFormula(std::uint32_t high, char* text, bool arrayFormula);
+  // The reason a typed formula is refused, with the place (character) in
+  // the typed text where its reading stopped.
+  std::string RefusalText(const std::string& formula, const char* error);
   // Reads the cursor cell and sets EditRect, EditX and EditY for it.
   virtual void InitEditBuffer();
   // The in-cell editor started by the printable key of the event: a modal
@@ -840,6 +843,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void PageLeft();
   void PageRight();
   void GoRowStart();
+  // Ctrl+Home: the cursor to A1, the view scrolled back to its first cells.
+  void GoFirstCell();
   void GoRowEnd();
   void ScrollToFirstRow();
   void ScrollToLastRow();

@@ -158,6 +158,10 @@ extern const char* const _Build;
 // another one "Matice zasahuje do jiné!" / "Zapsat výraz?"; a fill over
 // part of an array: "Nelze změnit část pole!".
 extern const char* const _EndEditing;
+// A refused formula's reason when it holds a text in double quotes, and
+// the word before the place of a refusal ("znak 10").
+extern const char* const _QuotedText;
+extern const char* const _AtCharacter;
 extern const char* const _MatrixOverlap;
 extern const char* const _WriteExpression;
 extern const char* const _DoNotChangeArea;

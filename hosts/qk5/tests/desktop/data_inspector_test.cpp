@@ -2,7 +2,8 @@
 // a click on the list's "<přidat>" row, its name typed over the proposed
 // one and its initial value typed into its cell reach the saved source.
 // The typed keys reach the cell editors, which sit in the right pane while
-// the tree pane on the left held the selection before.
+// the tree pane on the left held the selection before; the current cell is
+// framed, its text readable, not filled black.
 //
 // Where things are (points of the window): the tree's "var" section at
 // its plus sign (30, 188), its "Skalární" list below it (100, 205) once
@@ -21,6 +22,9 @@ class DataInspector : public desktop_test::CPlantTest {};
 
 constexpr int kVarPlusX = 30, kVarPlusY = 188, kScalarX = 100, kScalarY = 205;
 constexpr int kNewRowY = 250, kNameX = 353, kInitValueX = 760;
+// Inside the current cell after the value is typed (the comment column of
+// the new row), within its frame.
+constexpr int kCommentX0 = 870, kCommentX1 = 940, kCellInsideH = 8;
 // Characters of the name the list proposes ("nová_1").
 constexpr int kProposedNameLength = 6;
 
@@ -50,7 +54,14 @@ TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
   ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
   ASSERT_TRUE(X.Type("7"));
   ASSERT_TRUE(X.Key("Return Escape"));
-  X.Screenshot(Folder / "typed.png");
+  // The current cell, the comment beside the typed value, is framed: its
+  // inside stays white, not a black block.
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "typed.png", [&](const QImage& p) {
+    for (int y = At.Y + kNewRowY; y <= At.Y + kNewRowY + kCellInsideH; ++y)
+      for (int x = At.X + kCommentX0; x <= At.X + kCommentX1; ++x)
+        if (p.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+  })) << "the current cell is not white inside its frame (typed.png)";
   ASSERT_TRUE(X.Key("ctrl+s"));
   std::string saved;
   const bool ok = desktop::WaitUntil([&] {

@@ -1,13 +1,12 @@
 // The signal generator's window, which stays on top, with qk5run on the
-// plant: the kernel minimises it and shows it again as the run starts;
-// restored (with a window manager) or as it shows (without one, where
-// nothing iconifies it), it is in front of the plant's panel, which opens
-// after it, and its lowest boxes are whole: the white of the first group's
-// "Min" box and of the fifth group's "Perioda" box shows where they lie;
-// its title names the parameter file with '/'.
+// plant: the kernel minimises it and shows it again as the run starts,
+// which restores it, so that with and without a window manager it shows
+// in front of the plant's panel, which opens after it; its lowest boxes
+// are whole: the white of the first group's "Min" box and of the fifth
+// group's "Perioda" box shows where they lie; its title names the
+// parameter file with '/'.
 #include <signal.h>
 
-#include <sstream>
 #include <string>
 
 #include "screen.h"
@@ -39,21 +38,13 @@ TEST_P(GeneratorWindow, ItIsInFrontOfThePanelWithItsBoxesWhole) {
       if (g->Width == 503) generator = w;
       else if (g->X < 20 && g->Y < 40 && g->Width > 400) panel = w;
     }
-    return panel != 0 && (generator != 0 || WithWindowManager());
+    return panel != 0 && generator != 0;
   })) << run.Err();
+  // The kernel's minimise as it binds the driver is undone by its show: the
+  // window is viewable, not iconified, with and without a window manager.
+  ASSERT_NE(0u, generator) << "the generator's window is not shown";
+  EXPECT_FALSE(X.IsIconic(generator));
   if (WithWindowManager()) {
-    // Iconified by the kernel's minimise: the desktop restores it.
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-      std::string out;  // every window of the program, mapped or not
-      if (X.Run({"xdotool", "search", "--all", "--pid", std::to_string(run.Pid()), "--name", ".*"}, &out) != 0)
-        return false;
-      std::istringstream lines(out);
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && X.IsIconic(std::stoul(line))) generator = std::stoul(line);
-      return generator != 0;
-    })) << "the generator's window is not iconified";
-    ASSERT_TRUE(X.Restore(generator));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(generator) && !X.IsIconic(generator); }));
     ASSERT_TRUE(X.Activate(panel));  // the panel to the front: the generator stays before it
   }
   const auto g = X.Geometry(generator);

@@ -65,6 +65,8 @@ void ResetEventIf(w32::HANDLE h) {
 qk_main::CMainProjectManager* Manager() { return qk_main::PProjectManager; }
 
 constexpr char kRootClass[] = "panel";
+// Before the name of a setting that made a compile refuse the source.
+constexpr char kSettingOnPrefix[] = "Zapnuto: ";
 
 class CModuleCompiler : public qk_comp::CCompiler {
  public:
@@ -155,6 +157,9 @@ bool CmainIDE::Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CText
       }
     }
   }
+  // A compile for the other target refuses what that target lacks: the
+  // list names the setting that chose it.
+  if (!ok && option == kOptionWinCE) AddPlainMessage((std::string(kSettingOnPrefix) + qke_msg_::sWinCEMode).c_str());
   // A root the compiler did not take is ended here.
   if (root != nullptr && compiler->PBackground != root) qk_vinst::DestroyInstrument(root);
   // (7) Built structures are as saved as the source was.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qke_com/editor_ide.h"
@@ -98,7 +99,7 @@ class CPathListBox : public view::CNodeView {
   void Layout();
 };
 
-class CDirectoriesSheet : public dv_leaf::CSheetDataView {
+class CDirectoriesSheet : public qk_dicom::CInspectorSheet {
  public:
   qke_di::CdiIDE* diIDE = nullptr;
   qk_dicom::CInspectorSettings* settings = nullptr;  // null: the default colours

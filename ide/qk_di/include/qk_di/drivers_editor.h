@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qk_serv/driver_manager.h"
@@ -134,7 +135,7 @@ class CDriverEditor;
 
 // What both sheets share: the cells, the one table and its options, the
 // environment told of changes, the binding and the layout in the registry.
-class CDriverSheetBase : public dv_leaf::CSheetDataView {
+class CDriverSheetBase : public qk_dicom::CInspectorSheet {
  public:
   CDriverCells cells;
 

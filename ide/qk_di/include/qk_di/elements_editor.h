@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/attributes.h"
 #include "qk_di/editor.h"
@@ -65,7 +66,7 @@ enum : std::uint32_t {
 
 class CDataElementsEditor;
 
-class CDataElementsSheet : public dv_leaf::CSheetDataView {
+class CDataElementsSheet : public qk_dicom::CInspectorSheet {
  public:
   CDataElementsSheet() : cells(skList) {}
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/attributes.h"
 #include "qk_di/editor.h"
@@ -53,7 +54,7 @@ enum : std::uint32_t { cmInsertSection = 13061, cmDeleteSection = 13060, cmRenam
 
 class CDataItemEditor;
 
-class CDataAttributesSheet : public dv_leaf::CSheetDataView {
+class CDataAttributesSheet : public qk_dicom::CInspectorSheet {
 public:
   CDataAttributesSheet() : cells(skItem) {}
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qke_com/editor_ide.h"
@@ -69,7 +70,7 @@ class CModuleEditor;
 
 // What the two sheets share: the editor's environment, the cell editors
 // and writing a value back.
-class CModuleSheetBase : public dv_leaf::CSheetDataView {
+class CModuleSheetBase : public qk_dicom::CInspectorSheet {
  public:
   qk_dicom::CAbstractDataEditor* editor = nullptr;
   qke_di::CdiIDE* diIDE = nullptr;

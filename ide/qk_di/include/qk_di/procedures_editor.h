@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qk_di/procedures.h"
@@ -42,7 +43,7 @@ inline constexpr DWORD kUndefinedColour = 0x7F7F7F;
 inline constexpr DWORD kDescribeProcedureKinds = 30;
 inline constexpr DWORD kProceduresContext = 22;
 
-class CProceduresSheet : public dv_leaf::CSheetDataView {
+class CProceduresSheet : public qk_dicom::CInspectorSheet {
  public:
   qke_di::CdiIDE* diIDE = nullptr;
   bool userProcedures = false;

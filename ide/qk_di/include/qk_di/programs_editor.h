@@ -21,6 +21,7 @@
 #include <string>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qke_com/editor_ide.h"
@@ -85,7 +86,7 @@ class CDigitsBox : public vcont::CEditBox {
 
 class CProgramsEditor;
 
-class CProgramsSheet : public dv_leaf::CSheetDataView {
+class CProgramsSheet : public qk_dicom::CInspectorSheet {
  public:
   CProgramsEditor* owner = nullptr;
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "dv_leaf/sheet.h"
+#include "qk_di/inspector_sheet.h"
 #include "qk/types.h"
 #include "qk_di/editor.h"
 #include "qk_sdiv/instrument_choosers.h"
@@ -83,7 +84,7 @@ enum : DWORD {
 // TRUE for the title rows 1, 5, 14, 19, 23, 28, 34, 47, 55, 57 and 64.
 bool IsTitleRow(DWORD row);
 
-class CSettingsSheet : public dv_leaf::CSheetDataView {
+class CSettingsSheet : public qk_dicom::CInspectorSheet {
  public:
   qke_di::CdiIDE* diIDE = nullptr;
   qk_comp::CCompiler* compiler = nullptr;  // null: every value is empty

@@ -6,8 +6,8 @@
 // then shows the file as opened, under its name. A dBase file opened with
 // OK in its code-page question (Kamenický, the first choice) holds its
 // text converted; saved under another dBase name it is asked again, and
-// Cancel writes nothing while "Bez konverze" writes the converted text as
-// it is.
+// Cancel ("Storno", as the box's golden picture shows) writes nothing while
+// "Bez konverze" writes the converted text as it is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "pictures.h"
 
 namespace {
 
@@ -89,6 +90,20 @@ TEST_P(LeftOutDesktop, TheDBaseCodePageQuestionConvertsOnOpenAndCancelSavesNothi
     ASSERT_TRUE(X.WaitSteady(name) && X.Activate(name));
     ASSERT_TRUE(X.Type(copy.filename().string()));
     ASSERT_TRUE(X.Key("Return"));
+    if (button == kCancelY) {
+      // The question's buttons read as the rest of the system: OK, "Bez
+      // konverze" and "Storno" (its golden picture).
+      const desktop::TWindow question = X.WaitWindow("^Konverze", sw.Pid());
+      ASSERT_NE(0u, question) << sw.Err();
+      const QImage shown = desktop_test::SettledWindow(X, question, Folder / "code_page_save.png")
+                               .convertToFormat(QImage::Format_RGB32);
+      const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "code_page_save.png";
+      if (const char* u = std::getenv("QK_UPDATE_GOLDEN"); u && std::string(u) == "1")
+        shown.save(QString::fromStdString(golden.string()));
+      const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(want.isNull()) << "missing golden " << golden;
+      EXPECT_EQ(want, shown) << "see " << (Folder / "code_page_save.png");
+    }
     ASSERT_TRUE(AnswerCodePage(X, sw, button)) << sw.Err();
     if (button == kCancelY) {
       EXPECT_FALSE(fs::exists(copy));

@@ -9,7 +9,9 @@
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
 // recovery file; a resize from outside lays the headers and tabs out; a
-// file that holds no table says why.
+// file that holds no table says why; the open dialog lists table and CSV
+// files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
+// to A1.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -193,6 +195,48 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   back.Done();
 }
 
+// A formula with texts in double quotes, stored by Tab, is not stored: a
+// question shows why (its title is the formula), Escape answers it No and
+// a second Escape puts the cell back; Ctrl+Home then goes to A1, where a
+// typed number lands. The saved file shows both.
+TEST_P(SheetwrightDesktop, ARefusedFormulaAsksWhyAndEscapeCancelsIt) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW * 2 + kColW / 2, g->Y + kViewY + kRowH * 2 + kRowH / 2));
+  ASSERT_TRUE(X.Type("=NEXTPOS(\"abcABC\";\"c\";3)"));
+  ASSERT_TRUE(X.Key("Tab"));
+  const desktop::TWindow question = X.WaitWindow("^=NEXTPOS", sw.Pid());
+  ASSERT_NE(0u, question) << "no question says why the formula is refused";
+  X.Activate(question);
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.WaitNoWindow("^=NEXTPOS", sw.Pid())) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("5"));
+  ASSERT_TRUE(X.Key("Return"));
+  const auto before = fs::last_write_time(file);
+  fs::last_write_time(file, before - std::chrono::seconds(10));
+  const auto saved = fs::last_write_time(file);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 2, 2)) << "the refused formula was stored";
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+  EXPECT_EQ(5, gr_dta::ItemReal(back.PDTA->item)) << "Ctrl+Home did not go to A1";
+  back.Done();
+}
+
 // The scroll bars' faces: grey points along a column (row) of the
 // picture, where the cells would be white.
 bool BarAlong(const QImage& p, int x0, int y0, int dx, int dy, int n) {
@@ -303,15 +347,18 @@ TEST_P(SheetwrightDesktop, AScrollBarsThumbDraggedMovesTheFirstVisibleRow) {
   back.Done();
 }
 
-// An empty and a damaged table file: standard error says why neither
-// opens, and so does the box that shows over the window, which a click on
-// its OK answers.
+// An empty and a damaged table file, an empty CSV file and a binary one:
+// standard error says why none opens, and so does the box that shows over
+// the window, which a click on its OK answers.
 TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
   constexpr int kOkFromRight = 52, kOkFromBottom = 23;
   const fs::path empty = Folder / "empty.TBW", damaged = Folder / "damaged.TBW";
+  const fs::path emptyCsv = Folder / "empty.csv", binaryCsv = Folder / "binary.csv";
   std::ofstream(empty, std::ios::binary).close();
   std::ofstream(damaged, std::ios::binary) << std::string(300, '\x5a');
-  for (const fs::path& file : {empty, damaged}) {
+  std::ofstream(emptyCsv, std::ios::binary).close();
+  std::ofstream(binaryCsv, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0;1\r\n", 15);
+  for (const fs::path& file : {empty, damaged, emptyCsv, binaryCsv}) {
     SCOPED_TRACE(file.filename().string());
     desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
     EXPECT_TRUE(sw.WaitError(file.string() + ": Nepodporovaný formát.")) << sw.Err();
@@ -333,6 +380,60 @@ TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
     ASSERT_TRUE(X.Key("alt+F4"));
     EXPECT_EQ(0, sw.Wait()) << sw.Err();
   }
+}
+
+// The open dialog lists the files of each type the editor reads: a table
+// file under the first type and a CSV file once its type is chosen in the
+// dialog's list of types; each, double clicked, opens (a CSV after its
+// code page question). Places inside Qt's file dialog: its first listed
+// file and its list of types.
+TEST_P(SheetwrightDesktop, TheOpenDialogListsTableAndCsvFiles) {
+  constexpr int kFirstFileX = 140, kFirstFileY = 76, kTypesX = 300, kTypesFromBottom = 18;
+  const fs::path files = Folder / "files";
+  fs::create_directories(files);
+  const std::string table = MakeTable();
+  fs::rename(table, files / "table.TBW");
+  fs::copy_file(files / "table.TBW", files / "a.TBW");
+  std::ofstream(files / "a.csv", std::ios::binary) << "1;2\r\n3;4\r\n";
+  desktop::CProgram& sw =
+      Start(QK_SHEETWRIGHT, {(files / "table.TBW").string()}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  // Ctrl+O, then the dialog's geometry once it stands still.
+  auto openDialog = [&]() -> std::optional<desktop::TRect> {
+    X.Activate(w);
+    if (!X.Key("ctrl+o")) return std::nullopt;
+    const desktop::TWindow d = X.WaitWindow("^Otevřít soubor$", sw.Pid());
+    if (d == 0 || !X.WaitSteady(d)) return std::nullopt;
+    return X.Geometry(d);
+  };
+  std::optional<desktop::TRect> d = openDialog();
+  ASSERT_TRUE(d) << sw.Err();
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(d->X + kFirstFileX, d->Y + kFirstFileY));
+  EXPECT_NE(0u, X.WaitWindow("^Sheetwright - a\\.TBW", sw.Pid())) << "the table file is not listed";
+  d = openDialog();
+  ASSERT_TRUE(d) << sw.Err();
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.Click(d->X + kTypesX, d->Y + d->Height - kTypesFromBottom));
+  // The CSV type is the list's last.
+  ASSERT_TRUE(X.Key("End"));
+  ASSERT_TRUE(X.Key("Return"));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(d->X + kFirstFileX, d->Y + kFirstFileY));
+  // The code page question, answered by its OK button.
+  constexpr int kCodesOkX = 185, kCodesOkY = 37;
+  const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
+  ASSERT_NE(0u, codes) << "the CSV file is not listed";
+  ASSERT_TRUE(X.WaitSteady(codes));
+  const std::optional<desktop::TRect> c = X.Geometry(codes);
+  ASSERT_TRUE(c);
+  X.Activate(codes);
+  ASSERT_TRUE(X.Click(c->X + kCodesOkX, c->Y + kCodesOkY));
+  EXPECT_NE(0u, X.WaitWindow("^Sheetwright - a\\.csv", sw.Pid())) << sw.Err();
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // SIGTERM with an unsaved edit: the program ends within the reaction time, the
