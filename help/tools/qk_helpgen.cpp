@@ -233,6 +233,9 @@ class CPictureWindow {
   CPictureWindow() {
     window_.Init(vcore::TRect{0, 0, kPictureWidth + kFrameRoom, kPictureHeight + kFrameRoom},
                  vwin::wsTitle | vwin::wsFrame, "pictures");
+    // The window never takes the framework's selection when the desktop
+    // activates it, so that no instrument in it is drawn selected.
+    window_.Options &= ~view::ofSelectable;
     background_.Register(&window_);
     window_.Show();
   }

@@ -382,7 +382,8 @@ TEST_F(LibraryBrowser, TheScanListsTheLibrariesAndClosingTellsTheOwnerOnce) {
   EXPECT_EQ(w->Browser.Thumbnails->Thumbnails()->GetElemCount(), 2u);
   EXPECT_STREQ(w->Browser.Status->Text, (dir_ / "libs" / "pumps.ldr").c_str());
   // The window's thumbnails are not dragged onto panels.
-  EXPECT_FALSE(w->Browser.Thumbnails->Thumbnails()->DragEnabled);
+  EXPECT_TRUE(w->Browser.Thumbnails->Thumbnails()->DragDisabled);
+  EXPECT_TRUE(w->Browser.Thumbnails->Thumbnails()->DragEnabled);
   // Zoom: 64 at the start; 100 disables "larger", 20 "smaller".
   INT tw = 0, th = 0;
   w->Browser.Thumbnails->GetThumbnailSize(tw, th);
