@@ -13,7 +13,6 @@
 #include "qk_expr/server_lists.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
-#include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/stream_manager.h"
 #include "qk_net/netbrowser.h"
@@ -360,7 +359,6 @@ DWORD CRemoteModule::cbiStartQueryResponse() {
 }
 
 DWORD CRemoteModule::cbiQueryInstrumentsResponse(qk_clnt::CChunkedStream* stream) {
-  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -434,7 +432,6 @@ DWORD CRemoteModule::DoRemapRPC() {
 }
 
 DWORD CRemoteModule::cbiQueryMethodsResponse(qk_clnt::CChunkedStream* stream) {
-  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -519,9 +516,7 @@ DWORD CRemoteModule::cliCall(qk::INT remoteInstrumentId, DWORD remoteMethodId, D
     auto it = wantsResult_->find(MethodKey(instrument, remoteMethodId));
     wants = it != wantsResult_->end() && it->second;
   }
-  const DWORD code = cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr);
-  MarkRemoteCall(code != 0);
-  return code;
+  return cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr);
 }
 
 bool CRemoteModule::SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& result) {
