@@ -49,7 +49,18 @@ void CNetServer::AddSection(CNetSection* section) {
   ++sectionCount;
 }
 
-std::u16string CNetServer::GetId() const { return qk_clnt::WideOf(wideName); }
+void CNetServer::Done() {
+  if (lookedUpName != nullptr) rtbase::StorageFree(reinterpret_cast<void*&>(lookedUpName));
+  lookedUpName = nullptr;
+  qk_clnt::CServerListElem::Done();
+}
+
+std::u16string CNetServer::GetId() const {
+  if (browser != nullptr) browser->Lock();
+  std::u16string id = qk_clnt::WideOf(wideName);
+  if (browser != nullptr) browser->Unlock();
+  return id;
+}
 
 bool CNetServer::GetFirstSection(DWORD kinds, DWORD attributes, CNetSection*& out) {
   kindMask = kinds;
@@ -120,8 +131,18 @@ void CBrowserAdminFriend::DataReceived(vnet::CBatchConnection*, std::uint8_t* re
 }
 
 void CBrowserAdminFriend::ConnectionClosed(vnet::CBatchConnection*) {
-  // The channel is gone: the next address list comes by discovery.
-  if (browser != nullptr) browser->state.fetch_and(~nfServiceReady);
+  // The channel is gone: the browser forgets the friend there and the
+  // connection, and the next address list comes by discovery. An own
+  // connection is not ended from its own report: Finalize frees it.
+  CNetworkBrowser* b = browser;
+  if (b == nullptr) return;
+  b->Lock();
+  qk_ipc::CSingleConnection* closed = b->admin;
+  b->admin = nullptr;
+  b->state.fetch_and(~nfServiceReady);
+  if (closed != nullptr && (b->state.load() & nfOwnConnection)) b->closedAdmin_ = closed;
+  b->Unlock();
+  if (closed != nullptr) closed->ForgetFriend(this);
 }
 
 // --- Start and end -------------------------------------------------------------------------------------------
@@ -202,12 +223,23 @@ void CNetworkBrowser::BroadcastMode(bool browseNow) {
 
 void CNetworkBrowser::Finalize() {
   if (finalizing_.exchange(true)) return;
-  if (admin != nullptr && adminFriend != nullptr) admin->ForgetFriend(adminFriend);
-  if (admin != nullptr && (state.load() & nfOwnConnection)) {
-    admin->Done();
-    vwthread::ReleaseStorage(admin);
-  }
+  // Taken under the lock, which a closing connection's report takes too;
+  // the friend is forgotten outside it (the report holds the friends'
+  // lock while it waits for the browser's).
+  if (csReady_) Lock();
+  qk_ipc::CSingleConnection* connection = admin;
+  qk_ipc::CSingleConnection* closed = closedAdmin_;
   admin = nullptr;
+  closedAdmin_ = nullptr;
+  if (csReady_) Unlock();
+  for (qk_ipc::CSingleConnection* c : {connection, closed}) {
+    if (c == nullptr) continue;
+    if (adminFriend != nullptr) c->ForgetFriend(adminFriend);
+    if (state.load() & nfOwnConnection) {
+      c->Done();
+      vwthread::ReleaseStorage(c);
+    }
+  }
   if (broadcast != nullptr) {
     broadcast->ForgetBrowserClient(Hwnd(), cmBrowserEvent);
     if (state.load() & nfOwnBroadcast) {
@@ -328,6 +360,8 @@ bool CNetworkBrowser::ReceiveMsg(UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
           Notify(neNameResolved, entry, 0);
         }
       }
+    } else if (msg == cmNameOfAddress && InList(entry)) {
+      NameOfAddressKnown(entry, status);
     } else if (msg == cmNameRemoved && entry != nullptr) {
       // The temporary entry is among the retired ones from the start.
       if (status != 0) {
@@ -416,6 +450,21 @@ CNetServer* CNetworkBrowser::NewServer(std::uint32_t address, DWORD entryFlags) 
   return e;
 }
 
+void CNetworkBrowser::LookUpName(CNetServer* entry) {
+  if (!(state.load() & nfLookUpNames)) return;
+  w32::in_addr a{};
+  a.s_addr = entry->address;
+  vnet::GetNameOfAddressAsyncA(a, this, nullptr, Hwnd(), cmNameOfAddress, reinterpret_cast<qk::LPARAM>(entry),
+                               &entry->lookedUpName);
+}
+
+void CNetworkBrowser::NameOfAddressKnown(CNetServer* entry, DWORD status) {
+  if (status != 0 || entry->lookedUpName == nullptr || entry->lookedUpName->length == 0) return;
+  const std::string name(entry->lookedUpName->Chars(), entry->lookedUpName->length);
+  entry->SetFQDN(qk_clnt::kHostNameHigh, name.c_str(), (entry->flags & efWideName) != 0);
+  Notify(neNameResolved, entry, 0);
+}
+
 void CNetworkBrowser::RetireServer(CNetServer* entry) {
   if (servers.Locate(entry)) servers.Remove();
   entry->next = nullptr;
@@ -452,6 +501,7 @@ void CNetworkBrowser::IPAddressEvent(bool fromUser, DWORD event, const qk_ipc::C
       } else {
         e = NewServer(report->address, efMadeForAddress | (report->flags & (efMine | efKind2 | efKind1)) | efToFetch |
                                            (fromUser ? efUserAdded : efAnswered));
+        LookUpName(e);
         state.fetch_or(nfChanged);
         Notify(neServerFound, e, 0);
         ++e->discoveryCount;
@@ -517,6 +567,7 @@ void CNetworkBrowser::AddScannedIP(std::uint32_t address, bool) {
   CNetServer* e = FindServer(address);
   if (e == nullptr) {
     e = NewServer(address, efMadeForAddress | efToFetch);
+    LookUpName(e);
   } else {
     e->AddRef();
   }

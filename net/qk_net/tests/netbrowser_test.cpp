@@ -347,6 +347,39 @@ TEST_F(Browser, UserAddressesAndDiscoveryGiveTheirCodesAndEvents) {
   EXPECT_NE(0u, browser->AddScannedFQDN(BS("nowhere.invalid"), false, true));
 }
 
+// --- Host names of new addresses ------------------------------------------------------------------------
+// With option bit 5 a new entry, added by the user or found by discovery,
+// gets its address's host name from the resolver (event 1); its wide name
+// stays the dotted address (the entry has no flag 8).
+TEST_F(Browser, NewAddressesGetTheirHostNamesLookedUp) {
+  qk_ipc::CIPAddressListElem found;
+  found.address = kLocal;
+  found.flags = qk_ipc::afAnswered | qk_ipc::afKind2;
+  const struct {
+    const char* what;
+    std::function<void()> add;
+  } cases[] = {
+      {"added by the user", [&] { browser->AddScannedIP(kLocal, false); }},
+      {"found by discovery", [&] { browser->IPAddressEvent(false, qk_ipc::beFound, &found); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    receiver->Clear();
+    Make(noLookUpNames);
+    c.add();
+    CNetServer* entry = Entry(kLocal);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receiver->Count(neNameResolved, entry) == 1; }))
+        << ::testing::PrintToString(receiver->Kinds());
+    browser->Lock();
+    const std::string name(entry->hostName->Chars(), entry->hostName->length);
+    browser->Unlock();
+    EXPECT_EQ(name, "localhost");
+    EXPECT_EQ(entry->GetId(), u"127.0.0.1");
+    EndBrowser();
+  }
+}
+
 // --- Fetching from a raw peer ---------------------------------------------------------------------------
 // An administration peer on the administration port that answers every
 // enumeration with the records of its script and keeps what it got.
@@ -589,6 +622,48 @@ TEST_F(Service, TheBrowserFollowsPublishedSectionsAndALostService) {
   EXPECT_NE(0u, Make(noUseService | noUseBroadcast));
   EXPECT_EQ(0u, browser->state.load() & nfFromService);
   EXPECT_NE(nullptr, browser->broadcast);
+}
+
+// The administration connection closes: the browser forgets its friend
+// there and the connection, so that the next address list comes by
+// discovery; a connection the caller gave keeps no friend of the browser.
+TEST_F(Service, AClosedAdministrationConnectionIsForgotten) {
+  for (bool given : {false, true}) {
+    SCOPED_TRACE(given ? "a given connection" : "the browser's own connection");
+    std::filesystem::remove(errFile);  // the start is read from it
+    Start();
+    qk_ipc::CSingleConnection* connection = nullptr;
+    if (given) {
+      connection = utilkit::StorageNew<qk_ipc::CSingleConnection>();
+      const w32::sockaddr_in a = qk_ipc::LocalServiceAddress();
+      ASSERT_EQ(0u, connection->Init(false, qk_ipc::undefUniqueId, qk_ipc::scBrowsingClient, &a, true, false));
+      ASSERT_TRUE(WaitFor([&] { return connection->HasConnection(); }));
+    }
+    browser = utilkit::StorageNew<CNetworkBrowser>();
+    ASSERT_EQ(0u, browser->Init(noUseService, connection, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return (browser->state.load() & nfServiceReady) != 0; }));
+    EXPECT_EQ(0, service.Stop()) << service.Err();
+    auto forgotten = [&] {
+      browser->Lock();
+      const bool none = browser->admin == nullptr;
+      browser->Unlock();
+      return none;
+    };
+    ASSERT_TRUE(WaitFor(forgotten));
+    EXPECT_EQ(0u, browser->state.load() & nfServiceReady);
+    if (connection != nullptr) {
+      connection->friends.Lock();
+      EXPECT_EQ(0u, connection->friends.count);
+      connection->friends.Unlock();
+    }
+    browser->FetchServers();
+    EXPECT_NE(nullptr, browser->broadcast) << "the next list comes by discovery";
+    EndBrowser();
+    if (connection != nullptr) {
+      connection->Done();
+      vwthread::ReleaseStorage(connection);
+    }
+  }
 }
 
 TEST_F(Service, InBroadcastModeTheBrowserFindsTheService) {

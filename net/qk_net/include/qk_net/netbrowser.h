@@ -12,9 +12,11 @@
 // the discovery browser, resolved host names) arrive on its thread; the
 // fetcher reports from its connection's thread; records of the
 // administration connection arrive on that handler's thread; callers'
-// operations may come from any thread. The server list, the section tree
-// and the receiver list share the browser's lock, which every operation
-// takes.
+// operations may come from any thread. The server list, the entries'
+// fields (their host names included), the section tree and the receiver
+// list share the browser's lock, which every operation takes and which a
+// reader of an entry takes too. The resolver writes only the entries'
+// result places, read on the browser's thread after its answer.
 //
 // Ownership: the browser is made from the storage service, ended with Done
 // and released with vwthread::ReleaseStorage. Server entries and sections
@@ -137,9 +139,15 @@ class CNetServer : public qk_clnt::CServerListElem {
   DWORD sectionCount = 0;
   DWORD kindMask = 0, attributeMask = 0;
   w32::in_addr resolved{};  // result place of a host-name look-up
+  // Result place of the look-up of the address's host name: written by the
+  // resolver, read on the browser's thread once the answer (1218) is
+  // there, which sets the host name from it under the browser's lock.
+  vdstr::TDStringA* lookedUpName = nullptr;
 
+  void Done() override;
   void AddSection(CNetSection* section);
   void RemoveSection(CNetSection* section);
+  // The host name's wide form, read under the browser's lock.
   std::u16string GetId() const;
   bool GetFirstSection(DWORD kinds, DWORD attributes, CNetSection*& out);
   void AddRef() { ++refCount; }
@@ -290,6 +298,13 @@ class CNetworkBrowser : public vwthread::CWorker {
   CNetServer* FindServer(std::uint32_t address);
   bool InList(CNetServer* entry);
   CNetServer* NewServer(std::uint32_t address, DWORD flags);
+  // With nfLookUpNames: asks for the host name of a new entry's address.
+  void LookUpName(CNetServer* entry);
+  // The answer of LookUpName (message 1218).
+  void NameOfAddressKnown(CNetServer* entry, DWORD status);
+  // An own administration connection that closed: freed at Finalize.
+  qk_ipc::CSingleConnection* closedAdmin_ = nullptr;
+  friend class CBrowserAdminFriend;
   void RetireServer(CNetServer* entry);
   void LoseSectionsOf(CNetServer* entry, bool all);
   void BroadcastMode(bool browseNow);
