@@ -564,30 +564,51 @@ TEST_F(LibraryDrops, AnInstrumentThatTakesTheDropUnhandledIsToldAgainWithTheDraw
   }
 }
 
+// The drawing tab of the environment in a window of its own beside the
+// palette's, its editor showing the draw instrument "d" of an application
+// compiled here; ended with it.
+struct TDrawingTab {
+  vi_basic_test::CSectionCompiler Compiler;
+  vwin::CWindow Tab;
+  vi_cnvsi::CDrawingEditPane* Pane = nullptr;
+  bool Make() {
+    if (!Compiler.Compile(std::string("instrument\n") + kPanelPart +
+                              "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 150;\n  end_draw;\n"
+                              "end_instrument;\n",
+                          true) ||
+        !Compiler.Errors.empty())
+      return false;
+    Tab.Init(vcore::TRect{640, 20, 520, 460}, vwin::wsTitle | vwin::wsFrame, "Kresba");
+    std::int32_t cw = 0, ch = 0;
+    Tab.GetClientSize(cw, ch);
+    Pane = new vi_cnvsi::CDrawingEditPane;
+    Pane->Init(vcore::TRect{0, 0, cw, ch});
+    Pane->Layout();
+    Tab.Register(Pane);
+    qk_main::PBackground->Register(&Tab);
+    Tab.Show();
+    return Pane->Activate(dynamic_cast<vi_cnvs::CDraw*>(Compiler.Instrument("d")), 0, nullptr);
+  }
+  ~TDrawingTab() {
+    if (Pane == nullptr) return;
+    Tab.Forget(Pane);
+    Pane->Done();
+    delete Pane;
+    qk_main::PBackground->Forget(&Tab);
+    Tab.Done();
+  }
+};
+
 // A component dragged from the draw page onto the drawing tab's editor is
 // inserted where it was let go, as a group of the component's objects; the
 // tab's own palette window (6050) reports its closing to the tab.
 TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   ASSERT_EQ(MakePumps().size(), 36u);
   WritePaths(dir_.string());
-  vi_basic_test::CSectionCompiler c;
-  ASSERT_TRUE(c.Compile(std::string("instrument\n") + kPanelPart +
-                            "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 150;\n  end_draw;\n"
-                            "end_instrument;\n",
-                        true) &&
-              c.Errors.empty())
-      << c.FirstMessage();
-  vwin::CWindow tab;
-  tab.Init(vcore::TRect{640, 20, 520, 460}, vwin::wsTitle | vwin::wsFrame, "Kresba");
-  std::int32_t cw = 0, ch = 0;
-  tab.GetClientSize(cw, ch);
-  auto* pane = new vi_cnvsi::CDrawingEditPane;
-  pane->Init(vcore::TRect{0, 0, cw, ch});
-  pane->Layout();
-  tab.Register(pane);
-  qk_main::PBackground->Register(&tab);
-  tab.Show();
-  ASSERT_TRUE(pane->Activate(Draw(c, "d"), 0, nullptr));
+  TDrawingTab drawing;
+  ASSERT_TRUE(drawing.Make()) << drawing.Compiler.FirstMessage();
+  vwin::CWindow& tab = drawing.Tab;
+  vi_cnvsi::CDrawingEditPane* pane = drawing.Pane;
   // The class's page of the instrument palette beside the tab.
   TPageWindow shown;
   ASSERT_TRUE(shown.Make());
@@ -645,11 +666,6 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   view::CEventHandler::Send(own, vcore::evCommand, vcore::cmClose);
   EXPECT_EQ(pane->PaletteWindow, nullptr);
   drawlib::CloseLibraryPalette(own);
-  tab.Forget(pane);
-  pane->Done();
-  delete pane;
-  qk_main::PBackground->Forget(&tab);
-  tab.Done();
 }
 
 // The palette window does not drop onto panels: a drag from it goes on,
@@ -657,24 +673,10 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
 TEST_F(LibraryDrops, ThePaletteWindowsDragGoesToTheDrawingAndNotToPanels) {
   ASSERT_EQ(MakePumps().size(), 36u);
   WritePaths(dir_.string());
-  vi_basic_test::CSectionCompiler c;
-  ASSERT_TRUE(c.Compile(std::string("instrument\n") + kPanelPart +
-                            "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 150;\n  end_draw;\n"
-                            "end_instrument;\n",
-                        true) &&
-              c.Errors.empty())
-      << c.FirstMessage();
-  vwin::CWindow tab;
-  tab.Init(vcore::TRect{640, 20, 520, 460}, vwin::wsTitle | vwin::wsFrame, "Kresba");
-  std::int32_t cw = 0, ch = 0;
-  tab.GetClientSize(cw, ch);
-  auto* pane = new vi_cnvsi::CDrawingEditPane;
-  pane->Init(vcore::TRect{0, 0, cw, ch});
-  pane->Layout();
-  tab.Register(pane);
-  qk_main::PBackground->Register(&tab);
-  tab.Show();
-  ASSERT_TRUE(pane->Activate(Draw(c, "d"), 0, nullptr));
+  TDrawingTab drawing;
+  ASSERT_TRUE(drawing.Make()) << drawing.Compiler.FirstMessage();
+  vwin::CWindow& tab = drawing.Tab;
+  vi_cnvsi::CDrawingEditPane* pane = drawing.Pane;
   view::CEventHandler owner;
   drawlib::CLibraryPaletteWindow* w = drawlib::OpenLibraryPalette(&owner, nullptr);
   ASSERT_NE(w, nullptr);
@@ -689,7 +691,7 @@ TEST_F(LibraryDrops, ThePaletteWindowsDragGoesToTheDrawingAndNotToPanels) {
   ASSERT_LT(w->Rect.x + w->Rect.w, tab.Rect.x);
   // A panel target that takes every drop it is asked for.
   CPanelDropTarget target;
-  target.Compiler = &c;
+  target.Compiler = &drawing.Compiler;
   target.Name = "dropped";
   view::RegisterEventHook(&target, qk_pal::kDragEventKind);
   qk_pal::CThumbnailView* v = b.Thumbnails->View();
@@ -710,11 +712,6 @@ TEST_F(LibraryDrops, ThePaletteWindowsDragGoesToTheDrawingAndNotToPanels) {
   EXPECT_EQ(target.Failure, "");
   EXPECT_EQ(pane->Editor->Objects.count, 1u);
   drawlib::CloseLibraryPalette(w);
-  tab.Forget(pane);
-  pane->Done();
-  delete pane;
-  qk_main::PBackground->Forget(&tab);
-  tab.Done();
 }
 
 // The palette window on the library: the scan's libraries in the combo
