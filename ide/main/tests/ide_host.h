@@ -222,6 +222,20 @@ inline qk_vinst::CInstrument* FindBelow(qk_vinst::CInstrument* root, const std::
   return found;
 }
 
+// The lines of the window's message pane (UTF-8), without the empty lines
+// at its end.
+inline std::vector<std::string> MessagePaneLines(qke_main::CmainIDE* ide) {
+  std::vector<std::string> out;
+  char text[1024] = {};
+  for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+    text[0] = '\0';
+    ide->MessageView->GetLine(sizeof text - 1, text, i);
+    out.push_back(w32::Cp1250ToUtf8(text));
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
 // The text on the clipboard (up to its first terminator); empty when none.
 inline std::string ClipboardText() {
   void* block = nullptr;

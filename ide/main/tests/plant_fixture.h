@@ -59,17 +59,7 @@ class PlantFixture : public ::testing::Test {
     vtest::KeyRelease(host.IDE, vk, 0, mods);
     host.Settle();
   }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    char text[1024] = {};
-    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
-      text[0] = '\0';
-      ide->MessageView->GetLine(sizeof text - 1, text, i);
-      out.push_back(w32::Cp1250ToUtf8(text));
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
+  std::vector<std::string> Messages() { return ide_test::MessagePaneLines(ide); }
   void ToPage(qk::DWORD page) {
     ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
     host.Settle();
@@ -81,19 +71,7 @@ class PlantFixture : public ::testing::Test {
     ide->SourceView->GetTextBlock(chars, length);
     return std::string(chars != nullptr ? chars : "", length);
   }
-  qk_vinst::CInstrument* Named(qk_vinst::CInstrument* from, const char* name) {
-    qk_vinst::CInstrument* found = nullptr;
-    std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
-      qk::DWORD cursor = 0;
-      qk_vinst::CInstrument* child = nullptr;
-      while (node->IEnumerate(cursor, child)) {
-        if (std::string(child->Name.Text) == name) found = child;
-        walk(child);
-      }
-    };
-    walk(from);
-    return found;
-  }
+  qk_vinst::CInstrument* Named(qk_vinst::CInstrument* from, const char* name) { return ide_test::FindBelow(from, name); }
 
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;

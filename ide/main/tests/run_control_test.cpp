@@ -64,17 +64,7 @@ class RunControl : public ::testing::Test {
     Key(vcore::VK_F7);
     return host.EndCapture();
   }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    char text[1024] = {};
-    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
-      text[0] = '\0';
-      ide->MessageView->GetLine(sizeof text - 1, text, i);
-      out.push_back(w32::Cp1250ToUtf8(text));
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-  }
+  std::vector<std::string> Messages() { return ide_test::MessagePaneLines(ide); }
   bool CommandDisabled(qk::DWORD command) {
     const TCommandState* s = ide->CommandState(command);
     return s != nullptr && s->Disabled;

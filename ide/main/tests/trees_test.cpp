@@ -101,19 +101,7 @@ class Trees : public ::testing::Test {
   void TearDown() override { host.Stop(); }
   std::string MarksFile() const { return qke_tree::MarksFilePath(app); }
   void Save() { ide->Notify(qke_com::ncSaved, reinterpret_cast<std::uintptr_t>(app.c_str())); }
-  qk_vinst::CInstrument* Named(const char* name) {
-    qk_vinst::CInstrument* found = nullptr;
-    std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
-      qk::DWORD cursor = 0;
-      qk_vinst::CInstrument* child = nullptr;
-      while (node->IEnumerate(cursor, child)) {
-        if (std::string(child->Name.Text) == name) found = child;
-        walk(child);
-      }
-    };
-    walk(editor->WorkArea);
-    return found;
-  }
+  qk_vinst::CInstrument* Named(const char* name) { return ide_test::FindBelow(editor->WorkArea, name); }
 
   // The source written from the structures (the text page shows it).
   std::string Regenerated() {

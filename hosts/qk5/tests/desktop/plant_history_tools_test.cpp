@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int kToolY = 37, kModeX = 14, kClockX = 44, kBrowseX = 69;
 constexpr int kButtonHalf = 13;
-constexpr int kPanelWidth = 560;
+using desktop_test::kPanelWidth;
 const QRect kViewerArea(0, 50, 560, 160);
 
 class PlantHistoryTools : public desktop::CDesktopTest {
@@ -36,17 +36,8 @@ class PlantHistoryTools : public desktop::CDesktopTest {
     text.replace(at, chosen.size(), "start_panel : real {init_value = 4}");
     std::ofstream(plant, std::ios::binary) << text;
     Run = &Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", plant.string()}, {}, "qk5run");
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-      for (const desktop::TWindow w : X.FindWindows(".*", Run->Pid())) {
-        const auto g = X.Geometry(w);
-        if (X.WindowName(w) == "quorvik" && g && g->Width == kPanelWidth) {
-          Panel = w;
-          At = *g;
-          return true;
-        }
-      }
-      return false;
-    })) << Run->Err();
+    ASSERT_TRUE(desktop::WaitUntil([&] { return (Panel = desktop_test::FindPlantPanel(X, Run->Pid(), &At)) != 0; }))
+        << Run->Err();
     ASSERT_TRUE(Run->WaitOutput("plant: teplota ="));
     // The generator's window, where it is shown (a window manager may
     // place it elsewhere or keep it iconified).

@@ -38,8 +38,7 @@ constexpr int kFolderX = 24, kFolderY = 333;
 // The file box's "Uzavřít" button (points of the box).
 constexpr int kFileBoxCloseX = 453, kFileBoxCloseY = 77;
 constexpr int kAboutItemX = 62, kAboutItemY = 13;
-constexpr int kPanelWidth = 560;
-constexpr char kPanelName[] = "quorvik";
+using desktop_test::kPanelWidth;
 constexpr char kFileBox[] = "^Výběr archivního souboru$";
 constexpr char kDateBox[] = "^Počáteční datum a čas$";
 constexpr char kAboutBox[] = "^Virtuální ovladač$";
@@ -99,16 +98,7 @@ class PlantNestedLoops : public desktop::CDesktopTest {
     ASSERT_TRUE(Host->WaitOutput(kLogLine)) << Host->Err();
     ASSERT_NO_FATAL_FAILURE(MoveGeneratorAside());
   }
-  desktop::TWindow FindPanel() {
-    for (const desktop::TWindow w : X.FindWindows(".*", Host->Pid())) {
-      const auto g = X.Geometry(w);
-      if (X.WindowName(w) == kPanelName && g && g->Width == kPanelWidth) {
-        At = *g;
-        return w;
-      }
-    }
-    return 0;
-  }
+  desktop::TWindow FindPanel() { return desktop_test::FindPlantPanel(X, Host->Pid(), &At); }
   desktop::TWindow Generator() {
     std::string listed;
     X.Run({"xdotool", "search", "--all", "--pid", std::to_string(Host->Pid()), "--name", "^gen - "}, &listed);

@@ -35,8 +35,6 @@ constexpr char kStopped[] = "zastavení projektu";
 // The environment's title while an application runs.
 constexpr char kRunningTitle[] = "Quorvik Lab běží";
 constexpr char kLogWindow[] = "^Okno zpráv$";
-constexpr char kPanelName[] = "quorvik";
-constexpr int kPanelWidth = 560;
 
 enum class EWay { PanelKeys, LogKeys, EnvironmentKeys, PanelAltR, MenuItem, ToolButton };
 
@@ -57,14 +55,7 @@ class PlantStop : public desktop::CDesktopTest {
   }
   // The plant's panel: the program's window named as the host names top
   // windows, as wide as the plant's main panel (0 when none is mapped).
-  desktop::TWindow Panel() const {
-    for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid())) {
-      if (X.WindowName(w) != kPanelName) continue;
-      const auto g = X.Geometry(w);
-      if (g && g->Width == kPanelWidth) return w;
-    }
-    return 0;
-  }
+  desktop::TWindow Panel() const { return desktop_test::FindPlantPanel(X, Qk5->Pid()); }
   // F5 from the text page or the visual page; the panel once the run
   // logs its values.
   desktop::TWindow Run(bool fromVisualPage) {

@@ -1,13 +1,16 @@
 // What the desktop tests of the environment share: the main window waited
 // for until it is painted, the page tabs of its bottom row, a message box
-// waited for until it is painted and clicked on its buttons, and the
-// fixture of a test on the plant (pictures of the screen: pictures.h).
+// waited for until it is painted and clicked on its buttons, the plant's
+// running panel and its generator's window, and the fixture of a test on
+// the plant (pictures of the screen: pictures.h).
 //
 // Threads: the test's. Errors: gtest failures (call with
 // ASSERT_NO_FATAL_FAILURE).
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "desktop_fixture.h"
 #include "pictures.h"
@@ -80,6 +83,21 @@ inline constexpr int kAreaX = 329, kAreaY = 72, kPanelWidth = 560, kPanelHeight 
 inline const char* const kPlantPanels[] = {"settings", "operation", "schema", "history_panel",
                                            "trend_panel", "shift", "view3d"};
 inline constexpr int kPlantPanelCount = 7;
+
+// The plant's panel while it runs: the program's window named as the host
+// names top windows, as wide as the plant's main panel; 0 when none is
+// mapped. at, when given, takes its place.
+inline constexpr char kPanelName[] = "quorvik";
+inline desktop::TWindow FindPlantPanel(const desktop::CDisplay& x, pid_t pid, desktop::TRect* at = nullptr) {
+  for (const desktop::TWindow w : x.FindWindows(".*", pid)) {
+    if (x.WindowName(w) != kPanelName) continue;
+    const auto g = x.Geometry(w);
+    if (!g || g->Width != kPanelWidth) continue;
+    if (at != nullptr) *at = *g;
+    return w;
+  }
+  return 0;
+}
 
 // The main panel's part of the screen.
 inline QImage PanelArea(const QImage& screen, const desktop::TRect& at) {

@@ -410,19 +410,38 @@ class LibraryDrops : public LibraryWindowsHost {
                                   drawlib::kUuidTextHigh, text);
     return text;
   }
-  // Presses element 0 of the view, drags it away and lets it go.
-  static void DragFirst(vwin::CWindow* window, qk_pal::CThumbnailView* v) {
+  // Waits until the browser has scanned its folders and prepared the
+  // current library's thumbnails.
+  static bool ThumbnailsReady(drawlib::CLibraryBrowser& b) {
+    return vtest::RunUntil([&] {
+      return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+             (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+    });
+  }
+  // Presses element 0 of the view, drags it away and lets it go over the
+  // point (x, y) of the view onto (without one: beside the element), with
+  // the keys held from the last move on.
+  static void DragFirst(vwin::CWindow* window, qk_pal::CThumbnailView* v, view::CView* onto = nullptr, INT x = 0,
+                        INT y = 0, std::uint32_t keys = 0) {
     vcore::TRect r;
     ASSERT_TRUE(v->GetRectOfElem(0, r));
     INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
     v->ConvertToAbs(sx, sy);
     sx -= window->Rect.x;
     sy -= window->Rect.y;
+    INT tx = sx + 40, ty = sy + 20;
+    if (onto != nullptr) {
+      tx = x;
+      ty = y;
+      onto->ConvertToAbs(tx, ty);
+      tx -= window->Rect.x;
+      ty -= window->Rect.y;
+    }
     vtest::MousePress(window, sx, sy);
     vtest::MouseMove(window, sx + 10, sy, vcore::mbLeft);
     ASSERT_TRUE(v->Dragging());
-    vtest::MouseMove(window, sx + 40, sy + 20, vcore::mbLeft);
-    vtest::MouseRelease(window, sx + 40, sy + 20);
+    vtest::MouseMove(window, tx, ty, vcore::mbLeft, keys);
+    vtest::MouseRelease(window, tx, ty, vcore::mbLeft, keys);
   }
 };
 
@@ -440,10 +459,7 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   ASSERT_TRUE(shown.Make());
   vwin::CWindow& window = shown.Window;
   drawlib::CLibraryBrowser& b = shown.Page->Browser;
-  ASSERT_TRUE(vtest::RunUntil([&] {
-    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
-           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
-  }));
+  ASSERT_TRUE(ThumbnailsReady(b));
   ASSERT_EQ(b.Combo.Count(), 2);
   EXPECT_EQ(b.Combo.GetString(1), "Pumps");
   EXPECT_EQ(b.Combo.GetString(2), "Tanks");
@@ -543,10 +559,7 @@ TEST_F(LibraryDrops, AnInstrumentThatTakesTheDropUnhandledIsToldAgainWithTheDraw
   TPageWindow shown;
   ASSERT_TRUE(shown.Make());
   drawlib::CLibraryBrowser& b = shown.Page->Browser;
-  ASSERT_TRUE(vtest::RunUntil([&] {
-    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
-           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
-  }));
+  ASSERT_TRUE(ThumbnailsReady(b));
   const struct {
     bool entersItself;
     std::vector<bool> told;
@@ -614,25 +627,11 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   ASSERT_TRUE(shown.Make());
   vwin::CWindow* w = &shown.Window;
   drawlib::CLibraryBrowser& b = shown.Page->Browser;
-  ASSERT_TRUE(vtest::RunUntil([&] {
-    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
-           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
-  }));
+  ASSERT_TRUE(ThumbnailsReady(b));
   ASSERT_LT(w->Rect.x + w->Rect.w, tab.Rect.x);
   // Pressed on the first thumbnail, let go over the editor's (60, 50).
   qk_pal::CThumbnailView* v = b.Thumbnails->View();
-  vcore::TRect r;
-  ASSERT_TRUE(v->GetRectOfElem(0, r));
-  INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
-  v->ConvertToAbs(sx, sy);
-  INT tx = 60, ty = 50;
-  pane->Editor->ConvertToAbs(tx, ty);
-  const INT wx = w->Rect.x, wy = w->Rect.y;
-  vtest::MousePress(w, sx - wx, sy - wy);
-  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
-  ASSERT_TRUE(v->Dragging());
-  vtest::MouseMove(w, tx - wx, ty - wy, vcore::mbLeft);
-  vtest::MouseRelease(w, tx - wx, ty - wy);
+  DragFirst(w, v, pane->Editor, 60, 50);
   vi_cnvsi::CDrawingEditor& e = *pane->Editor;
   ASSERT_EQ(e.Objects.count, 1u);
   auto* group = static_cast<vi_cnvso::CDrawObject*>(e.Objects.first);
@@ -645,13 +644,7 @@ TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
   // Let go with Shift held: the component's objects each on their own.
   const std::size_t parts = static_cast<vi_cnvso::CDrawGroup*>(group)->Members.count;
   ASSERT_GT(parts, 1u);
-  INT ux = 200, uy = 120;
-  pane->Editor->ConvertToAbs(ux, uy);
-  vtest::MousePress(w, sx - wx, sy - wy);
-  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
-  ASSERT_TRUE(v->Dragging());
-  vtest::MouseMove(w, ux - wx, uy - wy, vcore::mbLeft, vcore::kcShift);
-  vtest::MouseRelease(w, ux - wx, uy - wy, vcore::mbLeft, vcore::kcShift);
+  DragFirst(w, v, pane->Editor, 200, 120, vcore::kcShift);
   ASSERT_EQ(e.Objects.count, 1u + parts);
   for (auto* o = static_cast<vi_cnvso::CDrawObject*>(e.Objects.first->next); o != nullptr;
        o = static_cast<vi_cnvso::CDrawObject*>(o->next))
@@ -684,29 +677,14 @@ TEST_F(LibraryDrops, ThePaletteWindowsDragGoesToTheDrawingAndNotToPanels) {
   w->MoveView(20, 20);
   w->Show();
   drawlib::CLibraryBrowser& b = w->Browser;
-  ASSERT_TRUE(vtest::RunUntil([&] {
-    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
-           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
-  }));
+  ASSERT_TRUE(ThumbnailsReady(b));
   ASSERT_LT(w->Rect.x + w->Rect.w, tab.Rect.x);
   // A panel target that takes every drop it is asked for.
   CPanelDropTarget target;
   target.Compiler = &drawing.Compiler;
   target.Name = "dropped";
   view::RegisterEventHook(&target, qk_pal::kDragEventKind);
-  qk_pal::CThumbnailView* v = b.Thumbnails->View();
-  vcore::TRect r;
-  ASSERT_TRUE(v->GetRectOfElem(0, r));
-  INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
-  v->ConvertToAbs(sx, sy);
-  INT tx = 60, ty = 50;
-  pane->Editor->ConvertToAbs(tx, ty);
-  const INT wx = w->Rect.x, wy = w->Rect.y;
-  vtest::MousePress(w, sx - wx, sy - wy);
-  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
-  EXPECT_TRUE(v->Dragging());
-  vtest::MouseMove(w, tx - wx, ty - wy, vcore::mbLeft);
-  vtest::MouseRelease(w, tx - wx, ty - wy);
+  DragFirst(w, b.Thumbnails->View(), pane->Editor, 60, 50);
   view::ForgetEventHook(&target);
   EXPECT_EQ(target.Made, nullptr);
   EXPECT_EQ(target.Failure, "");
@@ -727,10 +705,7 @@ TEST_F(LibraryDrops, ThePaletteWindowShowsTheFirstLibrary) {
   qk_main::PBackground->Register(w);
   w->Show();
   drawlib::CLibraryBrowser& b = w->Browser;
-  ASSERT_TRUE(vtest::RunUntil([&] {
-    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
-           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
-  }));
+  ASSERT_TRUE(ThumbnailsReady(b));
   EXPECT_EQ(b.Combo.Count(), 2);
   EXPECT_EQ(fs::path(b.Status->Text), dir_ / "pumps.ldr");
   EXPECT_STREQ(b.Info.Note, "A pump");
