@@ -18,7 +18,9 @@
 //   it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@
 #include "qk_err/codes.h"
 #include "qk_ipc/module.h"
 #include "qk5run/host_parts.h"
+#include "qk_ipc/userlist.h"
 #include "qk_serv/user_data.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
@@ -253,26 +256,47 @@ TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite)
   EXPECT_EQ(0u, Occurrences(out, "writer level 5 =  9")) << "a refused write is not held\n" << out;
 }
 
-// The user list of a machine store: "op" with the password "secret", of
-// level 5, written straight into the store as an older version wrote it.
-bool StoreOperator(const fs::path& machine) {
-  const char* old = std::getenv("QK_MACHINE_HOME");
-  const std::string previous = old != nullptr ? old : "";
-  ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
-  qk_serv::CUserDataStorage users;
-  users.List.Append(qk_serv::NewUserEntry("op", "Operator", "secret", 5));
-  const std::vector<std::uint8_t> data = qk_serv::BuildUserData(users);
+// The settings key of the runtime's user list.
+std::string RuntimeSettingsKey() {
   const std::string root = vcore::GetRegistryIniRoot();
   vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(true));
   const std::string key = vcore::GetRegistryIniPath(0);
   vcore::SetRegistryIniRoot(root);
-  vscan::CRegScannerA store;
-  const bool saved = store.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
-                     store.CreateSection(5, "Users") && store.SetKeyBinary(4, "Data", data.data(), DWORD(data.size()));
-  store.Done();
+  return key;
+}
+
+// Runs f with QK_MACHINE_HOME naming machine in this process.
+template <class F>
+auto InMachineStore(const fs::path& machine, F f) {
+  const char* old = std::getenv("QK_MACHINE_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
+  auto result = f();
   if (old != nullptr) ::setenv("QK_MACHINE_HOME", previous.c_str(), 1);
   else ::unsetenv("QK_MACHINE_HOME");
-  return saved;
+  return result;
+}
+
+// A user list of a machine store written straight into the store as an
+// older version wrote it: the passwords themselves, under the built-in key.
+bool StoreOldList(const fs::path& machine, qk_serv::CUserDataStorage& users) {
+  return InMachineStore(machine, [&] {
+    const std::vector<std::uint8_t> data = qk_serv::BuildUserData(users);
+    const std::string key = RuntimeSettingsKey();
+    vscan::CRegScannerA store;
+    const bool saved = store.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+                       store.CreateSection(5, "Users") &&
+                       store.SetKeyBinary(4, "Data", data.data(), DWORD(data.size()));
+    store.Done();
+    return saved;
+  });
+}
+
+// "op" with the password "secret", of level 5.
+bool StoreOperator(const fs::path& machine) {
+  qk_serv::CUserDataStorage users;
+  users.List.Append(qk_serv::NewUserEntry("op", "Operator", "secret", 5));
+  return StoreOldList(machine, users);
 }
 
 // Processor time (user and system) a process has used, in clock ticks.
@@ -324,6 +348,234 @@ TEST_F(ServedSection, AHeadlessClientAskedToLogInAgainIsRefusedAtOnceAndEndsOnSi
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, testkit::Scaled(std::chrono::seconds(2)));
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// --- Passwords nobody reads ----------------------------------------------------
+
+// The users of the list the next test stores, and its administrator.
+struct TListUser {
+  const char* Name;
+  const char* Password;
+  DWORD Level;
+};
+constexpr TListUser kListUsers[] = {{"op", "Tajne-op-7", 5}, {"viewer", "Heslo-viewer-3", 7}};
+constexpr char kListAdmin[] = "Spravce-root-9";
+// Names the test's folder for the run of the test as a member of the
+// machine store's group.
+constexpr char kMemberRun[] = "QK_TEST_STORE_MEMBER";
+
+std::vector<std::string> ListSecrets() {
+  std::vector<std::string> secrets{kListAdmin};
+  for (const TListUser& u : kListUsers) secrets.push_back(u.Password);
+  return secrets;
+}
+
+// The files under root that hold a password of the list as it stands
+// (except the file the test writes the clients' answers to), and those this
+// process may not read.
+std::vector<std::string> FilesWithPasswords(const fs::path& root, const fs::path& except,
+                                            std::vector<std::string>* unreadable = nullptr) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec || !it->is_regular_file(ec) || it->path() == except) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    if (!in) {
+      if (unreadable != nullptr) unreadable->push_back(it->path().string());
+      continue;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (const std::string& secret : ListSecrets())
+      if (bytes.find(secret) != std::string::npos) found.push_back(it->path().string() + ": " + secret);
+  }
+  return found;
+}
+
+// The runtime's user list of a machine store as this process reads it, and
+// every password of the list that one of its fields deciphers to under the
+// built-in key or, where this process has it, the machine's key.
+struct TStoredList {
+  bool Read = false;
+  DWORD Kind = 99;
+  qk_ipc::TUserList List;
+  std::vector<std::string> Deciphered;
+};
+
+TStoredList ReadStoredList(const fs::path& machine) {
+  return InMachineStore(machine, [&] {
+    TStoredList t;
+    const std::string key = RuntimeSettingsKey();
+    vscan::CRegScannerA r;
+    if (r.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) && r.SetSection(5, "Users")) {
+      t.Read = qk_ipc::ReadUserListSection(r, t.List, t.Kind);
+      DWORD size = 0, type = 0;
+      r.GetKeyData(4, "Data", nullptr, size, type);
+      std::vector<std::uint8_t> data(size);
+      if (size >= qk_serv::kUserHeaderSize && r.GetKeyData(4, "Data", data.data(), size, type)) {
+        std::vector<std::string> keys;
+        std::string k;
+        if (qk_ipc::UserListKeyOfKind(qk_serv::kUserKeyBuiltIn, k)) keys.push_back(k);
+        if (w32::MachineStoreKey(k)) keys.push_back(k);
+        for (const std::string& cipher : keys) {
+          std::vector<std::string> fields{qk_ipc::GetUserField(data.data(), qk_serv::kAdminPasswordHigh, cipher)};
+          for (DWORD at = qk_serv::kUserHeaderSize; at + qk_serv::kUserRecordSize <= size; at += qk_serv::kUserRecordSize) {
+            const qk_ipc::TUserRecord u = qk_ipc::GetUserRecord(data.data() + at, cipher);
+            fields.insert(fields.end(), {u.name, u.password, u.fullName});
+          }
+          for (const std::string& f : fields)
+            for (const std::string& secret : ListSecrets())
+              if (f.find(secret) != std::string::npos) t.Deciphered.push_back(secret);
+        }
+      }
+    }
+    r.Done();
+    return t;
+  });
+}
+
+// What a member of the store's group who is not the service's user gets:
+// the store, but not the machine's key, and from neither a password; the
+// hashes it reads check every user's right password (an instance of it
+// validates logins).
+void CheckAsStoreMember(const fs::path& folder) {
+  const fs::path registry = folder / "machine" / "registry";
+  const int key = ::open((registry / "machine.key").c_str(), O_RDONLY);
+  const int keyError = errno;
+  EXPECT_LT(key, 0) << "the member opens the machine's key";
+  if (key >= 0) ::close(key);
+  EXPECT_EQ(EACCES, keyError);
+  const int hive = ::open((registry / "HKEY_LOCAL_MACHINE.reg").c_str(), O_RDONLY);
+  EXPECT_GE(hive, 0) << "a member of the store's group reads the store";
+  if (hive >= 0) ::close(hive);
+  const TStoredList t = ReadStoredList(folder / "machine");
+  ASSERT_TRUE(t.Read);
+  EXPECT_EQ(qk_serv::kUserKeyHashed, t.Kind);
+  EXPECT_TRUE(t.Deciphered.empty()) << t.Deciphered.front();
+  ASSERT_EQ(std::size(kListUsers), t.List.users.size());
+  for (std::size_t i = 0; i < t.List.users.size(); ++i) {
+    EXPECT_EQ(kListUsers[i].Name, t.List.users[i].name);
+    EXPECT_TRUE(qk_serv::UserPasswordMatches(t.List.users[i].password.c_str(), kListUsers[i].Password)) << i;
+  }
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(t.List.admin.c_str(), kListAdmin));
+  std::vector<std::string> unreadable;
+  const std::vector<std::string> files = FilesWithPasswords(folder, folder / "answers.txt", &unreadable);
+  EXPECT_TRUE(files.empty()) << files.front();
+  EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), (registry / "machine.key").string()), unreadable.end());
+}
+
+// A local user made for the test in a group of its own, which the test
+// makes the machine store's group; both removed again at the end.
+class CStoreMember {
+ public:
+  std::string Name, Group;
+  ~CStoreMember() {
+    if (!Name.empty()) Run("/usr/sbin/userdel", {Name});
+    if (!Group.empty()) Run("/usr/sbin/groupdel", {Group});
+  }
+  bool Make(const fs::path& folder) {
+    const std::string name = "qkm" + std::to_string(::getpid());
+    if (Run("/usr/sbin/groupadd", {name + "g"}) != 0) return false;
+    Group = name + "g";
+    if (Run("/usr/sbin/useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", "-G", Group, name}) != 0) return false;
+    Name = name;
+    folder_ = folder;
+    return true;
+  }
+  // This test binary run again as the member, with args; its exit code.
+  int RunTest(const std::vector<std::pair<std::string, std::string>>& env, const std::string& filter,
+              std::string& out) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    // Its report goes to its standard error, which the test opened.
+    ChildProgram child("/usr/bin/setpriv",
+                       {"--reuid=" + Name, "--regid=users", "--init-groups", "/bin/sh", "-c",
+                        "exec \"$0\" \"$@\" 1>&2", self.string(), "--gtest_filter=" + filter},
+                       folder_ / "member.err", env);
+    const int code = child.Wait();
+    out = child.Err();
+    return code;
+  }
+
+ private:
+  fs::path folder_;
+  int Run(const std::string& program, const std::vector<std::string>& args) {
+    ChildProgram child(program, args, fs::temp_directory_path() / ("qkm_" + std::to_string(::getpid()) + ".err"));
+    return child.Wait();
+  }
+};
+
+// An older list (the passwords under the built-in key, beside a machine's
+// key the store's group reads) is written again with hashes when the
+// service starts, and the key is closed to the group; every user of the
+// list still logs in over the data port; and neither the store, the key,
+// the built-in key nor any file the system writes gives a member of the
+// store's group, who is not the service's user, any password.
+TEST_F(ServedSection, TheServiceHashesAnOldListItsUsersLogInAndTheStoresGroupReadsNoPassword) {
+  if (const char* member = std::getenv(kMemberRun); member != nullptr) {
+    CheckAsStoreMember(member);
+    return;
+  }
+  const fs::path registry = folder / "machine" / "registry";
+  qk_serv::CUserDataStorage users;
+  for (const TListUser& u : kListUsers) users.List.Append(qk_serv::NewUserEntry(u.Name, "", u.Password, u.Level));
+  qk_serv::AssignUserText(qk_serv::kAdminPasswordHigh, users.AdminPassword, kListAdmin);
+  ASSERT_TRUE(StoreOldList(folder / "machine", users));
+  // The key as an older version left it: readable by the store's group.
+  std::string key;
+  ASSERT_TRUE(InMachineStore(folder / "machine", [&] { return w32::MachineStoreKey(key); }));
+  ASSERT_EQ(0, ::chmod((registry / "machine.key").c_str(), 0640));
+  ASSERT_FALSE(ReadStoredList(folder / "machine").Deciphered.empty()) << "the old list holds the passwords";
+
+  CStoreMember member;
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_TRUE(member.Make(folder));
+    env.push_back({"QK_MACHINE_GROUP", member.Group});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  TStoredList stored;
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    stored = ReadStoredList(folder / "machine");
+    return stored.Kind == qk_serv::kUserKeyHashed;
+  })) << service.Err();
+  EXPECT_TRUE(stored.Deciphered.empty()) << stored.Deciphered.front();
+  for (const qk_ipc::TUserRecord& u : stored.List.users) EXPECT_TRUE(qk_serv::IsUserPasswordHash(u.password.c_str()));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    struct stat st {};
+    return ::stat((registry / "machine.key").c_str(), &st) == 0 && (st.st_mode & 07777) == 0600;
+  })) << "the machine's key is closed to the store's group";
+
+  // Every user logs in over the data port: the client's first password is
+  // refused, and the user's own, answered to the server's question, opens
+  // the section.
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "login_served.qk"));
+  for (const TListUser& u : kListUsers) {
+    SCOPED_TRACE(u.Name);
+    { std::ofstream(folder / "answers.txt") << u.Name << "\n" << u.Password << "\n"; }
+    env.push_back({"QK_DIALOG_ANSWERS", (folder / "answers.txt").string()});
+    ChildProgram client = StartApplication("login_client.qk", "120", false);
+    env.pop_back();
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      const std::vector<double> levels = Numbers(OutText("login_client.qk"), "login client level = ");
+      return std::find(levels.begin(), levels.end(), 4.5) != levels.end();
+    })) << OutText("login_client.qk") << client.Err() << OutText("login_served.qk");
+    client.Signal(SIGTERM);
+    EXPECT_EQ(0, client.Wait(30000)) << client.Err();
+    fs::remove(Out("login_client.qk"));
+  }
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  const std::vector<std::string> files = FilesWithPasswords(folder, folder / "answers.txt");
+  EXPECT_TRUE(files.empty()) << files.front();
+
+  if (!asRoot) GTEST_SKIP() << "a second local user, a member of the store's group, is made only by root";
+  for (const fs::path& d : {folder, folder / "machine", registry}) fs::permissions(d, fs::perms(0755));
+  std::string out;
+  EXPECT_EQ(0, member.RunTest({{kMemberRun, folder.string()}}, std::string("ServedSection.") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name(), out))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("[  PASSED  ] 1 test.")) << "the member's checks ran\n" << out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "qk_ipc/refusals.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
+#include "qk_ipc/userlist.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -214,12 +215,11 @@ DWORD CreateServer(bool flag, vnet::CIPServer*& ipServer, CServer*& server) {
   const DWORD r = ipclink::RunIPCServer(true, 0, &ipServer);
   if (r != 0) return r;
   // The store the service writes for the machine holds the user list: its
-  // files are closed to other users, and the machine's key exists before
-  // the first instance looks for it.
+  // files are closed to other users, an older list (passwords under a key)
+  // is written again with hashes, and then the machine's key, which only
+  // such a list needs, is closed to the store's group.
   w32::TightenMachineStore();
-  std::string key;
-  w32::MachineStoreKey(key);
-  std::fill(key.begin(), key.end(), '\0');
+  if (qk_ipc::HashMachineUserLists()) w32::CloseMachineStoreKey();
   server = utilkit::StorageNew<CServer>();
   return server->Init(flag);
 }

@@ -855,6 +855,18 @@ bool TightenMachineStore() {
   return hive && key;
 }
 
+bool CloseMachineStoreKey() {
+  const StoreFiles f = FilesOf(HiveId::kMachine);
+  const std::string file = f.dir + "/" + kMachineKeyFile;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st {};
+  bool closed = ::fstat(fd, &st) == 0 && (st.st_mode & 0077) == 0;
+  if (!closed && st.st_uid == ::geteuid()) closed = ::fchmod(fd, kMachineKeyMode) == 0;
+  ::close(fd);
+  return closed;
+}
+
 bool MachineStoreKey(std::string& key) {
   key.clear();
   const StoreFiles f = FilesOf(HiveId::kMachine);
@@ -879,8 +891,7 @@ bool MachineStoreKey(std::string& key) {
   std::string tmp = file + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  ::fchmod(fd, kMachineStoreMode);
-  GiveMachineGroup(fd);
+  ::fchmod(fd, kMachineKeyMode);
   char bytes[kMachineKeyBytes];
   bool ok = false;
   if (int r = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC); r >= 0) {

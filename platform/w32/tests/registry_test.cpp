@@ -605,9 +605,9 @@ TEST_F(Registry, MachineStoreRefusesAProcessThatMayNotWriteIt) {
   unsetenv("QK_MACHINE_GROUP");
 }
 
-// The machine store holds the user list: its hive and the machine's key
-// are readable only by their owner and the group of the users that run
-// instances, an older store left open is closed, and another user's
+// The machine store holds the user list: its hive is readable only by its
+// owner and the group of the users that run instances, the machine's key by
+// its owner only, an older store left open is closed, and another user's
 // process reads neither.
 TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
   unsetenv("QK_MACHINE_GROUP");  // its default names no group here: the owner's group stays
@@ -630,13 +630,17 @@ TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
   EXPECT_EQ(kMachineKeyBytes, first.size());
   ASSERT_TRUE(MachineStoreKey(again));
   EXPECT_EQ(first, again) << "the key is made once";
-  EXPECT_EQ(0640u, mode(keyFile));
+  EXPECT_EQ(kMachineKeyMode, mode(keyFile)) << "a new key is its owner's only";
   // A store an older version left readable by everyone is closed.
   ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
   ASSERT_EQ(chmod(keyFile.c_str(), 0644), 0);
   EXPECT_TRUE(TightenMachineStore());
   EXPECT_EQ(0640u, mode(hive));
   EXPECT_EQ(0640u, mode(keyFile));
+  // A key the store's group reads is closed to it.
+  EXPECT_TRUE(CloseMachineStoreKey());
+  EXPECT_EQ(kMachineKeyMode, mode(keyFile));
+  EXPECT_EQ(0640u, mode(hive));
   ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
@@ -14,6 +15,7 @@
 #include "qk_main/session.h"
 #include "qk_serv/run_messages.h"
 #include "qk_serv/user_sheet.h"
+#include "qk_ipc/userlist.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vgr.h"
@@ -50,6 +52,38 @@ const char* kLoginSection = "login";
 const char* kCommonSection = "common";
 
 bool SameUserText(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// What a typed password is checked against: the stored password (a hash,
+// or a plaintext not yet written) of an entry, copied under the lock so
+// that the slow check runs outside it.
+struct TPasswordCandidate {
+  std::string stored;
+  DWORD level = kNoUserLevel;
+  std::string name;
+  bool admin = false;  // the administrator's password, not an entry's
+};
+
+void WipeCandidates(std::vector<TPasswordCandidate>& candidates) {
+  for (TPasswordCandidate& c : candidates) qk_ipc::WipeUserText(c.stored);
+  candidates.clear();
+}
+
+// The entries of a name, in list order; the caller holds the lock.
+std::vector<TPasswordCandidate> CandidatesOf(const CUserDataStorage& storage, const char* name) {
+  std::vector<TPasswordCandidate> found;
+  for (vlist::CListElem* e = storage.List.first; e != nullptr; e = e->next) {
+    auto* u = static_cast<CUserListElem*>(e);
+    if (SameUserText(u->Name, name)) found.push_back({u->Password, u->Level, u->Name});
+  }
+  return found;
+}
+
+// The first candidate whose password typed is; null when none.
+const TPasswordCandidate* Matching(const std::vector<TPasswordCandidate>& candidates, const char* typed) {
+  for (const TPasswordCandidate& c : candidates)
+    if (UserPasswordMatches(c.stored.c_str(), typed)) return &c;
+  return nullptr;
+}
 
 void Wipe(char* text, std::size_t size) { std::memset(text, 0, size); }
 
@@ -223,22 +257,18 @@ DWORD CUserManagerWindow::ValidateUser(DWORD nameHigh, const char* name, DWORD p
                 rtbase::StrLength(passwordHigh, password) > passwordHigh ? passwordHigh + 1
                                                                           : rtbase::StrLength(passwordHigh, password));
   DWORD level = kNoUserLevel;
+  std::vector<TPasswordCandidate> candidates;
   {
     CUserListLock hold(&Lock);
-    // "root" validates only once an administrator password is set: a fresh
-    // installation opens nothing to peers.
-    if (n == "root" && Storage->AdminPassword[0] != 0 && p == Storage->AdminPassword) {
-      level = kAdminLevel;
-    } else {
-      for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
-        auto* u = static_cast<CUserListElem*>(e);
-        if (n == u->Name && p == u->Password) {
-          level = u->Level;
-          break;
-        }
-      }
-    }
+    // "root" validates as the administrator only once an administrator
+    // password is set (a fresh installation opens nothing to peers), and
+    // else as the list's own "root" entries.
+    candidates = CandidatesOf(*Storage, n.c_str());
+    if (n == "root" && Storage->AdminPassword[0] != 0)
+      candidates.insert(candidates.begin(), {Storage->AdminPassword, kAdminLevel, n, true});
   }
+  if (const TPasswordCandidate* c = Matching(candidates, p.c_str())) level = c->level;
+  WipeCandidates(candidates);
   std::fill(p.begin(), p.end(), '\0');
   return level;
 }
@@ -303,32 +333,27 @@ bool CUserManagerWindow::Login() {
   ReadUserField(PasswordField, kEnteredHigh, EnteredPassword);
   const char* message = nullptr;
   bool ok = false;
+  const bool admin = SameUserText(EnteredName, "root");
+  std::vector<TPasswordCandidate> candidates;
   {
     CUserListLock hold(&Lock);
-    if (!SameUserText(EnteredName, "root")) {
-      message = "Nesprávné jméno uživatele"_cz;
-      for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
-        auto* u = static_cast<CUserListElem*>(e);
-        if (!SameUserText(u->Name, EnteredName)) continue;
-        if (!SameUserText(u->Password, EnteredPassword)) {
-          message = "Nesprávné heslo uživatele"_cz;
-          continue;
-        }
-        qk_main::LoginLevel = u->Level;
-        AssignUserText(qk_main::kLoginNameHigh, qk_main::LoginName, u->Name);
-        ok = true;
-        break;
-      }
-    } else if (!SameUserText(EnteredPassword, Storage->AdminPassword)) {
-      message = "Nesprávné heslo správce systému"_cz;
-    } else {
-      // The first login at the machine itself: "root" with the empty
-      // password of a fresh installation, so that an operator can set one.
-      qk_main::LoginLevel = kAdminLevel;
-      AssignUserText(qk_main::kLoginNameHigh, qk_main::LoginName, "root");
-      ok = true;
-    }
+    if (admin)
+      candidates.push_back({Storage->AdminPassword, kAdminLevel, "root", true});
+    else
+      candidates = CandidatesOf(*Storage, EnteredName);
   }
+  if (const TPasswordCandidate* c = Matching(candidates, EnteredPassword)) {
+    // For "root" also the first login at the machine itself, with the empty
+    // password of a fresh installation, so that an operator can set one.
+    qk_main::LoginLevel = c->level;
+    AssignUserText(qk_main::kLoginNameHigh, qk_main::LoginName, c->name.c_str());
+    ok = true;
+  } else if (admin) {
+    message = "Nesprávné heslo správce systému"_cz;
+  } else {
+    message = candidates.empty() ? "Nesprávné jméno uživatele"_cz : "Nesprávné heslo uživatele"_cz;
+  }
+  WipeCandidates(candidates);
   if (UsersButton != nullptr) UsersButton->SetDisable(qk_main::LoginLevel != kAdminLevel);
   SetStatusText();
   Notify(ok ? lnLoginSucceeded : lnLoginFailed, kEnteredHigh, EnteredName, kEnteredHigh, EnteredPassword);
@@ -360,6 +385,7 @@ void CUserManagerWindow::ChangePassword() {
   else
     dialog.Exec();
   dialog.Done();
+  HashStoredPasswords(*Storage, &Lock);
   CUserListLock hold(&Lock);
   Storage->SaveDataToRegistry();
 }
@@ -508,23 +534,36 @@ bool CChangePasswordWindow::Confirm() {
   ReadUserField(RepeatField, kEnteredHigh, RepeatedPassword);
   bool ok = false;
   if (Storage != nullptr && SameUserText(NewPassword, RepeatedPassword)) {
-    CUserListLock hold(Lock);
-    if (SameUserText(UserName, "root") && SameUserText(OldPassword, Storage->AdminPassword)) {
-      // A password the stored field cannot keep is refused, never cut.
-      if (std::strlen(NewPassword) <= kAdminPasswordMax) {
-        AssignUserText(kAdminPasswordHigh, Storage->AdminPassword, NewPassword);
-        ok = true;
-      }
-    } else if (std::strlen(NewPassword) <= kUserTextMax) {
-      for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
-        auto* u = static_cast<CUserListElem*>(e);
-        if (SameUserText(u->Name, UserName) && SameUserText(u->Password, OldPassword)) {
-          AssignUserText(kUserFieldHigh, u->Password, NewPassword);
+    // "root" is the administrator when the old password is the
+    // administrator's, else one of the list's own "root" entries.
+    std::vector<TPasswordCandidate> candidates;
+    {
+      CUserListLock hold(Lock);
+      candidates = CandidatesOf(*Storage, UserName);
+      if (SameUserText(UserName, "root"))
+        candidates.insert(candidates.begin(), {Storage->AdminPassword, kAdminLevel, "", true});
+    }
+    const TPasswordCandidate* c = Matching(candidates, OldPassword);
+    // A password the stored field cannot keep is refused, never cut.
+    if (c != nullptr && std::strlen(NewPassword) <= (c->admin ? kAdminPasswordMax : kUserTextMax)) {
+      // The entry takes the new password while it still holds the old one.
+      CUserListLock hold(Lock);
+      if (c->admin) {
+        if (SameUserText(Storage->AdminPassword, c->stored.c_str())) {
+          AssignUserText(kUserPasswordHigh, Storage->AdminPassword, NewPassword);
           ok = true;
-          break;
+        }
+      } else {
+        for (vlist::CListElem* e = Storage->List.first; e != nullptr && !ok; e = e->next) {
+          auto* u = static_cast<CUserListElem*>(e);
+          if (SameUserText(u->Name, UserName) && SameUserText(u->Password, c->stored.c_str())) {
+            AssignUserText(kUserFieldHigh, u->Password, NewPassword);
+            ok = true;
+          }
         }
       }
     }
+    WipeCandidates(candidates);
   }
   Wipe();
   if (!ok) {
@@ -581,6 +620,7 @@ void CUserListWindow::Init(std::int32_t x, std::int32_t y, CUserDataStorage* sto
 }
 
 void CUserListWindow::Keep() {
+  HashStoredPasswords(*Storage, Lock);
   CUserListLock hold(Lock);
   FreeUserList(Backup);
   Storage->SaveDataToRegistry();
@@ -620,6 +660,44 @@ void CUserListWindow::Done() {
   FreeUserList(Backup);
   vwin::CWindow::Done();
   Views.Clear();
+}
+
+bool HashStoredPasswords(CUserDataStorage& storage, w32::CRITICAL_SECTION* lock) {
+  struct TPlain {
+    char* field;  // the entry's password (or the administrator's)
+    DWORD high;
+    std::string plain, hash;
+  };
+  std::vector<TPlain> plains;
+  {
+    CUserListLock hold(lock);
+    if (storage.AdminPassword[0] != 0 && !qk_ipc::IsUserPasswordHash(storage.AdminPassword))
+      plains.push_back({storage.AdminPassword, kUserPasswordHigh, storage.AdminPassword, {}});
+    for (vlist::CListElem* e = storage.List.first; e != nullptr; e = e->next) {
+      auto* u = static_cast<CUserListElem*>(e);
+      if (!qk_ipc::IsUserPasswordHash(u->Password)) plains.push_back({u->Password, kUserFieldHigh, u->Password, {}});
+    }
+  }
+  bool ok = true;
+  for (TPlain& p : plains) {
+    p.hash = qk_ipc::HashUserPassword(p.plain.c_str());
+    ok = ok && !p.hash.empty();
+  }
+  {
+    CUserListLock hold(lock);
+    // Only entries that are still in the list and still hold the same text.
+    auto present = [&](const char* field) {
+      if (field == storage.AdminPassword) return true;
+      for (vlist::CListElem* e = storage.List.first; e != nullptr; e = e->next)
+        if (static_cast<CUserListElem*>(e)->Password == field) return true;
+      return false;
+    };
+    for (TPlain& p : plains)
+      if (!p.hash.empty() && present(p.field) && SameUserText(p.field, p.plain.c_str()))
+        AssignUserText(p.high, p.field, p.hash.c_str());
+  }
+  for (TPlain& p : plains) qk_ipc::WipeUserText(p.plain);
+  return ok;
 }
 
 }  // namespace qk_serv

@@ -343,7 +343,9 @@ TEST_F(LoginWindow, ChangePasswordDialog) {
   qk_serv::CUserDataStorage stored;
   stored.LoadDataFromRegistry();
   ASSERT_NE(nullptr, stored.EntryAt(1));
-  EXPECT_STREQ("nejnovejsi", stored.EntryAt(1)->Password);
+  EXPECT_TRUE(qk_serv::IsUserPasswordHash(stored.EntryAt(1)->Password)) << "no password stands in the store";
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(stored.EntryAt(1)->Password, "nejnovejsi"));
+  EXPECT_FALSE(qk_serv::UserPasswordMatches(stored.EntryAt(1)->Password, "nove"));
 
   QTimer::singleShot(0, [&] {
     auto* d = dynamic_cast<qk_serv::CChangePasswordWindow*>(background->Children().front());

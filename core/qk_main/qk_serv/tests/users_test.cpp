@@ -15,6 +15,7 @@
 #include "qk/cp1250.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "qk_ipc/userlist.h"
 #include "qk_main/core.h"
 #include "utilkit/storage_new.h"
 #include "qk_serv/user_data.h"
@@ -23,6 +24,7 @@
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "w32/registry.h"
 #include "users_fixture.h"
 
 namespace {
@@ -41,11 +43,19 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A user as the list holds it; two are the same user when their texts and
+// levels are equal and the password of one is the other's (as it was
+// typed, or as its hash matches it).
 struct TUser {
   std::string Name, FullName, Password;
   DWORD Level;
-  bool operator==(const TUser&) const = default;
+  bool operator==(const TUser& o) const {
+    return Name == o.Name && FullName == o.FullName && Level == o.Level &&
+           (Password == o.Password || qk_serv::UserPasswordMatches(Password.c_str(), o.Password.c_str()) ||
+            qk_serv::UserPasswordMatches(o.Password.c_str(), Password.c_str()));
+  }
 };
+void PrintTo(const TUser& u, std::ostream* os) { *os << u.Name << "/" << u.FullName << "/" << u.Password << "/" << u.Level; }
 
 std::vector<TUser> Users(CUserDataStorage& s) {
   std::vector<TUser> out;
@@ -149,10 +159,28 @@ TEST(UserList, FileOfThreeUsersReadsBackAndSavesDifferOnlyInFiller) {
   for (DWORD r = 0; r < 3; ++r)
     EXPECT_EQ(qk_ipc::GetU32(fa.data(), 89 + r * 772 + 768), qk_ipc::GetU32(fb.data(), 89 + r * 772 + 768));
 
+  // The file holds each user's hash and no administrator's password: its
+  // reader learns no password, and its own administrator's password stays.
   CUserDataStorage back;
+  std::strcpy(back.AdminPassword, "vlastni");
   ASSERT_TRUE(back.LoadDataFromFile(255, err, DWORD(a.size()), a.c_str())) << err;
   EXPECT_EQ(kThreeUsers, Users(back));
-  EXPECT_STREQ("root-heslo", back.AdminPassword);
+  for (const TUser& u : Users(back)) EXPECT_TRUE(qk_serv::IsUserPasswordHash(u.Password.c_str())) << u.Name;
+  EXPECT_STREQ("vlastni", back.AdminPassword);
+  EXPECT_EQ(0, fa[21]) << "the header's password field is empty";
+
+  // A file of an older version, with the passwords themselves and the
+  // administrator's in its header, still opens.
+  CUserDataStorage old;
+  Fill(old, kThreeUsers, "root-heslo");
+  std::vector<std::uint8_t> bytes(fa.begin(), fa.begin() + 21);
+  const std::vector<std::uint8_t> data = qk_serv::BuildUserData(old);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  const std::string older = home.File("older.log");
+  WriteBytes(older, bytes);
+  ASSERT_TRUE(back.LoadDataFromFile(255, err, DWORD(older.size()), older.c_str())) << err;
+  EXPECT_EQ(kThreeUsers, Users(back));
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(back.AdminPassword, "root-heslo"));
 }
 
 TEST(UserList, DamagedFilesGiveTheirMessageAndKeepTheList) {
@@ -197,12 +225,13 @@ TEST(UserList, DamagedFilesGiveTheirMessageAndKeepTheList) {
   EXPECT_FALSE(s.LoadDataFromFile(255, err, DWORD(missing.size()), missing.c_str()));
   EXPECT_EQ(std::string("Soubor nenalezen"_cz), Message(err));
 
-  // A count of 0: an empty list and the header's administrator password.
+  // A count of 0: an empty list, and the administrator password as it was
+  // (the file holds none).
   const std::string none = home.File("none.log");
   WriteBytes(none, withCount(0));
   ASSERT_TRUE(s.LoadDataFromFile(255, err, DWORD(none.size()), none.c_str()));
   EXPECT_TRUE(Users(s).empty());
-  EXPECT_STREQ("root-heslo", s.AdminPassword);
+  EXPECT_STREQ("stare", s.AdminPassword);
 
   const std::string dir = home.File("no/such/dir/x.log");
   EXPECT_FALSE(s.SaveDataToFile(255, err, DWORD(dir.size()), dir.c_str()));
@@ -219,7 +248,7 @@ TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyLis
   CUserDataStorage back;
   back.LoadDataFromRegistry();
   EXPECT_EQ(kThreeUsers, Users(back));
-  EXPECT_STREQ("root-heslo", back.AdminPassword);
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(back.AdminPassword, "root-heslo"));
   EXPECT_EQ(3u, back.LoadedCount);
 
   // The stored value as it is, then with one byte more and cut below the
@@ -245,71 +274,122 @@ TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyLis
   store(DWORD(data.size()));
   back.LoadDataFromRegistry();
   EXPECT_TRUE(Users(back).empty());
-  EXPECT_STREQ("root-heslo", back.AdminPassword);  // the header's password stays
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(back.AdminPassword, "root-heslo"));  // the header's password stays
   store(60);
   back.LoadDataFromRegistry();
   EXPECT_TRUE(Users(back).empty());
   EXPECT_STREQ("", back.AdminPassword);
 }
 
-// The list in the machine store is enciphered under the machine's own key,
-// not the one built into the program: the program's key reads noise from
-// it. A list an older version wrote under the built-in key is read once
-// and written again under the machine's key.
-TEST_F(UserRegistry, TheStoredListIsUnderTheMachinesKeyAndAnOldListIsRewrittenUnderIt) {
+// The list in the machine store holds hashes only: whoever reads the store
+// (and has the program, the built-in key or the machine's key) learns no
+// password. A list an older version wrote, with the passwords under the
+// built-in key or the machine's, is read once and written again hashed; in
+// a hashed list a text that is not a hash opens nothing.
+TEST_F(UserRegistry, TheStoredListHoldsOnlyHashesAndAnOldListIsWrittenAgainHashed) {
   const std::string key = vcore::GetRegistryIniPath(0);
-  auto raw = [&](std::vector<std::uint8_t>& data, DWORD& kind) {
+  struct TStored {
+    std::vector<std::uint8_t> Data;
+    DWORD Kind = 99;
+    std::string AdminHash;
+  };
+  auto raw = [&](TStored& t) {
     vscan::CRegScannerA r;
     ASSERT_TRUE(r.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
     ASSERT_TRUE(r.SetSection(5, "Users"));
     DWORD size = 0, type = 0;
     r.GetKeyData(4, "Data", nullptr, size, type);
-    data.assign(size, 0);
-    ASSERT_TRUE(r.GetKeyData(4, "Data", data.data(), size, type));
-    kind = 99;
-    if (!r.GetKeyCard(7, "KeyKind", kind)) kind = 99;
+    t.Data.assign(size, 0);
+    ASSERT_TRUE(r.GetKeyData(4, "Data", t.Data.data(), size, type));
+    if (!r.GetKeyCard(7, "KeyKind", t.Kind)) t.Kind = 99;
+    char admin[256] = {};
+    if (r.GetKeyStr(9, "AdminHash", 255, admin)) t.AdminHash = admin;
     r.Done();
   };
-  // The first user's name as the program's built-in key reads it.
-  auto nameUnderBuiltInKey = [](const std::vector<std::uint8_t>& data) {
-    char field[256] = {};
-    std::memcpy(field, data.data() + 68, 255);
-    CUserDataStorage::DecodeString(255, field);  // the files' key: the built-in one here
-    return std::string(field);
+  auto write = [&](const std::vector<std::uint8_t>& data, DWORD kind, const char* adminHash) {
+    qk_ipc::CIPCRegScanner w;
+    ASSERT_TRUE(w.Create(client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(w.CreateSection(5, "Users"));
+    ASSERT_TRUE(w.SetKeyBinary(4, "Data", data.data(), DWORD(data.size())));
+    w.DeleteKey(9, "AdminHash");
+    if (adminHash != nullptr) {
+      ASSERT_TRUE(w.SetKeyStr(9, "AdminHash", DWORD(std::strlen(adminHash)), adminHash));
+    }
+    if (kind == 99) {
+      ASSERT_TRUE(w.DeleteKey(7, "KeyKind"));
+    } else {
+      ASSERT_TRUE(w.SetKeyCard(7, "KeyKind", kind));
+    }
+    w.Done();
+  };
+  // Every field of the stored list under a key, and no password among them.
+  auto expectHashedOnly = [&](const TStored& t) {
+    EXPECT_EQ(qk_serv::kUserKeyHashed, t.Kind);
+    EXPECT_TRUE(qk_serv::IsUserPasswordHash(t.AdminHash.c_str())) << t.AdminHash;
+    EXPECT_TRUE(qk_serv::UserPasswordMatches(t.AdminHash.c_str(), "root-heslo"));
+    std::string machineKey;
+    ASSERT_TRUE(w32::MachineStoreKey(machineKey));
+    for (const std::string& k : {qk_ipc::UserListFileKey(), machineKey}) {
+      EXPECT_EQ("", qk_ipc::GetUserField(t.Data.data(), qk_serv::kAdminPasswordHigh, k));
+      for (size_t r = 0; r < kThreeUsers.size(); ++r) {
+        const qk_ipc::TUserRecord u = qk_ipc::GetUserRecord(t.Data.data() + 68 + r * 772, k);
+        for (const std::string& secret : {std::string("root-heslo"), kThreeUsers[r].Password}) {
+          if (!secret.empty()) {
+            EXPECT_EQ(std::string::npos, u.password.find(secret)) << r;
+          }
+        }
+        if (k == qk_ipc::UserListFileKey()) {
+          EXPECT_EQ(kThreeUsers[r].Name, u.name);
+          EXPECT_TRUE(qk_serv::IsUserPasswordHash(u.password.c_str())) << r;
+        }
+      }
+    }
   };
   CUserDataStorage s;
   Fill(s, kThreeUsers, "root-heslo");
   ASSERT_TRUE(s.SaveDataToRegistry());
-  std::vector<std::uint8_t> data;
-  DWORD kind = 0;
-  ASSERT_NO_FATAL_FAILURE(raw(data, kind));
-  EXPECT_EQ(qk_serv::kUserKeyMachine, kind);
-  EXPECT_NE("anna", nameUnderBuiltInKey(data));
+  TStored t;
+  ASSERT_NO_FATAL_FAILURE(raw(t));
+  expectHashedOnly(t);
   CUserDataStorage back;
   back.LoadDataFromRegistry();
   EXPECT_EQ(kThreeUsers, Users(back));
 
-  // An old list: the built-in key and no kind beside it.
-  const std::vector<std::uint8_t> old = qk_serv::BuildUserData(s);
-  ASSERT_EQ("anna", nameUnderBuiltInKey(old));
-  {
-    qk_ipc::CIPCRegScanner w;
-    ASSERT_TRUE(w.Create(client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
-    ASSERT_TRUE(w.CreateSection(5, "Users"));
-    ASSERT_TRUE(w.SetKeyBinary(4, "Data", old.data(), DWORD(old.size())));
-    ASSERT_TRUE(w.DeleteKey(7, "KeyKind"));
-    w.Done();
+  // Older lists: under the built-in key without a kind, under the machine's
+  // key.
+  std::string machineKey;
+  ASSERT_TRUE(w32::MachineStoreKey(machineKey));
+  qk_ipc::TUserList plain;
+  plain.admin = "root-heslo";
+  for (const TUser& u : kThreeUsers) plain.users.push_back({u.Name, u.FullName, u.Password, u.Level});
+  const struct {
+    const char* What;
+    std::vector<std::uint8_t> Data;
+    DWORD Kind;
+  } olds[] = {{"built-in key", qk_ipc::BuildUserListData(plain, qk_ipc::UserListFileKey(), true), 99},
+              {"machine key", qk_ipc::BuildUserListData(plain, machineKey, true), qk_serv::kUserKeyMachine}};
+  for (const auto& o : olds) {
+    ASSERT_NO_FATAL_FAILURE(write(o.Data, o.Kind, nullptr));
+    CUserDataStorage migrated;
+    migrated.LoadDataFromRegistry();
+    EXPECT_EQ(kThreeUsers, Users(migrated)) << o.What;
+    EXPECT_TRUE(qk_serv::UserPasswordMatches(migrated.AdminPassword, "root-heslo")) << o.What;
+    ASSERT_NO_FATAL_FAILURE(raw(t));
+    SCOPED_TRACE(o.What);
+    expectHashedOnly(t);
   }
-  CUserDataStorage migrated;
-  migrated.LoadDataFromRegistry();
-  EXPECT_EQ(kThreeUsers, Users(migrated));
-  EXPECT_STREQ("root-heslo", migrated.AdminPassword);
-  ASSERT_NO_FATAL_FAILURE(raw(data, kind));
-  EXPECT_EQ(qk_serv::kUserKeyMachine, kind);
-  EXPECT_NE("anna", nameUnderBuiltInKey(data));
-  CUserDataStorage again;
-  again.LoadDataFromRegistry();
-  EXPECT_EQ(kThreeUsers, Users(again));
+
+  // A hashed list whose fields hold passwords, not hashes: nobody gets in
+  // with them.
+  ASSERT_NO_FATAL_FAILURE(write(olds[0].Data, qk_serv::kUserKeyHashed, "root-heslo"));
+  CUserDataStorage forged;
+  forged.LoadDataFromRegistry();
+  ASSERT_EQ(kThreeUsers.size(), forged.List.count);
+  EXPECT_FALSE(qk_serv::UserPasswordMatches(forged.AdminPassword, "root-heslo"));
+  EXPECT_NE('\0', forged.AdminPassword[0]) << "not the open administrator of a fresh installation";
+  for (size_t r = 0; r < kThreeUsers.size(); ++r)
+    EXPECT_FALSE(qk_serv::UserPasswordMatches(forged.EntryAt(DWORD(r + 1))->Password, kThreeUsers[r].Password.c_str()))
+        << r;
 }
 
 TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {

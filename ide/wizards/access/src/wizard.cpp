@@ -347,7 +347,7 @@ void CAccessRightsWizard::ReceiveEvent(vcore::TEvent* event) {
     } else if (pageNumber == 4 && page_.adminPassword != nullptr && page_.changed != nullptr &&
                page_.changedAgain != nullptr && (editUserList || changePassword)) {
       UpdateActualPage(vcore::TEvent{});
-      if (!newPasswordSet && std::strcmp(adminPasswordTyped, userData.AdminPassword) != 0) {
+      if (!newPasswordSet && !qk_serv::UserPasswordMatches(userData.AdminPassword, adminPasswordTyped)) {
         vdlg::DoMessageBox(this, qk_wiz_::_Error, kWrongPassword, nullptr, nullptr, vdlg::mbOK,
                            vdlg::miExclamation);
         Wipe(adminPasswordTyped);

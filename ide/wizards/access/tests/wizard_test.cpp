@@ -286,7 +286,8 @@ TEST_F(Wizard, FinishWithActivationWritesTheLoginSettingsAndTheUsers) {
 
   qk_serv::CUserDataStorage back;
   back.LoadDataFromRegistry();
-  EXPECT_STREQ("nove-heslo", back.AdminPassword);
+  EXPECT_TRUE(qk_serv::IsUserPasswordHash(back.AdminPassword)) << "no password stands in the store";
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(back.AdminPassword, "nove-heslo"));
   ASSERT_EQ(2u, back.List.count);
   EXPECT_STREQ("jana", back.EntryAt(1)->Name);
   EXPECT_STREQ("petr", back.EntryAt(2)->Name);
@@ -312,7 +313,8 @@ TEST_F(Wizard, FinishWithoutActivationLeavesTheApplicationButSavesTheUsers) {
   EXPECT_EQ((std::vector<qk::INT>{7, 9}), Receivers(compiler.SettingsRecord.LoginReceivers));
   qk_serv::CUserDataStorage back;
   back.LoadDataFromRegistry();
-  EXPECT_STREQ("jine", back.AdminPassword);
+  EXPECT_TRUE(qk_serv::IsUserPasswordHash(back.AdminPassword)) << "no password stands in the store";
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(back.AdminPassword, "jine"));
   EXPECT_EQ(0u, back.List.count);
 }
 

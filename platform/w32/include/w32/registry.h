@@ -154,9 +154,16 @@ std::string MachineStoreGroup();
 bool TightenMachineStore();
 // The machine's own secret: 8 random bytes, made at the first use by a
 // process that may write the machine store and kept beside the hive
-// (machine.key, the hive's mode and group). false, with key empty, when it
-// neither exists nor can be made, or cannot be read.
+// (machine.key). Only user lists of an older version are enciphered under
+// it, so it is made readable by its owner only (kMachineKeyMode); a key an
+// older version made with the hive's mode and group is closed so by
+// CloseMachineStoreKey. false, with key empty, when it neither exists nor
+// can be made, or cannot be read.
 inline constexpr std::size_t kMachineKeyBytes = 8;
+inline constexpr unsigned kMachineKeyMode = 0600;
+// Makes an existing machine key readable by its owner only, when this
+// process owns it; true when it is (now) so closed or there is none.
+bool CloseMachineStoreKey();
 bool MachineStoreKey(std::string& key);
 
 }  // namespace w32

@@ -2,20 +2,26 @@
 // password, access level), the administrator's password, the string
 // encoding of every stored text, the user list file ("Users Data File
 // v4.0") and its registry form (binary "Data" under the settings key's
-// "Users").
+// "Users"), over the stored form the administration service shares
+// (qk_ipc/userlist.h).
 //
-// The encoding key of a list in the machine store is the site's key (the
-// setting QK_USERLIST_KEY, 8 characters) where it is set, else the
-// machine's own key, made at its first use beside the machine store
-// (w32::MachineStoreKey); the value "KeyKind" beside "Data" says which, and
-// a list without it, written under the key built into the program, is read
-// once and written again under the computer's key. Files take the site's
-// key, else the built-in one, so that they open on other computers.
-// Neither a key nor a password is ever logged.
+// Passwords are kept as salted, slow hashes: a password typed into the
+// user manager, or read from an older list or file, stands as it was typed
+// only until the list is next written (to the registry or to a file), and
+// every write hashes it first. A list in the machine store is written in
+// the hashed form (KeyKind 3, the administrator's hash in "AdminHash");
+// an older one, whose passwords were enciphered under a key, is read and
+// written again hashed. User list files keep their format: each user's
+// password field holds the user's hash, the administrator's is left empty
+// (loading a file keeps the administrator's password as it was; an older
+// file's administrator password is taken). UserPasswordMatches is the one
+// check of a typed password. Neither a key nor a password is ever logged.
 //
 // Ownership: the storage owns its entries (allocated with
 // utilkit::StorageNew, released by Clear and Done). Threads: one thread at
-// a time; the user manager guards the storage it owns with its lock.
+// a time; the user manager guards the storage it owns with its lock, and
+// hashes (user_manager.h's HashStoredPasswords, UserPasswordMatches)
+// outside it.
 // Errors: the file operations answer FALSE with the system's message; the
 // registry operations are silent. A failed load leaves the list and the
 // administrator password as they were.
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_ipc/userlist.h"
 #include "utilkit/list.h"
 
 namespace qk_serv {
@@ -36,32 +43,31 @@ inline constexpr DWORD kAdminLevel = 0;
 inline constexpr DWORD kNoUserLevel = 0xFFFFFFFF;
 inline constexpr DWORD kNewUserLevel = 100;
 
-// Field sizes of the stored list (highest indexes; the fields hold one
-// byte more). The encoded form doubles a text, so a field keeps texts of
-// kUserTextMax and kAdminPasswordMax characters.
-inline constexpr DWORD kUserFieldHigh = 255;
-inline constexpr DWORD kAdminPasswordHigh = 63;
-inline constexpr DWORD kUserTextMax = 127;
-inline constexpr DWORD kAdminPasswordMax = 31;
-
-// The file and registry layout.
-inline constexpr DWORD kUserFileSignatureSize = 21;  // "Users Data File v4.0" and a zero byte
-inline constexpr DWORD kUserHeaderSize = 68;         // administrator password (64), u32 N
-inline constexpr DWORD kUserRecordSize = 772;        // name, password, full name (256 each), u32 level
-inline constexpr DWORD kUserHeaderCountOffset = kAdminPasswordHigh + 1;
-inline constexpr DWORD kUserRecordNameOffset = 0;
-inline constexpr DWORD kUserRecordPasswordOffset = 256;
-inline constexpr DWORD kUserRecordFullNameOffset = 512;
-inline constexpr DWORD kUserRecordLevelOffset = 768;
-
-// Which key a list of the machine store is enciphered under.
-inline constexpr DWORD kUserKeyBuiltIn = 0;
-inline constexpr DWORD kUserKeyMachine = 1;
-inline constexpr DWORD kUserKeySite = 2;
-
-// The cipher kind of the encoding (DES) and the key's length.
-inline constexpr DWORD kUserCipherKind = 2;
-inline constexpr DWORD kUserKeyLength = 8;
+// The stored form's sizes, layout and key kinds.
+using qk_ipc::kAdminPasswordHigh;
+using qk_ipc::kAdminPasswordMax;
+using qk_ipc::kUserFieldHigh;
+using qk_ipc::kUserPasswordHigh;
+using qk_ipc::kUserTextMax;
+using qk_ipc::kUserFileSignatureSize;
+using qk_ipc::kUserHeaderCountOffset;
+using qk_ipc::kUserHeaderSize;
+using qk_ipc::kUserRecordFullNameOffset;
+using qk_ipc::kUserRecordLevelOffset;
+using qk_ipc::kUserRecordNameOffset;
+using qk_ipc::kUserRecordPasswordOffset;
+using qk_ipc::kUserRecordSize;
+using qk_ipc::kUserCipherKind;
+using qk_ipc::kUserKeyBuiltIn;
+using qk_ipc::kUserKeyHashed;
+using qk_ipc::kUserKeyLength;
+using qk_ipc::kUserKeyMachine;
+using qk_ipc::kUserKeySite;
+using qk_ipc::UserDataSize;
+// The one check of a typed password against a stored one (a hash, or a
+// plaintext not yet written); slow on purpose: never under a lock.
+using qk_ipc::UserPasswordMatches;
+using qk_ipc::IsUserPasswordHash;
 
 // One user; level kNoUserLevel and empty texts after construction.
 class CUserListElem : public vlist::CListElem {
@@ -83,7 +89,7 @@ CUserListElem* NewUserEntry(const char* name, const char* fullName, const char* 
 class CUserDataStorage {
  public:
   vlist::CList List;  // of CUserListElem, owned
-  char AdminPassword[kAdminPasswordHigh + 1] = {};
+  char AdminPassword[kUserPasswordHigh + 1] = {};  // a hash, or a plaintext until written
   DWORD LoadedCount = 0;  // N of the last registry load or save
 
   CUserDataStorage() = default;
@@ -96,11 +102,14 @@ class CUserDataStorage {
   void Clear();
 
   // An empty path means the default file ("qk.log" in the run directory).
+  // Saving hashes every plaintext password first (the hashes stay).
   bool LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path);
   bool SaveDataToFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path);
   void LoadDataFromRegistry();
   // TRUE when the registry took the data (the machine registry is written
   // through the administration service, which may not be reachable).
+  // Every plaintext password is hashed first (the hashes stay in the
+  // storage).
   bool SaveDataToRegistry();
 
   // The string encoding of files, in place; high is the field's highest index.
@@ -120,10 +129,11 @@ inline constexpr DWORD kUserPathHigh = 259;
 // The path of the default user list file.
 void DefaultUserFilePath(DWORD high, char* path);
 
-// The stored form without the signature (header and records) under the
-// files' key, with the bytes behind each terminator filled pseudo-randomly;
-// the generator is seeded from the clock once per call.
+// The stored form without the signature (header and records) of the list
+// as it stands (its passwords not hashed here, the administrator's in the
+// header) under the files' key, with the bytes behind each terminator
+// filled pseudo-randomly; the generator is seeded from the clock once per
+// call.
 std::vector<std::uint8_t> BuildUserData(const CUserDataStorage& storage);
-inline std::uint64_t UserDataSize(std::uint64_t count) { return kUserHeaderSize + kUserRecordSize * count; }
 
 }  // namespace qk_serv

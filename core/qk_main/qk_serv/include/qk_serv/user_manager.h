@@ -75,6 +75,11 @@ class CUserListLock {
   w32::CRITICAL_SECTION* lock_;
 };
 
+// Hashes the plaintext passwords of a storage that lock guards, the
+// hashing done outside the lock: each password still as it was when its
+// hash is ready takes it. FALSE when one could not be hashed.
+bool HashStoredPasswords(CUserDataStorage& storage, w32::CRITICAL_SECTION* lock);
+
 class CUserManagerWindow : public vwin::CWindow, public CUserManager {
  public:
   CUserDataStorage* Storage = nullptr;  // owned

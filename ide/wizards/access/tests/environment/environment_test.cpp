@@ -168,6 +168,8 @@ class AccessInEnvironment : public ::testing::Test {
     for (const std::string& n : names) s.List.Append(qk_serv::NewUserEntry(n.c_str(), "", "", 10));
     ASSERT_TRUE(s.SaveDataToRegistry());
   }
+  // The names of the stored list, and the administrator's stored password
+  // (a hash).
   static std::vector<std::string> StoredUsers(std::string& password) {
     qk_serv::CUserDataStorage s;
     s.LoadDataFromRegistry();
@@ -238,7 +240,8 @@ TEST_F(AccessInEnvironment, Command3117FinishesIntoTheSettingsBlockAndTheRegistr
   EXPECT_EQ(std::string::npos, source.find('\r')) << source;
   std::string password;
   EXPECT_EQ((std::vector<std::string>{"jana", "petr"}), StoredUsers(password));
-  EXPECT_EQ("nove-heslo", password);
+  EXPECT_TRUE(qk_serv::IsUserPasswordHash(password.c_str())) << "no password stands in the store";
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(password.c_str(), "nove-heslo"));
   // The generated text compiles and keeps its settings.
   ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
   host.Settle();
@@ -284,7 +287,8 @@ TEST_F(AccessInEnvironment, CancelLeavesTheApplicationAndTheRegistryAsTheyWere) 
   EXPECT_EQ(original, Regenerated());
   std::string password;
   EXPECT_EQ((std::vector<std::string>{"jana"}), StoredUsers(password));
-  EXPECT_EQ("tajne", password);
+  EXPECT_TRUE(qk_serv::IsUserPasswordHash(password.c_str())) << "no password stands in the store";
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(password.c_str(), "tajne"));
 }
 
 TEST_F(AccessInEnvironment, WithoutTheServiceFinishShowsTheFailureAndKeepsTheApplication) {
