@@ -96,6 +96,12 @@ vtool::CToolButton* ToolButtonAt(CView* view, const QPoint& at, QRect& place) {
   return nullptr;
 }
 
+// The top window that has the framework's keyboard, or null.
+CView* ActiveTopWindow() {
+  CView* active = PBackground != nullptr ? PBackground->ActiveWindow() : nullptr;
+  return active != nullptr && Alive(active) ? active : nullptr;
+}
+
 // The object name Qt gives the window of its tool tips.
 constexpr char kToolTipWindow[] = "qtooltip_label";
 
@@ -112,9 +118,18 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
 }
 
 void TopWidget::Withdraw() {
+  // The window that had the keyboard hands it to the active window once
+  // the framework has chosen that (after the call that withdraws this
+  // one): without a window manager nobody else would, and the keys typed
+  // next would reach no window.
+  const bool hadKeyboard = isActiveWindow();
   hide();
   destroy(true, true);
   native_->store(0);
+  if (hadKeyboard)
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+      if (CView* active = ActiveTopWindow()) ActivateTop(active);
+    }, Qt::QueuedConnection);
 }
 
 void TopWidget::HeldTick() {

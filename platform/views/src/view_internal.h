@@ -45,7 +45,8 @@ class TopWidget : public QWidget {
   // same one for a stale request and leave it unmapped for good (the
   // ICCCM lets a client map a withdrawn window again only once the
   // manager has handled the withdrawal, which nothing here waits for); a
-  // new native window has no such history.
+  // new native window has no such history. A window that had the
+  // keyboard hands it to the framework's active window.
   void Withdraw();
   const TNativeWindow& Native() const { return native_; }
 
