@@ -466,6 +466,18 @@ TEST_P(SheetwrightDesktop, TheCodePageQuestionTakesReturnAndEscape) {
   }
 }
 
+// SIGTERM while the code page question of the file given at the start is
+// open: the question ends as cancelled and the program ends cleanly.
+TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
+  const fs::path csv = Folder / "a.csv";
+  std::ofstream(csv, std::ios::binary) << "1;2\r\n";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NE(0u, X.WaitWindow("^Konverze kódu$", sw.Pid())) << sw.Err();
+  sw.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // SIGTERM with an unsaved edit: the program ends within the reaction time, the
 // edit kept in the recovery file beside the table, which standard error
 // names; the table's own file stays as it was.
