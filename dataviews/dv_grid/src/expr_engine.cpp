@@ -101,6 +101,8 @@ void CTableExprEngine::Done() {
   MemDisposeList(exprList);
   values.DisposeValue();
   if (table) table->arrayAnchor = nullptr;
+  // The table goes with its view: a second Done finds nothing to let go.
+  table = nullptr;
   notifyView = nullptr;
   host = nullptr;
   MemDone();

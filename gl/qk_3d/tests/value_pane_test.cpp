@@ -491,6 +491,32 @@ TEST_F(AxisPane, TheGroupSectionListsEveryGroupAndItsItemUnderTheCursor) {
   cube->DescribedItem = nullptr;
 }
 
+// A group item that gives its group nothing but its name is not written
+// back (the inspector writes one for every group it lists), nor the group
+// block when no item gives anything.
+TEST(GroupDescriptions, ItemsOfANameAloneAreNotWrittenBack) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(qk3d_test::StartCubeHost(host, error)) << error;
+  const struct {
+    const char* group;
+    bool written;  // the group block
+  } cases[] = {
+      {"    group item name = 'scene'; end_item; item name = 'cube'; end_item; end_group;", false},
+      {"    group item name = 'scene'; end_item; item name = 'cube'; visibility = true; end_item; end_group;", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(qk3d_test::CubeApp(c.group));
+    ASSERT_TRUE(trip.Ok) << trip.Message;
+    EXPECT_EQ(trip.First, trip.Second);
+    EXPECT_EQ(c.written, vi_basic_test::HasLineOf(trip.First, "group")) << trip.First;
+    EXPECT_EQ(std::string::npos, trip.First.find("name = 'scene';")) << trip.First;
+    EXPECT_EQ(c.written, trip.First.find("name = 'cube';") != std::string::npos) << trip.First;
+  }
+  host.Stop();
+}
+
 // The axis entries of group items written back by the source writer and
 // read again: every form, initial values, names and modes.
 TEST(GroupDescriptions, GroupItemsWrittenBackReadTheSame) {

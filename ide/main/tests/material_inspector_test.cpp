@@ -151,7 +151,7 @@ TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStor
   vtest::KeyRelease(host.IDE, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
   host.Settle();
   const std::string saved = ide_test::ReadFile(file);
-  const std::size_t item = saved.find("name = 'cube'", saved.find("end_group"));
+  const std::size_t item = saved.find("name = 'cube'", saved.find("    material"));
   ASSERT_NE(std::string::npos, item) << saved;
   const std::string block = saved.substr(item, saved.find("end_item", item) - item);
   EXPECT_NE(std::string::npos, block.find("blending_mode = alpha_only;")) << block;

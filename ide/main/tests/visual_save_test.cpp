@@ -8,10 +8,12 @@
 // attribute set in the inspector rewrites its instrument's section in the
 // environment's layout: the rest of the file keeps its text, the written
 // section means what it meant but for that attribute and keeps what the
-// layout holds of what was written.
+// layout holds of what was written; on the 3D tab it gains no group block
+// that the section did not have.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,6 +184,23 @@ std::vector<std::string> BesidesPosition(const std::string& section) {
   return s;
 }
 
+// The lines of a description but those of a keyword.
+std::vector<std::string> Besides(const std::string& text, const std::string& keyword) {
+  std::vector<std::string> lines = LinesOf(text);
+  std::erase_if(lines, [&](const std::string& l) {
+    const std::size_t first = l.find_first_not_of(' ');
+    return first != std::string::npos && l.compare(first, keyword.size() + 3, keyword + " = ") == 0;
+  });
+  return lines;
+}
+
+// An attribute of an instrument set in its inspector.
+struct TInspectorEdit {
+  const char *cls, *name, *keyword, *value;
+  const char* kept;    // a statement of the section its layout keeps
+  const char* absent;  // a block the layout must not add
+};
+
 class VisualSave : public plant_tests::PlantFixture {
  protected:
   std::string Save() {
@@ -202,6 +221,61 @@ class VisualSave : public plant_tests::PlantFixture {
     EXPECT_EQ(was.substr(to), now.substr(nowTo));
     sectionWas = was.substr(from, to - from);
     sectionNow = now.substr(nowFrom, nowTo - nowFrom);
+  }
+  // The edit made in the instrument's inspector, applied and saved over
+  // the file current (compiled: before): every other section keeps its
+  // text; the instrument's section (was: section, now: now) holds the
+  // attribute's statement and the kept one, not the absent block; the
+  // saved file compiled (after) describes every instrument as before, the
+  // edited one but for the attribute's lines.
+  void SaveInspectorEdit(const TInspectorEdit& c, const std::string& current, const TDescribed& before,
+                         std::string& saved, TDescribed& after, std::string& section, std::string& now) {
+    qk_sdi::CInstrumentInspector* i = ide_test::InspectNamed(host, c.name);
+    ASSERT_NE(nullptr, i);
+    qk_sdi::CSyntaxListElem* cell = ide_test::ValueCell(i->CellTree, c.keyword);
+    ASSERT_NE(nullptr, cell);
+    ide_test::EditCell(cell, c.value);
+    ide_test::ApplyInspector(host, i);
+    ide_test::CloseInspector(host, i);
+    saved = Save();
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyItsSection(current, saved, c.cls, c.name, section, now));
+    EXPECT_NE(std::string::npos, now.find(std::string(c.keyword) + " = " + c.value + ";")) << now;
+    EXPECT_NE(std::string::npos, now.find(c.kept)) << now;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(std::string::npos, now.find(c.absent)) << now;
+    }
+    after = Describe(saved, app);
+    ASSERT_EQ("", after.Error);
+    for (const auto& [n, text] : before.Of) {
+      const auto it = after.Of.find(n);
+      ASSERT_NE(after.Of.end(), it) << n;
+      if (n != c.name) {
+        EXPECT_EQ(text, it->second) << n;
+      } else {
+        EXPECT_EQ(Besides(text, c.keyword), Besides(it->second, c.keyword)) << text << "---\n" << it->second;
+      }
+    }
+  }
+  // Each edit in turn from the file as opened on the visual page, checked
+  // as SaveInspectorEdit checks it and then by more (with the edit and
+  // its index, its section was and now, the descriptions before and
+  // after).
+  using TMoreChecks = std::function<void(const TInspectorEdit&, std::size_t, const std::string&, const std::string&,
+                                         const TDescribed&, const TDescribed&)>;
+  void SaveInspectorEdits(const std::vector<TInspectorEdit>& edits, const TMoreChecks& more = {}) {
+    std::string current = ide_test::ReadFile(app);
+    TDescribed before = Describe(current, app);
+    ASSERT_EQ("", before.Error);
+    ToPage(qke_com::pgVisual);
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+      SCOPED_TRACE(edits[k].name);
+      std::string saved, section, now;
+      TDescribed after;
+      ASSERT_NO_FATAL_FAILURE(SaveInspectorEdit(edits[k], current, before, saved, after, section, now));
+      if (more) more(edits[k], k, section, now, before, after);
+      current = saved;
+      before = after;
+    }
   }
 };
 
@@ -271,61 +345,43 @@ TEST_F(VisualSave, EachMovedInstrumentChangesOnlyItsPositionInTheFile) {
   }
 }
 
-// The lines of a description but those of a keyword.
-std::vector<std::string> Besides(const std::string& text, const std::string& keyword) {
-  std::vector<std::string> lines = LinesOf(text);
-  std::erase_if(lines, [&](const std::string& l) {
-    const std::size_t first = l.find_first_not_of(' ');
-    return first != std::string::npos && l.compare(first, keyword.size() + 3, keyword + " = ") == 0;
-  });
-  return lines;
-}
-
 TEST_F(VisualSave, AnAttributeSetInTheInspectorRewritesItsSectionWithItsMeaning) {
-  const std::string original = ide_test::ReadFile(app);
-  TDescribed before = Describe(original, app);
-  ASSERT_EQ("", before.Error);
-  ToPage(qke_com::pgVisual);
-  const struct {
-    const char *cls, *name, *keyword, *value;
-    const char* kept;    // a statement of the section its layout keeps
-    const char* absent;  // a block the layout must not add
-  } cases[] = {
+  SaveInspectorEdits({
       {"draw", "piping", "color", "yellow", "draw_size = 250, 280;", nullptr},
       {"table", "shift_table", "editable", "true", "save_file = ticks >= 1;", "errors"},
-  };
-  std::string current = original;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    qk_sdi::CInstrumentInspector* i = ide_test::InspectNamed(host, c.name);
-    ASSERT_NE(nullptr, i);
-    qk_sdi::CSyntaxListElem* cell = ide_test::ValueCell(i->CellTree, c.keyword);
-    ASSERT_NE(nullptr, cell);
-    ide_test::EditCell(cell, c.value);
-    ide_test::ApplyInspector(host, i);
-    ide_test::CloseInspector(host, i);
-    const std::string saved = Save();
-    std::string section, now;
-    ASSERT_NO_FATAL_FAILURE(ExpectOnlyItsSection(current, saved, c.cls, c.name, section, now));
-    EXPECT_NE(std::string::npos, now.find(std::string(c.keyword) + " = " + c.value + ";")) << now;
-    EXPECT_NE(std::string::npos, now.find(c.kept)) << now;
-    if (c.absent != nullptr) {
-      EXPECT_EQ(std::string::npos, now.find(c.absent)) << now;
-    }
-    const TDescribed after = Describe(saved, app);
-    ASSERT_EQ("", after.Error);
-    for (const auto& [n, text] : before.Of) {
-      const auto it = after.Of.find(n);
-      ASSERT_NE(after.Of.end(), it) << n;
-      if (n != c.name) {
-        EXPECT_EQ(text, it->second) << n;
-      } else {
-        EXPECT_EQ(Besides(text, c.keyword), Besides(it->second, c.keyword)) << text << "---\n" << it->second;
-      }
-    }
-    current = saved;
-    before = after;
-  }
+  });
+}
+
+// The instruments of the 3D tab: an attribute set in the inspector saves
+// no group block the section never had (the inspector writes an item for
+// every group of the scene, each with its name alone), whether the change
+// takes one statement or the whole section in the environment's layout;
+// what the section's way of saving holds of what was written stays; and
+// the saved file compiled means what the original meant but for that
+// attribute.
+TEST_F(VisualSave, AnAttributeSetInTheInspectorOnThe3DTabSavesNoGroupBlock) {
+  // For a section written whole, a text of it that goes.
+  const char* const whole[] = {nullptr, nullptr, nullptr, "material item", "range_from = 0; range_to"};
+  SaveInspectorEdits(
+      {
+          // A changed statement alone takes its new text.
+          {"gl_pointer", "temperature_3d", "dec_places", "3", "range_from = 0; range_to = 100; high_limit = 80;",
+           "end_group;"},
+          {"gl_tank", "tank_3d", "high_limit", "90", "range_from = 0; range_to = 100; low_limit = 20;", "end_group;"},
+          {"gl_pipe", "pipe_3d", "synchronization", "lock_on_collision", "expression = pump_running;", "end_group;"},
+          // A new statement writes the section whole.
+          {"gl_valve", "valve_3d", "bubble", "'Ventil'", "expression = pump_running;", "end_group;"},
+          {"gl_pointer", "temperature_3d", "bubble", "'Teplota'", "high_limit = 80;", "end_group;"},
+      },
+      [&](const TInspectorEdit& edit, std::size_t k, const std::string& section, const std::string& now,
+          const TDescribed& before, const TDescribed& after) {
+        ASSERT_LT(k, std::size(whole));
+        EXPECT_NE(before.Of.at(edit.name), after.Of.at(edit.name));
+        if (whole[k] != nullptr) {
+          EXPECT_NE(std::string::npos, section.find(whole[k])) << section;
+          EXPECT_EQ(std::string::npos, now.find(whole[k])) << now;
+        }
+      });
 }
 
 }  // namespace visual_save_tests

@@ -4,13 +4,16 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vshown.h"
+#include "views/vtool.h"
 #include "views/vwin.h"
 
 namespace view {
@@ -74,6 +78,33 @@ void KeyEvent(CView* top, QKeyEvent* e, bool press) {
   RouteInput(top, ev);
 }
 
+// The tool button under a point of a top window's image, disabled buttons
+// included, and the part of the image it shows in; null where the view in
+// front at that point is no tool button and holds none there.
+vtool::CToolButton* ToolButtonAt(CView* view, const QPoint& at, QRect& place) {
+  auto* node = dynamic_cast<CNodeView*>(view);
+  if (node == nullptr) return nullptr;
+  for (CView* child : node->Children()) {
+    QRect frame, clip;
+    if (!child->IsVisible() || !FrameInTop(child, frame, clip) || !clip.contains(at)) continue;
+    if (auto* button = dynamic_cast<vtool::CToolButton*>(child)) {
+      place = clip;
+      return button;
+    }
+    return ToolButtonAt(child, at, place);
+  }
+  return nullptr;
+}
+
+// The top window that has the framework's keyboard, or null.
+CView* ActiveTopWindow() {
+  CView* active = PBackground != nullptr ? PBackground->ActiveWindow() : nullptr;
+  return active != nullptr && Alive(active) ? active : nullptr;
+}
+
+// The object name Qt gives the window of its tool tips.
+constexpr char kToolTipWindow[] = "qtooltip_label";
+
 }  // namespace
 
 TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
@@ -87,9 +118,18 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
 }
 
 void TopWidget::Withdraw() {
+  // The window that had the keyboard hands it to the active window once
+  // the framework has chosen that (after the call that withdraws this
+  // one): without a window manager nobody else would, and the keys typed
+  // next would reach no window.
+  const bool hadKeyboard = isActiveWindow();
   hide();
   destroy(true, true);
   native_->store(0);
+  if (hadKeyboard)
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+      if (CView* active = ActiveTopWindow()) ActivateTop(active);
+    }, Qt::QueuedConnection);
 }
 
 void TopWidget::HeldTick() {
@@ -219,6 +259,24 @@ void TopWidget::dropEvent(QDropEvent* e) {
 
 bool TopWidget::event(QEvent* e) {
   if (e->type() == QEvent::WinIdChange) native_->store(static_cast<std::uintptr_t>(internalWinId()));
+  // The pointer rests: the help text of the tool button under it, shown
+  // until the pointer leaves the button. The tip's window is named by its
+  // text, so that the desktop (and a reader of the screen) can tell it.
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    QRect place;
+    vtool::CToolButton* button = view_ && Alive(view_) ? ToolButtonAt(view_, help->pos(), place) : nullptr;
+    if (button == nullptr || button->HelpText().empty()) {
+      QToolTip::hideText();
+      e->ignore();
+      return true;
+    }
+    const QString text = QtText(button->HelpText().c_str());
+    QToolTip::showText(help->globalPos(), text, this, place);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(kToolTipWindow)) w->setWindowTitle(text);
+    return true;
+  }
   // Tab keys reach the views, not Qt's focus chain.
   if (e->type() == QEvent::KeyPress) {
     keyPressEvent(static_cast<QKeyEvent*>(e));

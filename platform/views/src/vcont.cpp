@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "view_internal.h"
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vscreen.h"
@@ -712,6 +713,27 @@ CEventHandler* CDBNodeView::DialogTarget() {
   return top ? top : this;
 }
 
+bool TakeDialogKey(CNodeView* dialog, vcore::TEvent* event, CEventHandler* target) {
+  if (event == nullptr || event->Kind != vcore::evKeyDown || (event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0)
+    return false;
+  const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+  if (vk == vcore::VK_RETURN) {
+    for (CView* c : dialog->Children())
+      if (auto* b = dynamic_cast<vcont::CButton*>(c); b && b->IsDefault && !b->IsDisabled()) {
+        dialog->StopEvent(event);
+        CEventHandler::Send(b->Receiver ? b->Receiver : target, vcore::evBroadcast, b->Command);
+        return true;
+      }
+    return false;
+  }
+  if (vk == vcore::VK_ESCAPE) {
+    dialog->StopEvent(event);
+    CEventHandler::Send(target, vcore::evBroadcast, vcore::cmCancel);
+    return true;
+  }
+  return false;
+}
+
 void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evKeyDown) {
     const std::uint32_t vk = vcore::KeyVirtual(event->Code);
@@ -728,19 +750,7 @@ void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
       else from->NextView();
       return;
     }
-    if (vk == vcore::VK_RETURN && plain) {
-      for (CView* c : Children())
-        if (auto* b = dynamic_cast<vcont::CButton*>(c); b && b->IsDefault && !b->IsDisabled()) {
-          StopEvent(event);
-          Send(b->Receiver ? b->Receiver : DialogTarget(), vcore::evBroadcast, b->Command);
-          return;
-        }
-    }
-    if (vk == vcore::VK_ESCAPE && plain) {
-      StopEvent(event);
-      Send(DialogTarget(), vcore::evBroadcast, vcore::cmCancel);
-      return;
-    }
+    if (TakeDialogKey(this, event, DialogTarget())) return;
   }
   CNodeView::ReceiveEvent(event);
 }

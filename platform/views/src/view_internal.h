@@ -45,7 +45,8 @@ class TopWidget : public QWidget {
   // same one for a stale request and leave it unmapped for good (the
   // ICCCM lets a client map a withdrawn window again only once the
   // manager has handled the withdrawal, which nothing here waits for); a
-  // new native window has no such history.
+  // new native window has no such history. A window that had the
+  // keyboard hands it to the framework's active window.
   void Withdraw();
   const TNativeWindow& Native() const { return native_; }
 
@@ -130,6 +131,12 @@ void NoteRealButtons(std::uint8_t buttons);
 // a release of those buttons at the mouse's place, so that a loop waiting
 // for the release cannot outlive the button.
 bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t timeoutMs);
+// The keys of a dialog that reached one of its views unstopped: Return
+// sends the command of the first enabled default button among the view's
+// own views (to the button's receiver when it has one, else to target),
+// Escape sends Cancel (5) to target, both as a button does (kind 0x2000).
+// True when the key was one of them and was taken (the event stopped).
+bool TakeDialogKey(CNodeView* dialog, vcore::TEvent* event, CEventHandler* target);
 // Gives an event to a view and, while unstopped, to its owners (mouse
 // positions converted on the way).
 void DeliverUp(CView* target, vcore::TEvent& ev);

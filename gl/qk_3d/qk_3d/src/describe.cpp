@@ -69,6 +69,30 @@ bool BlockGiven(const CExprListElem* item, const TBlockDescription& b) {
   return false;
 }
 
+// Whether a group item gives its group anything but its name: a
+// visibility, a mode of its own or a transform block. An item of the name
+// alone changes nothing of the scene, and the inspector writes one for
+// every group it lists (the name of an item is always written): the
+// source writer leaves such items out, and the group block with them when
+// no item gives anything, so that an edit in the inspector saves no block
+// the section never had.
+bool ItemGiven(const CExprListElem* item) {
+  if (item->Visibility != nullptr || item->RuntimeSelectionMode != kAutomaticSelectionMode ||
+      item->InstrumentSelectionMode != kAutomaticSelectionMode || item->GroupSelectionMode != kAutomaticSelectionMode ||
+      item->BoundingBoxMode != kAutomaticBoundingBoxMode)
+    return true;
+  for (const TBlockDescription& b : kBlockDescriptions)
+    if (BlockGiven(item, b)) return true;
+  return false;
+}
+
+// Whether any item of a group list gives its group anything.
+bool AnyItemGiven(const vlist::CListElem* first) {
+  for (const vlist::CListElem* e = first; e != nullptr; e = e->next)
+    if (ItemGiven(static_cast<const CExprListElem*>(e))) return true;
+  return false;
+}
+
 }  // namespace
 
 void C3DInstrument::DescribeKeywordEquComponents(qk_desc::CPropertiesEnumerator* e, const char* keyword,
@@ -107,8 +131,11 @@ void C3DInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
   if (part == kOwnSection) {
     const bool complete = e->Undefined() && !e->ForInspector();
     const bool positioned = (InstrumentOptions & qk_vinst::ioNoPosition) == 0;
+    // The inspector shows the items the instrument holds; the source
+    // writer writes those that give something.
+    const bool groupGiven = e->ForInspector() ? !ExprList.IsEmpty() : AnyItemGiven(ExprList.first);
     Rule(qk_desc::stBlock, kGroupSection, Len(qk_3d_::kwGROUP), qk_3d_::kwGROUP, Len(qk_3d_::kwGROUPc),
-         qk_3d_::kwGROUPc, ExprList.IsEmpty() ? 0 : kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
+         qk_3d_::kwGROUPc, groupGiven ? kAttrDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
     if (Has3DState(s3AllowsMaterials))
       Rule(qk_desc::stBlock, kMaterialSection, Len(qk_3d_::kwMATERIAL), qk_3d_::kwMATERIAL, Len(qk_3d_::kwMATERIALc),
            qk_3d_::kwMATERIALc, MatList.IsEmpty() ? 0 : kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
@@ -215,11 +242,12 @@ void C3DInstrument::DescribeGroups(qk_desc::CPropertiesEnumerator* e) {
         break;
       }
     }
+    const bool given = DescribedItem != nullptr && (e->ForInspector() || ItemGiven(DescribedItem));
     std::string alias = std::string(kAliasHead) + group->Name.data();
     if (alias.size() > kAliasHigh) alias.resize(kAliasHigh);
     alias += "}";
     Rule(qk_desc::stBlock, kItemSection, Len(qk_3d_::kwITEM), qk_3d_::kwITEM, Len(qk_3d_::kwITEMc_group),
-         qk_3d_::kwITEMc_group, kAttrAliasCaption | (DescribedItem != nullptr ? kAttrDefined : 0), qk_desc::eaNone,
+         qk_3d_::kwITEMc_group, kAttrAliasCaption | (given ? kAttrDefined : 0), qk_desc::eaNone,
          DWORD(alias.size()), alias.c_str(), nullptr, e);
     if (h == GroupMapper.LastHandle) break;
   }

@@ -5,7 +5,8 @@
 // table's save_file typed into its expression line after one click; the
 // pointer's true/false entry chosen in the dropped list by clicks alone;
 // the expression of the table's item_expr record overtyped; each applied
-// with F12, and the saved source holds it.
+// with F12, and the saved source holds it; also when Ctrl+S follows the
+// inspector's Alt+F4 at once.
 //
 // Where things are: the work area as the visual editor's test has it; the
 // inspector made 640 x 800 at (600, 100), its rows 18 points apart, the
@@ -59,6 +60,8 @@ constexpr int kArrowX = 385;
 // The table's item_expr block, and once it is open the row of its record
 // in the block's table and the record's expression there.
 constexpr int kItemExprRowY = 178, kRecordRowY = 227, kExpressionX = 460;
+// A point of the screen below the main window, where no window lies.
+constexpr int kNoWindowX = 10, kNoWindowY = 1015;
 // The apply button of the cell's editor, right of the field.
 constexpr int kEditorButtonX = 508;
 
@@ -178,6 +181,28 @@ TEST_P(InspectorValues, APointersTrueFalseEntriesChangeByKeysAndByTheDroppedList
   EXPECT_TRUE(AppliedAndSaved("disable_planar_shadows;"));
   EXPECT_NE(std::string::npos, desktop::ReadFileText(app).find("disable_volumetric_shadows;"))
       << desktop::ReadFileText(app);
+  End();
+}
+
+// Ctrl+S typed right after the Alt+F4 that closes the inspector, the
+// pointer over no window: the keyboard goes on to the active window (on a
+// bare X server too, where no window manager hands it on), whose Ctrl+S
+// saves the applied change.
+TEST_P(InspectorValues, CtrlSRightAfterAltF4OnTheInspectorSaves) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const desktop::TWindow inspector = Inspect(kGaugeX, kGaugeY, "gl_pointer gauge", kPlanarRowY);
+  ASSERT_NE(0u, inspector) << qk5->Err();
+  ASSERT_TRUE(OpenField(kPlanarRowY, "planar_field.png")) << "the value's field shows no arrow (planar_field.png)";
+  ASSERT_TRUE(X.Key("Up Return F12"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find('*') != std::string::npos; }))
+      << "F12 changed nothing: " << X.WindowName(main);
+  ASSERT_TRUE(X.MoveMouse(kNoWindowX, kNoWindowY));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  EXPECT_TRUE(X.WaitNoWindow("gl_pointer gauge", qk5->Pid()));
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    return desktop::ReadFileText(app).find("disable_planar_shadows;") != std::string::npos;
+  })) << "the first Ctrl+S saved nothing:\n" << desktop::ReadFileText(app);
   End();
 }
 

@@ -286,6 +286,24 @@ TEST_P(PlantNestedLoops, SigtermEndsTheRunWithEachKindOfLoopOpen) {
   }
 }
 
+// The file box's Escape, as a dialog's: it closes the box (its Cancel),
+// and the box opens again from its button.
+TEST_P(PlantNestedLoops, EscapeClosesTheFileBox) {
+  ASSERT_NO_FATAL_FAILURE(StartPlant());
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::FileBox));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      ASSERT_TRUE(X.Click(At.X + kFolderX, At.Y + kFolderY));
+      ASSERT_NE(0u, Shown = X.WaitWindow(kFileBox, Host->Pid()));
+    }
+    ASSERT_TRUE(Focus(Shown));
+    ASSERT_TRUE(X.Key("Escape"));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Shown); })) << "Escape does not close the file box";
+  }
+  ExpectSignalEndsTheRun("nothing");
+}
+
 // The plant run from qk5 (F5 on the text page).
 class PlantNestedLoopsInQk5 : public PlantNestedLoops {
  protected:

@@ -436,6 +436,48 @@ TEST_P(SheetwrightDesktop, TheOpenDialogListsTableAndCsvFiles) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// The code page question's keys, as a dialog's: Return presses its default
+// OK, and the CSV file opens; Escape cancels it, and the file does not
+// open (the editor starts with a new table).
+TEST_P(SheetwrightDesktop, TheCodePageQuestionTakesReturnAndEscape) {
+  const fs::path csv = Folder / "a.csv";
+  std::ofstream(csv, std::ios::binary) << "1;2\r\n3;4\r\n";
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    const bool ok = std::string(key) == "Return";
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
+    ASSERT_NE(0u, codes) << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(codes));
+    ASSERT_TRUE(X.Activate(codes));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == codes; }));
+    ASSERT_TRUE(X.Key(key));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(codes); })) << key << " leaves the question open";
+    if (ok) {
+      EXPECT_NE(0u, X.WaitWindow("^Sheetwright - a\\.csv", sw.Pid())) << sw.Err();
+    } else {
+      // A cancelled import leaves the editor with a new table.
+      constexpr int kQuietMs = 2000;
+      EXPECT_NE(0u, X.WaitWindow("^Sheetwright", sw.Pid())) << sw.Err();
+      EXPECT_TRUE(desktop::Never([&] { return !X.FindWindows("^Sheetwright - a\\.csv", sw.Pid()).empty(); }, kQuietMs));
+    }
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  }
+}
+
+// SIGTERM while the code page question of the file given at the start is
+// open: the question ends as cancelled and the program ends cleanly.
+TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
+  const fs::path csv = Folder / "a.csv";
+  std::ofstream(csv, std::ios::binary) << "1;2\r\n";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NE(0u, X.WaitWindow("^Konverze kódu$", sw.Pid())) << sw.Err();
+  sw.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // SIGTERM with an unsaved edit: the program ends within the reaction time, the
 // edit kept in the recovery file beside the table, which standard error
 // names; the table's own file stays as it was.
