@@ -110,6 +110,10 @@ inline constexpr DWORD kServiceRetryMs = 1000;
 // connection without the answer.
 inline constexpr DWORD kStopCloseTimerId = 53920;
 inline constexpr DWORD kStopCloseWaitMs = 500;
+// The watch of the remote elements whose opening waits for a network
+// server's answer: it ticks while one waits.
+inline constexpr DWORD kOpeningWatchTimerId = 53921;
+inline constexpr DWORD kOpeningWatchPeriodMs = 100;
 
 // The event a stop in mode smRaiseEvent raises on the manager's handler.
 inline constexpr DWORD kStoppedEventKind = 0x4000;

@@ -186,6 +186,8 @@ class CLocalSection : public CLocalElement {
   CCoreTracker* Tracker = nullptr;      // owned; none for a constant section
   CServerDENotifier* Notifier = nullptr;  // owned; made by the first history or alarm client
   std::atomic<bool> HasConnectedClients{false};
+  // The kernel's step runs (StepBegins to StepEnds; written under the lock).
+  std::atomic<bool> StepRuns{false};
   // The data section's data-flow word as the engine gives it (bit 1:
   // server-driven).
   DWORD DataFlow = 0;
@@ -280,6 +282,12 @@ class CLocalSection : public CLocalElement {
   // um... bits. lock: take the data-area lock (the client list's is always
   // taken).
   void UpdateClients(bool lock, CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // The kernel's step begins and ends (kernel thread): while it runs, an
+  // update a client asks for waits for the step's end, so that no update
+  // carries values of a step half done. The end sends those updates, then
+  // the step's changes to every client.
+  void StepBegins();
+  void StepEnds();
   DWORD FinishConnecting(CClientDataStub* stub, DWORD code);
   // A history notification of the notifier (kinds 2 and 3), for the
   // manager's queue.
@@ -323,6 +331,11 @@ class CLocalSection : public CLocalElement {
   // UpdateClients' work, with the section's locks (and for every client,
   // the clients' connection locks) held.
   void SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // Runs send with the section's locks and every client's connection lock
+  // held (trying the connection locks, and letting go a moment while one
+  // is busy).
+  template <class TSend>
+  void WithClientConnections(TSend send);
   void SendElement(CClientDataStub* stub, qk_expr::CDataElement* element, DWORD index, DWORD mode);
   bool MarkConnected(CClientDataStub* stub);
 };
