@@ -843,7 +843,14 @@ class CRoleWatch {
   std::mutex lock_;
 };
 
-enum class TFault { StalledCopy, PrimaryRestarted, ActiveServiceKilled, PassiveServiceKilled, PassiveServiceStopped };
+enum class TFault {
+  StalledCopy,
+  PrimaryRestarted,
+  ActiveServiceKilled,
+  ActiveServiceHangs,
+  PassiveServiceKilled,
+  PassiveServiceStopped
+};
 struct TFaultCase {
   const char* Name;
   TFault Fault;
@@ -997,6 +1004,31 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       EXPECT_TRUE(TakesOver("b.out", 10));
       break;
     }
+    case TFault::ActiveServiceHangs: {
+      // Stopped, the service keeps its connections and asks the copy
+      // nothing: the copy turns passive within twice the silence the
+      // service forgives it (5.2 s here) and confirms no write from then
+      // on. Going on, the service hears that the copy gave the role up, and
+      // the other copy takes over with the values.
+      constexpr char kPassive[] = "pair state =  passive";
+      const size_t passiveBefore = Occurrences(Text("a.out"), kPassive);
+      serviceA.Signal(SIGSTOP);
+      const auto stopped = Clock::now();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("a.out"), kPassive) > passiveBefore; },
+                                     kTakenOverWithinMs))
+          << Text("a.out");
+      EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(),
+                testkit::ScaledMs(kTakenOverWithinMs));
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes();
+        return std::any_of(w.begin() + std::min(written, w.size()), w.end(), Failed);
+      })) << Text("writer.out");
+      serviceA.Signal(SIGCONT);
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err() << serviceA.Err();
+      EXPECT_TRUE(HoldsTheValues("a.out")) << Text("a.out");
+      break;
+    }
     case TFault::PassiveServiceKilled:
     case TFault::PassiveServiceStopped: {
       serviceB.Signal(GetParam().Fault == TFault::PassiveServiceKilled ? SIGKILL : SIGTERM);
@@ -1026,6 +1058,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
                       TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
+                      TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
