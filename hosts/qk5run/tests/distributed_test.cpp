@@ -33,7 +33,12 @@
 //   reads once the active copy is killed;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
-//   station as not reachable while the second is stopped.
+//   station as not reachable while the second is stopped;
+// - a table of a client's faults, each machine on its own loopback
+//   address: a first server down and a second that accepts and never
+//   answers do not keep a not_required client from its steps, a failed
+//   remote call leaves the client running, and a server's step of many
+//   items reaches each step of the client whole.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -311,45 +316,40 @@ class SyncPair : public Distributed {
         << service.Err();
     return service;
   }
-  // The host on the machine running the fixture (under the id when given),
-  // its standard output in the file out of the test's folder; with an
+  // Texts of a fixture replaced, each occurrence, before it runs.
+  using TEdits = std::vector<std::pair<std::string, std::string>>;
+  // The host on the machine running the fixture (under the id when given,
+  // edited when edits are given: the copy is named after the output), its
+  // standard output in the file out of the test's folder; with an
   // importance, the fixture's synchronised section is given that rank.
   ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "",
-                       const char* importance = nullptr) {
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
+                       const TEdits& edits = {}, const char* importance = nullptr) {
+    fs::create_directories(folder / "app");
+    const fs::path source = folder / "app" / (edits.empty() ? std::string(fixture) : out + "_" + fixture);
+    std::stringstream s;
+    s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
+    std::string text = s.str();
+    for (const auto& [from, to] : edits)
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
     if (importance != nullptr) {
       const std::string scope = "scope = synchronized_shared_remotely;";
-      std::stringstream read;
-      read << std::ifstream(folder / "app" / fixture, std::ios::binary).rdbuf();
-      std::string text = read.str();
       const size_t at = text.find(scope);
       EXPECT_NE(std::string::npos, at) << fixture;
       if (at != std::string::npos) text.insert(at + scope.size(), std::string(" importance = ") + importance + ";");
-      std::ofstream(folder / "app" / fixture, std::ios::binary | std::ios::trunc) << text;
     }
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
     if (!id.empty()) args.push_back("/id:" + id);
-    for (const std::string& a : {std::string("--stop-after"), std::string("180"), (folder / "app" / fixture).string()})
+    for (const std::string& a : {std::string("--stop-after"), std::string("180"), source.string()})
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
   // A client of the pair run from one source: the fixture with the module
   // name of both copies in its server list.
   ChildProgram StartClientOfOneSource(const char* fixture, const std::string& out) {
-    std::stringstream s;
-    s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
-    std::string text = s.str();
-    for (const std::string own : {"'pair_a'", "'pair_b'"})
-      for (size_t at = text.find(own); at != std::string::npos; at = text.find(own, at))
-        text.replace(at, own.size(), "'pair'");
-    const std::string name = std::string("one_") + fixture;
-    fs::create_directories(folder / "app");
-    std::ofstream(folder / "app" / name) << text;
-    return ChildProgram("/bin/sh",
-                        {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"", QK5RUN_PROGRAM,
-                         "--stop-after", "180", (folder / "app" / name).string()},
-                        folder / (out + ".err"), MachineEnv(kClients));
+    return StartOn(kClients, fixture, out, "", {{"'pair_a'", "'pair'"}, {"'pair_b'", "'pair'"}});
   }
   std::string Text(const std::string& out) {
     std::stringstream s;
@@ -659,6 +659,144 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
   for (size_t i = alone; i < w.size(); ++i) EXPECT_TRUE(Failed(w[i])) << w[i].Value << ": " << w[i].Status;
 }
 
+// A client's faults, one case a row, each across real processes: the
+// servers' machines (127.0.0.2 and 127.0.0.3, each with its service), the
+// client's (127.0.0.1) and an address where nothing listens (127.0.0.4).
+class ClientFaults : public SyncPair {
+ public:
+  // A not_required client whose first server is down and whose second
+  // accepts and never answers (its service up, its program stopped) runs
+  // its steps from its start and reads from the third.
+  void FirstServersDownAndSilent(bool withInputTimeout);
+  void FirstServersSilentWithInputTimeout() { FirstServersDownAndSilent(true); }
+  void FirstServersSilentWithoutInputTimeout() { FirstServersDownAndSilent(false); }
+  // A remote call to a killed server fails with its error, which the log
+  // records, and the client runs on with its steps.
+  void FailedCallRunsOn();
+  // A server that sets many items in one step: every step of the client
+  // sees them all from one server step, and none changes while it runs.
+  void ServerStepSeenWhole();
+
+ protected:
+  // The program on the machine once its output says it runs.
+  ChildProgram StartRunning(const TMachine& m, const char* fixture, const std::string& out,
+                            const TEdits& edits = {}) {
+    ChildProgram p = StartOn(m, fixture, out, "", edits);
+    EXPECT_TRUE(admintest::WaitFor([&] { return Text(out).find(qk5run_test::kRunning) != std::string::npos; }))
+        << out << ": " << p.Err();
+    return p;
+  }
+  static long MsSince(Clock::time_point t) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+  }
+};
+
+struct TClientFault {
+  const char* Name;
+  void (ClientFaults::*Run)();
+};
+
+void PrintTo(const TClientFault& c, std::ostream* os) { *os << c.Name; }
+
+class ClientFaultCase : public ClientFaults, public ::testing::WithParamInterface<TClientFault> {};
+
+void ClientFaults::FirstServersDownAndSilent(bool withInputTimeout) {
+  // The client's compile and start under the sanitizers, the silence its
+  // opening forgives and the opening of the third server (the link's own
+  // watchdog gave the silent server up only after two minutes).
+  constexpr int kRunsWithinMs = 15000;
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
+  copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
+  ASSERT_FALSE(HasFailure());
+  copyA.Signal(SIGSTOP);
+  const auto started = Clock::now();
+  reader1 = StartOn(kClients, "first_silent.qk", "client.out", "",
+                    withInputTimeout ? TEdits{} : TEdits{{"input_timeout = 0.5;", ""}});
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return Counts("client.out", "client step = ").size() >= 3 && Rises("client.out", "client count = ", 0, 3); },
+      kRunsWithinMs))
+      << Text("client.out") << reader1.Err();
+  EXPECT_LE(MsSince(started), testkit::ScaledMs(kRunsWithinMs));
+}
+
+void ClientFaults::FailedCallRunsOn() {
+  constexpr int kStepsAfterError = 4;
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "rpc_server.qk", "rpc_server.out");
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOn(kClients, "rpc_client.qk", "rpc_client.out", "", {{"'127.0.0.1'", "'127.0.0.2'"}});
+  const char* kError = "Chyba při volání QCL metody -- ";
+  ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("rpc_client.out"), "call r =  42") >= 2; }))
+      << Text("rpc_client.out") << reader1.Err();
+  copyA.Signal(SIGKILL);
+  copyA.Wait();
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("rpc_client.out").find(kError) != std::string::npos; }))
+      << Text("rpc_client.out");
+  // Every step after the error calls again: each call fails, is logged,
+  // and the next step comes at its time.
+  const size_t steps = Counts("rpc_client.out", "call step = ").size();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::string out = Text("rpc_client.out");
+    return Counts("rpc_client.out", "call step = ").size() >= steps + kStepsAfterError &&
+           Occurrences(out, kError) >= kStepsAfterError;
+  })) << Text("rpc_client.out") << reader1.Err();
+  const std::string all = Text("rpc_client.out") + reader1.Err();
+  EXPECT_EQ(std::string::npos, all.find("Modul byl zastaven")) << all;
+}
+
+void ClientFaults::ServerStepSeenWhole() {
+  // Enough items that storing an update takes a while beside the client's
+  // steps, and enough updates seen to meet the steps often.
+  constexpr int kItems = 400;
+  constexpr size_t kUpdatesSeen = 150;
+  std::string items, sets, checks;
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string v = "v" + std::to_string(i);
+    items += "    " + v + " : real {init_value = 0};\n";
+    sets += "      " + v + " = k;\n";
+    if (i > 1) checks += "      if " + v + " <> first then mixed = mixed + 1 end;\n";
+  }
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "whole_server.qk", "whole_server.out", {{"ITEMS\n", items}, {"SETS\n", sets}});
+  ASSERT_FALSE(HasFailure());
+  std::string clientItems;
+  for (int i = 1; i <= kItems; ++i) clientItems += "    v" + std::to_string(i) + " : real;\n";
+  reader1 = StartOn(kClients, "whole_client.qk", "whole_client.out", "", {{"ITEMS\n", clientItems}, {"CHECKS\n", checks}});
+  const auto updates = [&] {
+    const std::vector<double> seen = Counts("whole_client.out", "whole first = ");
+    size_t n = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+      if (seen[i] != seen[i - 1] && seen[i] > 0) ++n;
+    return n;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return updates() >= kUpdatesSeen; }))
+      << Text("whole_client.out").substr(0, 4000) << reader1.Err();
+  const std::vector<double> first = Counts("whole_client.out", "whole first = ");
+  const std::vector<double> mixed = Counts("whole_client.out", "whole mixed = ");
+  std::string seen;
+  size_t steps = 0;
+  for (size_t i = 0; i < mixed.size(); ++i)
+    if (mixed[i] != 0) {
+      ++steps;
+      seen += "step " + std::to_string(i) + ": first " + std::to_string(i < first.size() ? first[i] : -1) +
+              ", mixed " + std::to_string(mixed[i]) + "\n";
+    }
+  EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << seen;
+}
+
+TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientFaultCase,
+    ::testing::Values(TClientFault{"FirstServersDownAndSilent", &ClientFaults::FirstServersSilentWithInputTimeout},
+                      TClientFault{"FirstServersDownAndSilentWithoutInputTimeout",
+                                   &ClientFaults::FirstServersSilentWithoutInputTimeout},
+                      TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
+                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole}),
+    [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
+
 // Watches the outputs of the two copies, from its own thread, for the
 // lines the active copy writes at each step, and keeps the order in which
 // the copies wrote them: two copies active at once alternate at every
@@ -705,7 +843,14 @@ class CRoleWatch {
   std::mutex lock_;
 };
 
-enum class TFault { StalledCopy, PrimaryRestarted, ActiveServiceKilled, PassiveServiceKilled, PassiveServiceStopped };
+enum class TFault {
+  StalledCopy,
+  PrimaryRestarted,
+  ActiveServiceKilled,
+  ActiveServiceHangs,
+  PassiveServiceKilled,
+  PassiveServiceStopped
+};
 struct TFaultCase {
   const char* Name;
   TFault Fault;
@@ -746,9 +891,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
-    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, "primary");
+    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
-    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, "backup");
+    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); })) << copyB.Err();
     writer = StartOn(kClients, "pair_writer.qk", "writer.out");
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
@@ -839,7 +984,7 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
       const double counted = Counts("b.out", kCopy).back();
       fs::remove(folder / "a.out");
-      copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, "primary");
+      copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
       EXPECT_TRUE(HoldsTheValues("a.out", 5)) << copyA.Err();
       EXPECT_TRUE(admintest::WaitFor([&] {
         const std::vector<double> held = Counts("a.out", kHeld);
@@ -857,6 +1002,31 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       serviceA = StartMachineService(kMachineA);
       EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
       EXPECT_TRUE(TakesOver("b.out", 10));
+      break;
+    }
+    case TFault::ActiveServiceHangs: {
+      // Stopped, the service keeps its connections and asks the copy
+      // nothing: the copy turns passive within twice the silence the
+      // service forgives it (5.2 s here) and confirms no write from then
+      // on. Going on, the service hears that the copy gave the role up, and
+      // the other copy takes over with the values.
+      constexpr char kPassive[] = "pair state =  passive";
+      const size_t passiveBefore = Occurrences(Text("a.out"), kPassive);
+      serviceA.Signal(SIGSTOP);
+      const auto stopped = Clock::now();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("a.out"), kPassive) > passiveBefore; },
+                                     kTakenOverWithinMs))
+          << Text("a.out");
+      EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(),
+                testkit::ScaledMs(kTakenOverWithinMs));
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes();
+        return std::any_of(w.begin() + std::min(written, w.size()), w.end(), Failed);
+      })) << Text("writer.out");
+      serviceA.Signal(SIGCONT);
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err() << serviceA.Err();
+      EXPECT_TRUE(HoldsTheValues("a.out")) << Text("a.out");
       break;
     }
     case TFault::PassiveServiceKilled:
@@ -888,6 +1058,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
                       TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
+                      TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });

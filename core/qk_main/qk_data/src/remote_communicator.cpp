@@ -69,7 +69,16 @@ void CRemoteClientCommunicator::GetName(DWORD high, char* buffer) {
 DWORD CRemoteClientCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count,
                                             bool wakeCore, bool force, bool locked) {
   if (!force && PRemoteSection && (PRemoteSection->ConnectionFlags() & ccServerPushes)) return 0;
-  return CDataCommunicator::MarkInputs(values, firstMemIndex, count, wakeCore, force, locked);
+  const DWORD marked = CDataCommunicator::MarkInputs(values, firstMemIndex, count, wakeCore, force, locked);
+  // The marks of the whole section come back here while it is marked.
+  thread_local bool markingSection = false;
+  if (marked == 0 || markingSection || PRemoteSection == nullptr) return marked;
+  const qk::ULONGLONG step = qk::ULONGLONG(CurrentSequenceNumber()) + 1;
+  if (sectionMarkedStep_.exchange(step) == step) return marked;
+  markingSection = true;
+  PRemoteSection->MarkSectionInputs();
+  markingSection = false;
+  return marked;
 }
 
 bool CRemoteClientCommunicator::InputRequestStart() {

@@ -529,9 +529,20 @@ void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD reques
   if (!HasConnectedClients) return;
   if (stub != nullptr || !lock) {
     CGuard guard(this, lock);
+    // Values wait for the step's end; an empty answer carries none.
+    if (stub != nullptr && StepRuns.load() && (mode & umEmptyAnswer) == 0 && Listed(stub) != nullptr) {
+      stub->DeferredMode |= mode;
+      stub->DeferredRequest = requestId;
+      return;
+    }
     SendUpdates(stub, requestId, mode);
     return;
   }
+  WithClientConnections([&] { SendUpdates(nullptr, requestId, mode); });
+}
+
+template <class TSend>
+void CLocalSection::WithClientConnections(TSend send) {
   // An update of every client takes their connection locks before it
   // sends, by trying; when one is busy the section's locks are let go for
   // a moment.
@@ -540,12 +551,36 @@ void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD reques
       CGuard guard(this, true);
       CHeldConnections held;
       if (TryHoldClientConnections(held)) {
-        SendUpdates(nullptr, requestId, mode);
+        send();
         return;
       }
     }
     w32::Sleep(kBusyConnectionBackOff);
   }
+}
+
+void CLocalSection::StepBegins() {
+  // Under the locks: an update being sent ends before the step writes.
+  CGuard guard(this, true);
+  StepRuns.store(true);
+}
+
+void CLocalSection::StepEnds() {
+  if (!HasConnectedClients) {
+    StepRuns.store(false);
+    return;
+  }
+  WithClientConnections([&] {
+    StepRuns.store(false);
+    for (DWORD i = 0; i < Clients.count; ++i) {
+      auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+      if (c == nullptr || c->DeferredMode == 0) continue;
+      const DWORD mode = c->DeferredMode, request = c->DeferredRequest;
+      c->DeferredMode = c->DeferredRequest = 0;
+      SendUpdates(c, request, mode);
+    }
+    SendUpdates(nullptr, 0, kUpdateAtTimeStep);
+  });
 }
 
 void CLocalSection::SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode) {
@@ -799,11 +834,13 @@ void CCoreTracker::Done() {
 }
 
 void CCoreTracker::TimeStepBegin() {
-  if (Section != nullptr) Section->CheckActivityAfterStall();
+  if (Section == nullptr) return;
+  Section->CheckActivityAfterStall();
+  Section->StepBegins();
 }
 
 void CCoreTracker::TimeStepEnd() {
-  if (Section != nullptr) Section->UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
+  if (Section != nullptr) Section->StepEnds();
 }
 
 bool CCoreTracker::RequestTimeStep() {

@@ -15,10 +15,15 @@
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
 #include "qk_sys/scheduler.h"
+#include "rtbase/timing.h"
 
 namespace qk_main {
 
 namespace {
+
+// An active section outlasts a silence of its service this many times as
+// long as the service forgives the section's own.
+constexpr DWORD kServiceSilenceFactor = 2;
 
 // Whether the data section is a synchronised one.
 bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr && (s->Scope & afSynchronizedSection); }
@@ -68,8 +73,14 @@ void CLocalSection::SyncSetActive() {
   SyncFlags = (SyncFlags & ~(syncPassive | syncPassiveMark)) | syncActive;
   Passive = false;
   // Active for as long as the service hears the section: a standstill
-  // beyond what it forgives ends the role before the next step.
-  Stall.Start(qk_srv::KeepAliveFailureMs(qk_srv::ReadSyncSettings([](const std::string&) {})));
+  // beyond what it forgives ends the role before the next step. And for as
+  // long as the service asks: one silent twice that long may be hanging
+  // beside a peer that took over.
+  const DWORD forgiven = qk_srv::KeepAliveFailureMs(qk_srv::ReadSyncSettings([](const std::string&) {}));
+  Stall.Start(forgiven);
+  ServiceAsked.store(rtbase::TickCount());
+  ServiceSilenceLimitMs.store(forgiven == qk_srv::kSwitchedOff ? qk_srv::kSwitchedOff
+                                                               : kServiceSilenceFactor * forgiven);
   // The data no longer comes from the peer: its connection is closed, and
   // the pending reads and writes of the elements end with it.
   if (Remote != nullptr) Remote->clClose();
@@ -126,8 +137,13 @@ void CLocalSection::SyncForsake(DWORD code) {
   if (Manager != nullptr) Manager->NotifyEvent(seSyncForsake, code, reinterpret_cast<std::uintptr_t>(PSection), 0);
 }
 
+void CLocalSection::ServiceAskedAlive() { ServiceAsked.store(rtbase::TickCount()); }
+
 void CLocalSection::CheckActivityAfterStall() {
-  if ((SyncFlags & syncActive) == 0 || !Stall.TakeStall()) return;
+  if ((SyncFlags & syncActive) == 0) return;
+  const DWORD limit = ServiceSilenceLimitMs.load();
+  const bool serviceSilent = limit != qk_srv::kSwitchedOff && rtbase::TickCount() - ServiceAsked.load() > limit;
+  if (!Stall.TakeStall() && !serviceSilent) return;
   // Passive at once, so that no step runs as active beside the peer; the
   // service, told the role is given up, then decides who serves.
   SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);

@@ -2,7 +2,8 @@
 // manager's registration of log entries and run-time errors: entries of
 // other threads wait in the manager's queue for the GUI thread, a run-time
 // error becomes a logged error, a report to the administration service and
-// a delayed stop with an error box.
+// a delayed stop with an error box, except for the error of a failed remote
+// call, which is only logged.
 #include "qk_main/log.h"
 
 #include <cstring>
@@ -34,6 +35,9 @@ struct TSink {
   std::vector<TLogEntry> entries;
   DWORD stops = 0;
 };
+
+// Whether the latest remote call of this thread failed.
+thread_local bool tFailedRemoteCall = false;
 
 TSink& Sink() {
   static TSink* sink = new TSink;  // reachable until the process ends
@@ -101,12 +105,21 @@ void SinkLogMessage(DWORD kind, DWORD flag, DWORD high, const char* text) {
 
 void SinkRuntimeError(void* source, DWORD nameHigh, const char* name, DWORD textHigh, const char* text) {
   const std::string t = SinkText(textHigh, text);
+  const bool stops = t == kStopApplication || !TakeFailedRemoteCall();
   TSink& s = Sink();
   std::lock_guard guard(s.lock);
   if (t != kStopApplication)
     s.entries.push_back(TLogEntry{kLogRuntimeError, SinkText(nameHigh, name) + ", " + t,
                                   static_cast<qk_expr::CExpressionEngine*>(source)});
-  ++s.stops;
+  if (stops) ++s.stops;
+}
+
+void MarkRemoteCall(bool failed) { tFailedRemoteCall = failed; }
+
+bool TakeFailedRemoteCall() {
+  const bool failed = tFailedRemoteCall;
+  tFailedRemoteCall = false;
+  return failed;
 }
 
 std::vector<TLogEntry> TakeLogEntries() {
@@ -234,11 +247,13 @@ void CMainProjectManager::RegisterRuntimeError(CProjectElement* element, void* s
   }
   char n[kRuntimeNameHigh + 1] = {};
   AssignText(kRuntimeNameHigh, n, nameHigh, name != nullptr ? name : "");
+  // A remote call that failed is its expression's error: the run goes on.
+  const bool stops = !TakeFailedRemoteCall();
 
-  if ((State & pmCompiling) != 0) {
+  if (stops && (State & pmCompiling) != 0) {
     // The start-up ends at once; no box follows.
     SwitchToState(cpsFinishedEarly);
-  } else if (Lock != nullptr) {
+  } else if (stops && Lock != nullptr) {
     // The first error of a run is the one its box shows.
     w32::EnterCriticalSection(Lock);
     if ((State.fetch_or(pmErrorWaits) & pmErrorWaits) == 0) {
@@ -258,6 +273,7 @@ void CMainProjectManager::RegisterRuntimeError(CProjectElement* element, void* s
     AppendText(kLogTextHigh, message, kRuntimeNameHigh, id);
   }
   AddLogError(1, kLogTextHigh, message);
+  if (!stops) return;
   SendNotification(kRuntimeErrorNotification, code != 0 ? code : qk_err::ecGenericRuntimeError, 0);
   DelayedStop(true, 0, element, source);
 }

@@ -386,7 +386,10 @@ void CMainProjectManager::SectionRequest(DWORD adminId, DWORD sectionHandle) {
   switch (adminId) {
     case qk_ipc::aiBecomeActive: SyncSetActiveRequest(section); break;
     case qk_ipc::aiBecomePassive: SyncSetPassiveRequest(section); break;
-    case qk_ipc::aiKeepAlive: IsAlive(section); break;
+    case qk_ipc::aiKeepAlive:
+      static_cast<CLocalSection*>(e)->ServiceAskedAlive();
+      IsAlive(section);
+      break;
     default: break;
   }
 }

@@ -151,6 +151,8 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         RenewServiceConnection();
       else if (id == kStopCloseTimerId)
         StopCloseWaited();
+      else if (id == kOpeningWatchTimerId)
+        OpeningsWatched();
       else if (id == kGlobalPollingTimerId || (id >= kElementTimerBase && id - kElementTimerBase < ElementCount))
         DoPolling(id);
       return true;

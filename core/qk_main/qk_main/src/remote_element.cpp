@@ -28,6 +28,7 @@
 #include "utilkit/dstring.h"
 #include "w32/message.h"
 #include "w32/thread.h"
+#include "w32/timer.h"
 #include "w32/window.h"
 
 namespace qk_main {
@@ -122,6 +123,35 @@ DWORD CRemoteElement::MinimumRetryInterval() {
   if (compiler == nullptr) return 0;
   const DWORD delay = RemoteDelayOrDefault(compiler->SettingsRecord.RecoverDelay);
   return delay == qk_comp::kTimeInfinite ? 0 : delay;
+}
+
+DWORD CRemoteElement::InputTimeout() {
+  return PCompiler != nullptr ? PCompiler->DefaultInputTimeout : qk_expr::kUndefinedTime;
+}
+
+DWORD CRemoteElement::OpeningWaitLimit() {
+  const DWORD timeout = InputTimeout();
+  if (timeout == 0 || timeout >= qk_expr::kUndefinedTime) return kLeastOpeningWaitMs;
+  return std::max(timeout, kLeastOpeningWaitMs);
+}
+
+void CRemoteElement::WatchOpening() {
+  if (!HandlerIs(qk_clnt::afNetworkClient)) return;
+  HeardFromServer();
+  openingWaits_.store(true);
+  if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchOpenings();
+}
+
+bool CRemoteElement::OpeningOverdue() {
+  return openingWaits_.load() && Now() - openingHeard_.load() >= OpeningWaitLimit();
+}
+
+void CRemoteElement::LeaveSilentOpening() {
+  if (!openingWaits_.exchange(false)) return;
+  if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
+  // Left as a server whose connection ended by the time-out: the loss
+  // marks it failed and opens the next server of the list.
+  cbClosed(false, true, qk_err::resTI_Timeout);
 }
 
 bool CRemoteElement::IsSynchronized() {
@@ -431,6 +461,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         if (result == 0) result = rhmOpenRemoteServer();
         if (result == 0 || result == kWouldBlock) {
           OpeningState = reosWaitOpened;
+          WatchOpening();
           return qk_err::ecCompileProjectWait;
         }
         lastResult_ = result;
@@ -439,6 +470,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
       }
       case reosWaitOpened: {
         if (!rhmIsOpened()) return qk_err::ecCompileProjectWait;
+        openingWaits_.store(false);
         if (Running()) {
           OpeningState = reosConnect;
           break;
@@ -458,6 +490,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         const DWORD result = rhmConnect();
         if (result == 0) {
           OpeningState = reosWaitConnected;
+          WatchOpening();
           return qk_err::ecCompileProjectWait;
         }
         lastResult_ = result;
@@ -466,6 +499,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
       }
       case reosWaitConnected: {
         if (!rhmIsConnected()) return qk_err::ecCompileProjectWait;
+        openingWaits_.store(false);
         const DWORD result = rhmConnected();
         if (result == 0) {
           OpeningState = reosConnected;
@@ -629,12 +663,14 @@ DWORD CRemoteElement::clDisconnect() {
 }
 
 DWORD CRemoteElement::cbOpened(void*, void*) {
+  HeardFromServer();
   const DWORD result = rhmServerOpened();
   if (result != 0) ProceedWithOpening(0, 0, 0, result);
   return result;
 }
 
 DWORD CRemoteElement::cbConnected(DWORD result, DWORD kind) {
+  HeardFromServer();
   if (result == 0) result = rhmServerConnected(0, kind);
   if (result != 0) {
     ProceedWithOpening(0, 0, 0, result);
@@ -666,6 +702,7 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
   }
   // A connection that was made before it was lost counts as connected.
   TakeArrivedMarks();
+  openingWaits_.store(false);
   const bool wasConnected = IsMarkedConnected();
   const bool hadServer = PCurrentServer != nullptr;
   const bool flagged = closedByServer || terminated;
@@ -811,6 +848,30 @@ DWORD CRemoteElement::rhmDisconnected(bool closedByServer, bool, DWORD code) {
   params[3].Card32 = code;
   ServerEvent(qk_expr::seServerDisconnect, 4, params);
   return 0;
+}
+
+// --- The manager's watch of the openings -------------------------------------------------------
+
+void CMainProjectManager::WatchOpenings() {
+  w32::SetTimer(GetHWnd(), kOpeningWatchTimerId, kOpeningWatchPeriodMs, nullptr);
+}
+
+void CMainProjectManager::OpeningsWatched() {
+  // A stop ends the openings by its own closes.
+  if ((State & (kPmStopping | pmStopRunning)) != 0) {
+    w32::KillTimer(GetHWnd(), kOpeningWatchTimerId);
+    return;
+  }
+  bool waits = false;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efRemote) == 0) continue;
+    auto* remote = static_cast<CRemoteElement*>(e);
+    if (remote->OpeningOverdue()) remote->LeaveSilentOpening();
+    waits = waits || remote->OpeningWaits();
+  }
+  if (!waits) w32::KillTimer(GetHWnd(), kOpeningWatchTimerId);
 }
 
 }  // namespace qk_main

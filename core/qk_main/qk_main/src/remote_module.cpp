@@ -13,6 +13,7 @@
 #include "qk_expr/server_lists.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
+#include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/stream_manager.h"
 #include "qk_net/netbrowser.h"
@@ -359,6 +360,7 @@ DWORD CRemoteModule::cbiStartQueryResponse() {
 }
 
 DWORD CRemoteModule::cbiQueryInstrumentsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -432,6 +434,7 @@ DWORD CRemoteModule::DoRemapRPC() {
 }
 
 DWORD CRemoteModule::cbiQueryMethodsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -516,7 +519,9 @@ DWORD CRemoteModule::cliCall(qk::INT remoteInstrumentId, DWORD remoteMethodId, D
     auto it = wantsResult_->find(MethodKey(instrument, remoteMethodId));
     wants = it != wantsResult_->end() && it->second;
   }
-  return cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr);
+  const DWORD code = cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr);
+  MarkRemoteCall(code != 0);
+  return code;
 }
 
 bool CRemoteModule::SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& result) {

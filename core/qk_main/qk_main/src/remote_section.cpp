@@ -401,6 +401,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void StepEnded() override {
     if (ServerSilent()) Owner->LeaveSilentServer();
   }
+  void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
   // The step's read that waits for the server's answer, and since when
   // (a tick count): set by the kernel's thread when the read goes out,
@@ -410,12 +411,21 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void ReadSent() {
     if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
   }
-  void ReadAnswered() { ReadWaits.store(false); }
+  void ReadAnswered() {
+    ReadWaits.store(false);
+    ReadAsked.store(false);
+  }
+  // A step asked the server to tell it of changes and has not fetched
+  // them yet: the server's notice is fetched once for that step's read,
+  // and a notice that comes while no step asks is left to the next step's
+  // read, so that no answer is stored while a step reads the section.
+  std::atomic<bool> ReadAsked{false};
   // Ends the reads that wait for the server: code 0 completes them with
   // the values they hold, another code fails them with it (the values stay
   // as they are).
   void EndReads(DWORD code) {
     ReadWaits.store(false);
+    ReadAsked.store(false);
     Communicator.FinalizeReading(code);
     Communicator.NotifyInputFinalized();
   }
@@ -909,6 +919,20 @@ DWORD CRemoteSection::PrepareStop(bool afterError) {
   return r;
 }
 
+void CRemoteSection::MarkSectionInputs() {
+  if (parts_ == nullptr) return;
+  char message[kMessageHigh + 1] = {};
+  for (const TReceiver& r : parts_->ClientOrder) {
+    if (r.Element == nullptr || r.Positions == 0) continue;
+    qk::BYTE marked = 0;
+    if (r.Array)
+      r.Element->MarkArrayErrorString(kMessageHigh, message, r.Low,
+                                      static_cast<qk::INT>(qk::LONGLONG(r.Low) + r.Positions - 1), 0, marked);
+    else
+      r.Element->MarkErrorString(kMessageHigh, message, 0, 0, marked);
+  }
+}
+
 // --- Requests -----------------------------------------------------------------------------
 
 DWORD CRemoteSection::clQueryElements() {
@@ -952,7 +976,11 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
   if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
   // One that closes for the stop asks nothing more.
   if (parts_->EndReadsWhenStopping()) return 0;
-  return parts_->ReadOutcome(Handler->clUpdateRequestNotify());
+  // Asked before it goes out: the server's notice may come at once.
+  parts_->ReadAsked.store(true);
+  const DWORD r = Handler->clUpdateRequestNotify();
+  if (r != 0) parts_->ReadAsked.store(false);
+  return parts_->ReadOutcome(r);
 }
 
 void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
@@ -1249,6 +1277,7 @@ void CRemoteSection::TakeBackValueSource(CDataElement* e) {
 }
 
 DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {
+  HeardFromServer();
   if (parts_ == nullptr) return 0;
   if (matchPosition_ < 0) {
     if ((parts_->Marks & mkQueryFailed) != 0 || stream == nullptr) return 0;
@@ -1346,10 +1375,11 @@ void CRemoteSection::ArrangeInServerOrder() {
 
 DWORD CRemoteSection::cbDataChanged() {
   if (parts_ == nullptr) return 0;
-  // A section that reads on notification fetches what changed; its
-  // step's reads end with that update.
+  // A section that reads on notification fetches what changed, once for
+  // the step that asked; its step's reads end with that update.
   const DWORD agreed = parts_->AgreedOptions.load();
-  if (ReadsOnNotify(agreed)) return Handler != nullptr && !ProjectStops() ? Handler->clCheckUpdates(0) : 0;
+  if (ReadsOnNotify(agreed))
+    return Handler != nullptr && !ProjectStops() && parts_->ReadAsked.exchange(false) ? Handler->clCheckUpdates(0) : 0;
   // A section that reads on request asks for the elements the kernel wants.
   if ((agreed & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
   qk_data::CUpdateRequestStream& requests = parts_->UpdateRequests();

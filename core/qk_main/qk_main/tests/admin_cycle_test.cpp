@@ -6,6 +6,7 @@
 // section as the project announces and withdraws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "qk_ipc/handler.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/server.h"
+#include "qk_main/automaton.h"
 #include "run_fixture.h"
+#include "w32/message.h"
 
 namespace {
 
@@ -192,6 +195,32 @@ TEST_F(AdminCycle, AFailedStartSendsItsNotificationWithFlagsCodeAndValue) {
   const std::vector<std::string> texts = LogTexts();
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Správa modulů - chyba během spouštění projektu"_cz))
       << ::testing::PrintToString(texts);
+}
+
+// The manager's window tells its timers by their ids: the tick of the
+// watch on waiting openings leaves the service alone, while the tick of the
+// service's reconnection announces the instance again (its first state
+// first). A watch that ran the reconnection's work announced the instance,
+// and registered its synchronised sections anew, ten times a second.
+TEST_F(AdminCycle, OnlyTheReconnectionsTimerAnnouncesTheInstanceToItsService) {
+  const auto tick = [&](DWORD id) {
+    qk::LRESULT result = 0;
+    EXPECT_TRUE(manager->ReceiveMsg(w32::WM_TIMER, id, 0, result)) << id;
+  };
+  const auto firstStates = [&] {
+    const std::vector<DWORD> ids = InstanceRecordIds();
+    return std::count(ids.begin(), ids.end(), NotifyIdOf(qk_ipc::kFirstState));
+  };
+  tick(kOpeningWatchTimerId);
+  // A later record of the instance: the service relays in order, so once
+  // the tool has it, an announcement of the tick would be there before it.
+  client->NotifyState(nullptr, kCycleCompileStarted);
+  ASSERT_TRUE(ToolSaw(NotifyIdOf(kCycleCompileStarted)));
+  EXPECT_EQ((std::vector<DWORD>{NotifyIdOf(qk_ipc::kFirstState), NotifyIdOf(kCycleCompileStarted)}),
+            InstanceRecordIds());
+
+  tick(kServiceRetryTimerId);
+  EXPECT_TRUE(admintest::WaitFor([&] { return firstStates() == 2; })) << ::testing::PrintToString(InstanceRecordIds());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 // status words decide whether a remote request starts.
 #pragma once
 
+#include <atomic>
+
 #include "qk/types.h"
 #include "qk_core/communicator.h"
 #include "qk_expr/element.h"
@@ -110,6 +112,11 @@ class CRemoteSectionPort {
   // The kernel's time step ended (kernel thread): a section whose server
   // left its read unanswered too long leaves that server here.
   virtual void StepEnded() {}
+  // A step asks for its first value of the section: every element the
+  // section uses is marked for input with it (the marks come back through
+  // the communicator's MarkInputs), so that the step's reads are answered
+  // by one update of the server, whole.
+  virtual void MarkSectionInputs() {}
 };
 
 // One cached driver text.
@@ -173,7 +180,10 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   void TimeStepEnd() override;
   // "module.section".
   void GetName(DWORD high, char* buffer) override;
-  // While the server pushes changes, only forced marks queue a value.
+  // While the server pushes changes, only forced marks queue a value. The
+  // first value a step marks marks the whole section with it
+  // (CRemoteSectionPort::MarkSectionInputs): one request a step, answered
+  // by one update.
   DWORD MarkInputs(qk_core::CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count, bool wakeCore,
                    bool force, bool locked) override;
   bool InputRequestStart() override;
@@ -195,6 +205,9 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   using vwthread::CWorker::Finalize;
   void Finalize(bool output, DWORD status);
   bool Finished(qk_core::CCommunicatedValue* value, DWORD doneBit, DWORD& error);
+  // The step whose reads marked the whole section (its sequence number
+  // plus one; 0: none yet).
+  std::atomic<qk::ULONGLONG> sectionMarkedStep_{0};
 
   qk_expr::CExpressionEngine* servicesEngine_ = nullptr;  // attached by Init
 };

@@ -110,6 +110,25 @@ inline constexpr DWORD kServiceRetryMs = 1000;
 // connection without the answer.
 inline constexpr DWORD kStopCloseTimerId = 53920;
 inline constexpr DWORD kStopCloseWaitMs = 500;
+// The watch of the remote elements whose opening waits for a network
+// server's answer: it ticks while one waits.
+inline constexpr DWORD kOpeningWatchTimerId = 53922;
+inline constexpr DWORD kOpeningWatchPeriodMs = 100;
+// The manager's window tells its timers apart by these ids alone: a timer
+// set under another's id replaces it and runs the other's work. A new
+// timer of the window joins this list.
+inline constexpr DWORD kManagerTimerIds[] = {kKeepAliveTimerId, kServiceRetryTimerId, kStopCloseTimerId,
+                                             kOpeningWatchTimerId};
+static_assert(
+    [] {
+      for (const DWORD a : kManagerTimerIds) {
+        int same = 0;
+        for (const DWORD b : kManagerTimerIds) same += a == b ? 1 : 0;
+        if (same != 1) return false;
+      }
+      return true;
+    }(),
+    "two timers of the manager's window share an id");
 
 // The event a stop in mode smRaiseEvent raises on the manager's handler.
 inline constexpr DWORD kStoppedEventKind = 0x4000;

@@ -210,6 +210,9 @@ inline constexpr DWORD psRPCRemapped = 1u << 9;
 inline constexpr DWORD psRunning = 1u << 11;
 // Characters of a name in a login hint (without its final 0).
 inline constexpr DWORD kLoginHintNameMax = 63;
+// The least time an opening waits for a network server that does not
+// answer (ms).
+inline constexpr DWORD kLeastOpeningWaitMs = 2000;
 
 // An element mirrored from a server elsewhere: it chooses a server from
 // its section's server list, opens it (in this process or through the
@@ -288,6 +291,14 @@ class CRemoteElement : public CProjectElement {
   bool GetCurrentServerItem(DWORD& position);
 
   bool IsMarkedConnected() const { return (StateFlags & cmConnected) != 0; }
+  // The opening waits for a network server (states 11 and 15) and the
+  // server has not answered for OpeningWaitLimit (any thread).
+  bool OpeningOverdue();
+  bool OpeningWaits() const { return openingWaits_.load(); }
+  // The server left the opening unanswered: it is left as one whose
+  // connection ended by a time-out, and the next server of the list is
+  // opened (window thread).
+  void LeaveSilentOpening();
   // Application events waiting for the run.
   DWORD PendingEventCount() const { return pendingCount_; }
 
@@ -313,6 +324,15 @@ class CRemoteElement : public CProjectElement {
   // The compiled application's minimum time between two choices of one
   // server (the owning module's recover_delay, else the top module's).
   virtual DWORD MinimumRetryInterval();
+  // The input time-out in ms (the application's input_timeout;
+  // qk_expr::kUndefinedTime or 0: none).
+  virtual DWORD InputTimeout();
+  // The longest silence of a network server while the opening waits for
+  // it (ms): the input time-out, never under kLeastOpeningWaitMs, which
+  // also holds without a time-out (an opening step takes a few round
+  // trips of the link, and a server that accepts and never answers must
+  // not hold the opening).
+  DWORD OpeningWaitLimit();
   // The current tick count (rtbase::TickCount).
   virtual DWORD Now();
   // Whether the section is synchronised and, then, passive.
@@ -332,6 +352,9 @@ class CRemoteElement : public CProjectElement {
   void TakeArrivedMarks();
   // Whether the handler is one of the kind (qk_clnt::TADPFlags).
   bool HandlerIs(DWORD kind) const;
+  // An answer of the server came (any thread): the opening's wait for it
+  // counts from now.
+  void HeardFromServer() { openingHeard_.store(Now()); }
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
@@ -350,6 +373,13 @@ class CRemoteElement : public CProjectElement {
   qk_clnt::CADPHandler* retiredHandler_ = nullptr;
   // Marks handed over by connection threads, not yet set.
   std::atomic<DWORD> arrivedMarks_{0};
+  // The opening waits for a network server's answer (states 11 and 15),
+  // and the tick count of the wait's start or of the server's latest
+  // answer (set on the window thread, renewed by connection callbacks).
+  std::atomic<bool> openingWaits_{false};
+  std::atomic<DWORD> openingHeard_{0};
+  // Starts watching the opening's wait for the network server.
+  void WatchOpening();
   // The server answered the stop's close (connection thread). The handler
   // marks itself closed only after the answer's callbacks, which post the
   // stop's next step: that step reads this, not the handler's state.

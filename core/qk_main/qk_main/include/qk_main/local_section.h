@@ -27,6 +27,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
+#include "qk_ipc/sync.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/stall_watch.h"
 #include "qk_main/elements.h"
@@ -186,6 +187,8 @@ class CLocalSection : public CLocalElement {
   CCoreTracker* Tracker = nullptr;      // owned; none for a constant section
   CServerDENotifier* Notifier = nullptr;  // owned; made by the first history or alarm client
   std::atomic<bool> HasConnectedClients{false};
+  // The kernel's step runs (StepBegins to StepEnds; written under the lock).
+  std::atomic<bool> StepRuns{false};
   // The data section's data-flow word as the engine gives it (bit 1:
   // server-driven).
   DWORD DataFlow = 0;
@@ -198,6 +201,13 @@ class CLocalSection : public CLocalElement {
   bool Passive = false;
   // Watches the process while the section is active.
   CStallWatch Stall;
+  // The tick count of the service's latest keep-alive request for the
+  // section (or of the switch to active), set on the manager's window
+  // thread and read on the kernel's; and the longest silence of the
+  // service that the active role outlasts (twice what the service forgives
+  // the section; qk_srv::kSwitchedOff: any).
+  std::atomic<DWORD> ServiceAsked{0};
+  std::atomic<DWORD> ServiceSilenceLimitMs{qk_srv::kSwitchedOff};
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -215,10 +225,14 @@ class CLocalSection : public CLocalElement {
   void SyncForsake(DWORD code);
   // Before a time step of an active section: when this process stood still
   // longer than its service forgives a silence (the service may have
-  // handed the role to the peer meanwhile), the section turns passive and
-  // gives the role up, before it runs a step as active; the service then
-  // negotiates again. Nothing otherwise.
+  // handed the role to the peer meanwhile), or its service has asked
+  // nothing for longer than ServiceSilenceLimitMs (a service that hangs
+  // cannot tell it whether the peer took over), the section turns passive
+  // and gives the role up, before it runs a step as active; the service
+  // then negotiates again. Nothing otherwise.
   void CheckActivityAfterStall();
+  // The service asked whether the section is alive (window thread).
+  void ServiceAskedAlive();
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).
@@ -280,6 +294,12 @@ class CLocalSection : public CLocalElement {
   // um... bits. lock: take the data-area lock (the client list's is always
   // taken).
   void UpdateClients(bool lock, CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // The kernel's step begins and ends (kernel thread): while it runs, an
+  // update a client asks for waits for the step's end, so that no update
+  // carries values of a step half done. The end sends those updates, then
+  // the step's changes to every client.
+  void StepBegins();
+  void StepEnds();
   DWORD FinishConnecting(CClientDataStub* stub, DWORD code);
   // A history notification of the notifier (kinds 2 and 3), for the
   // manager's queue.
@@ -323,6 +343,11 @@ class CLocalSection : public CLocalElement {
   // UpdateClients' work, with the section's locks (and for every client,
   // the clients' connection locks) held.
   void SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // Runs send with the section's locks and every client's connection lock
+  // held (trying the connection locks, and letting go a moment while one
+  // is busy).
+  template <class TSend>
+  void WithClientConnections(TSend send);
   void SendElement(CClientDataStub* stub, qk_expr::CDataElement* element, DWORD index, DWORD mode);
   bool MarkConnected(CClientDataStub* stub);
 };

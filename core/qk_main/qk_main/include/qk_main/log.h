@@ -3,7 +3,10 @@
 // RuntimeError and its variants register a fatal run-time error of a
 // running application: it is logged, reported to the administration
 // service and the application is stopped, with an error box afterwards;
-// the text "system.StopApplication" only stops it. AddLogMessage,
+// the text "system.StopApplication" only stops it. The one exception is
+// the error of an expression whose remote procedure call failed (the
+// server is lost, silent or refused the call): it is logged, and the
+// application runs on. AddLogMessage,
 // AddLogError, AddLogSystem and AddLogDebug add an entry to the log
 // window's informative, error, system or debug list (the first argument
 // nonzero: with a time stamp). With a project manager installed
@@ -101,6 +104,13 @@ void RuntimeError2(void* source, DWORD nameHigh, const char* name, DWORD code);
 // The error of a project element, with a text or a status code.
 void RuntimeErrorPE(CProjectElement* element, DWORD nameHigh, const char* name, DWORD textHigh, const char* text);
 void RuntimeErrorPE2(CProjectElement* element, DWORD nameHigh, const char* name, DWORD code);
+// The caller of a remote procedure tells how the call ended (this
+// thread's latest call): the run-time error raised next on this thread
+// after a failed call is that call's expression's, and does not stop the
+// application. TakeFailedRemoteCall answers whether the latest call
+// failed and forgets it.
+void MarkRemoteCall(bool failed);
+bool TakeFailedRemoteCall();
 void AddLogMessage(DWORD flag, DWORD high, const char* text);
 void AddLogError(DWORD flag, DWORD high, const char* text);
 void AddLogSystem(DWORD flag, DWORD high, const char* text);

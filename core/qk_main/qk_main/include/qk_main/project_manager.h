@@ -393,6 +393,12 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // element still waiting leaves its connection and the stop goes on.
   void WatchStopClose();
   void StopCloseWaited();
+  // A remote element's opening waits for a network server's answer: the
+  // wait is watched (kOpeningWatchTimerId), and every element whose server
+  // left it unanswered too long leaves that server (the timer stops once
+  // none waits).
+  void WatchOpenings();
+  void OpeningsWatched();
   // Asks the kernel of the section's compiler whether it is alive (it
   // answers with IsAliveResult on its own window; nothing without one).
   void IsAlive(qk_expr::CDataElementSection* section);

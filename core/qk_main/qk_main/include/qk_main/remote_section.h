@@ -279,12 +279,16 @@ class CRemoteSection : public CRemoteElement {
   // The section's input time-out in ms (its own, else the application's
   // input_timeout; qk_expr::kUndefinedTime or 0: none): a read the server
   // leaves unanswered that long makes it a silent server.
-  DWORD InputTimeout();
+  DWORD InputTimeout() override;
   // A network server that left a read unanswered for the time-out: the
   // waiting reads and writes end with the time-out's code, and the
   // connection is left as lost (the next server of the list is opened).
   // Kernel thread.
   void LeaveSilentServer();
+  // Marks every element the section receives for input (kernel thread): a
+  // step's first read of the section asks for all of it, so that one
+  // update of the server answers the whole step.
+  void MarkSectionInputs();
   // Ends the waiting reads at once, then closes the connection.
   DWORD PrepareStop(bool afterError) override;
 
