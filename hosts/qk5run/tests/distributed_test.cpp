@@ -37,8 +37,9 @@
 // - a table of a client's faults, each machine on its own loopback
 //   address: a first server down and a second that accepts and never
 //   answers do not keep a not_required client from its steps, a failed
-//   remote call leaves the client running, and a server's step of many
-//   items reaches each step of the client whole.
+//   remote call leaves the client running, a server's step of many
+//   items reaches each step of the client whole, and a client keeps its
+//   own pace, its writes done, while its server is stopped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -676,6 +677,9 @@ class ClientFaults : public SyncPair {
   // A server that sets many items in one step: every step of the client
   // sees them all from one server step, and none changes while it runs.
   void ServerStepSeenWhole();
+  // A client keeps its own pace and gets its writes done, and a stopped
+  // server does not stop its steps.
+  void StoppedServerKeepsThePace();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -786,6 +790,75 @@ void ClientFaults::ServerStepSeenWhole() {
   EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << seen;
 }
 
+void ClientFaults::StoppedServerKeepsThePace() {
+  // The client's step, the items it writes in turn (a write's status is
+  // read one round, 2 s, later), how long the pace is measured first and
+  // how long the server is stopped (below the client's input time-out of
+  // 5 s, so that the client keeps its server).
+  constexpr int kStepMs = 100, kItems = 20, kMeasureMs = 5000, kStopMs = 3000;
+  std::string items, clientItems, writes;
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string w = "w" + std::to_string(i);
+    items += "    " + w + " : real {init_value = 0};\n";
+    clientItems += "    " + w + " : real;\n";
+    writes += "      if k = " + std::to_string(i) + " then core.DebugOutput('pace status = ', " + w + ":status); " + w +
+              " = step end;\n";
+  }
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", {{"ITEMS\n", items}});
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", {{"ITEMS\n", clientItems}, {"WRITES\n", writes}});
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 3); }))
+      << Text("pace.out").substr(0, 4000) << reader1.Err();
+  // Every step counts: a step shows "pace step = " once.
+  const auto stepsIn = [&](size_t from) { return Counts("pace.out", "pace step = ").size() - from; };
+  const auto atLeastNinetyPercent = [&](size_t steps, long ms) {
+    return static_cast<long>(steps) * kStepMs * 10 >= ms * 9;
+  };
+
+  // Served: at least 90 % of the steps, and at least 95 % of the writes
+  // done (each write's status a round later).
+  const size_t steps0 = stepsIn(0);
+  const size_t statuses0 = std::max<size_t>(Counts("pace.out", "pace status = ").size(), kItems);
+  const auto measured = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= kMeasureMs; }, 2 * kMeasureMs));
+  const long ms = MsSince(measured);
+  const size_t steps = stepsIn(steps0);
+  EXPECT_TRUE(atLeastNinetyPercent(steps, ms)) << steps << " steps in " << ms << " ms";
+  const std::vector<double> statuses = Counts("pace.out", "pace status = ");
+  size_t done = 0, all = 0;
+  for (size_t i = statuses0; i < statuses.size(); ++i, ++all)
+    if (static_cast<unsigned>(statuses[i]) & kWriteDone) ++done;
+  EXPECT_GT(all, 0u);
+  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done";
+
+  // Stopped: the steps go on at their time with the values the client
+  // holds; once the server goes on, the client gets new values and its
+  // writes are done again.
+  CStepWatch watch(folder / "pace.out", "pace step = ");
+  ASSERT_TRUE(admintest::WaitFor([&] { return watch.Steps() > 0; }));
+  watch.Reset();
+  const size_t stepsBefore = watch.Steps();
+  copyA.Signal(SIGSTOP);
+  const auto stopped = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(stopped) >= kStopMs; }, 2 * kStopMs));
+  const long stoppedMs = MsSince(stopped);
+  const size_t stepsStopped = watch.Steps() - stepsBefore;
+  const long longest = watch.LongestPauseMs();
+  copyA.Signal(SIGCONT);
+  EXPECT_TRUE(atLeastNinetyPercent(stepsStopped, stoppedMs)) << stepsStopped << " steps in " << stoppedMs << " ms stopped";
+  EXPECT_LE(longest, 5 * kStepMs) << Text("pace.out").substr(0, 4000);
+  const size_t countsAfter = Counts("pace.out", "pace count = ").size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", countsAfter, 3); }))
+      << Text("pace.out").substr(0, 4000);
+  // A full round of writes after the ones that crossed the stop: all done.
+  const size_t statusesAfter = Counts("pace.out", "pace status = ").size() + 2 * kItems;
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("pace.out", "pace status = ").size() >= statusesAfter + kItems; }));
+  const std::vector<double> after = Counts("pace.out", "pace status = ");
+  for (size_t i = statusesAfter; i < after.size(); ++i)
+    EXPECT_TRUE(static_cast<unsigned>(after[i]) & kWriteDone) << i << ": " << after[i];
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -794,7 +867,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"FirstServersDownAndSilentWithoutInputTimeout",
                                    &ClientFaults::FirstServersSilentWithoutInputTimeout},
                       TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
-                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole}),
+                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole},
+                      TClientFault{"StoppedServerKeepsThePace", &ClientFaults::StoppedServerKeepsThePace}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // Watches the outputs of the two copies, from its own thread, for the
