@@ -692,6 +692,9 @@ class ClientFaults : public SyncPair {
   // of its steps, reads new values all along and gets 95 % of its writes
   // done.
   void SlowLossyLinkKeepsThePace();
+  // A server that stands still past the client's input time-out is left,
+  // and the next server of the list is opened and read at once.
+  void SilentServerLeftForTheNext();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -721,6 +724,15 @@ class ClientFaults : public SyncPair {
                 w + " = step end;\n";
     }
     return {{{"ITEMS\n", items}}, {{"ITEMS\n", clientItems}, {"WRITES\n", writes}}};
+  }
+  // The ticking servers of first_silent.qk's list that run: machine A's
+  // (the list's second) and machine B's, each beside its own service.
+  void StartTwoTickingServers() {
+    serviceA = StartMachineService(kMachineA);
+    serviceB = StartMachineService(kMachineB);
+    copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
+    copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
+    ASSERT_FALSE(HasFailure());
   }
   // The pace server's service and program on the machine, and the pace
   // client, until the client shows rising counts.
@@ -760,11 +772,7 @@ void ClientFaults::FirstServersDownAndSilent(bool withInputTimeout) {
   // opening forgives and the opening of the third server (the link's own
   // watchdog gave the silent server up only after two minutes).
   constexpr int kRunsWithinMs = 15000;
-  serviceA = StartMachineService(kMachineA);
-  serviceB = StartMachineService(kMachineB);
-  copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
-  copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
-  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(StartTwoTickingServers());
   copyA.Signal(SIGSTOP);
   const auto started = Clock::now();
   reader1 = StartOn(kClients, "first_silent.qk", "client.out", "",
@@ -944,6 +952,33 @@ void ClientFaults::SlowLossyLinkKeepsThePace() {
   EXPECT_EQ(std::string::npos, out.find("): Chyba timeout")) << out.substr(0, 4000);
 }
 
+void ClientFaults::SilentServerLeftForTheNext() {
+  // The input time-out, the opening of the next server and its first
+  // values, with room for a loaded machine.
+  constexpr int kReadsNextWithinMs = 8000;
+  ASSERT_NO_FATAL_FAILURE(StartTwoTickingServers());
+  reader1 = StartOn(kClients, "first_silent.qk", "client.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("client.out", "client count = ", 0, 3); }))
+      << Text("client.out") << reader1.Err();
+  const std::string before = Text("client.out");
+  ASSERT_EQ(std::string::npos, before.find("@127.0.0.3](")) << "not read from the second server\n" << before;
+  copyA.Signal(SIGSTOP);
+  const auto stopped = Clock::now();
+  const size_t counts = Counts("client.out", "client count = ").size();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] {
+        return Text("client.out").find("@127.0.0.2](1): Chyba timeout") != std::string::npos &&
+               Rises("client.out", "client count = ", counts, 3);
+      },
+      kReadsNextWithinMs))
+      << Text("client.out");
+  EXPECT_LE(MsSince(stopped), testkit::ScaledMs(kReadsNextWithinMs));
+  // The second server's opening did not fail: nothing about it is logged.
+  const std::string after = Text("client.out");
+  EXPECT_EQ(std::string::npos, after.find("@127.0.0.3](")) << after;
+  copyA.Signal(SIGCONT);
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -954,7 +989,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
                       TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole},
                       TClientFault{"StoppedServerKeepsThePace", &ClientFaults::StoppedServerKeepsThePace},
-                      TClientFault{"SlowLossyLinkKeepsThePace", &ClientFaults::SlowLossyLinkKeepsThePace}),
+                      TClientFault{"SlowLossyLinkKeepsThePace", &ClientFaults::SlowLossyLinkKeepsThePace},
+                      TClientFault{"SilentServerLeftForTheNext", &ClientFaults::SilentServerLeftForTheNext}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // Watches the outputs of the two copies, from its own thread, for the

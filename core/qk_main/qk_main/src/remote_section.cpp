@@ -441,12 +441,21 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
   // The step's read that waits for the server's answer, and since when
-  // (a tick count): set by the kernel's thread when the read goes out,
-  // cleared by the answer on the connection's thread or by its end.
+  // the server was last heard from (a tick count): set by the kernel's
+  // thread when the read goes out, cleared by the answer on the
+  // connection's thread or by its end.
   std::atomic<bool> ReadWaits{false};
   std::atomic<DWORD> ReadSince{0};
   void ReadSent() {
     if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
+  }
+  // Anything the server sends (a change notice, a part of an answer, a
+  // write's confirmation) shows that it still answers: a read that waits
+  // counts the server's silence from then (connection's thread). A server
+  // slow under load is thus kept, and one that stands still is left once
+  // it said nothing for the input time-out.
+  void ServerHeard() {
+    if (ReadWaits.load()) ReadSince.store(rtbase::TickCount());
   }
   void ReadAnswered() {
     ReadWaits.store(false);
@@ -533,8 +542,8 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Communicator.FinalizeWriting(0, code);
     Communicator.NotifyOutputFinalized();
   }
-  // Whether the server left the read unanswered for the section's input
-  // time-out (a section without one never finds its server silent).
+  // Whether the server said nothing for the section's input time-out while
+  // a read waits (a section without one never finds its server silent).
   bool ServerSilent() const {
     const DWORD timeout = Owner->InputTimeout();
     return ReadWaits.load() && timeout != 0 && timeout < qk_expr::kUndefinedTime &&
@@ -1012,10 +1021,12 @@ void CRemoteSection::LeaveServer(DWORD code) {
   if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
   parts_->EndReads(code);
   parts_->EndWrites(code);
-  // The server is left as one whose connection ended: the loss is handled
-  // on the manager's thread, which marks the server failed and opens the
-  // next one of the list.
-  cbClosed(false, true, code);
+  // The server is left as one whose connection ended: the handler forgets
+  // the left server's opening and connection, as when the link ends (a
+  // handler still marked connected would refuse to connect to the next
+  // server), and the loss is handled on the manager's thread, which marks
+  // the server failed and opens the next one of the list.
+  Handler->cbClosed(0, true, code);
 }
 
 DWORD CRemoteSection::PrepareStop(bool afterError) {
@@ -1491,6 +1502,7 @@ DWORD CRemoteSection::cbDataChanged() {
   if (parts_ == nullptr) return 0;
   // A section that reads on notification fetches what changed, once for
   // the step that asked; its step's reads end with that update.
+  parts_->ServerHeard();
   const DWORD agreed = parts_->AgreedOptions.load();
   if (ReadsOnNotify(agreed))
     return Handler != nullptr && !ProjectStops() && parts_->ReadAsked.exchange(false) ? Handler->clCheckUpdates(0) : 0;
@@ -1829,6 +1841,7 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
   // Pushed updates are taken as they come; an answer to a read waits for
   // the step's end.
   if ((parts_->Marks & mkServerPushes) == 0) {
+    parts_->ServerHeard();
     parts_->HoldChunk(*values, blob);
     return 0;
   }
@@ -1893,6 +1906,7 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
 
 DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
   if (parts_ == nullptr) return result;
+  parts_->ServerHeard();
   {
     // Whatever this request, and those before it, left unconfirmed is
     // finished by the result; the writes of later requests, already on
