@@ -52,6 +52,11 @@ DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
   return status;
 }
 
+void CRemoteClientCommunicator::TimeStepBegin() {
+  CTimeStepTracker::TimeStepBegin();
+  if (PRemoteSection) PRemoteSection->StepBegins();
+}
+
 void CRemoteClientCommunicator::TimeStepEnd() {
   CTimeStepTracker::TimeStepEnd();
   if (PRemoteSection) PRemoteSection->StepEnded();

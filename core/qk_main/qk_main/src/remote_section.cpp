@@ -434,6 +434,8 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CValueStream& Values() override { return ValuePort; }
   DWORD clUpdateRequestNotify() override { return Owner->clUpdateRequestNotify(); }
   void SetWrittenCounter(DWORD counter) override { WrittenCounter = counter; }
+  // A step's activations see the answers that came before it began.
+  void StepBegins() override { StoreHeldAnswers(); }
   void StepEnded() override {
     StoreHeldAnswers();
     if (ServerSilent()) Owner->LeaveSilentServer();
@@ -466,13 +468,14 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // and a notice that comes while no step asks is left to the next step's
   // read, so that no answer is stored while a step reads the section.
   std::atomic<bool> ReadAsked{false};
-  // The answers to the section's reads, held until the kernel's step ends:
-  // the step does not wait for its read (the client keeps its own pace on
-  // a slow or stalled link), so an answer may come while a step runs. Each
-  // received chunk is copied (connection thread); an answer's chunks join
-  // the held ones whole when the answer ends, and the end of the step
-  // stores them (kernel thread), so that every step sees one update of the
-  // section, whole.
+  // The answers to the section's reads, held until no step runs: the step
+  // does not wait for its read (the client keeps its own pace on a slow or
+  // stalled link), so an answer may come while a step runs. Each received
+  // chunk is copied (connection thread); an answer's chunks join the held
+  // ones whole when the answer ends, and the beginning or the end of a
+  // step, whichever comes first, stores them (kernel thread), so that
+  // every step sees one update of the section, whole, and the first step
+  // already sees the connection's first values.
   struct THeldChunk {
     std::vector<std::uint8_t> Values, Blob;
     bool Trailing = false, HasBlob = false;

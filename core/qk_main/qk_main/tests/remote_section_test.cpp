@@ -363,10 +363,12 @@ TEST_F(RemoteSectionTest, AMarkableServersClientAsksForTheValuesItReadsAndAStepA
   OpenAndConnect();
   EXPECT_EQ(0u, section->ConnectOptions() & qk_data::ccClientRequests) << "asked for nothing";
   EXPECT_EQ(qk_data::ccClientRequests, section->ConnectionFlags() & qk_data::ccRequestModeMask);
-  // The values of the connection's first update are stored when the
-  // client's step ends.
+  // The values of the connection's first update are held while a step
+  // may run, and stored when the client's next step begins, before its
+  // activations: the first step sees them.
   qk_data::CRemoteClientCommunicator* c = section->Communicator();
-  c->TimeStepEnd();
+  EXPECT_NE(1.0, ValueOf(clientVars[1])) << "stored while a step may run";
+  c->TimeStepBegin();
   EXPECT_EQ(1.0, ValueOf(clientVars[1]));
   SetValue(serverVars[0], 17);
   SetValue(serverVars[1], 42);
