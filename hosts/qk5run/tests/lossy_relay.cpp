@@ -146,11 +146,11 @@ struct CLossyRelay::TState {
       if (::poll(polls.data(), polls.size(), kStopCheckMs) <= 0) continue;
       for (std::size_t i = 0; i < polls.size(); ++i) {
         if ((polls[i].revents & POLLIN) == 0) continue;
-        const int near = ::accept(polls[i].fd, nullptr, nullptr);
+        const int near = ::accept4(polls[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (near < 0) continue;
         sockaddr_in to{};
         ToAddress(Target, Listeners[i].second, to);
-        const int far = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int far = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (far < 0 || ::connect(far, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
           if (far >= 0) ::close(far);
           ::close(near);
@@ -179,7 +179,7 @@ bool CLossyRelay::Start(const std::string& listenAddress, const std::string& tar
   state_->Target = targetAddress;
   for (const int port : ports) {
     sockaddr_in a{};
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (fd < 0 || !ToAddress(listenAddress, port, a) || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||

@@ -15,7 +15,9 @@
 // so a run can be repeated.
 //
 // Ownership: the caller owns the relay; Stop (or the destructor) closes
-// every socket and joins every thread. Threads: one accepting thread and
+// every socket and joins every thread. Its sockets are not inherited by
+// the programs the test starts (a child holding the relay's listening
+// socket would keep its port taken and its connections open). Threads: one accepting thread and
 // two for each relayed connection (one each way); the public operations
 // are for the owner's thread. Errors: Start answers false (with errno's
 // text in Error()) when a port cannot be listened on; a connection whose
