@@ -362,6 +362,20 @@ class SyncPair : public Distributed {
     s << std::ifstream(folder / out).rdbuf();
     return s.str();
   }
+  // The output's last lines, where a failure shows.
+  std::string Tail(const std::string& out) {
+    constexpr size_t kTailChars = 6000;
+    const std::string t = Text(out);
+    return t.size() > kTailChars ? t.substr(t.size() - kTailChars) : t;
+  }
+  // The output's error lines, each kind once.
+  std::string Errors(const std::string& out) {
+    std::stringstream lines(Text(out));
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("E ", 0) == 0 && errors.find(line) == std::string::npos) errors += line + "\n";
+    return errors;
+  }
   std::vector<double> Counts(const std::string& out, const char* text) { return Numbers(Text(out), text); }
   // Whether the counts of the output rose at least n times after the
   // first `after` of them.
@@ -887,10 +901,10 @@ void ClientFaults::StoppedServerKeepsThePace() {
   const long longest = watch.LongestPauseMs();
   copyA.Signal(SIGCONT);
   EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(stepsStopped, stoppedMs)) << stepsStopped << " steps in " << stoppedMs << " ms stopped";
-  EXPECT_LE(longest, 5 * kStepMs) << Text("pace.out").substr(0, 4000);
+  EXPECT_LE(longest, 5 * kStepMs) << Tail("pace.out");
   const size_t countsAfter = Counts("pace.out", "pace count = ").size();
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", countsAfter, 3); }))
-      << Text("pace.out").substr(0, 4000);
+      << Tail("pace.out") << reader1.Err();
   // A full round of writes after the ones that crossed the stop: all done.
   const size_t statusesAfter = Counts("pace.out", "pace status = ").size() + 2 * kItems;
   EXPECT_TRUE(admintest::WaitFor([&] { return Counts("pace.out", "pace status = ").size() >= statusesAfter + kItems; }));
@@ -937,7 +951,7 @@ void ClientFaults::SlowLossyLinkKeepsThePace() {
   EXPECT_GT(relay.Losses(), losses0) << "the link lost nothing";
   EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(steps, ms)) << steps << " steps in " << ms << " ms";
   EXPECT_GT(all, 0u);
-  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done\n" << Errors("pace.out") << Tail("pace.out");
   // New values all along: a read goes over the link and back, then waits
   // for the step's end, about a third of a second; at least one a second.
   const size_t rises = [&] {
@@ -949,7 +963,7 @@ void ClientFaults::SlowLossyLinkKeepsThePace() {
   }();
   EXPECT_GE(static_cast<long>(rises) * 1000, ms) << rises << " new values in " << ms << " ms";
   // The server was kept all along: no time-out left it.
-  EXPECT_EQ(std::string::npos, out.find("): Chyba timeout")) << out.substr(0, 4000);
+  EXPECT_EQ(std::string::npos, out.find("): Chyba timeout")) << Tail("pace.out");
 }
 
 void ClientFaults::SilentServerLeftForTheNext() {

@@ -451,11 +451,13 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void ReadSent() {
     if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
   }
-  // Anything the server sends (a change notice, a part of an answer, a
-  // write's confirmation) shows that it still answers: a read that waits
-  // counts the server's silence from then (connection's thread). A server
-  // slow under load is thus kept, and one that stands still is left once
-  // it said nothing for the input time-out.
+  // A change notice or a part of an answer shows that the server still
+  // answers reads: a read that waits counts the server's silence from then
+  // (connection's thread). A server slow under load is thus kept, and one
+  // that stands still is left once it sent neither for the input time-out.
+  // A write's confirmation does not count: a server that confirms writes
+  // while the read's answer never comes is left all the same, and the
+  // reopening asks again.
   void ServerHeard() {
     if (ReadWaits.load()) ReadSince.store(rtbase::TickCount());
   }
@@ -1841,8 +1843,8 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
     qk_expr::AssertionFailed("value stream");
     return qk_err::ecGenericCompileError;
   }
-  // Pushed updates are taken as they come; an answer to a read waits for
-  // the step's end.
+  // Pushed updates are taken as they come; an answer to a read waits until
+  // no step runs.
   if ((parts_->Marks & mkServerPushes) == 0) {
     parts_->ServerHeard();
     parts_->HoldChunk(*values, blob);
@@ -1909,7 +1911,6 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
 
 DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
   if (parts_ == nullptr) return result;
-  parts_->ServerHeard();
   {
     // Whatever this request, and those before it, left unconfirmed is
     // finished by the result; the writes of later requests, already on
