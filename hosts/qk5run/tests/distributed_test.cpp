@@ -37,8 +37,9 @@
 // - a table of a client's faults, each machine on its own loopback
 //   address: a first server down and a second that accepts and never
 //   answers do not keep a not_required client from its steps, a failed
-//   remote call leaves the client running, and a server's step of many
-//   items reaches each step of the client whole.
+//   remote call leaves the client running, a server's step of many
+//   items reaches each step of the client whole, and a client keeps its
+//   own pace, its writes done, while its server is stopped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -61,6 +62,7 @@
 #include "service_fixture.h"
 #include "admin_table.h"
 #include "hello_output.h"
+#include "lossy_relay.h"
 #include "program_child.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
@@ -292,6 +294,8 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
 // A simulated machine of the loopback: its address and its own stores.
 struct TMachine {
   std::string Name, Address;
+  // Settings of this machine's programs beyond its stores and address.
+  std::vector<std::pair<std::string, std::string>> Env = {};
 };
 
 class SyncPair : public Distributed {
@@ -307,6 +311,8 @@ class SyncPair : public Distributed {
       if (name == "XDG_RUNTIME_DIR") value = (root / "runtime").string();
       if (name == "QK_ADMIN_ADDRESS") value = m.Address;
     }
+    e.insert(e.end(), linkEnv.begin(), linkEnv.end());
+    e.insert(e.end(), m.Env.begin(), m.Env.end());
     return e;
   }
   // The machine's service, once its journal says it runs.
@@ -356,6 +362,20 @@ class SyncPair : public Distributed {
     s << std::ifstream(folder / out).rdbuf();
     return s.str();
   }
+  // The output's last lines, where a failure shows.
+  std::string Tail(const std::string& out) {
+    constexpr size_t kTailChars = 6000;
+    const std::string t = Text(out);
+    return t.size() > kTailChars ? t.substr(t.size() - kTailChars) : t;
+  }
+  // The output's error lines, each kind once.
+  std::string Errors(const std::string& out) {
+    std::stringstream lines(Text(out));
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("E ", 0) == 0 && errors.find(line) == std::string::npos) errors += line + "\n";
+    return errors;
+  }
   std::vector<double> Counts(const std::string& out, const char* text) { return Numbers(Text(out), text); }
   // Whether the counts of the output rose at least n times after the
   // first `after` of them.
@@ -398,6 +418,8 @@ class SyncPair : public Distributed {
   static constexpr const char* kCopyIdB = "51A7E0C0FFEE2B01";
   const TMachine kMachineA{"a", "127.0.0.2"}, kMachineB{"b", "127.0.0.3"}, kClients{"c", "127.0.0.1"};
   ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2, writer;
+  // Settings every machine's programs get (a site key for a relay).
+  std::vector<std::pair<std::string, std::string>> linkEnv;
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
@@ -676,6 +698,17 @@ class ClientFaults : public SyncPair {
   // A server that sets many items in one step: every step of the client
   // sees them all from one server step, and none changes while it runs.
   void ServerStepSeenWhole();
+  // A client keeps its own pace and gets its writes done, and a stopped
+  // server does not stop its steps.
+  void StoppedServerKeepsThePace();
+  // Behind a relay of 200 ms round trips give or take 50 and 5 % lost
+  // segments, a client with the settings the README recommends keeps 90 %
+  // of its steps, reads new values all along and gets 95 % of its writes
+  // done.
+  void SlowLossyLinkKeepsThePace();
+  // A server that stands still past the client's input time-out is left,
+  // and the next server of the list is opened and read at once.
+  void SilentServerLeftForTheNext();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -688,6 +721,54 @@ class ClientFaults : public SyncPair {
   }
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+  }
+  // The pace fixtures with kItems items the client writes in turn, one a
+  // step (a write's status is shown one round later).
+  static constexpr int kPaceStepMs = 100, kPaceItems = 20;
+  struct TPaceEdits {
+    TEdits Server, Client;
+  };
+  static TPaceEdits PaceEdits() {
+    std::string items, clientItems, writes;
+    for (int i = 1; i <= kPaceItems; ++i) {
+      const std::string w = "w" + std::to_string(i);
+      items += "    " + w + " : real {init_value = 0};\n";
+      clientItems += "    " + w + " : real;\n";
+      writes += "      if k = " + std::to_string(i) + " then core.DebugOutput('pace status = ', " + w + ":status); " +
+                w + " = step end;\n";
+    }
+    return {{{"ITEMS\n", items}}, {{"ITEMS\n", clientItems}, {"WRITES\n", writes}}};
+  }
+  // The ticking servers of first_silent.qk's list that run: machine A's
+  // (the list's second) and machine B's, each beside its own service.
+  void StartTwoTickingServers() {
+    serviceA = StartMachineService(kMachineA);
+    serviceB = StartMachineService(kMachineB);
+    copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
+    copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
+    ASSERT_FALSE(HasFailure());
+  }
+  // The pace server's service and program on the machine, and the pace
+  // client, until the client shows rising counts.
+  void StartPace(const TMachine& server, const TPaceEdits& edits) {
+    serviceA = StartMachineService(server);
+    copyA = StartRunning(server, "pace_server.qk", "pace_server.out", edits.Server);
+    ASSERT_FALSE(HasFailure());
+    reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", edits.Client);
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 3); }))
+        << Text("pace.out").substr(0, 4000) << reader1.Err();
+  }
+  static bool AtLeastNinetyPercentOfTheSteps(size_t steps, long ms) {
+    return static_cast<long>(steps) * kPaceStepMs * 10 >= ms * 9;
+  }
+  // Of the write statuses the client showed from the first'th on: how
+  // many, and how many say done.
+  std::pair<size_t, size_t> WritesDone(size_t first) {
+    const std::vector<double> statuses = Counts("pace.out", "pace status = ");
+    size_t done = 0, all = 0;
+    for (size_t i = first; i < statuses.size(); ++i, ++all)
+      if (static_cast<unsigned>(statuses[i]) & kWriteDone) ++done;
+    return {all, done};
   }
 };
 
@@ -705,11 +786,7 @@ void ClientFaults::FirstServersDownAndSilent(bool withInputTimeout) {
   // opening forgives and the opening of the third server (the link's own
   // watchdog gave the silent server up only after two minutes).
   constexpr int kRunsWithinMs = 15000;
-  serviceA = StartMachineService(kMachineA);
-  serviceB = StartMachineService(kMachineB);
-  copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
-  copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
-  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(StartTwoTickingServers());
   copyA.Signal(SIGSTOP);
   const auto started = Clock::now();
   reader1 = StartOn(kClients, "first_silent.qk", "client.out", "",
@@ -786,6 +863,136 @@ void ClientFaults::ServerStepSeenWhole() {
   EXPECT_EQ(0u, steps) << "of " << mixed.size() << " steps\n" << seen;
 }
 
+void ClientFaults::StoppedServerKeepsThePace() {
+  // How long the pace is measured first and how long the server is
+  // stopped (below the client's input time-out of 5 s, so that the client
+  // keeps its server).
+  constexpr int kStepMs = kPaceStepMs, kItems = kPaceItems, kMeasureMs = 5000, kStopMs = 3000;
+  const TPaceEdits edits = PaceEdits();
+  ASSERT_NO_FATAL_FAILURE(StartPace(kMachineA, edits));
+  // Every step counts: a step shows "pace step = " once.
+  const auto stepsIn = [&](size_t from) { return Counts("pace.out", "pace step = ").size() - from; };
+
+  // Served: at least 90 % of the steps, and at least 95 % of the writes
+  // done (each write's status a round later).
+  const size_t steps0 = stepsIn(0);
+  const size_t statuses0 = std::max<size_t>(Counts("pace.out", "pace status = ").size(), kItems);
+  const auto measured = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= kMeasureMs; }, 2 * kMeasureMs));
+  const long ms = MsSince(measured);
+  const size_t steps = stepsIn(steps0);
+  EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(steps, ms)) << steps << " steps in " << ms << " ms";
+  const auto [all, done] = WritesDone(statuses0);
+  EXPECT_GT(all, 0u);
+  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done";
+
+  // Stopped: the steps go on at their time with the values the client
+  // holds; once the server goes on, the client gets new values and its
+  // writes are done again.
+  CStepWatch watch(folder / "pace.out", "pace step = ");
+  ASSERT_TRUE(admintest::WaitFor([&] { return watch.Steps() > 0; }));
+  watch.Reset();
+  const size_t stepsBefore = watch.Steps();
+  copyA.Signal(SIGSTOP);
+  const auto stopped = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(stopped) >= kStopMs; }, 2 * kStopMs));
+  const long stoppedMs = MsSince(stopped);
+  const size_t stepsStopped = watch.Steps() - stepsBefore;
+  const long longest = watch.LongestPauseMs();
+  copyA.Signal(SIGCONT);
+  EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(stepsStopped, stoppedMs)) << stepsStopped << " steps in " << stoppedMs << " ms stopped";
+  EXPECT_LE(longest, 5 * kStepMs) << Tail("pace.out");
+  const size_t countsAfter = Counts("pace.out", "pace count = ").size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", countsAfter, 3); }))
+      << Tail("pace.out") << reader1.Err();
+  // A full round of writes after the ones that crossed the stop: all done.
+  const size_t statusesAfter = Counts("pace.out", "pace status = ").size() + 2 * kItems;
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("pace.out", "pace status = ").size() >= statusesAfter + kItems; }));
+  const std::vector<double> after = Counts("pace.out", "pace status = ");
+  for (size_t i = statusesAfter; i < after.size(); ++i)
+    EXPECT_TRUE(static_cast<unsigned>(after[i]) & kWriteDone) << i << ": " << after[i];
+}
+
+void ClientFaults::SlowLossyLinkKeepsThePace() {
+  // The relay's own machine; the client names it as its server, and the
+  // relay hands the service's and the data server's ports to machine A,
+  // whose data server listens on A's address only. The site key lets the
+  // connections pass the relay (each end sees other ports).
+  const TMachine relayMachine{"r", "127.0.0.4"};
+  constexpr int kMeasureMs = 15000;
+  const int adminPort = std::stoi(adminPort_);
+  const int dataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(adminPort)));
+  linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
+  TMachine server = kMachineA;
+  server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  qk5run_test::CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {adminPort, dataPort}, qk5run_test::TLinkModel{}))
+      << relay.Error();
+  TPaceEdits edits = PaceEdits();
+  edits.Server.push_back({"default_access_policy = allow;",
+                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"});
+  edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+  ASSERT_NO_FATAL_FAILURE(StartPace(server, edits));
+
+  const size_t steps0 = Counts("pace.out", "pace step = ").size();
+  const size_t counts0 = Counts("pace.out", "pace count = ").size();
+  const size_t statuses0 = std::max<size_t>(Counts("pace.out", "pace status = ").size(), kPaceItems);
+  const std::uint64_t losses0 = relay.Losses();
+  const auto measured = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= kMeasureMs; }, 2 * kMeasureMs));
+  const long ms = MsSince(measured);
+  const size_t steps = Counts("pace.out", "pace step = ").size() - steps0;
+  const auto [all, done] = WritesDone(statuses0);
+  const std::string out = Text("pace.out");
+  // Both the service's and the data server's connections went over the
+  // relay, and it lost segments of them.
+  EXPECT_GT(relay.Connections(adminPort), 0u);
+  EXPECT_GT(relay.Connections(dataPort), 0u);
+  EXPECT_GT(relay.Losses(), losses0) << "the link lost nothing";
+  EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(steps, ms)) << steps << " steps in " << ms << " ms";
+  EXPECT_GT(all, 0u);
+  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done\n" << Errors("pace.out") << Tail("pace.out");
+  // New values all along: a read goes over the link and back, then waits
+  // for the step's end, about a third of a second; at least one a second.
+  const size_t rises = [&] {
+    const std::vector<double> c = Counts("pace.out", "pace count = ");
+    size_t n = 0;
+    for (size_t i = counts0 + 1; i < c.size(); ++i)
+      if (c[i] > c[i - 1]) ++n;
+    return n;
+  }();
+  EXPECT_GE(static_cast<long>(rises) * 1000, ms) << rises << " new values in " << ms << " ms";
+  // The server was kept all along: no time-out left it.
+  EXPECT_EQ(std::string::npos, out.find("): Chyba timeout")) << Tail("pace.out");
+}
+
+void ClientFaults::SilentServerLeftForTheNext() {
+  // The input time-out, the opening of the next server and its first
+  // values, with room for a loaded machine.
+  constexpr int kReadsNextWithinMs = 8000;
+  ASSERT_NO_FATAL_FAILURE(StartTwoTickingServers());
+  reader1 = StartOn(kClients, "first_silent.qk", "client.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("client.out", "client count = ", 0, 3); }))
+      << Text("client.out") << reader1.Err();
+  const std::string before = Text("client.out");
+  ASSERT_EQ(std::string::npos, before.find("@127.0.0.3](")) << "not read from the second server\n" << before;
+  copyA.Signal(SIGSTOP);
+  const auto stopped = Clock::now();
+  const size_t counts = Counts("client.out", "client count = ").size();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] {
+        return Text("client.out").find("@127.0.0.2](1): Chyba timeout") != std::string::npos &&
+               Rises("client.out", "client count = ", counts, 3);
+      },
+      kReadsNextWithinMs))
+      << Text("client.out");
+  EXPECT_LE(MsSince(stopped), testkit::ScaledMs(kReadsNextWithinMs));
+  // The second server's opening did not fail: nothing about it is logged.
+  const std::string after = Text("client.out");
+  EXPECT_EQ(std::string::npos, after.find("@127.0.0.3](")) << after;
+  copyA.Signal(SIGCONT);
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -794,7 +1001,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"FirstServersDownAndSilentWithoutInputTimeout",
                                    &ClientFaults::FirstServersSilentWithoutInputTimeout},
                       TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
-                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole}),
+                      TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole},
+                      TClientFault{"StoppedServerKeepsThePace", &ClientFaults::StoppedServerKeepsThePace},
+                      TClientFault{"SlowLossyLinkKeepsThePace", &ClientFaults::SlowLossyLinkKeepsThePace},
+                      TClientFault{"SilentServerLeftForTheNext", &ClientFaults::SilentServerLeftForTheNext}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // Watches the outputs of the two copies, from its own thread, for the

@@ -551,8 +551,10 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
         // A value still sent and not finalized keeps the direction open,
         // also in a pass that collects requested values: a notice left
         // over from the previous step would otherwise end the wait before
-        // the source has answered, and the value's read would be lost.
-        if (v->VStatus & D.Sent) {
+        // the source has answered, and the value's read would be lost. A
+        // communicator that keeps its pace leaves it in the list only: its
+        // source's notice collects it later.
+        if ((v->VStatus & D.Sent) && !(c.Options & coKeepsPace)) {
           all = false;
           if (!collectRequested) {
             if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;

@@ -1,7 +1,7 @@
 // The remote-client communicator: requests of the kernel turned into items
 // of a remote section's update-request and value streams, and the server's
 // answers turned into finished values on the network thread (see
-// qk_data/communicators.h).
+// qk_data/communicators.h). The kernel's step never waits for the server.
 #include "qk_data/communicators.h"
 
 #include "qk_comp/compiler.h"
@@ -29,7 +29,11 @@ constexpr DWORD kNamePartHigh = 63;
 
 }  // namespace
 
-CRemoteClientCommunicator::CRemoteClientCommunicator() { Options &= ~qk_core::coFetchInput; }
+// The kernel's step does not wait for the server: it goes on at its own
+// time, and a write is collected whenever its confirmation comes.
+CRemoteClientCommunicator::CRemoteClientCommunicator() {
+  Options = (Options & ~qk_core::coFetchInput) | qk_core::coKeepsPace;
+}
 
 CRemoteClientCommunicator::~CRemoteClientCommunicator() {
   if (servicesEngine_) DataElementServices().Detach(servicesEngine_);
@@ -46,6 +50,11 @@ DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
     DataElementServices().Attach(servicesEngine_);
   }
   return status;
+}
+
+void CRemoteClientCommunicator::TimeStepBegin() {
+  CTimeStepTracker::TimeStepBegin();
+  if (PRemoteSection) PRemoteSection->StepBegins();
 }
 
 void CRemoteClientCommunicator::TimeStepEnd() {

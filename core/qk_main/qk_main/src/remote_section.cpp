@@ -133,6 +133,9 @@ class CSectionRequests final : public qk_data::CUpdateRequestStream {
 
  private:
   bool open_ = false;
+  // The step's read is not sent: the one before it still waits for its
+  // answer, and the step goes on with the values the section holds.
+  bool held_ = false;
 };
 
 // The section's stream of written values: each value travels with the
@@ -374,8 +377,41 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     for (DWORD j : kept) AttributeElementSet.Incl(j);
   }
 
+  // A write of record ends with its server's code (0: done); one that
+  // ended already keeps its outcome when unlessEnded. Under WriteLock.
+  void EndWrite(qk_core::CCommunicatedValue* record, DWORD code, bool unlessEnded) {
+    w32::EnterCriticalSection(&Communicator.ListLock);
+    if (!unlessEnded || (record->VStatus & (qk_core::vsOutputDone | qk_core::vsInputError)) == 0) {
+      if (code == 0) {
+        record->VStatus |= qk_core::vsOutputDone;
+      } else {
+        record->VStatus |= qk_core::vsInputError;
+        record->LastError = code;
+      }
+    }
+    w32::LeaveCriticalSection(&Communicator.ListLock);
+  }
+  // A value written again while its earlier write waits: the new write
+  // decides its outcome, so the earlier one leaves the table, and what its
+  // confirmation already set is cleared (a read still waiting keeps its
+  // error). Under WriteLock.
+  void Supersede(qk_core::CCommunicatedValue* record) {
+    bool waited = false;
+    for (TWrite& w : Writes)
+      if (w.Record == record) {
+        w = {};
+        waited = true;
+      }
+    if (!waited) return;
+    w32::EnterCriticalSection(&Communicator.ListLock);
+    record->VStatus &= ~qk_core::vsOutputDone;
+    if ((record->VStatus & qk_core::vsInputRequested) == 0) record->VStatus &= ~qk_core::vsInputError;
+    w32::LeaveCriticalSection(&Communicator.ListLock);
+  }
+
   DWORD RegisterWrite(qk_core::CCommunicatedValue* record) {
     std::lock_guard<std::mutex> lock(WriteLock);
+    Supersede(record);
     for (std::size_t i = 0; i < Writes.size(); ++i)
       if (Writes[i].Record == nullptr) {
         Writes[i] = {record, WriteRequest};
@@ -398,18 +434,32 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CValueStream& Values() override { return ValuePort; }
   DWORD clUpdateRequestNotify() override { return Owner->clUpdateRequestNotify(); }
   void SetWrittenCounter(DWORD counter) override { WrittenCounter = counter; }
+  // A step's activations see the answers that came before it began.
+  void StepBegins() override { StoreHeldAnswers(); }
   void StepEnded() override {
+    StoreHeldAnswers();
     if (ServerSilent()) Owner->LeaveSilentServer();
   }
   void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
   // The step's read that waits for the server's answer, and since when
-  // (a tick count): set by the kernel's thread when the read goes out,
-  // cleared by the answer on the connection's thread or by its end.
+  // the server was last heard from (a tick count): set by the kernel's
+  // thread when the read goes out, cleared by the answer on the
+  // connection's thread or by its end.
   std::atomic<bool> ReadWaits{false};
   std::atomic<DWORD> ReadSince{0};
   void ReadSent() {
     if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
+  }
+  // A change notice or a part of an answer shows that the server still
+  // answers reads: a read that waits counts the server's silence from then
+  // (connection's thread). A server slow under load is thus kept, and one
+  // that stands still is left once it sent neither for the input time-out.
+  // A write's confirmation does not count: a server that confirms writes
+  // while the read's answer never comes is left all the same, and the
+  // reopening asks again.
+  void ServerHeard() {
+    if (ReadWaits.load()) ReadSince.store(rtbase::TickCount());
   }
   void ReadAnswered() {
     ReadWaits.store(false);
@@ -420,6 +470,65 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // and a notice that comes while no step asks is left to the next step's
   // read, so that no answer is stored while a step reads the section.
   std::atomic<bool> ReadAsked{false};
+  // The answers to the section's reads, held until no step runs: the step
+  // does not wait for its read (the client keeps its own pace on a slow or
+  // stalled link), so an answer may come while a step runs. Each received
+  // chunk is copied (connection thread); an answer's chunks join the held
+  // ones whole when the answer ends, and the beginning or the end of a
+  // step, whichever comes first, stores them (kernel thread), so that
+  // every step sees one update of the section, whole, and the first step
+  // already sees the connection's first values.
+  struct THeldChunk {
+    std::vector<std::uint8_t> Values, Blob;
+    bool Trailing = false, HasBlob = false;
+  };
+  std::mutex HeldLock;
+  std::vector<THeldChunk> Receiving;  // the answer being received
+  std::vector<THeldChunk> Held;       // whole answers not stored yet
+  void HoldChunk(const qk_clnt::CValueStream& values, const qk_clnt::CCommonStream* blob) {
+    THeldChunk chunk;
+    chunk.Values.assign(values.Bytes(), values.Bytes() + values.Length());
+    chunk.Trailing = values.HasTrailingWords();
+    if (blob != nullptr) {
+      chunk.HasBlob = true;
+      chunk.Blob.assign(blob->Bytes(), blob->Bytes() + blob->Length());
+    }
+    std::lock_guard<std::mutex> lock(HeldLock);
+    Receiving.push_back(std::move(chunk));
+  }
+  // The answer ended: whole, its chunks wait for the step's end; failed,
+  // they are dropped.
+  void AnswerEnded(bool whole) {
+    std::lock_guard<std::mutex> lock(HeldLock);
+    if (whole)
+      for (THeldChunk& c : Receiving) Held.push_back(std::move(c));
+    Receiving.clear();
+  }
+  // The connection ended: what it answered is not stored (the next
+  // server's elements may lie in another order).
+  void DropAnswers() {
+    std::lock_guard<std::mutex> lock(HeldLock);
+    Receiving.clear();
+    Held.clear();
+  }
+  void StoreHeldAnswers() {
+    std::vector<THeldChunk> held;
+    {
+      std::lock_guard<std::mutex> lock(HeldLock);
+      held.swap(Held);
+    }
+    for (THeldChunk& c : held) {
+      qk_clnt::CValueStream values(c.Values.data(), static_cast<DWORD>(c.Values.size()), c.Trailing);
+      qk_clnt::CCommonStream blob(c.Blob.data(), static_cast<DWORD>(c.Blob.size()));
+      // A server whose answer cannot be stored is left with the store's
+      // error, as one whose connection ended.
+      if (const DWORD r = Owner->StoreReceived(&values, c.HasBlob ? &blob : nullptr); r != 0) {
+        Owner->LeaveServer(r);
+        return;
+      }
+    }
+  }
+
   // Ends the reads that wait for the server: code 0 completes them with
   // the values they hold, another code fails them with it (the values stay
   // as they are).
@@ -438,8 +547,8 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Communicator.FinalizeWriting(0, code);
     Communicator.NotifyOutputFinalized();
   }
-  // Whether the server left the read unanswered for the section's input
-  // time-out (a section without one never finds its server silent).
+  // Whether the server said nothing for the section's input time-out while
+  // a read waits (a section without one never finds its server silent).
   bool ServerSilent() const {
     const DWORD timeout = Owner->InputTimeout();
     return ReadWaits.load() && timeout != 0 && timeout < qk_expr::kUndefinedTime &&
@@ -454,13 +563,15 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     EndReads(0);
     return true;
   }
-  // The outcome of sending the step's read: sent, it waits for the answer;
-  // not sent (no connection, or the stop), the reads end at once, so that
-  // the step goes on at its time.
+  // The outcome of sending the step's read: sent, the step goes on with
+  // the values the section holds, and the answer is stored at a step's
+  // end; not sent (no connection, or the stop), the reads end at once with
+  // the error, so that the step goes on at its time.
   DWORD ReadOutcome(DWORD result) {
-    if (result == 0)
+    if (result == 0) {
       ReadSent();
-    else if (!EndReadsWhenStopping())
+      Communicator.FinalizeReading(0);
+    } else if (!EndReadsWhenStopping())
       EndReads(Connected() ? result : qk_err::ecClientNotOpened);
     return result;
   }
@@ -473,6 +584,10 @@ DWORD CSectionRequests::StartStoring(DWORD counter, DWORD itemSize) {
   // A stopping project's requests are not sent (StopStoring ends the reads).
   open_ = false;
   if (Parts->Stopping()) return qk_err::ecClientNotOpened;
+  // One read waits for its answer at a time: on a slow link the next step
+  // asks again once it came.
+  held_ = Parts->ReadWaits.load();
+  if (held_) return qk_err::ecClientNotOpened;
   Parts->Requests.SetHandler(Parts->Owner->Handler);
   const DWORD r = Parts->Requests.StartStoring(counter, itemSize);
   open_ = r == 0;
@@ -483,6 +598,11 @@ DWORD CSectionRequests::Add(DWORD serverIndex, DWORD arrayIndex, DWORD) {
   return Parts->Requests.AddRequest(serverIndex, arrayIndex == qk_data::kScalarRequestIndex ? kNoItem : arrayIndex);
 }
 DWORD CSectionRequests::StopStoring(DWORD result, DWORD) {
+  if (held_) {
+    held_ = false;
+    Parts->Communicator.FinalizeReading(0);
+    return 0;
+  }
   if (!open_) return Parts->ReadOutcome(qk_err::ecClientNotOpened);
   open_ = false;
   return Parts->ReadOutcome(Parts->Requests.Stop(result));
@@ -885,6 +1005,7 @@ DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWOR
   // writes end now with the connection's code (an orderly end completes
   // them), their values keep what they hold, and the step goes on.
   if (parts_ != nullptr) {
+    parts_->DropAnswers();
     parts_->EndReads(code);
     parts_->EndWrites(code);
     // Viewers waiting for history are released with the connection's end.
@@ -899,14 +1020,18 @@ DWORD CRemoteSection::InputTimeout() {
   return PCompiler != nullptr ? PCompiler->DefaultInputTimeout : qk_expr::kUndefinedTime;
 }
 
-void CRemoteSection::LeaveSilentServer() {
+void CRemoteSection::LeaveSilentServer() { LeaveServer(qk_err::resTI_Timeout); }
+
+void CRemoteSection::LeaveServer(DWORD code) {
   if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
-  parts_->EndReads(qk_err::resTI_Timeout);
-  parts_->EndWrites(qk_err::resTI_Timeout);
-  // The server is left as one whose connection ended: the loss is handled
-  // on the manager's thread, which marks the server failed and opens the
-  // next one of the list.
-  cbClosed(false, true, qk_err::resTI_Timeout);
+  parts_->EndReads(code);
+  parts_->EndWrites(code);
+  // The server is left as one whose connection ended: the handler forgets
+  // the left server's opening and connection, as when the link ends (a
+  // handler still marked connected would refuse to connect to the next
+  // server), and the loss is handled on the manager's thread, which marks
+  // the server failed and opens the next one of the list.
+  Handler->cbClosed(0, true, code);
 }
 
 DWORD CRemoteSection::PrepareStop(bool afterError) {
@@ -976,6 +1101,11 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
   if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
   // One that closes for the stop asks nothing more.
   if (parts_->EndReadsWhenStopping()) return 0;
+  // One read waits for its answer at a time; the step goes on meanwhile.
+  if (parts_->ReadWaits.load()) {
+    parts_->Communicator.FinalizeReading(0);
+    return 0;
+  }
   // Asked before it goes out: the server's notice may come at once.
   parts_->ReadAsked.store(true);
   const DWORD r = Handler->clUpdateRequestNotify();
@@ -1377,15 +1507,13 @@ DWORD CRemoteSection::cbDataChanged() {
   if (parts_ == nullptr) return 0;
   // A section that reads on notification fetches what changed, once for
   // the step that asked; its step's reads end with that update.
+  parts_->ServerHeard();
   const DWORD agreed = parts_->AgreedOptions.load();
   if (ReadsOnNotify(agreed))
     return Handler != nullptr && !ProjectStops() && parts_->ReadAsked.exchange(false) ? Handler->clCheckUpdates(0) : 0;
-  // A section that reads on request asks for the elements the kernel wants.
-  if ((agreed & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
-  qk_data::CUpdateRequestStream& requests = parts_->UpdateRequests();
-  if (const DWORD r = requests.StartStoring(0, GetStreamItemSize())) return r;
-  parts_->Communicator.RepeatInputRequests(false);
-  return requests.StopStoring(0, 0);
+  // A section that reads on request has nothing to ask here: its steps'
+  // reads ended when they went out, and the next step asks again.
+  return 0;
 }
 
 namespace {
@@ -1715,16 +1843,23 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
     qk_expr::AssertionFailed("value stream");
     return qk_err::ecGenericCompileError;
   }
-  const bool pushed = (parts_->Marks & mkServerPushes) != 0;
-  if (pushed) parts_->Communicator.BeginPushedUpdate();
+  // Pushed updates are taken as they come; an answer to a read waits until
+  // no step runs.
+  if ((parts_->Marks & mkServerPushes) == 0) {
+    parts_->ServerHeard();
+    parts_->HoldChunk(*values, blob);
+    return 0;
+  }
+  parts_->Communicator.BeginPushedUpdate();
   const DWORD r = StoreReceived(values, blob);
-  if (pushed) parts_->Communicator.EndPushedUpdate();
+  parts_->Communicator.EndPushedUpdate();
   return r;
 }
 
 DWORD CRemoteSection::cbChangedDataUpdated(DWORD result) {
   if (parts_ == nullptr) return 0;
   if ((parts_->Marks & mkServerPushes) == 0) {
+    parts_->AnswerEnded(qk_err::IsSuccess(result));
     parts_->ReadAnswered();
     // The empty answer to a change notification says the values the
     // section holds are the server's current ones: the step's reads are
@@ -1755,7 +1890,6 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
   }
   const DWORD n = ids->GetNumberOfItems();
   const DWORD valued = codeView != nullptr ? codeView->GetNumberOfItems() : 0;
-  qk_core::CDataCommunicator& c = parts_->Communicator;
   std::lock_guard<std::mutex> lock(parts_->WriteLock);
   for (DWORD p = 0; p < n; ++p) {
     const DWORD id = ids->GetIndexOfItem(p);
@@ -1764,19 +1898,9 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
     TRemoteSectionParts::TWrite& w = parts_->Writes[id - 1];
     if (codeView != nullptr) {
       if (p >= valued) continue;
-      const DWORD code = codeView->GetIndexOfItem(p);
-      w32::EnterCriticalSection(&c.ListLock);
-      if (code == 0) {
-        w.Record->VStatus |= qk_core::vsOutputDone;
-      } else {
-        w.Record->VStatus |= qk_core::vsInputError;
-        w.Record->LastError = code;
-      }
-      w32::LeaveCriticalSection(&c.ListLock);
+      parts_->EndWrite(w.Record, codeView->GetIndexOfItem(p), false);
     } else if (request >= w.Request) {
-      w32::EnterCriticalSection(&c.ListLock);
-      w.Record->VStatus |= qk_core::vsOutputDone;
-      w32::LeaveCriticalSection(&c.ListLock);
+      parts_->EndWrite(w.Record, 0, false);
     } else {
       continue;
     }
@@ -1787,12 +1911,16 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
 
 DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
   if (parts_ == nullptr) return result;
-  parts_->Communicator.FinalizeWriting(request, result);
   {
-    // Whatever this request left unconfirmed is finished by the result.
+    // Whatever this request, and those before it, left unconfirmed is
+    // finished by the result; the writes of later requests, already on
+    // their way, wait for their own.
     std::lock_guard<std::mutex> lock(parts_->WriteLock);
-    for (TRemoteSectionParts::TWrite& w : parts_->Writes)
-      if (w.Record != nullptr && w.Request <= request) w = {};
+    for (TRemoteSectionParts::TWrite& w : parts_->Writes) {
+      if (w.Record == nullptr || w.Request > request) continue;
+      parts_->EndWrite(w.Record, result, true);
+      w = {};
+    }
   }
   parts_->Communicator.NotifyOutputFinalized();
   return result;

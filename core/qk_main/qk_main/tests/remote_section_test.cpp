@@ -363,17 +363,24 @@ TEST_F(RemoteSectionTest, AMarkableServersClientAsksForTheValuesItReadsAndAStepA
   OpenAndConnect();
   EXPECT_EQ(0u, section->ConnectOptions() & qk_data::ccClientRequests) << "asked for nothing";
   EXPECT_EQ(qk_data::ccClientRequests, section->ConnectionFlags() & qk_data::ccRequestModeMask);
+  // The values of the connection's first update are held while a step
+  // may run, and stored when the client's next step begins, before its
+  // activations: the first step sees them.
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  EXPECT_NE(1.0, ValueOf(clientVars[1])) << "stored while a step may run";
+  c->TimeStepBegin();
   EXPECT_EQ(1.0, ValueOf(clientVars[1]));
   SetValue(serverVars[0], 17);
   SetValue(serverVars[1], 42);
   qk_core::CCommunicatedValue wanted;
   wanted.Element = clientVars[1];
-  qk_data::CRemoteClientCommunicator* c = section->Communicator();
   ASSERT_TRUE(c->InputRequestStart());
   c->InputRequest(&wanted);
   c->InputRequestCompleted();
+  // The answer is stored when the client's step ends.
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] {
     server->Tracker->TimeStepEnd();
+    c->TimeStepEnd();
     return ValueOf(clientVars[1]) == 42.0;
   }));
   EXPECT_EQ(0.0, ValueOf(clientVars[0])) << "not asked for";
@@ -1094,10 +1101,13 @@ TEST_F(RemoteSectionTest, ValuesForRecordsThatAreNotPushedAreStoredUpToTheItemTh
     v->RTFlags &= ~qk_expr::rtfModifiedExternally;
   }
 
-  EXPECT_EQ(0u, ReceiveValues(section, {{items[2], WireReal(30)},
-                                        {items[0], WireReal(10)},
-                                        {items[1], WireReal(20)},
-                                        {items[0], WireReal(11)}}));
+  // An answer to a read is held until the client's step ends.
+  const auto answer = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& values) {
+    EXPECT_EQ(0u, ReceiveValues(section, values));
+    EXPECT_EQ(0u, section->cbChangedDataUpdated(0));
+    section->Communicator()->TimeStepEnd();
+  };
+  answer({{items[2], WireReal(30)}, {items[0], WireReal(10)}, {items[1], WireReal(20)}, {items[0], WireReal(11)}});
   const double stored[] = {11, 20, 30};
   for (std::size_t i = 0; i < clientVars.size(); ++i) {
     SCOPED_TRACE(i);
@@ -1107,9 +1117,7 @@ TEST_F(RemoteSectionTest, ValuesForRecordsThatAreNotPushedAreStoredUpToTheItemTh
   }
 
   for (qk_data::CVariable* v : clientVars) RecordOf(v)->VStatus &= ~marks;
-  EXPECT_EQ(qk_err::ecUnableToStoreValue, ReceiveValues(section, {{items[1], WireReal(21)},
-                                                                  {items[2], WireInt(31)},
-                                                                  {items[0], WireReal(12)}}));
+  answer({{items[1], WireReal(21)}, {items[2], WireInt(31)}, {items[0], WireReal(12)}});
   EXPECT_EQ(21.0, ValueOf(clientVars[1]));
   EXPECT_EQ(marks, RecordOf(clientVars[1])->VStatus & marks);
   EXPECT_EQ(30.0, ValueOf(clientVars[2])) << "the refused item";

@@ -125,6 +125,10 @@ inline constexpr DWORD coSendInput = 1u << 0;
 inline constexpr DWORD coFetchInput = 1u << 1;
 inline constexpr DWORD coSendOutput = 1u << 2;
 inline constexpr DWORD coOutOfBand = 1u << 3;
+// The core's step does not wait for the communicator's sent values: the
+// step goes on at its own time, and each value is collected when its data
+// source finishes it, in whichever step that is.
+inline constexpr DWORD coKeepsPace = 1u << 4;
 inline constexpr DWORD coOwnDataLock = 1u << 30;
 inline constexpr DWORD coCommunicator = 1u << 31;
 inline constexpr DWORD kCommunicatorInitialOptions = 0x8000000F;

@@ -109,8 +109,11 @@ class CRemoteSectionPort {
   virtual DWORD clUpdateRequestNotify() = 0;
   // The data section's change counter of the last values written.
   virtual void SetWrittenCounter(DWORD counter) = 0;
-  // The kernel's time step ended (kernel thread): a section whose server
-  // left its read unanswered too long leaves that server here.
+  // The kernel's time step begins, before any of its activations, and
+  // ends (kernel thread): the answers that came meanwhile are stored
+  // there, and at the end a section whose server has been silent too long
+  // leaves that server.
+  virtual void StepBegins() {}
   virtual void StepEnded() {}
   // A step asks for its first value of the section: every element the
   // section uses is marked for input with it (the marks come back through
@@ -177,6 +180,7 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   // section's engine to the kernel's element services.
   DWORD Init(CRemoteSectionPort* section);
 
+  void TimeStepBegin() override;
   void TimeStepEnd() override;
   // "module.section".
   void GetName(DWORD high, char* buffer) override;

@@ -285,6 +285,9 @@ class CRemoteSection : public CRemoteElement {
   // connection is left as lost (the next server of the list is opened).
   // Kernel thread.
   void LeaveSilentServer();
+  // The same for a server left with another code (an answer that could
+  // not be stored). Kernel thread.
+  void LeaveServer(DWORD code);
   // Marks every element the section receives for input (kernel thread): a
   // step's first read of the section asks for all of it, so that one
   // update of the server answers the whole step.
