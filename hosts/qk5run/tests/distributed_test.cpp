@@ -741,12 +741,23 @@ class ClientFaults : public SyncPair {
   }
   // The ticking servers of first_silent.qk's list that run: machine A's
   // (the list's second) and machine B's, each beside its own service.
+  // The ticking server on the first and the second machine, each once a
+  // client reads it through its service (a running program registers its
+  // section a moment later, the more so on a loaded machine).
   void StartTwoTickingServers() {
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
     copyA = StartRunning(kMachineA, "ticking.qk", "s2.out");
     copyB = StartRunning(kMachineB, "ticking.qk", "s3.out");
     ASSERT_FALSE(HasFailure());
+    for (const TMachine* m : {&kMachineA, &kMachineB}) {
+      const std::string out = "probe_" + m->Name + ".out";
+      ChildProgram probe = StartOn(kClients, "watching.qk", out, "", {{"'127.0.0.1'", "'" + m->Address + "'"}});
+      ASSERT_TRUE(admintest::WaitFor([&] { return Rises(out, "watch count = ", 0, 1); }))
+          << m->Address << " is not served\n" << Text(out) << probe.Err();
+      probe.Signal(SIGTERM);
+      EXPECT_EQ(0, probe.Wait(30000)) << probe.Err();
+    }
   }
   // The pace server's service and program on the machine, and the pace
   // client, until the client shows rising counts.

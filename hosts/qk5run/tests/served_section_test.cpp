@@ -486,10 +486,12 @@ class CStoreMember {
   int RunTest(const std::vector<std::pair<std::string, std::string>>& env, const std::string& filter,
               std::string& out) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
-    // Its report goes to its standard error, which the test opened.
+    // Its report goes to its standard error, which the test opened; it
+    // runs its one test whatever shard of the suite this run is.
     ChildProgram child("/usr/bin/setpriv",
                        {"--reuid=" + Name, "--regid=users", "--init-groups", "/bin/sh", "-c",
-                        "exec \"$0\" \"$@\" 1>&2", self.string(), "--gtest_filter=" + filter},
+                        "unset GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS GTEST_SHARD_STATUS_FILE; exec \"$0\" \"$@\" 1>&2",
+                        self.string(), "--gtest_filter=" + filter},
                        folder_ / "member.err", env);
     const int code = child.Wait();
     out = child.Err();
