@@ -77,11 +77,15 @@ void KeyEvent(CView* top, QKeyEvent* e, bool press) {
 // The desktop gave a top window the focus (a click on it, the window
 // manager): the framework's selection follows, so that its keys and
 // commands reach it and its title is drawn active. A modal run of another
-// window and a pop-up that holds the mouse keep the selection.
+// window and a pop-up that holds the mouse keep the selection, and a
+// window whose own modal run has ended takes none (the desktop's
+// activation of it may come after its owner took the selection back).
 void SelectActivated(CView* top) {
   if (!top || !Alive(top) || !(top->Options & ofSelectable) || !top->IsVisible()) return;
   if (top->IsSelected() && PBackground && PBackground->Current == top) return;
-  if (CView* run = InnermostModalRun(); run && Alive(run) && run->GetTop() != top) return;
+  CView* run = InnermostModalRun();
+  if (run && Alive(run) && run->GetTop() != top) return;
+  if ((top->State & sfModal) && (!run || !Alive(run) || run->GetTop() != top)) return;
   if (vwin::CPopUpWindow::Holder() != nullptr) return;
   if (auto* w = dynamic_cast<vwin::CWindow*>(top); w && w->WinState() == vwin::wstMinimized) return;
   top->Select();

@@ -318,6 +318,8 @@ void CWindow::PaintWindow(const TRect& area) {
   if (top->widget) top->widget->update(clip);
 }
 
+void CWindow::PaintSelect() { PaintWindow(TRect{0, 0, 0, 0}); }
+
 bool CWindow::Sizeable() const { return SizeableStyle(style_); }
 
 std::uint32_t CWindow::FrameZoneAt(std::int32_t x, std::int32_t y) {

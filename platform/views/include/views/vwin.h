@@ -101,6 +101,10 @@ class CWindow : public view::CNodeView {
   std::uint32_t Exec() override;
   void PaintView() override;
   void PaintWindow(const TRect& area) override;
+  // A window shows its selection by its title bar alone: a change repaints
+  // the frame, nothing of the client area.
+  void PaintSelect() override;
+  void PaintViewSelect() override {}
   void GetFrameRect(TRect& rect) override;
   void NewRect(const TRect& rect) override;
   std::uint32_t ClassId() override;
