@@ -239,9 +239,11 @@ void TopWidget::resizeEvent(QResizeEvent* e) {
 // window) becomes the view's own, so that its screen rectangle stays the
 // window's: the positions of mouse events and of the views' own moves are
 // taken from it. The place the framework set itself comes back unchanged.
+// A minimised window that stays on the screen (nothing iconifies it
+// without a window manager) is moved so too: its next sync keeps the place.
 void TopWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!view_ || !Alive(view_) || !isVisible() || isMinimized()) return;
+  if (!view_ || !Alive(view_) || !isVisible()) return;
   const QPoint at = geometry().topLeft();
   if (at.x() == view_->Rect.x && at.y() == view_->Rect.y) return;
   view_->NewRect(vcore::TRect{at.x(), at.y(), view_->Rect.w, view_->Rect.h});
