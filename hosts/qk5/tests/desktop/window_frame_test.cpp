@@ -6,30 +6,26 @@
 // and restored by the title bar's maximise box and by a double click on the
 // title bar, and with a window manager minimised by the minimise box.
 //
-// Where things are (points of a window): the title bar runs below the
-// frame, kTitleHeight high; its boxes stand at its right end, right to left
-// the close box, the maximise box and the minimise box, kBoxPitch apart.
 // The main window and the palette have the thin frame, the inspector the
-// sizing frame.
+// sizing frame (frames.h says where the title bar and its boxes are).
 #include <signal.h>
 
 #include <string>
 
+#include "frames.h"
 #include "screen.h"
 #include "views/vgr.h"
 
 namespace window_frame_desktop {
 
-constexpr int kThinFrame = 3, kSizingFrame = 4, kTitleHeight = 18, kBoxPitch = 16;
-// The middle of the index-th box from the right (0 the close box).
-int BoxX(const desktop::TRect& g, int frame, int index) {
-  return g.X + g.Width - frame - kTitleHeight / 2 - index * kBoxPitch;
-}
-int TitleY(const desktop::TRect& g, int frame) { return g.Y + frame + kTitleHeight / 2; }
+using desktop_test::BoxX;
+using desktop_test::kSizingFrame;
+using desktop_test::kThinFrame;
+using desktop_test::RectText;
+using desktop_test::SameRect;
+using desktop_test::TitleY;
 
 constexpr int kMaximizeBox = 1, kMinimizeBox = 2;
-// Where a window is moved by its title bar.
-constexpr int kPlaceX = 100, kPlaceY = 80;
 // The inspector's default size, and its init_value row (seen only once
 // the inspector is taller than that).
 constexpr int kInspectorWidth = 420, kInspectorHeight = 251;
@@ -37,44 +33,13 @@ constexpr int kInitRowY = 268, kInitValueX = 200;
 
 bool Grey(QRgb p) { return qRed(p) > 150 && qRed(p) < 240 && std::abs(qRed(p) - qBlue(p)) < 30; }
 
-bool Same(const std::optional<desktop::TRect>& g, const desktop::TRect& r) {
-  return g && g->X == r.X && g->Y == r.Y && g->Width == r.Width && g->Height == r.Height;
-}
-
-std::string Text(const std::optional<desktop::TRect>& g) {
-  if (!g) return "no geometry";
-  return std::to_string(g->X) + "," + std::to_string(g->Y) + " " + std::to_string(g->Width) + "x" +
-         std::to_string(g->Height);
-}
-
 class WindowFrame : public desktop_test::CPlantTest {
  protected:
-  // Drags from a point by dx, dy and waits until X gives the window the
-  // rectangle wanted.
   ::testing::AssertionResult DragTo(desktop::TWindow w, int x, int y, int dx, int dy, const desktop::TRect& wanted) {
-    if (!X.Drag(x, y, x + dx, y + dy)) return ::testing::AssertionFailure() << "xdotool drag";
-    if (desktop::WaitUntil([&] { return Same(X.Geometry(w), wanted); }, 20000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "wanted " << Text(wanted) << ", X has " << Text(X.Geometry(w));
+    return desktop_test::DragTo(X, w, x, y, dx, dy, wanted);
   }
-  // Moved by the title bar to kPlace, then sized by the bottom-right
-  // corner and by the left border; the rectangle it has at the end.
   void MoveAndSize(desktop::TWindow w, int frame, int dx, int dy, desktop::TRect& now) {
-    const auto g = X.Geometry(w);
-    ASSERT_TRUE(g);
-    ASSERT_FALSE(g->X == kPlaceX && g->Y == kPlaceY) << "the window is where the drag takes it";
-    desktop::TRect r = *g;
-    r.X = kPlaceX;
-    r.Y = kPlaceY;
-    ASSERT_TRUE(DragTo(w, g->X + 80, TitleY(*g, frame), kPlaceX - g->X, kPlaceY - g->Y, r)) << "by the title bar";
-    desktop::TRect sized = r;
-    sized.Width += dx;
-    sized.Height += dy;
-    ASSERT_TRUE(DragTo(w, r.X + r.Width - 2, r.Y + r.Height - 2, dx, dy, sized)) << "by the corner";
-    desktop::TRect left = sized;
-    left.X -= 30;
-    left.Width += 30;
-    ASSERT_TRUE(DragTo(w, sized.X + 1, sized.Y + sized.Height / 2, -30, 0, left)) << "by the left border";
-    now = left;
+    desktop_test::MoveAndSize(X, w, frame, dx, dy, now);
   }
   // The maximise box fills the work area, a second click gives the place back;
   // the same by double clicks on the title bar.
@@ -85,16 +50,16 @@ class WindowFrame : public desktop_test::CPlantTest {
     vgr::GetWorkArea(x, y, width, height);
     const desktop::TRect screen{x, y, width, height};
     ASSERT_TRUE(X.Click(BoxX(*g, frame, kMaximizeBox), TitleY(*g, frame)));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return Same(X.Geometry(w), screen); }, 20000)) << Text(X.Geometry(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), screen); }, 20000)) << RectText(X.Geometry(w));
     X.AfterDoubleClickTime();
     ASSERT_TRUE(X.Click(BoxX(screen, frame, kMaximizeBox), TitleY(screen, frame)));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return Same(X.Geometry(w), *g); }, 20000)) << Text(X.Geometry(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), *g); }, 20000)) << RectText(X.Geometry(w));
     X.AfterDoubleClickTime();
     ASSERT_TRUE(X.DoubleClick(g->X + 80, TitleY(*g, frame)));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return Same(X.Geometry(w), screen); }, 20000)) << Text(X.Geometry(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), screen); }, 20000)) << RectText(X.Geometry(w));
     X.AfterDoubleClickTime();
     ASSERT_TRUE(X.DoubleClick(80, TitleY(screen, frame)));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return Same(X.Geometry(w), *g); }, 20000)) << Text(X.Geometry(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), *g); }, 20000)) << RectText(X.Geometry(w));
   }
   // With a window manager the minimise box iconifies the window, and the
   // desktop's restore brings it back where it was.
@@ -106,8 +71,8 @@ class WindowFrame : public desktop_test::CPlantTest {
     ASSERT_TRUE(X.Click(BoxX(*g, frame, kMinimizeBox), TitleY(*g, frame)));
     ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsIconic(w); }, 20000)) << "the minimise box did not iconify it";
     ASSERT_TRUE(X.Restore(w));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(w) && Same(X.Geometry(w), *g); }, 20000))
-        << Text(X.Geometry(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(w) && SameRect(X.Geometry(w), *g); }, 20000))
+        << RectText(X.Geometry(w));
   }
 };
 
@@ -175,7 +140,7 @@ TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
   // right corner as it was at the old one.
   const QRgb corner = before.pixel(before.width() - 2, before.height() - 2);
   const bool followed = desktop_test::WaitScreen(X, Folder / "palette_sized.png", [&](const QImage& p) {
-    const QRgb title = p.pixel(now.X + now.Width - kThinFrame - 3 * kBoxPitch - 8, now.Y + kThinFrame + 2);
+    const QRgb title = p.pixel(now.X + now.Width - kThinFrame - 3 * desktop_test::kBoxPitch - 8, now.Y + kThinFrame + 2);
     return title != qRgb(0, 0, 0) && title != qRgb(255, 255, 255) &&
            p.pixel(now.X + now.Width - 2, now.Y + now.Height - 2) == corner;
   }, 20000);
