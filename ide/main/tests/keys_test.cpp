@@ -71,7 +71,7 @@ TEST_F(Keys, EachKeyGivesOneCommandOrNone) {
       {"Alt+R stopped", 'R', 'r', A, pgVisual, false, cmRun, ekWindowCommand, 0},
       {"Alt+R running", 'R', 'r', A, pgVisual, true, cmStop, ekWindowCommand, 0},
       {"BkSp", vcore::VK_BACK, 8, 0, pgData, false, cmDeselect, ekPageCommand, 0},
-      {"F1", vcore::VK_F1, 0, 0, pgVisual, false, cmHelpContents, ekPageCommand, 0},
+      {"F1", vcore::VK_F1, 0, 0, pgVisual, false, cmHelpContents, ekPageCommand, kHelpByKey},
       {"Ctrl+F4", vcore::VK_F4, 0, C, pgData, false, cmNextMessage, ekWindowCommand, 0},
       {"Shift+F4", vcore::VK_F4, 0, S, pgVisual, false, cmPreviousMessage, ekWindowCommand, 1},
       {"F6", vcore::VK_F6, 0, 0, pgVisual, false, cmRecentFirst + 1, ekWindowCommand, 0},

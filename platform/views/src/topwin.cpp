@@ -105,6 +105,43 @@ CView* ActiveTopWindow() {
 // The object name Qt gives the window of its tool tips.
 constexpr char kToolTipWindow[] = "qtooltip_label";
 
+// The desktop gave a top window the focus (a click on it, the window
+// manager): the framework's selection follows, so that its keys and
+// commands reach it and its title is drawn active. A modal run of another
+// window and a pop-up that holds the mouse keep the selection, and a
+// window whose own modal run has ended takes none (the desktop's
+// activation of it may come after its owner took the selection back).
+void SelectActivated(CView* top) {
+  if (!top || !Alive(top) || !(top->Options & ofSelectable) || !top->IsVisible()) return;
+  if (top->IsSelected() && PBackground && PBackground->Current == top) return;
+  CView* run = InnermostModalRun();
+  if (run && Alive(run) && run->GetTop() != top) return;
+  if ((top->State & sfModal) && (!run || !Alive(run) || run->GetTop() != top)) return;
+  if (vwin::CPopUpWindow::Holder() != nullptr) return;
+  if (auto* w = dynamic_cast<vwin::CWindow*>(top); w && w->WinState() == vwin::wstMinimized) return;
+  top->Select();
+}
+
+// A top window went (closed, hidden, minimised): as the desktop gives the
+// focus to the next window, once the loop has handled the going the window
+// of the innermost modal run, else the first visible window in front,
+// takes the selection when no visible window holds it.
+void SelectNextTop() {
+  QTimer::singleShot(0, [] {
+    if (!PBackground) return;
+    if (CView* cur = PBackground->Current; cur && Alive(cur) && cur->IsVisible()) return;
+    if (CView* run = InnermostModalRun(); run && Alive(run) && run->GetTop() && run->GetTop()->IsVisible()) {
+      SelectActivated(run->GetTop());
+      return;
+    }
+    for (CView* c : PBackground->Children()) {
+      if (!c->IsVisible() || !(c->Options & ofSelectable) || !dynamic_cast<vwin::CWindow*>(c)) continue;
+      SelectActivated(c);
+      return;
+    }
+  });
+}
+
 }  // namespace
 
 TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
@@ -149,7 +186,24 @@ void TopWidget::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, t->image);
 }
 
+bool TopWidget::StartFrameDrag(QMouseEvent* e) {
+  auto* window = dynamic_cast<vwin::CWindow*>(view_);
+  if (!window || !Alive(window) || e->button() != Qt::LeftButton) return false;
+  if (vwin::CPopUpWindow::Holder() != nullptr && vwin::CPopUpWindow::Holder() != window) return false;
+  const std::uint32_t zone =
+      window->FrameZoneAt(static_cast<std::int32_t>(e->position().x()), static_cast<std::int32_t>(e->position().y()));
+  if (zone != vwin::fzCaption && !(zone & vwin::kFrameEdges)) return false;
+  frameZone_ = zone;
+  frameFrom_ = e->globalPosition();
+  frameRect_ = window->Rect;
+  return true;
+}
+
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  // A press on a window gives it the selection, as the desktop's focus.
+  SelectActivated(view_);
+  if (frameZone_ == 0 && StartFrameDrag(e)) return;
+  if (frameZone_ != 0) return;
   heldPos_ = e->position();
   heldButtons_ = Buttons(e->buttons() | e->button());
   NoteRealButtons(heldButtons_);
@@ -157,15 +211,43 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (frameZone_ != 0) {
+    if (e->button() == Qt::LeftButton) frameZone_ = 0;
+    return;
+  }
   heldButtons_ = Buttons(e->buttons());
   NoteRealButtons(heldButtons_);
   if (heldButtons_ == 0) held_.stop();
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  // A double click on the title bar maximises or restores the window.
+  if (auto* window = dynamic_cast<vwin::CWindow*>(view_); window && Alive(window) && e->button() == Qt::LeftButton) {
+    frameZone_ = 0;
+    const std::int32_t x = static_cast<std::int32_t>(e->position().x()), y = static_cast<std::int32_t>(e->position().y());
+    const std::uint32_t zone = window->FrameZoneAt(x, y);
+    if (zone == vwin::fzCaption || (zone == vwin::fzNone && window->WinState() == vwin::wstMaximized && y >= 0 &&
+                                    y < window->ClientY && x >= window->ClientX)) {
+      window->ToggleMaximized();
+      return;
+    }
+    if (zone & vwin::kFrameEdges) return;
+  }
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true, e->modifiers());
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (frameZone_ != 0) {
+    auto* window = dynamic_cast<vwin::CWindow*>(view_);
+    if (!window || !Alive(window) || !(e->buttons() & Qt::LeftButton)) {
+      frameZone_ = 0;
+      return;
+    }
+    const QPointF d = e->globalPosition() - frameFrom_;
+    const vcore::TRect r =
+        window->DraggedRect(frameZone_, frameRect_, static_cast<std::int32_t>(d.x()), static_cast<std::int32_t>(d.y()));
+    if (r.x != window->Rect.x || r.y != window->Rect.y || r.w != window->Rect.w || r.h != window->Rect.h) window->NewRect(r);
+    return;
+  }
   heldPos_ = e->position();
   MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, e->modifiers());
 }
@@ -197,9 +279,11 @@ void TopWidget::resizeEvent(QResizeEvent* e) {
 // window) becomes the view's own, so that its screen rectangle stays the
 // window's: the positions of mouse events and of the views' own moves are
 // taken from it. The place the framework set itself comes back unchanged.
+// A minimised window that stays on the screen (nothing iconifies it
+// without a window manager) is moved so too: its next sync keeps the place.
 void TopWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (!view_ || !Alive(view_) || !isVisible() || isMinimized()) return;
+  if (!view_ || !Alive(view_) || !isVisible()) return;
   const QPoint at = geometry().topLeft();
   if (at.x() == view_->Rect.x && at.y() == view_->Rect.y) return;
   view_->NewRect(vcore::TRect{at.x(), at.y(), view_->Rect.w, view_->Rect.h});
@@ -277,8 +361,15 @@ bool TopWidget::event(QEvent* e) {
       if (w->objectName() == QLatin1String(kToolTipWindow)) w->setWindowTitle(text);
     return true;
   }
+  // The desktop's focus, however it came (the window manager, a click, the
+  // focus given back when another window went), and the keys it sends
+  // here: the window takes the selection. Without a window manager a
+  // window of the program shown later takes no focus from X, so the keys
+  // may come to a window that the framework does not hold selected.
+  if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) SelectActivated(view_);
   // Tab keys reach the views, not Qt's focus chain.
   if (e->type() == QEvent::KeyPress) {
+    SelectActivated(view_);
     keyPressEvent(static_cast<QKeyEvent*>(e));
     return true;
   }
@@ -316,6 +407,7 @@ void DetachTop(CView* view) {
     t->widget->Withdraw();
     t->widget->deleteLater();
   }
+  SelectNextTop();
 }
 
 void SyncTop(CView* view) {
@@ -352,13 +444,19 @@ void SyncTop(CView* view) {
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
     bool shown = false;
     if (minimized) {
-      if (!t->widget->isMinimized() || !t->widget->isVisible()) t->widget->showMinimized();
+      if (!t->widget->isMinimized() || !t->widget->isVisible()) {
+        t->widget->showMinimized();
+        SelectNextTop();
+      }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
         t->widget->showNormal();
         shown = true;
       }
-      if (!view->IsVisible() && t->widget->isVisible()) t->widget->Withdraw();
+      if (!view->IsVisible() && t->widget->isVisible()) {
+        t->widget->Withdraw();
+        SelectNextTop();
+      }
     }
     if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
     else if (shown) KeepOnTopInFront(view);

@@ -70,7 +70,17 @@ class TopWidget : public QWidget {
 
  private:
   void HeldTick();
+  // A press of the left button on the title bar or a border of a window:
+  // from then until the release the pointer moves or sizes the window
+  // (true), and its input does not reach the views.
+  bool StartFrameDrag(QMouseEvent* e);
   CView* view_;
+  // The frame drag: the parts of the frame it moves (vwin::fz...; 0 when
+  // none runs), where the pointer was pressed on the screen and the
+  // window's rectangle then.
+  std::uint32_t frameZone_ = 0;
+  QPointF frameFrom_;
+  vcore::TRect frameRect_{};
   // While a button is held, kind 64 repeats at the last position.
   QTimer held_;
   QPointF heldPos_;

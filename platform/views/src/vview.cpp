@@ -1002,8 +1002,9 @@ void CNodeView::MoveToFirst(CView* view) {
   if (it == children_.end() || it == children_.begin()) return;
   children_.erase(it);
   children_.insert(children_.begin(), view);
+  // A top window keeps its own picture: raised, nothing of it repaints.
   if (dynamic_cast<CBackground*>(this)) SyncTop(view);
-  view->InvalidateView();
+  else view->InvalidateView();
 }
 
 void CNodeView::MoveToLast(CView* view) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gr_internal.h"
 #include "qk/cp1250.h"
@@ -36,7 +37,12 @@ bool TakeGroupHotKey(view::CNodeView* node, std::uint32_t keyCode) {
 constexpr std::uint32_t kWindowClassId = 3;
 constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
 constexpr std::int32_t kThinFrame = 1;    // a window without the frame bit
-constexpr std::int32_t kBoxMargin = 2;    // the close box inside the title bar
+constexpr std::int32_t kBoxMargin = 2;    // a box inside the title bar
+// A corner of a sizeable frame takes this much of the borders that meet
+// there; a window keeps this much of its title bar beside the boxes.
+constexpr std::int32_t kCornerGrip = 16;
+constexpr std::int32_t kTitleRoom = 32;
+constexpr std::int32_t kNoMaxSide = 1 << 20;  // a window that gives no maximum size
 constexpr std::int32_t kTitleTextX = 4;
 constexpr std::int32_t kStatusBarHeight = 20;  // a status bar that comes without a height
 // Flashing: the title swaps its active look every period, for a bounded
@@ -54,6 +60,29 @@ std::int32_t FrameWidth(std::uint32_t style) {
 std::int32_t TitleHeight(std::uint32_t style) {
   if (!(style & wsTitle)) return 0;
   return (style & wsToolWindow) ? kToolTitle : vcore::HeightOfTitle;
+}
+
+bool SizeableStyle(std::uint32_t style) {
+  return (style & wsFrame) && (style & (wsSizeable | wsZoomBox)) && !(style & wsDialog);
+}
+
+// The boxes of the title bar, right to left: the close box, the maximise
+// box, the minimise box, those the style has.
+std::vector<std::uint32_t> TitleBoxes(std::uint32_t style) {
+  std::vector<std::uint32_t> boxes;
+  if (!(style & wsTitle)) return boxes;
+  if (style & wsSysMenu) boxes.push_back(fzCloseBox);
+  if (SizeableStyle(style)) boxes.push_back(fzMaximizeBox);
+  if (style & wsMinBox) boxes.push_back(fzMinimizeBox);
+  return boxes;
+}
+
+// The square of the index-th box from the right, in frame coordinates.
+vcore::TRect TitleBox(std::uint32_t style, std::int32_t width, std::size_t index) {
+  const std::int32_t f = FrameWidth(style), t = TitleHeight(style);
+  const std::int32_t b = t - 2 * kBoxMargin;
+  return vcore::TRect{width - f - t + kBoxMargin - static_cast<std::int32_t>(index) * (b + kBoxMargin), f + kBoxMargin,
+                      b, b};
 }
 
 // The close box's command to the window, which closes it unless a derived
@@ -165,18 +194,18 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
       return;
     }
   }
-  // A release on the close box of the title bar asks the window to close,
-  // as Alt+F4 does: an owner with unsaved work gets its say.
-  if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {
+  // A release on a box of the title bar: the close box asks the window to
+  // close, as Alt+F4 does (an owner with unsaved work gets its say); the
+  // others maximise or restore it and minimise it.
+  if (event->Kind == vcore::evMouseUp && (event->Button() & vcore::mbLeft) && TitleHeight(style_) > 0) {
     std::int32_t cx = 0, cy = 0;
     GetClientOffset(cx, cy);
-    const std::int32_t t = TitleHeight(style_);
-    const std::int32_t fx = event->X() + cx, fy = event->Y + cy;
-    const std::int32_t f = FrameWidth(style_);
-    const vcore::TRect box{Rect.w - f - t + kBoxMargin, f + kBoxMargin, t - 2 * kBoxMargin, t - 2 * kBoxMargin};
-    if (vcore::Contains(box, fx, fy)) {
+    const std::uint32_t zone = FrameZoneAt(event->X() + cx, event->Y + cy);
+    if (zone == fzCloseBox || zone == fzMaximizeBox || zone == fzMinimizeBox) {
       StopEvent(event);
-      AskToClose(this);
+      if (zone == fzCloseBox) AskToClose(this);
+      else if (zone == fzMaximizeBox) ToggleMaximized();
+      else Minimize();
       return;
     }
   }
@@ -264,18 +293,84 @@ void CWindow::PaintWindow(const TRect& area) {
       textX += iw + kTitleTextX;
     }
     vgr::OutTextXY(textX, f + t / 2, 0xFFFF, title_.c_str());
-    if (style_ & wsSysMenu) {
-      const std::int32_t b = t - 2 * kBoxMargin;
-      const std::int32_t bx = Rect.w - f - t + kBoxMargin, by = f + kBoxMargin;
+    const std::vector<std::uint32_t> boxes = TitleBoxes(style_);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const vcore::TRect box = TitleBox(style_, Rect.w, i);
+      const std::int32_t bx = box.x, by = box.y, b = box.w;
       vgr::BorderFrame(bx, by, b, b, 1, vgr::bfFill);
       gc.InkColor = vcore::WindowsColor[vcore::wcBtnText];
-      vgr::Line(bx + 3, by + 3, bx + b - 4, by + b - 4);
-      vgr::Line(bx + b - 4, by + 3, bx + 3, by + b - 4);
+      if (boxes[i] == fzCloseBox) {
+        vgr::Line(bx + 3, by + 3, bx + b - 4, by + b - 4);
+        vgr::Line(bx + b - 4, by + 3, bx + 3, by + b - 4);
+      } else if (boxes[i] == fzMinimizeBox) {
+        vgr::Line(bx + 3, by + b - 5, bx + b - 5, by + b - 5);
+        vgr::Line(bx + 3, by + b - 4, bx + b - 5, by + b - 4);
+      } else if (winState_ == wstMaximized) {
+        // Restore: two overlapping frames.
+        const std::int32_t s = b - 8;
+        vgr::Frame(bx + 5, by + 3, s, s, 1);
+        vgr::Frame(bx + 3, by + 5, s, s, 1);
+      } else {
+        vgr::Frame(bx + 3, by + 3, b - 6, b - 6, 1);
+        vgr::Line(bx + 3, by + 4, bx + b - 4, by + 4);
+      }
     }
   }
   vgr::SetGContext(saved);
   vgr::DoneDeviceGC();
   if (top->widget) top->widget->update(clip);
+}
+
+void CWindow::PaintSelect() { PaintWindow(TRect{0, 0, 0, 0}); }
+
+bool CWindow::Sizeable() const { return SizeableStyle(style_); }
+
+std::uint32_t CWindow::FrameZoneAt(std::int32_t x, std::int32_t y) {
+  const std::int32_t f = FrameWidth(style_), t = TitleHeight(style_);
+  if (x < 0 || y < 0 || x >= Rect.w || y >= Rect.h) return fzNone;
+  if (winState_ == wstMinimized) return fzNone;
+  const std::vector<std::uint32_t> boxes = TitleBoxes(style_);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (vcore::Contains(TitleBox(style_, Rect.w, i), x, y)) return boxes[i];
+  if (winState_ != wstNormal) return fzNone;
+  if (Sizeable()) {
+    std::uint32_t edges = 0;
+    const bool left = x < f, right = x >= Rect.w - f, top = y < f, bottom = y >= Rect.h - f;
+    if (left || right) {
+      edges |= left ? fzLeft : fzRight;
+      if (y < kCornerGrip) edges |= fzTop;
+      else if (y >= Rect.h - kCornerGrip) edges |= fzBottom;
+    } else if (top || bottom) {
+      edges |= top ? fzTop : fzBottom;
+      if (x < kCornerGrip) edges |= fzLeft;
+      else if (x >= Rect.w - kCornerGrip) edges |= fzRight;
+    }
+    if (edges) return edges;
+  }
+  if (t > 0 && y >= f && y < f + t && x >= f && x < Rect.w - f) return fzCaption;
+  return fzNone;
+}
+
+TRect CWindow::DraggedRect(std::uint32_t zone, const TRect& from, std::int32_t dx, std::int32_t dy) {
+  if (zone == fzCaption) return TRect{from.x + dx, from.y + dy, from.w, from.h};
+  const std::int32_t f = FrameWidth(style_), t = TitleHeight(style_);
+  const auto boxes = static_cast<std::int32_t>(TitleBoxes(style_).size());
+  const std::int32_t leastW = std::max(minW_, 2 * f + boxes * t + kTitleRoom);
+  const std::int32_t leastH = std::max(minH_, 2 * f + t + 1);
+  const std::int32_t mostW = maxW_ > 0 ? std::max(maxW_, leastW) : kNoMaxSide;
+  const std::int32_t mostH = maxH_ > 0 ? std::max(maxH_, leastH) : kNoMaxSide;
+  std::int32_t left = from.x, top = from.y, right = from.x + from.w, bottom = from.y + from.h;
+  if (zone & fzLeft) left = std::clamp(left + dx, right - mostW, right - leastW);
+  if (zone & fzRight) right = std::clamp(right + dx, left + leastW, left + mostW);
+  if (zone & fzTop) top = std::clamp(top + dy, bottom - mostH, bottom - leastH);
+  if (zone & fzBottom) bottom = std::clamp(bottom + dy, top + leastH, top + mostH);
+  return TRect{left, top, right - left, bottom - top};
+}
+
+void CWindow::ToggleMaximized() {
+  if (winState_ == wstMaximized) Restore();
+  else if (Sizeable()) Maximize();
+  PaintWindow(TRect{0, 0, 0, 0});
 }
 
 void CWindow::GetFrameOffsets(std::int32_t& x, std::int32_t& y) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kToolsMenuX = 316, kToolsMenuY = 30;
 constexpr int kFlatNodeX = 80, kFlatNodeY = 97;
 constexpr int kMeterIconX = 168, kMeterIconY = 131;
 constexpr int kNativeListX = 250, kNativeListY = 375;
@@ -47,12 +46,8 @@ class PaletteHelp : public desktop_test::CPlantTest {
 TEST_P(PaletteHelp, F1OnAMeterShowsItsClassPageAndOnItsNativeProceduresTheirPart) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
   desktop::CProgram& qk5 = *Qk5;
-  X.Activate(Main);
-  ASSERT_TRUE(X.Click(At.X + kToolsMenuX, At.Y + kToolsMenuY));
-  ASSERT_TRUE(X.Key("Down Return"));
-  const desktop::TWindow palette = X.WaitWindow("Paleta p", qk5.Pid());
+  const desktop::TWindow palette = OpenPalette();
   ASSERT_NE(0u, palette) << qk5.Err();
-  ASSERT_TRUE(X.WaitSteady(palette));
   const auto p = X.Geometry(palette);
   ASSERT_TRUE(p);
   // The flat instruments' icons, the meter's among them (its label under

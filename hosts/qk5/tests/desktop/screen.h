@@ -200,6 +200,27 @@ class CPlantTest : public desktop::CDesktopTest {
     Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", Plant.string()});
     ASSERT_NO_FATAL_FAILURE(WaitMainWindow(X, *Qk5, Folder, Main, At));
   }
+  // The instrument palette opened from the Tools menu ("Nástroje" on the
+  // visual page, its first item "Paleta přístrojů..."), placed and
+  // steady (0 when it did not come).
+  desktop::TWindow OpenPalette() {
+    X.Activate(Main);
+    if (!X.Click(At.X + kVisualToolsMenuX, At.Y + kMenuBarY) || !X.Key("Down Return")) return 0;
+    const desktop::TWindow palette = X.WaitWindow("Paleta p", Qk5->Pid());
+    return palette != 0 && X.WaitSteady(palette) ? palette : 0;
+  }
+  // The plant's setpoint selected on the visual page by a click, and its
+  // inspector opened by Alt+Enter, steady (0 when it did not come).
+  desktop::TWindow InspectSetpoint() {
+    X.Activate(Main);
+    if (!SelectSetpoint() || !X.Key("alt+Return")) return 0;
+    const desktop::TWindow inspector = X.WaitWindow("control setpoint", Qk5->Pid());
+    return inspector != 0 && X.WaitSteady(inspector) ? inspector : 0;
+  }
+  bool SelectSetpoint() { return X.Click(At.X + kAreaX + kPlantSetpointX, At.Y + kAreaY + kPlantSetpointY); }
+  // "Nástroje" in the visual page's menu bar; the setpoint in the work area.
+  static constexpr int kVisualToolsMenuX = 316, kMenuBarY = 30;
+  static constexpr int kPlantSetpointX = 70, kPlantSetpointY = 129;
   desktop::fs::path Plant;
   desktop::CProgram* Qk5 = nullptr;
   desktop::TWindow Main = 0;

@@ -125,6 +125,12 @@ bool CLayoutEditor::Command(vcore::TEvent* event) {
       if (!HelpOnClass()) return false;
       StopEvent(event);
       return true;
+    case qke_com::cmHelpContents:
+      // F1 on a selected instrument: its class page; the menu's item and
+      // F1 without a selection: the contents, the window's own.
+      if (event->Info != qke_com::kHelpByKey || !HelpOnClass()) return false;
+      StopEvent(event);
+      return true;
     default:
       return false;
   }

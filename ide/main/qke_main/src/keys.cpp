@@ -49,7 +49,7 @@ constexpr DWORD kVkA = 'A', kVkC = 'C', kVkL = 'L', kVkM = 'M', kVkO = 'O', kVkP
                 kVkU = 'U', kVkW = 'W';
 
 constexpr TKeyRow kKeyRows[] = {
-    {vcore::VK_F1, kNone, cmHelpContents, ekPageCommand, 0, cdAlways},
+    {vcore::VK_F1, kNone, cmHelpContents, ekPageCommand, kHelpByKey, cdAlways},
     {vcore::VK_F1, kCtrl, cmHelpInstruments, ekPageCommand, 0, cdAlways},
     {vcore::VK_F1, kAlt, cmHelpSearch, ekPageCommand, 0, cdAlways},
     {vcore::VK_F4, kNone, cmNextMessage, ekWindowCommand, 1, cdAlways},

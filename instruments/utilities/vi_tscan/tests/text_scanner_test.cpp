@@ -6,10 +6,12 @@
 // section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "section_compiler.h"
@@ -163,15 +165,21 @@ TEST(TextScanner, ShowFileOpensTheFileInATextWindow) {
   ASSERT_TRUE(vi_system_test::StartHost(host, error)) << error;
   const fs::path dir = NewTempFolder("tscan");
   std::ofstream(dir / "show.ini", std::ios::binary) << "[Pump 1]\r\nlevel = 1.5\r\nstate = old\r\n";
-  const std::size_t windows = view::PBackground->Children().size();
+  const std::vector<view::CView*> before = view::PBackground->Children();
   ASSERT_TRUE(host.Run(vi_system_test::PlaceFixture("tscan_show.qk", dir))) << host.Error;
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(host, "shown"); }));
   EXPECT_EQ(ReadFile(dir / "show.ini"), "[Pump 1]\r\nlevel = 1.5\r\nstate = changed\r\n");
-  vwin::CWindow* window = nullptr;
+  // The text window is the new window that names the file (the
+  // application's own windows came too, and the desktop's order of the
+  // windows follows their activation).
+  std::vector<vwin::CWindow*> shown;
   for (view::CView* v : view::PBackground->Children())
-    if (auto* w = dynamic_cast<vwin::CWindow*>(v); w != nullptr) window = w;
-  ASSERT_NE(window, nullptr);
-  ASSERT_GT(view::PBackground->Children().size(), windows);
+    if (auto* w = dynamic_cast<vwin::CWindow*>(v);
+        w != nullptr && std::find(before.begin(), before.end(), v) == before.end() &&
+        w->WinTitle().find("show.ini") != std::string::npos)
+      shown.push_back(w);
+  ASSERT_EQ(shown.size(), 1u);
+  vwin::CWindow* window = shown.front();
   EXPECT_EQ(window->Rect.x, (vcore::ScreenWidth - vcore::ScreenWidth / 2) / 2);
   EXPECT_EQ(window->Rect.y, (vcore::ScreenDepth - vcore::ScreenDepth / 2) / 2);
   // The text area (the title and the status bar show the folder, which

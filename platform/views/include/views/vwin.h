@@ -10,8 +10,8 @@
 // Style word bits (Init), one table for every style the system passes:
 //   bit 0  (0x1)    title bar
 //   bit 1  (0x2)    frame (sizeable with bit 8, thin otherwise)
-//   bit 2  (0x4)    zoom box (kept in the word; the frame's sizing comes
-//                   from bit 8, so it draws nothing of its own)
+//   bit 2  (0x4)    zoom box: sizeable by the frame, with a maximise box
+//                   (the frame keeps the fixed width of bit 1 alone)
 //   bit 3  (0x8)    system menu / close box
 //   bit 4  (0x10)   minimise box
 //   bit 8  (0x100)  sizeable frame (maximise box)
@@ -23,6 +23,14 @@
 // For instance 0xB02 frame + sizeable + dialog: a fixed dialog; 0xB03 the
 // same with a title; 4882 (0x1312) title bar, frame, minimise box, sizeable,
 // stays on top; 0x2A1F a tool window with every box, not in the task bar.
+//
+// What a person does with the mouse on the frame (FrameZoneAt tells the
+// part under a point): the title bar moves a window in its normal state;
+// the frame's borders and corners size a sizeable one (bit 2 or 8, not a
+// dialog frame) within its minimum and maximum size; a double click on
+// the title bar maximises it or restores it; the title bar's boxes, right
+// to left the close box (bit 3), the maximise box (sizeable) and the
+// minimise box (bit 4), act on the release of a click on them.
 // Threads: GUI thread only.
 #pragma once
 
@@ -57,6 +65,20 @@ enum : std::uint32_t {
 };
 // Window state.
 enum : std::uint32_t { wstNormal = 0, wstMinimized = 1, wstMaximized = 2 };
+// The parts of a window's frame (FrameZoneAt). The borders and corners are
+// bits of the edges they move: left 1, top 2, right 4, bottom 8.
+enum : std::uint32_t {
+  fzNone = 0,  // the client area, or a part that does nothing
+  fzLeft = 0x1,
+  fzTop = 0x2,
+  fzRight = 0x4,
+  fzBottom = 0x8,
+  fzCaption = 0x10,
+  fzCloseBox = 0x20,
+  fzMaximizeBox = 0x40,
+  fzMinimizeBox = 0x80,
+};
+inline constexpr std::uint32_t kFrameEdges = fzLeft | fzTop | fzRight | fzBottom;
 
 class CWindow : public view::CNodeView {
  public:
@@ -79,6 +101,10 @@ class CWindow : public view::CNodeView {
   std::uint32_t Exec() override;
   void PaintView() override;
   void PaintWindow(const TRect& area) override;
+  // A window shows its selection by its title bar alone: a change repaints
+  // the frame, nothing of the client area.
+  void PaintSelect() override;
+  void PaintViewSelect() override {}
   void GetFrameRect(TRect& rect) override;
   void NewRect(const TRect& rect) override;
   std::uint32_t ClassId() override;
@@ -116,6 +142,22 @@ class CWindow : public view::CNodeView {
   void GetFrameOffsets(std::int32_t& x, std::int32_t& y);
   // The rectangle the window had before it was minimised or maximised.
   TRect NormalRect() const { return normal_; }
+  // Whether the frame sizes the window and it has a maximise box (bit 2 or
+  // 8 with the frame, not a dialog frame).
+  bool Sizeable() const;
+  // The part of the frame at a point of the frame rectangle (0, 0 is its
+  // top-left corner), fz... (fzNone over the client area); the borders
+  // and the title bar only in the normal state, the borders only when
+  // Sizeable.
+  std::uint32_t FrameZoneAt(std::int32_t x, std::int32_t y);
+  // The frame rectangle after the edges of zone (fzCaption: all of them)
+  // were dragged by dx, dy from the rectangle from; a size below the
+  // minimum (the window's own, and room for the title bar's boxes) or
+  // above its maximum stops the dragged edge, the opposite edge stays.
+  TRect DraggedRect(std::uint32_t zone, const TRect& from, std::int32_t dx, std::int32_t dy);
+  // A double click on the title bar: maximises a sizeable window, restores
+  // a maximised one.
+  void ToggleMaximized();
   void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);

@@ -11,7 +11,7 @@
 // recovery file; a resize from outside lays the headers and tabs out; a
 // file that holds no table says why; the open dialog lists table and CSV
 // files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
-// to A1.
+// to A1; the window moves by its title bar and sizes by its frame.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +24,7 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "frames.h"
 #include "dv_grid/tableview.h"
 #include "pictures.h"
 #include "sheetwright/mainview.h"
@@ -46,6 +47,12 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     return picture;
   }
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  // Whether most of n points of a row from x0 on show a header's grey face.
+  static bool HeaderFace(const QImage& p, int x0, int y, int n) {
+    int grey = 0;
+    for (int x = x0; x < x0 + n; ++x) grey += qGray(p.pixel(x, y)) > 150 && qGray(p.pixel(x, y)) < 235;
+    return grey > n / 2;
+  }
   // A table file with one number, written here (headless).
   std::string MakeTable() {
     const std::string file = (Folder / "table.TBW").string();
@@ -263,11 +270,7 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
   ASSERT_NE(0u, w) << sw.Err();
   // The header's face, and the sheet tabs' names above the status bar.
-  auto face = [](const QImage& p, int x0, int y, int n) {
-    int grey = 0;
-    for (int x = x0; x < x0 + n; ++x) grey += qGray(p.pixel(x, y)) > 150 && qGray(p.pixel(x, y)) < 235;
-    return grey > n / 2;
-  };
+  const auto face = HeaderFace;
   constexpr int kRowHeadX = 4, kTabsFromBottom = 32, kTabsX0 = 95, kTabsX1 = 320;
   for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{600, 320}}) {
     ASSERT_TRUE(X.Resize(w, width, height));
@@ -289,6 +292,28 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
              BarAlong(p, g->X + 100, g->Y + height - kHBarFromBottom, 1, 0, width - 140);
     })) << "see " << name;
   }
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// The window moved by its title bar and sized by its bottom-right corner
+// and its left border with the real mouse (its place and size read back
+// from X): the column header runs on to the new right edge.
+TEST_P(SheetwrightDesktop, MovesByItsTitleBarAndSizesByItsFrame) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(w));
+  ASSERT_TRUE(X.Activate(w));
+  desktop::TRect now;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::MoveAndSize(X, w, desktop_test::kSizingFrame, 200, 120, now));
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "sized.png", [&](const QImage& p) {
+    // The header's row, the tool box taking one or two rows at this width.
+    return HeaderFace(p, now.X + now.Width - 80, now.Y + kHeadY, 40) ||
+           HeaderFace(p, now.X + now.Width - 80, now.Y + kHeadY - 48, 40);
+  })) << "see sized.png";
   X.Activate(w);
   ASSERT_TRUE(X.Key("alt+F4"));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();

@@ -126,6 +126,10 @@ enum : DWORD {
   cmWizardLast = 4600,
   cmToolBoxFirst = 3004,  // the main tool box's first button (the run icon)
 };
+// The parameter of the contents command when the F1 key gives it: on the
+// visual page with instruments selected, the visual editor answers it with
+// the first one's class page (the Help menu's item gives 0: the contents).
+inline constexpr DWORD kHelpByKey = 1;
 
 // The page-command notification a first editor selection posts to the
 // window (kind ekPageCommand).

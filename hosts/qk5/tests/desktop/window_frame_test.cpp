@@ -1,0 +1,156 @@
+// The frames of the environment's windows with the real mouse, with and
+// without a window manager: the main window, an instrument inspector and
+// the instrument palette are moved by their title bars and sized by a
+// border and a corner (the window's place and size read back from X, and
+// a picture of the screen showing that their contents followed), maximised
+// and restored by the title bar's maximise box and by a double click on the
+// title bar, and with a window manager minimised by the minimise box.
+//
+// The main window and the palette have the thin frame, the inspector the
+// sizing frame (frames.h says where the title bar and its boxes are).
+#include <signal.h>
+
+#include <string>
+
+#include "frames.h"
+#include "screen.h"
+#include "views/vgr.h"
+
+namespace window_frame_desktop {
+
+using desktop_test::BoxX;
+using desktop_test::kSizingFrame;
+using desktop_test::kThinFrame;
+using desktop_test::RectText;
+using desktop_test::SameRect;
+using desktop_test::TitleY;
+
+constexpr int kMaximizeBox = 1, kMinimizeBox = 2;
+// The inspector's default size, and its init_value row (seen only once
+// the inspector is taller than that).
+constexpr int kInspectorWidth = 420, kInspectorHeight = 251;
+constexpr int kInitRowY = 268, kInitValueX = 200;
+
+bool Grey(QRgb p) { return qRed(p) > 150 && qRed(p) < 240 && std::abs(qRed(p) - qBlue(p)) < 30; }
+
+class WindowFrame : public desktop_test::CPlantTest {
+ protected:
+  ::testing::AssertionResult DragTo(desktop::TWindow w, int x, int y, int dx, int dy, const desktop::TRect& wanted) {
+    return desktop_test::DragTo(X, w, x, y, dx, dy, wanted);
+  }
+  void MoveAndSize(desktop::TWindow w, int frame, int dx, int dy, desktop::TRect& now) {
+    desktop_test::MoveAndSize(X, w, frame, dx, dy, now);
+  }
+  // The maximise box fills the work area, a second click gives the place back;
+  // the same by double clicks on the title bar.
+  void MaximizeAndRestore(desktop::TWindow w, int frame) {
+    const auto g = X.Geometry(w);
+    ASSERT_TRUE(g);
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    vgr::GetWorkArea(x, y, width, height);
+    const desktop::TRect screen{x, y, width, height};
+    ASSERT_TRUE(X.Click(BoxX(*g, frame, kMaximizeBox), TitleY(*g, frame)));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), screen); }, 20000)) << RectText(X.Geometry(w));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(BoxX(screen, frame, kMaximizeBox), TitleY(screen, frame)));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), *g); }, 20000)) << RectText(X.Geometry(w));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.DoubleClick(g->X + 80, TitleY(*g, frame)));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), screen); }, 20000)) << RectText(X.Geometry(w));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.DoubleClick(80, TitleY(screen, frame)));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), *g); }, 20000)) << RectText(X.Geometry(w));
+  }
+  // With a window manager the minimise box iconifies the window, and the
+  // desktop's restore brings it back where it was.
+  void MinimizeAndRestore(desktop::TWindow w, int frame) {
+    if (!WithWindowManager()) return;
+    const auto g = X.Geometry(w);
+    ASSERT_TRUE(g);
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(BoxX(*g, frame, kMinimizeBox), TitleY(*g, frame)));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsIconic(w); }, 20000)) << "the minimise box did not iconify it";
+    ASSERT_TRUE(X.Restore(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(w) && SameRect(X.Geometry(w), *g); }, 20000))
+        << RectText(X.Geometry(w));
+  }
+};
+
+TEST_P(WindowFrame, TheMainWindowMovesSizesMaximisesAndMinimisesByItsFrame) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  // From its bottom-right corner first: the window fills the screen.
+  const desktop::TRect full = At;
+  desktop::TRect smaller = full;
+  smaller.Width -= 400;
+  smaller.Height -= 300;
+  ASSERT_TRUE(DragTo(Main, full.X + full.Width - 2, full.Y + full.Height - 2, -400, -300, smaller));
+  desktop::TRect now;
+  ASSERT_NO_FATAL_FAILURE(MoveAndSize(Main, kThinFrame, -60, -50, now));
+  // The status bar along the new bottom edge, the bare screen around.
+  const bool laidOut = desktop_test::WaitScreen(X, Folder / "main_sized.png", [&](const QImage& p) {
+    return Grey(p.pixel(now.X + 100, now.Y + now.Height - 10)) &&
+           Grey(p.pixel(now.X + now.Width - 30, now.Y + now.Height - 10)) &&
+           p.pixel(now.X + now.Width + 20, now.Y + 300) == qRgb(0, 0, 0) &&
+           p.pixel(now.X + 100, now.Y + now.Height + 20) == qRgb(0, 0, 0) && p.pixel(now.X - 10, now.Y + 300) == qRgb(0, 0, 0);
+  }, 20000);
+  EXPECT_TRUE(laidOut) << "see " << (Folder / "main_sized.png");
+  ASSERT_NO_FATAL_FAILURE(MaximizeAndRestore(Main, kThinFrame));
+  ASSERT_NO_FATAL_FAILURE(MinimizeAndRestore(Main, kThinFrame));
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+TEST_P(WindowFrame, AnInspectorGrowsFromItsDefaultSizeAndShowsMoreRows) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const desktop::TWindow inspector = InspectSetpoint();
+  ASSERT_NE(0u, inspector) << qk5.Err();
+  const auto g = X.Geometry(inspector);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(kInspectorWidth, g->Width);
+  ASSERT_EQ(kInspectorHeight, g->Height);
+  desktop::TRect now;
+  ASSERT_NO_FATAL_FAILURE(MoveAndSize(inspector, kSizingFrame, 200, 300, now));
+  EXPECT_EQ(kInspectorWidth + 230, now.Width);
+  // The attribute sheet follows: the init_value row, below the default
+  // height, now shows its value.
+  const bool more = desktop_test::WaitScreen(X, Folder / "inspector_sized.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, now.Y + kInitRowY, now.X + kInitValueX - 40, now.X + kInitValueX + 20);
+  }, 20000);
+  EXPECT_TRUE(more) << "see " << (Folder / "inspector_sized.png");
+  ASSERT_NO_FATAL_FAILURE(MaximizeAndRestore(inspector, kSizingFrame));
+  ASSERT_NO_FATAL_FAILURE(MinimizeAndRestore(inspector, kSizingFrame));
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const desktop::TWindow palette = OpenPalette();
+  ASSERT_NE(0u, palette) << qk5.Err();
+  const QImage before = desktop_test::SettledWindow(X, palette, Folder / "palette.png");
+  ASSERT_FALSE(before.isNull());
+  desktop::TRect now;
+  ASSERT_NO_FATAL_FAILURE(MoveAndSize(palette, kThinFrame, 120, 100, now));
+  // It is painted to the new size: its title bar's colour runs up to the
+  // boxes at the new right edge (neither the bare screen nor the white of
+  // a picture nothing painted), and its frame is drawn at the new bottom
+  // right corner as it was at the old one.
+  const QRgb corner = before.pixel(before.width() - 2, before.height() - 2);
+  const bool followed = desktop_test::WaitScreen(X, Folder / "palette_sized.png", [&](const QImage& p) {
+    const QRgb title = p.pixel(now.X + now.Width - kThinFrame - 3 * desktop_test::kBoxPitch - 8, now.Y + kThinFrame + 2);
+    return title != qRgb(0, 0, 0) && title != qRgb(255, 255, 255) &&
+           p.pixel(now.X + now.Width - 2, now.Y + now.Height - 2) == corner;
+  }, 20000);
+  EXPECT_TRUE(followed) << "see " << (Folder / "palette_sized.png");
+  ASSERT_NO_FATAL_FAILURE(MaximizeAndRestore(palette, kThinFrame));
+  ASSERT_NO_FATAL_FAILURE(MinimizeAndRestore(palette, kThinFrame));
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+QK_DESKTOP_CASES(WindowFrame);
+
+}  // namespace window_frame_desktop
