@@ -96,10 +96,14 @@ vtool::CToolButton* ToolButtonAt(CView* view, const QPoint& at, QRect& place) {
   return nullptr;
 }
 
-// The top window that has the framework's keyboard, or null.
-CView* ActiveTopWindow() {
-  CView* active = PBackground != nullptr ? PBackground->ActiveWindow() : nullptr;
-  return active != nullptr && Alive(active) ? active : nullptr;
+// Top windows shown so far (GUI thread): a hand-over of the keyboard
+// queued before a window was shown gives way to that window.
+unsigned gTopsShown = 0;
+
+// The top window the framework holds selected, or null.
+CView* SelectedTopWindow() {
+  CView* current = PBackground != nullptr ? PBackground->Current : nullptr;
+  return current != nullptr && Alive(current) && current->IsVisible() ? current : nullptr;
 }
 
 // The object name Qt gives the window of its tool tips.
@@ -155,17 +159,19 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
 }
 
 void TopWidget::Withdraw() {
-  // The window that had the keyboard hands it to the active window once
-  // the framework has chosen that (after the call that withdraws this
-  // one): without a window manager nobody else would, and the keys typed
-  // next would reach no window.
+  // The window that had the keyboard hands it to the window the framework
+  // selects next (after the call that withdraws this one), unless the
+  // desktop gave it to a window meanwhile (a window shown since keeps it):
+  // without a window manager nobody else would, and the keys typed next
+  // would reach no window.
   const bool hadKeyboard = isActiveWindow();
   hide();
   destroy(true, true);
   native_->store(0);
   if (hadKeyboard)
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
-      if (CView* active = ActiveTopWindow()) ActivateTop(active);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [shown = gTopsShown] {
+      if (QApplication::activeWindow() != nullptr || gTopsShown != shown) return;
+      if (CView* selected = SelectedTopWindow()) ActivateTop(selected);
     }, Qt::QueuedConnection);
 }
 
@@ -451,6 +457,7 @@ void SyncTop(CView* view) {
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
         t->widget->showNormal();
+        ++gTopsShown;
         shown = true;
       }
       if (!view->IsVisible() && t->widget->isVisible()) {

@@ -183,8 +183,11 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
       return;
     }
     // A window in a modal run is a dialog box: Return presses its default
-    // button and Escape cancels it, as in a dialog's body.
-    if ((State & view::sfModal) && view::TakeDialogKey(this, event, this)) return;
+    // button and Escape cancels it, as in a dialog's body. A pop-up (a
+    // menu, a picker) answers its keys itself.
+    if ((State & view::sfModal) && dynamic_cast<CPopUpWindow*>(this) == nullptr &&
+        view::TakeDialogKey(this, event, this))
+      return;
     // Alt+F4 is the close box, as the desktop's close is (a window manager
     // that binds the key closes the window before the key arrives).
     if ((event->Code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) == vcore::kcAlt &&
