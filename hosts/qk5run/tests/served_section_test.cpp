@@ -486,11 +486,15 @@ class CStoreMember {
   int RunTest(const std::vector<std::pair<std::string, std::string>>& env, const std::string& filter,
               std::string& out) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
+    // The one test runs whole, whichever shard of the tests runs this one.
+    std::vector<std::pair<std::string, std::string>> childEnv = env;
+    childEnv.push_back({"GTEST_TOTAL_SHARDS", "1"});
+    childEnv.push_back({"GTEST_SHARD_INDEX", "0"});
     // Its report goes to its standard error, which the test opened.
     ChildProgram child("/usr/bin/setpriv",
                        {"--reuid=" + Name, "--regid=users", "--init-groups", "/bin/sh", "-c",
                         "exec \"$0\" \"$@\" 1>&2", self.string(), "--gtest_filter=" + filter},
-                       folder_ / "member.err", env);
+                       folder_ / "member.err", childEnv);
     const int code = child.Wait();
     out = child.Err();
     return code;
