@@ -31,6 +31,10 @@
 //   write when it returns; the service of the passive copy killed or
 //   stopped and started again learns its running copy, which a new client
 //   reads once the active copy is killed;
+//   the link between the two services cut (each service sees its peer
+//   go, both copies run on) leaves the copy that serves alone active and
+//   the other passive with its values, and after the link returns the
+//   other takes over with every confirmed write when the first is killed;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -52,6 +56,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -59,6 +65,7 @@
 #include <vector>
 
 #include "served_fixture.h"
+#include "service_link.h"
 #include "service_fixture.h"
 #include "admin_table.h"
 #include "hello_output.h"
@@ -73,6 +80,7 @@ namespace {
 namespace fs = std::filesystem;
 using qk::DWORD;
 using admintest::ChildProgram;
+using qk5run_test::CServiceLink;
 using admintest::Numbers;
 using admintest::Occurrences;
 using Clock = std::chrono::steady_clock;
@@ -313,6 +321,11 @@ class SyncPair : public Distributed {
     }
     e.insert(e.end(), linkEnv.begin(), linkEnv.end());
     e.insert(e.end(), m.Env.begin(), m.Env.end());
+    if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
+      e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
+    // The links' cipher keyed by the site, not by the ports of each end,
+    // which differ on the two sides of the link between the services.
+    if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
     return e;
   }
   // The machine's service, once its journal says it runs.
@@ -387,6 +400,9 @@ class SyncPair : public Distributed {
     return rises >= n;
   }
   void StartPairAndClients(bool& aActive);
+  // The port a machine's service opens on the other machine for the link
+  // between the services, by the machine's name (none: the services' own).
+  std::map<std::string, int> syncPeerPort;
   // The writer's writes in order: the value and the status its next step
   // showed for it (writes whose status is not shown yet are left out).
   struct TWrite {
@@ -1070,7 +1086,8 @@ enum class TFault {
   ActiveServiceKilled,
   ActiveServiceHangs,
   PassiveServiceKilled,
-  PassiveServiceStopped
+  PassiveServiceStopped,
+  ServiceLinkCut
 };
 struct TFaultCase {
   const char* Name;
@@ -1108,6 +1125,20 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // Copy A, ranked primary, alone turns active; copy B, ranked backup,
   // joins it passive and holds its values; the writer's writes are done.
   void StartPairAndWriter() {
+    if (GetParam().Fault == TFault::ServiceLinkCut) {
+      const char* servicePort = std::getenv("QK_SYNC_PORT");
+      ASSERT_NE(nullptr, servicePort);
+      // Service A, of the lower address, opens the connection both keep,
+      // through the link; service B's own attempts find no listener, as
+      // they would find the link down.
+      const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
+      const DWORD through = admintest::FreeLoopbackPort(own);
+      DWORD nowhere = admintest::FreeLoopbackPort(own);
+      while (nowhere == through) nowhere = admintest::FreeLoopbackPort(own);
+      syncPeerPort = {{kMachineA.Name, static_cast<int>(through)}, {kMachineB.Name, static_cast<int>(nowhere)}};
+      link = std::make_unique<CServiceLink>(std::vector<CServiceLink::TEnd>{{kMachineB.Address, kMachineA.Address}},
+                                            static_cast<int>(through), static_cast<int>(own));
+    }
     FastSync(kMachineA);
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
@@ -1115,7 +1146,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
     copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
-    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); })) << copyB.Err();
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
+        << copyB.Err() << serviceA.Err() << serviceB.Err();
     writer = StartOn(kClients, "pair_writer.qk", "writer.out");
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
   }
@@ -1147,6 +1179,20 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
             << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")";
     }
   }
+  // The serving copy killed, the copy of out takes over and its first step
+  // holds every write the writer heard confirmed.
+  void ExpectTakesOverWithEveryConfirmedWrite(ChildProgram& serving, const std::string& out, ChildProgram& service) {
+    serving.Signal(SIGKILL);
+    serving.Wait();
+    double doneBefore = 0;
+    for (const TWrite& w : Writes())
+      if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
+    const size_t held = Counts(out, kWritten).size();
+    EXPECT_TRUE(TakesOver(out)) << Text(out) << service.Err();
+    const std::vector<double> after = Counts(out, kWritten);
+    ASSERT_GT(after.size(), held);
+    EXPECT_GE(after[held], doneBefore) << Text(out);
+  }
   // The count a copy shows (active or passive) never falls in its run.
   void ExpectCountNeverFalls(const std::string& out) {
     std::vector<double> shown;
@@ -1164,6 +1210,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   static constexpr int kTakenOverWithinMs = 10000;
   // A client reads a copy whose service came back within this.
   static constexpr int kReadWithinMs = 15000;
+  // The link between the services, when the case runs the services
+  // through one.
+  std::unique_ptr<CServiceLink> link;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1186,16 +1235,7 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       // Copy A holds every write the writer heard confirmed so far.
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 2; })) << Text("writer.out");
-      copyB.Signal(SIGKILL);
-      copyB.Wait();
-      double doneBefore = 0;
-      for (const TWrite& w : Writes())
-        if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
-      const size_t held = Counts("a.out", kWritten).size();
-      EXPECT_TRUE(TakesOver("a.out")) << "a: " << copyA.Err() << serviceA.Err();
-      const std::vector<double> after = Counts("a.out", kWritten);
-      ASSERT_GT(after.size(), held);
-      EXPECT_GE(after[held], doneBefore) << Text("a.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyB, "a.out", serviceA);
       handovers = 2;
       break;
     }
@@ -1266,6 +1306,31 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       EXPECT_TRUE(TakesOver("b.out"));
       break;
     }
+    case TFault::ServiceLinkCut: {
+      // Each service sees its peer's go; copy B still takes copy A's
+      // values over its own connection, so it stays passive, and copy A
+      // serves on: its writes are confirmed and held by B.
+      // The journal of the serving copy's machine says the pair lost its
+      // backup.
+      ASSERT_GT(link->Carried(), 0u);
+      const size_t lost = Occurrences(serviceA.Err(), "lost: the pair has no backup");
+      link->Cut();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(serviceA.Err(), "lost: the pair has no backup") > lost; }))
+          << serviceA.Err();
+      size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
+      EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Text("b.out") << serviceB.Err();
+      // The link back: the services meet again, the roles stay.
+      const size_t carried = link->Carried();
+      link->Mend();
+      EXPECT_TRUE(admintest::WaitFor([&] { return link->Carried() > carried; })) << serviceB.Err();
+      written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      EXPECT_TRUE(HoldsTheValues("b.out")) << Text("b.out");
+      // Copy B holds every write the writer heard confirmed.
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
+      break;
+    }
   }
   EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
@@ -1281,7 +1346,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
                       TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
-                      TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped}),
+                      TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
+                      TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

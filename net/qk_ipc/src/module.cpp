@@ -70,6 +70,7 @@ void ReadPort(const char* name, DWORD& port) {
 void ReadSettings() {
   ReadPort("QK_ADMIN_PORT", g_settings.adminPort);
   ReadPort("QK_SYNC_PORT", g_settings.syncPort);
+  ReadPort("QK_SYNC_PEER_PORT", g_settings.syncPeerPort);
   ReadNumber("QK_ADMIN_KEEPALIVE_MS", kMinAdminKeepAlive, kMaxAdminKeepAlive,
              "a keep-alive time", g_settings.keepAlive);
   const char* a = std::getenv("QK_ADMIN_ADDRESS");
@@ -118,6 +119,10 @@ const TServiceSettings& ServiceSettings() {
 
 DWORD AdminPort() { return ServiceSettings().adminPort; }
 DWORD SyncPort() { return ServiceSettings().syncPort; }
+DWORD SyncPeerPort() {
+  const TServiceSettings& s = ServiceSettings();
+  return s.syncPeerPort != 0 ? s.syncPeerPort : s.syncPort;
+}
 DWORD AdminKeepAlive() { return ServiceSettings().keepAlive; }
 
 w32::sockaddr_in LocalServiceAddress() {

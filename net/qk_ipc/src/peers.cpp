@@ -56,6 +56,18 @@ bool PeersGone(const CProjectElementListElem* s) {
   }
   return true;
 }
+// Whether a peer of the section has lost its service: its copy may still
+// be serving.
+bool PeerUnreached(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next)
+    if (static_cast<CSyncServerListElem*>(i)->unreached) return true;
+  return false;
+}
+// A peer that speaks again tells its state itself.
+void PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
+  peer->unreached = false;
+  s->takeoverWaits = false;
+}
 bool IsNegotiatingState(DWORD state) {
   return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
          state == nsWaitNack2;
@@ -187,7 +199,7 @@ DWORD CPeerController::Init(CServer* owner) {
   settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
   resumeCountdown = settings.resume;
   if (listenPort == 0) listenPort = SyncPort();
-  if (peerPort == 0) peerPort = SyncPort();
+  if (peerPort == 0) peerPort = SyncPeerPort();
   DWORD r = CStreamManager::Init(undefUniqueId, kPeerStreamClass);
   if (r != 0) return r;
   return ipclink::RegisterIPServerPort(listenPort, vnet::lsStream, this, 0, nullptr);
@@ -546,10 +558,13 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     // state goes with it: a lost peer that was passive with the better rank
     // must not keep this copy passive at every later takeover check, or no
     // copy would ever be active again. A peer that comes back tells its
-    // state anew.
+    // state anew. Only its service is known to be gone: its copy may run on.
     if (!reachedOtherwise && (c->incoming || key == 0)) {
       const DWORD previous = p->server->state;
-      if (key == 0) p->server->state = ssNone;
+      if (key == 0) {
+        p->server->state = ssNone;
+        p->server->unreached = true;
+      }
       CheckAndUndertakeIfNeeded(p->section, previous, p->server);
       if (previous != ssNone && previous != lsStopped) LogWithoutBackup(p->section, p->server, "lost");
     }
@@ -702,6 +717,14 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
       break;
     case seKeepAliveAnswer:
       if (IsGivenUp(s)) TakeBack(s);
+      // A takeover that waited for the loss of the copy's own connection
+      // to the serving copy goes on once it is lost.
+      s->readsServingCopy = (value & kaReadsServingCopy) != 0;
+      if (s->takeoverWaits && !s->readsServingCopy) {
+        s->takeoverWaits = false;
+        LogSection(s, "the connection to the serving copy is lost too");
+        CheckAndUndertakeIfNeeded(s, ssNone, nullptr);
+      }
       s->grace = kKeepAliveGraceTicks;
       s->softCountdown = settings.softFailure;
       s->criticalCountdown = settings.criticalFailure;
@@ -865,7 +888,16 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     CountTakeoverAndCandidateFlag(s, takeover, candidate);
     takeover = false;
   }
+  // A peer whose service is lost may still run its copy as the serving
+  // one: while this copy takes that copy's values over its own connection,
+  // it is not made active beside it.
+  if (takeover && s->readsServingCopy && PeerUnreached(s)) {
+    if (!s->takeoverWaits) LogSection(s, "peer service lost while its copy serves: the takeover waits");
+    s->takeoverWaits = true;
+    takeover = false;
+  }
   if (takeover) {
+    s->takeoverWaits = false;
     s->negotiationState = nsRequestedActive;
     SendSyncRequest(s);
   }
@@ -930,6 +962,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       // A copy that lets its peer be active yields in its own negotiation
       // too, even when the peer's answer to it never comes.
       if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
+      PeerReached(s, p->server);
       p->server->state = r.state;
       p->server->negotiation = r.number;
       p->server->attributes = r.attributes;
@@ -950,6 +983,7 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
   if (r.number != s->negotiationNumber) return;  // an answer to an earlier negotiation
   LogPeer(s, p->server, "negotiation response", r.result);
   if (r.result != rsSelf) {
+    PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.answerNumber;
     p->server->attributes = r.attributes;
@@ -984,6 +1018,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
     if (thisComputer && r.cookie == s->syncKey) continue;  // our own, come back
     const DWORD previous = p->server->state;
+    PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.number;
     p->server->attributes = r.attributes;

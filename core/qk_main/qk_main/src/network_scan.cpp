@@ -17,7 +17,9 @@
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
+#include "qk_net/adphandler.h"
 #include "qk_ipc/module.h"
+#include "qk_ipc/sync.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/core.h"
 #include "qk_main/elements.h"
@@ -397,8 +399,17 @@ void CMainProjectManager::SectionRequest(DWORD adminId, DWORD sectionHandle) {
 void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   CProjectElement* e = LocalElementOf(section);
   if (e == nullptr || e->GetKind() != pekLocalSection) return;
-  static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
-  NotifyEvent(neKeepAliveAnswered, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+  auto* local = static_cast<CLocalSection*>(e);
+  local->KeepAliveCounter = 1;
+  // The answer tells the service whether this copy, passive, still takes
+  // the values of a serving copy over its own connection: the service then
+  // does not make it active beside that copy when only the peer service is
+  // lost.
+  const CRemoteElement* remote = local->Remote;
+  const bool reads = (local->SyncFlags & syncPassive) != 0 && remote != nullptr && remote->IsMarkedConnected() &&
+                     remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asConnected) != 0;
+  SendHandleRecord(qk_ipc::aiKeepAliveAnswer, reinterpret_cast<std::uintptr_t>(section), true,
+                   reads ? qk_srv::kaReadsServingCopy : 0);
 }
 
 void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,

@@ -64,6 +64,8 @@ inline constexpr DWORD kMaxAdminKeepAlive = 86400000;  // a day
 struct TServiceSettings {
   DWORD adminPort = kDefaultAdminPort;  // host order
   DWORD syncPort = kDefaultSyncPort;    // host order
+  // The port the service opens on its peers' computers; 0: syncPort.
+  DWORD syncPeerPort = 0;               // host order
   DWORD keepAlive = kDefaultAdminKeepAlive;  // milliseconds
   bool addressSet = false;
   w32::in_addr address{};               // network order; meaningful when addressSet
@@ -71,6 +73,8 @@ struct TServiceSettings {
 const TServiceSettings& ServiceSettings();
 DWORD AdminPort();
 DWORD SyncPort();
+// QK_SYNC_PEER_PORT, else SyncPort().
+DWORD SyncPeerPort();
 // QK_ADMIN_KEEPALIVE_MS, else kDefaultAdminKeepAlive.
 DWORD AdminKeepAlive();
 // The address of the local service: QK_ADMIN_ADDRESS, else 127.0.0.1, with

@@ -116,6 +116,9 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   TWStr63 name = {}, ownerName = {};
   void* peer = nullptr;  // the peer controller's entry it is linked to
   DWORD state = 0, negotiation = 0, attributes = 0;
+  // The peer's service was lost (its connection ended) and has not spoken
+  // since: how its copy is doing is not known.
+  bool unreached = false;
 };
 
 class CProjectElementListElem : public qk_ipc::CDataListElem {
@@ -129,6 +132,11 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   vlist::CList servers;  // CSyncServerListElem
   DWORD negotiationNumber = 0;
   bool candidate = false;
+  // The copy's latest keep-alive answer said it takes the values of a
+  // serving copy (kaReadsServingCopy), and a takeover waits for the loss of
+  // that connection.
+  bool readsServingCopy = false;
+  bool takeoverWaits = false;
   DWORD negotiationResult = 0;
   DWORD pendingAnswers = 0;
   // Countdowns of the peer controller (0xFFFFFFFF: switched off).

@@ -5,7 +5,11 @@
 // by rank (primary, sibling, backup) and then by random numbers; it tells
 // the local instance to make its copy active or passive (records 40, 39),
 // watches the instance with keep-alives (51, 52) and hands activity over when
-// the active copy or its computer fails. A copy given up for its silence is
+// the active copy or its computer fails. A peer whose service is lost
+// (its connection ended) is not taken for a failed copy while the local
+// copy still takes its values from a serving copy over its own connection
+// (the keep-alive answer says so): the takeover waits until that
+// connection is lost too. A copy given up for its silence is
 // asked on and taken back into the pair when it answers; an active copy
 // keeps its role against a copy that joins; the service's journal says when
 // a pair has no backup.
@@ -185,6 +189,10 @@ inline constexpr DWORD seCriticalFailure = qk_ipc::aiSyncCriticalFailure;    // 
 inline constexpr DWORD seCriticalError = qk_ipc::aiSyncCriticalError;        // 50
 inline constexpr DWORD seKeepAlive = qk_ipc::aiKeepAlive;                    // 51
 inline constexpr DWORD seKeepAliveAnswer = qk_ipc::aiKeepAliveAnswer;        // 52
+
+// The value of a keep-alive answer (52): bit 0 while the copy is passive
+// and connected to a serving copy, whose values it takes.
+inline constexpr DWORD kaReadsServingCopy = 1;
 
 // A pairing: a published section and one of its peer servers.
 struct CSyncServerCRListElem {
