@@ -408,8 +408,8 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   const CRemoteElement* remote = local->Remote;
   const bool reads = (local->SyncFlags & syncPassive) != 0 && remote != nullptr && remote->IsMarkedConnected() &&
                      remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asConnected) != 0;
-  SendHandleRecord(qk_ipc::aiKeepAliveAnswer, reinterpret_cast<std::uintptr_t>(section), true,
-                   reads ? qk_srv::kaReadsServingCopy : 0);
+  NotifyEvent(neKeepAliveAnswered, reads ? qk_srv::kaReadsServingCopy : 0, reinterpret_cast<std::uintptr_t>(section),
+              0);
 }
 
 void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,

@@ -207,7 +207,8 @@ void CMainProjectManager::NotifyAdministration(DWORD event, DWORD value, std::ui
     case seSyncStop: SendHandleRecord(qk_ipc::aiSectionStopped, object, false, 0); break;
     // The section's own code comes as the value (the local section's forsake).
     case seSyncForsake: SendHandleRecord(qk_ipc::aiSyncFailure, object, true, value); break;
-    case neKeepAliveAnswered: SendHandleRecord(qk_ipc::aiKeepAliveAnswer, object, false, 0); break;
+    // The value: whether the copy, passive, still reads a serving copy.
+    case neKeepAliveAnswered: SendHandleRecord(qk_ipc::aiKeepAliveAnswer, object, true, value); break;
     default: break;
   }
 }

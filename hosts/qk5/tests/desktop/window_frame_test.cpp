@@ -5,12 +5,22 @@
 // a picture of the screen showing that their contents followed), maximised
 // and restored by the title bar's maximise box and by a double click on the
 // title bar, and with a window manager minimised by the minimise box.
+// qk5run's log window on the plant is moved by its title bar over the
+// plant's panel and sized by a corner and a border (a press brings it in
+// front of the panel), and the rectangle it keeps in the user's registry
+// store at the end is the one X shows.
 //
-// The main window and the palette have the thin frame, the inspector the
-// sizing frame (frames.h says where the title bar and its boxes are).
+// The main window and the palette have the thin frame, the inspector and
+// the log window the sizing frame (frames.h says where the title bar and
+// its boxes are).
 #include <signal.h>
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frames.h"
 #include "screen.h"
@@ -30,6 +40,31 @@ constexpr int kMaximizeBox = 1, kMinimizeBox = 2;
 // the inspector is taller than that).
 constexpr int kInspectorWidth = 420, kInspectorHeight = 251;
 constexpr int kInitRowY = 268, kInitValueX = 200;
+
+// The log window's saved rectangle as the user's registry store file holds
+// it: the binary value "rectangle" (four little-endian 32-bit numbers x, y,
+// width, height) of the key named "Log Window".
+std::optional<desktop::TRect> SavedLogRect(const desktop::fs::path& hive) {
+  std::ifstream in(hive, std::ios::binary);
+  const std::string key = "\\Log Window]", value = "\"rectangle\"=hex:";
+  bool inKey = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == '[') {
+      inKey = line.size() >= key.size() && line.compare(line.size() - key.size(), key.size(), key) == 0;
+      continue;
+    }
+    if (!inKey || line.rfind(value, 0) != 0) continue;
+    std::vector<std::uint32_t> bytes;
+    std::istringstream hex(line.substr(value.size()));
+    for (std::string b; std::getline(hex, b, ',');) bytes.push_back(static_cast<std::uint32_t>(std::stoul(b, nullptr, 16)));
+    if (bytes.size() != 16) return std::nullopt;
+    std::int32_t v[4];
+    for (int i = 0; i < 4; ++i)
+      v[i] = static_cast<std::int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | bytes[4 * i + 3] << 24);
+    return desktop::TRect{v[0], v[1], v[2], v[3]};
+  }
+  return std::nullopt;
+}
 
 bool Grey(QRgb p) { return qRed(p) > 150 && qRed(p) < 240 && std::abs(qRed(p) - qBlue(p)) < 30; }
 
@@ -149,6 +184,53 @@ TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
   ASSERT_NO_FATAL_FAILURE(MinimizeAndRestore(palette, kThinFrame));
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// The log window is moved by its title bar onto the panel's lower strip
+// (below the signal generator's window, which stays in front of all), then
+// dragged again by the part of its title bar over the panel: the press
+// reaches it only if the first press brought it in front of the panel.
+TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
+  const desktop::fs::path plant = qk5_test::CopyPlant(Folder / "app");
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", plant.string()}, {}, "qk5run");
+  ASSERT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
+  const desktop::TWindow log = X.WaitWindow("Okno zpráv", run.Pid());
+  ASSERT_NE(0u, log) << run.Err();
+  ASSERT_TRUE(X.WaitSteady(log));
+  std::optional<desktop::TRect> panel, generator;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    panel = generator = std::nullopt;
+    for (const desktop::TWindow w : X.FindWindows(".*", run.Pid())) {
+      const auto g = X.Geometry(w);
+      if (!g || w == log) continue;
+      if (g->Width == 503) generator = g;
+      else if (g->X < 20 && g->Y < 40 && g->Width > 400) panel = g;
+    }
+    return panel && generator;
+  })) << "the plant's panel and the generator's window";
+  const int stripY = generator->Y + generator->Height + 2;
+  ASSERT_GT(panel->Y + panel->Height, stripY + kSizingFrame + desktop_test::kTitleHeight) << "no strip below the generator";
+  const auto g = X.Geometry(log);
+  ASSERT_TRUE(g);
+  desktop::TRect r = *g;
+  r.X = panel->X + panel->Width - 120;
+  r.Y = stripY;
+  ASSERT_TRUE(DragTo(log, g->X + 80, TitleY(*g, kSizingFrame), r.X - g->X, r.Y - g->Y, r)) << "by the title bar";
+  desktop::TRect again = r;
+  again.X += 40;
+  ASSERT_TRUE(DragTo(log, r.X + 30, TitleY(r, kSizingFrame), 40, 0, again)) << "by the title bar over the panel";
+  desktop::TRect sized = again;
+  sized.Width += 120;
+  sized.Height += 90;
+  ASSERT_TRUE(DragTo(log, again.X + again.Width - 2, again.Y + again.Height - 2, 120, 90, sized)) << "by the corner";
+  desktop::TRect now = sized;
+  now.X -= 30;
+  now.Width += 30;
+  ASSERT_TRUE(DragTo(log, sized.X + 1, sized.Y + sized.Height - 40, -30, 0, now)) << "by the left border";
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+  const auto saved = SavedLogRect(Folder / "qk5run" / "home" / "registry" / "HKEY_CURRENT_USER.reg");
+  EXPECT_TRUE(SameRect(saved, now)) << "saved " << RectText(saved) << ", X had " << RectText(now);
 }
 
 QK_DESKTOP_CASES(WindowFrame);
