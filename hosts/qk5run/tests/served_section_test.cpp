@@ -487,10 +487,11 @@ class CStoreMember {
               std::string& out) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     // Its report goes to its standard error, which the test opened; it
-    // runs its one test whatever shard of the suite this run is.
+    // runs its one test whatever shard of the suite this run is, and
+    // writes no result file (that is this run's, and not the member's).
     ChildProgram child("/usr/bin/setpriv",
                        {"--reuid=" + Name, "--regid=users", "--init-groups", "/bin/sh", "-c",
-                        "unset GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS GTEST_SHARD_STATUS_FILE; exec \"$0\" \"$@\" 1>&2",
+                        "unset GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS GTEST_SHARD_STATUS_FILE GTEST_OUTPUT; exec \"$0\" \"$@\" 1>&2",
                         self.string(), "--gtest_filter=" + filter},
                        folder_ / "member.err", env);
     const int code = child.Wait();
