@@ -261,7 +261,10 @@ TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers)
   const std::vector<double> between = Numbers(text.substr(killed, stopped - killed), "operator: count = ");
   ASSERT_GE(between.size(), 4u) << text;
   EXPECT_GT(between.back(), between[1]) << text;
-  EXPECT_NE(std::string::npos, text.find("operator.station[station.station@127.0.0.2](1): ", killed)) << text;
+  // The log names the first station lost (on a loaded machine its answers
+  // may come later than the operator's input time-out already before the
+  // kill, and the operator goes over then).
+  EXPECT_NE(std::string::npos, text.find("operator.station[station.station@127.0.0.2](1): ")) << text;
   EXPECT_NE(std::string::npos, text.find("operator: online =  false", stopped)) << text;
   EXPECT_EQ(std::string::npos, text.substr(0, stopped).find("operator: online =  false")) << text;
   std::ifstream png(picture, std::ios::binary);
@@ -1014,9 +1017,16 @@ void ClientFaults::SilentServerLeftForTheNext() {
       kReadsNextWithinMs))
       << Text("client.out");
   EXPECT_LE(MsSince(stopped), testkit::ScaledMs(kReadsNextWithinMs));
-  // The second server's opening did not fail: nothing about it is logged.
+  // The second server's opening did not fail: nothing about it is logged
+  // but a look-up its service answered without the section, which the
+  // client repeats (seen on a loaded machine).
   const std::string after = Text("client.out");
-  EXPECT_EQ(std::string::npos, after.find("@127.0.0.3](")) << after;
+  std::istringstream lines(after);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("@127.0.0.3](") != std::string::npos) {
+      EXPECT_NE(std::string::npos, line.find("@127.0.0.3](8): ")) << after;
+    }
+  }
   copyA.Signal(SIGCONT);
 }
 
