@@ -100,10 +100,11 @@ vtool::CToolButton* ToolButtonAt(CView* view, const QPoint& at, QRect& place) {
 // queued before a window was shown gives way to that window.
 unsigned gTopsShown = 0;
 
-// The top window the framework holds selected, or null.
-CView* SelectedTopWindow() {
-  CView* current = PBackground != nullptr ? PBackground->Current : nullptr;
-  return current != nullptr && Alive(current) && current->IsVisible() ? current : nullptr;
+// The top window that has the framework's keyboard (the selected one,
+// else the first shown), or null.
+CView* ActiveTopWindow() {
+  CView* active = PBackground != nullptr ? PBackground->ActiveWindow() : nullptr;
+  return active != nullptr && Alive(active) ? active : nullptr;
 }
 
 // The object name Qt gives the window of its tool tips.
@@ -159,11 +160,11 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
 }
 
 void TopWidget::Withdraw() {
-  // The window that had the keyboard hands it to the window the framework
-  // selects next (after the call that withdraws this one), unless the
-  // desktop gave it to a window meanwhile (a window shown since keeps it):
-  // without a window manager nobody else would, and the keys typed next
-  // would reach no window.
+  // The window that had the keyboard hands it to the active window once
+  // the framework has chosen that (after the call that withdraws this
+  // one), unless the desktop gave it to a window meanwhile or a window was
+  // shown since (that window takes it): without a window manager nobody
+  // else would, and the keys typed next would reach no window.
   const bool hadKeyboard = isActiveWindow();
   hide();
   destroy(true, true);
@@ -171,7 +172,7 @@ void TopWidget::Withdraw() {
   if (hadKeyboard)
     QMetaObject::invokeMethod(QCoreApplication::instance(), [shown = gTopsShown] {
       if (QApplication::activeWindow() != nullptr || gTopsShown != shown) return;
-      if (CView* selected = SelectedTopWindow()) ActivateTop(selected);
+      if (CView* active = ActiveTopWindow()) ActivateTop(active);
     }, Qt::QueuedConnection);
 }
 
