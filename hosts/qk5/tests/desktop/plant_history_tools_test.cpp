@@ -41,10 +41,8 @@ class PlantHistoryTools : public desktop::CDesktopTest {
     ASSERT_TRUE(Run->WaitOutput("plant: teplota ="));
     // The generator's window, where it is shown (a window manager may
     // place it elsewhere or keep it iconified).
-    std::string listed;
-    X.Run({"xdotool", "search", "--all", "--pid", std::to_string(Run->Pid()), "--name", "^gen - "}, &listed);
-    ASSERT_FALSE(listed.empty()) << "no generator window";
-    const desktop::TWindow gen = std::stoul(listed);
+    const desktop::TWindow gen = desktop_test::FindGenerator(X, Run->Pid());
+    ASSERT_NE(0u, gen) << "no generator window";
     if (X.IsViewable(gen)) {
       ASSERT_TRUE(X.MoveWindow(gen, At.X + kPanelWidth + 20, At.Y + 400));
     }

@@ -99,11 +99,7 @@ class PlantNestedLoops : public desktop::CDesktopTest {
     ASSERT_NO_FATAL_FAILURE(MoveGeneratorAside());
   }
   desktop::TWindow FindPanel() { return desktop_test::FindPlantPanel(X, Host->Pid(), &At); }
-  desktop::TWindow Generator() {
-    std::string listed;
-    X.Run({"xdotool", "search", "--all", "--pid", std::to_string(Host->Pid()), "--name", "^gen - "}, &listed);
-    return listed.empty() ? 0 : std::stoul(listed);
-  }
+  desktop::TWindow Generator() { return desktop_test::FindGenerator(X, Host->Pid()); }
   void MoveGeneratorAside() {
     const desktop::TWindow gen = Generator();
     ASSERT_NE(0u, gen) << "no generator window";

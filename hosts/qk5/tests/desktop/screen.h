@@ -84,6 +84,14 @@ inline const char* const kPlantPanels[] = {"settings", "operation", "schema", "h
                                            "trend_panel", "shift", "view3d"};
 inline constexpr int kPlantPanelCount = 7;
 
+// The signal generator's window of the program pid ("gen - …"); 0 when
+// it has none.
+inline desktop::TWindow FindGenerator(const desktop::CDisplay& x, pid_t pid) {
+  std::string listed;
+  x.Run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "^gen - "}, &listed);
+  return listed.empty() ? 0 : std::stoul(listed);
+}
+
 // The plant's panel while it runs: the program's window named as the host
 // names top windows, as wide as the plant's main panel; 0 when none is
 // mapped. at, when given, takes its place.

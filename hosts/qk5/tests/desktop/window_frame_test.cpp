@@ -199,14 +199,12 @@ TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
   ASSERT_TRUE(X.WaitSteady(log));
   std::optional<desktop::TRect> panel, generator;
   ASSERT_TRUE(desktop::WaitUntil([&] {
-    panel = generator = std::nullopt;
-    for (const desktop::TWindow w : X.FindWindows(".*", run.Pid())) {
-      const auto g = X.Geometry(w);
-      if (!g || w == log) continue;
-      if (g->Width == 503) generator = g;
-      else if (g->X < 20 && g->Y < 40 && g->Width > 400) panel = g;
-    }
-    return panel && generator;
+    desktop::TRect at{};
+    if (desktop_test::FindPlantPanel(X, run.Pid(), &at) == 0) return false;
+    panel = at;
+    const desktop::TWindow gen = desktop_test::FindGenerator(X, run.Pid());
+    generator = gen != 0 && X.IsViewable(gen) ? X.Geometry(gen) : std::nullopt;
+    return generator.has_value();
   })) << "the plant's panel and the generator's window";
   const int stripY = generator->Y + generator->Height + 2;
   ASSERT_GT(panel->Y + panel->Height, stripY + kSizingFrame + desktop_test::kTitleHeight) << "no strip below the generator";
