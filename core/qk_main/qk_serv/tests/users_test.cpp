@@ -332,7 +332,8 @@ TEST_F(UserRegistry, TheStoredListHoldsOnlyHashesAndAnOldListIsWrittenAgainHashe
     for (const std::string& k : {qk_ipc::UserListFileKey(), machineKey}) {
       EXPECT_EQ("", qk_ipc::GetUserField(t.Data.data(), qk_serv::kAdminPasswordHigh, k));
       for (size_t r = 0; r < kThreeUsers.size(); ++r) {
-        const qk_ipc::TUserRecord u = qk_ipc::GetUserRecord(t.Data.data() + 68 + r * 772, k);
+        const qk_ipc::TUserRecord u =
+            qk_ipc::GetUserRecord(t.Data.data() + qk_ipc::kUserHeaderSize + r * qk_ipc::kUserRecordSize, k);
         for (const std::string& secret : {std::string("root-heslo"), kThreeUsers[r].Password}) {
           if (!secret.empty()) {
             EXPECT_EQ(std::string::npos, u.password.find(secret)) << r;
