@@ -163,7 +163,11 @@ DWORD CADPInterface::SendCall(DWORD code, TADPCall& call, CCommonStream* s1, CCo
   if (h == nullptr || h->stream == nullptr) return stNoStream;
   call.code = code;
   if (IsStreamed(code) && s1 == nullptr) return stProtocolError;
-  std::uint8_t* msg = h->message;
+  // Built on this call's own stack: a handler's requests come from more
+  // than one thread (a step's writes from the kernel's, a read asked by a
+  // change notice from the connection's), and the stream queues each whole
+  // under its lock.
+  std::uint8_t msg[kMessageArea] = {};
   if (BuildADPMessage(call, msg, kMessageArea) == 0) return stProtocolError;
   if (!IsStreamed(code)) return ADPSend(msg, true);
   const bool push = PushesStreams(code);

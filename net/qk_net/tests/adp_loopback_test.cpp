@@ -398,6 +398,61 @@ TEST_F(AdpLoopback, TwoHandlersShareAConnectionAndMessagesForOneThatLeftAreDropp
   Detach(b);
 }
 
+// A client's requests come from more than one thread (a step's writes from
+// the kernel's, a read asked by a change notice from the connection's):
+// each message reaches the server whole, with its own fields, in the order
+// its thread sent it, and the connection stays.
+TEST_F(AdpLoopback, RequestsOfTwoThreadsArriveWholeAndInTheirOrder) {
+  ClientHandler h;
+  CADPStream* s = Attach(h);
+  ASSERT_NE(s, nullptr);
+  Open(h, u"Kotel");
+  ServerHandler* sh = server->Handler(0);
+  ASSERT_NE(sh, nullptr);
+  ASSERT_EQ(0u, h.clConnect(0));
+  ASSERT_TRUE(WaitFor([&] { return (h.state & asConnected) != 0; }));
+  const std::size_t before = sh->Count();
+  // Two requests of different lengths, each thread its own, numbered.
+  constexpr DWORD kEach = 3000, kFirstBase = 0x10000, kSecondBase = 0x20000, kResult = 0x5EED;
+  std::atomic<bool> go{false};
+  std::atomic<DWORD> refused{0};
+  auto sender = [&](bool first) {
+    while (!go.load()) std::this_thread::yield();
+    for (DWORD i = 0; i < kEach; ++i) {
+      const DWORD r = first ? h.clStartCheckUpdatesOfElements(kFirstBase + i)
+                            : h.clCheckUpdatesOfElementsDone(kSecondBase + i, kResult);
+      if (r != 0) refused.fetch_add(1);
+    }
+  };
+  std::thread a(sender, true), b(sender, false);
+  go.store(true);
+  a.join();
+  b.join();
+  EXPECT_EQ(0u, refused.load());
+  ASSERT_TRUE(WaitFor([&] { return sh->Count() >= before + 2 * kEach; })) << sh->Count() - before << " of " << 2 * kEach;
+  DWORD nextFirst = kFirstBase, nextSecond = kSecondBase, wrong = 0;
+  {
+    std::lock_guard<std::mutex> g(sh->m);
+    for (std::size_t i = before; i < sh->names.size(); ++i) {
+      const TADPCall& c = sh->calls[i];
+      if (sh->names[i] == "clStartCheckUpdatesOfElements" && c.words[0] == nextFirst) {
+        ++nextFirst;
+      } else if (sh->names[i] == "clCheckUpdatesOfElementsDone" && c.words[0] == nextSecond &&
+                 c.words[1] == kResult) {
+        ++nextSecond;
+      } else {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(0u, wrong);
+  EXPECT_EQ(kFirstBase + kEach, nextFirst);
+  EXPECT_EQ(kSecondBase + kEach, nextSecond);
+  EXPECT_TRUE(client->StreamExists(kLoopback, port));
+  EXPECT_TRUE(sh->OnStream());
+  Detach(h);
+}
+
 TEST_F(AdpLoopback, AServerHandlerThatClosesLetsGoOfItsStream) {
   ClientHandler h;
   ASSERT_NE(Attach(h), nullptr);

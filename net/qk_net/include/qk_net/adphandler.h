@@ -170,8 +170,8 @@ class CADPInterface {
   DWORD ADPSendUserIdStreams(std::uint8_t* msg, CCommonStream* first, CCommonStream* second, bool push);
 
  protected:
-  // Builds the call's message into the owning handler's message area and
-  // sends it with its streams.
+  // Builds the call's message in a buffer of the call's own and sends it
+  // with its streams (any thread).
   DWORD SendCall(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2);
 };
 

@@ -128,7 +128,6 @@ class CADPStreamFriend : public vlist::CListElem {
  public:
   DWORD flags = 0;
   std::atomic<CADPStream*> stream{nullptr};
-  std::uint8_t message[kMessageArea] = {};
 
   CADPStreamFriend();
   virtual ~CADPStreamFriend();
