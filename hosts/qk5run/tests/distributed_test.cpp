@@ -791,6 +791,10 @@ class ClientFaults : public SyncPair {
   static bool AtLeastNinetyPercentOfTheSteps(size_t steps, long ms) {
     return static_cast<long>(steps) * kPaceStepMs * 10 >= ms * 9;
   }
+  // The first status the client will show of a write it makes from now
+  // on: each status is shown a round after its write. (The writes of the
+  // client's first steps went out before it was connected, and failed.)
+  size_t FirstStatusOfTheWritesFromNow() { return Counts("pace.out", "pace status = ").size() + kPaceItems; }
   // Of the write statuses the client showed from the first'th on: how
   // many, and how many say done.
   std::pair<size_t, size_t> WritesDone(size_t first) {
@@ -906,7 +910,7 @@ void ClientFaults::StoppedServerKeepsThePace() {
   // Served: at least 90 % of the steps, and at least 95 % of the writes
   // done (each write's status a round later).
   const size_t steps0 = stepsIn(0);
-  const size_t statuses0 = std::max<size_t>(Counts("pace.out", "pace status = ").size(), kItems);
+  const size_t statuses0 = FirstStatusOfTheWritesFromNow();
   const auto measured = Clock::now();
   EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= kMeasureMs; }, 2 * kMeasureMs));
   const long ms = MsSince(measured);
@@ -914,7 +918,7 @@ void ClientFaults::StoppedServerKeepsThePace() {
   EXPECT_TRUE(AtLeastNinetyPercentOfTheSteps(steps, ms)) << steps << " steps in " << ms << " ms";
   const auto [all, done] = WritesDone(statuses0);
   EXPECT_GT(all, 0u);
-  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done";
+  EXPECT_GE(done * 100, all * 95) << done << " of " << all << " writes done\n" << Errors("pace.out") << Tail("pace.out");
 
   // Stopped: the steps go on at their time with the values the client
   // holds; once the server goes on, the client gets new values and its
@@ -966,7 +970,7 @@ void ClientFaults::SlowLossyLinkKeepsThePace() {
 
   const size_t steps0 = Counts("pace.out", "pace step = ").size();
   const size_t counts0 = Counts("pace.out", "pace count = ").size();
-  const size_t statuses0 = std::max<size_t>(Counts("pace.out", "pace status = ").size(), kPaceItems);
+  const size_t statuses0 = FirstStatusOfTheWritesFromNow();
   const std::uint64_t losses0 = relay.Losses();
   const auto measured = Clock::now();
   EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= kMeasureMs; }, 2 * kMeasureMs));
