@@ -738,6 +738,30 @@ class ClientFaults : public SyncPair {
         << out << ": " << p.Err();
     return p;
   }
+  // A client that needs its server's module when it compiles (to call
+  // its procedures): a running program registers with its service a
+  // moment after it says it runs, the more so on a loaded machine, and a
+  // client compiled before that ends with "Vzdálená sekce nebyla
+  // nalezena". It is started again until it runs.
+  ChildProgram StartOnceFound(const TMachine& m, const char* fixture, const std::string& out, const TEdits& edits) {
+    constexpr const char* kNotFound = "Vzdálená sekce nebyla nalezena";
+    constexpr const char* kStartFailed = "Správa modulů - chyba během spouštění projektu";
+    ChildProgram p;
+    std::string tries;
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      p = StartOn(m, fixture, out, "", edits);
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::string t = Text(out);
+        return t.find(qk5run_test::kRunning) != std::string::npos || t.find(kStartFailed) != std::string::npos;
+      })) << out << ": " << p.Err();
+      if (Text(out).find(qk5run_test::kRunning) != std::string::npos) return true;
+      p.Wait();
+      const std::string err = p.Err();
+      tries += err;
+      return err.find(kNotFound) == std::string::npos;
+    })) << out << ":\n" << tries;
+    return p;
+  }
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   }
@@ -837,7 +861,7 @@ void ClientFaults::FailedCallRunsOn() {
   serviceA = StartMachineService(kMachineA);
   copyA = StartRunning(kMachineA, "rpc_server.qk", "rpc_server.out");
   ASSERT_FALSE(HasFailure());
-  reader1 = StartOn(kClients, "rpc_client.qk", "rpc_client.out", "", {{"'127.0.0.1'", "'127.0.0.2'"}});
+  reader1 = StartOnceFound(kClients, "rpc_client.qk", "rpc_client.out", {{"'127.0.0.1'", "'127.0.0.2'"}});
   const char* kError = "Chyba při volání QCL metody -- ";
   ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("rpc_client.out"), "call r =  42") >= 2; }))
       << Text("rpc_client.out") << reader1.Err();
