@@ -745,14 +745,13 @@ class ClientFaults : public SyncPair {
   // nalezena". It is started again until it runs.
   ChildProgram StartOnceFound(const TMachine& m, const char* fixture, const std::string& out, const TEdits& edits) {
     constexpr const char* kNotFound = "Vzdálená sekce nebyla nalezena";
-    constexpr const char* kStartFailed = "Správa modulů - chyba během spouštění projektu";
     ChildProgram p;
     std::string tries;
     EXPECT_TRUE(admintest::WaitFor([&] {
       p = StartOn(m, fixture, out, "", edits);
       EXPECT_TRUE(admintest::WaitFor([&] {
         const std::string t = Text(out);
-        return t.find(qk5run_test::kRunning) != std::string::npos || t.find(kStartFailed) != std::string::npos;
+        return t.find(qk5run_test::kRunning) != std::string::npos || t.find(qk5run_test::kStartFailed) != std::string::npos;
       })) << out << ": " << p.Err();
       if (Text(out).find(qk5run_test::kRunning) != std::string::npos) return true;
       p.Wait();

@@ -13,6 +13,7 @@ namespace qk5run_test {
 // (UTF-8; the log window may put a time stamp before them).
 inline constexpr char kCompileStart[] = "Správa modulů - spuštění projektu";
 inline constexpr char kRunning[] = "Správa modulů - projekt je úspěšně spuštěn";
+inline constexpr char kStartFailed[] = "Správa modulů - chyba během spouštění projektu";
 inline constexpr char kStopStart[] = "Správa modulů - zastavení projektu";
 
 // The counter the example writes on each of its debug lines, in order.
