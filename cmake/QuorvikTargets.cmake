@@ -131,13 +131,22 @@ set(_QK_TEST_ENVIRONMENT
 # Tests named SLOW_* run only in the program's ".slow" entry.
 set(_QK_SLOW_FILTER "*.SLOW_*")
 
+# A test program spends QK_TEST_TIMEOUT seconds of an unloaded machine at
+# the pace of its waits' time scale (its own watcher, base/testkit's
+# program_limit.cpp, ends it); ctest's time-out is the last resort for a
+# program that cannot end itself, at the largest factor the time scale
+# gives (testkit::kMaxTimeScale) and a minute more.
+set(_QK_TEST_LAST_RESORT_FACTOR 16)
+math(EXPR _QK_TEST_LAST_RESORT "${QK_TEST_TIMEOUT} * ${_QK_TEST_LAST_RESORT_FACTOR} + 60")
+
 function(_qk_test_entry entry labels)
   cmake_parse_arguments(PARSE_ARGV 2 E "" "" "ENVIRONMENT;COMMAND")
   add_test(NAME ${entry} COMMAND ${E_COMMAND} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
   set_tests_properties(${entry} PROPERTIES
     LABELS "${labels}"
-    TIMEOUT ${QK_TEST_TIMEOUT}
-    ENVIRONMENT_MODIFICATION "${_QK_TEST_ENVIRONMENT};${E_ENVIRONMENT}")
+    TIMEOUT ${_QK_TEST_LAST_RESORT}
+    ENVIRONMENT_MODIFICATION
+      "${_QK_TEST_ENVIRONMENT};QK_TEST_PROGRAM_LIMIT=set:${QK_TEST_TIMEOUT};${E_ENVIRONMENT}")
 endfunction()
 
 # One test program of a deliverable; its tests carry the deliverable's label
@@ -154,8 +163,10 @@ function(qk_test deliverable name)
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
   # Every test program has the tests' shared tools (base/testkit: the time
-  # scale of the waits, the reaper of the processes a test starts).
-  target_link_libraries(${target} PRIVATE ${A_LINKS} qk_testkit GTest::gtest GTest::gtest_main GTest::gmock)
+  # scale of the waits, the reaper of the processes a test starts, the
+  # watcher of the program's own time limit).
+  target_link_libraries(${target} PRIVATE ${A_LINKS} qk_testkit qk_testkit_limit GTest::gtest GTest::gtest_main
+    GTest::gmock)
   _qk_own_code(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     UNITY_BUILD_BATCH_SIZE ${QK_UNITY_TEST_BATCH})

@@ -22,8 +22,6 @@ namespace {
 
 // Below this many cores the limits grow in proportion.
 constexpr double kReferenceCores = 4.0;
-// The load per core counted at most.
-constexpr double kMaxLoadFactor = 4.0;
 // ThreadSanitizer runs the code several times slower than AddressSanitizer.
 constexpr double kThreadSanitizerFactor = 3.0;
 // How old a measure of the machine may be before it is taken again.
@@ -153,7 +151,7 @@ double AutomaticTimeScale(const TMachineLoad& machine) {
   // More runnable tasks than the machine has cores.
   const double load = std::max(std::isfinite(machine.Load) ? machine.Load : 0.0,
                                static_cast<double>(machine.Runnable));
-  factor *= std::clamp(load / online, 1.0, kMaxLoadFactor);
+  factor *= std::max(1.0, load / online);
   if (machine.ThreadSanitizer) factor *= kThreadSanitizerFactor;
   return std::min(factor, kMaxTimeScale);
 }

@@ -94,7 +94,8 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
   const TCase cases[] = {
       {15, 15, 3.0, false, 1.0},    // an idle machine
       {15, 15, 30.0, false, 2.0},   // two tasks a core
-      {15, 15, 150.0, false, 4.0},  // the load counted at most four times
+      {15, 15, 87.0, false, 5.8},   // six tasks a core: the load counts whole
+      {15, 15, 300.0, false, testkit::kMaxTimeScale},  // up to the largest factor
       {4, 4, 2.0, false, 1.0},      // the cores the limits were written for
       // Two cores of a busy 15-core machine: the cores count, the load
       // (one task a core of the machine) does not.

@@ -9,7 +9,7 @@
 //       fewer than four cores: how much less of a machine it gets than
 //       the limits were written for (its affinity mask: taskset counts);
 //     - the load factor, the machine's load per online core when it is
-//       above 1, at most 4: how many runnable tasks share each core. The
+//       above 1: how many runnable tasks share each core. The
 //       load is the larger of the last minute's load average and the
 //       tasks runnable at the moment (the average lags a load that has
 //       just risen by most of a minute). Both count the tasks of the
