@@ -34,6 +34,32 @@ function(qk_shipped_driver target)
   target_link_libraries(${target} PRIVATE drvreg)
 endfunction()
 
+# The install's last step (called by the top-level CMakeLists.txt after the
+# run directory's rules): the installed qk_regsvr registers the installed
+# shipped drivers, so that their component sections name the installed
+# tree. Like the release build's registration it writes the machine
+# registry store of whoever installs, and a registration that fails is
+# reported and does not stop the install. A staged install (DESTDIR set)
+# registers nothing: its tree does not yet lie where it will run.
+function(qk_install_driver_registration)
+  get_property(_drivers GLOBAL PROPERTY QK_SHIPPED_DRIVERS)
+  if(NOT _drivers OR NOT TARGET qk_regsvr)
+    return()
+  endif()
+  set(_files)
+  foreach(_driver ${_drivers})
+    string(APPEND _files "\${CMAKE_INSTALL_PREFIX}/${QK_INSTALL_RUN_DIR}/$<TARGET_FILE_NAME:${_driver}>;")
+  endforeach()
+  install(CODE "
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      set(REGSVR \"\${CMAKE_INSTALL_PREFIX}/${QK_INSTALL_RUN_DIR}/$<TARGET_FILE_NAME:qk_regsvr>\")
+      set(DRIVERS \"${_files}\")
+      include(\"${CMAKE_SOURCE_DIR}/help/tools/register_drivers.cmake\")
+    else()
+      message(STATUS \"A staged install registers no drivers: run qk_regsvr of the tree where it runs\")
+    endif()")
+endfunction()
+
 # A small instrument library on the shared frame (instruments/frame):
 #
 #   qk_frame_library(NAME [LINKS ...])

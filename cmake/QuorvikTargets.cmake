@@ -8,6 +8,7 @@
 #     register Google Benchmark cases and QK_RATIO comparisons (bench/common/ratio.h)
 #   qk_library_from_folders(NAME ...)                 -> see below
 #   qk_compile_alone(FILE... BECAUSE "why")           -> see "Unity builds" below
+#   qk_install_run_files([FILES ...] [DIRECTORIES ...]) -> see "Installing" below
 #
 # Everything lands in the run directory ${QK_RUN_DIR}. Our own code is built
 # with warnings on (-Wall -Wextra, _QK_WARNINGS); with QK_WERROR they are
@@ -44,6 +45,22 @@
 # The sanitizer and headless settings are set on every entry, so ctest run
 # directly in a build folder behaves as scripts/test.
 
+# Installing. `cmake --install BUILD --prefix DIR` makes DIR/bin
+# (QK_INSTALL_RUN_DIR) the run directory of an installed tree: every
+# program, shared library and plug-in made by qk_program, qk_shared_library
+# and qk_plugin whose output is the run directory goes there, except test
+# fixtures (a target with a source in a tests/ folder). Which targets those
+# are is settled once every folder is read (qk_install_run_targets, called
+# last by the top-level CMakeLists.txt), since a folder may send a build
+# tool's output elsewhere after making it. Installed files find the
+# libraries beside them through $ORIGIN, as in the build. Whatever else a
+# folder writes into the run directory for the programs to read is named
+# by that folder, relative to the run directory:
+#
+#   qk_install_run_files(FILES dv_grid.hlp qkw_http/a.gif DIRECTORIES help)
+
+set(QK_INSTALL_RUN_DIR bin)
+
 option(QK_UNITY "Merge each target's sources into a few translation units" ON)
 set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit")
 # Test files share more (the test framework's templates are instantiated and
@@ -79,6 +96,47 @@ function(qk_compile_alone)
   endif()
 endfunction()
 
+# Remembers a deliverable for the install unless it is a test fixture.
+function(_qk_install_candidate target)
+  foreach(source ${ARGN})
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(_abs "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_abs}")
+    if(_rel MATCHES "(^|/)tests/")
+      return()
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_CANDIDATES ${target})
+endfunction()
+
+function(qk_install_run_targets)
+  get_property(_targets GLOBAL PROPERTY _QK_INSTALL_CANDIDATES)
+  foreach(target ${_targets})
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      get_target_property(_out ${target} RUNTIME_OUTPUT_DIRECTORY)
+    else()
+      get_target_property(_out ${target} LIBRARY_OUTPUT_DIRECTORY)
+    endif()
+    if(_out STREQUAL QK_RUN_DIR)
+      install(TARGETS ${target} RUNTIME DESTINATION ${QK_INSTALL_RUN_DIR} LIBRARY DESTINATION ${QK_INSTALL_RUN_DIR})
+    endif()
+  endforeach()
+endfunction()
+
+function(qk_install_run_files)
+  cmake_parse_arguments(PARSE_ARGV 0 A "" "" "FILES;DIRECTORIES")
+  foreach(file ${A_FILES})
+    get_filename_component(_folder "${file}" DIRECTORY)
+    install(FILES "${QK_RUN_DIR}/${file}" DESTINATION "${QK_INSTALL_RUN_DIR}/${_folder}")
+  endforeach()
+  foreach(folder ${A_DIRECTORIES})
+    install(DIRECTORY "${QK_RUN_DIR}/${folder}" DESTINATION ${QK_INSTALL_RUN_DIR} USE_SOURCE_PERMISSIONS)
+  endforeach()
+endfunction()
+
 function(_qk_setup target)
   if(A_PUBLIC_INCLUDE)
     target_include_directories(${target} PUBLIC ${A_PUBLIC_INCLUDE})
@@ -96,6 +154,7 @@ function(qk_shared_library name)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "" "SOURCES;PUBLIC_INCLUDE;LINKS;PRIVATE_LINKS")
   add_library(${name} SHARED ${A_SOURCES})
   _qk_setup(${name})
+  _qk_install_candidate(${name} ${A_SOURCES})
 endfunction()
 
 function(qk_plugin name)
@@ -103,12 +162,14 @@ function(qk_plugin name)
   add_library(${name} MODULE ${A_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
   _qk_setup(${name})
+  _qk_install_candidate(${name} ${A_SOURCES})
 endfunction()
 
 function(qk_program name)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "" "SOURCES;PUBLIC_INCLUDE;LINKS;PRIVATE_LINKS")
   add_executable(${name} ${A_SOURCES})
   _qk_setup(${name})
+  _qk_install_candidate(${name} ${A_SOURCES})
 endfunction()
 
 # The environment every test runs in: headless, the development

@@ -21,6 +21,8 @@ namespace {
 constexpr char kDefaultUnitDir[] = "/etc/systemd/system";
 constexpr char kUnitSuffix[] = ".service";
 constexpr char kSystemctl[] = "systemctl";
+constexpr char kServiceUserSetting[] = "QK_SERVICE_USER";
+constexpr std::size_t kUserNameHigh = 32;
 constexpr DWORD kWaitTimeout = 258;  // WAIT_TIMEOUT
 constexpr DWORD kQuickMs = 15000;    // queries and reloads
 
@@ -103,6 +105,23 @@ std::string QuotedCommand(const std::string& s) {
   return out + "\"";
 }
 
+// The user the service runs as: QK_SERVICE_USER, else the default.
+std::string ServiceUser() {
+  const char* user = std::getenv(kServiceUserSetting);
+  return user != nullptr && *user != 0 ? user : svcutil_def::defaultServiceUser;
+}
+
+// A name the unit may give as its user (no blank, line end or sign that
+// systemd would read otherwise).
+bool IsUserName(const std::string& name) {
+  if (name.empty() || name.size() > kUserNameHigh) return false;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '-') return false;
+  return true;
+}
+
 }  // namespace
 
 std::string UnitPath() {
@@ -111,22 +130,25 @@ std::string UnitPath() {
   return d + "/" + UnitName();
 }
 
-std::string UnitText(const std::u16string& path, const std::u16string& description) {
+std::string UnitText(const std::u16string& path, const std::u16string& description, const std::string& user) {
   return "[Unit]\nDescription=" + UnitValue(w32::Utf16ToUtf8(description)) +
-         "\nAfter=network.target\n\n[Service]\nType=simple\nExecStart=" +
+         "\nAfter=network.target\n\n[Service]\nType=simple\nUser=" + user +
+         "\nEnvironmentFile=" + svcutil_def::serviceEnvironmentFile + "\nExecStart=" +
          QuotedCommand(w32::Utf16ToUtf8(path)) + "\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
 DWORD CreateDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
                            const char16_t* description) {
   if (UnitExists()) return w32::ERROR_SERVICE_EXISTS;
+  const std::string user = ServiceUser();
+  if (!IsUserName(user)) return w32::ERROR_INVALID_PARAMETER;
   const std::string unit = UnitPath();
   {
     std::ofstream out(unit, std::ios::binary);
     if (!out) return errno == EACCES || errno == EPERM || errno == EROFS
                          ? w32::ERROR_ACCESS_DENIED
                          : w32::ErrnoToWin32(errno);
-    out << UnitText(Bounded(nPath, path), Bounded(nDescription, description));
+    out << UnitText(Bounded(nPath, path), Bounded(nDescription, description), user);
     if (!out.flush()) return w32::ERROR_ACCESS_DENIED;
   }
   if (DWORD r = Run({"daemon-reload"}, kQuickMs); r != 0) return r;

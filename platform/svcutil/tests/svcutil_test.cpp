@@ -23,6 +23,7 @@ DWORD Create(const std::u16string& path, const std::u16string& description) {
 
 TEST(Svcutil, LifeCycleWritesTheUnitAndCallsSystemctl) {
   svctest::FakeSystemctl fake;
+  unsetenv("QK_SERVICE_USER");
   EXPECT_EQ(w32::ERROR_SERVICE_DOES_NOT_EXIST, svcutil::StartDefaultService(5000));
   EXPECT_EQ(w32::ERROR_SERVICE_DOES_NOT_EXIST, svcutil::StopAndDeleteDefaultService(5000));
   EXPECT_TRUE(fake.Calls().empty());
@@ -30,7 +31,8 @@ TEST(Svcutil, LifeCycleWritesTheUnitAndCallsSystemctl) {
   ASSERT_EQ(0u, Create(u"/opt/q k/qksvc", u"Služba 100% \"IPC\""));
   EXPECT_EQ(
       "[Unit]\nDescription=Služba 100%% \"IPC\"\nAfter=network.target\n\n[Service]\n"
-      "Type=simple\nExecStart=\"/opt/q k/qksvc\"\n\n[Install]\nWantedBy=multi-user.target\n",
+      "Type=simple\nUser=quorvik\nEnvironmentFile=/etc/quorvik/qksvc.env\n"
+      "ExecStart=\"/opt/q k/qksvc\"\n\n[Install]\nWantedBy=multi-user.target\n",
       fake.UnitText());
   EXPECT_EQ((Calls{"daemon-reload", "enable QkIPCSvc.service"}), fake.Calls());
   EXPECT_EQ(w32::ERROR_SERVICE_EXISTS, Create(u"/x", u"y"));
@@ -55,6 +57,40 @@ TEST(Svcutil, LifeCycleWritesTheUnitAndCallsSystemctl) {
   EXPECT_EQ((Calls{"is-active --quiet QkIPCSvc.service", "disable QkIPCSvc.service",
                    "daemon-reload"}),
             fake.Calls());
+}
+
+// The unit runs as the user the setting names when it is written; a value
+// that is no user name writes no unit (a line end in it would start a
+// setting of its own).
+TEST(Svcutil, TheUnitRunsAsTheUserOfTheSetting) {
+  svctest::FakeSystemctl fake;
+  const struct {
+    const char* Setting;
+    const char* User;  // null: refused
+  } cases[] = {
+      {"", "quorvik"},
+      {"op", "op"},
+      {"_svc.op-2", "_svc.op-2"},
+      {"a b", nullptr},
+      {"-op", nullptr},
+      {"2op", nullptr},
+      {"op\nExecStartPre=/bin/sh", nullptr},
+      {"abcdefghijklmnopqrstuvwxyz0123456", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Setting);
+    setenv("QK_SERVICE_USER", c.Setting, 1);
+    if (c.User == nullptr) {
+      EXPECT_EQ(w32::ERROR_INVALID_PARAMETER, Create(u"/x", u"y"));
+      EXPECT_FALSE(std::filesystem::exists(fake.Unit()));
+      continue;
+    }
+    ASSERT_EQ(0u, Create(u"/x", u"y"));
+    EXPECT_NE(std::string::npos, fake.UnitText().find(std::string("\nUser=") + c.User + "\n"));
+    std::filesystem::remove(fake.Unit());
+  }
+  EXPECT_EQ(6u, fake.Calls().size());  // reload and enable for each written unit
+  unsetenv("QK_SERVICE_USER");
 }
 
 TEST(Svcutil, AFolderThatMayNotBeWrittenGivesAccessDenied) {

@@ -1,0 +1,229 @@
+// The installed tree: this build installed by `cmake --install` into a
+// temporary prefix (the installer's stores temporary folders, where the
+// install registers the shipped drivers), and from there the plant example
+// run for a few seconds, the service's unit written by `qksvc -c` (a
+// recording systemctl), the service run in the foreground and a driver
+// registered again by the tree's qk_regsvr. Nothing installed or written
+// names the build or the source folder: installed libraries and programs
+// find the libraries beside them through $ORIGIN (readelf reads their
+// dynamic sections), every library of ours they need is installed, and the
+// running plant maps libraries of the installed tree only.
+//
+// The install takes the whole build: the test needs every target made (as
+// scripts/test makes them).
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+#include "fake_systemctl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk5run_test::CHostChild;
+using qk5run_test::ReadFileText;
+
+constexpr char kMachineStore[] = "machine/registry/HKEY_LOCAL_MACHINE.reg";
+const char* const kShippedDrivers[] = {"ddeclient", "qknetdrv", "simdrv"};
+
+// The folder of the test: the prefix, and each child's stores and output.
+fs::path g_folder;
+fs::path g_prefix;
+int g_installCode = -1;
+std::string g_installLog;
+
+class InstalledTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_folder = fs::temp_directory_path() / ("qksvc_install_" + std::to_string(::getpid()));
+    fs::remove_all(g_folder);
+    fs::create_directories(g_folder / "install");
+    g_prefix = g_folder / "prefix";
+    CHostChild install(g_folder / "install", {"--install", QK_BUILD_DIR, "--prefix", g_prefix.string()}, QK_CMAKE);
+    g_installCode = install.Wait();
+    g_installLog = install.Out() + install.Err();
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(g_folder, ec);
+    else std::fprintf(stderr, "install test files kept in %s\n", g_folder.c_str());
+  }
+  void SetUp() override { ASSERT_EQ(0, g_installCode) << g_installLog; }
+
+  static fs::path Bin() { return g_prefix / "bin"; }
+  // The folder's own place for a child: its stores and output.
+  static fs::path ChildFolder(const std::string& name) {
+    const fs::path folder = g_folder / name;
+    fs::create_directories(folder);
+    return folder;
+  }
+};
+
+// The text names a folder of the build or the clone.
+bool NamesTheBuild(const std::string& text) {
+  return text.find(QK_BUILD_DIR) != std::string::npos || text.find(QK_SOURCE_DIR) != std::string::npos;
+}
+
+bool IsElf(const fs::path& file) {
+  char magic[4] = {};
+  std::ifstream(file, std::ios::binary).read(magic, sizeof magic);
+  return magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+// The entries of a tag of the dynamic section ("NEEDED", "RUNPATH",
+// "RPATH"), as readelf prints them: "... (RUNPATH) Library runpath: [a:b]".
+std::vector<std::string> DynamicEntries(const fs::path& file, const std::string& tag) {
+  std::vector<std::string> entries;
+  FILE* pipe = ::popen(("readelf -d '" + file.string() + "'").c_str(), "r");
+  if (pipe == nullptr) return entries;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    const std::string l = line;
+    if (l.find("(" + tag + ")") == std::string::npos) continue;
+    const auto open = l.find('['), close = l.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::string list = l.substr(open + 1, close - open - 1);
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t end = list.find(':', at);
+      entries.push_back(list.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  ::pclose(pipe);
+  return entries;
+}
+
+TEST_F(InstalledTree, HoldsWhatRunsAndNamesNoFolderOfTheBuild) {
+  for (const char* file : {"bin/qk5run", "bin/qk5", "bin/qksvc", "bin/qk_regsvr", "bin/sheetwright", "bin/drvstub",
+                           "bin/libqk_main.so", "bin/vi_basic.so", "bin/simdrv.so", "bin/help/Main", "bin/shaders",
+                           "bin/dv_grid.hlp", "bin/qkw_http", "examples/plant/plant.qk", "examples/plant/plant.par",
+                           "examples/plant/plant.dmf", "examples/plant/plant.dsn", "examples/distributed/run"})
+    EXPECT_TRUE(fs::exists(g_prefix / file)) << file;
+
+  int elves = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(g_prefix)) {
+    if (!e.is_regular_file()) continue;
+    const fs::path file = e.path();
+    if (!IsElf(file)) {
+      EXPECT_FALSE(NamesTheBuild(ReadFileText(file))) << file;
+      continue;
+    }
+    ++elves;
+    // Test fixtures stay in the build.
+    EXPECT_EQ(std::string::npos, file.filename().string().find("test")) << file;
+    EXPECT_TRUE(DynamicEntries(file, "RPATH").empty()) << file;
+    for (const std::string& entry : DynamicEntries(file, "RUNPATH"))
+      EXPECT_EQ(0u, entry.rfind("$ORIGIN", 0)) << file << ": " << entry;
+    // A library of the run directory that it needs lies beside it.
+    for (const std::string& needed : DynamicEntries(file, "NEEDED")) {
+      if (fs::exists(fs::path(QK_RUN_DIR) / needed)) {
+        EXPECT_TRUE(fs::exists(Bin() / needed)) << file << ": " << needed;
+      }
+    }
+  }
+  EXPECT_GT(elves, 20);
+}
+
+TEST_F(InstalledTree, RunsThePlantOnItsOwnLibraries) {
+  const fs::path folder = ChildFolder("plant"), work = folder / "work";
+  fs::copy(g_prefix / "examples" / "plant", work);
+  CHostChild plant(folder, {"--stop-after", "4", "plant.qk"}, (Bin() / "qk5run").string(), {}, work);
+  // The libraries the running plant mapped, read once its driver and its
+  // instruments are loaded.
+  std::set<std::string> mapped;
+  const auto readMaps = [&] {
+    std::ifstream maps("/proc/" + std::to_string(plant.Pid()) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+      const auto slash = line.find('/');
+      if (slash != std::string::npos && line.find(".so") != std::string::npos) mapped.insert(line.substr(slash));
+    }
+    return mapped.count((Bin() / "simdrv.so").string()) != 0 && mapped.count((Bin() / "vi_basic.so").string()) != 0;
+  };
+  EXPECT_TRUE(qk5run_test::WaitUntil([&] { return readMaps() || !plant.Running(); })) << plant.Err();
+  EXPECT_EQ(1u, mapped.count((Bin() / "simdrv.so").string())) << plant.Err();
+  EXPECT_EQ(1u, mapped.count((Bin() / "libqk_main.so").string()));
+  EXPECT_EQ(1u, mapped.count((Bin() / "vi_basic.so").string()));
+  for (const std::string& library : mapped) EXPECT_FALSE(NamesTheBuild(library)) << library;
+
+  EXPECT_EQ(0, plant.Wait()) << plant.Err();
+  const std::string out = plant.Out();
+  EXPECT_NE(std::string::npos, out.find("plant: hladina")) << out;
+  EXPECT_NE(std::string::npos, out.find("zastavení projektu")) << out;
+  // What the run wrote: its stores and the class map of the installed run
+  // directory.
+  for (const fs::path& store : {folder / "home/registry/HKEY_CURRENT_USER.reg", folder / kMachineStore}) {
+    if (fs::exists(store)) {
+      EXPECT_FALSE(NamesTheBuild(ReadFileText(store))) << store;
+    }
+  }
+  ASSERT_TRUE(fs::exists(Bin() / "instr.ini"));
+  EXPECT_FALSE(NamesTheBuild(ReadFileText(Bin() / "instr.ini")));
+}
+
+// The install registered the shipped drivers of the installed tree; the
+// tree's qk_regsvr registers a driver of its run directory again there.
+TEST_F(InstalledTree, RegistersTheInstalledDrivers) {
+  const auto expectSections = [](const std::string& store) {
+    EXPECT_FALSE(NamesTheBuild(store)) << store;
+    for (const char* driver : kShippedDrivers) {
+      const auto section = store.find(std::string("\\Installation\\Components\\") + driver + "]");
+      ASSERT_NE(std::string::npos, section) << driver << "\n" << store;
+      const std::string rest = store.substr(section, store.find("\n[", section + 1) - section);
+      EXPECT_NE(std::string::npos, rest.find("@=sz:\"" + (Bin() / driver).string() + ".so\"")) << rest;
+      EXPECT_NE(std::string::npos, rest.find("\"Doc\"=sz:\"SYSTEM:" + (Bin() / "help/Main.chm").string() + "\""))
+          << rest;
+    }
+  };
+  expectSections(ReadFileText(g_folder / "install" / kMachineStore));
+
+  const fs::path folder = ChildFolder("regsvr");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/u", "simdrv.so"}, {"simdrv.so"}}) {
+    // The installer's store, written by the tree's program.
+    CHostChild regsvr(folder, args, (Bin() / "qk_regsvr").string(),
+                      {{"QK_MACHINE_HOME", (g_folder / "install" / "machine").string()}});
+    EXPECT_EQ(0, regsvr.Wait()) << regsvr.Err();
+    const std::string store = ReadFileText(g_folder / "install" / kMachineStore);
+    EXPECT_EQ(args.size() == 1, store.find("Components\\simdrv]") != std::string::npos) << store;
+  }
+  expectSections(ReadFileText(g_folder / "install" / kMachineStore));
+}
+
+// `qksvc -c` of the installed tree writes a unit that starts that program
+// as the service's user with the settings of its environment file, and the
+// service that runs from there records its own program.
+TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
+  svctest::FakeSystemctl systemctl;
+  const std::string qksvc = (Bin() / "qksvc").string();
+  const fs::path folder = ChildFolder("service");
+  {
+    CHostChild create(folder, {"-c"}, qksvc, {{"QK_SERVICE_USER", ""}});
+    EXPECT_EQ(0, create.Wait()) << create.Err();
+  }
+  const std::string unit = systemctl.UnitText();
+  EXPECT_NE(std::string::npos, unit.find("\nExecStart=\"" + qksvc + "\"\n")) << unit;
+  EXPECT_NE(std::string::npos, unit.find("\nUser=quorvik\n")) << unit;
+  EXPECT_NE(std::string::npos, unit.find("\nEnvironmentFile=/etc/quorvik/qksvc.env\n")) << unit;
+  EXPECT_FALSE(NamesTheBuild(unit)) << unit;
+
+  CHostChild service(folder, {"-q"}, qksvc);
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    return service.Err().find("úspěšně spuštěna") != std::string::npos || !service.Running();
+  }));
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait()) << service.Err();
+  const std::string store = ReadFileText(folder / kMachineStore);
+  EXPECT_NE(std::string::npos, store.find("\"EventMessageFile\"=expand_sz:\"" + qksvc + "\"")) << store;
+  EXPECT_FALSE(NamesTheBuild(store)) << store;
+}
+
+}  // namespace
