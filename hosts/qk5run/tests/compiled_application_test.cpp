@@ -23,6 +23,8 @@
 // - an application whose data server is to listen on a port another
 //   program holds fails its compile with the socket's error, and nothing
 //   of it runs.
+// - an alarm with a mask item writes its expansion listing beside the
+//   application and says so on the debug list.
 // - two_drivers.qk and the module it imports each run the simulation
 //   driver over a parameter file of their own (a saw of 0 to 100 and one
 //   of 1000 to 1100) with channels of the same names: each module's values
@@ -308,6 +310,28 @@ TEST_F(CompiledApplication, ADataServerThatCannotListenOnItsPortFailsTheCompile)
   EXPECT_NE(std::string::npos, err.find("error: Každá adresa soketu (protokol/síťová adresa/port)")) << err;
   EXPECT_FALSE(Lines('E', "").empty()) << out;
   EXPECT_TRUE(Lines('D', "busy tick").empty()) << out;
+}
+
+// ---- Instruments' debug lines -------------------------------------------------------------
+
+TEST_F(CompiledApplication, AnAlarmsExpansionListingIsToldOnTheDebugList) {
+  const fs::path app = folder / "app" / "listing.qk";
+  std::ofstream(app, std::ios::binary)
+      << "var\r\n  por1 : boolean {init_value = false};\r\n  por2 : boolean {init_value = false};\r\n"
+         "end_var;\r\ninstrument\r\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\r\n"
+         "  alarm al;\r\n    owner = main; position = 0, 0, 350, 125;\r\n    mask_item\r\n"
+         "      text = 'Porucha \\$';\r\n      condition = 'por?';\r\n    end_mask_item;\r\n"
+         "  end_alarm;\r\nend_instrument;\r\n";
+  CHostChild child(folder, {"--stop-after", "2", app.string()});
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  out = child.Out();
+  const fs::path listing = folder / "app" / "alarm al.log";
+  ASSERT_TRUE(fs::exists(listing)) << out;
+  // The resolved path, in the system's spelling (back slashes).
+  const std::vector<std::string> told = Lines('D', "\\app\\alarm al.log byl vytvořen");
+  ASSERT_EQ(1u, told.size()) << out;
+  EXPECT_NE(std::string::npos, told[0].find(folder.filename().string())) << told[0];
+  EXPECT_TRUE(Lines('E', "").empty()) << out;
 }
 
 TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {
