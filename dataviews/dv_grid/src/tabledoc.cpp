@@ -237,14 +237,17 @@ bool CTableView::OpenNative(const std::string& name, std::uint32_t errHigh, char
 
 namespace {
 
-// Whether a file can hold a table of the kind its id names: an empty file
-// holds none, and a text kind (CSV, TXT) none with bytes that no text has
-// (a 0 in a file that is not UTF-16).
+// Whether a file can hold a table of the kind its id names. A text kind
+// (CSV, TXT) holds one unless it has bytes that no text has (a 0 in a file
+// that is not UTF-16): an empty text file is an empty table, as saving an
+// empty table writes it. Any other kind holds none in an empty file.
 bool HoldsImport(const std::string& name, const std::string& id) {
   const rtbase::HFILE f = rtbase::FileOpenRead(std::uint32_t(name.size()), name.c_str(), rtbase::FILE_SHARE_READ_);
   if (f == rtbase::INVALID_FILE) return true;  // the plug-in says why it cannot read it
-  bool holds = rtbase::FileSize(f) != 0;
-  if (holds && (id == kCsvId || id == kTxtId) && !rtbase::FileIsUnicode(f)) {
+  const bool text = id == kCsvId || id == kTxtId;
+  const bool empty = rtbase::FileSize(f) == 0;
+  bool holds = text || !empty;
+  if (text && !empty && !rtbase::FileIsUnicode(f)) {
     rtbase::FileSeek(f, 0);
     std::uint8_t head[kTextProbeSize] = {};
     const std::uint32_t n = std::min(rtbase::FileRead(f, kTextProbeSize - 1, head, kTextProbeSize), kTextProbeSize);

@@ -18,11 +18,17 @@
 // - retained.qk keeps the values of its section in a backup file stored
 //   every second: each run finds the values the run before changed, after
 //   a stop and after a kill once a backup period had passed.
+// - growing.qk's retained strings grow on a full disk (a small tmpfs): the
+//   store that cannot be written is logged with its cause, the run goes
+//   on, the last good backup stays readable and comes back at the next
+//   start, and once there is room a later period stores the values.
 // - an application whose backup storage cannot be made fails its compile
 //   with the backup's name on the error.
 // - an application whose data server is to listen on a port another
 //   program holds fails its compile with the socket's error, and nothing
 //   of it runs.
+// - an alarm with a mask item writes its expansion listing beside the
+//   application and says so on the debug list.
 // - two_drivers.qk and the module it imports each run the simulation
 //   driver over a parameter file of their own (a saw of 0 to 100 and one
 //   of 1000 to 1100) with channels of the same names: each module's values
@@ -34,11 +40,16 @@
 
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -192,34 +203,10 @@ fs::path BackupFileIn(const fs::path& dir) {
   return {};
 }
 
-// One run of retained.qk: once it has changed its values and two backups
-// were written after that (the first of them whole before the second
-// began), it is ended by the signal. found: what it found at its start.
-void RunRetained(const fs::path& folder, int signal, TRetained& found) {
-  const fs::path app = folder / "app" / "retained.qk";
-  CHostChild child(folder, {"--stop-after", "600", app.string()});
-  const std::string changed = "retained changed runs = ";
-  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return child.Out().find(changed) != std::string::npos; }))
-      << child.Out() << child.Err();
-  const auto seen = fs::file_time_type::clock::now();
-  const fs::path file = BackupFileIn(folder / "app");
-  ASSERT_FALSE(file.empty()) << "no backup file in " << (folder / "app");
-  auto writtenAfter = [&](fs::file_time_type t) {
-    std::error_code ec;
-    const auto at = fs::last_write_time(file, ec);
-    return !ec && at > t;
-  };
-  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return writtenAfter(seen); })) << "no backup after the change";
-  std::error_code ec;
-  const auto first = fs::last_write_time(file, ec);
-  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return writtenAfter(first); })) << "no second backup";
-  child.Signal(signal);
-  const int code = child.Wait();
-  if (signal == SIGKILL) ASSERT_EQ(-1, code);
-  else ASSERT_EQ(0, code) << child.Err();
-  found.clear();
-  std::istringstream lines(child.Out());
-  const std::string head = "retained start ";
+// The values a run found at its start: its debug lines "<head>name = value".
+TRetained FoundAtStart(const std::string& out, const std::string& head) {
+  TRetained found;
+  std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t at = line.find(head);
     const std::size_t eq = line.find(" = ", at);
@@ -227,6 +214,56 @@ void RunRetained(const fs::path& folder, int signal, TRetained& found) {
     if (line.rfind("D ", 0) == 0 && at != std::string::npos && value != std::string::npos)
       found[line.substr(at + head.size(), eq - at - head.size())] = line.substr(value);
   }
+  return found;
+}
+
+// The bytes of the backup file of the application's folder (empty: none).
+std::string BackupBytes(const fs::path& dir) {
+  const fs::path file = BackupFileIn(dir);
+  return file.empty() ? std::string() : qk5run_test::ReadFileText(file);
+}
+
+// Waits until the backup file of the application's folder holds other
+// bytes than before (false when it never does). Every store changes them:
+// the application counts a value at every step.
+bool BackupStoredAfter(const fs::path& dir, const std::string& before) {
+  return qk5run_test::WaitUntil([&] {
+    const std::string now = BackupBytes(dir);
+    return !now.empty() && now != before;
+  });
+}
+
+// One run of an application of folder/app: once it has said it changed
+// its values (changed) and, when waitForBackups, two backups were written
+// after that (the first of them whole before the second began), or else
+// once whileRunning is done, it is ended by the signal. out: what it wrote.
+void RunRetainedApp(const fs::path& folder, const char* fixture, const std::string& changed, int signal,
+                    std::string& out, bool waitForBackups = true,
+                    const std::function<void(CHostChild&)>& whileRunning = {}) {
+  const fs::path app = folder / "app" / fixture;
+  // The child empties its output file once it runs: until then the file
+  // still holds what the run before wrote.
+  fs::remove(folder / "stdout.txt");
+  CHostChild child(folder, {"--stop-after", "600", app.string()});
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return child.Out().find(changed) != std::string::npos; }))
+      << child.Out() << child.Err();
+  if (waitForBackups) {
+    ASSERT_TRUE(BackupStoredAfter(folder / "app", BackupBytes(folder / "app"))) << "no backup after the change";
+    ASSERT_TRUE(BackupStoredAfter(folder / "app", BackupBytes(folder / "app"))) << "no second backup";
+  }
+  if (whileRunning) whileRunning(child);
+  child.Signal(signal);
+  const int code = child.Wait();
+  out = child.Out();
+  if (signal == SIGKILL) ASSERT_EQ(-1, code);
+  else ASSERT_EQ(0, code) << child.Err();
+}
+
+// One run of retained.qk (see RunRetainedApp). found: what it found at its start.
+void RunRetained(const fs::path& folder, int signal, TRetained& found) {
+  std::string out;
+  ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "retained.qk", "retained changed runs = ", signal, out));
+  found = FoundAtStart(out, "retained start ");
 }
 
 // What a run of retained.qk leaves after runs runs (ticks apart).
@@ -257,6 +294,75 @@ TEST_F(CompiledApplication, RetainedValuesComeBackAfterAStopAndAfterAKill) {
     if (run == 0) EXPECT_EQ("0", ticks);
     else EXPECT_GT(std::strtod(ticks.c_str(), nullptr), 0.0) << ticks;
   }
+}
+
+// The application's folder on a file system of its own (a small tmpfs)
+// that the test fills: a store that cannot be written leaves the last good
+// backup file, is logged with its cause while the run goes on, and a later
+// period writes it once there is room again.
+class FullDisk : public CompiledApplication {
+ protected:
+  fs::path app, filler;
+  bool mounted = false;
+  void SetUp() override {
+    CompiledApplication::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
+    app = folder / "app";
+    filler = app / "filler";
+    ASSERT_EQ(0, ::mount("tmpfs", app.c_str(), "tmpfs", 0, "size=256k,mode=0700")) << std::strerror(errno);
+    mounted = true;
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "growing.qk", app / "growing.qk");
+  }
+  void TearDown() override {
+    if (mounted) ::umount2(app.c_str(), MNT_DETACH);
+    CompiledApplication::TearDown();
+  }
+  // Takes every free byte of the file system.
+  void Fill() {
+    std::ofstream f(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 1024 && f.write(block.data(), std::streamsize(block.size())); ++i) f.flush();
+    struct statvfs st{};
+    ASSERT_EQ(0, ::statvfs(app.c_str(), &st));
+    ASSERT_EQ(0u, st.f_bavail) << "the file system is full";
+  }
+};
+
+TEST_F(FullDisk, AStoreThatCannotBeWrittenKeepsTheLastGoodBackup) {
+  const std::string changed = "grow changed runs = ", head = "grow start ";
+  const std::string failed = "Chyba při uzavření zálohy: Na disku není dost místa.";
+  auto failureLogged = [&](CHostChild& child) {
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return child.Out().find("E ") != std::string::npos &&
+                                                     child.Out().find(failed) != std::string::npos; }))
+        << child.Out();
+  };
+  std::string out;
+  // The first run stores its strings (900 letters each) with room to spare.
+  ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "growing.qk", changed, SIGTERM, out));
+  EXPECT_EQ((TRetained{{"runs", "0"}, {"same", "true"}}), FoundAtStart(out, head));
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  // The second finds them, grows them and cannot store them: the failure
+  // is logged, once, and it is killed.
+  ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "growing.qk", changed, SIGKILL, out, false, failureLogged));
+  EXPECT_EQ((TRetained{{"runs", "1"}, {"same", "true"}}), FoundAtStart(out, head));
+  EXPECT_EQ(std::string::npos, out.find("Modul byl zastaven")) << out;
+  // The third, on the full disk still, finds the first run's store whole;
+  // once there is room again a later period stores its own.
+  ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "growing.qk", changed, SIGTERM, out, false, [&](CHostChild& child) {
+    failureLogged(child);
+    const std::string before = BackupBytes(app);
+    fs::remove(filler);
+    ASSERT_TRUE(BackupStoredAfter(app, before)) << child.Out();
+  }));
+  EXPECT_EQ((TRetained{{"runs", "1"}, {"same", "true"}}), FoundAtStart(out, head));
+  std::size_t failures = 0;
+  for (std::size_t at = out.find(failed); at != std::string::npos; at = out.find(failed, at + 1)) ++failures;
+  EXPECT_EQ(1u, failures) << "one line while the cause stays the same\n" << out;
+  // The fourth, with room, finds what the third stored (the second run's
+  // count was never stored: the third counted from the first's).
+  ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "growing.qk", changed, SIGTERM, out));
+  EXPECT_EQ((TRetained{{"runs", "2"}, {"same", "true"}}), FoundAtStart(out, head));
+  EXPECT_EQ(std::string::npos, out.find(failed)) << out;
 }
 
 // A storage the system has no kind of (only files keep backups here): the
@@ -308,6 +414,28 @@ TEST_F(CompiledApplication, ADataServerThatCannotListenOnItsPortFailsTheCompile)
   EXPECT_NE(std::string::npos, err.find("error: Každá adresa soketu (protokol/síťová adresa/port)")) << err;
   EXPECT_FALSE(Lines('E', "").empty()) << out;
   EXPECT_TRUE(Lines('D', "busy tick").empty()) << out;
+}
+
+// ---- Instruments' debug lines -------------------------------------------------------------
+
+TEST_F(CompiledApplication, AnAlarmsExpansionListingIsToldOnTheDebugList) {
+  const fs::path app = folder / "app" / "listing.qk";
+  std::ofstream(app, std::ios::binary)
+      << "var\r\n  por1 : boolean {init_value = false};\r\n  por2 : boolean {init_value = false};\r\n"
+         "end_var;\r\ninstrument\r\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\r\n"
+         "  alarm al;\r\n    owner = main; position = 0, 0, 350, 125;\r\n    mask_item\r\n"
+         "      text = 'Porucha \\$';\r\n      condition = 'por?';\r\n    end_mask_item;\r\n"
+         "  end_alarm;\r\nend_instrument;\r\n";
+  CHostChild child(folder, {"--stop-after", "2", app.string()});
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  out = child.Out();
+  const fs::path listing = folder / "app" / "alarm al.log";
+  ASSERT_TRUE(fs::exists(listing)) << out;
+  // The resolved path, in the system's spelling (back slashes).
+  const std::vector<std::string> told = Lines('D', "\\app\\alarm al.log byl vytvořen");
+  ASSERT_EQ(1u, told.size()) << out;
+  EXPECT_NE(std::string::npos, told[0].find(folder.filename().string())) << told[0];
+  EXPECT_TRUE(Lines('E', "").empty()) << out;
 }
 
 TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {

@@ -20,7 +20,8 @@ namespace httplink {
 namespace {
 
 constexpr DWORD kWakeMask = 255;  // every kind of queue input
-constexpr char kLastChunk[] = "\r\n0\r\n\r\n";
+constexpr char kLastChunk[] = "\r\n0\r\n\r\n";  // the data chunk's end, then the last chunk
+constexpr DWORD kChunkEndBytes = 2;
 constexpr char kHackAttempt[] = "HTTPD: hack attempt from ";
 
 w32::SOCKET Sock(TSocket s) { return static_cast<w32::SOCKET>(s); }
@@ -279,8 +280,11 @@ void CHTTPConnection::SendStep() {
       }
       continue;
     }
-    if ((Request.ChunkedFlags & kChunkedAccepted) && KeptAlive() && Request.Method != kMethodPost) {
-      Append(kLastChunk, sizeof(kLastChunk) - 1);
+    if (chunkedBody_) {
+      // The CR LF behind the data chunk, when one went out, then the last chunk.
+      const DWORD skip = chunkOpen_ ? 0 : kChunkEndBytes;
+      Append(kLastChunk + skip, sizeof(kLastChunk) - 1 - skip);
+      chunkedBody_ = chunkOpen_ = false;
       Request.ChunkedFlags &= ~kChunkedAccepted;
       continue;
     }

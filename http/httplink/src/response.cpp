@@ -47,7 +47,10 @@ void CHTTPConnection::StatusLine(const char* statusText) {
 void CHTTPConnection::HeaderBlock(bool chunked, std::int32_t contentLength, vlist::CList* responseFields) {
   char number[kNumberHigh + 1];
   bool ok = false;
-  if (contentLength != -1) {
+  // A message is framed by its chunks or by its length, never by both.
+  chunkedBody_ = chunked && KeptAlive();
+  chunkOpen_ = false;
+  if (contentLength != -1 && !chunkedBody_) {
     AppendText(ehContent_Length);
     AppendText(" ");
     rtbase::IntToStr(contentLength, kNumberHigh, number, 10, ok);
@@ -77,7 +80,7 @@ void CHTTPConnection::HeaderBlock(bool chunked, std::int32_t contentLength, vlis
       AppendText(kLineEnd);
     }
   }
-  if (chunked && KeptAlive()) {
+  if (chunkedBody_) {
     AppendText(ghTransfer_Encoding);
     AppendText(" ");
     AppendText(ghTransfer_Encoding_Chunked);
@@ -161,16 +164,19 @@ void CHTTPConnection::Respond() {
       StatusLine(StatusText(Request.Status));
       HeaderBlock(chunked, Request.ContentLength, responseFields);
       if (head) {
+        // The header block of the GET answer, and no body at all.
+        chunkedBody_ = false;
         DataSource->CloseGet();
       } else {
         BodyPending = true;
-        if (chunked && KeptAlive()) {
-          // The whole body goes as one chunk of the announced length.
+        if (chunkedBody_) {
+          // The whole body goes as one chunk of the content source's length.
           char size[kNumberHigh + 1];
           bool ok = false;
           rtbase::CardToStr(static_cast<DWORD>(Request.ContentLength), kNumberHigh, size, 16, ok);
           AppendText(size);
           AppendText(kLineEnd);
+          chunkOpen_ = true;
         }
         // The first piece of the body goes out with the header, in one
         // send: a small answer is one segment.

@@ -2,7 +2,9 @@
 // own thread, with the base content source and a recording one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -224,48 +226,60 @@ TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
   Close(fd);
 }
 
-TEST(HttpServer, AClientThatAcceptsChunksGetsTheLastChunkAfterEveryKeptAliveAnswer) {
+// A client that accepts chunks on a kept-alive connection: each answer is
+// framed by its chunks or by its Content-Length, never by both, and
+// nothing follows where its framing ends, so the next answer on the
+// connection begins at once with its status line.
+TEST(HttpServer, AKeptAliveAnswerIsFramedByItsChunksOrByItsLengthNeverBoth) {
   TScript script;
   script.bodyLength = 26;
   auto server = ScriptServer(script);
   int fd = Connect(server->Port());
   const std::string headers = "Connection: keep-alive\r\nTE: trailers, chunked\r\n";
-  ASSERT_TRUE(SendAll(fd, Request("GET /chunked HTTP/1.1", headers)));
-  std::string data;
-  ASSERT_TRUE(ReadUntil(fd, "\r\n0\r\n\r\n", data));
-  std::size_t split = data.find("\r\n\r\n") + 4;
-  EXPECT_NE(data.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
-  EXPECT_NE(data.find("Content-Length: 26\r\n"), std::string::npos);
-  EXPECT_EQ(data.substr(split), "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n");
-
-  // Answers without a body: not modified, HEAD, not found.
   struct Case {
     std::int32_t answer;
     const char* line;
     const char* status;
+    bool chunked;      // Transfer-Encoding: chunked, else Content-Length: 0
+    const char* body;  // every byte behind the header block
   } cases[] = {
-      {httplink::kGetNotModified, "GET /same HTTP/1.1", "HTTP/1.1 304 Not Modified"},
-      {httplink::kGetServe, "HEAD /head HTTP/1.1", "HTTP/1.1 200 OK"},
-      {httplink::kGetNotFound, "GET /none HTTP/1.1", "HTTP/1.1 404 Not Found"},
+      {httplink::kGetServe, "GET /chunked HTTP/1.1", "HTTP/1.1 200 OK", true,
+       "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n"},
+      {httplink::kGetNotModified, "GET /same HTTP/1.1", "HTTP/1.1 304 Not Modified", false, ""},
+      {httplink::kGetServe, "HEAD /head HTTP/1.1", "HTTP/1.1 200 OK", true, ""},
+      {httplink::kGetNotFound, "GET /none HTTP/1.1", "HTTP/1.1 404 Not Found", false, ""},
+      {httplink::kGetServe, "GET /again HTTP/1.1", "HTTP/1.1 200 OK", true,
+       "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     {
       std::lock_guard<std::mutex> g(script.lock);
       script.answer = c.answer;
     }
     ASSERT_TRUE(SendAll(fd, Request(c.line, headers)));
-    data.clear();
-    ASSERT_TRUE(ReadUntil(fd, "\r\n\r\n\r\n0\r\n\r\n", data)) << c.line << ": " << data;
-    EXPECT_EQ(data.substr(0, data.find("\r\n")), c.status);
-    if (c.answer != httplink::kGetServe) {
-      EXPECT_NE(data.find("Content-Length: 0\r\n"), std::string::npos) << c.line;
+    std::string data;
+    ASSERT_TRUE(ReadUntil(fd, "\r\n\r\n", data)) << data;
+    const std::size_t split = data.find("\r\n\r\n") + 4;
+    const std::string head = data.substr(0, split);
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), c.status);
+    const std::vector<std::string> names = HeaderNames(head);
+    const bool length = std::find(names.begin(), names.end(), "Content-Length") != names.end();
+    const bool chunks = head.find("\r\nTransfer-Encoding: chunked\r\n") != std::string::npos;
+    EXPECT_EQ(c.chunked, chunks) << head;
+    EXPECT_NE(c.chunked, length) << head;
+    if (!c.chunked) {
+      EXPECT_NE(head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << head;
     }
-    EXPECT_EQ(data.size(), data.find("\r\n\r\n") + 4 + 7) << c.line;
-    EXPECT_TRUE(StaysQuiet(fd, 100)) << c.line;
+    const std::string body = c.body;
+    ASSERT_TRUE(data.size() >= split + body.size() || ReadBytes(fd, split + body.size() - data.size(), data))
+        << data;
+    EXPECT_EQ(data.substr(split), body);
+    EXPECT_TRUE(StaysQuiet(fd, 100)) << "nothing behind the answer's framing";
   }
   Close(fd);
   EXPECT_TRUE(script.WaitForCleanups(1));
-  EXPECT_EQ(script.Count("CloseGet"), 3) << "after the served GET, the 304 and the HEAD answer";
+  EXPECT_EQ(script.Count("CloseGet"), 4) << "after the served GETs, the 304 and the HEAD answer";
 }
 
 TEST(HttpServer, UnauthorisedAndNoContentAnswersCloseTheConnection) {

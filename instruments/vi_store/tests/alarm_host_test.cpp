@@ -883,8 +883,10 @@ TEST_F(AlarmOutputs, ExpandedItemsSetTheirOwnElementOrNothing) {
   run.Set("por1", true);
   run.Pass();
   ASSERT_EQ(al->recordCount, 1u);
-  ASSERT_TRUE(run.Host.WaitForDebugLines(1)) << "the receivers ran without an output element";
-  EXPECT_EQ(run.Host.DebugLines[0].rfind("pocet ", 0), 0u);
+  // The expansion listing's line comes first, then the receivers' line.
+  ASSERT_TRUE(run.Host.WaitForDebugLines(2)) << "the receivers ran without an output element";
+  EXPECT_NE(run.Host.DebugLines[0].find("alarm al.log byl vytvo"), std::string::npos) << run.Host.DebugLines[0];
+  EXPECT_EQ(run.Host.DebugLines[1].rfind("pocet ", 0), 0u);
   qk_def::TValue on{};
   qk_def::SetValueBoolean(&on, true);
   al->SetDataElementIndex(run.Element("ventily"), 2, on);

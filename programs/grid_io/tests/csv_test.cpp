@@ -12,6 +12,7 @@
 namespace {
 
 using namespace gridio_test;
+namespace fs = std::filesystem;
 
 class GridIoCsv : public ::testing::Test {
  protected:
@@ -131,14 +132,41 @@ TEST_F(GridIoCsv, LineEndsAndLimits) {
   for (int i = 0; i < 8192; ++i) many += std::to_string(i) + "\r\n";
   WriteText(in, many + "\r\n");
   ASSERT_EQ(grid_io::kDone, Open(std::uint32_t(in.size()) - 1, in.c_str(), &direct, 255, msg));
-  // An empty file holds no table: the table view says so and keeps what
-  // it shows.
-  WriteText(in, "");
-  TView empty;
-  empty.PutNumber(0, 0, 5);
-  EXPECT_FALSE(empty.OpenFile(in, &error));
+}
+
+// An empty table saved as delimited text is an empty file, and an empty
+// CSV or TXT file opens as an empty table, named after it. An empty file
+// of another kind (dBase) holds no table: the view says so and keeps what
+// it shows.
+TEST_F(GridIoCsv, AnEmptyTextFileIsAnEmptyTable) {
+  TView blank;
+  const std::string saved = dir.Path("blank.csv");
+  ASSERT_TRUE(blank.SaveFile(saved));
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(0u, fs::file_size(saved));
+  for (const char* name : {"blank.csv", "empty.txt", "EMPTY.TXT"}) {
+    SCOPED_TRACE(name);
+    const std::string in = dir.Path(name);
+    if (!fs::exists(in)) WriteText(in, "");
+    char msg[256] = "preset";
+    TView direct;
+    EXPECT_EQ(grid_io::kDone, Open(std::uint32_t(in.size()) - 1, in.c_str(), &direct, 255, msg));
+    TView v;
+    v.PutNumber(0, 0, 5);
+    std::string error;
+    ASSERT_TRUE(v.OpenFile(in, &error)) << error;
+    EXPECT_EQ("", error);
+    EXPECT_EQ(gr_dta::ctEmpty, v.Type(0, 0));
+    EXPECT_STREQ(in.c_str(), v.FileName);
+  }
+  const std::string dbf = dir.Path("empty.dbf");
+  WriteText(dbf, "");
+  TView kept;
+  kept.PutNumber(0, 0, 5);
+  std::string error;
+  EXPECT_FALSE(kept.OpenFile(dbf, &error));
   EXPECT_EQ(dv_grid_::_UnsupportedFormat, error);
-  EXPECT_EQ(gr_dta::ctNumber, empty.Type(0, 0));
+  EXPECT_EQ(gr_dta::ctNumber, kept.Type(0, 0));
 }
 
 TEST_F(GridIoCsv, ExportOfGapsAndEmptyRows) {

@@ -3,6 +3,7 @@
 // interface.
 #include "qk_bckp/storage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,6 @@
 #include "rtbase/redir.h"
 #include "w32/errors.h"
 #include "w32/file.h"
-#include "w32/memory.h"
 
 namespace qk_bckp {
 
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kExtension = "sbk";
 constexpr const char* kNoNameBase = "Cfb";
 constexpr const char* kCorruptedInfix = ".CORRUPTED.";
-constexpr const char* kTempPrefix = "cbk";
+constexpr const char* kNewSuffix = ".new";  // the sibling a backup is written into
 constexpr const char* kBackupWord = "backup ";
 constexpr DWORD kPathHigh = 259;
 constexpr DWORD kNameHigh = 255;
@@ -49,6 +49,49 @@ std::string ElementName(qk_expr::CDataElement* element) {
   return buf;
 }
 std::u16string Wide(const std::string& s) { return ToUtf16(s.data(), s.size()); }
+
+// The system's error of the last file call, or fallback when it gave none
+// (a write cut short by a full disk).
+DWORD FileError(DWORD fallback) {
+  const DWORD e = rtbase::FileLastError();
+  return e != 0 ? e : fallback;
+}
+
+// Writes a backup file whole: into "<path>.new", synced, then renamed over
+// path, so that path holds either its old bytes or all of the new ones.
+// Retained values are the application's own: the file is read by its
+// owner only. 0 or the system's error; on an error the sibling is removed.
+DWORD WriteWhole(const std::string& path, const std::vector<BYTE>& bytes) {
+  const std::string temp = path + kNewSuffix;
+  const rtbase::HFILE f = w32::CreatePrivateFileA(temp.c_str(), w32::GENERIC_READ | w32::GENERIC_WRITE, 0,
+                                                  w32::CREATE_ALWAYS, w32::FILE_ATTRIBUTE_NORMAL,
+                                                  w32::TFileReaders::kOwner);
+  if (f == rtbase::INVALID_FILE) return FileError(w32::ERROR_WRITE_FAULT);
+  DWORD r = 0;
+  if (!rtbase::FileWrite(f, DWORD(bytes.size()), bytes.data(), DWORD(bytes.size())))
+    r = FileError(w32::ERROR_DISK_FULL);
+  else if (!rtbase::FileFlush(f))
+    r = FileError(w32::ERROR_WRITE_FAULT);
+  if (!rtbase::FileClose(f) && r == 0) r = FileError(w32::ERROR_WRITE_FAULT);
+  if (r == 0 && !w32::MoveFileExA(temp.c_str(), path.c_str(), w32::MOVEFILE_REPLACE_EXISTING))
+    r = w32::GetLastError();
+  if (r != 0) w32::DeleteFileA(temp.c_str());
+  return r;
+}
+
+// Reads a whole file into bytes; 0, 0xE1201493 for an empty file or the
+// system's error.
+DWORD ReadWhole(rtbase::HFILE f, std::vector<BYTE>& bytes) {
+  const DWORD size = rtbase::FileSize(f);
+  if (size == 0 || size == rtbase::kFileSizeFailed) return qk_err::ecBackupFileCorrupted;
+  bytes.assign(size, 0);
+  for (DWORD got = 0; got < size;) {
+    const DWORD n = rtbase::FileRead(f, size - got - 1, bytes.data() + got, size - got);
+    if (n == 0) return FileError(qk_err::ecBackupFileCorrupted);
+    got += n;
+  }
+  return 0;
+}
 
 // The backed-up data element in a section slot, or null.
 qk_expr::CDataElement* BackedUp(qk_expr::CIdTreeElem* e) {
@@ -83,28 +126,33 @@ void CBackup::Init(DWORD id, DWORD mode, DWORD flags, const char* name) {
   }
 }
 
-void CBackup::Done(bool keepName) {
-  if (View != nullptr) {
-    w32::FlushViewOfFile(View, 0);
-    w32::UnmapViewOfFile(View);
-    View = nullptr;
-    if (File.Modified && File.Writable && FileHandle != nullptr) {
+DWORD CBackup::Done(bool keepName) {
+  if (View != nullptr && File.Writable && (Changed || File.Modified)) {
+    Unsaved = Image;
+    if (File.Modified) {
       for (const CBackupFile::TPatch& p : File.PoolPatches()) {
-        rtbase::FileSeek(FileHandle, DWORD(p.Offset));
-        rtbase::FileWrite(FileHandle, DWORD(p.Bytes.size()), p.Bytes.data(), DWORD(p.Bytes.size()));
+        if (p.Offset + p.Bytes.size() > Unsaved.size()) Unsaved.resize(p.Offset + p.Bytes.size(), 0);
+        std::copy(p.Bytes.begin(), p.Bytes.end(), Unsaved.begin() + std::ptrdiff_t(p.Offset));
       }
-      rtbase::FileFlush(FileHandle);
     }
   }
-  if (Mapping != nullptr) w32::CloseHandle(Mapping);
-  Mapping = nullptr;
-  if (FileHandle != nullptr) rtbase::FileClose(FileHandle);
-  FileHandle = nullptr;
+  // Written when an opened backup closes, and once more when the backup
+  // ends with bytes that an earlier close could not write.
+  DWORD r = 0;
+  if (!Unsaved.empty() && (View != nullptr || !keepName)) {
+    r = WriteWhole(Path, Unsaved);
+    if (r == 0) Unsaved.clear();
+  }
+  View = nullptr;
+  Image.clear();
+  Image.shrink_to_fit();
+  Changed = false;
   File.Clear();
   if (!keepName) {
     Name.clear();
     HasName = false;
   }
+  return r;
 }
 
 // --- The base class -------------------------------------------------------------------------
@@ -267,17 +315,20 @@ DWORD CFileBackupStorage::CreateBackup(DWORD id, DWORD flags, DWORD period, cons
 DWORD CFileBackupStorage::OpenFile(CBackup& b, const std::string& fileName) {
   const bool writable = b.Mode == bomWrite || b.Mode == bomEditor;
   const std::string path = b.Mode == bomEditor ? fileName : Path(fileName, true);
+  // A backup that will be written must be writable where it lies.
   const rtbase::HFILE f = writable ? rtbase::FileOpen(DWORD(path.size()), path.c_str(), 0)
                                    : rtbase::FileOpenRead(DWORD(path.size()), path.c_str(), 0);
-  if (f == rtbase::INVALID_FILE) return rtbase::FileLastError() ? rtbase::FileLastError() : w32::ERROR_FILE_NOT_FOUND;
-  b.FileHandle = f;
-  const DWORD size = rtbase::FileSize(f);
-  if (size == 0 || size == 0xFFFFFFFF) return qk_err::ecBackupFileCorrupted;
-  b.Mapping = w32::CreateFileMappingA(f, nullptr, writable ? w32::PAGE_READWRITE : w32::PAGE_READONLY, 0, 0, nullptr);
-  if (b.Mapping == nullptr) return w32::GetLastError();
-  b.View = static_cast<BYTE*>(w32::MapViewOfFile(b.Mapping, writable ? w32::FILE_MAP_WRITE : w32::FILE_MAP_READ, 0, 0, 0));
-  if (b.View == nullptr) return w32::GetLastError();
-  return b.File.Open(b.View, size, writable);
+  if (f == rtbase::INVALID_FILE) return FileError(w32::ERROR_FILE_NOT_FOUND);
+  b.Path = path;
+  DWORD r = 0;
+  if (!b.Unsaved.empty())
+    b.Image = b.Unsaved;  // what the last close could not write is newer than the file
+  else
+    r = ReadWhole(f, b.Image);
+  rtbase::FileClose(f);
+  if (r != 0) return r;
+  b.View = b.Image.data();
+  return b.File.Open(b.View, b.Image.size(), writable);
 }
 
 DWORD CFileBackupStorage::OpenBackup(DWORD id, DWORD mode, DWORD flags, DWORD period, const char* name,
@@ -330,10 +381,8 @@ DWORD CFileBackupStorage::OpenBackup(DWORD id, DWORD mode, DWORD flags, DWORD pe
     if (!(flags & bfCreateOnFailure)) return r;
     // Creating anew replaces the file: a file that opened but was refused
     // is kept, so no retained value is lost.
-    if (b->FileHandle != nullptr) {
-      b->Done(true);
-      keepCopy();
-    }
+    b->Done(true);
+    keepCopy();
   }
   // Start anew: the failure reported, the failed object ended.
   if (r != 0) Report(b, r, nullptr, {});
@@ -379,39 +428,20 @@ DWORD CFileBackupStorage::CloseBackup(DWORD handle, bool keep) {
     Current = nullptr;
     CurrentRecord = kNoBackup;
   }
-  if (keep) {
-    b->Done(true);
-    return 0;
-  }
+  if (keep) return b->Done(true);
+  const DWORD r = b->Done(false);
   for (auto it = Backups.begin(); it != Backups.end(); ++it)
     if (it->get() == b) {
       Backups.erase(it);
       break;
     }
-  return 0;
+  return r;
 }
 
 DWORD CFileBackupStorage::AllCreated(DWORD handle) {
   CBackup* b = Find(handle);
   if (b == nullptr) return qk_err::ecBackupBadBackupDescriptor;
-  const std::vector<BYTE> bytes = b->File.Write();
-  char dir[kPathHigh + 1] = "", temp[kPathHigh + 1] = "";
-  w32::GetTempPathA(sizeof dir, dir);
-  if (w32::GetTempFileNameA(dir, kTempPrefix, 0, temp) == 0) return w32::GetLastError();
-  // Retained values are the application's own: the file, made from this
-  // copy with its mode, is read by its owner only.
-  const rtbase::HFILE f = w32::CreatePrivateFileA(temp, w32::GENERIC_READ | w32::GENERIC_WRITE, 0, w32::CREATE_ALWAYS,
-                                                  w32::FILE_ATTRIBUTE_NORMAL, w32::TFileReaders::kOwner);
-  if (f == rtbase::INVALID_FILE) return rtbase::FileLastError();
-  const bool written = rtbase::FileWrite(f, DWORD(bytes.size()), bytes.data(), DWORD(bytes.size()));
-  DWORD r = written ? 0 : rtbase::FileLastError();
-  rtbase::FileClose(f);
-  if (r == 0) {
-    const std::string path = Path(FileName(b->Id, b->HasName ? b->Name.c_str() : nullptr), false);
-    if (!w32::CopyFileA(temp, path.c_str(), 0)) r = w32::GetLastError();
-  }
-  w32::DeleteFileA(temp);
-  return r;
+  return WriteWhole(Path(FileName(b->Id, b->HasName ? b->Name.c_str() : nullptr), false), b->File.Write());
 }
 
 DWORD CFileBackupStorage::AllOpened(DWORD handle) {
@@ -614,6 +644,7 @@ DWORD CFileBackupStorage::StoreData(DWORD index, const qk_def::TValue& value) {
   if (Current == nullptr) return qk_err::ecBackupBadBackupDescriptor;
   // A file opened for reading is never written.
   if (!Current->File.Writable) return qk_err::ecBackupBadBackupDescriptor;
+  Current->Changed = true;
   return Current->File.Store(CurrentRecord, index, value);
 }
 
@@ -625,13 +656,9 @@ DWORD CFileBackupStorage::StopStoringData(bool flush) {
   return r;
 }
 
-DWORD CFileBackupStorage::FlushData() {
-  if (Current && Current->View) {
-    w32::FlushViewOfFile(Current->View, 0);
-    rtbase::FileFlush(Current->FileHandle);
-  }
-  return 0;
-}
+// An opened backup is written whole, and synced, when it is closed:
+// nothing is written before.
+DWORD CFileBackupStorage::FlushData() { return 0; }
 
 DWORD CFileBackupStorage::FetchData(DWORD index, qk_def::TValue& value) {
   if (Current == nullptr) return qk_err::ecBackupBadBackupDescriptor;

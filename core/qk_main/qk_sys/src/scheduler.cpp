@@ -97,16 +97,33 @@ LONGLONG OffsetGridTime(LONGLONG a, LONGLONG b, LONGLONG period, LONGLONG offset
   return t + b;
 }
 
-void ReportBackupFailure(CScheduler& s, const char* prefix, DWORD code) {
-  char text[kMessageHigh + 1] = "";
+// The prefix followed by the storage's text of the code.
+void BackupFailureText(const char* prefix, DWORD code, char (&text)[kMessageHigh + 1]) {
   rtbase::StrAssign(kMessageHigh, text, DWORD(std::strlen(prefix)), prefix);
   char detail[kMessageHigh + 1] = "";
   qk_err::GetErrorMessage(code, kMessageHigh, detail);
   rtbase::StrAppend(kMessageHigh, text, kMessageHigh, detail);
+}
+
+void ReportBackupFailure(CScheduler& s, const char* prefix, DWORD code) {
+  char text[kMessageHigh + 1] = "";
+  BackupFailureText(prefix, code, text);
   qk_main::RuntimeError(s.PCompiler, sizeof s.Name.Text - 1, s.Name.Text, kMessageHigh, text);
 }
 
-bool Failed(DWORD code) { return (code & 0xC0000000u) == 0xC0000000u; }
+// A close that could not write the backup file on the error list, with the
+// scheduler's name as a run-time error has it; the run goes on.
+void LogBackupCloseFailure(CScheduler& s, DWORD code) {
+  char text[kMessageHigh + 1] = "";
+  BackupFailureText(kBackupCloseFailed, code, text);
+  rtbase::StrAppend(kMessageHigh, text, 2, ", ");
+  rtbase::StrAppend(kMessageHigh, text, sizeof s.Name.Text - 1, s.Name.Text);
+  qk_main::AddLogError(1, kMessageHigh, text);
+}
+
+// Errors of the storage: its own error codes and the system's (a file that
+// cannot be read or written).
+bool Failed(DWORD code) { return qk_err::IsError(code); }
 
 }  // namespace
 
@@ -612,10 +629,13 @@ bool CScheduler::RealizeBackupOfSection(bool open, bool write, bool close, CData
   }
   if (write && section && !StoreBackupData(section, element, index, handle)) return false;
   if (close) {
-    if (const DWORD r = storage->CloseBackup(handle, true); Failed(r)) {
-      ReportBackupFailure(*this, kBackupCloseFailed, r);
+    const DWORD r = storage->CloseBackup(handle, true);
+    if (Failed(r)) {
+      if (r != backupCloseFailure_) LogBackupCloseFailure(*this, r);
+      backupCloseFailure_ = r;
       return false;
     }
+    backupCloseFailure_ = 0;
   }
   return true;
 }

@@ -205,7 +205,9 @@ void CInstrument::AddLogMessage(DWORD kind, bool flag, DWORD high, const char* t
     case lkError:
       qk_main::AddLogError(flag, high, text);
       break;
-    case lkDebug:  // the core keeps no debug log: dropped
+    case lkDebug:
+      qk_main::AddLogDebug(flag, high, text);
+      break;
     default:
       break;
   }

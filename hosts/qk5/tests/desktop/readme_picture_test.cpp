@@ -1,11 +1,12 @@
-// The README's picture of the development environment: the plant opened
-// in qk5 on the private display, the visual editor's page chosen with a
-// click on its tab, the settings panel hidden by a click on its eye in
-// the instruments' tree, the window's picture compared with docs/qk5_plant.png
-// (QK_UPDATE_GOLDEN=1 writes it anew). Taken on the bare server, where
-// the window lies at the screen's corner at its own size; the title names
-// the test's temporary folder, which the tolerance of the comparison
-// covers.
+// The README's picture of the development environment: the main job's
+// plant (examples/plant) opened in qk5 on the private display (a copy in
+// the test's folder, whose path the title names and the tolerance of the
+// comparison covers), the visual editor's page chosen with a click on its
+// tab, every panel but the operation panel hidden by clicks on their eyes
+// in the instruments' tree, the window's picture compared with
+// docs/qk5_plant.png (QK_UPDATE_GOLDEN=1 writes it anew). Taken on the
+// bare server, where the window lies at the screen's corner at its own
+// size.
 #include <signal.h>
 
 #include "../../../../platform/views/tests/golden_files.h"
@@ -13,46 +14,49 @@
 
 namespace readme_picture_desktop {
 
-class ReadmePicture : public desktop_test::CPlantTest {};
+namespace fs = std::filesystem;
+using desktop_test::kPlantPanelCount;
+using desktop_test::kPlantPanels;
 
-// Points of the window: the main panel's branch box in the instruments'
-// tree, the eye of the settings panel's row below it, and the level
-// meter's cyan value box on the operation panel.
-constexpr int kMainBranchX = 34, kMainBranchY = 120;
-constexpr int kSettingsEyeX = 66, kSettingsY = 155;
-constexpr int kLevelBoxX = 395, kLevelBoxY = 305;
+class ReadmePicture : public desktop::CDesktopTest {};
+
+// The panel the picture shows.
+constexpr int kShownPanel = 1;  // "operation"
 
 TEST_P(ReadmePicture, TheEnvironmentOnThePlantIsTheReadmesPicture) {
   if (WithWindowManager()) GTEST_SKIP() << "the README's picture is the bare server's";
-  ASSERT_NO_FATAL_FAILURE(OpenPlant());
-  desktop::CProgram& qk5 = *Qk5;
-  ASSERT_TRUE(X.Click(At.X + desktop_test::kVisualTabX, At.Y + desktop_test::kTabRowY));
-  // The work area's blue shows the visual page; then the picture settles.
-  const desktop::fs::path file = Folder / "visual_page.png";
-  ASSERT_TRUE(desktop_test::WaitScreen(X, file, [&](const QImage& p) {
-    const QRgb c = p.pixel(At.X + 1000, At.Y + 600);
-    return qBlue(c) > qRed(c) + 40;
-  })) << qk5.Err();
-  // The plant's settings panel, which lies over the operation panel, hidden
-  // by its eye in the instruments' tree (the main panel opened first).
-  ASSERT_TRUE(X.Click(At.X + kMainBranchX, At.Y + kMainBranchY));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, file, [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, At.Y + kSettingsY, At.X + 85, At.X + 120);
-  })) << "the main panel's branch did not open";
-  ASSERT_TRUE(X.Click(At.X + kSettingsEyeX, At.Y + kSettingsY));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, file, [&](const QImage& p) {
-    const QRgb c = p.pixel(At.X + kLevelBoxX, At.Y + kLevelBoxY);
-    return qRed(c) < 60 && qGreen(c) > 200 && qBlue(c) > 200;
-  })) << "the settings panel still covers the operation panel";
+  ASSERT_STREQ("operation", kPlantPanels[kShownPanel]);
+  // A copy of the example, so that the source tree stays as it is (the
+  // hidden panels are an edit, kept in a recovery file beside the source).
+  const fs::path copy = Folder / "examples" / "plant";
+  fs::create_directories(copy);
+  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", copy, fs::copy_options::recursive);
+  fs::remove(copy / "plant.sqlite");
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", (copy / "plant.qk").string()});
+  desktop::TWindow main = 0;
+  desktop::TRect at;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToVisualPage(X, at, Folder)) << qk5.Err();
+  ASSERT_NO_FATAL_FAILURE(desktop_test::OpenMainBranch(X, at, Folder));
+  for (int i = 0; i < kPlantPanelCount; ++i) {
+    if (i == kShownPanel) continue;
+    ASSERT_TRUE(desktop_test::ToggleEye(X, at, Folder, i)) << kPlantPanels[i] << "'s eye";
+  }
+  const fs::path file = Folder / "window.png";
   QImage shown;
   ASSERT_TRUE(desktop::WaitUntil([&] {
-    if (!X.ScreenshotWindow(Main, file)) return false;
+    if (!X.ScreenshotWindow(main, file)) return false;
     const QImage again(QString::fromStdString(file.string()));
     const bool same = !again.isNull() && again == shown;
     shown = again;
     return same;
   }));
   ExpectGoldenAt(QK_README_PICTURE, shown, 8, 0.01);
+  // The hidden panels changed the application: the first stop request
+  // keeps the unsaved edits in the recovery file and asks the window to
+  // close; the second, once the first was taken, ends it.
+  qk5.Signal(SIGTERM);
+  EXPECT_TRUE(qk5.WaitError("the unsaved edits are kept in ")) << qk5.Err();
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }

@@ -147,6 +147,11 @@ class CHTTPConnection : public view::CEventHandler {
   bool closeAfter_ = false;  // the answer closes the connection whatever the request asked
   bool deadlineArmed_ = false;  // kDeadlineTimer runs
   bool discarding_ = false;     // a refused request: what the client still sends is dropped
+  // The answer's body goes in chunked transfer coding (its header block
+  // said so, and carries no Content-Length): the last chunk ends it, after
+  // the CR LF of the data chunk when one was opened.
+  bool chunkedBody_ = false;
+  bool chunkOpen_ = false;
 };
 
 // The socket layer's version (1.1: low byte major, high byte minor) the

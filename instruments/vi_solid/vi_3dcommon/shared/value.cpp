@@ -425,8 +425,14 @@ void PrepareOpaqueMaterials(qk_3d::C3DInstrument& instrument, glview::CRenderInf
 
 qk_3dm::CMaterialInfo* MaterialInfoOf(std::initializer_list<glview::CMaterial*> materials) {
   auto* info = new qk_3dm::CMaterialInfo;
+  // The render thread prepares the materials for its context holding
+  // SelectCS: the copies are taken between its frames. Without the thread
+  // (and its locks) there is nobody to share with.
+  const bool rendering = qk_3d::RenderThread != nullptr;
+  if (rendering) qk_3d::EnterSelectCS();
   for (glview::CMaterial* m : materials)
     info->AddMaterial(m);
+  if (rendering) qk_3d::LeaveSelectCS();
   return info;
 }
 

@@ -5,7 +5,7 @@
 // A file is a memory image of 32-bit block arrays; here it is written and
 // read field by field, little-endian. A backup being created keeps every
 // array in memory of its own. An opened backup reads the file's bytes in
-// place (a mapping or any byte range the caller keeps alive): numbers are
+// place (any byte range the caller keeps alive): numbers are
 // changed in place, and the string pool is copied into memory of its own
 // before its first change. Addresses and the records' working pointers are
 // kept here, never in the file's bytes (the file holds zeros there).

@@ -1,5 +1,5 @@
 // The backup storage: the list of open backups of retained values, their
-// files (created, opened through a file mapping, repaired), the records of
+// files (created, read whole and written anew, repaired), the records of
 // sections and array elements, storing and fetching values, the messages
 // reported as compile warnings, and the editor interface of the program
 // that edits backup files.
@@ -9,6 +9,12 @@
 // top compiler as compile warnings under "backup <name>". A backup handle
 // is a 32-bit number the storage hands out (kNoBackup for none); unknown
 // handles are refused, never followed.
+//
+// An opened backup is read whole into memory; values change there, and the
+// file is written anew when the backup is closed: into a sibling file that
+// is synced and then renamed over the old one, so that a store that cannot
+// be written (a full disk) leaves the last good file, and the next close
+// tries again.
 //
 // Ownership: the storage owns its backups; CreateStorage hands the storage
 // to the caller, DoneStorage ends and frees it. Threads: no lock and no
@@ -22,7 +28,6 @@
 #include <vector>
 
 #include "ipclink/wthread.h"
-#include "w32/handle.h"
 #include "qk_bckp/backup_file.h"
 #include "qk_expr/runtime_links.h"
 
@@ -60,16 +65,25 @@ class CBackup {
   bool HasName = false;
   std::string Name;               // ANSI
   CBackupFile File;
-  w32::HANDLE FileHandle = nullptr;  // null: none
-  w32::HANDLE Mapping = nullptr;
-  qk::BYTE* View = nullptr;
+  std::vector<qk::BYTE> Image;    // the opened file's bytes, read whole
+  qk::BYTE* View = nullptr;       // Image's bytes while open; null: none
+  std::string Path;               // where the file last opened lies
+  bool Changed = false;           // values were stored since it was opened
+  // The bytes that a failed write could not store: the next opening works
+  // on them instead of the file, and the next close writes them again.
+  std::vector<qk::BYTE> Unsaved;
   DWORD Handle = kNoBackup;       // what the callers hold
 
   ~CBackup() { Done(false); }
   void Init(DWORD id, DWORD mode, DWORD flags, const char* name);
-  // Ends the backup: frees the arrays of one being created; for an opened
-  // file unmaps it and writes the changed pool. keepName keeps the name.
-  void Done(bool keepName);
+  // Ends the backup: frees the arrays of one being created; an opened file
+  // that was changed is written whole (values, the changed pool and the
+  // header) and takes the old file's place only once all of it is written
+  // and synced, so that a failed write leaves the last good file. Without
+  // keepName (the backup's end, its name forgotten) bytes that an earlier
+  // close could not write are tried once more. 0, or the write's system
+  // error (the bytes stay in Unsaved).
+  DWORD Done(bool keepName);
   bool BeingCreated() const { return Mode == bomCreate || Mode == bomRepair; }
   bool IsOpen() const { return View != nullptr; }
 };

@@ -17,7 +17,10 @@
 // It does not own the compiler, the kernel, the backup storage or the
 // sections. Threads: GUI thread only. Errors: backup failures go to
 // qk_main::RuntimeError with one of the three prefixes and end the backup
-// sequence; source errors of section procedures are compile errors and
+// sequence, except a close that could not write the backup file (a full
+// disk): the storage keeps the last good file and the values, the next
+// period's close writes them again, and the failure is logged as an error
+// (once while its cause stays the same) with the run going on; source errors of section procedures are compile errors and
 // warnings; section methods that do not apply answer false or do nothing.
 #pragma once
 
@@ -368,6 +371,7 @@ class CScheduler : public CAbstractSystemInstrument {
   void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
   bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
                        DWORD handle);
+  DWORD backupCloseFailure_ = 0;  // the cause of the last close that failed (0: it succeeded)
 };
 
 // The scheduler's timing over a running kernel core.

@@ -261,7 +261,8 @@ bool BeginScaledPass(DWORD options, float scale);
 void PrepareOpaqueMaterials(qk_3d::C3DInstrument& instrument, glview::CRenderInfo* info,
                             std::initializer_list<glview::CMaterial*> materials);
 
-// A new material list with copies of the materials in order.
+// A new material list with copies of the materials in order, taken under
+// SelectCS (GUI thread, holding no instrument's CS).
 qk_3dm::CMaterialInfo* MaterialInfoOf(std::initializer_list<glview::CMaterial*> materials);
 // The material of a name among the given ones (names compared exactly,
 // in order), or null.
