@@ -117,16 +117,10 @@ bool CloseToTheStore(int fd) {
   return ::fchmod(fd, GiveMachineStoreGroup(fd) ? kMachineStoreMode : kOwnerOnlyMode) == 0;
 }
 
-// Whether a file of the machine store is more open than the store: any
-// bit beyond rw-r-----, or a group's read bit where the group is not the
-// store's.
-bool MoreOpenThanTheStore(const struct stat& st) {
-  const unsigned mode = st.st_mode & 07777;
-  if ((mode & ~kMachineStoreMode) != 0) return true;
-  if ((mode & ~kOwnerOnlyMode) == 0) return false;
-  const std::optional<gid_t> gid = MachineGroupId();
-  return !gid || *gid != st.st_gid;
-}
+// Whether a file of the machine store is more open than the store allows
+// anyone: any bit beyond rw-r----- (a group's read bit is the store's
+// group's, which a process with other settings cannot judge).
+bool MoreOpenThanTheStore(const struct stat& st) { return (st.st_mode & 07777 & ~kMachineStoreMode) != 0; }
 
 // Closes a file of the machine store that this process owns; true when it
 // is (now) no more open than the store.

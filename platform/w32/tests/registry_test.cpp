@@ -650,20 +650,22 @@ TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
   ASSERT_TRUE(MachineStoreKey(again));
   EXPECT_EQ(first, again) << "the key is made once";
   EXPECT_EQ(kMachineKeyMode, mode(keyFile)) << "a new key is its owner's only";
-  // A store an older version left readable by everyone, or by a group
-  // that is not the store's, is closed.
-  for (unsigned older : {0644u, 0640u}) {
-    SCOPED_TRACE(older);
-    ASSERT_EQ(chmod(hive.c_str(), older), 0);
-    ASSERT_EQ(chmod(keyFile.c_str(), older), 0);
-    EXPECT_TRUE(TightenMachineStore());
-    EXPECT_EQ(0600u, mode(hive));
-    EXPECT_EQ(0600u, mode(keyFile));
-    ASSERT_EQ(chmod(hive.c_str(), older), 0);
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &key), ERROR_SUCCESS);
-    RegCloseKey(key);
-    EXPECT_EQ(0600u, mode(hive)) << "closed by its owner's next read";
-  }
+  // A store an older version left readable by everyone is closed to its
+  // owner alone.
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(keyFile.c_str(), 0644), 0);
+  EXPECT_TRUE(TightenMachineStore());
+  EXPECT_EQ(0600u, mode(hive));
+  EXPECT_EQ(0600u, mode(keyFile));
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(0600u, mode(hive)) << "closed by its owner's next read";
+  // One its own group read (an older version's write without the store's
+  // group) is closed by the next write.
+  ASSERT_EQ(chmod(hive.c_str(), 0640), 0);
+  ASSERT_TRUE(write(10));
+  EXPECT_EQ(0600u, mode(hive));
 
   // With the store's group, the group reads the store too, and the key
   // stays its owner's.
