@@ -198,13 +198,15 @@ TEST_F(Guesses, WrongPasswordsOfANameFromAnAddressAreAnsweredEverMoreSlowly) {
 TEST_F(Guesses, HeldAnswersLeftUncheckedAreCountedAndTheBrakeEndsAfterTheGuessing) {
   logging.user = u"anna";
   logging.password = u"a1";
-  // Eight refusals on two connections: the brake holds its longest.
-  ClientUI first(TScript{{u"anna", u"wrong"}});
-  ASSERT_NO_FATAL_FAILURE(Open(first));
-  ASSERT_TRUE(PumpUntil([&] { return first.refused > 0; }));
-  ClientUI second(TScript{{u"anna", u"wrong"}});
-  ASSERT_NO_FATAL_FAILURE(Open(second));
-  ASSERT_TRUE(PumpUntil([&] { return second.refused > 0; }));
+  // Eight refusals on two connections, one after the other: the brake
+  // holds its longest.
+  std::vector<std::unique_ptr<ClientUI>> guessers;
+  for (int i = 0; i < 2; ++i) {
+    guessers.push_back(std::make_unique<ClientUI>(TScript{{u"anna", u"wrong"}}));
+    ClientUI& guesser = *guessers.back();
+    ASSERT_NO_FATAL_FAILURE(Open(guesser));
+    ASSERT_TRUE(PumpUntil([&] { return guesser.refused > 0; }));
+  }
   constexpr size_t kLeavers = 3;
   std::vector<std::unique_ptr<ClientUI>> leavers;
   for (size_t i = 0; i < kLeavers; ++i) {
