@@ -15,7 +15,12 @@
 // - one that imports an archive section and reads an element's history
 //   through the section's read procedures: the first read answers the
 //   first row of the server's history file, the next reads the rows after
-//   it.
+//   it;
+// - logins: a client whose server stood still logs in again with its own
+//   name; beside twelve guessers of its address the right user reads
+//   within the guess brake's time, and the server's log counts the
+//   guesses, refused and held; users' passwords are kept as hashes only,
+//   and the machine store without its group is its owner's alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
