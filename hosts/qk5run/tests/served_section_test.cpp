@@ -15,7 +15,12 @@
 // - one that imports an archive section and reads an element's history
 //   through the section's read procedures: the first read answers the
 //   first row of the server's history file, the next reads the rows after
-//   it.
+//   it;
+// - logins: a client whose server stood still logs in again with its own
+//   name; beside twelve guessers of its address the right user reads
+//   within the guess brake's time, and the server's log counts the
+//   guesses, refused and held; users' passwords are kept as hashes only,
+//   and the machine store without its group is its owner's alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -48,6 +53,8 @@
 #include "qk_ipc/module.h"
 #include "qk5run/host_parts.h"
 #include "qk_ipc/userlist.h"
+#include "ipclink/auth.h"
+#include "qk_main/elements.h"
 #include "qk_serv/user_data.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
@@ -350,6 +357,146 @@ TEST_F(ServedSection, AHeadlessClientAskedToLogInAgainIsRefusedAtOnceAndEndsOnSi
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }
 
+// --- Logins that come back ----------------------------------------------------
+
+// The served counts a reader of login_ticking.qk has shown, in order.
+std::vector<double> ReaderCounts(const std::string& out) { return Numbers(out, "reader count = "); }
+
+// A client logged in as "op" whose server stood still past the client's
+// input time-out (SIGSTOP) and went on (SIGCONT) logs in again with the
+// name and password it was given, and reads on.
+TEST_F(ServedSection, ALoginClientWhoseServerStoodStillLogsInAgainWithItsOwnName) {
+  ASSERT_TRUE(StoreOperator(folder / "machine"));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
+  ChildProgram client = StartApplication("login_reader.qk", "120", false);
+  const auto readsBeyond = [&](double count) {
+    return [&, count] {
+      const std::vector<double> counts = ReaderCounts(OutText("login_reader.qk"));
+      return !counts.empty() && counts.back() > count;
+    };
+  };
+  ASSERT_TRUE(admintest::WaitFor(readsBeyond(0))) << OutText("login_reader.qk") << client.Err();
+  const size_t lossesBefore = Occurrences(OutText("login_reader.qk"), "Chyba timeout");
+  server.Signal(SIGSTOP);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText("login_reader.qk"), "Chyba timeout") > lossesBefore; }))
+      << OutText("login_reader.qk");
+  const double held = ReaderCounts(OutText("login_reader.qk")).back();
+  server.Signal(SIGCONT);
+  EXPECT_TRUE(admintest::WaitFor(readsBeyond(held))) << OutText("login_reader.qk") << OutText("login_ticking.qk");
+  const std::string served = OutText("login_ticking.qk");
+  EXPECT_EQ(std::string::npos, served.find("refused 127.0.0.1 user")) << served;
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// What a data server's log counts of the logins refused from 127.0.0.1:
+// each line of its own and each folded count, refused and held apart.
+struct TLoggedLogins {
+  std::size_t Refused = 0, Held = 0;
+};
+TLoggedLogins LoggedLogins(const std::string& log) {
+  TLoggedLogins n;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("refused 127.0.0.1");
+    if (at == std::string::npos) continue;
+    if (line.find("refused 127.0.0.1 user \"") != std::string::npos)
+      ++(line.find(qk_main::kHeldLogin) != std::string::npos ? n.Held : n.Refused);
+    const auto countBefore = [&](const std::string& what) -> std::size_t {
+      const size_t end = line.find(what, at);
+      if (end == std::string::npos || end == 0) return 0;
+      size_t start = line.find_last_not_of("0123456789", end - 1);
+      start = start == std::string::npos ? 0 : start + 1;
+      return start < end ? std::stoul(line.substr(start, end - start)) : 0;
+    };
+    n.Refused += countBefore(" more refusals");
+    n.Held += countBefore(" held logins");
+  }
+  return n;
+}
+
+// Twelve clients guess "op"'s password from 127.0.0.1 (each again as soon
+// as it is refused). "op" with the right password from that address reads
+// within the time the brake holds an answer, and is never refused, while
+// they guess and once they have stopped (the brake has ended by then);
+// every attempt of the burst is counted in the server's log when it
+// stops, those the brake held when the guessers ended as held.
+TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithinTheBrakesTime) {
+  using Clock = std::chrono::steady_clock;
+  ASSERT_TRUE(StoreOperator(folder / "machine"));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
+  constexpr int kGuessers = 12;
+  std::vector<std::string> names;
+  std::vector<ChildProgram> guessers;
+  for (int i = 0; i < kGuessers; ++i) names.push_back("guesser_" + std::to_string(i) + ".qk");
+  for (const std::string& name : names)
+    guessers.push_back(StartApplication(name.c_str(), "120", false, "login_guesser.qk"));
+  const std::string kRefusedHere = "[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
+  const auto refusedGuesses = [&] {
+    std::size_t n = 0;
+    for (const std::string& name : names) n += Occurrences(OutText(name.c_str()), kRefusedHere);
+    return n;
+  };
+  // Each guesser refused twice: the brake holds their answers.
+  ASSERT_TRUE(admintest::WaitFor([&] { return refusedGuesses() >= 2 * kGuessers; }))
+      << refusedGuesses() << "\n" << OutText(names[0].c_str()) << OutText("login_ticking.qk");
+
+  // The right user reads within the brake's longest hold (and its own
+  // opening), refused never.
+  const auto readsInTime = [&](const char* fixture, std::chrono::milliseconds bound) {
+    ChildProgram reader = StartApplication(fixture, "120", false, "login_reader.qk");
+    ASSERT_TRUE(admintest::WaitFor([&] { return OutText(fixture).find("spuštění projektu") != std::string::npos; }))
+        << reader.Err();
+    const auto started = Clock::now();
+    ASSERT_TRUE(admintest::WaitFor([&] {
+      const std::vector<double> counts = ReaderCounts(OutText(fixture));
+      return !counts.empty() && counts.back() > 0;
+    })) << OutText(fixture);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    EXPECT_LE(took, bound) << OutText(fixture);
+    const std::string out = OutText(fixture);
+    EXPECT_EQ(std::string::npos, out.find("Chyba autorizace")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Chyba timeout")) << out;
+    reader.Signal(SIGTERM);
+    EXPECT_EQ(0, reader.Wait(30000)) << reader.Err();
+  };
+  const auto hold = std::chrono::milliseconds(vnet::kMostGuessDelayMs);
+  ASSERT_NO_FATAL_FAILURE(readsInTime("login_reader.qk", testkit::Scaled(hold + std::chrono::seconds(3))));
+
+  // The guessing stops (while the brake holds their answers); once the
+  // brake's memory has passed, the right user is held no more.
+  for (ChildProgram& g : guessers) g.Signal(SIGKILL);
+  for (ChildProgram& g : guessers) g.Wait();
+  const std::size_t guesses = refusedGuesses();
+  const auto stopped = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return Clock::now() - stopped > std::chrono::milliseconds(vnet::kGuessMemoryMs + 500); }));
+  ASSERT_NO_FATAL_FAILURE(readsInTime("login_reader_after.qk", testkit::Scaled(hold)));
+
+  // The stop writes what it counted: at least every refusal the guessers
+  // heard, and the answers the brake held that they left unchecked (each
+  // opening of theirs that the next poll took over, and those still held
+  // when they ended), after the stop's own line.
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  const std::string log = OutText("login_ticking.qk");
+  const TLoggedLogins logged = LoggedLogins(log);
+  EXPECT_GE(logged.Refused, guesses) << log;
+  EXPECT_GE(logged.Held, 1u) << log;
+  const size_t stop = log.find("zastavení projektu");
+  ASSERT_NE(std::string::npos, stop) << log;
+  // Unless the minute's timer wrote them first (a slow run), the stop
+  // writes the counts still open.
+  if (Occurrences(log.substr(0, stop), "in the minute before") == 0) {
+    const TLoggedLogins atStop = LoggedLogins(log.substr(stop));
+    EXPECT_GE(atStop.Held, 1u) << "the stop writes the counts still open\n" << log;
+  }
+}
+
 // --- Passwords nobody reads ----------------------------------------------------
 
 // The users of the list the next test stores, and its administrator.
@@ -462,6 +609,23 @@ void CheckAsStoreMember(const fs::path& folder) {
   const std::vector<std::string> files = FilesWithPasswords(folder, folder / "answers.txt", &unreadable);
   EXPECT_TRUE(files.empty()) << files.front();
   EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), (registry / "machine.key").string()), unreadable.end());
+}
+
+// Without the store's group (the setting names a group the machine does
+// not have) the service writes the machine store, which holds the users'
+// hashes, for its own user alone.
+TEST_F(ServedSection, WithoutTheStoresGroupTheServiceWritesTheStoreForItsOwnerAlone) {
+  ASSERT_TRUE(StoreOperator(folder / "machine"));
+  const fs::path hive = folder / "machine" / "registry" / "HKEY_LOCAL_MACHINE.reg";
+  ASSERT_EQ(0, ::chmod(hive.c_str(), 0644));
+  env.push_back({"QK_MACHINE_GROUP", "qk-no-such-group"});
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  EXPECT_TRUE(admintest::WaitFor([&] { return ReadStoredList(folder / "machine").Kind == qk_serv::kUserKeyHashed; }))
+      << service.Err();
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(hive.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+  EXPECT_EQ(::geteuid(), st.st_uid);
 }
 
 // A local user made for the test in a group of its own, which the test

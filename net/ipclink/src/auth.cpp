@@ -209,6 +209,8 @@ bool CAuthorizer::srvRepeatAuthorization(TAuthorizeData& data) {
 
 void CAuthorizer::srvAuthorized(TAuthorizeData&) {}
 
+void CAuthorizer::srvAnswerNotChecked(CConnection*, DWORD, const char16_t*) {}
+
 // --- Server side -----------------------------------------------------------------------------
 void CAuthorizer::srvAuthorizeInternal(TAuthorizeData& data) {
   const bool item = IsItemScope(data);
@@ -245,7 +247,10 @@ void CAuthorizer::srvCheckAuthorizationInternal(TAuthorizeData& data, DWORD user
                                                 const char16_t* password) {
   CConnection* c = data.connection;
   if (c != nullptr) {
-    if (c->heldAnswer.held) return;
+    if (c->heldAnswer.held) {
+      srvAnswerNotChecked(c, userHigh, user);
+      return;
+    }
     const DWORD delay = guesses_.Delay(PeerOf(c), UserOf(userHigh, user));
     if (delay != 0) {
       THeldAuthAnswer held;

@@ -688,11 +688,17 @@ bool CConnection::HoldAuthAnswer(const THeldAuthAnswer& answer, DWORD millisecon
   heldAnswer.held = true;
   SetTimer(tiHeldAnswer, milliseconds, true, &heldAnswerTimer);
   if (heldAnswerTimer.load() != tiNone) return true;
-  DropHeldAuthAnswer(true);
+  ForgetHeldAuthAnswer(true);
   return false;
 }
 
 void CConnection::DropHeldAuthAnswer(bool sameThread) {
+  if (heldAnswer.held && PAuthorizer != nullptr)
+    PAuthorizer->srvAnswerNotChecked(this, heldAnswer.userHigh, heldAnswer.user);
+  ForgetHeldAuthAnswer(sameThread);
+}
+
+void CConnection::ForgetHeldAuthAnswer(bool sameThread) {
   KillTimer(heldAnswerTimer, sameThread);
   heldAnswer.held = false;
   std::memset(heldAnswer.user, 0, sizeof heldAnswer.user);
@@ -743,7 +749,7 @@ void CConnection::TimerTick(DWORD timer) {
       KillTimer(heldAnswerTimer, true);
       if (!heldAnswer.held) break;
       THeldAuthAnswer answer = heldAnswer;
-      DropHeldAuthAnswer(true);
+      ForgetHeldAuthAnswer(true);
       if (PAuthorizer != nullptr) PAuthorizer->srvCheckHeldAnswer(this, answer);
       std::memset(answer.password, 0, sizeof answer.password);
       break;

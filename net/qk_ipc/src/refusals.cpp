@@ -19,16 +19,24 @@ CRefusalLog::~CRefusalLog() {
   if (timer_.joinable()) timer_.join();
 }
 
+std::string CRefusalLog::FoldedText(const TPeer& peer) {
+  std::string text;
+  if (peer.folded != 0) text = std::to_string(peer.folded) + " more refusals";
+  if (peer.foldedHeld != 0)
+    text += (text.empty() ? "" : " and ") + std::to_string(peer.foldedHeld) + " held logins";
+  return text + " of this address in the minute before";
+}
+
 void CRefusalLog::WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except) {
   for (auto it = peers_.begin(); it != peers_.end();) {
     TPeer& p = it->second;
-    if (it->first != except && p.folded != 0 && (all || now - p.written >= kFoldWindow)) {
-      if (sink_)
-        sink_("refused " + DottedAddress(it->first) + ": " + std::to_string(p.folded) +
-              " more refusals of this address in the minute before");
+    const bool folded = p.folded != 0 || p.foldedHeld != 0;
+    if (it->first != except && folded && (all || now - p.written >= kFoldWindow)) {
+      if (sink_) sink_("refused " + DottedAddress(it->first) + ": " + FoldedText(p));
       p.folded = 0;
+      p.foldedHeld = 0;
     }
-    if (now - p.written > kForgetAfter && p.folded == 0) it = peers_.erase(it);
+    if (now - p.written > kForgetAfter && p.folded == 0 && p.foldedHeld == 0) it = peers_.erase(it);
     else ++it;
   }
 }
@@ -44,7 +52,7 @@ void CRefusalLog::TimerLoop() {
   while (!stop_) {
     TClock::time_point due = TClock::time_point::max();
     for (const auto& [address, peer] : peers_)
-      if (peer.folded != 0) due = std::min(due, peer.written + kFoldWindow);
+      if (peer.folded != 0 || peer.foldedHeld != 0) due = std::min(due, peer.written + kFoldWindow);
     if (due == TClock::time_point::max()) wake_.wait(hold);
     else wake_.wait_until(hold, due);
     if (!stop_) WriteFoldedLocked(TClock::now(), false, 0);
@@ -53,6 +61,11 @@ void CRefusalLog::TimerLoop() {
 
 void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const std::string& reason,
                           TClock::time_point now) {
+  Note(address, user, reason, false, now);
+}
+
+void CRefusalLog::Note(std::uint32_t address, const std::string& user, const std::string& reason, bool held,
+                       TClock::time_point now) {
   std::lock_guard<std::mutex> hold(lock_);
   // Folded refusals of addresses whose window has ended are written now,
   // so that a burst that stopped is still counted in the log.
@@ -61,7 +74,10 @@ void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const 
   const bool known = found != peers_.end();
   if (known && now - found->second.written < kFoldWindow) {
     // The timer writes the count once the window is over.
-    if (found->second.folded++ == 0) {
+    TPeer& peer = found->second;
+    const bool first = peer.folded == 0 && peer.foldedHeld == 0;
+    ++(held ? peer.foldedHeld : peer.folded);
+    if (first) {
       if (!timer_.joinable()) timer_ = std::thread([this] { TimerLoop(); });
       wake_.notify_all();
     }
@@ -70,11 +86,12 @@ void CRefusalLog::Refused(std::uint32_t address, const std::string& user, const 
   std::string line = "refused " + DottedAddress(address);
   if (!user.empty()) line += " user \"" + user + "\"";
   line += ": " + reason;
-  if (known && found->second.folded != 0)
-    line += " (and " + std::to_string(found->second.folded) + " more refusals of this address in the minute before)";
+  if (known && (found->second.folded != 0 || found->second.foldedHeld != 0))
+    line += " (and " + FoldedText(found->second) + ")";
   TPeer& peer = peers_[address];
   peer.written = now;
   peer.folded = 0;
+  peer.foldedHeld = 0;
   if (sink_) sink_(line);
 }
 

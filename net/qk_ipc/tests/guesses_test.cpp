@@ -41,6 +41,11 @@ class LoggingAuthorizer : public CheckingAuthorizer {
     }
     return r;
   }
+  void srvAnswerNotChecked(vnet::CConnection* c, DWORD nu, const char16_t* u) override {
+    std::u16string name;
+    for (DWORD i = 0; i <= nu && u[i] != 0; ++i) name += u[i];
+    log.Held(c->remoteAddress.sin_addr.s_addr, w32::Utf16ToUtf8(name), "held, never checked");
+  }
   // The first line that holds the text, and when it came.
   bool Find(const std::string& text, TClock::time_point& at) {
     std::lock_guard<std::mutex> g(m);
@@ -184,6 +189,63 @@ TEST_F(Guesses, WrongPasswordsOfANameFromAnAddressAreAnsweredEverMoreSlowly) {
   ASSERT_GE(other.askedAt.size(), 2u);
   EXPECT_LT(other.askedAt[1], second.refusedAt);
   EXPECT_LT(elsewhere.grantedAt - lastAnswer, std::chrono::milliseconds(vnet::kMostGuessDelayMs));
+}
+
+// Answers the brake held and whose clients left before their check are
+// counted as held in the log's count; once no refusal came for the
+// brake's memory, a wrong answer of that name and address is answered at
+// once again.
+TEST_F(Guesses, HeldAnswersLeftUncheckedAreCountedAndTheBrakeEndsAfterTheGuessing) {
+  logging.user = u"anna";
+  logging.password = u"a1";
+  // Eight refusals on two connections, one after the other: the brake
+  // holds its longest.
+  std::vector<std::unique_ptr<ClientUI>> guessers;
+  for (int i = 0; i < 2; ++i) {
+    guessers.push_back(std::make_unique<ClientUI>(TScript{{u"anna", u"wrong"}}));
+    ClientUI& guesser = *guessers.back();
+    ASSERT_NO_FATAL_FAILURE(Open(guesser));
+    ASSERT_TRUE(PumpUntil([&] { return guesser.refused > 0; }));
+  }
+  constexpr size_t kLeavers = 3;
+  std::vector<std::unique_ptr<ClientUI>> leavers;
+  for (size_t i = 0; i < kLeavers; ++i) {
+    leavers.push_back(std::make_unique<ClientUI>(TScript{{u"anna", u"guess"}}));
+    ASSERT_NO_FATAL_FAILURE(Open(*leavers.back()));
+  }
+  // Each answer is held on its server connection (the first's has ended).
+  const auto holding = [&] {
+    std::lock_guard<std::mutex> g(creator->m);
+    size_t n = 0;
+    for (vnet::CBatchConnection* c : creator->accepted) n += c->heldAnswerTimer.load() != vnet::tiNone ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return holding() == kLeavers; }));
+  const auto left = TClock::now();
+  for (size_t i = 0; i < kLeavers; ++i) {
+    ipclink::CloseIPCChannel(0, channels.back());
+    channels.pop_back();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return holding() == 0; }));
+  logging.log.Flush();
+  {
+    std::lock_guard<std::mutex> g(logging.m);
+    ASSERT_EQ(2u, logging.lines.size());
+    EXPECT_EQ("refused 127.0.0.1: 7 more refusals and 3 held logins of this address in the minute before",
+              logging.lines[1].second);
+  }
+  for (const auto& l : leavers) EXPECT_EQ(0, l->refused + l->granted);
+
+  // The brake's memory passes without a refusal: a wrong answer is
+  // answered at once.
+  ASSERT_TRUE(PumpUntil([&] { return TClock::now() - left > std::chrono::milliseconds(vnet::kGuessMemoryMs + 200); },
+                        vnet::kGuessMemoryMs + 60000));
+  ClientUI later(TScript{{u"anna", u"wrong"}});
+  ASSERT_NO_FATAL_FAILURE(Open(later));
+  // Its connection is refused for good before it goes.
+  ASSERT_TRUE(PumpUntil([&] { return later.refused > 0; }));
+  ASSERT_GE(later.askedAt.size(), 2u);
+  EXPECT_LT(later.askedAt[1] - later.askedAt[0], std::chrono::milliseconds(vnet::kFirstGuessDelayMs));
 }
 
 }  // namespace

@@ -219,6 +219,19 @@ int RunService() {
 // --- Command line -------------------------------------------------------------------------------
 
 constexpr unsigned kStop = 1, kDelete = 2, kCreate = 4, kRun = 8;
+// The exit code of a command line that names no action it can take.
+constexpr int kCommandLineError = 2;
+
+// After a delete: what of the unit is left, when the delete failed.
+void TellWhatTheDeleteLeft(DWORD result) {
+  if (g_quiet || result == 0 || result == w32::ERROR_SERVICE_DOES_NOT_EXIST) return;
+  const std::string unit = svcutil::UnitPath();
+  std::error_code ec;
+  if (std::filesystem::exists(unit, ec))
+    Out("The unit file " + unit + " is left in place.\n");
+  else
+    Out("The unit file " + unit + " was removed; its links made by systemctl enable may remain.\n");
+}
 
 int Control(int argc, char** argv) {
   unsigned flags = 0;
@@ -227,7 +240,7 @@ int Control(int argc, char** argv) {
     if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) {
       Out(std::string("error: bad character: ") + (arg.empty() ? "" : arg.substr(0, 1)) + "\n");
       Usage();
-      return 0;
+      return kCommandLineError;
     }
     const char option = arg.size() > 1 ? arg[1] : '\0';
     const char* conflict = nullptr;
@@ -258,12 +271,12 @@ int Control(int argc, char** argv) {
       default:
         Out("error: unknown option: " + arg.substr(0, kMaxOptionText) + "\n");
         Usage();
-        return 0;
+        return kCommandLineError;
     }
     if (conflict != nullptr) {
       Out(std::string(conflict) + "\n");
       Usage();
-      return 0;
+      return kCommandLineError;
     }
   }
   // Quiet and nothing to do: the service itself runs, printing nothing.
@@ -276,6 +289,7 @@ int Control(int argc, char** argv) {
   if (flags & kDelete) {
     result = svcutil::StopAndDeleteDefaultService(kControlTimeout);
     Result("DELETE result: ", result);
+    TellWhatTheDeleteLeft(result);
   }
   if (flags & kCreate) {
     const std::u16string description = w32::Cp1250ToUtf16(qk_ipc_::qkServiceDescription);

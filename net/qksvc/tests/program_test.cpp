@@ -60,25 +60,29 @@ class Qksvc : public ::testing::Test {
   }
 };
 
-TEST_F(Qksvc, ArgumentErrorsAndHelpPrintTheirTextsAndEndWithZero) {
+// A command line that names no action ends with 2 after its error; help
+// ends with 0.
+TEST_F(Qksvc, ArgumentErrorsEndNonZeroAndHelpWithZero) {
   struct TCase {
     std::vector<std::string> args;
     std::string err;
+    int code;
   };
   const std::vector<TCase> cases = {
-      {{"-c", "-d"}, "error: -d option cannot be used together with -[cr] options\n" + kUsage},
-      {{"-q", "-c", "-d"}, "error: -d option cannot be used together with -[cr] options\n"},
-      {{"-d", "-c"}, "error: -c option cannot be used together with -d option\n" + kUsage},
-      {{"/r", "/d"}, "error: -d option cannot be used together with -[cr] options\n" + kUsage},
-      {{"-d", "-r"}, "error: -r option cannot be used together with -d option\n" + kUsage},
-      {{"-x"}, "error: unknown option: -x\n" + kUsage},
-      {{"c"}, "error: bad character: c\n" + kUsage},
-      {{"-hq"}, kUsage},
-      {{"-q", "-?"}, ""},
+      {{"-c", "-d"}, "error: -d option cannot be used together with -[cr] options\n" + kUsage, 2},
+      {{"-q", "-c", "-d"}, "error: -d option cannot be used together with -[cr] options\n", 2},
+      {{"-d", "-c"}, "error: -c option cannot be used together with -d option\n" + kUsage, 2},
+      {{"/r", "/d"}, "error: -d option cannot be used together with -[cr] options\n" + kUsage, 2},
+      {{"-d", "-r"}, "error: -r option cannot be used together with -d option\n" + kUsage, 2},
+      {{"-x"}, "error: unknown option: -x\n" + kUsage, 2},
+      {{"--bogus"}, "error: unknown option: --bogus\n" + kUsage, 2},
+      {{"c"}, "error: bad character: c\n" + kUsage, 2},
+      {{"-hq"}, kUsage, 0},
+      {{"-q", "-?"}, "", 0},
   };
   for (const TCase& c : cases) {
     const auto [code, err] = Run(c.args);
-    EXPECT_EQ(0, code) << c.args[0];
+    EXPECT_EQ(c.code, code) << c.args[0];
     EXPECT_EQ(c.err, err) << c.args[0];
   }
   EXPECT_TRUE(fake.Calls().empty());
@@ -115,6 +119,24 @@ TEST_F(Qksvc, CreateStopRunDeleteGoThroughTheUnitAndSystemctl) {
   EXPECT_EQ(0, code);
   EXPECT_EQ(0u, err.find("DELETE result: "));
   EXPECT_FALSE(fs::exists(fake.Unit()));
+}
+
+// A delete whose disable fails removes the unit all the same, says so
+// and ends with the failure's code.
+TEST_F(Qksvc, ADeleteWhoseDisableFailsRemovesTheUnitAndSaysSo) {
+  ASSERT_EQ(0, Run({"-c"}).first);
+  fake.Flag("disable-fails", true);
+  fake.ClearCalls();
+  const auto [code, err] = Run({"-d"});
+  EXPECT_EQ(int(w32::ERROR_GEN_FAILURE), code);
+  EXPECT_EQ(0u, err.find("DELETE result: ")) << err;
+  EXPECT_NE(std::string::npos, err.find("The unit file " + fake.Unit().string() +
+                                        " was removed; its links made by systemctl enable may remain.\n"))
+      << err;
+  EXPECT_FALSE(fs::exists(fake.Unit()));
+  EXPECT_EQ((std::vector<std::string>{"is-active --quiet QkIPCSvc.service", "disable QkIPCSvc.service",
+                                      "daemon-reload"}),
+            fake.Calls());
 }
 
 // --- The service in the foreground ------------------------------------------------------

@@ -180,12 +180,15 @@ DWORD StopAndDeleteDefaultService(DWORD timeoutMs) {
   if (!UnitExists()) return w32::ERROR_SERVICE_DOES_NOT_EXIST;
   const DWORD stopped = StopDefaultService(timeoutMs);
   if (stopped != 0 && stopped != w32::ERROR_SERVICE_NOT_ACTIVE) return stopped;
-  if (DWORD r = Run({"disable", UnitName()}, kQuickMs); r != 0) return r;
+  // A unit that systemctl could not disable is removed all the same (the
+  // service is to go); the failure is still the answer.
+  const DWORD disabled = Run({"disable", UnitName()}, kQuickMs);
   std::error_code ec;
   std::filesystem::remove(UnitPath(), ec);
   if (ec) return ec.value() == EACCES || ec.value() == EPERM ? w32::ERROR_ACCESS_DENIED
                                                               : w32::ErrnoToWin32(ec.value());
-  return Run({"daemon-reload"}, kQuickMs);
+  const DWORD reloaded = Run({"daemon-reload"}, kQuickMs);
+  return disabled != 0 ? disabled : reloaded;
 }
 
 }  // namespace svcutil

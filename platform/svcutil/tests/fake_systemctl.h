@@ -1,7 +1,8 @@
 // A recording systemctl for tests: placed first on PATH, it appends its
 // arguments to calls.log beside it, answers is-active from the file
-// "active", which start creates and stop removes, and takes its time to
-// start while the file "slow" exists.
+// "active", which start creates and stop removes, takes its time to
+// start while the file "slow" exists, and fails disable while the file
+// "disable-fails" exists.
 #pragma once
 
 #include <sys/stat.h>
@@ -32,6 +33,7 @@ class FakeSystemctl {
                              "  is-active) [ -f \"$d/active\" ] && exit 0; exit 3 ;;\n"
                              "  start) [ -f \"$d/slow\" ] && sleep 20; touch \"$d/active\" ;;\n"
                              "  stop) rm -f \"$d/active\" ;;\n"
+                             "  disable) [ -f \"$d/disable-fails\" ] && exit 1 ;;\n"
                              "esac\n"
                              "exit 0\n";
     chmod(script.c_str(), 0755);

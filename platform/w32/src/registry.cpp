@@ -95,7 +95,7 @@ bool SameIdentity(const Cache& c, const struct stat* st) {
 constexpr const char* kMachineGroupSetting = "QK_MACHINE_GROUP";
 constexpr const char* kDefaultMachineGroup = "quorvik";
 constexpr const char* kMachineKeyFile = "machine.key";
-constexpr unsigned kOpenBits = 0137;  // any bit beyond rw-r-----
+constexpr unsigned kOwnerOnlyMode = 0600;
 
 // The group's id, when the group exists.
 std::optional<gid_t> MachineGroupId() {
@@ -109,22 +109,27 @@ std::optional<gid_t> MachineGroupId() {
   return found->gr_gid;
 }
 
-void GiveMachineGroup(int fd) {
-  // Not a member of the group: the file keeps the writer's group.
-  (void)GiveMachineStoreGroup(fd);
+// Gives a file of the machine store the store's group and the mode that
+// goes with it: the owner's and the group's where the group was given,
+// the owner's alone where it was not (no such group, or the writer is no
+// member of it). False when the mode could not be set.
+bool CloseToTheStore(int fd) {
+  return ::fchmod(fd, GiveMachineStoreGroup(fd) ? kMachineStoreMode : kOwnerOnlyMode) == 0;
 }
 
+// Whether a file of the machine store is more open than the store allows
+// anyone: any bit beyond rw-r----- (a group's read bit is the store's
+// group's, which a process with other settings cannot judge).
+bool MoreOpenThanTheStore(const struct stat& st) { return (st.st_mode & 07777 & ~kMachineStoreMode) != 0; }
+
 // Closes a file of the machine store that this process owns; true when it
-// is (now) no more open than the store's mode.
+// is (now) no more open than the store.
 bool Tighten(const std::string& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return errno == ENOENT;
   struct stat st {};
-  bool closed = ::fstat(fd, &st) == 0 && (st.st_mode & kOpenBits) == 0;
-  if (!closed && st.st_uid == ::geteuid() && ::fchmod(fd, kMachineStoreMode) == 0) {
-    GiveMachineGroup(fd);
-    closed = true;
-  }
+  bool closed = ::fstat(fd, &st) == 0 && !MoreOpenThanTheStore(st);
+  if (!closed && st.st_uid == ::geteuid()) closed = CloseToTheStore(fd);
   ::close(fd);
   return closed;
 }
@@ -135,9 +140,9 @@ LONG Load(const StoreFiles& f, Key*& root, FILETIME* written = nullptr) {
   struct stat st;
   bool exists = ::stat(f.file.c_str(), &st) == 0;
   if (!exists && errno != ENOENT && errno != ENOTDIR) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
-  // A machine store left readable by everyone (by an older version) is
-  // closed by the first process of its owner that reads it.
-  if (exists && f.machine && (st.st_mode & kOpenBits) != 0 && st.st_uid == ::geteuid()) Tighten(f.file);
+  // A machine store left more open (by an older version) is closed by the
+  // first process of its owner that reads it.
+  if (exists && f.machine && st.st_uid == ::geteuid() && MoreOpenThanTheStore(st)) Tighten(f.file);
   if (!c.valid || !SameIdentity(c, exists ? &st : nullptr)) {
     Key fresh;
     struct stat got {};
@@ -338,10 +343,9 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return ErrnoToRegError(errno);
   if (id == HiveId::kMachine) {
-    ::fchmod(fd, kMachineStoreMode);
-    GiveMachineGroup(fd);
+    CloseToTheStore(fd);
   } else {
-    ::fchmod(fd, 0600);
+    ::fchmod(fd, kOwnerOnlyMode);
   }
   std::size_t done = 0;
   bool ok = true;

@@ -609,8 +609,17 @@ TEST_F(Registry, MachineStoreRefusesAProcessThatMayNotWriteIt) {
 // owner and the group of the users that run instances, the machine's key by
 // its owner only, an older store left open is closed, and another user's
 // process reads neither.
+// The name of this process's own group, which it may give its files.
+std::string OwnGroupName() {
+  const struct group* g = getgrgid(getegid());
+  return g != nullptr ? g->gr_name : "";
+}
+
 TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
-  unsetenv("QK_MACHINE_GROUP");  // its default names no group here: the owner's group stays
+  // Without the store's group (none of its name, or the setting empty) the
+  // owner alone reads the store.
+  if (getgrnam("quorvik") == nullptr) unsetenv("QK_MACHINE_GROUP");
+  else setenv("QK_MACHINE_GROUP", "qk-no-such-group", 1);
   HKEY key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                             nullptr),
@@ -624,14 +633,47 @@ TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
     struct stat st {};
     return stat(file.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
   };
-  EXPECT_EQ(0640u, mode(hive));
+  auto write = [&](DWORD value) {
+    HKEY k;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) return false;
+    const bool ok = RegSetValueExW(k, u"Setting", 0, REG_DWORD, Bytes(&value), 4) == ERROR_SUCCESS;
+    RegCloseKey(k);
+    return ok;
+  };
+  EXPECT_EQ(0600u, mode(hive));
+  setenv("QK_MACHINE_GROUP", "", 1);
+  ASSERT_TRUE(write(8));
+  EXPECT_EQ(0600u, mode(hive)) << "an empty setting names no group";
   std::string first, again;
   ASSERT_TRUE(MachineStoreKey(first));
   EXPECT_EQ(kMachineKeyBytes, first.size());
   ASSERT_TRUE(MachineStoreKey(again));
   EXPECT_EQ(first, again) << "the key is made once";
   EXPECT_EQ(kMachineKeyMode, mode(keyFile)) << "a new key is its owner's only";
-  // A store an older version left readable by everyone is closed.
+  // A store an older version left readable by everyone is closed to its
+  // owner alone.
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(keyFile.c_str(), 0644), 0);
+  EXPECT_TRUE(TightenMachineStore());
+  EXPECT_EQ(0600u, mode(hive));
+  EXPECT_EQ(0600u, mode(keyFile));
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(0600u, mode(hive)) << "closed by its owner's next read";
+  // One its own group read (an older version's write without the store's
+  // group) is closed by the next write.
+  ASSERT_EQ(chmod(hive.c_str(), 0640), 0);
+  ASSERT_TRUE(write(10));
+  EXPECT_EQ(0600u, mode(hive));
+
+  // With the store's group, the group reads the store too, and the key
+  // stays its owner's.
+  const std::string group = OwnGroupName();
+  ASSERT_FALSE(group.empty());
+  setenv("QK_MACHINE_GROUP", group.c_str(), 1);
+  ASSERT_TRUE(write(9));
+  EXPECT_EQ(0640u, mode(hive));
   ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
   ASSERT_EQ(chmod(keyFile.c_str(), 0644), 0);
   EXPECT_TRUE(TightenMachineStore());

@@ -149,6 +149,10 @@ void LogClientRefusal(std::uint32_t address, const char* user, const char* why) 
   ClientRefusals().Refused(address, user != nullptr ? user : "", why);
 }
 
+void LogClientHeldLogin(std::uint32_t address, const char* user) {
+  ClientRefusals().Held(address, user != nullptr ? user : "", kHeldLogin);
+}
+
 void FlushClientRefusals() { ClientRefusals().Flush(); }
 
 DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope.load() : 0; }

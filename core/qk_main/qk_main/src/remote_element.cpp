@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "ipclink/auth.h"
 #include "ipclink/dbgout.h"
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
@@ -109,6 +110,8 @@ void CRemoteElement::Done() {
   delete retiredHandler_;
   retiredHandler_ = nullptr;
   PCurrentServer = nullptr;
+  // The element's storage is freed without its destructor.
+  std::vector<std::pair<const qk_expr::CServerListElem*, std::string>>().swap(givenLoginNames_);
   PCompiler = nullptr;
   CProjectElement::Done();
 }
@@ -143,7 +146,34 @@ void CRemoteElement::WatchOpening() {
 }
 
 bool CRemoteElement::OpeningOverdue() {
-  return openingWaits_.load() && Now() - openingHeard_.load() >= OpeningWaitLimit();
+  // A login answer may be held by the server's guess brake before it is
+  // checked: the server is not silent while it holds it.
+  const DWORD limit = OpeningWaitLimit() + (loginVerdictAwaited_.load() ? vnet::kMostGuessDelayMs : 0);
+  return openingWaits_.load() && Now() - openingHeard_.load() >= limit;
+}
+
+void CRemoteElement::AwaitLoginVerdict(bool awaited) {
+  loginVerdictAwaited_.store(awaited);
+  HeardFromServer();
+}
+
+// --- The login it was given ----------------------------------------------------------------
+
+void CRemoteElement::KeepGivenLoginName() {
+  const qk_expr::CServerListElem* server = PCurrentServer;
+  if (server == nullptr) return;
+  for (const auto& [entry, name] : givenLoginNames_)
+    if (entry == server) return;
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(server->LoginName, chars, length);
+  givenLoginNames_.emplace_back(server, chars != nullptr ? std::string(chars, length) : std::string());
+}
+
+std::string CRemoteElement::GivenLoginName() const {
+  for (const auto& [entry, name] : givenLoginNames_)
+    if (entry == PCurrentServer) return name;
+  return std::string();
 }
 
 void CRemoteElement::LeaveSilentOpening() {
@@ -303,6 +333,7 @@ DWORD CRemoteElement::SelectServer(DWORD& result, DWORD selectionTime) {
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
   switch (result) {
     case 0:
+      KeepGivenLoginName();
       if ((PCurrentServer->ServerFlags & qk_attr::sfScopeRemote) != 0)
         OpeningState = reosQueryServer;
       else if ((PCurrentServer->ServerFlags & qk_attr::sfScopeImported) != 0)
@@ -703,6 +734,10 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
   // A connection that was made before it was lost counts as connected.
   TakeArrivedMarks();
   openingWaits_.store(false);
+  // The next opening is a new connection: the server's first login
+  // question gets the login the element was given again.
+  loginVerdictAwaited_.store(false);
+  PhaseState &= ~psLogonOffered;
   const bool wasConnected = IsMarkedConnected();
   const bool hadServer = PCurrentServer != nullptr;
   const bool flagged = closedByServer || terminated;

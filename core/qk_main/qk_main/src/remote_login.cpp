@@ -116,7 +116,7 @@ void CMainProjectManager::AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeDat
         // The first request: what the server entry gives.
         element->PhaseState |= psLogonOffered;
         if (server != nullptr) {
-          name = Text(server->LoginName);
+          name = element->GivenLoginName();
           password = Text(server->LoginPassword);
         }
         answer = true;
@@ -132,15 +132,22 @@ void CMainProjectManager::AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeDat
           return;
         }
       }
-      if (answer)
+      if (answer) {
         GiveCredentials(auth, data, name, password);
-      else
+        // Looked up again: a dialog may have outlived the element.
+        if (CRemoteElement* asked = RemoteElementOfAuthorization(data, true)) asked->AwaitLoginVerdict(true);
+      } else {
         auth->KillAuthorization(data);
+      }
       Wipe(name);
       Wipe(password);
     } else if (msg == vnet::cmAuthorizationRefused) {
-      if (CRemoteElement* element = RemoteElementOfAuthorization(data, true))
+      if (CRemoteElement* element = RemoteElementOfAuthorization(data, true)) {
+        element->AwaitLoginVerdict(false);
         element->NotifyAsynchronousNetworkError(vnet::stAuthorizationRefused, true, false);
+      }
+    } else if (msg == vnet::cmAuthorizationGranted) {
+      if (CRemoteElement* element = RemoteElementOfAuthorization(data, true)) element->AwaitLoginVerdict(false);
     }
     // Granted or refused, the server's question has ended.
     if (msg != vnet::cmAuthorizationRequested) {

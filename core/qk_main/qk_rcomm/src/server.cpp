@@ -270,12 +270,19 @@ void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
   if (adopted && r == vnet::stAskAuthorization) AdoptStub(data.connection, data.context, stub);
 }
 
+void CServerAuthorizer::srvAnswerNotChecked(vnet::CConnection* connection, DWORD userHigh, const char16_t* user) {
+  std::string name = AnsiCredential(userHigh, user);
+  qk_main::LogClientHeldLogin(connection != nullptr ? connection->remoteAddress.sin_addr.s_addr : 0, name.c_str());
+  Wipe(name);
+}
+
 // --- Stream manager ----------------------------------------------------------------------------------
 
 void CServerStreamManager::Done() {
   StopListening();
-  qk_main::FlushClientRefusals();
   qk_main::CProjectStreamManager::Done();
+  // After the connections ended: the logins they held are counted too.
+  qk_main::FlushClientRefusals();
 }
 
 DWORD CServerStreamManager::AllocateAuthorizer(vnet::CAuthorizer*& auth) {

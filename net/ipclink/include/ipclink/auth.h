@@ -24,13 +24,18 @@
 // Credentials are never logged or kept: they go straight from the window
 // to the wire, and from the wire to srvCheckAuthorization. The one wait on
 // the way: guesses are slowed. Once an answer of a user name from one
-// address has been refused kFreeGuesses times (within kGuessMemory of the
-// last), every further answer of that name from that address is held back
-// in its connection before it is checked, kFirstGuessDelayMs for the first
-// and twice as long for each refusal after it, up to kMostGuessDelayMs; a
-// granted answer forgets them. Other names and other addresses are not
-// slowed, and nothing else on the connection's thread waits. While an
-// answer is held, further answers of that connection are dropped.
+// address has been refused kFreeGuesses times (each within kGuessMemoryMs
+// of the one before), every further answer of that name from that address
+// is held back in its connection before it is checked, kFirstGuessDelayMs
+// for the first and twice as long for each refusal after it, up to
+// kMostGuessDelayMs; then it is checked, so a right password is granted
+// after the hold at the latest. A granted answer forgets the refusals, and
+// so does kGuessMemoryMs without a refusal: the brake ends that long after
+// the guessing. Other names and other addresses are not slowed, and
+// nothing else on the connection's thread waits. While an answer is held,
+// further answers of that connection are dropped; a dropped answer, and
+// a held one whose connection ends, is never checked, and the authoriser
+// is told of it (srvAnswerNotChecked).
 #pragma once
 
 #include <chrono>
@@ -76,7 +81,7 @@ inline constexpr DWORD kAuthTextHigh = 127;
 inline constexpr DWORD kFreeGuesses = 3;
 inline constexpr DWORD kFirstGuessDelayMs = 250;
 inline constexpr DWORD kMostGuessDelayMs = 4000;
-inline constexpr DWORD kGuessMemorySeconds = 600;
+inline constexpr DWORD kGuessMemoryMs = 2 * kMostGuessDelayMs;
 // Most name and address pairs remembered; beyond them the oldest goes.
 inline constexpr DWORD kMostGuessers = 4096;
 
@@ -113,7 +118,7 @@ class CGuessBrake {
     DWORD refusals = 0;
     TClock::time_point last{};
   };
-  static constexpr std::chrono::seconds kMemory{kGuessMemorySeconds};
+  static constexpr std::chrono::milliseconds kMemory{kGuessMemoryMs};
   // Room for one more: the forgotten ones go, else the oldest.
   void Forget(TClock::time_point now);
   std::mutex lock_;
@@ -151,6 +156,11 @@ class CAuthorizer {
   virtual bool srvRepeatAuthorization(TAuthorizeData& data);
   // Told when an authorisation was granted; empty in the base.
   virtual void srvAuthorized(TAuthorizeData& data);
+  // Told of an answer of the user name (highest index userHigh) that is
+  // never checked: it came while another answer of its connection was
+  // held, or its connection ended while it was held (the connection's
+  // thread, or the thread that ends it). Empty in the base.
+  virtual void srvAnswerNotChecked(CConnection* connection, DWORD userHigh, const char16_t* user);
 
   // --- Server side (the connection's thread) ---------------------------------
   // Starts or repeats an authorisation: grants, asks (code 5) or refuses.

@@ -222,8 +222,11 @@ class CConnection : public vwthread::CWorker {
   // milliseconds have passed, then hands it to the authoriser
   // (srvCheckHeldAnswer); false, keeping nothing, when no timer can be set.
   bool HoldAuthAnswer(const THeldAuthAnswer& answer, DWORD milliseconds);
-  // Forgets a held answer (wiped) and its timer.
+  // Drops a held answer unchecked (the connection ends): the authoriser is
+  // told (srvAnswerNotChecked), then the answer is forgotten.
   void DropHeldAuthAnswer(bool sameThread);
+  // Forgets a held answer (wiped) and its timer.
+  void ForgetHeldAuthAnswer(bool sameThread);
   virtual bool GetTimerDuration(DWORD timer, DWORD& milliseconds);
   virtual bool GetParameter(DWORD id, DWORD size, void* value);
   void TimerTick(DWORD timer);

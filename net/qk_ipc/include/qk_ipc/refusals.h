@@ -6,10 +6,16 @@
 // a minute, so that someone guessing passwords is seen without the log
 // growing with every guess: the count of what was folded is written with
 // the address's next line, by the log's own timer once the minute is over,
-// and by Flush (at stop), whichever comes first.
+// and by Flush (at stop), whichever comes first. A login that the guess
+// brake held and that was never checked (its client left first) is
+// counted the same way, as held:
+//
+//   refused 127.0.0.1 user "op": wrong password
+//   refused 127.0.0.1: 199 more refusals and 12 held logins of this address in the minute before
 //
 //   qk_ipc::CRefusalLog log([](const std::string& line) { ... });
 //   log.Refused(peerAddress, "op", "wrong password");
+//   log.Held(peerAddress, "op", "held while guesses are slowed, never checked");
 //   ...
 //   log.Flush();  // the service or server stops
 //
@@ -57,6 +63,14 @@ class CRefusalLog {
     Refused(address, user, reason, TClock::now());
   }
   void Refused(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now);
+  // A login of the peer that was held and never checked; reason says so.
+  // Written and folded as a refusal, counted apart.
+  void Held(std::uint32_t address, const std::string& user, const std::string& reason) {
+    Note(address, user, reason, true, TClock::now());
+  }
+  void Held(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now) {
+    Note(address, user, reason, true, now);
+  }
 
   // Writes the count of every address's folded refusals now.
   void Flush();
@@ -70,8 +84,14 @@ class CRefusalLog {
  private:
   struct TPeer {
     TClock::time_point written{};
-    std::uint32_t folded = 0;
+    std::uint32_t folded = 0;      // refusals counted, not written
+    std::uint32_t foldedHeld = 0;  // held logins counted, not written
   };
+  void Note(std::uint32_t address, const std::string& user, const std::string& reason, bool held,
+            TClock::time_point now);
+  // "N more refusals and M held logins of this address in the minute
+  // before" (the parts that are not 0).
+  static std::string FoldedText(const TPeer& peer);
   // Writes the folded counts of the addresses whose window ended by now
   // (every address with all), except the one given; lock held.
   void WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except);

@@ -49,6 +49,8 @@ DWORD CreateAndStartDefaultService(DWORD nPath, const char16_t* path, DWORD nDes
                                    const char16_t* description, DWORD timeoutMs);
 DWORD StartDefaultService(DWORD timeoutMs);
 DWORD StopDefaultService(DWORD timeoutMs);
+// Stops the service when it runs, disables it and removes its unit file.
+// A failed disable still removes the file, and its code is the answer.
 DWORD StopAndDeleteDefaultService(DWORD timeoutMs);
 
 }  // namespace svcutil

@@ -144,8 +144,9 @@ std::string UserSettingsFolder();
 // The machine hive holds secrets (the user list): its file is readable by
 // its owner (root or the service's user) and the group of the users that
 // run instances only, mode 0640, with the group QK_MACHINE_GROUP (default
-// "quorvik") where that group exists. Every write makes it so, and so does
-// the first read by the file's owner of a file that is more open.
+// "quorvik") where that group exists and the writer may give it; without
+// it, by its owner alone (0600). Every write makes it so, and so does the
+// first read by the file's owner of a file that is more open.
 inline constexpr unsigned kMachineStoreMode = 0640;
 // The group of the users that run instances ("" when the setting is empty).
 std::string MachineStoreGroup();

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "qk_main/project.h"
@@ -73,9 +75,14 @@ using TUserValidator = DWORD (*)(const char* name, const char* password);
 // address (network order), the user name it gave (never a password) and
 // why; refusals of one address are folded into a line a minute. Any thread.
 void LogClientRefusal(std::uint32_t address, const char* user, const char* why);
+// A client's login that the guess brake held and that was never checked
+// (the client left first, or answered again meanwhile): counted with the
+// refusals of its address, as held. Any thread.
+void LogClientHeldLogin(std::uint32_t address, const char* user);
 // Writes the counts of the refusals folded so far (the data server stops).
 void FlushClientRefusals();
 inline constexpr const char* kRefusedLogin = "unknown user or wrong password";
+inline constexpr const char* kHeldLogin = "login held while guesses are slowed, never checked";
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
 
@@ -302,6 +309,18 @@ class CRemoteElement : public CProjectElement {
   // Application events waiting for the run.
   DWORD PendingEventCount() const { return pendingCount_; }
 
+  // The login name of the current server's entry as the application gave
+  // it (window thread). The entry's LoginName also shows who is logged in
+  // at the server, which the opening and the server's login hints write:
+  // every login answers with the name kept when the entry was first
+  // chosen.
+  std::string GivenLoginName() const;
+  // The element answered its server's login question (true), or the
+  // server granted or refused it (false). While the verdict is awaited the
+  // opening waits for the server the longest hold of the server's guess
+  // brake beyond its own limit (any thread).
+  void AwaitLoginVerdict(bool awaited);
+
  protected:
   // The steps of the opening. rhmCreateClient: handler is null for a new
   // handler of the kind, or a handler of that kind ended after a loss,
@@ -384,6 +403,11 @@ class CRemoteElement : public CProjectElement {
   // marks itself closed only after the answer's callbacks, which post the
   // stop's next step: that step reads this, not the handler's state.
   std::atomic<bool> closeAnswered_{false};
+  // The login names of the entries chosen so far, as they were given
+  // (window thread; an entry is only compared, never read through).
+  std::vector<std::pair<const qk_expr::CServerListElem*, std::string>> givenLoginNames_;
+  void KeepGivenLoginName();
+  std::atomic<bool> loginVerdictAwaited_{false};
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;

@@ -59,6 +59,9 @@ class CServerAuthorizer : public vnet::CAuthorizer {
                               DWORD passwordHigh, const char16_t* password) override;
   bool srvRepeatAuthorization(vnet::TAuthorizeData& data) override;
   void srvAuthorized(vnet::TAuthorizeData& data) override;
+  // A login the guess brake held and that was never checked is logged as
+  // held (qk_main::LogClientHeldLogin).
+  void srvAnswerNotChecked(vnet::CConnection* connection, DWORD userHigh, const char16_t* user) override;
 
   // Whether a request for the stub with this handle is open on the
   // connection (for tests and diagnostics).
