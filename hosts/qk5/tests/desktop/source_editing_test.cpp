@@ -100,6 +100,27 @@ TEST_P(SourceEditing, AnEditedFirstLinePaintsAtOnce) {
   Qk5->Wait();
 }
 
+// Two words typed before "comment" and Ctrl+Z: the last word goes, the
+// first stays, and Ctrl+S saves that.
+TEST_P(SourceEditing, CtrlZUndoesTheLastTypedWord) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  const desktop::TRect at = At;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
+  const std::string original = desktop::ReadFileText(Plant);
+  ASSERT_EQ(0u, original.rfind("comment", 0));
+  ASSERT_TRUE(X.Click(at.X + 30, at.Y + 79));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("abc def"));
+  ASSERT_TRUE(X.Key("ctrl+z ctrl+s"));
+  std::string saved;
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    saved = desktop::ReadFileText(Plant);
+    return saved.rfind("abc comment", 0) == 0;
+  })) << saved.substr(0, 80);
+  Qk5->Signal(SIGTERM);
+  Qk5->Wait();
+}
+
 QK_DESKTOP_CASES(SourceEditing);
 
 }  // namespace
