@@ -323,6 +323,9 @@ std::vector<std::pair<std::size_t, std::size_t>> AlignLines(const std::vector<TL
   return steps;
 }
 
+// The blanks a line is indented by.
+std::size_t Width(std::string_view line) { return line.size() - TrimLeft(line).size(); }
+
 // Whether each line lies in a procedure (its opening and closing lines
 // included): its lines are the procedure's code, not the section's
 // statements.
@@ -347,12 +350,12 @@ std::vector<bool> ProcedureLines(const std::vector<TLine>& lines) {
 // statement of the source: the one statement of the source of the same
 // text (or, when the source writes it otherwise, the one of the same
 // word) that the baseline also holds once. A changed line (a line gone
-// and one come of the same opening word) replaces its statement in its
-// place; a line gone removes its statement (with its line when it stood
+// and one come of the same opening word and indentation) replaces its
+// statement in its place; a line gone removes its statement (with its line when it stood
 // alone there); a new line comes as a line of its own after the line of
 // the source statement its baseline predecessor stands for (before the
-// one its successor stands for, when it comes first), with that line's
-// indentation; the generated lines of one word open blocks. False when
+// one its successor stands for, when it comes first), indented as that
+// line and as much deeper as the generated text puts it; the generated lines of one word open blocks. False when
 // the changes are of another kind (a block opened or closed, a statement
 // without its place): the section is then written in the generated form.
 bool ReplaceChangedStatements(std::string_view source, std::string_view baseline, std::string_view generated,
@@ -426,25 +429,30 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
     // line before them (none: before the run's first paired or kept line).
     std::vector<bool> paired(gone.size(), false);
     struct TGroup {
-      bool After;            // after the anchor's line, else before it
-      std::size_t Anchor;    // a source statement, or kNoLine: the kept line after the run
+      bool After;             // after the anchor's line, else before it
+      std::size_t Anchor;     // a source statement, or kNoLine: the kept line after the run
+      std::size_t AnchorLine; // the anchor's generated line
       std::vector<std::size_t> Lines;
     };
     std::vector<TGroup> groups;
-    std::size_t anchor = kNoLine;
-    if (std::size_t at = 0; sourceOf(runStart > 0 ? steps[runStart - 1].first : kNoLine, at)) anchor = at;
+    std::size_t anchor = kNoLine, anchorLine = kNoLine;
+    if (std::size_t at = 0; sourceOf(runStart > 0 ? steps[runStart - 1].first : kNoLine, at)) {
+      anchor = at;
+      anchorLine = steps[runStart - 1].second;
+    }
     for (std::size_t line : come) {
       TStatement now;
       if (!LineStatement(gl[line].Text, now)) return false;
       std::size_t match = kNoLine;
       for (std::size_t q = 0; q < gone.size() && match == kNoLine; ++q) {
         TStatement was;
-        if (!paired[q] && LineStatement(bl[gone[q]].Text, was) && StatementWord(was.Text) == StatementWord(now.Text))
+        if (!paired[q] && Width(bl[gone[q]].Text) == Width(gl[line].Text) && LineStatement(bl[gone[q]].Text, was) &&
+            StatementWord(was.Text) == StatementWord(now.Text))
           match = q;
       }
       if (match == kNoLine) {
         if (groups.empty() || groups.back().Anchor != anchor || groups.back().After != (anchor != kNoLine))
-          groups.push_back({anchor != kNoLine, anchor, {}});
+          groups.push_back({anchor != kNoLine, anchor, anchorLine, {}});
         groups.back().Lines.push_back(line);
         continue;
       }
@@ -455,8 +463,12 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
                        edits.size()});
       // New lines before the first anchor go before this statement.
       for (TGroup& group : groups)
-        if (!group.After && group.Anchor == kNoLine) group.Anchor = at;
+        if (!group.After && group.Anchor == kNoLine) {
+          group.Anchor = at;
+          group.AnchorLine = line;
+        }
       anchor = at;
+      anchorLine = line;
     }
     // The lines gone unpaired: their statements go.
     for (std::size_t q = 0; q < gone.size(); ++q) {
@@ -487,12 +499,10 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
         std::size_t at = 0;
         if (!sourceOf(k < steps.size() ? steps[k].first : kNoLine, at)) return false;
         group.Anchor = at;
+        group.AnchorLine = steps[k].second;
       }
       const TStatement& st = inSource[group.Anchor];
-      std::size_t indentLine = lineOf(st.Start);
-      // After the instrument's heading: indented as the statement after it.
-      if (group.Anchor == 0 && inSource.size() > 1 && lineOf(inSource[1].Start) != indentLine)
-        indentLine = lineOf(inSource[1].Start);
+      const std::size_t indentLine = lineOf(st.Start);
       std::size_t place = 0;
       if (group.After) {
         place = sl[lineOf(st.End - 1)].End;
@@ -503,8 +513,17 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
         place = sl[indentLine].Start;
         if (!TrimLeft(std::string_view(src).substr(place, st.Start - place)).empty()) return false;
       }
+      // Indented as the source indents the anchor, and as much deeper or
+      // less deep as the generated text puts it.
+      const std::size_t anchorWidth = Width(gl[group.AnchorLine].Text);
       std::string lines;
-      for (std::size_t line : group.Lines) lines += indentOf(indentLine) + std::string(TrimLeft(gl[line].Text)) + eol;
+      for (std::size_t line : group.Lines) {
+        std::string indent = indentOf(indentLine);
+        const std::size_t own = Width(gl[line].Text);
+        if (own > anchorWidth) indent.append(own - anchorWidth, ' ');
+        else indent.resize(indent.size() - std::min(indent.size(), anchorWidth - own));
+        lines += indent + std::string(TrimLeft(gl[line].Text)) + eol;
+      }
       edits.push_back({place, 0, lines, edits.size()});
     }
   }
