@@ -702,6 +702,13 @@ std::uint32_t CHTMLCompiler::ParseBlockContainer(TLevel& level, TScanFrame& f) {
   };
   const auto close = [&] { CloseParagraph(GapWanted, cx, CurParagraph, Viewer->TextLength); };
   const std::uint32_t state = GetSlotState(slot);
+  const bool opening = state != psQuoteBody && state != psAddressBody && state != psPreBody;
+  // The container's attributes are not used; they end with its tag and
+  // never reach the text.
+  if (opening && !TagClosed) {
+    if (SkipToTagEnd(f, false) == rsEnded) return rsEnded;
+    TagClosed = true;
+  }
   switch (state) {
     case psBlockQuote:
     case psAddress: {

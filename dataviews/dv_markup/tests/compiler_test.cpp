@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,12 @@ TEST_F(Html, LiteralLevelsPreformattedLevelsAndDroppedTags) {
       {"x <= y", "x y"},
       {"a</BODY>b", "a"},
       {"<HTML><HEAD></HEAD><BODY>t</BODY></HTML>", "t"},
+      // A container's attributes end with its tag.
+      {"<PRE class=\"qk\">a</PRE>b", "a|b"},
+      {"<BLOCKQUOTE cite=x>q</BLOCKQUOTE>", "q"},
+      {"<ADDRESS id=\"a\" >ad</ADDRESS>", "ad"},
+      {"<XMP title=\"t\"><B>x</B></XMP>", "<B>x</B>"},
+      {"<LISTING width=40>a</LISTING>", "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -574,6 +581,7 @@ TEST_F(Html, TheSameSourceGivesTheSameDocumentAtEveryStepSize) {
       // A literal block inside a preformatted one: the outer block stays
       // preformatted, not literal, when a step ends inside the inner one.
       "<PRE>a<BR>b<XMP>x y z</XMP><B>c</B><PRE>d</PRE></PRE>e",
+      "<PRE class=\"qk-app\">\nvar x : real;\n</PRE><BLOCKQUOTE cite=\"u v\">q</BLOCKQUOTE>e",
       // An outermost list's end, a floating picture and empty paragraphs:
       // the space before a paragraph does not depend on where a step ends.
       "<P>a<UL><LI>x<P><P></UL><P><IMG ALIGN=left SRC=f.gif><P><P>b<OL><LI>c<LI>d</OL><P><P>e"
@@ -615,6 +623,28 @@ TEST_F(Html, CorpusPagesGiveTheirGoldenDumps) {
       EXPECT_EQ(whole, std::string(std::istreambuf_iterator<char>(g), {}));
     }
     for (std::uint32_t step : kStepSizes) EXPECT_EQ(dumpAt(step), whole) << step;
+  }
+}
+
+// The help pages, as written and as the build generates them: no page's
+// text holds a tag or an attribute of its markup.
+TEST_F(Html, NoHelpPageShowsItsMarkupAsText) {
+  namespace fs = std::filesystem;
+  const std::regex markup(R"(<[/!]?[A-Za-z]|[A-Za-z-]+ *= *"[^"]*" *>)");
+  for (const fs::path& root : {fs::path(QK_HELP_SOURCE_TREE), fs::path(QK_HELP_RUN_TREE)}) {
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    bool anyPage = false;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".htm" && ext != ".html") continue;
+      SCOPED_TRACE(e.path().string());
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string text = Texts(std::string(std::istreambuf_iterator<char>(in), {}));
+      std::smatch m;
+      EXPECT_FALSE(std::regex_search(text, m, markup)) << m.str() << " in\n" << text.substr(0, 2000);
+      anyPage = true;
+    }
+    EXPECT_TRUE(anyPage) << root;
   }
 }
 

@@ -100,6 +100,9 @@ bool CTextEngine::EnsureRoom(DWORD count) {
 
 bool CTextEngine::InsertTextInternal(const char* chars, DWORD count) {
   if (!EnsureRoom(count)) return false;
+  // A top line that starts at the cursor starts with the inserted text:
+  // its start is taken before the gap, where the insertion goes.
+  if (TopOffset == GapEnd + 1) TopOffset = GapStart;
   if (chars) {
     std::memcpy(Buffer + GapStart, chars, count);
     GapStart += count;

@@ -202,7 +202,13 @@ void CTextEngine::InsertChar(char ch) {
     const DWORD oldColumn = Column;
     LineLength += n;
     Column = LogColumn = LineLength;
-    Do(ukInsertedBlock, n, block, 0, Line, oldColumn, true);
+    if (n == 1) {
+      // No virtual space before it: one character typed.
+      rtbase::StorageFree(block);
+      Do(ukTypedChar, 0, nullptr, ch, Line, oldColumn, true);
+    } else {
+      DoTypedBlock(n, block, Line, oldColumn);
+    }
   } else {
     TabAdvance(false);
   }

@@ -1,6 +1,7 @@
 // The undo history: a ring of 100 records filled by Do, walked backwards by
 // Undo and forwards by Redo. The records of one user action form a group
-// that ends with the record whose groupEnd is set.
+// that ends with the record whose groupEnd is set; characters typed one
+// after another join in groups of a word each.
 //
 // UndoHead is the newest record; UndoTail is a boundary slot that undo never
 // reaches, so at most 99 records are undoable. The records after UndoHead up
@@ -26,9 +27,37 @@ DWORD Prev(DWORD slot) { return slot == 0 ? kUndoRingSize - 1 : slot - 1; }
 
 bool CTextEngine::CanUndo() const { return UndoHead != UndoTail; }
 
+bool CTextEngine::JoinsTypedWord(char first, char last, DWORD length, DWORD line, DWORD column) const {
+  if (UndoHead == UndoTail) return false;
+  const TUndoRecord& newest = UndoRing[UndoHead];
+  const DWORD newestLength = newest.kind == ukTypedChar ? 1 : newest.length;
+  if (!newest.typed || !newest.groupEnd || newest.line != line || newest.column + newestLength != column) return false;
+  const char before = newest.kind == ukTypedChar ? newest.ch : newest.data[newest.length - 1];
+  // A word starts after a blank or a sign.
+  if ((IsWordChar(first) && !IsWordChar(before)) || (IsWordChar(last) && !IsWordChar(first))) return false;
+  // The step's typed characters, up to its bound.
+  DWORD typed = length;
+  for (DWORD slot = UndoHead; slot != UndoTail; slot = Prev(slot)) {
+    const TUndoRecord& r = UndoRing[slot];
+    if (!r.typed || (slot != UndoHead && r.groupEnd)) break;
+    typed += r.kind == ukTypedChar ? 1 : r.length;
+    if (typed > kTypedWordMax) return false;
+  }
+  return true;
+}
+
 bool CTextEngine::CanRedo() const {
   const DWORD next = Next(UndoHead);
   return next != UndoTail && UndoRing[next].kind != ukEmpty;
+}
+
+void CTextEngine::DoTypedBlock(DWORD length, char* data, DWORD line, DWORD column) {
+  const bool joins = !UndoLocked && data != nullptr && length > 0 &&
+                     JoinsTypedWord(data[0], data[length - 1], length, line, column);
+  const DWORD before = UndoHead;
+  if (joins) UndoRing[UndoHead].groupEnd = false;
+  Do(ukInsertedBlock, length, data, 0, line, column, true);
+  if (UndoHead != before) UndoRing[UndoHead].typed = true;
 }
 
 void CTextEngine::Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, DWORD column, bool groupEnd) {
@@ -47,6 +76,7 @@ void CTextEngine::Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, 
     return;
   }
   SetUndoCommands(true, false);
+  if (kind == ukTypedChar && groupEnd && JoinsTypedWord(ch, ch, 1, line, column)) UndoRing[UndoHead].groupEnd = false;
   UndoHead = Next(UndoHead);
   if (UndoHead == UndoTail) {
     // The ring is full: the oldest history goes up to the end of a group.
@@ -77,6 +107,7 @@ void CTextEngine::Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, 
   r.cursorLine = Line;
   r.cursorColumn = Column;
   r.groupEnd = groupEnd;
+  r.typed = kind == ukTypedChar;
 }
 
 void CTextEngine::SetUndoCommands(bool undo, bool redo) {

@@ -11,7 +11,11 @@ namespace {
 
 TEST(UndoRing, KeepsTheNewest99Records) {
   Fixture f;
-  for (int i = 0; i < 150; ++i) f.engine.InsertChar(char('a' + i % 26));
+  // Each character typed at the line's start: a step of its own.
+  for (int i = 0; i < 150; ++i) {
+    f.engine.SetLineIndex(0, 0);
+    f.engine.InsertChar(char('a' + i % 26));
+  }
   int steps = 0;
   while (f.engine.CanUndo()) {
     f.engine.Undo();
@@ -109,11 +113,54 @@ INSTANTIATE_TEST_SUITE_P(
         Group{"delete_to_end", "ab  cd", 0, 4, [](auto& e) { e.DeleteToEnd(); }, "ab", 0, 4, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Typing makes one step a word: the word with the blanks and signs typed
+// after it (blanks at a line's end are virtual space, written with the
+// next character); a word longer than the bound, or a caret moved between
+// two characters, splits.
+TEST(Undo, TypedCharactersAreUndoneAWordAStep) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> afterEachUndo;
+  } cases[] = {
+      {"words and signs", "level = 40;", {"level =", ""}},
+      {"signs after a word", "x;; y", {"x;;", ""}},
+      {"a word beyond the bound", std::string(40, 'w'), {std::string(32, 'w'), ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f("", 0, 0);
+    for (char ch : c.typed) f.engine.InsertChar(ch);
+    ASSERT_EQ(f.Text(), c.typed);
+    for (const std::string& want : c.afterEachUndo) {
+      ASSERT_TRUE(f.engine.CanUndo());
+      f.engine.Undo();
+      EXPECT_EQ(f.Text(), want);
+    }
+    EXPECT_FALSE(f.engine.CanUndo());
+    // Redone a step at a time too.
+    f.engine.Redo();
+    EXPECT_EQ(f.Text(), c.afterEachUndo[c.afterEachUndo.size() - 2]);
+    ExpectConsistent(f.engine, f.host);
+  }
+  // The caret moved between two characters of a word: two steps.
+  Fixture f("ab", 0, 2);
+  f.engine.InsertChar('c');
+  f.engine.SetLineIndex(0, 0);
+  f.engine.InsertChar('d');
+  f.engine.Undo();
+  EXPECT_EQ(f.Text(), "abc");
+  f.engine.Undo();
+  EXPECT_EQ(f.Text(), "ab");
+}
+
 TEST(Undo, ANewEditDiscardsTheRedoRecords) {
   Fixture f("", 0, 0);
   f.engine.InsertChar('a');
+  f.engine.InsertChar(' ');
   f.engine.InsertChar('b');
   f.engine.Undo();
+  EXPECT_EQ(f.Text(), "a");
   EXPECT_TRUE(f.engine.CanRedo());
   EXPECT_TRUE(f.host.Enabled(TCommandPlace::FriendMenu, cmRedo));
   f.engine.InsertChar('c');
@@ -123,7 +170,7 @@ TEST(Undo, ANewEditDiscardsTheRedoRecords) {
   EXPECT_TRUE(f.host.Enabled(TCommandPlace::ToolBox, cmUndo));
   f.engine.Redo();
   EXPECT_EQ(f.Text(), "ac");
-  f.engine.Undo();
+  // The c went on the word a: one step.
   f.engine.Undo();
   EXPECT_EQ(f.Text(), "");
   EXPECT_FALSE(f.engine.CanUndo());

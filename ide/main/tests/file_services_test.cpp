@@ -252,6 +252,9 @@ TEST_F(FileServices, SaveAsAddsTheExtensionOfItsKind) {
   CtrlKey(host, 'S', vcore::kcShift);
   EXPECT_EQ(original, ide_test::ReadFile(host.WorkDir / "copy.qk"));
   EXPECT_STREQ((host.WorkDir / "copy.qk").c_str(), ide->SourceView->FileName);
+  // The status bar names the new file.
+  ASSERT_NE(nullptr, ide->SourceView->FriendStatusBar);
+  EXPECT_STREQ((host.WorkDir / "copy.qk").c_str(), ide->SourceView->FriendStatusBar->FileName);
 
   // The compiled kind: a QKX that the runtime host runs.
   host.ScriptDialogs({(host.WorkDir / "app").string()});

@@ -204,7 +204,7 @@ TEST_F(InstrumentServices, NewInstrumentsTakeTheSharedCounterAndSkipTakenContain
       {"sequencer", false, "sequencer_3", 4},  //
       {"sequencer", false, "sequencer_5", 6},  // sequencer_4 is the application's
       {"panel", false, "panel_6", 7},          // after the sequencers
-      {"label", false, "label_7", 8},          // ordinary names are never looked up
+      {"label", false, "label_7", 8},          // no instrument bears label_7
       {"panel", true, "default_panel_8", 9},   // a template
   };
   for (const TCase& c : cases) {
@@ -417,6 +417,51 @@ TEST_F(InstrumentServices, ACopiedPanelWithItsTimerIsWrittenUnderFreshNames) {
   EXPECT_NE(before, after);
   ide_test::ExpectGoldenText("pasted_source", w32::Cp1250ToUtf8(after.c_str()));
   EXPECT_EQ(0u, ErrorsOf(after)) << after;
+}
+
+// An ordinary instrument copied and pasted beside its original takes a
+// counter name no instrument bears, each paste another; a cut one, whose
+// name is free again, keeps it.
+TEST_F(InstrumentServices, APastedInstrumentTakesANameOfItsOwnAndACutOneKeepsItsName) {
+  CompilePanel();
+  const auto count = [&](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  host.IDE->State |= qke_com::stModeGraphical;
+  services->CollectForCut(Find("pump_switch"), true);
+  services->CopyToClipboard(false, true);
+  for (int k = 0; k < 2; ++k) {
+    services->PasteFromClipboard(true, true, nullptr, -1, Find("main"), false, true);
+    services->CollectForCut(Find("pump_switch"), true);
+    services->CopyToClipboard(false, true);
+  }
+  std::vector<std::string> names;
+  DWORD cursor = 0;
+  for (CInstrument* sub = nullptr; Find("main")->IEnumerate(cursor, sub);)
+    if (sub != nullptr && DWORD(sub->ClassHandle) == ClassOf("switch")) names.push_back(sub->Name.Text);
+  ASSERT_EQ(2u, names.size());
+  EXPECT_NE(names[0], names[1]);
+  for (const std::string& n : names) {
+    EXPECT_EQ(0u, n.find("switch_")) << n;
+    EXPECT_EQ(1u, compiler->Administrator.GetNumberOfInstrumentsOfName(63, n.c_str())) << n;
+  }
+  const std::string generated = Generated();
+  EXPECT_EQ(1u, count(generated, "switch pump_switch;")) << generated;
+  for (const std::string& n : names) EXPECT_EQ(1u, count(generated, "switch " + n + ";")) << generated;
+
+  // Cut and pasted into main: the name is the instrument's again.
+  CInstrument* cut = Find("pump_switch");
+  services->CollectForCut(cut, true);
+  services->CopyToClipboard(false, true);
+  EXPECT_EQ(qke_com::riDone, services->RemoveInstrument(cut, true));
+  services->PasteFromClipboard(false, true, nullptr, -1, Find("main"), false, true);
+  host.IDE->State &= ~qke_com::stModeGraphical;
+  CInstrument* back = Find("pump_switch");
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(Find("main"), back->PVOwner);
+  EXPECT_EQ(0u, ErrorsOf(Generated()));
 }
 
 TEST_F(InstrumentServices, ForeignTextPastesOnlyInTextModeAndBadTextReportsWithThePrefix) {

@@ -242,12 +242,15 @@ TEST_F(LayoutCommands, PasteGoesOnlyIntoOneSelectedPanelOrTheWorkArea) {
   EXPECT_EQ(inMain, ChildNames(main).size());
   ASSERT_EQ(1u, editor->Frame->Count());
   EXPECT_EQ(detail, editor->Frame->FirstSelected()->PVOwner);
+  const std::string name = editor->Frame->FirstSelected()->Name.Text;
   const std::string source = Source();
   EXPECT_EQ(2u, Count(source, "text = 'Hladina")) << source;
-  const std::vector<std::string> labels = Sections(source, "label title");
-  ASSERT_EQ(2u, labels.size()) << source;
-  // The copy keeps its position in its new owner.
-  const std::string& pasted = Holds(labels[0], "owner = detail;") ? labels[0] : labels[1];
+  // The copy has a name of its own and keeps its position in its new owner.
+  EXPECT_NE("title", name);
+  EXPECT_EQ(1u, Sections(source, "label title").size()) << source;
+  const std::vector<std::string> labels = Sections(source, "label " + name);
+  ASSERT_EQ(1u, labels.size()) << source;
+  const std::string& pasted = labels[0];
   EXPECT_TRUE(Holds(pasted, "owner = detail;")) << source;
   EXPECT_TRUE(Holds(pasted, "position = 10, 8;")) << pasted;
 }
@@ -365,11 +368,13 @@ TEST_F(LayoutCommands, DuplicateAddsTheOffsetToTheCopyOnly) {
   EXPECT_EQ(main, copy->PVOwner);
   EXPECT_TRUE(qke_zoom::SameRect(TRect{140, 50, 60, 180}, InArea(copy)));
   EXPECT_TRUE(qke_zoom::SameRect(TRect{130, 40, 60, 180}, InArea(Named("second_meter"))));
+  const std::string name = copy->Name.Text;
   const std::string source = Source();
-  // Ordinary instruments may share a name: the copy is the second
-  // "second_meter", in main.
-  const std::vector<std::string> meters = Sections(source, "meter second_meter");
-  ASSERT_EQ(2u, meters.size()) << source;
+  // The copy has a name of its own, in main.
+  EXPECT_NE("second_meter", name);
+  std::vector<std::string> meters = Sections(source, "meter second_meter");
+  ASSERT_EQ(1u, meters.size()) << source;
+  meters.push_back(Sections(source, "meter " + name).at(0));
   EXPECT_EQ(1u, Count(source, "position = 130, 40, 60, 180;")) << source;
   EXPECT_EQ(1u, Count(source, "position = 140, 50, 60, 180;")) << source;
   for (const std::string& m : meters) EXPECT_TRUE(Holds(m, "owner = main;")) << m;

@@ -86,17 +86,13 @@ TEST(SourceSections, OnlyTheChangedInstrumentIsWrittenInTheGeneratedForm) {
   std::string want = kSource;
   want.replace(want.find("10,290,140,30"), 13, "30, 300, 140, 30");
   EXPECT_EQ(want, merged);
-  // A statement added to it: its section alone is the generated one, with
-  // the source's line ends and lead.
+  // A statement added to it beside the moved one: a line of its own after
+  // the position, the rest (the procedure too) the source's own text.
   std::string added = Generated("30, 300, 140, 30");
   added.insert(added.find("    procedure"), "    frame = 3;\r\n");
   ASSERT_TRUE(MergeSections(kSource, baseline, added, merged));
   want = kSource;
-  const std::size_t from = want.find("  switch pump;"), to = want.find("end_instrument;");
-  want.replace(from, to - from,
-               "  switch pump;\n    owner = main;\n    position = 30, 300, 140, 30;\n    frame = 3;\n"
-               "    procedure OnOutput(Output : boolean);\n    begin\n      x = 1\n    end_procedure;\n"
-               "  end_switch;\n");
+  want.replace(want.find("10,290,140,30;\n"), 15, "30, 300, 140, 30;\n    frame = 3;\n");
   EXPECT_EQ(want, merged);
   // A source without the settings block: the generator's own (unchanged)
   // is not added.
@@ -158,6 +154,63 @@ TEST(SourceSections, AChangedStatementIsReplacedWhereTheSectionHasIt) {
     SCOPED_TRACE(c.what);
     std::string merged;
     ASSERT_TRUE(MergeSections(head + c.source + tail, gHead + c.baseline + gTail, gHead + c.generated + gTail, merged));
+    std::string want = c.want;
+    if (want.empty()) {
+      want = c.generated;
+      std::erase(want, '\r');
+    }
+    EXPECT_EQ(head + want + tail, merged);
+  }
+}
+
+// A statement added to a changed section or gone from it: a new one is
+// a line of its own after the source's line of the statement before it
+// (before the one after it when it comes first); one gone is taken out,
+// with its line when it stood alone; the source's other lines, combined
+// ones too, stay. A block opened, or no place inside the instrument,
+// writes the generated form.
+TEST(SourceSections, StatementsAddedOrGoneChangeOnlyTheirOwnText) {
+  const std::string head = "instrument\n", tail = "end_instrument;\n";
+  const std::string gHead = "instrument\r\n\r\n", gTail = "end_instrument;\r\n\r\n";
+  const std::string source =
+      "  gl_pointer t;\n    owner = p;\n    range_from = 0; range_to = 100; high_limit = 80;\n"
+      "    dec_places = 1;\n  end_gl_pointer;\n";
+  auto pointer = [](const std::string& before, const std::string& lines, const std::string& last) {
+    return "  gl_pointer t;\r\n" + before + "    owner = p;\r\n    range_from = 0;\r\n    range_to = 100;\r\n" + lines +
+           "    dec_places = 1;\r\n" + last + "  end_gl_pointer;\r\n";
+  };
+  const std::string baseline = pointer("", "    high_limit = 80;\r\n", "");
+  struct Case {
+    const char* what;
+    std::string source, generated, want;  // want empty: the generated section
+  } cases[] = {
+      {"one added after a combined line", source,
+       pointer("", "    high_limit = 80;\r\n    bubble = 'Teplota';\r\n", ""),
+       "  gl_pointer t;\n    owner = p;\n    range_from = 0; range_to = 100; high_limit = 80;\n    bubble = 'Teplota';\n"
+       "    dec_places = 1;\n  end_gl_pointer;\n"},
+      {"two added, one first, one last", source,
+       pointer("    frame = 3;\r\n", "    high_limit = 80;\r\n", "    bubble = 'T';\r\n"),
+       "  gl_pointer t;\n    frame = 3;\n    owner = p;\n    range_from = 0; range_to = 100; high_limit = 80;\n"
+       "    dec_places = 1;\n    bubble = 'T';\n  end_gl_pointer;\n"},
+      {"one added beside a changed one", source,
+       pointer("", "    high_limit = 90;\r\n    low_limit = 5;\r\n", ""),
+       "  gl_pointer t;\n    owner = p;\n    range_from = 0; range_to = 100; high_limit = 90;\n    low_limit = 5;\n"
+       "    dec_places = 1;\n  end_gl_pointer;\n"},
+      {"one gone from a combined line", source, pointer("", "", ""),
+       "  gl_pointer t;\n    owner = p;\n    range_from = 0; range_to = 100;\n    dec_places = 1;\n  end_gl_pointer;\n"},
+      {"one gone that stood alone", source, pointer("", "    high_limit = 80;\r\n", "").erase(
+                                                pointer("", "    high_limit = 80;\r\n", "").find("    dec_places"), 21),
+       "  gl_pointer t;\n    owner = p;\n    range_from = 0; range_to = 100; high_limit = 80;\n  end_gl_pointer;\n"},
+      {"a block opened", source,
+       pointer("", "    high_limit = 80;\r\n    colors\r\n      color = red;\r\n    end_colors;\r\n", ""), ""},
+      {"an instrument on one line",
+       "  gl_pointer t; owner = p; range_from = 0; range_to = 100; high_limit = 80; dec_places = 1; end_gl_pointer;\n",
+       pointer("", "    high_limit = 80;\r\n", "    bubble = 'T';\r\n"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string merged;
+    ASSERT_TRUE(MergeSections(head + c.source + tail, gHead + baseline + gTail, gHead + c.generated + gTail, merged));
     std::string want = c.want;
     if (want.empty()) {
       want = c.generated;

@@ -354,14 +354,24 @@ TEST_F(VisualSave, AnAttributeSetInTheInspectorRewritesItsSectionWithItsMeaning)
 
 // The instruments of the 3D tab: an attribute set in the inspector saves
 // no group block the section never had (the inspector writes an item for
-// every group of the scene, each with its name alone), whether the change
-// takes one statement or the whole section in the environment's layout;
-// what the section's way of saving holds of what was written stays; and
-// the saved file compiled means what the original meant but for that
-// attribute.
+// every group of the scene, each with its name alone); a changed statement
+// takes its new text in its place and a new one comes as a line of its
+// own, every other line of the section (combined ones, the material's
+// items, range_from and range_to) staying as it was; and the saved file
+// compiled means what the original meant but for that attribute.
 TEST_F(VisualSave, AnAttributeSetInTheInspectorOnThe3DTabSavesNoGroupBlock) {
-  // For a section written whole, a text of it that goes.
-  const char* const whole[] = {nullptr, nullptr, nullptr, "material item", "range_from = 0; range_to"};
+  // A text of the section that the save keeps.
+  const char* const own[] = {nullptr, nullptr, nullptr, "material item", "range_from = 0; range_to"};
+  // The section's lines but those of the attribute (and the empty remark
+  // the inspector's apply gives an instrument whose bubble it sets: a
+  // statement of the structures, not of the save).
+  const auto without = [](const std::string& text, const std::string& keyword) {
+    std::vector<std::string> lines;
+    for (const std::string& l : LinesOf(text))
+      if (l.find(keyword + " =") == std::string::npos && (keyword != "bubble" || l != "    rem = '';"))
+        lines.push_back(l);
+    return lines;
+  };
   SaveInspectorEdits(
       {
           // A changed statement alone takes its new text.
@@ -369,17 +379,18 @@ TEST_F(VisualSave, AnAttributeSetInTheInspectorOnThe3DTabSavesNoGroupBlock) {
            "end_group;"},
           {"gl_tank", "tank_3d", "high_limit", "90", "range_from = 0; range_to = 100; low_limit = 20;", "end_group;"},
           {"gl_pipe", "pipe_3d", "synchronization", "lock_on_collision", "expression = pump_running;", "end_group;"},
-          // A new statement writes the section whole.
+          // A new statement comes as a line of its own.
           {"gl_valve", "valve_3d", "bubble", "'Ventil'", "expression = pump_running;", "end_group;"},
           {"gl_pointer", "temperature_3d", "bubble", "'Teplota'", "high_limit = 80;", "end_group;"},
       },
       [&](const TInspectorEdit& edit, std::size_t k, const std::string& section, const std::string& now,
           const TDescribed& before, const TDescribed& after) {
-        ASSERT_LT(k, std::size(whole));
+        ASSERT_LT(k, std::size(own));
         EXPECT_NE(before.Of.at(edit.name), after.Of.at(edit.name));
-        if (whole[k] != nullptr) {
-          EXPECT_NE(std::string::npos, section.find(whole[k])) << section;
-          EXPECT_EQ(std::string::npos, now.find(whole[k])) << now;
+        EXPECT_EQ(without(section, edit.keyword), without(now, edit.keyword)) << section << "---\n" << now;
+        if (own[k] != nullptr) {
+          EXPECT_NE(std::string::npos, section.find(own[k])) << section;
+          EXPECT_NE(std::string::npos, now.find(own[k])) << now;
         }
       });
 }

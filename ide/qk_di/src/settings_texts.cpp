@@ -13,7 +13,7 @@ QK_RECORD(_SuppressTaskSwitch, "Potlačit přepínání mezi aplikacemi");
 QK_RECORD(_CoreTimingTitle, "Časování");
 QK_RECORD(_ShowTimingInfo, "Zobrazit okno s informacemi o časování aplikace");
 QK_RECORD(_ProcessPriority, "Nastavení priority procesu");
-QK_RECORD(_KernelTimerResolution, "Četnost přerušování jádra Windows NT/2000/XP");
+QK_RECORD(_KernelTimerResolution, "Četnost přerušování jádra systému");
 QK_RECORD(_TimeErrorLimit, "Limit pro vyhodnocení skluzu [sec]");
 QK_RECORD(_PaintTimeLimit, "Maximální zpoždění překreslování [sec]");
 QK_RECORD(_InputTimeout, "Timeout pro vstupní kanály [sec]");

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -57,9 +59,11 @@ const TTabDef kTabs[kLogListCount] = {
     {"Informativní zprávy"_cz, llInformative},
     {"Systémové zprávy"_cz, llSystem},
 };
-// Initial log files (relative: the run directory) and those of SetOptions.
+// Initial log files (in the user's log folder) and those of SetOptions.
 const char* const kInitialFiles[kLogListCount] = {"QK_MSG.LOG", "QK_ERR.LOG", "QK_DBG.LOG", "QK_SYS.LOG"};
 const char* const kOptionFiles[kLogListCount] = {"qk_msg.log", "qk_err.log", "qk_dbg.log", "qk_sys.log"};
+// The user's log folder, below the user's settings folder.
+const char* const kLogFolder = "log";
 const char* const kRotatedExtension = "LO$";
 const char kLineEnd[] = "\r\n";
 
@@ -115,11 +119,9 @@ std::string RotatedPath(const char* path) {
   return p + "." + kRotatedExtension;
 }
 
-std::string JoinRunDirectory(const char* name) {
-  std::string dir = w32::RunDirectory();
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + name;
-}
+// A log file of the user's own log folder: where logs go that no
+// application's settings place, each user's apart from every other's.
+std::string JoinLogFolder(const char* name) { return DefaultLogFolder() + "/" + name; }
 
 // Accepts "x,y,w,h" (or blanks between); false unless four numbers.
 bool ParseRect(const std::string& text, vcore::TRect& rect) {
@@ -292,6 +294,8 @@ void CaretToLastLine(qk_main::CIDETextView* v, std::int32_t across) {
 
 }  // namespace
 
+std::string DefaultLogFolder() { return w32::UserSettingsFolder() + "/" + kLogFolder; }
+
 TLogClock SetLogClock(TLogClock clock) {
   const TLogClock previous = logClock;
   logClock = clock;
@@ -309,7 +313,7 @@ DWORD TabOfList(TLogList list) {
 CLogWindow::CLogWindow() {
   for (DWORD i = 0; i < kLogListCount; ++i)
     rtbase::StrAssign(kLogPathHigh - 1, Lists[i].Path, kLogPathHigh,
-                      JoinRunDirectory(kInitialFiles[i]).c_str());
+                      JoinLogFolder(kInitialFiles[i]).c_str());
 }
 
 CLogWindow::~CLogWindow() {
@@ -513,7 +517,7 @@ void CLogWindow::SetOptions(DWORD history, bool ignoreSame, DWORD ignoreInterval
     if (top == nullptr ||
         !top->Redirection.Resolve(rtbase::StrLength(kLogPathHigh, name), name, kLogPathHigh - 1, path) ||
         path[0] == 0)
-      rtbase::StrAssign(kLogPathHigh - 1, path, kLogPathHigh, JoinRunDirectory(name).c_str());
+      rtbase::StrAssign(kLogPathHigh - 1, path, kLogPathHigh, JoinLogFolder(name).c_str());
     rtbase::StrAssign(kLogPathHigh - 1, l.Path, kLogPathHigh, path);
     l.Path[kLogPathHigh] = 0;
     CutToHistory(static_cast<TLogList>(i), History);
@@ -577,10 +581,13 @@ void CLogWindow::LoadList(TLogList list) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
   if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  // The lines are shown from where the list was scrolled across (their
+  // start when it opens), not from the end of the last one inserted.
+  const std::int32_t across = l.View->vdata::CDataView::LogPos.x;
   l.View->Clear();
   if (!lines.empty()) l.View->InsertText(lines.data(), static_cast<DWORD>(lines.size()));
   CutToHistory(list, History);
-  CaretToLastLine(l.View, l.View->vdata::CDataView::LogPos.x);
+  CaretToLastLine(l.View, across);
   l.View->SetSaved(true);
 }
 
@@ -590,6 +597,12 @@ namespace {
 // names of refused clients: only their owner and the machine store's group
 // read them. Opened at their end, made when missing (or anew, with truncate).
 rtbase::HFILE OpenLogFile(const char* path, bool truncate) {
+  // The user's log folder is made with the first file written into it.
+  const std::string folder = DefaultLogFolder();
+  if (std::strncmp(path, folder.c_str(), folder.size()) == 0 && path[folder.size()] == '/') {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
   const rtbase::HFILE h = w32::CreatePrivateFileA(path, w32::GENERIC_READ | w32::GENERIC_WRITE, 0,
                                                   truncate ? w32::CREATE_ALWAYS : w32::OPEN_ALWAYS,
                                                   w32::FILE_ATTRIBUTE_NORMAL, w32::TFileReaders::kOwnerAndStoreGroup);

@@ -29,6 +29,7 @@
 #include "views/vscroll.h"
 #include "views/vtab.h"
 #include "views/vtest.h"
+#include "w32/module.h"
 
 namespace {
 
@@ -217,6 +218,51 @@ TEST_F(LogWindowTest, UnwritableLogFileSkipsTheLineButTheListAndTheHookGetIt) {
   Error("quiet");
   EXPECT_EQ(2u, gHooked.size());
   EXPECT_EQ(0u, window->LineCount(llError));
+}
+
+// Logs that no application's settings place are the user's own: they lie
+// in the log folder below QK_HOME, made with the first line, and nothing is
+// written into the program's folder, shared by every user.
+TEST_F(LogWindowTest, DefaultLogFilesLieInTheUsersLogFolderNotTheProgramsFolder) {
+  const std::string runDir = w32::RunDirectory();
+  std::map<std::string, std::uintmax_t> before;
+  for (const char* name : {"QK_MSG.LOG", "QK_ERR.LOG", "QK_DBG.LOG", "QK_SYS.LOG", "qk_err.log"})
+    before[name] = Size(runDir + "/" + name);
+  window = new CLogWindow;
+  window->Init(vcore::TRect{10, 10, kDefaultWidth, kDefaultHeight}, kDefaultHistory);
+  EXPECT_EQ(home + "/log", DefaultLogFolder());
+  EXPECT_FALSE(fs::exists(home + "/log"));  // nothing written yet
+  Error("the first error");
+  window->AddSystemMessage(false, 6, "system");
+  std::ifstream in(home + "/log/QK_ERR.LOG", std::ios::binary);
+  EXPECT_EQ("the first error\r\n", std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_EQ(8u, Size(home + "/log/QK_SYS.LOG"));
+  // Settings without a compiled application keep the files there too (the
+  // file system's names match without regard to case, as the Windows ones).
+  window->SetOptions(kDefaultHistory, true, kDefaultIgnoreIntervalMs, kDefaultFileSizeKB);
+  EXPECT_EQ(home + "/log/qk_err.log", std::string(window->Lists[llError].Path));
+  Error("after the settings");
+  std::ifstream again(home + "/log/QK_ERR.LOG", std::ios::binary);
+  EXPECT_EQ("the first error\r\nafter the settings\r\n", std::string(std::istreambuf_iterator<char>(again), {}));
+  for (const auto& [name, size] : before) EXPECT_EQ(size, Size(runDir + "/" + name)) << name;
+}
+
+// A list opens at its left edge: the long lines of earlier runs are shown
+// from their first letters, not from the end of the last one.
+TEST_F(LogWindowTest, AListOpensAtItsLeftEdge) {
+  {
+    std::ofstream f(home + "/1.log", std::ios::binary);
+    for (int i = 0; i < 40; ++i) f << "Chyba " << i << " " << std::string(300, 'x') << "\r\n";
+  }
+  OpenWindow();
+  view::CBackground background;
+  background.Register(window);
+  window->Show();
+  auto* text = static_cast<vdata::CDataView*>(window->Lists[llError].View);
+  EXPECT_EQ(40u, window->LineCount(llError));
+  EXPECT_EQ(0, text->LogPos.x);
+  EXPECT_GT(text->LogPos.y, 0);  // the newest lines are shown
+  CloseWindow();
 }
 
 TEST_F(LogWindowTest, ListsAreLoadedFromTheirFilesCutToTheHistory) {

@@ -74,6 +74,9 @@ inline constexpr DWORD ukInsertedBlock = 4;
 inline constexpr DWORD ukRemovedBefore = 5;     // block removed before the cursor
 inline constexpr DWORD ukRemovedAfter = 6;      // block removed after the cursor
 inline constexpr DWORD kUndoRingSize = 100;
+// Characters typed one after another make one undo step a word: a word and
+// the blanks and signs typed after it, up to this many characters.
+inline constexpr DWORD kTypedWordMax = 32;
 
 // --- Other constants -------------------------------------------------------------
 inline constexpr DWORD kDefaultBufferUnit = 4096;
@@ -121,6 +124,7 @@ struct TUndoRecord {
   DWORD line = 0, column = 0;              // where redo applies the change
   DWORD cursorLine = 0, cursorColumn = 0;  // where undo reverts it
   bool groupEnd = false;
+  bool typed = false;  // typed: a character (kind 1), or blanks of virtual space and a character (kind 4)
 };
 
 class CTextEngine {
@@ -246,12 +250,20 @@ class CTextEngine {
   // ================= Undo and redo =================
   // Kinds 4 to 6 take ownership of data (allocated with the storage
   // service), also when it is not kept.
+  // A typed character (kind 1) that follows the newest record's typed text
+  // at the next column joins its step unless it starts a new word.
   void Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, DWORD column, bool groupEnd);
+  // A character typed in virtual space: the blanks up to it and it, one
+  // block (kind 4), joining the newest typed step unless it starts a word.
+  void DoTypedBlock(DWORD length, char* data, DWORD line, DWORD column);
   void Undo();
   void Redo();
   void ClearUndoBuffer();
   bool CanUndo() const;
   bool CanRedo() const;
+  // Whether typed text at (line, column) joins the newest step: its first
+  // character after the newest typed text's last one (block: a blank).
+  bool JoinsTypedWord(char first, char last, DWORD length, DWORD line, DWORD column) const;
 
   // ================= Search, indentation, marks, coloured words =================
   bool Find(char* pattern, DWORD length, DWORD options, DWORD& line, DWORD& column);

@@ -68,6 +68,59 @@ TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
+// Text typed at the start of the first line, before "comment", is painted
+// as it is typed: the lines look as they do once the page is painted
+// whole again (Page Down and Page Up), with no trace on the next line.
+TEST_P(SourceEditing, AnEditedFirstLinePaintsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  const desktop::TRect at = At;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
+  const auto line = [&](int n) { return 79 + 15 * (n - 1); };
+  // The first three lines of the source pane (points of the window).
+  const QRect lines(4, line(1) - 8, 900, 3 * 15);
+  ASSERT_TRUE(X.Click(at.X + 30, at.Y + line(1)));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  const QImage before = desktop_test::SettledWindow(X, Main, Folder / "before.png").copy(lines);
+  ASSERT_FALSE(before.isNull());
+  ASSERT_TRUE(X.Type("xyz "));
+  // The caret away from the lines compared, then the pictures.
+  ASSERT_TRUE(X.Key("Down Down Down Down Down"));
+  const QImage typed = desktop_test::SettledWindow(X, Main, Folder / "typed.png").copy(lines);
+  ASSERT_FALSE(typed.isNull());
+  EXPECT_NE(before, typed) << "the typed text is not shown (typed.png)";
+  ASSERT_TRUE(X.Key("Next Prior"));
+  QImage whole;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    whole = desktop_test::SettledWindow(X, Main, Folder / "whole.png").copy(lines);
+    return !whole.isNull();
+  }));
+  EXPECT_EQ(0, desktop_test::DifferingPoints(typed, whole, 0, 0, lines.width(), lines.height()))
+      << "typed.png and whole.png differ in the first lines";
+  Qk5->Signal(SIGTERM);
+  Qk5->Wait();
+}
+
+// Two words typed before "comment" and Ctrl+Z: the last word goes, the
+// first stays, and Ctrl+S saves that.
+TEST_P(SourceEditing, CtrlZUndoesTheLastTypedWord) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  const desktop::TRect at = At;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
+  const std::string original = desktop::ReadFileText(Plant);
+  ASSERT_EQ(0u, original.rfind("comment", 0));
+  ASSERT_TRUE(X.Click(at.X + 30, at.Y + 79));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("abc def"));
+  ASSERT_TRUE(X.Key("ctrl+z ctrl+s"));
+  std::string saved;
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    saved = desktop::ReadFileText(Plant);
+    return saved.rfind("abc comment", 0) == 0;
+  })) << saved.substr(0, 80);
+  Qk5->Signal(SIGTERM);
+  Qk5->Wait();
+}
+
 QK_DESKTOP_CASES(SourceEditing);
 
 }  // namespace

@@ -519,14 +519,17 @@ DWORD CFileServices::LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, con
   if (view == nullptr) return qk_err::ecFileFormatSourceBufferCollision;
   const DWORD status = qke_DWX::LoadDWX(DWORD(std::strlen(path)), path, view, true,
                                         Owner != nullptr ? Owner->BarGraphManager : nullptr);
-  if (Owner != nullptr && Owner->SourceView != nullptr && Owner->SourceView->FriendStatusBar != nullptr) {
-    dv_note::CStatusBar* bar = Owner->SourceView->FriendStatusBar;
-    Copy(vdata::kFileNameHigh, bar->FileName, path);
-    bar->Line = Owner->SourceView->Line + 1;
-    bar->Column = Owner->SourceView->Column + 1;
-    bar->InvalidateView();
-  }
+  if (Owner != nullptr) ShowInStatusBar(Owner->SourceView, path);
   return status;
+}
+
+void CFileServices::ShowInStatusBar(dv_note::CTextView* view, const char* path) {
+  if (view == nullptr || view->FriendStatusBar == nullptr) return;
+  dv_note::CStatusBar* bar = view->FriendStatusBar;
+  Copy(vdata::kFileNameHigh, bar->FileName, path);
+  bar->Line = view->Line + 1;
+  bar->Column = view->Column + 1;
+  bar->InvalidateView();
 }
 
 // --- Saving ------------------------------------------------------------------------------------------
@@ -548,6 +551,7 @@ bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool ba
   if (!WriteText(view, w32::MapPathA(path), backup, errorText)) return false;
   view->SetFileNames(path);
   view->SetSaved(true);
+  ShowInStatusBar(view, path);
   if (Owner != nullptr && view == Owner->SourceView) Owner->UpdateTitle(path, true);
   return true;
 }

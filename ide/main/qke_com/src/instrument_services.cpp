@@ -380,10 +380,17 @@ void CInstrumentServices::MakeInstrumentName(CInstrument* instrument, bool force
   }
   std::string result;
   if (set == nullptr) {
-    if (force || (instrument->OptionFlags & (ofRenameA | ofRenameB)))
-      result = prefix + "_" + std::to_string(NameCounter++);
-    else
+    if (force || (instrument->OptionFlags & (ofRenameA | ofRenameB))) {
+      // A counter name no instrument of the application bears.
+      for (;;) {
+        result = prefix + "_" + std::to_string(NameCounter++);
+        const std::string cut = result.substr(0, std::min<std::size_t>(result.size(), kInstrumentNameHigh));
+        if (c == nullptr || c->Administrator.GetNumberOfInstrumentsOfName(DWORD(cut.size()), cut.c_str()) == 0)
+          break;
+      }
+    } else {
       result = instrument->Name.Text;
+    }
   } else {
     for (;;) {
       result = prefix + "_" + std::to_string(NameCounter++);
@@ -862,6 +869,7 @@ bool CInstrumentServices::PasteInstruments(dv_note::CTextView* view, DWORD flags
       else if (IsContainer(i)) NameSetAdd(ContainerNames, i->Name.Text);
       else if (IsGroup(i)) NameSetAdd(GroupNames, i->Name.Text);
     }
+    if ((flags & pfClipboard) || flags == kPasteDuplicate) GiveOwnName(i);
     MarkInstrumentViews(i, true);
     i->OptionFlags |= ofMadeByIDE;
     if (top && (placeTimer || placeOwner) && !PlaceInstrument(context, i, error)) {
@@ -905,6 +913,23 @@ bool CInstrumentServices::PasteInstruments(dv_note::CTextView* view, DWORD flags
     if (!quiet) IDE->DisplayError(error, true);
   }
   return ok;
+}
+
+void CInstrumentServices::GiveOwnName(CInstrument* i) {
+  qk_comp::CCompiler* c = IDE != nullptr ? IDE->Compiler : nullptr;
+  // Containers, timers and groups were written under fresh names already.
+  if (c == nullptr || NameSetOf(i) != nullptr) return;
+  bool taken = false;
+  CInstrument* other = nullptr;
+  for (bool more = c->Administrator.GetFirstInstrumentByName(kInstrumentNameHigh, i->Name.Text, other);
+       more && !taken; more = c->Administrator.GetNextInstrumentByName(other))
+    taken = other != nullptr && other != i;
+  if (!taken) return;
+  // Only the administrator keys an ordinary instrument by its name.
+  const bool registered = c->Administrator.Find(i);
+  if (registered) c->Administrator.RemoveInstrument(i);
+  MakeInstrumentName(i, true, false, kInstrumentNameHigh, i->Name.Text);
+  if (registered) c->Administrator.AddInstrument(i);
 }
 
 bool CInstrumentServices::PlaceInstrument(TPasteContext& context, CInstrument* i, TErrorRecord& error) {

@@ -54,7 +54,7 @@ const char* const kPlatformHeading[] = {
     "Runtime verze systému Quorvik Lab pro Windows CE je odlišná. Aby mohl Průvodce aplikaci vygenerovat, "
     "potřebuje znát druh runtime verze, pro kterou je aplikace určena."_cz,
     "Vyberte prosím runtime verzi, pro kterou je aplikace určena:"_cz};
-const char* const kDesktopRadio = "Quorvik Lab Runtime pro Windows 9x/Me/NT/2000/XP"_cz;
+const char* const kDesktopRadio = "Quorvik Lab Runtime pro Linux"_cz;
 const char* const kWindowsCERadio = "Quorvik Lab Runtime pro Windows CE"_cz;
 
 const char* const kDestinationHeading[2][2] = {

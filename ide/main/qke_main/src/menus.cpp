@@ -31,7 +31,6 @@ using namespace qke_com;
 namespace {
 
 // The texts the environment's text table does not hold.
-constexpr const char* kDebugReconfigure = "(*?*) DBG rekonfygni přístroje"_cz;
 constexpr const char* kTextEditorProgram = "Textový editor"_cz;
 
 // No underlined character given: the first.
@@ -111,7 +110,6 @@ void CmainIDE::BuildMainMenu() {
       kLine,
       {qke_msg_::sLoginTool, nullptr, cmRightsWizard, kFirst, &rightsIcon, &rightsGrey},
       {qke_msg_::sDriverConfig, nullptr, cmDriverConfiguration, kFirst, nullptr, nullptr},
-      {kDebugReconfigure, nullptr, cmReconfigureInstruments, -1, nullptr, nullptr},
       kLine,
       {qke_msg_::sCalculator, nullptr, cmCalculator, 1, nullptr, nullptr},
       {kTextEditorProgram, nullptr, cmTextEditorProgram, kFirst, nullptr, nullptr},

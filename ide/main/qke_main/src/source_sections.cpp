@@ -3,6 +3,7 @@
 #include "qke_main/source_sections.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -302,58 +303,239 @@ std::vector<std::size_t> Matching(const std::vector<TStatement>& list, const TSt
   return at;
 }
 
+// The lines of a and b aligned by their longest common subsequence of
+// texts: each step is a line of both (both set), of a alone or of b
+// alone (the other kNoLine), in their order.
+constexpr std::size_t kNoLine = std::size_t(-1);
+std::vector<std::pair<std::size_t, std::size_t>> AlignLines(const std::vector<TLine>& a, const std::vector<TLine>& b) {
+  const std::size_t n = a.size(), m = b.size();
+  std::vector<std::vector<std::uint32_t>> common(n + 1, std::vector<std::uint32_t>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;)
+    for (std::size_t j = m; j-- > 0;)
+      common[i][j] = a[i].Text == b[j].Text ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+  std::vector<std::pair<std::size_t, std::size_t>> steps;
+  std::size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && a[i].Text == b[j].Text) steps.emplace_back(i++, j++);
+    else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) steps.emplace_back(kNoLine, j++);
+    else steps.emplace_back(i++, kNoLine);
+  }
+  return steps;
+}
+
+// The blanks a line is indented by.
+std::size_t Width(std::string_view line) { return line.size() - TrimLeft(line).size(); }
+
+// Whether each line lies in a procedure (its opening and closing lines
+// included): its lines are the procedure's code, not the section's
+// statements.
+std::vector<bool> ProcedureLines(const std::vector<TLine>& lines) {
+  std::vector<bool> inside(lines.size(), false);
+  bool inProcedure = false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view line = TrimLeft(lines[k].Text);
+    if (line.compare(0, kProcedureWord.size(), kProcedureWord) == 0) inProcedure = true;
+    inside[k] = inProcedure;
+    if (inProcedure && line.size() >= kProcedureEnd.size() &&
+        line.substr(line.size() - kProcedureEnd.size()) == kProcedureEnd)
+      inProcedure = false;
+  }
+  return inside;
+}
+
 // A changed section written as its own text with only the statements
-// that changed replaced: each line of the generated text that differs
-// from the baseline's line in its place must be one statement with the
-// same opening word as that line, and the baseline's statement must stand
-// for one statement of the source, the one statement of the source of the
-// same text (or, when the source writes it otherwise, the one of the same
-// word) that the baseline also holds once; the generated lines of one word
-// open blocks. False when the changes are of
-// another kind (lines added or removed, a block opened): the section is
-// then written in the generated form.
+// that changed touched. The baseline's and the generated lines are
+// aligned; each line that differs must be one statement outside the
+// procedures, and each baseline statement touched must stand for one
+// statement of the source: the one statement of the source of the same
+// text (or, when the source writes it otherwise, the one of the same
+// word) that the baseline also holds once. A changed line (a line gone
+// and one come of the same opening word and indentation) replaces its
+// statement in its place; a line gone removes its statement (with its line when it stood
+// alone there); a new line comes as a line of its own after the line of
+// the source statement its baseline predecessor stands for (before the
+// one its successor stands for, when it comes first), indented as that
+// line and as much deeper as the generated text puts it; the generated lines of one word open blocks. False when
+// the changes are of another kind (a block opened or closed, a statement
+// without its place): the section is then written in the generated form.
 bool ReplaceChangedStatements(std::string_view source, std::string_view baseline, std::string_view generated,
                               std::string& out) {
   const std::string b(baseline), g(generated);
   const std::vector<TLine> bl = Lines(b), gl = Lines(g);
-  if (bl.size() != gl.size()) return false;
   // The blocks' words: the generated lines of one word.
   std::vector<std::string_view> blockWords;
   for (const TLine& l : bl)
     if (IsWord(TrimLeft(l.Text))) blockWords.push_back(TrimLeft(l.Text));
   std::vector<TStatement> inSource, inBaseline;
   if (!StatementsOf(source, blockWords, inSource) || !StatementsOf(baseline, blockWords, inBaseline)) return false;
-  std::vector<std::pair<std::size_t, std::string_view>> replaced;  // a source statement, its new text
-  bool inProcedure = false;
-  for (std::size_t k = 0; k < bl.size(); ++k) {
-    // A procedure's lines are its code, not the section's statements.
-    const std::string_view line = TrimLeft(bl[k].Text);
-    const bool opens = line.compare(0, kProcedureWord.size(), kProcedureWord) == 0;
-    const bool inside = inProcedure || opens;
-    if (opens) inProcedure = true;
-    if (inProcedure && line.size() >= kProcedureEnd.size() &&
-        line.substr(line.size() - kProcedureEnd.size()) == kProcedureEnd)
-      inProcedure = false;
-    if (bl[k].Text == gl[k].Text) continue;
-    if (inside) return false;
-    TStatement was, now;
-    if (!LineStatement(bl[k].Text, was) || !LineStatement(gl[k].Text, now) ||
-        StatementWord(was.Text) != StatementWord(now.Text))
-      return false;
-    std::vector<std::size_t> at = Matching(inSource, was, true);
-    if (at.size() != 1 || Matching(inBaseline, was, true).size() != 1) {
-      at = Matching(inSource, was, false);
-      if (at.size() != 1 || Matching(inBaseline, was, false).size() != 1) return false;
+  const std::vector<bool> bProc = ProcedureLines(bl), gProc = ProcedureLines(gl);
+  const std::string src(source);
+  const std::vector<TLine> sl = Lines(src);
+  const std::string eol = src.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  const auto lineOf = [&](std::size_t at) {
+    std::size_t k = 0;
+    while (k + 1 < sl.size() && sl[k].End <= at) ++k;
+    return k;
+  };
+  // The source statement a baseline line's one statement stands for.
+  const auto sourceOf = [&](std::size_t baselineLine, std::size_t& at) {
+    TStatement was;
+    if (baselineLine == kNoLine || bProc[baselineLine] || !LineStatement(bl[baselineLine].Text, was)) return false;
+    std::vector<std::size_t> found = Matching(inSource, was, true);
+    if (found.size() != 1 || Matching(inBaseline, was, true).size() != 1) {
+      found = Matching(inSource, was, false);
+      if (found.size() != 1 || Matching(inBaseline, was, false).size() != 1) return false;
     }
-    for (const auto& r : replaced)
-      if (r.first == at[0]) return false;
-    replaced.emplace_back(at[0], TrimLeft(gl[k].Text));
+    at = found[0];
+    return true;
+  };
+  // The edits of the source: at a position, characters replaced by a
+  // text; applied from the end, those at one position in their order.
+  struct TEdit {
+    std::size_t At, Length;
+    std::string Text;
+    std::size_t Order;
+  };
+  std::vector<TEdit> edits;
+  std::vector<std::size_t> touched;
+  const auto touch = [&](std::size_t statement) {
+    if (std::find(touched.begin(), touched.end(), statement) != touched.end()) return false;
+    touched.push_back(statement);
+    return true;
+  };
+  const auto indentOf = [&](std::size_t line) {
+    const std::string_view t = sl[line].Text;
+    return std::string(t.substr(0, t.size() - TrimLeft(t).size()));
+  };
+  const auto steps = AlignLines(bl, gl);
+  for (std::size_t k = 0; k < steps.size();) {
+    if (steps[k].first != kNoLine && steps[k].second != kNoLine) {
+      ++k;
+      continue;
+    }
+    // A run of lines gone and lines come between two kept ones.
+    std::vector<std::size_t> gone, come;
+    const std::size_t runStart = k;
+    for (; k < steps.size() && (steps[k].first == kNoLine || steps[k].second == kNoLine); ++k) {
+      if (steps[k].first != kNoLine) gone.push_back(steps[k].first);
+      else come.push_back(steps[k].second);
+    }
+    for (std::size_t line : gone)
+      if (bProc[line]) return false;
+    for (std::size_t line : come)
+      if (gProc[line]) return false;
+    // The lines come, each paired with the first line gone of its word;
+    // the new ones grouped after the source statement that stands for the
+    // line before them (none: before the run's first paired or kept line).
+    std::vector<bool> paired(gone.size(), false);
+    struct TGroup {
+      bool After;             // after the anchor's line, else before it
+      std::size_t Anchor;     // a source statement, or kNoLine: the kept line after the run
+      std::size_t AnchorLine; // the anchor's generated line
+      std::vector<std::size_t> Lines;
+    };
+    std::vector<TGroup> groups;
+    std::size_t anchor = kNoLine, anchorLine = kNoLine;
+    if (std::size_t at = 0; sourceOf(runStart > 0 ? steps[runStart - 1].first : kNoLine, at)) {
+      anchor = at;
+      anchorLine = steps[runStart - 1].second;
+    }
+    for (std::size_t line : come) {
+      TStatement now;
+      if (!LineStatement(gl[line].Text, now)) return false;
+      std::size_t match = kNoLine;
+      for (std::size_t q = 0; q < gone.size() && match == kNoLine; ++q) {
+        TStatement was;
+        if (!paired[q] && Width(bl[gone[q]].Text) == Width(gl[line].Text) && LineStatement(bl[gone[q]].Text, was) &&
+            StatementWord(was.Text) == StatementWord(now.Text))
+          match = q;
+      }
+      if (match == kNoLine) {
+        if (groups.empty() || groups.back().Anchor != anchor || groups.back().After != (anchor != kNoLine))
+          groups.push_back({anchor != kNoLine, anchor, anchorLine, {}});
+        groups.back().Lines.push_back(line);
+        continue;
+      }
+      paired[match] = true;
+      std::size_t at = 0;
+      if (!sourceOf(gone[match], at) || !touch(at)) return false;
+      edits.push_back({inSource[at].Start, inSource[at].End - inSource[at].Start, std::string(TrimLeft(gl[line].Text)),
+                       edits.size()});
+      // New lines before the first anchor go before this statement.
+      for (TGroup& group : groups)
+        if (!group.After && group.Anchor == kNoLine) {
+          group.Anchor = at;
+          group.AnchorLine = line;
+        }
+      anchor = at;
+      anchorLine = line;
+    }
+    // The lines gone unpaired: their statements go.
+    for (std::size_t q = 0; q < gone.size(); ++q) {
+      if (paired[q]) continue;
+      std::size_t at = 0;
+      if (!sourceOf(gone[q], at) || !touch(at)) return false;
+      const TStatement& st = inSource[at];
+      const std::size_t line = lineOf(st.Start);
+      if (lineOf(st.End - 1) != line) {
+        edits.push_back({st.Start, st.End - st.Start, "", edits.size()});
+        continue;
+      }
+      const std::size_t textEnd = sl[line].Start + sl[line].Text.size();
+      const std::string_view before = std::string_view(src).substr(sl[line].Start, st.Start - sl[line].Start);
+      const std::string_view after = std::string_view(src).substr(st.End, textEnd - st.End);
+      const std::size_t blanksAfter = after.size() - TrimLeft(after).size();
+      const std::size_t blanksBefore = before.size() - TrimRight(before).size();
+      if (TrimLeft(before).empty() && TrimLeft(after).empty())
+        edits.push_back({sl[line].Start, sl[line].End - sl[line].Start, "", edits.size()});  // the line alone
+      else if (!TrimLeft(after).empty())
+        edits.push_back({st.Start, st.End - st.Start + blanksAfter, "", edits.size()});
+      else
+        edits.push_back({st.Start - blanksBefore, st.End - st.Start + blanksBefore + blanksAfter, "", edits.size()});
+    }
+    for (TGroup& group : groups) {
+      if (group.Anchor == kNoLine) {
+        // Before the kept line after the run.
+        std::size_t at = 0;
+        if (!sourceOf(k < steps.size() ? steps[k].first : kNoLine, at)) return false;
+        group.Anchor = at;
+        group.AnchorLine = steps[k].second;
+      }
+      const TStatement& st = inSource[group.Anchor];
+      const std::size_t indentLine = lineOf(st.Start);
+      std::size_t place = 0;
+      if (group.After) {
+        place = sl[lineOf(st.End - 1)].End;
+        if (place == src.size() && (src.empty() || src.back() != '\n')) return false;
+        // Not past the section's closing statement (an instrument on one line).
+        if (place > inSource.back().Start) return false;
+      } else {
+        place = sl[indentLine].Start;
+        if (!TrimLeft(std::string_view(src).substr(place, st.Start - place)).empty()) return false;
+      }
+      // Indented as the source indents the anchor, and as much deeper or
+      // less deep as the generated text puts it.
+      const std::size_t anchorWidth = Width(gl[group.AnchorLine].Text);
+      std::string lines;
+      for (std::size_t line : group.Lines) {
+        std::string indent = indentOf(indentLine);
+        const std::size_t own = Width(gl[line].Text);
+        if (own > anchorWidth) indent.append(own - anchorWidth, ' ');
+        else indent.resize(indent.size() - std::min(indent.size(), anchorWidth - own));
+        lines += indent + std::string(TrimLeft(gl[line].Text)) + eol;
+      }
+      edits.push_back({place, 0, lines, edits.size()});
+    }
   }
-  if (replaced.empty()) return false;
-  std::sort(replaced.begin(), replaced.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-  out.assign(source);
-  for (const auto& [index, text] : replaced)
-    out.replace(inSource[index].Start, inSource[index].End - inSource[index].Start, text);
+  if (edits.empty()) return false;
+  // At one position the characters replaced first, then the new lines.
+  std::sort(edits.begin(), edits.end(), [](const TEdit& x, const TEdit& y) {
+    if (x.At != y.At) return x.At > y.At;
+    if ((x.Length != 0) != (y.Length != 0)) return x.Length != 0;
+    return x.Order > y.Order;
+  });
+  out = src;
+  for (const TEdit& e : edits) out.replace(e.At, e.Length, e.Text);
   return true;
 }
 

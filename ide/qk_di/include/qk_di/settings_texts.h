@@ -18,7 +18,7 @@ extern const char (&_SuppressTaskSwitch)[35];
 extern const char (&_CoreTimingTitle)[9];
 extern const char (&_ShowTimingInfo)[48];
 extern const char (&_ProcessPriority)[27];
-extern const char (&_KernelTimerResolution)[45];
+extern const char (&_KernelTimerResolution)[34];
 extern const char (&_TimeErrorLimit)[35];
 extern const char (&_PaintTimeLimit)[39];
 extern const char (&_InputTimeout)[33];

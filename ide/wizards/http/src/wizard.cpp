@@ -27,6 +27,8 @@
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/vstock.h"
+#include "w32/codepage.h"
+#include "w32/path.h"
 #include "w32/registry.h"
 
 using namespace qk::literals;
@@ -207,7 +209,9 @@ void DefaultTargetDirectory(qk_comp::CCompiler& compiler, DWORD high, char* dir)
   char path[kPathHigh + 1] = {}, name[kPathHigh + 1] = {}, folder[kPathHigh + 1] = {};
   compiler.Redirection.Resolve(Length(kIndexFile), kIndexFile, kPathHigh, path);
   rtbase::PathSplitName(Length(path), path, kPathHigh, folder, kPathHigh, name);
-  rtbase::StrAssign(high, dir, Length(folder), folder);
+  // Offered as the system's own path (the rules write '\' between names).
+  const std::string native = folder[0] != '\0' ? w32::Utf8ToCp1250(w32::MapPathA(folder)) : std::string();
+  rtbase::StrAssign(high, dir, Length(native.c_str()), native.c_str());
 }
 
 // --- The window ----------------------------------------------------------------------------------

@@ -41,7 +41,9 @@
 #include "views/vstream.h"
 #include "views/vtest.h"
 #include "views/vtextfit.h"
+#include "w32/codepage.h"
 #include "w32/module.h"
+#include "w32/path.h"
 
 using namespace qk::literals;
 using namespace qkw_http;
@@ -346,12 +348,17 @@ TEST_F(Wizard, ASecondRunOffersTheFolderUsedLastAndAnotherApplicationItsOwn) {
     char path[kPathHigh + 1] = {};
     c.Redirection.Resolve(9, "index.htm", kPathHigh, path);
     std::string p = path;
-    return strip(p.substr(0, p.find_last_of("\\/") == std::string::npos ? 0 : p.find_last_of("\\/")));
+    // As the system spells it: '/' between names.
+    return strip(w32::Utf8ToCp1250(
+        w32::MapPathA(p.substr(0, p.find_last_of("\\/") == std::string::npos ? 0 : p.find_last_of("\\/")))));
   };
   ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
   Open();
-  // The first run offers where the application would put "index.htm".
+  // The first run offers where the application would put "index.htm", a
+  // path of the system's own.
   EXPECT_EQ(indexFolder(*ide_.Compiler), strip(W().directoryBox->Text()));
+  EXPECT_EQ(std::string::npos, W().directoryBox->Text().find('\\')) << W().directoryBox->Text();
+  EXPECT_EQ(0u, W().directoryBox->Text().find('/')) << W().directoryBox->Text();
   const fs::path used = work_ / "used";
   fs::create_directories(used);
   Target(used.string());

@@ -6,7 +6,8 @@
 // registration feeds it (AddEntry). Its settings come from the framework's
 // INI section "log window" (Init, rewritten on the command 0x4000/1) and
 // the registry key "Log Window" below the framework's path (Load, Done);
-// the application's settings come through SetOptions.
+// the application's settings come through SetOptions. The log files lie in
+// the user's log folder (DefaultLogFolder) until the settings place them.
 //
 // Every line a list takes also goes to the output hook (output_hook.h).
 //
@@ -69,6 +70,12 @@ inline constexpr DWORD kEventProjectStarted = 5;
 inline constexpr std::uint32_t kDroppedEventKind = 16;
 inline constexpr std::uint32_t kDroppedModifierBit = 1u << 1;
 
+// The folder of the log files no application's settings place (the
+// initial ones, and those of settings without a compiled application):
+// "log" below the user's settings folder ($QK_HOME), made when a file is
+// first written into it.
+std::string DefaultLogFolder();
+
 // The local time the window stamps and compares with: milliseconds since
 // 1970-01-01 00:00 of the local clock. Tests install their own clock.
 using TLogClock = std::int64_t (*)();
@@ -105,7 +112,7 @@ class CLogWindow : public vwin::CWindow, public qk_main::CLogWindowLink {
 
   // The application's settings: history, ignoring repetitions, the
   // interval in ms, the file size in KB; the log files become "qk_msg.log"
-  // ... placed by the top compiler's redirection or beside the program.
+  // ... placed by the top compiler's redirection, else in the user's log folder.
   void SetOptions(DWORD history, bool ignoreSame, DWORD ignoreInterval, DWORD fileSizeKB);
 
   void AddInformativeMessage(bool withTimeStamp, DWORD high, const char* text);

@@ -37,6 +37,7 @@ class CSourceTextBuffer;
 
 namespace dv_note {
 class CTextEngine;
+class CTextView;
 }
 
 namespace qke_com {
@@ -159,6 +160,8 @@ class CFileServices : public view::CEventHandler {
   DWORD LoadSource(qk_expr::CSourceTextBuffer* buffer, const char* path);
   DWORD LoadCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
   DWORD LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
+  // The text view's status bar shows the file's path and the cursor.
+  static void ShowInStatusBar(dv_note::CTextView* view, const char* path);
   // The compiled application of the view's text (null: the window's
   // source view) under the path.
   DWORD SaveCompiled(const char* path, char* errorText, CSourceTextView* view = nullptr);

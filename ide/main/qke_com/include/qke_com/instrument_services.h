@@ -208,6 +208,9 @@ class CInstrumentServices : public view::CEventHandler {
                         INT caseIndex, qk_vinst::CInstrument* owner, INT dx, INT dy, bool placeTimer,
                         bool placeOwner, bool acceptWindows, bool quiet, qk_vinst::CInstrument*& out,
                         qk_vinst::TErrorRecord& error);
+  // A pasted or duplicated ordinary instrument whose name another of the
+  // application bears takes a counter name of its own (MakeInstrumentName).
+  void GiveOwnName(qk_vinst::CInstrument* instrument);
   void PasteFromClipboard(bool keepPasted, bool graphics, qk_vinst::CInstrument* timer, INT caseIndex,
                           qk_vinst::CInstrument* owner, bool placeTimer, bool placeOwner);
   // Duplicate (command 3063): the instruments copied under fresh names

@@ -22,12 +22,17 @@
 // the source was read (baseline) says what each section of the source stands
 // for, the text generated now (generated) what it stands for after the edits.
 // A section whose generated text did not change keeps the source's own text;
-// a changed one keeps its own text too where only statements changed, each
-// line of the generated text that differs from the baseline's being one
-// statement, outside the procedures, that the source holds once (by its text,
-// or, written otherwise, by its opening word): that statement alone takes the
-// generated text, in its place; any other change makes the section take the
-// generated text after the source's lead; one that is gone from the
+// a changed one keeps its own text too where only statements changed: the
+// baseline's and the generated lines aligned, each line that differs is one
+// statement outside the procedures; a changed statement that the source
+// holds once (by its text, or, written otherwise, by its opening word)
+// alone takes the generated text, in its place; a statement gone is taken
+// out (with its line when it stood alone there); a new one comes as a line
+// of its own after the source's line of the statement before it (before
+// that of the statement after it when it comes first), with that line's
+// indentation. Any other change (a block opened or closed, a statement the
+// source does not hold once) makes the section take the generated text
+// after the source's lead; one that is gone from the
 // structures is dropped; one the generator does not write stays as it is; a
 // new one comes after the section that precedes it in the generated text (a
 // new section of the data block inside the source's data block). A changed
