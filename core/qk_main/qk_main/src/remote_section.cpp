@@ -59,6 +59,9 @@ bool ReadsOnNotify(DWORD flags) {
   return (flags & qk_data::ccServerPushes) == 0 && (flags & qk_data::ccRequestSendMask) != qk_data::ccClientRequests;
 }
 
+// How long a read waits for its answer before a step asks again (ms).
+constexpr DWORD kReadAskedAgainMs = 1000;
+
 // Marks of the section's connection.
 constexpr DWORD mkSendElementSet = 1u << 0;   // the element set goes with the connect
 constexpr DWORD mkQueryFailed = 1u << 1;      // an element of the plain query could not be made
@@ -442,14 +445,32 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   }
   void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
-  // The step's read that waits for the server's answer, and since when
-  // the server was last heard from (a tick count): set by the kernel's
-  // thread when the read goes out, cleared by the answer on the
-  // connection's thread or by its end.
+  // The step's read that waits for the server's answer, since when the
+  // server was last heard from and when the read last went out (tick
+  // counts): marked by the kernel's thread before the read goes out (its
+  // answer may come on the connection's thread before the send returns),
+  // cleared by the answer or by the connection's end.
   std::atomic<bool> ReadWaits{false};
   std::atomic<DWORD> ReadSince{0};
-  void ReadSent() {
-    if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
+  std::atomic<DWORD> ReadSentAt{0};
+  void ReadGoesOut() {
+    const DWORD now = rtbase::TickCount();
+    ReadSentAt.store(now);
+    if (!ReadWaits.exchange(true)) ReadSince.store(now);
+  }
+  // Whether a step sends the read that waits again. One answer is waited
+  // for at a time, but a request or an answer lost on the way must not
+  // leave the section without values for good (one without an input
+  // time-out never leaves its server): a read that waited
+  // kReadAskedAgainMs, or half the input time-out when that is shorter, is
+  // asked again; the server answers each request. The silence that leaves
+  // the server is still counted from the last time it was heard.
+  bool AskAgain() const {
+    if (!ReadWaits.load()) return false;
+    DWORD after = kReadAskedAgainMs;
+    const DWORD timeout = Owner->InputTimeout();
+    if (timeout != 0 && timeout < qk_expr::kUndefinedTime) after = std::min(after, timeout / 2);
+    return rtbase::TickCount() - ReadSentAt.load() >= after;
   }
   // A change notice or a part of an answer shows that the server still
   // answers reads: a read that waits counts the server's silence from then
@@ -569,7 +590,6 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // the error, so that the step goes on at its time.
   DWORD ReadOutcome(DWORD result) {
     if (result == 0) {
-      ReadSent();
       Communicator.FinalizeReading(0);
     } else if (!EndReadsWhenStopping())
       EndReads(Connected() ? result : qk_err::ecClientNotOpened);
@@ -585,8 +605,8 @@ DWORD CSectionRequests::StartStoring(DWORD counter, DWORD itemSize) {
   open_ = false;
   if (Parts->Stopping()) return qk_err::ecClientNotOpened;
   // One read waits for its answer at a time: on a slow link the next step
-  // asks again once it came.
-  held_ = Parts->ReadWaits.load();
+  // asks again once it came, or once it waited too long.
+  held_ = Parts->ReadWaits.load() && !Parts->AskAgain();
   if (held_) return qk_err::ecClientNotOpened;
   Parts->Requests.SetHandler(Parts->Owner->Handler);
   const DWORD r = Parts->Requests.StartStoring(counter, itemSize);
@@ -605,6 +625,7 @@ DWORD CSectionRequests::StopStoring(DWORD result, DWORD) {
   }
   if (!open_) return Parts->ReadOutcome(qk_err::ecClientNotOpened);
   open_ = false;
+  Parts->ReadGoesOut();
   return Parts->ReadOutcome(Parts->Requests.Stop(result));
 }
 
@@ -1101,13 +1122,15 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
   if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
   // One that closes for the stop asks nothing more.
   if (parts_->EndReadsWhenStopping()) return 0;
-  // One read waits for its answer at a time; the step goes on meanwhile.
-  if (parts_->ReadWaits.load()) {
+  // One read waits for its answer at a time, unless it waited too long;
+  // the step goes on meanwhile.
+  if (parts_->ReadWaits.load() && !parts_->AskAgain()) {
     parts_->Communicator.FinalizeReading(0);
     return 0;
   }
   // Asked before it goes out: the server's notice may come at once.
   parts_->ReadAsked.store(true);
+  parts_->ReadGoesOut();
   const DWORD r = Handler->clUpdateRequestNotify();
   if (r != 0) parts_->ReadAsked.store(false);
   return parts_->ReadOutcome(r);
