@@ -48,7 +48,8 @@
 //   every second run after run beside a second load; a client with an
 //   input time-out of a second never leaves a healthy server; a writer
 //   shows, from the step after its write's confirmation, the value it
-//   wrote.
+//   wrote; a not_required section whose service hangs or refuses the
+//   client's site key holds no start.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -449,7 +450,7 @@ class SyncPair : public Distributed {
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
     if (!id.empty()) args.push_back("/id:" + id);
-    for (const std::string& a : {std::string("--stop-after"), std::string("180"), source.string()})
+    for (const std::string& a : {std::string("--stop-after"), stopAfter, source.string()})
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
@@ -524,6 +525,8 @@ class SyncPair : public Distributed {
   ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2, writer;
   // Settings every machine's programs get (a site key for a relay).
   std::vector<std::pair<std::string, std::string>> linkEnv;
+  // The time limit of every program StartOn runs (s).
+  std::string stopAfter = "180";
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
@@ -827,6 +830,11 @@ class ClientFaults : public SyncPair {
   // it, the value its write set (no other writer changes it).
   void WriterReadsBackItsWrites(size_t readBacks);
   void WriterReadsBackAThousandTimes() { WriterReadsBackItsWrites(1000); }
+  // A not_required section whose service hangs (its port accepts and
+  // never answers) or refuses the client's site key holds no start: the
+  // client takes its first step within 2 s of its start and runs on.
+  void HangingServiceHoldsNoStart();
+  void OtherSiteKeyHoldsNoStart();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -860,6 +868,9 @@ class ClientFaults : public SyncPair {
     })) << out << ":\n" << tries;
     return p;
   }
+  // The client of the output takes its first step within 2 s of its
+  // start.
+  void ExpectFirstStepSoon(const std::string& out);
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   }
@@ -1160,13 +1171,16 @@ void ClientFaults::NewValueEverySecond(int runs, int runMs) {
   constexpr int kNewValueWithinMs = 1000;
   const TPaceEdits edits = PaceEdits();
   serviceA = StartMachineService(kMachineA);
-  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", edits.Server);
-  ASSERT_FALSE(HasFailure());
   const TEdits reader = {{"input_timeout = 5;", ""}, {"ITEMS\n", ""}, {"WRITES\n", ""}};
   TEdits writes = edits.Client;
   writes.insert(writes.begin(), {"input_timeout = 5;", ""});
   CBusyLoad load(2);
   for (int run = 0; run < runs; ++run) {
+    // Each run has its own server, within its time limit.
+    copyA.Signal(SIGTERM);
+    copyA.Wait();
+    copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server" + std::to_string(run) + ".out", edits.Server);
+    ASSERT_FALSE(HasFailure());
     const std::string readerOut = "reader" + std::to_string(run) + ".out";
     const std::string writerOut = "writer" + std::to_string(run) + ".out";
     reader1 = StartOn(kClients, "pace_client.qk", readerOut, "", reader);
@@ -1280,6 +1294,42 @@ void ClientFaults::WriterReadsBackItsWrites(size_t readBacks) {
   EXPECT_TRUE(r.Older.empty()) << r.Older.size() << " of " << r.All << " read-backs showed another value:\n" << older;
 }
 
+void ClientFaults::HangingServiceHoldsNoStart() {
+  // The client names a machine whose administration port takes its
+  // connections and never answers.
+  const TMachine hanging{"h", "127.0.0.4"};
+  qk5run_test::CMutePort mute(hanging.Address, std::stoi(adminPort_));
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
+                    {{"'127.0.0.2'", "'" + hanging.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ExpectFirstStepSoon("pace.out");
+  EXPECT_GT(mute.Accepted(), 0u) << "the section was not looked for there";
+  // It runs its steps on while the look-up hangs.
+  const size_t steps = Counts("pace.out", "pace step = ").size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("pace.out", "pace step = ").size() >= steps + 10; }))
+      << Tail("pace.out");
+}
+
+void ClientFaults::OtherSiteKeyHoldsNoStart() {
+  TMachine server = kMachineA;
+  server.Env = {{"QK_LINK_KEY", "this-site"}};
+  serviceA = StartMachineService(server);
+  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  TMachine client = kClients;
+  client.Env = {{"QK_LINK_KEY", "another-site"}};
+  reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ExpectFirstStepSoon("pace.out");
+}
+
+void ClientFaults::ExpectFirstStepSoon(const std::string& out) {
+  constexpr int kFirstStepWithinMs = 2000;
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text(out).find(qk5run_test::kCompileStart) != std::string::npos; }))
+      << Text(out) << reader1.Err();
+  const auto started = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Text(out).find("pace step = ") != std::string::npos; }));
+  EXPECT_LE(MsSince(started), testkit::ScaledMs(kFirstStepWithinMs)) << Text(out);
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1295,12 +1345,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"NewValueEverySecond", &ClientFaults::NewValueEverySecondInShortRuns},
                       TClientFault{"HealthyServerKeptWithAOneSecondInputTimeout",
                                    &ClientFaults::HealthyServerKeptHalfAMinute},
-                      TClientFault{"WriterReadsBackItsConfirmedWrites", &ClientFaults::WriterReadsBackAThousandTimes}),
+                      TClientFault{"WriterReadsBackItsConfirmedWrites", &ClientFaults::WriterReadsBackAThousandTimes},
+                      TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
+                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.
 TEST_F(ClientFaults, SLOW_TwentyRunsOfAMinuteReadANewValueEverySecond) { NewValueEverySecond(20, 60000); }
-TEST_F(ClientFaults, SLOW_AHealthyServerIsKeptFiveMinutesWithAOneSecondInputTimeout) { HealthyServerKept(300000); }
+TEST_F(ClientFaults, SLOW_AHealthyServerIsKeptFiveMinutesWithAOneSecondInputTimeout) {
+  stopAfter = "600";
+  HealthyServerKept(300000);
+}
 TEST_F(ClientFaults, SLOW_TenThousandReadBacksOfAWriterShowItsConfirmedWrites) { WriterReadsBackItsWrites(10000); }
 
 // Watches the outputs of the two copies, from its own thread, for the
