@@ -59,6 +59,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1179,7 +1180,7 @@ void ClientFaults::NewValueEverySecond(int runs, int runMs) {
     // Each run has its own server, within its time limit.
     copyA.Signal(SIGTERM);
     copyA.Wait();
-    copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server" + std::to_string(run) + ".out", edits.Server);
+    copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", edits.Server);
     ASSERT_FALSE(HasFailure());
     const std::string readerOut = "reader" + std::to_string(run) + ".out";
     const std::string writerOut = "writer" + std::to_string(run) + ".out";
@@ -1192,6 +1193,9 @@ void ClientFaults::NewValueEverySecond(int runs, int runMs) {
     const auto watched = Clock::now();
     EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(watched) >= runMs; }, 2 * runMs));
     const long within = testkit::ScaledMs(kNewValueWithinMs);
+    std::printf("run %d: the reader read %zu new values (at most %ld ms without one), the writer %zu (%ld ms)\n", run,
+                readerWatch.NewValues(), readerWatch.LongestStillMs(), writerWatch.NewValues(),
+                writerWatch.LongestStillMs());
     EXPECT_LE(readerWatch.LongestStillMs(), within)
         << "run " << run << ": the reader went without a new value (" << readerWatch.NewValues() << " new values)\n"
         << Tail(readerOut);
@@ -1217,6 +1221,8 @@ void ClientFaults::HealthyServerKept(int runMs) {
   const std::string out = Text("pace.out");
   EXPECT_EQ(0u, Occurrences(out, "): Chyba timeout")) << Errors("pace.out") << Tail("pace.out");
   const auto [all, done] = WritesDone(statuses0);
+  std::printf("%zu writes, %zu done; %zu new values, at most %ld ms without one\n", all, done, watch.NewValues(),
+              watch.LongestStillMs());
   EXPECT_GT(all, 0u);
   EXPECT_EQ(all, done) << Errors("pace.out");
   EXPECT_LE(watch.LongestStillMs(), testkit::ScaledMs(1000)) << Tail("pace.out");
@@ -1289,6 +1295,7 @@ void ClientFaults::WriterReadsBackItsWrites(size_t readBacks) {
   EXPECT_TRUE(admintest::WaitFor([&] { return readBack().All >= readBacks; }, 60000 + static_cast<int>(readBacks) * 30))
       << readBack().All << " read-backs\n" << Tail("readback.out") << writer.Err();
   const TReadBacks r = readBack();
+  std::printf("%zu read-backs, %zu of another value\n", r.All, r.Older.size());
   std::string older;
   for (size_t i = 0; i < r.Older.size() && i < 20; ++i) older += r.Older[i] + "\n";
   EXPECT_TRUE(r.Older.empty()) << r.Older.size() << " of " << r.All << " read-backs showed another value:\n" << older;
