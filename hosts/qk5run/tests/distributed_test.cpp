@@ -43,7 +43,13 @@
 //   answers do not keep a not_required client from its steps, a failed
 //   remote call leaves the client running, a server's step of many
 //   items reaches each step of the client whole, and a client keeps its
-//   own pace, its writes done, while its server is stopped.
+//   own pace, its writes done, while its server is stopped; clients
+//   without an input time-out, a reader and a writer, read a new value
+//   every second run after run beside a second load; a client with an
+//   input time-out of a second never leaves a healthy server; a writer
+//   shows, from the step after its write's confirmation, the value it
+//   wrote; a not_required section whose service hangs or refuses the
+//   client's site key holds no start.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -52,6 +58,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +67,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -149,6 +158,84 @@ class CStepWatch {
   std::mutex lock_;
   Clock::time_point last_;
   long longest_ = 0;
+};
+
+// Watches a child's output, from its own thread, for the value its debug
+// lines of the text show, and keeps the longest time the value stood
+// still: how long the client went without a new value of its server.
+class CNewValueWatch {
+ public:
+  CNewValueWatch(fs::path out, std::string text) : out_(std::move(out)), text_(std::move(text)) {
+    last_ = Clock::now();
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~CNewValueWatch() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // The longest time without a new value, the time since the last one
+  // included, in ms.
+  long LongestStillMs() {
+    std::lock_guard<std::mutex> g(lock_);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_).count();
+    return std::max<long>(longest_, static_cast<long>(now));
+  }
+  size_t NewValues() const { return changes_.load(); }
+
+ private:
+  void Run() {
+    while (!done_) {
+      std::stringstream s;
+      s << std::ifstream(out_).rdbuf();
+      const std::vector<double> values = Numbers(s.str(), text_);
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        const auto now = Clock::now();
+        if (!values.empty() && (!seen_ || values.back() != value_)) {
+          if (seen_) {
+            longest_ = std::max<long>(
+                longest_, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count()));
+            ++changes_;
+          }
+          seen_ = true;
+          value_ = values.back();
+          last_ = now;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  fs::path out_;
+  std::string text_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  std::atomic<size_t> changes_{0};
+  std::mutex lock_;
+  bool seen_ = false;
+  double value_ = 0;
+  Clock::time_point last_;
+  long longest_ = 0;
+};
+
+// A second load on the machine beside the programs of a test: threads of
+// the test that keep a processor busy each, until it ends.
+class CBusyLoad {
+ public:
+  explicit CBusyLoad(int threads) {
+    for (int i = 0; i < threads; ++i)
+      threads_.emplace_back([this] {
+        volatile std::uint64_t spin = 0;
+        while (!done_.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+  }
+  ~CBusyLoad() {
+    done_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::vector<std::thread> threads_;
 };
 
 class Distributed : public admintest::CServedApplicationTest {
@@ -364,7 +451,7 @@ class SyncPair : public Distributed {
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
     if (!id.empty()) args.push_back("/id:" + id);
-    for (const std::string& a : {std::string("--stop-after"), std::string("180"), source.string()})
+    for (const std::string& a : {std::string("--stop-after"), stopAfter, source.string()})
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
@@ -439,6 +526,8 @@ class SyncPair : public Distributed {
   ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2, writer;
   // Settings every machine's programs get (a site key for a relay).
   std::vector<std::pair<std::string, std::string>> linkEnv;
+  // The time limit of every program StartOn runs (s).
+  std::string stopAfter = "180";
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
@@ -728,6 +817,25 @@ class ClientFaults : public SyncPair {
   // A server that stands still past the client's input time-out is left,
   // and the next server of the list is opened and read at once.
   void SilentServerLeftForTheNext();
+  // Clients without an input time-out, one that only reads and one that
+  // writes at every step, beside a second load: in each of the runs (a
+  // client pair started anew, watched for runMs) both read a new value of
+  // the server at least every second.
+  void NewValueEverySecond(int runs, int runMs);
+  void NewValueEverySecondInShortRuns() { NewValueEverySecond(3, 10000); }
+  // A healthy server is never counted lost by a client whose input
+  // time-out is a second, and every write of the client is done.
+  void HealthyServerKept(int runMs);
+  void HealthyServerKeptHalfAMinute() { HealthyServerKept(30000); }
+  // A writer that got its write's confirmation shows, from the step after
+  // it, the value its write set (no other writer changes it).
+  void WriterReadsBackItsWrites(size_t readBacks);
+  void WriterReadsBackAThousandTimes() { WriterReadsBackItsWrites(1000); }
+  // A not_required section whose service hangs (its port accepts and
+  // never answers) or refuses the client's site key holds no start: the
+  // client takes its first step within 2 s of its start and runs on.
+  void HangingServiceHoldsNoStart();
+  void OtherSiteKeyHoldsNoStart();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -761,6 +869,9 @@ class ClientFaults : public SyncPair {
     })) << out << ":\n" << tries;
     return p;
   }
+  // The client of the output takes its first step within 2 s of its
+  // start.
+  void ExpectFirstStepSoon(const std::string& out);
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   }
@@ -1057,6 +1168,175 @@ void ClientFaults::SilentServerLeftForTheNext() {
   copyA.Signal(SIGCONT);
 }
 
+void ClientFaults::NewValueEverySecond(int runs, int runMs) {
+  constexpr int kNewValueWithinMs = 1000;
+  const TPaceEdits edits = PaceEdits();
+  serviceA = StartMachineService(kMachineA);
+  const TEdits reader = {{"input_timeout = 5;", ""}, {"ITEMS\n", ""}, {"WRITES\n", ""}};
+  TEdits writes = edits.Client;
+  writes.insert(writes.begin(), {"input_timeout = 5;", ""});
+  CBusyLoad load(2);
+  for (int run = 0; run < runs; ++run) {
+    // Each run has its own server, within its time limit.
+    copyA.Signal(SIGTERM);
+    copyA.Wait();
+    copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", edits.Server);
+    ASSERT_FALSE(HasFailure());
+    const std::string readerOut = "reader" + std::to_string(run) + ".out";
+    const std::string writerOut = "writer" + std::to_string(run) + ".out";
+    reader1 = StartOn(kClients, "pace_client.qk", readerOut, "", reader);
+    writer = StartOn(kClients, "pace_client.qk", writerOut, "", writes);
+    ASSERT_TRUE(admintest::WaitFor([&] {
+      return Rises(readerOut, "pace count = ", 0, 1) && Rises(writerOut, "pace count = ", 0, 1);
+    })) << Tail(readerOut) << Tail(writerOut) << reader1.Err() << writer.Err();
+    CNewValueWatch readerWatch(folder / readerOut, "pace count = "), writerWatch(folder / writerOut, "pace count = ");
+    const auto watched = Clock::now();
+    EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(watched) >= runMs; }, 2 * runMs));
+    const long within = testkit::ScaledMs(kNewValueWithinMs);
+    std::printf("run %d: the reader read %zu new values (at most %ld ms without one), the writer %zu (%ld ms)\n", run,
+                readerWatch.NewValues(), readerWatch.LongestStillMs(), writerWatch.NewValues(),
+                writerWatch.LongestStillMs());
+    EXPECT_LE(readerWatch.LongestStillMs(), within)
+        << "run " << run << ": the reader went without a new value (" << readerWatch.NewValues() << " new values)\n"
+        << Tail(readerOut);
+    EXPECT_LE(writerWatch.LongestStillMs(), within)
+        << "run " << run << ": the writer went without a new value (" << writerWatch.NewValues() << " new values)\n"
+        << Tail(writerOut);
+    for (ChildProgram* p : {&reader1, &writer}) {
+      p->Signal(SIGTERM);
+      p->Wait();
+    }
+  }
+}
+
+void ClientFaults::HealthyServerKept(int runMs) {
+  TPaceEdits edits = PaceEdits();
+  edits.Client.push_back({"input_timeout = 5;", "input_timeout = 1;"});
+  ASSERT_NO_FATAL_FAILURE(StartPace(kMachineA, edits));
+  CNewValueWatch watch(folder / "pace.out", "pace count = ");
+  const size_t statuses0 = FirstStatusOfTheWritesFromNow();
+  const auto measured = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(measured) >= runMs; }, 2 * runMs));
+  // Never left for a time-out, every write done, a new value all along.
+  const std::string out = Text("pace.out");
+  EXPECT_EQ(0u, Occurrences(out, "): Chyba timeout")) << Errors("pace.out") << Tail("pace.out");
+  const auto [all, done] = WritesDone(statuses0);
+  std::printf("%zu writes, %zu done; %zu new values, at most %ld ms without one\n", all, done, watch.NewValues(),
+              watch.LongestStillMs());
+  EXPECT_GT(all, 0u);
+  EXPECT_EQ(all, done) << Errors("pace.out");
+  EXPECT_LE(watch.LongestStillMs(), testkit::ScaledMs(1000)) << Tail("pace.out");
+}
+
+void ClientFaults::WriterReadsBackItsWrites(size_t readBacks) {
+  constexpr int kItems = 10;
+  std::string items, clientItems, shows, writes;
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string r = "r" + std::to_string(i);
+    items += "    " + r + " : real {init_value = 0};\n";
+    clientItems += "    " + r + " : real;\n";
+    shows += "      core.DebugOutput('rb status = ', " + r + ":status);\n      core.DebugOutput('rb value = ', " + r +
+             ");\n";
+    writes += "        " + r + " = step;\n";
+  }
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", {{"ITEMS\n", items}});
+  ASSERT_FALSE(HasFailure());
+  writer = StartOn(kClients, "readback_client.qk", "readback.out", "",
+                   {{"ITEMS\n", clientItems}, {"SHOWS\n", shows}, {"WRITES\n", writes}});
+  // The read-backs of the output so far: each item's value at each step
+  // after the one whose status first showed its last write done, up to
+  // its next write; and those that showed another value.
+  struct TReadBacks {
+    size_t All = 0;
+    std::vector<std::string> Older;
+  };
+  const auto readBack = [&] {
+    struct TItem {
+      double Wrote = 0;
+      long WroteAt = -1, DoneAt = -1;
+    };
+    std::vector<TItem> item(kItems);
+    TReadBacks r;
+    std::istringstream lines(Text("readback.out"));
+    long step = -1;
+    size_t at = 0;
+    double status = 0;
+    const auto number = [](const std::string& line, const char* text) -> std::optional<double> {
+      const size_t p = line.find(text);
+      if (p == std::string::npos) return std::nullopt;
+      return std::strtod(line.c_str() + p + std::strlen(text), nullptr);
+    };
+    for (std::string line; std::getline(lines, line);) {
+      if (const auto v = number(line, "rb step = ")) {
+        step = static_cast<long>(*v);
+        at = 0;
+      } else if (const auto st = number(line, "rb status = ")) {
+        status = *st;
+      } else if (const auto v = number(line, "rb value = "); v && at < item.size()) {
+        TItem& it = item[at++];
+        if (it.WroteAt < 0 || step <= it.WroteAt) continue;
+        if (it.DoneAt < 0) {
+          if (static_cast<unsigned>(status) & kWriteDone) it.DoneAt = step;
+          continue;
+        }
+        if (step <= it.DoneAt) continue;
+        ++r.All;
+        if (*v != it.Wrote)
+          r.Older.push_back("r" + std::to_string(at) + " at step " + std::to_string(step) + ": " + std::to_string(*v) +
+                            " after its write of " + std::to_string(it.Wrote) + " (step " + std::to_string(it.WroteAt) +
+                            ") was done at step " + std::to_string(it.DoneAt));
+      } else if (const auto w = number(line, "rb wrote = ")) {
+        for (TItem& it : item) it = {*w, step, -1};
+      }
+    }
+    return r;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return readBack().All >= readBacks; }, 60000 + static_cast<int>(readBacks) * 30))
+      << readBack().All << " read-backs\n" << Tail("readback.out") << writer.Err();
+  const TReadBacks r = readBack();
+  std::printf("%zu read-backs, %zu of another value\n", r.All, r.Older.size());
+  std::string older;
+  for (size_t i = 0; i < r.Older.size() && i < 20; ++i) older += r.Older[i] + "\n";
+  EXPECT_TRUE(r.Older.empty()) << r.Older.size() << " of " << r.All << " read-backs showed another value:\n" << older;
+}
+
+void ClientFaults::HangingServiceHoldsNoStart() {
+  // The client names a machine whose administration port takes its
+  // connections and never answers.
+  const TMachine hanging{"h", "127.0.0.4"};
+  qk5run_test::CMutePort mute(hanging.Address, std::stoi(adminPort_));
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
+                    {{"'127.0.0.2'", "'" + hanging.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ExpectFirstStepSoon("pace.out");
+  EXPECT_GT(mute.Accepted(), 0u) << "the section was not looked for there";
+  // It runs its steps on while the look-up hangs.
+  const size_t steps = Counts("pace.out", "pace step = ").size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("pace.out", "pace step = ").size() >= steps + 10; }))
+      << Tail("pace.out");
+}
+
+void ClientFaults::OtherSiteKeyHoldsNoStart() {
+  TMachine server = kMachineA;
+  server.Env = {{"QK_LINK_KEY", "this-site"}};
+  serviceA = StartMachineService(server);
+  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  TMachine client = kClients;
+  client.Env = {{"QK_LINK_KEY", "another-site"}};
+  reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ExpectFirstStepSoon("pace.out");
+}
+
+void ClientFaults::ExpectFirstStepSoon(const std::string& out) {
+  constexpr int kFirstStepWithinMs = 2000;
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text(out).find(qk5run_test::kCompileStart) != std::string::npos; }))
+      << Text(out) << reader1.Err();
+  const auto started = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Text(out).find("pace step = ") != std::string::npos; }));
+  EXPECT_LE(MsSince(started), testkit::ScaledMs(kFirstStepWithinMs)) << Text(out);
+}
+
 TEST_P(ClientFaultCase, TheClientRunsOn) { (this->*GetParam().Run)(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1068,8 +1348,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole},
                       TClientFault{"StoppedServerKeepsThePace", &ClientFaults::StoppedServerKeepsThePace},
                       TClientFault{"SlowLossyLinkKeepsThePace", &ClientFaults::SlowLossyLinkKeepsThePace},
-                      TClientFault{"SilentServerLeftForTheNext", &ClientFaults::SilentServerLeftForTheNext}),
+                      TClientFault{"SilentServerLeftForTheNext", &ClientFaults::SilentServerLeftForTheNext},
+                      TClientFault{"NewValueEverySecond", &ClientFaults::NewValueEverySecondInShortRuns},
+                      TClientFault{"HealthyServerKeptWithAOneSecondInputTimeout",
+                                   &ClientFaults::HealthyServerKeptHalfAMinute},
+                      TClientFault{"WriterReadsBackItsConfirmedWrites", &ClientFaults::WriterReadsBackAThousandTimes},
+                      TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
+                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
+
+// The long forms of three of the table's cases.
+TEST_F(ClientFaults, SLOW_TwentyRunsOfAMinuteReadANewValueEverySecond) { NewValueEverySecond(20, 60000); }
+TEST_F(ClientFaults, SLOW_AHealthyServerIsKeptFiveMinutesWithAOneSecondInputTimeout) {
+  stopAfter = "600";
+  HealthyServerKept(300000);
+}
+TEST_F(ClientFaults, SLOW_TenThousandReadBacksOfAWriterShowItsConfirmedWrites) { WriterReadsBackItsWrites(10000); }
 
 // Watches the outputs of the two copies, from its own thread, for the
 // lines the active copy writes at each step, and keeps the order in which

@@ -10,6 +10,10 @@
 // hold none of them (a cut closes them for good).
 // Errors: an end that cannot listen is a test failure; a connection the
 // link cannot carry on is closed, as a link that is down closes it.
+//
+// The mute port stands for a service that hangs: it accepts every
+// connection on its address and port, reads what comes and never answers,
+// and counts the connections it accepted. Threads and sockets as the link's.
 #pragma once
 
 #include <memory>
@@ -34,6 +38,20 @@ class CServiceLink {
   void Mend();
   // The connections carried since the start.
   size_t Carried() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+class CMutePort {
+ public:
+  CMutePort(const std::string& address, int port);
+  ~CMutePort();
+  CMutePort(const CMutePort&) = delete;
+  CMutePort& operator=(const CMutePort&) = delete;
+  // The connections accepted since the start.
+  size_t Accepted() const;
 
  private:
   struct TState;

@@ -1,6 +1,7 @@
 // The link between two services that the pair tests cut: it carries both
 // ways from the other machine's address, and a cut ends what it carries and
-// refuses what comes, until it is mended.
+// refuses what comes, until it is mended. The mute port that stands for a
+// hanging service: it takes every connection and answers none.
 #include "service_link.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,6 +137,67 @@ void CServiceLink::Cut() { state_->Cut = true; }
 void CServiceLink::Mend() { state_->Cut = false; }
 size_t CServiceLink::Carried() const { return state_->CarriedCount.load(); }
 
+struct CMutePort::TState {
+  int Listener = -1;
+  std::vector<int> Held;  // the port's thread's
+  std::atomic<bool> Done{false};
+  std::atomic<size_t> AcceptedCount{0};
+  std::thread Thread;
+
+  void Run() {
+    while (!Done) {
+      std::vector<pollfd> fds{{Listener, POLLIN, 0}};
+      for (int c : Held) fds.push_back({c, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        if (const int c = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC); c >= 0) {
+          Held.push_back(c);
+          ++AcceptedCount;
+        }
+      }
+      // What comes is read and dropped; a connection its peer ended is closed.
+      std::vector<int> kept;
+      for (size_t i = 1; i < fds.size(); ++i) {
+        const int c = Held[i - 1];
+        bool open = true;
+        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+          char buffer[4096];
+          open = ::recv(c, buffer, sizeof buffer, 0) > 0;
+        }
+        if (open)
+          kept.push_back(c);
+        else
+          ::close(c);
+      }
+      for (size_t i = fds.size() - 1; i < Held.size(); ++i) kept.push_back(Held[i]);
+      Held = std::move(kept);
+    }
+    for (int c : Held) ::close(c);
+  }
+};
+
+CMutePort::CMutePort(const std::string& address, int port) : state_(std::make_unique<TState>()) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  if (s >= 0) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  const sockaddr_in a = AddressOf(address, port);
+  if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 64) != 0) {
+    ADD_FAILURE() << "the mute port cannot listen on " << address << ":" << port;
+    if (s >= 0) ::close(s);
+    return;
+  }
+  state_->Listener = s;
+  state_->Thread = std::thread([st = state_.get()] { st->Run(); });
+}
+
+CMutePort::~CMutePort() {
+  state_->Done = true;
+  if (state_->Thread.joinable()) state_->Thread.join();
+  if (state_->Listener >= 0) ::close(state_->Listener);
+}
+
+size_t CMutePort::Accepted() const { return state_->AcceptedCount.load(); }
+
 namespace {
 
 // A listener on the address and port: the first connection it accepts
@@ -230,6 +293,25 @@ TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
   EXPECT_EQ("127.0.0.2", Line(again));
   ::close(again);
   EXPECT_EQ(2u, link.Carried());
+}
+
+TEST(MutePort, TakesEveryConnectionAndAnswersNone) {
+  const int port = FreeLoopbackPort();
+  CMutePort mute("127.0.0.4", port);
+  const int first = ConnectTo("127.0.0.4", port);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(6, ::send(first, "hello\n", 6, MSG_NOSIGNAL));
+  const int second = ConnectTo("127.0.0.4", port);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(testkit::WaitUntil([&] { return mute.Accepted() == 2; }, 5000, 2));
+  // Nothing comes back, and the connection stays open.
+  timeval shortly{0, 300 * 1000};
+  ::setsockopt(first, SOL_SOCKET, SO_RCVTIMEO, &shortly, sizeof shortly);
+  char c = 0;
+  EXPECT_EQ(-1, ::recv(first, &c, 1, 0));
+  EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+  ::close(first);
+  ::close(second);
 }
 
 }  // namespace

@@ -190,7 +190,15 @@ DWORD CClientDataStub::StartUpdate(DWORD update, DWORD request, DWORD itemSize) 
   UpdateCounter = 0;
   PendingUpdateOf = update;
   ++UpdateClientsDeep;
-  return Values.StartStoring(request, itemSize, AttributeSet != nullptr, false);
+  const DWORD r = Values.StartStoring(request, itemSize, AttributeSet != nullptr, false);
+  if (r != 0) {
+    // The update's opening did not go out: nothing is being sent, and the
+    // client's next request starts its own.
+    PendingUpdateOf = 0;
+    --UpdateClientsDeep;
+    state.fetch_and(~kStubUpdating);
+  }
+  return r;
 }
 
 DWORD CClientDataStub::StopUpdate(DWORD result) {

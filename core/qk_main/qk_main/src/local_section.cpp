@@ -486,21 +486,30 @@ void CLocalSection::UpdateSectionAttributes(CClientDataStub* stub) {
 }
 
 // --- Updates -----------------------------------------------------------------------------
+void CLocalSection::AnswerEmpty(CClientDataStub* stub, DWORD requestId) {
+  stub->cbStartUpdatingChangedData(requestId, 1);
+  stub->cbChangedDataUpdated(requestId, stNoChange);
+}
+
 bool CLocalSection::PrepareUpdate(CClientDataStub* stub, DWORD requestId, DWORD mode) {
   const DWORD s = stub->state.load();
+  // A client's request is answered whether or not an update starts: its
+  // read waits for that answer.
+  const bool asked = (mode & (umClientAsked | umEmptyAnswer)) != 0;
   if (stub->ClientElements.numberOfSetBits == 0 || ((s & qk_clnt::asConnected) == 0 && (mode & umNotYetConnected) == 0)) {
     stub->state.fetch_and(~kStubUpdating);
+    if (asked) AnswerEmpty(stub, requestId);
     return false;
   }
   if (mode & umEmptyAnswer) {
-    stub->cbStartUpdatingChangedData(requestId, 1);
-    stub->cbChangedDataUpdated(requestId, stNoChange);
+    AnswerEmpty(stub, requestId);
     return false;
   }
   const bool start = (mode & umSendUnasked) || (s & coServerDriven) || (s & csForcedUpdate) ||
                      ((s & qk_clnt::asNotifyRequested) && IsMarkingMode(stub));
   if (!start) {
     if ((s & qk_clnt::asNotifyRequested) != 0) stub->cbDataChanged();
+    if (asked) AnswerEmpty(stub, requestId);
     return false;
   }
   stub->state.fetch_and(~csForcedUpdate);
@@ -529,10 +538,14 @@ void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD reques
   if (!HasConnectedClients) return;
   if (stub != nullptr || !lock) {
     CGuard guard(this, lock);
-    // Values wait for the step's end; an empty answer carries none.
+    // Values wait for the step's end, each request for its own answer; an
+    // empty answer carries none.
     if (stub != nullptr && StepRuns.load() && (mode & umEmptyAnswer) == 0 && Listed(stub) != nullptr) {
-      stub->DeferredMode |= mode;
-      stub->DeferredRequest = requestId;
+      if (stub->Deferred.size() < kDeferredUpdatesHigh) {
+        stub->Deferred.push_back({requestId, mode});
+        return;
+      }
+      AnswerEmpty(stub, requestId);
       return;
     }
     SendUpdates(stub, requestId, mode);
@@ -574,10 +587,10 @@ void CLocalSection::StepEnds() {
     StepRuns.store(false);
     for (DWORD i = 0; i < Clients.count; ++i) {
       auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
-      if (c == nullptr || c->DeferredMode == 0) continue;
-      const DWORD mode = c->DeferredMode, request = c->DeferredRequest;
-      c->DeferredMode = c->DeferredRequest = 0;
-      SendUpdates(c, request, mode);
+      if (c == nullptr || c->Deferred.empty()) continue;
+      std::vector<CClientDataStub::TDeferredUpdate> deferred;
+      deferred.swap(c->Deferred);
+      for (const CClientDataStub::TDeferredUpdate& d : deferred) SendUpdates(c, d.Request, d.Mode);
     }
     SendUpdates(nullptr, 0, kUpdateAtTimeStep);
   });
@@ -701,7 +714,7 @@ DWORD CLocalSection::CheckUpdatesOfElementsDone(CClientDataStub* stub, DWORD req
     marking = IsMarkingMode(stub);
     if (marking && Tracker != nullptr) Tracker->RequestTimeStep();
   }
-  if (!marking) UpdateClients(true, stub, requestId, kUpdateOfElements);
+  if (!marking) UpdateClients(true, stub, requestId, kUpdateOfElements | umClientAsked);
   return 0;
 }
 

@@ -184,6 +184,24 @@ void CRemoteElement::LeaveSilentOpening() {
   cbClosed(false, true, qk_err::resTI_Timeout);
 }
 
+bool CRemoteElement::MayRunWithoutServer() {
+  const DWORD scope = PSection != nullptr ? PSection->Scope.load() : 0;
+  return !IsSynchronized() && (scope & qk_attr::kRequiredBits) == 0;
+}
+
+bool CRemoteElement::StartLookUpOverdue() {
+  return startLookUpWaits_ && Now() - startLookUpSince_ >= kStartLookUpWaitMs;
+}
+
+void CRemoteElement::StartWithoutServer() {
+  startLookUpWaits_ = false;
+  // Only while the start still waits for the look-up: once it ended, the
+  // opening went on with what it found.
+  if (Running() || OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
+  GiveUpForNow(qk_err::ecQuerySectionPending);
+  ProceedWithOpening(0, 0, 0, 0);
+}
+
 bool CRemoteElement::IsSynchronized() {
   return PSection != nullptr && (PSection->Scope & qk_attr::sfImportance) != 0;
 }
@@ -515,7 +533,16 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         }
         break;
       }
-      case reosPolling: OpeningState = reosRestart; return qk_err::ecCompileProjectWait;
+      case reosPolling:
+        OpeningState = reosRestart;
+        // A section the start need not wait for is waited for a moment
+        // only: a look-up may hang on a service that never answers.
+        if (!Running() && MayRunWithoutServer() && !startLookUpWaits_) {
+          startLookUpWaits_ = true;
+          startLookUpSince_ = Now();
+          if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchOpenings();
+        }
+        return qk_err::ecCompileProjectWait;
       case reosOpened: return 0;
       case reosConnect: {
         const DWORD result = rhmConnect();
@@ -904,7 +931,8 @@ void CMainProjectManager::OpeningsWatched() {
     if ((e->ElementFlags & efRemote) == 0) continue;
     auto* remote = static_cast<CRemoteElement*>(e);
     if (remote->OpeningOverdue()) remote->LeaveSilentOpening();
-    waits = waits || remote->OpeningWaits();
+    if (remote->StartLookUpOverdue()) remote->StartWithoutServer();
+    waits = waits || remote->OpeningWaits() || remote->StartLookUpWaits();
   }
   if (!waits) w32::KillTimer(GetHWnd(), kOpeningWatchTimerId);
 }

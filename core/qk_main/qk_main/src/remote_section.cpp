@@ -59,6 +59,9 @@ bool ReadsOnNotify(DWORD flags) {
   return (flags & qk_data::ccServerPushes) == 0 && (flags & qk_data::ccRequestSendMask) != qk_data::ccClientRequests;
 }
 
+// How long a read waits for its answer before a step asks again (ms).
+constexpr DWORD kReadAskedAgainMs = 1000;
+
 // Marks of the section's connection.
 constexpr DWORD mkSendElementSet = 1u << 0;   // the element set goes with the connect
 constexpr DWORD mkQueryFailed = 1u << 1;      // an element of the plain query could not be made
@@ -380,17 +383,21 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // A write of record ends with its server's code (0: done); one that
   // ended already keeps its outcome when unlessEnded. Under WriteLock.
   void EndWrite(qk_core::CCommunicatedValue* record, DWORD code, bool unlessEnded) {
+    bool done = false;
     w32::EnterCriticalSection(&Communicator.ListLock);
     if (!unlessEnded || (record->VStatus & (qk_core::vsOutputDone | qk_core::vsInputError)) == 0) {
       if (code == 0) {
         record->VStatus |= qk_core::vsOutputDone;
+        done = true;
       } else {
         record->VStatus |= qk_core::vsInputError;
         record->LastError = code;
       }
     }
     w32::LeaveCriticalSection(&Communicator.ListLock);
+    if (done) WriteDone(record);
   }
+
   // A value written again while its earlier write waits: the new write
   // decides its outcome, so the earlier one leaves the table, and what its
   // confirmation already set is cleared (a read still waiting keeps its
@@ -442,14 +449,32 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   }
   void MarkSectionInputs() override { Owner->MarkSectionInputs(); }
 
-  // The step's read that waits for the server's answer, and since when
-  // the server was last heard from (a tick count): set by the kernel's
-  // thread when the read goes out, cleared by the answer on the
-  // connection's thread or by its end.
+  // The step's read that waits for the server's answer, since when the
+  // server was last heard from and when the read last went out (tick
+  // counts): marked by the kernel's thread before the read goes out (its
+  // answer may come on the connection's thread before the send returns),
+  // cleared by the answer or by the connection's end.
   std::atomic<bool> ReadWaits{false};
   std::atomic<DWORD> ReadSince{0};
-  void ReadSent() {
-    if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
+  std::atomic<DWORD> ReadSentAt{0};
+  void ReadGoesOut() {
+    const DWORD now = rtbase::TickCount();
+    ReadSentAt.store(now);
+    if (!ReadWaits.exchange(true)) ReadSince.store(now);
+  }
+  // Whether a step sends the read that waits again. One answer is waited
+  // for at a time, but a request or an answer lost on the way must not
+  // leave the section without values for good (one without an input
+  // time-out never leaves its server): a read that waited
+  // kReadAskedAgainMs, or half the input time-out when that is shorter, is
+  // asked again; the server answers each request. The silence that leaves
+  // the server is still counted from the last time it was heard.
+  bool AskAgain() const {
+    if (!ReadWaits.load()) return false;
+    DWORD after = kReadAskedAgainMs;
+    const DWORD timeout = Owner->InputTimeout();
+    if (timeout != 0 && timeout < qk_expr::kUndefinedTime) after = std::min(after, timeout / 2);
+    return rtbase::TickCount() - ReadSentAt.load() >= after;
   }
   // A change notice or a part of an answer shows that the server still
   // answers reads: a read that waits counts the server's silence from then
@@ -478,13 +503,19 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // step, whichever comes first, stores them (kernel thread), so that
   // every step sees one update of the section, whole, and the first step
   // already sees the connection's first values.
+  // Each answer is numbered when it begins to arrive; one without values
+  // is held as a chunk that stores nothing, so that its number is stored
+  // in its turn.
   struct THeldChunk {
     std::vector<std::uint8_t> Values, Blob;
-    bool Trailing = false, HasBlob = false;
+    bool Trailing = false, HasBlob = false, Empty = false;
+    DWORD Answer = 0;
   };
   std::mutex HeldLock;
   std::vector<THeldChunk> Receiving;  // the answer being received
   std::vector<THeldChunk> Held;       // whole answers not stored yet
+  DWORD AnswersBegun = 0;             // the number of the latest answer begun
+  bool AnswerOpen = false;            // the latest one is being received
   void HoldChunk(const qk_clnt::CValueStream& values, const qk_clnt::CCommonStream* blob) {
     THeldChunk chunk;
     chunk.Values.assign(values.Bytes(), values.Bytes() + values.Length());
@@ -494,22 +525,38 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
       chunk.Blob.assign(blob->Bytes(), blob->Bytes() + blob->Length());
     }
     std::lock_guard<std::mutex> lock(HeldLock);
+    if (!AnswerOpen) {
+      AnswerOpen = true;
+      ++AnswersBegun;
+    }
+    chunk.Answer = AnswersBegun;
     Receiving.push_back(std::move(chunk));
   }
   // The answer ended: whole, its chunks wait for the step's end; failed,
   // they are dropped.
   void AnswerEnded(bool whole) {
     std::lock_guard<std::mutex> lock(HeldLock);
+    if (!AnswerOpen) ++AnswersBegun;
+    AnswerOpen = false;
+    if (whole && Receiving.empty()) {
+      THeldChunk none;
+      none.Empty = true;
+      none.Answer = AnswersBegun;
+      Held.push_back(std::move(none));
+    }
     if (whole)
       for (THeldChunk& c : Receiving) Held.push_back(std::move(c));
     Receiving.clear();
   }
   // The connection ended: what it answered is not stored (the next
-  // server's elements may lie in another order).
+  // server's elements may lie in another order), and its first answer
+  // holds what its writes set.
   void DropAnswers() {
     std::lock_guard<std::mutex> lock(HeldLock);
     Receiving.clear();
     Held.clear();
+    AnswerOpen = false;
+    Shown.clear();
   }
   void StoreHeldAnswers() {
     std::vector<THeldChunk> held;
@@ -517,7 +564,10 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
       std::lock_guard<std::mutex> lock(HeldLock);
       held.swap(Held);
     }
+    DWORD newest = 0;
     for (THeldChunk& c : held) {
+      newest = c.Answer;
+      if (c.Empty) continue;
       qk_clnt::CValueStream values(c.Values.data(), static_cast<DWORD>(c.Values.size()), c.Trailing);
       qk_clnt::CCommonStream blob(c.Blob.data(), static_cast<DWORD>(c.Blob.size()));
       // A server whose answer cannot be stored is left with the store's
@@ -527,6 +577,70 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
         return;
       }
     }
+    ShowConfirmedWrites(newest, !held.empty());
+  }
+
+  // The writes the server confirmed as done, each shown by the writer
+  // from the step after the confirmation: an answer that began to arrive
+  // before the confirmation may hold the value from before the write, and
+  // is stored at a step's beginning or end; the written value is then
+  // stored again over it. An answer begun after the confirmation holds
+  // the write or a newer value, and ends the showing. Under HeldLock.
+  struct TShownWrite {
+    qk_core::CCommunicatedValue* Record = nullptr;
+    DWORD Before = 0;  // answers numbered up to it began before the confirmation
+    bool Shown = false;
+  };
+  std::vector<TShownWrite> Shown;
+  // Connection's thread, under WriteLock. Pushed values are stored as
+  // they come, never held behind a confirmation.
+  void WriteDone(qk_core::CCommunicatedValue* record) {
+    if ((Marks & mkServerPushes) != 0) return;
+    std::lock_guard<std::mutex> lock(HeldLock);
+    for (TShownWrite& w : Shown)
+      if (w.Record == record) {
+        w = {record, AnswersBegun, false};
+        return;
+      }
+    Shown.push_back({record, AnswersBegun, false});
+  }
+  // Kernel's thread, after the held answers up to `newest` were stored
+  // (stored: some were).
+  void ShowConfirmedWrites(DWORD newest, bool stored) {
+    std::vector<qk_core::CCommunicatedValue*> show;
+    {
+      std::lock_guard<std::mutex> lock(HeldLock);
+      std::erase_if(Shown, [&](const TShownWrite& w) { return stored && newest > w.Before; });
+      for (TShownWrite& w : Shown)
+        if (stored || !w.Shown) {
+          w.Shown = true;
+          show.push_back(w.Record);
+        }
+    }
+    for (qk_core::CCommunicatedValue* record : show) ShowWritten(record);
+  }
+  // Stores the value of a write again into its element, as received,
+  // while the record still says it is done (a value written again since
+  // clears that; the record holds the latest value written).
+  void ShowWritten(qk_core::CCommunicatedValue* record) {
+    CDataElement* e = record->Element;
+    if (e == nullptr) return;
+    w32::EnterCriticalSection(&Communicator.ListLock);
+    const bool done = (record->VStatus & (qk_core::vsOutputDone | qk_core::vsOutputOK)) != 0;
+    w32::LeaveCriticalSection(&Communicator.ListLock);
+    if (!done) return;
+    qk::INT at = 0;
+    if (e->IsArray()) {
+      if (record->Index == qk_core::kWholeElement) return;
+      at = record->Index;
+    }
+    qk_def::TValue value{};
+    e->EnterDataArea(false);
+    qk_def::CopyValue(&value, record->Value);
+    e->LeaveDataArea(false);
+    char message[kMessageHigh + 1] = {};
+    e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, false, qk_expr::kDataAreaNotHeld);
+    qk_def::DoneValue(&value);
   }
 
   // Ends the reads that wait for the server: code 0 completes them with
@@ -569,7 +683,6 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // the error, so that the step goes on at its time.
   DWORD ReadOutcome(DWORD result) {
     if (result == 0) {
-      ReadSent();
       Communicator.FinalizeReading(0);
     } else if (!EndReadsWhenStopping())
       EndReads(Connected() ? result : qk_err::ecClientNotOpened);
@@ -585,8 +698,8 @@ DWORD CSectionRequests::StartStoring(DWORD counter, DWORD itemSize) {
   open_ = false;
   if (Parts->Stopping()) return qk_err::ecClientNotOpened;
   // One read waits for its answer at a time: on a slow link the next step
-  // asks again once it came.
-  held_ = Parts->ReadWaits.load();
+  // asks again once it came, or once it waited too long.
+  held_ = Parts->ReadWaits.load() && !Parts->AskAgain();
   if (held_) return qk_err::ecClientNotOpened;
   Parts->Requests.SetHandler(Parts->Owner->Handler);
   const DWORD r = Parts->Requests.StartStoring(counter, itemSize);
@@ -605,6 +718,7 @@ DWORD CSectionRequests::StopStoring(DWORD result, DWORD) {
   }
   if (!open_) return Parts->ReadOutcome(qk_err::ecClientNotOpened);
   open_ = false;
+  Parts->ReadGoesOut();
   return Parts->ReadOutcome(Parts->Requests.Stop(result));
 }
 
@@ -1101,13 +1215,15 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
   if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
   // One that closes for the stop asks nothing more.
   if (parts_->EndReadsWhenStopping()) return 0;
-  // One read waits for its answer at a time; the step goes on meanwhile.
-  if (parts_->ReadWaits.load()) {
+  // One read waits for its answer at a time, unless it waited too long;
+  // the step goes on meanwhile.
+  if (parts_->ReadWaits.load() && !parts_->AskAgain()) {
     parts_->Communicator.FinalizeReading(0);
     return 0;
   }
   // Asked before it goes out: the server's notice may come at once.
   parts_->ReadAsked.store(true);
+  parts_->ReadGoesOut();
   const DWORD r = Handler->clUpdateRequestNotify();
   if (r != 0) parts_->ReadAsked.store(false);
   return parts_->ReadOutcome(r);

@@ -298,7 +298,7 @@ TEST_F(LocalSectionTest, ChosenElementsGetTheirClientIndexesAndBitsBeyondTheSect
   EXPECT_EQ((std::vector<TUpdateItem>{{0, 0, 3}, {1, 0, 9}}), UpdateItems(a.Rec));
 }
 
-TEST_F(LocalSectionTest, AClientWithoutConnectedElementsGetsNoUpdateAtAll) {
+TEST_F(LocalSectionTest, AClientWithoutConnectedElementsGetsTheEmptyAnswerAndNoUpdate) {
   Make(4);
   TSectionClient a(section), b(section);
   ASSERT_EQ(0u, section.Open(0, &a.Stub));
@@ -310,7 +310,11 @@ TEST_F(LocalSectionTest, AClientWithoutConnectedElementsGetsNoUpdateAtAll) {
   ASSERT_EQ(0u, section.ConnectElements(&a.Stub, &empty));
   ASSERT_EQ(0u, section.ConnectElementsDone(&a.Stub));
   a.Rec.Calls.clear();
+  // Its request is answered, with nothing; the step's end sends it nothing.
   EXPECT_EQ(0u, section.UpdateRequestNotify(&a.Stub));
+  ASSERT_EQ(1u, a.Rec.Named("cbChangedDataUpdated").size());
+  EXPECT_EQ(stNoChange, a.Rec.Named("cbChangedDataUpdated")[0]->Words.at(1));
+  a.Rec.Calls.clear();
   section.Tracker->TimeStepEnd();
   EXPECT_TRUE(a.Rec.Named("cbStartUpdatingChangedData").empty());
   EXPECT_TRUE(a.Rec.Named("cbChangedDataUpdated").empty());
@@ -326,6 +330,28 @@ TEST_F(LocalSectionTest, AClientWithoutConnectedElementsGetsNoUpdateAtAll) {
   section.UpdateRequestNotify(&b.Stub);
   EXPECT_EQ(1u, b.Rec.Named("cbDataChanged").size());
   EXPECT_TRUE(UpdateItems(b.Rec).empty());
+}
+
+TEST_F(LocalSectionTest, EachRequestDuringTheStepGetsItsOwnAnswerAtTheStepsEnd) {
+  Make(4);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, 0));
+  a.Rec.Calls.clear();
+  // Two requests while the step runs: nothing goes out before its end.
+  section.StepBegins();
+  Set(1, 5);
+  ASSERT_EQ(0u, section.CheckUpdates(&a.Stub, 7));
+  ASSERT_EQ(0u, section.CheckUpdates(&a.Stub, 0));
+  EXPECT_TRUE(a.Rec.Named("cbChangedDataUpdated").empty());
+  section.StepEnds();
+  // Each answered under its own number, in order, the first with the
+  // step's value.
+  const auto answers = a.Rec.Named("cbChangedDataUpdated");
+  ASSERT_EQ(2u, answers.size());
+  EXPECT_EQ(7u, answers[0]->Words.at(0));
+  EXPECT_EQ(0u, answers[1]->Words.at(0));
+  EXPECT_EQ((std::vector<TUpdateItem>{{1, 0, 5}}), UpdateItems(a.Rec));
 }
 
 TEST_F(LocalSectionTest, MatchingAnswersEachDescription) {

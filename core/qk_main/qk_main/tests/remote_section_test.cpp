@@ -386,6 +386,49 @@ TEST_F(RemoteSectionTest, AMarkableServersClientAsksForTheValuesItReadsAndAStepA
   EXPECT_EQ(0.0, ValueOf(clientVars[0])) << "not asked for";
 }
 
+// A writer shows what its confirmed write set from the step after the
+// confirmation: an answer of the server that was on its way before the
+// write, stored when the next step begins, does not take the value back;
+// a newer value of the server does.
+TEST_F(RemoteSectionTest, AConfirmedWriteIsShownOverAnAnswerThatCameBeforeIt) {
+  Make(2, {0, 1}, 0);
+  OpenAndConnect();
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  c->TimeStepBegin();
+  c->TimeStepEnd();
+  ASSERT_EQ(0.0, ValueOf(clientVars[0]));
+  // The server's value changes; the client's read brings it, held for
+  // the next step.
+  SetValue(serverVars[0], 5);
+  c->InputRequestCompleted();
+  EXPECT_EQ(0.0, ValueOf(clientVars[0])) << "stored while a step may run";
+  // The client writes 22, and the server confirms it.
+  qk_core::CCommunicatedValue record;
+  record.Element = clientVars[0];
+  record.Value = qk_test::Num(22);
+  record.VStatus = qk_core::vsOutputRequested;
+  SetValue(clientVars[0], 22);
+  ASSERT_TRUE(c->OutputRequestStart());
+  DWORD error = 0;
+  ASSERT_TRUE(c->OutputRequest(error, &record, false));
+  c->OutputRequestCompleted();
+  DWORD code = 1;
+  ASSERT_TRUE(c->OutputFinalized(&record, code));
+  ASSERT_EQ(0u, code);
+  ASSERT_EQ(22.0, ValueOf(serverVars[0]));
+  // The next step shows the written value, not the held 5.
+  c->TimeStepBegin();
+  EXPECT_EQ(22.0, ValueOf(clientVars[0]));
+  c->TimeStepEnd();
+  EXPECT_EQ(22.0, ValueOf(clientVars[0]));
+  // A newer value of the server is shown once it comes.
+  SetValue(serverVars[0], 7);
+  c->InputRequestCompleted();
+  c->TimeStepBegin();
+  EXPECT_EQ(7.0, ValueOf(clientVars[0]));
+  c->TimeStepEnd();
+}
+
 TEST_F(RemoteSectionTest, AnEmptyImportedSectionWarnsAndCountsAsConnected) {
   Make(2, {});
   EXPECT_EQ(0u, section->CompileCode());

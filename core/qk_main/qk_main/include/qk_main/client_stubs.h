@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_net/adphandler.h"
@@ -229,11 +230,13 @@ class CClientDataStub : public CLogInADPHandler {
   CServerValueSerializer Values;
   DWORD UpdateCounter = 0;    // client index of the element being added
   DWORD UpdateClientsDeep = 0;
-  // An update the client asked for while the server's step ran (the modes
-  // of its requests together, and the latest request), sent at the step's
-  // end; mode 0: none. Under the section's lock.
-  DWORD DeferredMode = 0;
-  DWORD DeferredRequest = 0;
+  // The updates the client asked for while the server's step ran, each
+  // request with its mode, answered in their order when the step ends.
+  // Under the section's lock.
+  struct TDeferredUpdate {
+    DWORD Request, Mode;
+  };
+  std::vector<TDeferredUpdate> Deferred;
   // Set when the client asked for attribute updates (owned): item indexes
   // are then element × 256 + attribute.
   qk_clnt::TAttributeSet* AttributeSet = nullptr;

@@ -220,6 +220,10 @@ inline constexpr DWORD kLoginHintNameMax = 63;
 // The least time an opening waits for a network server that does not
 // answer (ms).
 inline constexpr DWORD kLeastOpeningWaitMs = 2000;
+// The longest time the application's start waits for the look-up of a
+// section that is not required (ms): a service that takes the look-up's
+// connection and never answers holds the look-up for many seconds.
+inline constexpr DWORD kStartLookUpWaitMs = 1000;
 
 // An element mirrored from a server elsewhere: it chooses a server from
 // its section's server list, opens it (in this process or through the
@@ -306,6 +310,13 @@ class CRemoteElement : public CProjectElement {
   // connection ended by a time-out, and the next server of the list is
   // opened (window thread).
   void LeaveSilentOpening();
+  // The start waits for the look-up of a section that is not required,
+  // and has waited kStartLookUpWaitMs; such a section then counts as
+  // connected without a server and is looked for by polling (window
+  // thread).
+  bool StartLookUpOverdue();
+  bool StartLookUpWaits() const { return startLookUpWaits_; }
+  void StartWithoutServer();
   // Application events waiting for the run.
   DWORD PendingEventCount() const { return pendingCount_; }
 
@@ -399,6 +410,13 @@ class CRemoteElement : public CProjectElement {
   std::atomic<DWORD> openingHeard_{0};
   // Starts watching the opening's wait for the network server.
   void WatchOpening();
+  // The start waits for the look-up of this section, since the tick count
+  // (window thread).
+  bool startLookUpWaits_ = false;
+  DWORD startLookUpSince_ = 0;
+  // Whether the section may run without a server: not required and not a
+  // copy of a synchronised pair.
+  bool MayRunWithoutServer();
   // The server answered the stop's close (connection thread). The handler
   // marks itself closed only after the answer's callbacks, which post the
   // stop's next step: that step reads this, not the handler's state.

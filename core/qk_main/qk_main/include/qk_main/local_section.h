@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "qk_core/communicator.h"
@@ -71,10 +72,14 @@ inline constexpr DWORD umEmptyAnswer = 1u << 2;      // answer an empty update
 inline constexpr DWORD umAllConnected = 1u << 3;     // every connected element
 inline constexpr DWORD umEveryValue = 1u << 6;       // every value, changed or not
 inline constexpr DWORD umNotYetConnected = 1u << 7;  // also a client still connecting
+inline constexpr DWORD umClientAsked = 1u << 8;      // a client's request: answered even when no update starts
 inline constexpr DWORD kUpdateAtConnect = 202;
 inline constexpr DWORD kUpdateAtTimeStep = 49;
-inline constexpr DWORD kUpdateOnCheck = 42;
+inline constexpr DWORD kUpdateOnCheck = 42 | umClientAsked;
 inline constexpr DWORD kUpdateOfElements = 50;
+// The requests of one client that wait for the end of the server's step
+// at most; a flood beyond it is answered at once with an empty answer.
+inline constexpr std::size_t kDeferredUpdatesHigh = 64;
 inline constexpr DWORD kUpdateOnNotify = 4;
 
 // Option and state bits of a client of a section (its handler's state word).
@@ -340,6 +345,8 @@ class CLocalSection : public CLocalElement {
   void ConnectBits(CClientDataStub* stub, qk_clnt::CBitStream* bits, bool attributes);
   // Prepares a client for an update; true when its update started.
   bool PrepareUpdate(CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // The answer that carries no values: nothing changed.
+  static void AnswerEmpty(CClientDataStub* stub, DWORD requestId);
   // UpdateClients' work, with the section's locks (and for every client,
   // the clients' connection locks) held.
   void SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode);
