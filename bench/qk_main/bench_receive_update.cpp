@@ -1,15 +1,20 @@
 // Receiving one update of an imported section of 10,000 scalar elements:
-// the server's values in chunks of 80 (2-byte client indexes and 12-byte
-// values) stored into the section's elements, beside a plain loop that
-// decodes the same bytes into an array of values. The section is opened
-// and connected against a local section of the same process first.
+// the server's answer in chunks of 80 (2-byte client indexes and 12-byte
+// values), held as it comes, ended, and stored into the section's elements
+// when the client's next step begins (a client stores an answer whole at
+// a step's beginning or end), beside a plain loop that decodes the same
+// bytes into an array of values. The section is opened and connected
+// against a local section of the same process first. An update that does
+// not reach the elements measures nothing: the figure is not printed and
+// the program ends with 1 once everything else has run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../../core/qk_main/qk_data/tests/data_fixture.h"
+#include "qk_data/communicators.h"
 #include "qk_data/value.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
@@ -71,6 +76,8 @@ struct TReceiveBench {
   std::vector<std::vector<std::uint8_t>> chunks;
   std::vector<qk_def::TValue> plain = std::vector<qk_def::TValue>(kReceiveElements);
   double next = 1;
+  // Whether the first update reached the elements.
+  bool Reached = false;
 
   TReceiveBench() {
     server.Init(&project, nullptr, serverData, &serverCompiler);
@@ -90,12 +97,8 @@ struct TReceiveBench {
       chunks.push_back(std::move(b));
     }
     Change();
-    // The update must reach the elements, or the figure measures nothing.
     Receive();
-    char msg[qk_test::kMsgHigh + 1] = "";
-    qk_def::TValue last{};
-    clientVars.back()->GetValueErrorString(qk_test::kMsgHigh, msg, last, 0);
-    if (qk_def::ValueToLongReal(last, 0) != next - 1 + (kReceiveElements - 1) % kReceiveChunk) std::abort();
+    Reached = ReachedTheElements();
   }
   ~TReceiveBench() {
     // The server goes first: it tells its client, which must still be there
@@ -118,11 +121,24 @@ struct TReceiveBench {
     }
     next += 1;
   }
+  // The answer's chunks, its end, and the beginning of the client's next
+  // step, which stores it.
   void Receive() {
     for (auto& b : chunks) {
       qk_clnt::CValueStream stream(b.data(), static_cast<qk::DWORD>(b.size()));
       section.cbUpdateChangedData(&stream, nullptr);
     }
+    section.cbChangedDataUpdated(0);
+    section.Communicator()->TimeStepBegin();
+  }
+  // Whether the last element holds the value the update gave it.
+  bool ReachedTheElements() {
+    char msg[qk_test::kMsgHigh + 1] = "";
+    qk_def::TValue last{};
+    clientVars.back()->GetValueErrorString(qk_test::kMsgHigh, msg, last, 0);
+    const bool reached = qk_def::ValueToLongReal(last, 0) == next - 1 + (kReceiveElements - 1) % kReceiveChunk;
+    qk_def::DoneValue(&last);
+    return reached;
   }
   void PlainDecode() {
     for (auto& b : chunks) {
@@ -143,7 +159,18 @@ TReceiveBench& ReceiveBench() {
   return data;
 }
 
+// The figure of a receive that does not reach the elements is not taken.
+bool Receives() {
+  if (ReceiveBench().Reached) return true;
+  qkbench::CannotMeasure("the update did not reach the section's elements");
+  return false;
+}
+
 void BM_ReceiveUpdate(benchmark::State& state) {
+  if (!Receives()) {
+    state.SkipWithError("the update did not reach the section's elements");
+    return;
+  }
   for (auto _ : state) ReceiveBench().Receive();
   state.SetItemsProcessed(state.iterations() * kReceiveElements);
 }
@@ -155,6 +182,11 @@ void BM_PlainUpdateDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainUpdateDecode);
 
-QK_RATIO("receive_update", [] { ReceiveBench().Receive(); }, [] { ReceiveBench().PlainDecode(); });
+QK_RATIO(
+    "receive_update",
+    [] {
+      if (Receives()) ReceiveBench().Receive();
+    },
+    [] { ReceiveBench().PlainDecode(); });
 
 }  // namespace

@@ -14,12 +14,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
+#include "scene.h"
 #include "vi_basic/buffer_painter.h"
 
 namespace painter_bench {
@@ -131,11 +131,17 @@ struct TFlow {
   void TheirsFull() { PlainFullPaint(Theirs, Data, Values); }
 };
 
+// The two flowing graphs, ended with the program's shared scenes while
+// the framework still runs (their windows cannot end in the exit handlers).
+struct TWideFlow : TFlow {
+  TWideFlow() : TFlow(kValues) {}
+};
+struct TNarrowFlow : TFlow {
+  TNarrowFlow() : TFlow(kW) {}
+};
 TFlow& Flow(int values) {
-  static std::unique_ptr<TFlow> wide, narrow;
-  std::unique_ptr<TFlow>& f = values == kValues ? wide : narrow;
-  if (!f) f = std::make_unique<TFlow>(values);
-  return *f;
+  if (values == kValues) return qkbench::SharedScene<TWideFlow>();
+  return qkbench::SharedScene<TNarrowFlow>();
 }
 
 int Framework() { return vi_basic_bench::StartHeadlessFramework() ? 1 : 0; }

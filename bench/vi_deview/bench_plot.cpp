@@ -13,11 +13,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "bench_chart.h"
 #include "ratio.h"
+#include "scene.h"
 #include "vchart/chart.h"
 #include "vchart/plot.h"
 #include "vchtool/chtool.h"
@@ -126,11 +126,8 @@ struct TPlotScene {
   }
 };
 
-TPlotScene& PlotScene() {
-  static std::unique_ptr<TPlotScene> s;
-  if (!s) s = std::make_unique<TPlotScene>();
-  return *s;
-}
+// Ended with the program's shared scenes, while the framework still runs.
+TPlotScene& PlotScene() { return qkbench::SharedScene<TPlotScene>(); }
 
 void BM_PlotPaintFull(benchmark::State& state) {
   for (auto _ : state) PlotScene().OursFull();

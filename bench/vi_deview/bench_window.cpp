@@ -13,11 +13,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "bench_chart.h"
 #include "ratio.h"
+#include "scene.h"
 #include "vchart/window.h"
 #include "vchtool/chtool.h"
 #include "views/view.h"
@@ -130,11 +130,8 @@ struct TWindowScene {
   }
 };
 
-TWindowScene& WindowScene() {
-  static std::unique_ptr<TWindowScene> s;
-  if (!s) s = std::make_unique<TWindowScene>();
-  return *s;
-}
+// Ended with the program's shared scenes, while the framework still runs.
+TWindowScene& WindowScene() { return qkbench::SharedScene<TWindowScene>(); }
 
 }  // namespace
 

@@ -10,13 +10,13 @@
 #include <QPolygon>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "headless_framework.h"
 #include "painted_window.h"
 #include "qk_net/value.h"
 #include "ratio.h"
+#include "scene.h"
 #include "vi_xyplot/xy_recorder.h"
 #include "w32/module.h"
 
@@ -78,13 +78,11 @@ struct TScene {
   }
 };
 
+// The scene ends with the program's shared scenes, while the framework
+// still runs (its windows cannot end in the exit handlers).
 TScene& Scene() {
-  static std::unique_ptr<TScene> s;
-  if (!s) {
-    vi_basic_bench::StartHeadlessFramework();
-    s = std::make_unique<TScene>();
-  }
-  return *s;
+  vi_basic_bench::StartHeadlessFramework();
+  return qkbench::SharedScene<TScene>();
 }
 
 void BM_CrtPoint(benchmark::State& state) {

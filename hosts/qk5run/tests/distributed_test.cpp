@@ -71,6 +71,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "served_fixture.h"
@@ -344,6 +345,24 @@ TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers)
   const size_t stopped = text.find("-- station B (127.0.0.3) stopped");
   ASSERT_NE(std::string::npos, killed) << text;
   ASSERT_NE(std::string::npos, stopped) << text;
+  // A healthy start logs no error line: the operator's compile and start
+  // up to its first step (its imported section's servers are modules of
+  // the stations, not files of its own), and the stations' whole runs.
+  const size_t firstStep = text.find("operator: ");
+  ASSERT_NE(std::string::npos, firstStep) << text;
+  const auto errorLines = [](const std::string& log) {
+    std::istringstream lines(log);
+    std::string errors;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("E ", 0) == 0) errors += line + "\n";
+    return errors;
+  };
+  EXPECT_EQ("", errorLines(text.substr(0, firstStep))) << text;
+  for (const char* station : {"a.log", "b.log"}) {
+    std::stringstream log;
+    log << std::ifstream(folder / "work" / station).rdbuf();
+    EXPECT_EQ("", errorLines(log.str())) << station;
+  }
   // Between the two the counts go on, from the second station.
   const std::vector<double> between = Numbers(text.substr(killed, stopped - killed), "operator: count = ");
   ASSERT_GE(between.size(), 4u) << text;
@@ -1413,12 +1432,14 @@ class CRoleWatch {
 
 enum class TFault {
   StalledCopy,
+  StalledCopyWithWaitingWrites,
   PrimaryRestarted,
   ActiveServiceKilled,
   ActiveServiceHangs,
   PassiveServiceKilled,
   PassiveServiceStopped,
-  ServiceLinkCut
+  ServiceLinkCut,
+  ServicesThroughTunnel
 };
 struct TFaultCase {
   const char* Name;
@@ -1470,6 +1491,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       link = std::make_unique<CServiceLink>(std::vector<CServiceLink::TEnd>{{kMachineB.Address, kMachineA.Address}},
                                             static_cast<int>(through), static_cast<int>(own));
     }
+    if (GetParam().Fault == TFault::ServicesThroughTunnel) {
+      ASSERT_NO_FATAL_FAILURE(StartSyncTunnel());
+    }
     FastSync(kMachineA);
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
@@ -1481,6 +1505,40 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         << copyB.Err() << serviceA.Err() << serviceB.Err();
     writer = StartOn(kClients, "pair_writer.qk", "writer.out");
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
+  }
+  // The services reach each other only through stunnel, as the README's
+  // `[sync]` tunnel carries them: each service opens its peer at a near
+  // end on the peer's address, which carries the connection over TLS to
+  // the far end, which hands it to the peer's service from the machine's
+  // own loopback address (127.0.0.1, not the other machine's address).
+  void StartSyncTunnel() {
+    const char* servicePort = std::getenv("QK_SYNC_PORT");
+    ASSERT_NE(nullptr, servicePort);
+    const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
+    std::vector<DWORD> ports = {own};
+    while (ports.size() < 5) {
+      const DWORD p = admintest::FreeLoopbackPort(own);
+      if (std::find(ports.begin(), ports.end(), p) == ports.end()) ports.push_back(p);
+    }
+    const DWORD nearA = ports[1], nearB = ports[2], farA = ports[3], farB = ports[4];
+    syncPeerPort = {{kMachineA.Name, static_cast<int>(nearB)}, {kMachineB.Name, static_cast<int>(nearA)}};
+    const fs::path key = folder / "tunnel.key", cert = folder / "tunnel.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
+                             key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
+    std::ofstream conf(folder / "tunnel.conf");
+    conf << "foreground = yes\npid =\ndebug = notice\n";
+    for (const auto& [m, nearPort, farPort] :
+         {std::tuple{kMachineA, nearA, farA}, std::tuple{kMachineB, nearB, farB}}) {
+      conf << "[to-" << m.Name << "]\nclient = yes\naccept = " << m.Address << ":" << nearPort
+           << "\nconnect = " << m.Address << ":" << farPort << "\n";
+      conf << "[sync-" << m.Name << "]\naccept = " << m.Address << ":" << farPort << "\nconnect = " << m.Address
+           << ":" << own << "\ncert = " << cert.string() << "\nkey = " << key.string() << "\n";
+    }
+    conf.close();
+    tunnel = ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt");
+    ASSERT_TRUE(admintest::WaitFor([&] { return tunnel.Err().find("Configuration successful") != std::string::npos; }))
+        << tunnel.Err();
   }
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
@@ -1544,6 +1602,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // The link between the services, when the case runs the services
   // through one.
   std::unique_ptr<CServiceLink> link;
+  // The tunnel between the services, when the case runs them through one.
+  ChildProgram tunnel;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1568,6 +1628,50 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 2; })) << Text("writer.out");
       ExpectTakesOverWithEveryConfirmedWrite(copyB, "a.out", serviceA);
       handovers = 2;
+      break;
+    }
+    case TFault::StalledCopyWithWaitingWrites: {
+      // The writes the writer sends copy A while it stands still wait in
+      // A's connection; the writer is told they failed (when it leaves A,
+      // or when A, going on, fails them). Going on, A applies none of them,
+      // whether its connection's thread or its next step, which gives the
+      // role up, runs first: no copy ever shows a write its writer was not
+      // told done, and a write done meanwhile was done by B, which shows
+      // it.
+      const std::vector<double> wrote = Counts("writer.out", kWrote);
+      ASSERT_FALSE(wrote.empty());
+      const double before = wrote.back();
+      copyA.Signal(SIGSTOP);
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Counts("writer.out", kWrote).back() >= before + 4; }))
+          << Text("writer.out");
+      const double atResume = Counts("writer.out", kWrote).back();
+      copyA.Signal(SIGCONT);
+      // The last write up to then has its status (a write that waits when
+      // the next one is made is superseded: only the last one's end is
+      // told), and A runs passive steps.
+      const auto settled = [&] {
+        const std::vector<TWrite> w = Writes();
+        return std::any_of(w.begin(), w.end(),
+                           [&](const TWrite& x) { return x.Value == atResume && (Done(x) || Failed(x)); });
+      };
+      EXPECT_TRUE(admintest::WaitFor(settled)) << Text("writer.out");
+      EXPECT_TRUE(HoldsTheValues("a.out")) << Text("a.out");
+      const std::vector<double> shownA = Counts("a.out", kWritten), shownB = Counts("b.out", kWritten);
+      const auto shown = [](const std::vector<double>& in, double v) {
+        return std::find(in.begin(), in.end(), v) != in.end();
+      };
+      for (const TWrite& w : Writes()) {
+        if (w.Value <= before || w.Value > atResume) continue;
+        if (!Done(w)) {
+          EXPECT_FALSE(shown(shownA, w.Value) || shown(shownB, w.Value))
+              << "a copy shows the write " << w.Value << " its writer was not told done\na: " << Text("a.out")
+              << "b: " << Text("b.out");
+        } else {
+          EXPECT_TRUE(shown(shownB, w.Value)) << "the write " << w.Value << " was done where B never saw it\n"
+                                              << Text("b.out") << "writer: " << Text("writer.out");
+        }
+      }
       break;
     }
     case TFault::PrimaryRestarted: {
@@ -1662,6 +1766,14 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
+    case TFault::ServicesThroughTunnel: {
+      // Copy B took A's values as passive (the pair's start): it stays so
+      // while A serves and takes over, with every confirmed write, when A
+      // is killed; no copy is ever active beside the other.
+      ExpectOneActive("b.out", "a.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
+      break;
+    }
   }
   EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
@@ -1673,12 +1785,14 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PairFaults,
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
+                      TFaultCase{"StalledCopyAppliesNoWriteWaitingForIt", TFault::StalledCopyWithWaitingWrites},
                       TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
                       TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
-                      TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut}),
+                      TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
+                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

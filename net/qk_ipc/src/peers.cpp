@@ -33,6 +33,9 @@ constexpr DWORD kEndStream = vnet::foClose;
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
+// The loopback network 127.0.0.0/8: its first byte.
+constexpr std::uint32_t kLoopbackNet = 127;
+constexpr int kLoopbackNetShift = 24;
 // The attach error that refuses an incoming connection from a computer
 // whose connection is kept (a connection is already open, WSAEALREADY).
 constexpr DWORD stDuplicateConnection = kFirstAttachError | stAlreadyOpen;
@@ -161,11 +164,11 @@ DWORD CPeerConnection::DataReceived(const std::uint8_t* data, DWORD length, DWOR
 }
 
 void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
-                             CSyncServerListElem* server, DWORD cookie) {
+                             CSyncServerListElem* server, DWORD cookie, bool named) {
   TSyncData d;
   d.kind = request ? skNegotiationRequest
-                   : (section->negotiationResult == rsIsolated ? skStateNotificationNamed
-                                                                : skStateNotification);
+                   : (named || section->negotiationResult == rsIsolated ? skStateNotificationNamed
+                                                                         : skStateNotification);
   d.cookie = cookie;
   d.number = section->negotiationNumber;
   d.state = section->negotiationState;
@@ -416,6 +419,10 @@ CSyncServerCRListElem* CPeerController::FindPairing(DWORD cookie) {
 
 bool CPeerController::IsThisComputer(std::uint32_t address) const {
   return IsServiceComputerAddress(address);
+}
+
+bool CPeerController::IsRelayEnd(std::uint32_t address) const {
+  return (w32::ntohl(address) >> kLoopbackNetShift) == kLoopbackNet || IsThisComputer(address);
 }
 
 std::uint32_t CPeerController::PeerAddressOf(std::uint32_t published) const {
@@ -880,7 +887,6 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
   bool takeover = false, candidate = false;
   if (peer == nullptr) {
     CountTakeoverAndCandidateFlag(s, takeover, candidate);
-    if (takeover) LogSection(s, "activity undertaken automatically");
   } else if (peerPreviousState == nsActive && s->candidate) {
     LogPeer(s, peer, "candidate flag used");
     takeover = true;
@@ -897,6 +903,8 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     takeover = false;
   }
   if (takeover) {
+    // Said only of a takeover that is made.
+    if (peer == nullptr) LogSection(s, "activity undertaken automatically");
     s->takeoverWaits = false;
     s->negotiationState = nsRequestedActive;
     SendSyncRequest(s);
@@ -914,6 +922,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
     if (r.kind == skNegotiationRequest && connection != nullptr)
       connection->Response(nullptr, r.cookie, r.number, rsAllow);
   } else {
+    if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
     switch (r.kind) {
       case skNegotiationRequest:
         ProcessRequest(connection, r);
@@ -931,6 +940,40 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
   }
   Unlock();
   return status;
+}
+
+void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
+  CIPTreeElem* from = c->entry;
+  if (from == nullptr || !from->pairings.empty() || !IsRelayEnd(from->address)) return;
+  CIPTreeElem* named = nullptr;
+  for (auto& [address, e] : peers_) {
+    if (e == from) continue;
+    for (CSyncServerCRListElem* p : e->pairings) {
+      if (!SameNames(p->section, r.addresseeName, r.addresseeOwner) || p->server == nullptr ||
+          NameOf(p->server->name) != r.senderName || NameOf(p->server->ownerName) != r.senderOwner)
+        continue;
+      // Two peers of those names: nothing tells which one speaks.
+      if (named != nullptr && named != e) return;
+      named = e;
+    }
+  }
+  if (named == nullptr) return;
+  if (from->connection == c) from->connection = nullptr;
+  if (from->second == c) from->second = nullptr;
+  DropEntryIfUnused(from);
+  c->entry = named;
+  // The peer's records come on it; this computer's go on the connection
+  // it opened itself while that one is up, else on this one.
+  if (named->connection == nullptr) named->connection = c;
+  if (named->second == nullptr) named->second = c;
+  LogOutput("SYNC: peer " + DottedAddress(named->address) + " known by its records on a connection from " +
+            DottedAddress(c->remoteAddress.sin_addr.s_addr));
+  // The connection this computer opened to the peer may reach it from an
+  // address it does not know either (its records came before its section
+  // was paired): each section paired with the peer names itself on it.
+  if (named->connection != c)
+    for (CSyncServerCRListElem* p : named->pairings)
+      named->connection->Notify(false, p->section, p->server, p->section->syncKey, true);
 }
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {

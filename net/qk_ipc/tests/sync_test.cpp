@@ -3,6 +3,7 @@
 // the countdowns, on a controller whose instance and peers are recorders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -337,6 +338,31 @@ class SyncController : public ::testing::Test {
     r.senderOwner = u"Plant";
     return r;
   }
+  // A section of the rank registered and started, negotiating with the
+  // number.
+  CProjectElementListElem* Started(DWORD rank, DWORD number) {
+    CProjectElementListElem* s = Section(rank);
+    controller.numbers = {number};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    return s;
+  }
+  // A started section (negotiation number 5, takeover checked every
+  // second tick) turned passive by its peer's denial; the peer in the
+  // state it answered with, its connection in peer.
+  CProjectElementListElem* PassiveBesidePeer(DWORD peerState, CPeerConnection*& peer) {
+    controller.settings.resume = 2;
+    CProjectElementListElem* s = Started(0, 5);
+    peer = From(kPeerAddress);
+    controller.ProcessRemoteEvent(peer, Answer(CookieOf(s), 5, rsDeny, peerState));
+    controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+    return s;
+  }
+  // Whether the instance was told to turn active.
+  bool BecameActive() const {
+    const std::vector<DWORD> ids = controller.InstanceIds();
+    return std::find(ids.begin(), ids.end(), DWORD(qk_ipc::aiBecomeActive)) != ids.end();
+  }
   DWORD CookieOf(CProjectElementListElem* s) {
     CIPTreeElem* e = controller.PeerEntry(kPeerAddress);
     for (CSyncServerCRListElem* p : e->pairings)
@@ -445,6 +471,49 @@ TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
   other.addresseeName = u"Nothing";
   controller.ProcessRemoteEvent(peer, other);
   EXPECT_EQ(3u, controller.toPeers.size());
+}
+
+// The peer's connection comes through a tunnel or a relay on this computer,
+// from its loopback address: the peer is known by what its records say.
+// The request is answered on that connection, which joins the peer's
+// entry (the address's own entry goes); this service names its section on
+// its own connection to the peer, which may come to the peer from a
+// relay too; and later records on it, without names, reach the section.
+TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
+  CProjectElementListElem* s = Started(saSibling, 50);
+  CPeerConnection* ours = From(kPeerAddress, false);
+  ASSERT_EQ(0u, controller.AttachAction(s->syncKey, false, true, qk_ipc::undefUniqueId, ours));
+  CIPTreeElem* entry = controller.PeerEntry(kPeerAddress);
+  ASSERT_NE(nullptr, entry);
+  ASSERT_EQ(ours, entry->connection);
+
+  const std::uint32_t loopback = w32::htonl(0x7F000001);
+  CPeerConnection* relayed = From(loopback, false);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, relayed);
+  ASSERT_NE(nullptr, relayed->entry);
+  controller.toPeers.clear();
+  controller.peerConnections.clear();
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(relayed, Request(90, saPrimary)));
+  EXPECT_EQ(entry, relayed->entry);
+  EXPECT_EQ(nullptr, controller.PeerEntry(loopback));
+  EXPECT_EQ(ours, entry->connection) << "this computer's records still go on its own connection";
+  ASSERT_EQ(2u, controller.toPeers.size());
+  EXPECT_EQ(DWORD(skStateNotificationNamed), controller.toPeers[0].kind);
+  EXPECT_EQ(ours, controller.peerConnections[0]);
+  EXPECT_EQ(u"Pump", controller.toPeers[0].senderName);
+  EXPECT_EQ(DWORD(skNegotiationAnswer), controller.toPeers[1].kind);
+  EXPECT_EQ(relayed, controller.peerConnections[1]);
+  EXPECT_EQ(rsAllow, controller.toPeers[1].result);
+  EXPECT_EQ(saPrimary, PeerOf(s)->attributes & saPrimary);
+
+  TSyncData note;
+  note.kind = skStateNotification;
+  note.cookie = 0x99;
+  note.addresseeName = u"Pump";
+  note.addresseeOwner = u"Plant";
+  note.state = lsStopped;
+  controller.ProcessRemoteEvent(relayed, note);
+  EXPECT_EQ(DWORD(lsStopped), PeerOf(s)->state);
 }
 
 TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {
@@ -588,14 +657,8 @@ TEST_F(SyncController, APassiveCandidateTakesOverWhenTheActivePeerStops) {
 }
 
 TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
-  controller.settings.resume = 2;
-  CProjectElementListElem* s = Section(0);
-  controller.numbers = {5};
-  controller.NotifySyncEvent(seRegistered, s, 0);
-  controller.NotifySyncEvent(seStarted, s, 0);
-  CPeerConnection* peer = From(kPeerAddress);
-  controller.ProcessRemoteEvent(peer, Answer(CookieOf(s), 5, rsDeny, nsNegotiate1));
-  controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+  CPeerConnection* peer = nullptr;
+  CProjectElementListElem* s = PassiveBesidePeer(nsNegotiate1, peer);
   // The peer is passive too, with the better number: it is the one to take
   // over, so the takeover checks leave this copy passive.
   TSyncData note;
@@ -608,27 +671,47 @@ TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
   note.state = nsPassive;
   controller.ProcessRemoteEvent(peer, note);
   controller.toInstance.clear();
-  auto becameActive = [&] {
-    for (DWORD id : controller.InstanceIds())
-      if (id == qk_ipc::aiBecomeActive) return true;
-    return false;
-  };
   auto tick = [&](int ticks) {
-    for (int i = 0; i < ticks && !becameActive(); ++i) {
+    for (int i = 0; i < ticks && !BecameActive(); ++i) {
       controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
       controller.Tick();
     }
   };
   tick(8);
   ASSERT_TRUE(controller.Logged("check takeover"));
-  EXPECT_FALSE(becameActive());
+  EXPECT_FALSE(BecameActive());
   EXPECT_EQ(nsPassive, s->negotiationState);
 
   // Its connection ends (its service was killed): the next check takes over.
   EXPECT_EQ(0u, controller.DetachAction(0, true, false, peer));
   tick(8);
-  EXPECT_TRUE(becameActive());
+  EXPECT_TRUE(BecameActive());
   EXPECT_EQ(nsRequestedActive, s->negotiationState);
+}
+
+// A passive copy that still takes the serving copy's values over its own
+// connection when its service loses the peer's: the takeover checks leave
+// it passive and its service does not say it took over; once the copy
+// says it lost that connection too, it takes over, and says so.
+TEST_F(SyncController, APassiveCopyStillReadingTheServingOneNeitherTakesOverNorSaysItDid) {
+  CPeerConnection* peer = nullptr;
+  CProjectElementListElem* s = PassiveBesidePeer(nsActive, peer);
+  ASSERT_EQ(nsPassive, s->negotiationState);
+  controller.NotifySyncEvent(seKeepAliveAnswer, s, kaReadsServingCopy);
+  EXPECT_EQ(0u, controller.DetachAction(0, true, false, peer));
+  controller.toInstance.clear();
+  for (int i = 0; i < 8; ++i) {
+    controller.NotifySyncEvent(seKeepAliveAnswer, s, kaReadsServingCopy);
+    controller.Tick();
+  }
+  ASSERT_TRUE(controller.Logged("check takeover"));
+  EXPECT_FALSE(BecameActive());
+  EXPECT_EQ(nsPassive, s->negotiationState);
+  EXPECT_FALSE(controller.Logged("activity undertaken automatically"));
+
+  controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+  EXPECT_TRUE(BecameActive());
+  EXPECT_TRUE(controller.Logged("activity undertaken automatically"));
 }
 
 // This service's own address in the tests of two computers.

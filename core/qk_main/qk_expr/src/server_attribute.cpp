@@ -152,11 +152,15 @@ bool CIdTreeElem::ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteN
     Report(*c, qk_err_::_Expected_module_path);
     return fail();
   }
-  char path[qk_comp::kPathHigh + 1] = "";
-  utilkit::DStrToArray(qk_comp::kPathHigh, path, server->ModulePath);
-  bool extensionGiven = false;
-  if (path[0] != '\0' && c->ExpandExtensionAndFindPath(qk_comp::kPathHigh, path, extensionGiven))
-    utilkit::DStrAssignArray(server->ModulePath, qk_comp::kPathHigh, path);
+  // A remote server's module is named on its own computer, by its name
+  // alone: only a module of this project is looked for among its files.
+  if (!remote) {
+    char path[qk_comp::kPathHigh + 1] = "";
+    utilkit::DStrToArray(qk_comp::kPathHigh, path, server->ModulePath);
+    bool extensionGiven = false;
+    if (path[0] != '\0' && c->ExpandExtensionAndFindPath(qk_comp::kPathHigh, path, extensionGiven))
+      utilkit::DStrAssignArray(server->ModulePath, qk_comp::kPathHigh, path);
+  }
   if (withRemoteName) {
     if (!c->ReadSomeToken(high, errBuf, vtape::tkComma)) return fail();
     if (!c->ReadConstantExpressionToDString(high, errBuf, server->SectionNameExpression,

@@ -121,6 +121,7 @@ void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_e
 }
 
 void CLocalSection::Done() {
+  ActiveRole.store(false);
   Stall.Stop();
   Elements.Done();
   if (Tracker != nullptr) {
@@ -746,9 +747,16 @@ DWORD CLocalSection::UpdateChangedData(CClientDataStub* stub, DWORD, qk_clnt::CV
   const bool attributeForm = (values->Kind() & vsAttributeForm) != 0;
   const std::uint8_t* blob = strings != nullptr ? strings->Bytes() : nullptr;
   const DWORD blobLength = strings != nullptr ? strings->Length() : 0;
+  // A copy of a pair that is not the confirmed active one applies nothing:
+  // each write fails with the reason.
+  const DWORD refusal = WriteRefusal();
   char message[kReadMessageHigh + 1] = {};
   for (DWORD p = 0, count = values->GetNumberOfItems(); p < count; ++p) {
     const DWORD id = values->GetTrailingWord(p);
+    if (refusal != 0) {
+      stub->Confirmations.AddConfirmationWithCode(id, refusal);
+      continue;
+    }
     DWORD index = values->GetIndexOfItem(p);
     DWORD attribute = 0;
     if (attributeForm) {

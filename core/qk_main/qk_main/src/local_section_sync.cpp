@@ -100,6 +100,7 @@ void CLocalSection::SyncSetActive() {
     scheduler->CoreTiming.Core = PCompiler->PCore;
     scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }
+  ActiveRole.store(true);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
   ReportStateChange(PSection, wasPassive ? kSyncStatePassive : kSyncStateStarting, kSyncStateActive);
 }
@@ -111,6 +112,9 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
     return;
   }
   const bool wasActive = (SyncFlags & syncActive) != 0;
+  // No write is applied from here on, before the watch that tells a stall
+  // ends.
+  ActiveRole.store(false);
   SyncFlags &= ~syncActive;
   Stall.Stop();
   CloseAllClients(qk_err::ecCloseDuringSetPassive);
@@ -139,11 +143,16 @@ void CLocalSection::SyncForsake(DWORD code) {
 
 void CLocalSection::ServiceAskedAlive() { ServiceAsked.store(rtbase::TickCount()); }
 
-void CLocalSection::CheckActivityAfterStall() {
-  if ((SyncFlags & syncActive) == 0) return;
+DWORD CLocalSection::WriteRefusal() const {
+  if (!IsSynchronised(PSection)) return 0;
+  if (!ActiveRole.load()) return qk_err::ecUnableToConnectPassiveSynchronizedSection;
   const DWORD limit = ServiceSilenceLimitMs.load();
   const bool serviceSilent = limit != qk_srv::kSwitchedOff && rtbase::TickCount() - ServiceAsked.load() > limit;
-  if (!Stall.TakeStall() && !serviceSilent) return;
+  return Stall.Stalled() || serviceSilent ? qk_err::ecPassiveSetDueToKeepAliveFailure : 0;
+}
+
+void CLocalSection::CheckActivityAfterStall() {
+  if ((SyncFlags & syncActive) == 0 || WriteRefusal() == 0) return;
   // Passive at once, so that no step runs as active beside the peer; the
   // service, told the role is given up, then decides who serves.
   SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);

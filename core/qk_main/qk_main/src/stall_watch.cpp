@@ -12,14 +12,16 @@ constexpr qk::DWORD kNoLimit = 0xFFFFFFFF;
 void CStallWatch::Start(qk::DWORD limitMs) {
   Stop();
   if (limitMs == kNoLimit) return;
-  limit_ = std::chrono::milliseconds(limitMs);
+  limit_ = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(limitMs)).count();
   stalled_ = false;
   lastTick_ = Clock::now().time_since_epoch().count();
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
+  watching_ = true;
 }
 
 void CStallWatch::Stop() {
+  watching_ = false;
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -29,15 +31,10 @@ void CStallWatch::Stop() {
   thread_.join();
 }
 
-bool CStallWatch::TakeStall() {
-  if (!thread_.joinable()) return false;
-  // The thread may not have run yet since the process went on: the age of
-  // its last tick tells as well as its mark.
+bool CStallWatch::Stalled() const {
+  if (!watching_.load()) return false;
   const Clock::rep now = Clock::now().time_since_epoch().count();
-  const bool late = now - lastTick_.load() > limit_.count();
-  const bool marked = stalled_.exchange(false);
-  if (late) lastTick_ = now;
-  return late || marked;
+  return stalled_.load() || now - lastTick_.load() > limit_.load();
 }
 
 void CStallWatch::Run() {
@@ -45,7 +42,7 @@ void CStallWatch::Run() {
   while (!stop_) {
     wake_.wait_for(g, std::chrono::milliseconds(kTickMs));
     const Clock::rep now = Clock::now().time_since_epoch().count();
-    if (now - lastTick_.load() > limit_.count()) stalled_ = true;
+    if (now - lastTick_.load() > limit_.load()) stalled_ = true;
     lastTick_ = now;
   }
 }

@@ -33,6 +33,7 @@
 #include "qk_main/work_queues.h"
 #include "qk_sys/scheduler.h"
 #include "recording_project.h"
+#include "rtbase/timing.h"
 // The history database's fixtures bring the GUI toolkit's headers, whose
 // keyword macros must come after the remote-data streams above.
 #include "../../qk_db/tests/db_fixture.h"
@@ -501,6 +502,7 @@ TEST_F(LocalSectionTest, WrittenValuesAreConfirmedAndBadItemsWriteNothingOutside
 TEST_F(LocalSectionTest, ASynchronisedSectionHandsAWriteToItsPeerBeforeItConfirmsIt) {
   data->Scope |= afSynchronizedSection;
   Make(2);
+  section.SyncSetActive();
   TSectionClient writer(section), peer(section);
   ASSERT_EQ(0u, section.Open(0, &writer.Stub));
   ASSERT_EQ(0u, section.Connect(&writer.Stub, 0));
@@ -519,6 +521,45 @@ TEST_F(LocalSectionTest, ASynchronisedSectionHandsAWriteToItsPeerBeforeItConfirm
   peer.Rec.Calls.clear();
   section.Tracker->TimeStepEnd();
   EXPECT_TRUE(UpdateItems(peer.Rec).empty());
+}
+
+// Only the confirmed active copy of a pair applies a client's write: a
+// copy that has not taken the role yet, or whose service asked nothing for
+// longer than the role outlasts (its next step gives the role up), fails
+// each write and keeps its values; the active one asked in time applies it.
+TEST_F(LocalSectionTest, OnlyTheConfirmedActiveCopyAppliesAClientsWrite) {
+  data->Scope |= afSynchronizedSection;
+  Make(2);
+  TSectionClient writer(section);
+  ASSERT_EQ(0u, section.Open(0, &writer.Stub));
+  ASSERT_EQ(0u, section.Connect(&writer.Stub, 0));
+  const auto write = [&](double value, DWORD id) {
+    writer.Rec.Calls.clear();
+    Bytes b = WrittenValues({{1, 0, value, id}});
+    qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+    EXPECT_EQ(0u, section.StartUpdatingChangedData(&writer.Stub, id));
+    EXPECT_EQ(0u, section.UpdateChangedData(&writer.Stub, id, &values, nullptr));
+    EXPECT_EQ(0u, section.ChangedDataUpdated(&writer.Stub, id, 0));
+    return Confirmations(writer.Rec);
+  };
+  using TConfirmed = std::vector<std::pair<DWORD, DWORD>>;
+  // Starting: neither active nor passive yet.
+  const auto initial = Get(1);
+  EXPECT_EQ((TConfirmed{{100, qk_err::ecUnableToConnectPassiveSynchronizedSection}}), write(7, 100));
+  EXPECT_EQ(initial, Get(1));
+  section.SyncSetActive();
+  ASSERT_NE(qk_srv::kSwitchedOff, section.ServiceSilenceLimitMs.load());
+  EXPECT_EQ((TConfirmed{{101, 0}}), write(8, 101));
+  EXPECT_EQ(8, Get(1));
+  // The service silent beyond the limit (a hanging service, or this
+  // process stopped meanwhile): before the next step says so.
+  section.ServiceAsked.store(rtbase::TickCount() - section.ServiceSilenceLimitMs.load() - 1000);
+  EXPECT_EQ((TConfirmed{{102, qk_err::ecPassiveSetDueToKeepAliveFailure}}), write(9, 102));
+  EXPECT_EQ(8, Get(1));
+  // Asked again in time, the copy applies writes again.
+  section.ServiceAskedAlive();
+  EXPECT_EQ((TConfirmed{{103, 0}}), write(10, 103));
+  EXPECT_EQ(10, Get(1));
 }
 
 TEST_F(LocalSectionTest, AnAttributeWriteIsConfirmedOnlyWhenItFails) {

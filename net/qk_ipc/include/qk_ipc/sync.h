@@ -222,10 +222,10 @@ class CPeerConnection : public vnet::CConnection {
   void SendRecord(const std::uint8_t* record, DWORD length);
   DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
                      DWORD& consumed) override;
-  // Kinds 0, 1 and 2 (1 or 2 by the section's result) about the section to
-  // the peer server; kind 3 in answer to a request.
+  // Kinds 0, 1 and 2 (1 or 2 by the section's result, 2 always when named)
+  // about the section to the peer server; kind 3 in answer to a request.
   void Notify(bool request, CProjectElementListElem* section, CSyncServerListElem* server,
-              DWORD cookie);
+              DWORD cookie, bool named = false);
   void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result);
 
  private:
@@ -324,6 +324,12 @@ class CPeerController : public qk_ipc::CStreamManager {
   void ProcessRequest(CPeerConnection* c, const TSyncData& r);
   void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
   void ProcessNotification(CPeerConnection* c, const TSyncData& r);
+  // A connection that came from a relay or a tunnel on this computer
+  // (IsRelayEnd, an address no instance named) joins the entry of the peer
+  // its record names: the one whose pairing pairs the addressed section
+  // with the sender. The record's names tell the peer, not the address.
+  // Connections from other addresses no instance named stay strangers.
+  void JoinNamedPeer(CPeerConnection* c, const TSyncData& r);
   void KeepAliveTick(CProjectElementListElem* s);
   // A copy whose instance stopped answering keep-alives: the section is
   // stopped, but its instance is still asked every tick, and the first
@@ -338,6 +344,10 @@ class CPeerController : public qk_ipc::CStreamManager {
   CIPTreeElem* EntryOf(std::uint32_t address, bool create);
   std::uint32_t PeerAddressOf(std::uint32_t published) const;
   bool IsThisComputer(std::uint32_t address) const;
+  // Whether a connection from the address may come from a relay or a
+  // tunnel on this computer (the loopback network or this computer's own
+  // address), which hands on the connections of the peers behind it.
+  bool IsRelayEnd(std::uint32_t address) const;
   void DropEntryIfUnused(CIPTreeElem* e);
   // Drops every peer entry and pairing and empties the lists.
   void DisposePeers();

@@ -204,6 +204,9 @@ class CLocalSection : public CLocalElement {
   DWORD SyncFlags = 0;
   DWORD PassiveReason = 0;
   bool Passive = false;
+  // Set while the section holds the active role (from SyncSetActive until
+  // SyncSetPassive begins), read on the threads that deliver writes.
+  std::atomic<bool> ActiveRole{false};
   // Watches the process while the section is active.
   CStallWatch Stall;
   // The tick count of the service's latest keep-alive request for the
@@ -238,6 +241,17 @@ class CLocalSection : public CLocalElement {
   void CheckActivityAfterStall();
   // The service asked whether the section is alive (window thread).
   void ServiceAskedAlive();
+  // 0 when the section may apply and confirm a client's write (any
+  // thread), else the error each write fails with: a section that is not
+  // synchronised always may; a synchronised one only while it holds the
+  // active role (else ecUnableToConnectPassiveSynchronizedSection) and has
+  // neither stood still nor been left unasked by its service beyond what
+  // the role outlasts (else ecPassiveSetDueToKeepAliveFailure: the checks
+  // of CheckActivityAfterStall, which ends the role at the next step). A
+  // copy that resumes after a stall thus applies none of the writes
+  // waiting in its clients' connections: their writers were told they
+  // failed, and the other copy may serve meanwhile.
+  DWORD WriteRefusal() const;
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).

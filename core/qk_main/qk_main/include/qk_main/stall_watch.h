@@ -6,8 +6,9 @@
 //
 // Ownership: the owner (a local section) holds the watch by value; Stop
 // ends its thread, and so does the destructor.
-// Threads: Start, Stop and TakeStall are called from one thread (the GUI
-// thread); the watch's own thread only marks its ticks and the stall.
+// Threads: Start and Stop are called from one thread (the GUI thread),
+// Stalled from any; the watch's own thread only marks its ticks and the
+// stall.
 // Errors: none; without a limit (Start not called, or kSwitchedOff) no
 // stall is ever reported.
 #pragma once
@@ -37,9 +38,10 @@ class CStallWatch {
   void Start(qk::DWORD limitMs);
   void Stop();
   bool Running() const { return thread_.joinable(); }
-  // Whether the process stood still longer than the limit since Start or
-  // the last call that answered true.
-  bool TakeStall();
+  // Whether the process stood still longer than the limit since Start:
+  // marked by the watch's thread, or told by the age of its last tick when
+  // that thread has not run yet since the process went on.
+  bool Stalled() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -48,7 +50,10 @@ class CStallWatch {
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;
-  Clock::duration limit_{};
+  // Read by Stalled on any thread: whether the watch runs, its limit and
+  // its marks.
+  std::atomic<bool> watching_{false};
+  std::atomic<Clock::rep> limit_{0};
   std::atomic<Clock::rep> lastTick_{0};
   std::atomic<bool> stalled_{false};
 };
