@@ -158,9 +158,9 @@ bool ReadFont(vstream::CStream& s, std::uint8_t format, vgr::HFONT* font) {
     if (!ReadU32(s, count)) return false;
     if (!ReadText(s, ffNative, vgr::kFaceNameSize - 1, info.FaceName, count)) return false;
   }
-  // The framework's extension word follows; this framework keeps none.
-  std::uint32_t extension = 0;
-  if (!ReadU32(s, extension)) return false;
+  // The framework's extension word follows; the font keeps it, so that a
+  // drawing saved again writes it back unchanged.
+  if (!ReadU32(s, info.Extension)) return false;
   *font = vgr::GetFontEx(info);
   return true;
 }
@@ -183,7 +183,7 @@ bool WriteFont(vstream::CStream& s, std::uint8_t format, vgr::HFONT font) {
   } else if (!WriteCountedText(s, vgr::kFaceNameSize - 1, info.FaceName, length)) {
     return false;
   }
-  return WriteU32(s, 0);
+  return WriteU32(s, info.Extension);
 }
 
 void Init_() {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dv_sketch/draw_pro.h"
@@ -192,6 +193,35 @@ TEST(FontRecord, NativeRoundTripAndByteLayout) {
   EXPECT_STREQ(got.FaceName, made.FaceName);
   vgr::ReleaseFont(older);
   vgr::ReleaseFont(back);
+  vgr::ReleaseFont(font);
+}
+
+// A record another program wrote, its extension word set, read and saved
+// again: the same bytes, in the native and in the fixed-name layout.
+TEST(FontRecord, ARecordReadAndSavedAgainKeepsItsBytes) {
+  vgr::Init_();
+  auto u32 = [](std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> record;
+  for (std::uint32_t v : {0xFFFFFFF0u, 0u, 0u, 0u, 700u}) u32(record, v);
+  for (std::uint8_t b : {0, 1, 0, 238, 3, 2, 1, 34}) record.push_back(b);
+  u32(record, 5);
+  for (char c : std::string("Arial")) record.push_back(static_cast<std::uint8_t>(c));
+  u32(record, 0xA1B2C3D4u);
+
+  auto in = StreamOf(record);
+  vgr::HFONT font = nullptr;
+  ASSERT_TRUE(ReadFont(in, ffNative, &font));
+  vstream::CMemoryStream out;
+  ASSERT_TRUE(WriteFont(out, ffNative, font));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size()), record);
+
+  vstream::CMemoryStream fixed;
+  ASSERT_TRUE(WriteFont(fixed, ffDrawInstrument, font));
+  ASSERT_EQ(fixed.Size(), 20u + 8u + 32u + 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(fixed.Data() + 60, fixed.Data() + 64),
+            std::vector<std::uint8_t>(record.end() - 4, record.end()));
   vgr::ReleaseFont(font);
 }
 

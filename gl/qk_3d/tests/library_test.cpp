@@ -199,6 +199,28 @@ TEST(Qk3DInstrument, VisualRootIsTheOutermostThreeDOwner) {
   EXPECT_EQ(qk_3d::GetP3DVisualRoot(&sub), &sub);
 }
 
+// A 3D sub-instrument of an orthographic panel tells the panel of its new
+// rectangle; one of a perspective panel, and an instrument that draws
+// itself, tell nobody.
+TEST(Qk3DInstrument, ASubInstrumentTellsItsOrthographicPanelOfItsNewRectangle) {
+  struct CNotedPanel : qk_3d::C3DOrthographicPanel {
+    std::vector<C3DInstrument*> Told;
+    void InstrumentRectChangedNotify(C3DInstrument* instrument) override { Told.push_back(instrument); }
+  };
+  CNotedPanel panel;
+  qk_3d::C3DPerspectivePanel perspective;
+  C3DInstrument sub, alone, elsewhere;
+  sub.InstrumentOptions |= qk_3d::io3DSubInstrument;
+  elsewhere.InstrumentOptions |= qk_3d::io3DSubInstrument;
+  sub.PVOwner = &panel;
+  alone.PVOwner = &panel;
+  elsewhere.PVOwner = &perspective;
+  for (C3DInstrument* i : {&sub, &alone, &elsewhere}) i->NewRect(view::TRect{1, 2, 30, 40});
+  EXPECT_EQ(panel.Told, std::vector<C3DInstrument*>{&sub});
+  EXPECT_EQ(sub.Rect.w, 30);
+  EXPECT_EQ(sub.Rect.h, 40);
+}
+
 TEST(Qk3DSettings, ApplicationSettingsAreTakenOnceWithSlicesRaised) {
   qk_comp::CCompiler compiler;
   compiler.SettingsRecord.Settings3D.Slices = 2;

@@ -248,7 +248,7 @@ TEST_F(AlarmDescription, TheInspectorGetsBlocksFlagsAndCellEditors) {
   EXPECT_EQ(colours->Flags, std::uint64_t(1) << 31) << "bit 31, not defined at the defaults";
   EXPECT_EQ(rules.Find(qk_desc::stKeyword, "list_content")->Flags & qk_vinst::rfDefined, qk_vinst::rfDefined);
   EXPECT_EQ(rules.Find(qk_desc::stKeyword, "aggregate_content")->Flags & qk_vinst::rfDefined, 0u);
-  EXPECT_EQ(rules.Panes, (std::vector<std::string>{"content time, icon", "content ", "group "}));
+  EXPECT_EQ(rules.Panes, (std::vector<std::string>{"content time, icon", "content ", "group ''"}));
   // The entry block of a group: its data element in a browse cell.
   CInspectorRules entry;
   e.Init(&entry);
@@ -262,18 +262,20 @@ TEST_F(AlarmDescription, TheInspectorGetsBlocksFlagsAndCellEditors) {
   v->DescribeProperties(42, &e);
   EXPECT_EQ(entry.Find(qk_desc::stBlock, "item")->Flags, 6u);
   EXPECT_EQ(entry.Panes, (std::vector<std::string>{"browse Tank.level"}));
-  // The active group's cell lists the groups: without a name it takes the
-  // first; a choice is written as a string literal.
+  // The active group's cell is the viewers' list cell: it lists the
+  // groups, without a name it takes the first; a choice is written as a
+  // string literal.
   auto* b = new vi_dlg::CViewerGroup;
   vchtool::SetText(b->Name, "B");
   v->Model.Groups.Append(b);
   vi_alarmview::CAlarmGroupCellEdit cell;
   cell.Init(&v->Model, 11, "active_group", 0, "");
-  ASSERT_EQ(cell.Box.Count(), 2);
+  ASSERT_EQ(cell.Combo.Count(), 2);
   char text[128] = {};
   cell.GetCellString(sizeof text - 1, text);
   EXPECT_STREQ(text, "'A'");
-  cell.Box.SetSelIndex(2);
+  cell.Combo.SetSelIndex(2);
+  cell.Deactivate(0, nullptr);
   cell.GetCellString(sizeof text - 1, text);
   EXPECT_STREQ(text, "'B'");
   EXPECT_TRUE(cell.IsDefined());

@@ -143,6 +143,36 @@ TEST_F(DateTimeBox, TypedDigitsAreNormalisedAndTheArrowsMoveByField) {
   EXPECT_EQ(y.FieldAt(9), vi_dlg::dfDay);
 }
 
+// The arrows at the ends of the row, in the three date orders, with and
+// without the time: Left from the first field to 0, Right from the last
+// date field (no time) staying at its start, from the hour Left to the
+// last date field.
+TEST_F(DateTimeBox, TheArrowsAtTheEndsOfTheRow) {
+  struct TCase {
+    INT order;
+    bool time;
+    std::uint32_t from;
+    std::uint32_t vk;
+    std::uint32_t to;
+  };
+  const TCase cases[] = {
+      {0, false, 6, vcore::VK_RIGHT, 6},   {1, false, 6, vcore::VK_RIGHT, 6},  {2, false, 8, vcore::VK_RIGHT, 8},
+      {0, false, 0, vcore::VK_LEFT, 0},    {1, true, 0, vcore::VK_LEFT, 0},    {2, true, 0, vcore::VK_LEFT, 0},
+      {2, true, 8, vcore::VK_RIGHT, 13},   {0, true, 6, vcore::VK_RIGHT, 13},  {2, true, 13, vcore::VK_LEFT, 8},
+      {1, true, 13, vcore::VK_LEFT, 6},    {0, true, 19, vcore::VK_RIGHT, 21},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.order) + (c.time ? " with time from " : " from ") + std::to_string(c.from) +
+                 (c.vk == vcore::VK_RIGHT ? " right" : " left"));
+    vi_dlg::CDateTimeBox b;
+    b.DateOrder = c.order;
+    b.Init(view::TRect{0, 0, 200, 20}, DateJD(2024, 2, 10, 12), 0, 1e7, true, c.time, false);
+    b.SetCaret(c.from);
+    SendKey(b, c.vk);
+    EXPECT_EQ(b.Caret(), c.to);
+  }
+}
+
 // The zone of the test: set for its life, the previous one back after.
 class CZoneScope {
  public:

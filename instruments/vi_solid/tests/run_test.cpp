@@ -22,6 +22,7 @@
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
 #include "qk_3d/render.h"
+#include "qk_log/output_hook.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
 #include "qk_serv/instrument_manager.h"
@@ -356,6 +357,86 @@ TEST(SolidKnob, SectorCountsOfRangesAndSteps) {
     if (k.Count == 360) firstOfBiggest = knob->firstPickName;
   }
   EXPECT_NE(firstOfBiggest, 0u);
+  host.Stop();
+}
+
+// The run's error lines (UTF-8), beside the host's own hook.
+std::vector<std::string>& ErrorLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+qk_log::TOutputHook& PreviousHook() {
+  static qk_log::TOutputHook previous = nullptr;
+  return previous;
+}
+void CollectErrors(char list, const char* text) {
+  if (list == qk_log::kHookError) ErrorLines().push_back(w32::Cp1250ToUtf8(text));
+  if (PreviousHook() != nullptr) PreviousHook()(list, text);
+}
+
+// A running knob: numbers of every kind are its values, other kinds none;
+// its blink condition blinks it, and a condition that gives no boolean
+// (here a real-valued tree of the same application, the array index of a
+// second knob's output) is reported with the knob's name and ends the
+// blinking.
+TEST(SolidKnob, NumbersAreValuesAndABlinkOfAnotherTypeIsReportedAndEndsTheBlinking) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  ErrorLines().clear();
+  PreviousHook() = qk_log::SetOutputHook(CollectErrors);
+  ASSERT_TRUE(vi_basic_test::RunText(host, "knob_blink",
+                                     "var\n  lit : boolean {init_value = true};\n  kout : real {init_value = 0};\n"
+                                     "  arr : array [1..3] of real {init_value = 0};\nend_var;\n"
+                                     "instrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
+                                     "  gl_knob kb; owner = main; position = 0, 0, 60, 60; output = kout; blink = lit;\n"
+                                     "  end_gl_knob;\n"
+                                     "  gl_knob kx; owner = main; position = 70, 0, 60, 60; output = arr[2];\n"
+                                     "  end_gl_knob;\nend_instrument;\n"))
+      << host.Error;
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(main, nullptr);
+  auto* kb = static_cast<vi_solidknb::CGLKnob*>(vi_basic_test::FindInstrument(main, "kb"));
+  auto* kx = static_cast<vi_solidknb::CGLKnob*>(vi_basic_test::FindInstrument(main, "kx"));
+  ASSERT_TRUE(kb && kx);
+  ASSERT_NE(kx->outputIndexExpr, nullptr);
+
+  struct TCase {
+    const char* What;
+    qk_def::TValue Value;
+    double Shown;
+  };
+  qk_def::TValue i32{}, c8{}, real{}, text{}, b{};
+  qk_def::SetValueInt32(&i32, 7);
+  qk_def::SetValueCard8(&c8, 12);
+  qk_def::SetValueReal(&real, 3.5f);
+  qk_def::SetValueBoolean(&b, 1);
+  qk_def::SetValueString(&text, 2, "40");
+  const TCase cases[] = {{"int32", i32, 7}, {"card8", c8, 12}, {"real", real, 3.5},
+                         {"a boolean is no number", b, 3.5}, {"nor a text", text, 3.5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    kb->InstrumentSetValue(c.Value, true, false, false);
+    EXPECT_DOUBLE_EQ(kb->Value, c.Shown);
+    qk_def::TValue out{};
+    kb->InstrumentGetValue(&out);
+    EXPECT_EQ(out.Type, qk_def::vtLongReal);
+    EXPECT_DOUBLE_EQ(out.LongReal, c.Shown);
+  }
+  for (qk_def::TValue* v : {&i32, &c8, &real, &text, &b}) qk_def::DoneValue(v);
+
+  kb->Action(0);
+  EXPECT_NE(kb->StateFlags & qk_vinst::sfBlinking, 0u);
+  EXPECT_TRUE(ErrorLines().empty()) << ::testing::PrintToString(ErrorLines());
+  qk_expr::TExprTreeRecord* const condition = kb->blinkExpr;
+  kb->blinkExpr = kx->outputIndexExpr;
+  kb->Action(0);
+  kb->blinkExpr = condition;
+  EXPECT_EQ(kb->StateFlags & qk_vinst::sfBlinking, 0u);
+  ASSERT_FALSE(ErrorLines().empty());
+  EXPECT_NE(ErrorLines().back().find("Chyba při vyhodnocení výrazu"), std::string::npos) << ErrorLines().back();
+  EXPECT_NE(ErrorLines().back().find("kb"), std::string::npos) << ErrorLines().back();
+  qk_log::SetOutputHook(PreviousHook());
   host.Stop();
 }
 

@@ -83,7 +83,15 @@ bool CChunkItemReader::ReadElementDescription(TElementDescription& out) {
   const DWORD start = at_;
   DWORD word = 0;
   TElementDescription d;
-  if (!ReadU32(word) || !ReadText(d.name, 0xFFFF)) return false;
+  if (!ReadU32(word)) return false;
+  const DWORD nameAt = at_;
+  if (!ReadText(d.name, 0xFFFF)) return false;
+  if (form_.unicode) {
+    const DWORD units = (at_ - nameAt - kU16) / kU16;
+    const std::uint8_t* p = bytes_ + nameAt + kU16;
+    d.wideName.resize(units);
+    for (DWORD i = 0; i < units; ++i) d.wideName[i] = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+  }
   d.type = word & kElementTypeMask;
   d.flags = word & ~kElementTypeMask;
   if ((d.flags & efArray) && (!ReadU32(d.lowIndex) || !ReadU32(d.highIndex))) {

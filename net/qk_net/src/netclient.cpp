@@ -352,7 +352,8 @@ DWORD CSAClient::rcbQueryElementsResponse(CChunkedStream* items) {
 }
 
 DWORD CSAClient::AddElementsOfChunk(const CCommonStream& chunk) {
-  CChunkItemReader reader(chunk, TextForm());
+  const TTextForm form = TextForm();
+  CChunkItemReader reader(chunk, form);
   DWORD number = reader.FirstItem();
   while (!reader.AtEnd()) {
     TElementDescription d;
@@ -361,7 +362,10 @@ DWORD CSAClient::AddElementsOfChunk(const CCommonStream& chunk) {
     CElement* e = nullptr;
     if (const DWORD r = CreateElement(number, flags | efDescribedByServer, d.type, e)) return r;
     DWORD r = 0;
-    if (!d.name.empty()) r = SetDataElementIdAddressA(d.name.data(), static_cast<DWORD>(d.name.size()));
+    if (form.unicode && !d.wideName.empty())
+      r = SetDataElementIdAddressW(d.wideName.data(), static_cast<DWORD>(d.wideName.size()));
+    else if (!form.unicode && !d.name.empty())
+      r = SetDataElementIdAddressA(d.name.data(), static_cast<DWORD>(d.name.size()));
     if (r == 0) r = AddElementToStructures(e);
     if (r != 0) {
       DestroyElement(e);

@@ -499,12 +499,22 @@ qk::INT CompareValueDStringW(const TValue& v, BOOLEAN wide, const TDStringW* str
 namespace {
 
 // Fills the driver characters of a type-15 value from a text of L
-// characters (8-bit when srcWide is false).
+// characters (8-bit when srcWide is false). A refused fill gives the value
+// no characters (nil pointer) and the needed length in its count, so the
+// caller can offer a buffer of that size.
+//
+// A forced fill writes no further than the capacity the caller gave and
+// counts the characters it wrote: the count is all this value knows of the
+// caller's buffer, and every later reader of the value reads that many
+// characters from it, so neither the copy nor the count may pass it.
 BOOLEAN FillDrv(TValue* v, BOOLEAN wide, BOOLEAN force, const void* text, bool srcWide, DWORD L) {
   const DWORD C = v->DrvChars ? v->DrvCount : 0;
   v->DrvCount = L;
   if (L == 0) return 1;
-  if (L > C && !force) return 0;
+  if (L > C && !force) {
+    v->DrvChars = nullptr;
+    return 0;
+  }
   const DWORD n = L < C ? L : C;  // never past the caller's buffer
   DWORD written = n;
   if (n > 0) {

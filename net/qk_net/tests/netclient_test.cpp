@@ -47,6 +47,22 @@ void PutDescription(std::vector<std::uint8_t>& b, DWORD word, const std::string&
   }
 }
 
+// The same with a name in the UTF-16 form (a 16-bit count).
+void PutDescriptionW(std::vector<std::uint8_t>& b, DWORD word, const std::u16string& name, bool array = false,
+                     DWORD low = 0, DWORD high = 0) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+  b.push_back(static_cast<std::uint8_t>(name.size() & 0xFF));
+  b.push_back(static_cast<std::uint8_t>(name.size() >> 8));
+  for (char16_t u : name) {
+    b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    b.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  if (array) {
+    for (DWORD v : {low, high})
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+}
+
 // A chunk of element descriptions with its first-item number.
 std::vector<std::uint8_t> Chunk(DWORD first, const std::vector<std::uint8_t>& items) {
   std::vector<std::uint8_t> b(kChunkHeader, 0);
@@ -64,6 +80,7 @@ struct MadeElement {
   DWORD number, flags, type;
   std::string name;
   qk::INT low, high;
+  std::u16string wide;  // a name given in UTF-16
 };
 
 // A stand-alone client whose elements are plain elements of its section,
@@ -82,13 +99,18 @@ class ElementClient : public CSAClient {
     element->section = section;
     element->elementFlags = flags;
     elements.emplace_back(element);
-    made.push_back({number, flags, type, "", 0, 0});
+    made.push_back({number, flags, type, "", 0, 0, {}});
     current = element;
     return 0;
   }
   DWORD SetDataElementIdAddressA(const char* chars, DWORD count) override {
     std::lock_guard<std::mutex> g(m);
     made.back().name.assign(chars, count);
+    return 0;
+  }
+  DWORD SetDataElementIdAddressW(const char16_t* chars, DWORD count) override {
+    std::lock_guard<std::mutex> g(m);
+    made.back().wide.assign(chars, count);
     return 0;
   }
   DWORD AddElementToStructures(CElement*) override { return 0; }
@@ -247,9 +269,15 @@ class ChunkServer : public CADPHandler {
   DWORD rclQueryElements() override {
     cbStartQueryElementsResponse(1);
     std::vector<std::uint8_t> a, b;
-    PutDescription(a, kNumberType, "Teplota");
-    PutDescription(a, kNumberType, "Tlak");
-    PutDescription(b, kNumberType | efArray, "Hodnoty", true, 1, 12);
+    if (TextForm().unicode) {
+      PutDescriptionW(a, kNumberType, u"Teplota");
+      PutDescriptionW(a, kNumberType, u"Tlak \u03A9");  // no character of code page 1250
+      PutDescriptionW(b, kNumberType | efArray, u"Hodnoty", true, 1, 12);
+    } else {
+      PutDescription(a, kNumberType, "Teplota");
+      PutDescription(a, kNumberType, "Tlak");
+      PutDescription(b, kNumberType | efArray, "Hodnoty", true, 1, 12);
+    }
     for (auto [first, items] : {std::pair<DWORD, std::vector<std::uint8_t>*>{0, &a}, {2, &b}}) {
       auto bytes = Chunk(first, *items);
       CChunkedStream chunk(static_cast<DWORD>(bytes.size()));
@@ -355,6 +383,33 @@ TEST_F(StandAloneClient, OpensASectionAndBuildsItsElementsFromSeveralChunks) {
 
   c.DetachFromSection(false);
   EXPECT_EQ(nullptr, c.attached);
+  EXPECT_TRUE(WaitUntil([&] { return !client->StreamExists(kLoopbackAddress, port); }));
+  c.Done(false);
+  section.client = nullptr;
+  section.Done();
+}
+
+// A connection in the UTF-16 form: the names reach the client as they
+// came, in UTF-16.
+TEST_F(StandAloneClient, ElementNamesOfAUnicodeConnectionComeInUtf16) {
+  const DWORD options = qk_adp::ADPOptions.load();
+  qk_adp::SetADPOptions(options | qk_adp::aoAnswerAnsiWithUnicode);
+  CSection section;
+  Describe(section, u"Kotel");
+  ElementClient c;
+  c.Init(client, true, nullptr, nullptr);
+  ASSERT_EQ(0u, section.clOpen(client, &c));
+  const bool answered = WaitUntil([&] { return c.responsesDone.load() == 1; });
+  qk_adp::SetADPOptions(options);
+  ASSERT_TRUE(answered);
+  const auto made = c.Made();
+  ASSERT_EQ(3u, made.size());
+  EXPECT_EQ(u"Teplota", made[0].wide);
+  EXPECT_EQ(u"Tlak \u03A9", made[1].wide);
+  EXPECT_EQ(u"Hodnoty", made[2].wide);
+  EXPECT_EQ("", made[1].name) << "no ANSI name as well";
+  EXPECT_EQ(12, c.elements[2]->highIndex);
+  c.DetachFromSection(false);
   EXPECT_TRUE(WaitUntil([&] { return !client->StreamExists(kLoopbackAddress, port); }));
   c.Done(false);
   section.client = nullptr;

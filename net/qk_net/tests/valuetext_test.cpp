@@ -200,12 +200,17 @@ TEST(ValueText, DriverStringFilling) {
   d.DrvCount = 8;
   d.DrvChars = buf;
   // Too long, not forced: refused, the count says what is needed, the
-  // caller's pointer stays.
+  // value holds no characters any more, and the buffer is untouched.
   EXPECT_FALSE(AssignDrvValueStringA(&d, 0, 0, 15, "0123456789"));
   EXPECT_EQ(d.DrvCount, 10u);
-  EXPECT_EQ(d.DrvChars, buf);
+  EXPECT_EQ(d.DrvChars, nullptr);
   EXPECT_EQ(buf[0], '.');
+  TDStringA* read = nullptr;
+  DrvValueToDStringA(d, 0, read);  // read as empty, never from the old buffer
+  EXPECT_EQ(DText(read), "");
+  rtbase::StorageFree(read);
   // Forced: as much as the buffer holds, nothing past it.
+  d.DrvChars = buf;
   d.DrvCount = 8;
   EXPECT_TRUE(AssignDrvValueStringA(&d, 0, 1, 15, "0123456789"));
   EXPECT_EQ(d.DrvCount, 8u);

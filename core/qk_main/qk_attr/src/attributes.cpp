@@ -90,7 +90,9 @@ const TAttributeRecord kRecords[kLastAttribute - kFirstAttribute + 1] = {
     {10, 0x45000000, 0x100000, 0x8400008, 0, 7, 0x201FE0, 3}, // 70 offset
     {14, 0x45000000, 0x600000, 0x480009, 0, 7, 0x202000, 0}, // 71 table_name
     {5, 0x45000000, 0x600000, 0x20400000, 0, 2, 0, 0}, // 72 (no name)
-    {14, 0x45000000, 0x600000, 0x10400009, 0, 4, 0, 11}, // 73 storage_method
+    // 73 is named in an archive section's head (table or journal), as its
+    // section writes it back.
+    {14, 0x45000000, 0x600000, 0x400009, 0, 4, 0, 11}, // 73 storage_method
     {10, 0x45000000, 0x600000, 0x400009, 0, 7, 0x201FE0, 24}, // 74 history
     {14, 0x45000000, 0x600000, 0x500009, 0, 7, 0x202000, 19}, // 75 dsn
     {14, 0x45000000, 0x600000, 0x400009, 0, 7, 0x202000, 0}, // 76 user_name

@@ -185,7 +185,7 @@ const struct {
 
 // Named attributes that identification never gives: three by the reader's
 // candidate lists, the rest by property bit 28 of their records.
-const std::set<DWORD> kNotByName = {9, 17, 144, 61, 136, 73, 78, 94};
+const std::set<DWORD> kNotByName = {9, 17, 144, 61, 136, 78, 94};
 
 TEST(Attributes, EveryNamedAttributeIsIdentifiedToItsNumberAndType) {
   const std::string unknown = "Neznámé jméno atributu"_cz;

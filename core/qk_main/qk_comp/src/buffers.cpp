@@ -470,8 +470,9 @@ void CRWBuffer::Release() {
 }
 
 void CRWBuffer::Done() {
-  Release();
+  // Reading and writing finish in the memory before it is given back.
   CBlockBuffer::Done();
+  Release();
 }
 
 void CRWBuffer::Rebase() {

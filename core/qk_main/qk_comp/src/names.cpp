@@ -280,26 +280,43 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
 
 // --- Channels by mask ------------------------------------------------------------------
 
+namespace {
+
+// A channel whose long name fits the mask (case-sensitive wildcards).
+bool IsMaskChannel(qk_expr::CIdTreeElem* e, DWORD maskHigh, const char* mask) {
+  if (!(e->GetIdKind() & qk_expr::ikDataElement) || (e->Kind & qk_expr::kDEKindMask) != qk_expr::dekChannel)
+    return false;
+  const qk_expr::TStr128_ name = e->GetLongName2(false);
+  return qk_tool::MatchCS(sizeof name.Text - 1, name.Text, maskHigh, mask);
+}
+
+}  // namespace
+
 bool CCompiler::GetFirstMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
                                     qk_expr::CDataElement*& channel) {
-  // Every section (none has a zero section kind), no filter by kind.
-  pd = qk_expr::TDEParseData{0, 0, ~qk_expr::skFilterByKind, 0, 0, 0};
+  // Every section of the global tree (none has a zero section kind), no
+  // filter by kind.
+  qk_expr::CIdTreeElem* e = nullptr;
+  if (!GetFirstElementOfKind(pd, ~qk_expr::skFilterByKind, 0, 0, 0, e)) return false;
+  if (IsMaskChannel(e, maskHigh, mask)) {
+    channel = static_cast<qk_expr::CDataElement*>(e);
+    return true;
+  }
   return GetNextMaskChannel(pd, maskHigh, mask, channel);
 }
 
 bool CCompiler::GetNextMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
                                    qk_expr::CDataElement*& channel) {
   qk_expr::CIdTreeElem* e = nullptr;
-  while (GlobalTree.GetNextElementOfKind(pd, e)) {
-    if (!(e->GetIdKind() & qk_expr::ikDataElement) || (e->Kind & qk_expr::kDEKindMask) != qk_expr::dekChannel)
-      continue;
-    const qk_expr::TStr128_ name = e->GetLongName2(false);
-    if (!qk_tool::MatchCS(sizeof name.Text - 1, name.Text, maskHigh, mask)) continue;
+  while (GetNextElementOfKind(pd, e)) {
+    if (!IsMaskChannel(e, maskHigh, mask)) continue;
     channel = static_cast<qk_expr::CDataElement*>(e);
     return true;
   }
   return false;
 }
+
+
 
 TPathRecord CCompiler::GetFilePath2() {
   TPathRecord r{};

@@ -224,6 +224,21 @@ TEST(FileBuffer, WritesFullBlocksThenTheRestAtTheEnd) {
   }
 }
 
+// Lines written through the compiler's indentation into a file, the
+// buffer ended by Done: the blanks and the last block are in the file.
+TEST(FileBuffer, AnIndentedLineKeepsItsBlankAndDoneSavesTheRest) {
+  TempDir dir;
+  const std::string path = dir.File("lines.src");
+  CFileBuffer w;
+  ASSERT_EQ(w.InitPath(DWORD(path.size()), path.c_str(), qk_comp::fbWritable | qk_comp::fbReadBlocks, 0x1000), 0u);
+  ASSERT_EQ(w.PrepareWrite(true), 0u);
+  ASSERT_EQ(w.StoreTextBlock("panel p;", 8), 0u);
+  w.StoreIndentation();
+  ASSERT_EQ(w.StoreTextBlock("end_panel;", 10), 0u);
+  w.Done();
+  EXPECT_EQ(ReadFile(path), "panel p; end_panel;");
+}
+
 TEST(FileBuffer, TokensMatchTheStringReaderAcrossBlocks) {
   TempDir dir;
   const std::string path = dir.File("big.src");

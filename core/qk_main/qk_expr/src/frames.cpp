@@ -259,6 +259,29 @@ bool CExpressionEngine::SearchSectionOfKind(DWORD flags, DWORD anyMask, DWORD no
   return false;
 }
 
+CIdTree& CExpressionEngine::TreeOfSearch(DWORD flags) {
+  CStackFrame* top = TopFrame();
+  return (flags & kSearchFrames) != 0 && top != nullptr ? top->Identifiers : GlobalTree;
+}
+
+bool CExpressionEngine::GetFirstSectionOfKind(TSectionParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask,
+                                              DWORD allMask, CIdSection*& section) {
+  return TreeOfSearch(flags).GetFirstSectionOfKind(pd, flags, anyMask, noneMask, allMask, section);
+}
+
+bool CExpressionEngine::GetNextSectionOfKind(TSectionParseData& pd, CIdSection*& section) {
+  return pd.Tree != nullptr && pd.Tree->GetNextSectionOfKind(pd, section);
+}
+
+bool CExpressionEngine::GetFirstElementOfKind(TDEParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask,
+                                              DWORD allMask, CIdTreeElem*& elem) {
+  return TreeOfSearch(flags).GetFirstElementOfKind(pd, flags, anyMask, noneMask, allMask, elem);
+}
+
+bool CExpressionEngine::GetNextElementOfKind(TDEParseData& pd, CIdTreeElem*& elem) {
+  return pd.Tree != nullptr && pd.Tree->GetNextElementOfKind(pd, elem);
+}
+
 namespace {
 
 bool Fits(CIdTreeElem* e, DWORD maskHigh, const char* mask) {
@@ -279,7 +302,7 @@ bool CExpressionEngine::GetFirstMaskArray(TDEParseData& pd, DWORD maskHigh, cons
 }
 
 bool CExpressionEngine::GetNextMaskElement(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem) {
-  while (GlobalTree.GetNextElementOfKind(pd, elem))
+  while (GetNextElementOfKind(pd, elem))
     if (Fits(elem, maskHigh, mask)) return true;
   return false;
 }

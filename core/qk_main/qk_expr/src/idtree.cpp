@@ -796,7 +796,7 @@ CIdSection* AsSection(CIdTreeElem* e) {
 
 bool CIdTree::GetFirstSectionOfKind(TSectionParseData& pd, DWORD kindMask, DWORD anyMask, DWORD noneMask,
                                     DWORD allMask, CIdSection*& section) {
-  pd = TSectionParseData{0, kindMask, anyMask, noneMask, allMask};
+  pd = TSectionParseData{0, kindMask, anyMask, noneMask, allMask, this};
   return GetNextSectionOfKind(pd, section);
 }
 
@@ -814,7 +814,7 @@ bool CIdTree::GetNextSectionOfKind(TSectionParseData& pd, CIdSection*& section) 
 
 bool CIdTree::GetFirstElementOfKind(TDEParseData& pd, DWORD sectionMask, DWORD anyMask, DWORD noneMask,
                                     DWORD allMask, CIdTreeElem*& elem) {
-  pd = TDEParseData{0, 0, sectionMask, anyMask, noneMask, allMask};
+  pd = TDEParseData{0, 0, sectionMask, anyMask, noneMask, allMask, this};
   return GetNextElementOfKind(pd, elem);
 }
 

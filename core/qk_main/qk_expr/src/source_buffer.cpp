@@ -86,10 +86,14 @@ void CSourceTextBuffer::Seek(DWORD offset) {
 DWORD CSourceTextBuffer::StoreEOL() { return StoreTextBlock(qk_err_::CRLF, qk_err::High(qk_err_::CRLF)); }
 
 void CSourceTextBuffer::Done() {
+  ReadFinished();
+  WrittingFinished();
   dataSize_ = 0;
   position_ = 0;
   readOutPos_ = 0;
 }
+
+void CSourceTextBuffer::StoreIndentation() { StoreBinaryBlock(" ", 1); }
 
 bool CSourceTextBuffer::GetSourceText(DWORD, DWORD, char*) { return false; }
 void CSourceTextBuffer::SeekTo(DWORD) {}

@@ -119,6 +119,56 @@ TEST(ExprNames, MaskSearches) {
   EXPECT_TRUE(names(false, "x*").empty());
 }
 
+// Sections and elements by kind through the engine: with flags bit 5 the
+// top frame's tree, without it the global tree, and the next calls go on
+// in the tree the first chose.
+TEST(ExprNames, EnumerationsByKindWalkTheTreeTheFlagsChoose) {
+  CExprEngine e;
+  qk_expr::CIdSection* g1 = e.GlobalTree.AddSection(0, 0x21, kVariable, 2, "g1");
+  qk_expr::CIdSection* g2 = e.GlobalTree.AddSection(0, 0x21, kVariable, 2, "g2");
+  AddReal(e, g1, "a", kScalar | kVariable, {1});
+  AddReal(e, g2, "b", kScalar | kVariable, {1});
+  qk_expr::CStackFrame frame;
+  frame.Init(qk_expr::itkInstrument, &e);
+  qk_expr::CIdSection* loc = frame.Identifiers.AddSection(0, 0x21, kVariable, 3, "loc");
+  frame.Identifiers.SetSection(loc);
+  auto* local = utilkit::StorageNew<CTestElement>();
+  local->Kind |= kScalar | kVariable;
+  local->SetId(1, "lv");
+  ASSERT_TRUE(frame.Identifiers.AddElementToSection(1, "lv", loc, local));
+  e.PushStackFrame(&frame, false);
+
+  const auto sections = [&](DWORD flags) {
+    std::vector<std::string> out;
+    qk_expr::TSectionParseData pd;
+    qk_expr::CIdSection* s = nullptr;
+    for (bool more = e.GetFirstSectionOfKind(pd, flags, kVariable, 0, 0, s); more; more = e.GetNextSectionOfKind(pd, s))
+      out.push_back(s->GetId2().Text);
+    return out;
+  };
+  const auto elements = [&](DWORD flags) {
+    std::vector<std::string> out;
+    qk_expr::TDEParseData pd;
+    qk_expr::CIdTreeElem* el = nullptr;
+    for (bool more = e.GetFirstElementOfKind(pd, flags, kVariable, 0, 0, el); more;
+         more = e.GetNextElementOfKind(pd, el))
+      out.push_back(el->GetId2().Text);
+    return out;
+  };
+  EXPECT_EQ(sections(qk_expr::skFilterByKind), std::vector<std::string>{"loc"});
+  EXPECT_EQ(sections(qk_expr::skMember), (std::vector<std::string>{"g1", "g2"}));
+  EXPECT_EQ(elements(qk_expr::skFilterByKind), std::vector<std::string>{"lv"});
+  EXPECT_EQ(elements(qk_expr::skMember), (std::vector<std::string>{"a", "b"}));
+  // A cursor no first has set walks nothing.
+  qk_expr::TSectionParseData none;
+  qk_expr::CIdSection* s = nullptr;
+  EXPECT_FALSE(e.GetNextSectionOfKind(none, s));
+  e.PopStackFrame();
+  // Without a local frame the top frame is the global one.
+  EXPECT_EQ(sections(qk_expr::skFilterByKind), (std::vector<std::string>{"g1", "g2"}));
+  frame.DeallocateData();
+}
+
 CTestElement* NewTestElement() { return utilkit::StorageNew<CTestElement>(); }
 
 // Creators of the tests for the classes the data element modules provide.

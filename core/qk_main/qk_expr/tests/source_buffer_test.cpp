@@ -137,6 +137,38 @@ TEST(SourceTextBuffer, ProgressEveryStepPlusOneCharacters) {
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(quiet.ReadCharacter(error, ch, false));
 }
 
+// A buffer that records how the base ends it and what it stores.
+class CFinishingBuffer : public qk_expr::CSourceTextBuffer {
+ public:
+  std::vector<std::string> Calls;
+  std::string Stored;
+  DWORD ReadFinished() override {
+    Calls.push_back("read finished");
+    return 0;
+  }
+  DWORD WrittingFinished() override {
+    Calls.push_back("writing finished");
+    return 0;
+  }
+  DWORD StoreBinaryBlock(const void* data, DWORD length) override {
+    Stored.append(static_cast<const char*>(data), length);
+    return 0;
+  }
+};
+
+// Done finishes reading, then writing; the indentation of a compact
+// buffer is one blank before the line.
+TEST(SourceTextBuffer, DoneFinishesReadingThenWritingAndTheIndentationIsABlank) {
+  CFinishingBuffer b;
+  b.StoreTextBlock("a", 1);
+  b.StoreIndentation();
+  b.StoreTextBlock("b", 1);
+  EXPECT_EQ(b.Stored, "a b");
+  b.Done();
+  EXPECT_EQ(b.Calls, (std::vector<std::string>{"read finished", "writing finished"}));
+  EXPECT_EQ(b.Size(), 0u);
+}
+
 TEST(SourceTextBuffer, BaseAnswers) {
   qk_expr::CSourceTextBuffer b;
   EXPECT_EQ(b.GetBufferId(), qk_expr::kBaseBufferId);

@@ -145,6 +145,10 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
       std::lock_guard<std::recursive_mutex> g(lock_);
       if (mask & kFlushNow) callWakeUpPending_ = false;
       // The first call of a kind in the mask; the others keep their places.
+      // A call held for the end of phase 7 (a remote element's connection
+      // event) is not thrown away by a flush that comes before it: a
+      // remote call arriving during the start would otherwise lose the
+      // application's event procedure without a word.
       auto it = std::find_if(calls_.begin(), calls_.end(),
                              [mask](CRPCServerStackElem* c) { return InMask(mask, c->Kind); });
       if (it == calls_.end()) return;
@@ -761,6 +765,8 @@ void CWorkQueues::DeliverAlarmEvents(qk_comp::CCompiler* engine, CAlarmNotificat
       batchElement = element;
       batch.Events[batch.Count++] = record;
     } else if (event == qk_expr::aeConfirm || event == qk_expr::aeConfirmAll) {
+      // Alone, after the batch; as a batch of one entry, since every
+      // receiver of this notice kind reads a batch.
       deliver();
       if (event == qk_expr::aeConfirmAll) record.EventTime.Clear();
       qk_expr::TAlarmEventNotify alone;

@@ -116,6 +116,7 @@ void CSyntaxListElem::Clear() {
       break;
     default:
       if (!IsPane(Token)) Text = fallback;
+      else if (auto* pane = dynamic_cast<CEditPane*>(EditPane)) pane->Clear();
       break;
   }
   Attributes &= ~abDefined;
@@ -201,6 +202,9 @@ bool CSyntaxListElem::Compare(const CSyntaxListElem& other) const {
 }
 
 bool CSyntaxListElem::IsDefined() {
+  // A pane cell keeps its own defined bit: the panes answer whether they
+  // hold a text, which a parameter at its default does too, and asking
+  // them would write every default back into the source.
   if (Attributes & abDefined) return true;
   for (CSyntaxListElem* c = FirstCell(Children); c; c = NextCell(c))
     if (c->IsDefined()) return true;

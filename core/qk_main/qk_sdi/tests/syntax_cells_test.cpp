@@ -14,6 +14,7 @@
 #include "editors_fixture.h"
 #include "golden_files.h"
 #include "qk_expr/engine.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_sdi/local_data.h"
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
@@ -150,6 +151,36 @@ TEST_F(SyntaxCells, ClearCopyCompareAndModifiedState) {
   leaf->State |= qk_sdi::csModified;
   EXPECT_TRUE(outer.IsModified());
   EXPECT_TRUE(outer.State & qk_sdi::csModified);
+}
+
+// A cell of an edit pane: Clear clears the pane and the cell's defined
+// bit; the pane's own answer does not make the cell defined.
+TEST_F(SyntaxCells, APaneCellIsClearedThroughItsPane) {
+  struct CKeptPane : qk_sdi::CEditPane {
+    bool Defined = true;
+    int Cleared = 0;
+    void Clear() override {
+      ++Cleared;
+      Defined = false;
+    }
+    qk::BOOLEAN IsDefined() override { return Defined; }
+  };
+  for (qk_desc::TSyntaxToken token : {qk_desc::stCellPane, qk_desc::stSheetPane, qk_desc::stTabPane}) {
+    SCOPED_TRACE(int(token));
+    CKeptPane pane;
+    CSyntaxListElem cell;
+    cell.Token = token;
+    cell.Text = "kept";
+    cell.EditPane = &pane;  // not owned
+    cell.Attributes = qk_sdi::abDefined;
+    cell.Clear();
+    EXPECT_EQ(1, pane.Cleared);
+    EXPECT_EQ("kept", cell.Text);
+    EXPECT_FALSE(cell.IsDefined());
+    pane.Defined = true;
+    EXPECT_FALSE(cell.IsDefined());
+    cell.EditPane = nullptr;
+  }
 }
 
 TEST_F(SyntaxCells, AGroupShowsDifferingValuesAsAStarAndStoresIntoItsInstances) {

@@ -14,6 +14,7 @@
 
 #include "glview/camera.h"
 #include "glview/glcolor.h"
+#include "qk_3d/container.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
@@ -211,9 +212,14 @@ void C3DInstrument::Hide() {
 
 void C3DInstrument::NewRect(const view::TRect& rect) {
   qk_vinst::CNodeInstrument::NewRect(rect);
-  // A sub-instrument draws in its root's scene; the panels follow the
-  // rectangles of their sub-instruments themselves.
-  if (HasClassOption(io3DSubInstrument) || Owner == nullptr || PGLView == nullptr) return;
+  // A sub-instrument draws in its root's scene; an orthographic panel
+  // hears of its sub-instruments' new rectangles.
+  if (HasClassOption(io3DSubInstrument)) {
+    if (PVOwner != nullptr && (PVOwner->InstrumentOptions & io3DOrthoPanel))
+      if (auto* panel = dynamic_cast<C3DOrthographicPanel*>(PVOwner)) panel->InstrumentRectChangedNotify(this);
+    return;
+  }
+  if (Owner == nullptr || PGLView == nullptr) return;
   // The window context keeps the size it was taken with.
   RenewViewDC();
   if (Has3DState(s3ViewportByRenderThread)) {

@@ -119,7 +119,24 @@ BOOLEAN CPanelTree::WalkOne(qk_vinst::CInstrument* i, CPanelTreeElem* parentElem
   CPanelTreeElem* e = AppendInstrument(parentElem, text.c_str(), icon, icon, 0, colour, 0, 1, redefined);
   if (e != nullptr) {
     CPageDocument& d = *e->Document;
+    // The page shows the instrument's whole window: its corner lies the
+    // frame's width and the title bar's height before the instrument's.
+    // The visual owner converts that into its own coordinates; without
+    // one (an application built to run keeps no background instrument)
+    // the window's corner is converted as the background would: it lies
+    // where the window stands.
     INT x = 0, y = 0;
+    view::CView* window = ShownInWindow(i) ? i->Owner : nullptr;
+    if (window != nullptr) {
+      std::int32_t cx = 0, cy = 0;
+      window->GetClientOffset(cx, cy);
+      x = -cx;
+      y = -cy;
+      if (i->PVOwner == nullptr) {
+        x += window->Rect.x + cx;
+        y += window->Rect.y + cy;
+      }
+    }
     if (i->PVOwner != nullptr) i->PVOwner->IConvertSubordinatedToSelf(x, y, i);
     d.Rect.Init(x, y, i->Rect.w, i->Rect.h);
     d.Panel = i;

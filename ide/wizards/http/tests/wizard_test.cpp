@@ -573,6 +573,23 @@ TEST_F(Wizard, TheTreeListsTopLevelInstrumentsAndOnlyPanelsAndWindowsBelow) {
   EXPECT_EQ(nullptr, Element("sw2"));
   EXPECT_NE(nullptr, Element("empty"));  // it owns an instrument
   EXPECT_EQ(nullptr, Element("in_empty"));
+  // Page positions: a nested panel in its owner's coordinates, a window's
+  // instrument where its window stands (its frame and title bar before
+  // the instrument's corner).
+  const auto at = [&](const char* name) {
+    const auto& r = Element(name)->Document->Rect;
+    return std::vector<int>{r.x, r.y, r.width, r.height};
+  };
+  EXPECT_EQ((std::vector<int>{0, 0, 400, 300}), at("main"));
+  EXPECT_EQ((std::vector<int>{200, 150, 150, 100}), at("inner"));
+  qk_vinst::CInstrument* win = Element("win")->Document->Panel;
+  ASSERT_NE(nullptr, win->Owner);
+  std::int32_t cx = 0, cy = 0;
+  win->Owner->GetClientOffset(cx, cy);
+  ASSERT_TRUE(cx > 0 && cy > 0);
+  const vcore::TRect frame = win->Owner->Rect;
+  ASSERT_TRUE(frame.x != 0 || frame.y != 0);
+  EXPECT_EQ((std::vector<int>{frame.x, frame.y, win->Rect.w, win->Rect.h}), at("win"));
 }
 
 TEST_F(Wizard, TheChosenPanelsAreNumberedInPreOrderWithTheirDepthAndFlags) {

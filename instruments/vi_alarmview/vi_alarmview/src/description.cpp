@@ -300,6 +300,9 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
         vgr::TColor Colour, Default;
       } colours[] = {
           {"sheet_color", "Barva pracovní plochy"_cz, m.SheetColor, RefreshAlarmDefaults().Paper},
+          // Described like the others: a text colour written in the
+          // source is shown and written back, never dropped when the
+          // environment regenerates the section.
           {"text_color", "Barva textu", m.TextColor, kDefaultTextColor},
           {"active_alarm", "Barva aktivního alarmu"_cz, m.ActiveAlarm, kDefaultActiveAlarm},
           {"active_confirmed_alarm", "Barva aktivního potvrzeného alarmu"_cz, m.ActiveConfirmedAlarm,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_expr/engine.h"
@@ -31,8 +32,6 @@ constexpr INT kChooserOKY = 10, kChooserCancelY = 40;
 constexpr INT kChooserTreeFromRight = 85;
 constexpr DWORD kChooserClose = 33;
 constexpr char kAllElements[] = ".*";
-constexpr INT kGroupCellWidth = 120;
-constexpr INT kGroupCellHeight = 20;
 
 bool SectionKnown(qk_expr::CExpressionEngine* engine, const std::string& name) {
   if (engine == nullptr) return false;
@@ -196,97 +195,22 @@ qk::BOOLEAN CAlarmElementCellEdit::Browse(DWORD high, char* text) {
 
 // --- The active group's cell -------------------------------------------------------------
 
-CAlarmGroupCellEdit::CAlarmGroupCellEdit() { Options = 0; }
-
-void CAlarmGroupCellEdit::Init(vi_aldlg::CAlarmViewerModel* model, DWORD keyHigh, const char* key, DWORD nameHigh,
-                               const char* name) {
-  Model = model;
-  rtbase::StrAssign(sizeof Key - 1, Key, rtbase::StrLength(keyHigh, key), key);
-  rtbase::StrAssign(sizeof Name - 1, Name, rtbase::StrLength(nameHigh, name), name);
-  qk_sdi::CCellEditPane::Init(vcore::TRect{0, 0, kGroupCellWidth, 0}, 0, "", false);
-  Box.Init(vcore::TRect{0, 0, kGroupCellWidth, kGroupCellHeight}, vcont::CComboBox::kListOnly | 1);
-  Box.Resize = view::rsRight;
-  Box.Receiver = this;
-  Register(&Box);
-  Built = true;
-  FillList();
-  NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w, Box.Rect.h});
-}
-
-void CAlarmGroupCellEdit::Done() {
-  if (Built) {
-    Box.Done();
-    Forget(&Box);
-    Built = false;
-  }
-  qk_sdi::CCellEditPane::Done();
-}
-
-void CAlarmGroupCellEdit::FillList() {
-  if (!Built || Model == nullptr) return;
-  Box.DeleteAll();
-  char name[vi_dlg::kSectionNameHigh + 1] = {};
-  INT selected = 0, index = 0;
-  for (vlist::CListElem* g = Model->Groups.first; g != nullptr; g = g->next) {
+void CAlarmGroupCellEdit::FillList(void* context) {
+  const auto* model = static_cast<const vi_aldlg::CAlarmViewerModel*>(context);
+  if (model == nullptr) return;
+  std::vector<std::string> names;
+  for (vlist::CListElem* g = model->Groups.first; g != nullptr; g = g->next) {
+    char name[vi_dlg::kSectionNameHigh + 1] = {};
     vchtool::SetText(name, vchart::GroupOf(g)->Name);
-    Box.AddString(name);
-    ++index;
-    if (Name[0] != 0 && std::strcmp(name, Name) == 0) selected = index;
+    names.emplace_back(name);
   }
-  Box.ListUpdated();
-  if (Name[0] == 0 && Box.Count() > 0) {
-    selected = 1;
-    const std::string first = Box.GetString(1);
-    rtbase::StrAssign(sizeof Name - 1, Name, DWORD(first.size()), first.c_str());
-  }
-  if (selected > 0) Box.SetSelIndex(selected);
-  else Box.SetText(Name);
-}
-
-void CAlarmGroupCellEdit::TakeSelection() {
-  if (!Built || Box.GetSelIndex() <= 0) return;
-  const std::string chosen = Box.GetString(Box.GetSelIndex());
-  rtbase::StrAssign(sizeof Name - 1, Name, DWORD(chosen.size()), chosen.c_str());
-}
-
-void CAlarmGroupCellEdit::ReceiveEvent(vcore::TEvent* event) {
-  if (Built && (event->Kind & vcore::evAnyCommand) != 0 && event->Data == &Box &&
-      (event->Code == vcont::ncSelectionConfirmed || event->Code == vcont::ncSelectionMoved)) {
-    TakeSelection();
-    Modified = true;
-  }
-  qk_sdi::CCellEditPane::ReceiveEvent(event);
-}
-
-void CAlarmGroupCellEdit::CreateClone(qk_sdi::CEditPane*& pane) {
-  auto* clone = new CAlarmGroupCellEdit;
-  clone->Init(Model, sizeof Key - 1, Key, sizeof Name - 1, Name);
-  pane = clone;
+  ShowNames(names);
 }
 
 qk::BOOLEAN CAlarmGroupCellEdit::Activate(qk_vinst::CInstrument*, DWORD, char* message) {
   if (message != nullptr) message[0] = 0;
-  Modified = false;
-  FillList();
+  FillList(Context);
   return 1;
-}
-
-qk::BOOLEAN CAlarmGroupCellEdit::Deactivate(DWORD, char*) {
-  TakeSelection();
-  return 1;
-}
-
-void CAlarmGroupCellEdit::SetHeight(int height) {
-  if (!Built || height == -1) return;
-  Box.NewRect(vcore::TRect{Box.Rect.x, Box.Rect.y, Box.Rect.w, height});
-  Box.InvalidateView();
-}
-
-void CAlarmGroupCellEdit::GetCellString(DWORD high, char* text) {
-  if (text == nullptr) return;
-  text[0] = 0;
-  TakeSelection();
-  if (Name[0] != 0) qk_tool::StringToStringLiteral(high, text, sizeof Name - 1, Name);
 }
 
 }  // namespace vi_alarmview

@@ -131,6 +131,8 @@ bool CompileText(vi_cnvs::CDraw* d, const TBytes& text, const std::function<bool
 class CTextOutput : public qk_comp::CRWBuffer {
  public:
   bool HumanReadable() override { return true; }
+  // Lines start where the text starts: no separating blank.
+  void StoreIndentation() override {}
 };
 
 // Generates text into a buffer of its own through the instrument's line

@@ -291,8 +291,16 @@ void CDateTimeBox::ReceiveEvent(vcore::TEvent* event) {
       const INT current = FieldAt(Caret());
       INT i = 0;
       while (i < n && fields[i] != current) ++i;
+      // The start of the field before or after; Left from the first field
+      // goes to 0, Right from the last date field (no time shown) stays at
+      // its start, Right from the last time field goes to the end. From
+      // the hour Left goes to the last date field's start in every date
+      // order (with the year first that is the day's, not a place inside
+      // the month).
       if (vk == vcore::VK_LEFT) SetCaret(i > 0 && i < n ? FieldStart(fields[i - 1]) : 0);
-      else SetCaret(i + 1 < n ? FieldStart(fields[i + 1]) : DWORD(Text().size()));
+      else if (i + 1 < n) SetCaret(FieldStart(fields[i + 1]));
+      else if (i < n && current < dfHour) SetCaret(FieldStart(current));
+      else SetCaret(DWORD(Text().size()));
       return;
     }
     if (vk == vcore::VK_DELETE || vk == vcore::VK_BACK) {

@@ -363,7 +363,15 @@ void CGLKnob::Blink(bool on) {
 void CGLKnob::Action(DWORD reasons) {
   qk_3d::C3DInstrument::Action(reasons);
   if (autoUpdate) InstrumentUpdate(false, false, false);
-  vi_3dcommon::EvaluateBlink(*this, blinkExpr, blinkRate);
+  // The blink condition: a result of another type is reported and, like
+  // false, ends the blinking.
+  if (blinkExpr == nullptr) return;
+  qk_def::TValue v{};
+  if (vi_3dcommon::Evaluate(*this, blinkExpr, qk_def::vtBoolean, v) && v.Boolean != 0)
+    RegisterBlinking(blinkRate);
+  else
+    ForgetBlinking();
+  qk_def::DoneValue(&v);
 }
 
 bool CGLKnob::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
@@ -381,7 +389,13 @@ bool CGLKnob::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
 
 void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callReceivers,
                         bool callEvents) {
-  if (value.Type != qk_def::vtLongReal) return;
+  // Any number is taken as a long real; a value of another kind is none.
+  if (!qk_def::IsNumericValue(value)) return;
+  if (value.Type != qk_def::vtLongReal) {
+    const double x = qk_expr::ValueToLongReal(value);
+    qk_def::DoneValue(&value);
+    qk_def::SetValueLongReal(&value, x);
+  }
   if (callEvents) {
     vi_3dcommon::CallEvent(*this, EventIds[0], value);
     double last = 0;

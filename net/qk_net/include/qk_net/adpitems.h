@@ -33,6 +33,7 @@ struct TElementDescription {
   DWORD type = 0;
   DWORD flags = 0;  // the word without its low byte
   std::string name;
+  std::u16string wideName;  // UTF-16 form only: the name as it came
   DWORD lowIndex = 0, highIndex = 0;  // array elements only
 };
 

@@ -386,6 +386,7 @@ struct TFontInfoEx {
   std::uint8_t Quality = 0;
   std::uint8_t PitchAndFamily = 0;
   char FaceName[kFaceNameSize] = {};  // CP1250, zero-terminated
+  std::uint32_t Extension = 0;  // carried for stored records, unused when painting
 };
 
 // Character sets and weights (Windows values).

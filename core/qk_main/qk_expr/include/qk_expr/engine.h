@@ -211,6 +211,8 @@ class CExpressionEngine : public view::CEventHandler {
   // Unlinks the top frame (not disposed); the global frame stays.
   void PopStackFrame();
   CStackFrame* TopFrame() { return static_cast<CStackFrame*>(Stack.first); }
+  // The tree an enumeration by kind walks (see GetFirstSectionOfKind).
+  CIdTree& TreeOfSearch(DWORD flags);
   // Every data element of the frame back to its initial value, arrays for
   // every index of their range.
   void ActivateFrame(CStackFrame* frame);
@@ -232,6 +234,17 @@ class CExpressionEngine : public view::CEventHandler {
                       CIdTreeElem*& elem);
   bool SearchSectionOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh,
                            const char* name, CIdSection*& section);
+  // Enumerations by kind: the first walks the top frame's tree when flags
+  // bit 5 is set, else the global tree, and keeps that tree in the cursor;
+  // the next goes on in the cursor's tree (false at its end, or for a
+  // cursor no first has set). The flags are the tree's section kind mask
+  // (qk_expr/idtree.h).
+  bool GetFirstSectionOfKind(TSectionParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask,
+                             CIdSection*& section);
+  bool GetNextSectionOfKind(TSectionParseData& pd, CIdSection*& section);
+  bool GetFirstElementOfKind(TDEParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask,
+                             CIdTreeElem*& elem);
+  bool GetNextElementOfKind(TDEParseData& pd, CIdTreeElem*& elem);
   // Variables (and arrays) of the global tree whose names fit a mask
   // (case-sensitive wildcards).
   virtual bool GetFirstMaskVariable(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem);

@@ -278,12 +278,19 @@ class CSearchHelperIdTreeElem : public CIdTreeElem {
 };
 
 // Cursors of the enumerations; the caller owns them.
+class CIdTree;
+
+// The cursors of the enumerations by kind. Tree is the tree the
+// enumeration walks: GetFirst...OfKind sets it (the tree's own, or the one
+// the expression engine chose), and the engine's GetNext...OfKind goes on
+// in it.
 struct TSectionParseData {
   DWORD Position = 0;
   DWORD KindMask = 0;
   DWORD AnyMask = 0;
   DWORD NoneMask = 0;
   DWORD AllMask = 0;
+  CIdTree* Tree = nullptr;
 };
 
 struct TDEParseData {
@@ -293,6 +300,7 @@ struct TDEParseData {
   DWORD AnyMask = 0;
   DWORD NoneMask = 0;
   DWORD AllMask = 0;
+  CIdTree* Tree = nullptr;
 };
 
 class CIdTree : public vtree::CIndexedAVLTree {

@@ -87,7 +87,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   // buffer's: no data, nothing to prepare, and no storage.
   virtual DWORD GetBufferId() { return kBaseBufferId; }
   virtual DWORD GetTypeOfSourceCode() { return kSourceTypeText; }
-  // Ends the buffer's use: positions and size 0.
+  // Ends the buffer's use: reading and writing are finished
+  // (ReadFinished, then WrittingFinished), positions and size 0. A derived
+  // buffer runs this before it lets go of the storage these operations
+  // use.
   virtual void Done();
   virtual DWORD PrepareRead() { return 0; }
   virtual DWORD ReadFinished() { return 0; }
@@ -104,7 +107,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   virtual DWORD PrepareWrite(bool reset);
   virtual DWORD WrittingFinished() { return 0; }
   virtual DWORD GetCurrentStoreOffset() { return 0; }
-  virtual void StoreIndentation() {}
+  // One blank (StoreBinaryBlock): the separator a compact text puts
+  // before a line; a buffer that keeps the text as a person reads it
+  // stores its indentation instead.
+  virtual void StoreIndentation();
   // Stores text; the default stores it as bytes (StoreBinaryBlock).
   virtual DWORD StoreTextBlock(const char* text, DWORD length);
   // The base buffer has no storage: qk_err::ecSourceTextBufferIsReadOnly.

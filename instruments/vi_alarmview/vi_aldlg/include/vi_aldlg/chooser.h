@@ -6,8 +6,8 @@
 // "section.element" (its name alone in an unnamed section), a chosen
 // section "section.*" when the engine knows such a section.
 //
-// The active group's cell is a list of the model's data groups; the cell
-// writes the chosen name as a string literal.
+// The active group's cell is the viewers' list cell over the model's data
+// groups; it writes the chosen name as a string literal.
 //
 // Ownership: the chooser lives for one modal run; the cell's context is
 // the viewer's model, the caller's. Threads: GUI thread only. Errors: OK
@@ -70,35 +70,17 @@ class CAlarmElementCellEdit : public vi_dlg::CBrowseCellEdit {
   vi_dlg::CBrowseCellEdit* NewClone() const override { return new CAlarmElementCellEdit; }
 };
 
-class CAlarmGroupCellEdit : public qk_sdi::CCellEditPane {
+class CAlarmGroupCellEdit : public vi_dlg::CListCellEdit {
  public:
-  CAlarmGroupCellEdit();
-  // The model (the cell's data object), the key and the current name.
-  void Init(vi_aldlg::CAlarmViewerModel* model, DWORD keyHigh, const char* key, DWORD nameHigh, const char* name);
-  void Done() override;
-  // The list anew from the model's groups; the cell's name selected (the
-  // first group, taken as the name, when it has none).
-  void FillList();
-
-  qk::BOOLEAN IsDefined() override { return Name[0] != 0; }
-  qk::BOOLEAN IsModified() override { return Modified; }
-  void CreateClone(qk_sdi::CEditPane*& pane) override;
+  // The list of the model's (the context's) data groups; the cell's name
+  // selected, or the first group, taken as the name, when it has none.
+  // Without a model the list stays empty.
+  void FillList(void* context) override;
+  // The list anew from the model the cell was made with.
   qk::BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override;
-  qk::BOOLEAN Deactivate(DWORD high, char* message) override;
-  void ReceiveEvent(vcore::TEvent* event) override;
-  void SetHeight(int height) override;
-  void GetSourceText(DWORD high, char* text) override { GetCellString(high, text); }
-  void GetCellString(DWORD high, char* text) override;
 
-  vcont::CComboBox Box;
-  vi_aldlg::CAlarmViewerModel* Model = nullptr;
-  char Key[vi_dlg::kBrowseKeyHigh + 1] = {};
-  char Name[vi_dlg::kSectionNameHigh + 1] = {};
-  bool Modified = false;
-  bool Built = false;
-
- private:
-  void TakeSelection();
+ protected:
+  vi_dlg::CListCellEdit* NewClone() const override { return new CAlarmGroupCellEdit; }
 };
 
 }  // namespace vi_alarmview
