@@ -153,8 +153,7 @@ bool CTextView::ReadUnicode(vstream::CStream* stream, DWORD size, std::uint32_t 
     const DWORD e = stream->IOresult();
     return ReadFailed(e ? e : w32::ERROR_HANDLE_EOF, errHigh, err);
   }
-  // Only the mark (or the mark and one byte): nothing to convert, and the
-  // conversion's refusal of an empty text fails the read.
+  if (units == 0) return true;  // only the mark: an empty UTF-16 document
   vgr::SetStockMouse(kMouseBusy);
   const int n = w32::WideCharToMultiByte(w32::CP_ACP, 0, reinterpret_cast<const w32::WCHAR*>(wide.data()),
                                          int(units), nullptr, 0, nullptr, nullptr);
