@@ -153,7 +153,10 @@ bool CTextView::ReadUnicode(vstream::CStream* stream, DWORD size, std::uint32_t 
     const DWORD e = stream->IOresult();
     return ReadFailed(e ? e : w32::ERROR_HANDLE_EOF, errHigh, err);
   }
-  if (units == 0) return true;  // only the mark: an empty UTF-16 document
+  // Only the mark: an empty UTF-16 document. It opens (as empty), not as
+  // the conversion's refusal of an empty text: a UTF-16 document emptied
+  // and saved is written as exactly this mark, and must open again.
+  if (units == 0) return true;
   vgr::SetStockMouse(kMouseBusy);
   const int n = w32::WideCharToMultiByte(w32::CP_ACP, 0, reinterpret_cast<const w32::WCHAR*>(wide.data()),
                                          int(units), nullptr, 0, nullptr, nullptr);
