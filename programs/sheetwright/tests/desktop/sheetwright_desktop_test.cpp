@@ -298,6 +298,50 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// On a screen of another size, the maximise box gives the window the
+// display's work area, and its contents are laid out to it as a resize
+// lays them out: the header runs to the new right edge, the sheet tabs
+// and the horizontal scroll bar sit above the new bottom, and where the
+// old status bar was the sheet shows.
+class SheetwrightOnAWideScreen : public SheetwrightDesktop {
+ protected:
+  SheetwrightOnAWideScreen() {
+    Width = 1600;
+    Height = 1000;
+  }
+};
+
+TEST_P(SheetwrightOnAWideScreen, TheMaximisedWindowTakesTheWorkAreaAndLaysItselfOut) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(w));
+  const auto g = X.Geometry(w);
+  ASSERT_TRUE(g);
+  // The old window's picture first: its status bar along its bottom.
+  const int oldStatusY = g->Y + g->Height - 10;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "before.png", [&](const QImage& p) {
+    return HeaderFace(p, g->X + 20, oldStatusY, 200);
+  })) << "see before.png";
+  constexpr int kMaximizeBox = 1, kTabsFromBottom = 32, kTabsX0 = 95, kTabsX1 = 320;
+  ASSERT_TRUE(X.Click(desktop_test::BoxX(*g, desktop_test::kSizingFrame, kMaximizeBox),
+                      desktop_test::TitleY(*g, desktop_test::kSizingFrame)));
+  const desktop::TRect area = X.WorkArea();
+  ASSERT_TRUE(desktop::WaitUntil([&] { return desktop_test::SameRect(X.Geometry(w), area); }))
+      << desktop_test::RectText(X.Geometry(w));
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "maximised.png", [&](const QImage& p) {
+    const int bottom = area.Y + area.Height;
+    return HeaderFace(p, area.X + area.Width - 80, area.Y + kHeadY - 48, 40) &&
+           desktop_test::TextOnRow(p, bottom - kTabsFromBottom, area.X + kTabsX0, area.X + kTabsX1) &&
+           BarAlong(p, area.X + 100, bottom - kHBarFromBottom, 1, 0, area.Width - 140) &&
+           !HeaderFace(p, g->X + 20, oldStatusY, 200);
+  })) << "see maximised.png";
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // The window moved by its title bar and sized by its bottom-right corner
 // and its left border with the real mouse (its place and size read back
 // from X): the column header runs on to the new right edge.
@@ -573,5 +617,6 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
 }
 
 QK_DESKTOP_CASES(SheetwrightDesktop);
+QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
 
 }  // namespace
