@@ -301,6 +301,37 @@ TEST_P(PlantNestedLoops, EscapeClosesTheFileBox) {
   ExpectSignalEndsTheRun("nothing");
 }
 
+// The generator's window keeps no box of the plant behind it: moved over
+// the place of the archiver's file box, the box opened next is in front
+// of it and takes the click on its "Uzavřít"; the generator's About box
+// comes in front of the panel and takes Return.
+TEST_P(PlantNestedLoops, TheGeneratorCoversNoBoxOfThePlant) {
+  ASSERT_NO_FATAL_FAILURE(StartPlant());
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::FileBox));
+  const auto box = X.Geometry(Shown);
+  ASSERT_TRUE(box);
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox));
+  // Its top left corner 100, 40 points before the box's "Uzavřít", the
+  // panel's folder button left free.
+  const desktop::TWindow gen = Generator();
+  const int overX = box->X + kFileBoxCloseX - 100, overY = box->Y + kFileBoxCloseY - 40;
+  ASSERT_GT(overX, At.X + kFolderX + kButtonHalf) << "the generator would cover the folder button";
+  ASSERT_TRUE(X.MoveWindow(gen, overX, overY));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(gen);
+    return g && g->X == overX && g->Y == overY;
+  }));
+  ASSERT_TRUE(Focus(gen));
+  ASSERT_TRUE(Focus(Panel));
+  ASSERT_TRUE(X.Click(At.X + kFolderX, At.Y + kFolderY));
+  ASSERT_NE(0u, Shown = X.WaitWindow(kFileBox, Host->Pid()));
+  ASSERT_TRUE(X.WaitSteady(Shown));
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox)) << "the box's button is covered";
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::MessageBox)) << "the About box does not answer";
+  ExpectSignalEndsTheRun("nothing");
+}
+
 // The plant run from qk5 (F5 on the text page).
 class PlantNestedLoopsInQk5 : public PlantNestedLoops {
  protected:

@@ -198,7 +198,7 @@ TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
 }
 
 // The log window is moved by its title bar onto the panel's lower strip
-// (below the signal generator's window, which stays in front of all), then
+// (below the signal generator's window), then
 // dragged again by the part of its title bar over the panel: the press
 // reaches it only if the first press brought it in front of the panel.
 TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
