@@ -21,8 +21,8 @@ namespace simdrv {
 
 namespace {
 
-// The window: rectangle and style (title bar, frame, minimise box,
-// sizeable, stays on top).
+// The window: rectangle and style (frame, minimise box, sizeable; the
+// style's stay-on-top is not kept).
 constexpr vcore::TRect kWindowRect{60, 60, 503, 225};
 constexpr DWORD kWindowStyle = 4882;
 
@@ -133,6 +133,10 @@ void CSignalGenerator::SetUp(const char* title) {
   menuBar_->AddItem(vmsg_::_About, nullptr, -1, nullptr, nullptr, cmAbout);
   menuBar_->InitItems();
   Init(kWindowRect, kWindowStyle, title, menuBar_);
+  // The window takes its place among the plant's windows: it does not
+  // stay in front of them, so that their boxes and its own About box are
+  // never hidden behind it.
+  Options &= ~view::ofStayOnTop;
   NewRect(kWindowRect);
   // The title and the menu bar take their part of the rectangle: the window
   // grows by what its interior lacks for the groups and the icon.

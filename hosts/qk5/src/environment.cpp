@@ -1,7 +1,9 @@
 // The development environment's run (qk5/environment.h).
 #include "qk5/environment.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QObject>
 #include <QTimer>
 
@@ -19,9 +21,11 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/commands.h"
 #include "qke_com/qkx.h"
 #include "qke_main/main_ide.h"
 #include "views/vcore.h"
+#include "views/vkeys.h"
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/codepage.h"
@@ -193,6 +197,57 @@ class CEnvironmentBackground : public view::CBackground {
   }
 };
 
+// The stop keys while a person holds a nested loop open (a box, a dialog
+// or a pop-up menu of the running application, the framework's or Qt's):
+// the key goes to the environment's stop before the box or menu sees it,
+// which then closes as its cancel. Outside nested loops the background
+// above hands the keys on. GUI thread.
+class CStopKeyFilter : public QObject {
+ public:
+  explicit CStopKeyFilter(qke_main::CmainIDE* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~CStopKeyFilter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  CStopKeyFilter(const CStopKeyFilter&) = delete;
+  CStopKeyFilter& operator=(const CStopKeyFilter&) = delete;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || view::DispatchLoopDepth() == 0 ||
+        Ended(window_) || !window_->Running())
+      return QObject::eventFilter(target, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const std::u16string text = key->text().toStdU16String();
+    const std::uint32_t code =
+        vcore::KeyCodeFromQt(key->key(), static_cast<std::uint32_t>(key->modifiers().toInt()), text.c_str());
+    if (!IsStopKey(code)) return QObject::eventFilter(target, event);
+    // The shortcut's check comes first: the key is claimed, so that no
+    // button's or menu's shortcut takes it, and stops on its press.
+    if (type == QEvent::ShortcutOverride) {
+      key->accept();
+      return true;
+    }
+    if (key->isAutoRepeat()) return true;
+    vcore::TEvent ev;
+    ev.Kind = vcore::evKeyDown;
+    ev.Code = code;
+    window_->StopKeyFromApplication(&ev);
+    return true;
+  }
+
+ private:
+  static bool IsStopKey(std::uint32_t code) {
+    if (code == 0) return false;
+    qke_main::TKeyCommand command;
+    bool taken = false;
+    return qke_main::KeyInTables(code, qke_main::TKeyContext{true, true, false}, command, taken) && taken &&
+           command.Command == qke_com::cmStop;
+  }
+
+  qke_main::CmainIDE* window_;
+};
+
 }  // namespace
 
 int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded) {
@@ -268,6 +323,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     // its load on.
     CCloseControl close(window, &background, commandLine.Snapshot);
     closer = &close;
+    const CStopKeyFilter stopKeys(window);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });

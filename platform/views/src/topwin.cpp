@@ -207,6 +207,13 @@ bool TopWidget::StartFrameDrag(QMouseEvent* e) {
 }
 
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  // A press on a window that the framework holds minimised shows that it
+  // is on the screen all the same (nothing iconifies it without a window
+  // manager): it is restored first, so that it takes the selection and
+  // its frame and boxes work again.
+  if (auto* window = dynamic_cast<vwin::CWindow*>(view_);
+      window && Alive(window) && window->WinState() == vwin::wstMinimized)
+    window->Restore();
   // A press on a window gives it the selection, as the desktop's focus.
   SelectActivated(view_);
   if (frameZone_ == 0 && StartFrameDrag(e)) return;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygon>
+#include <QScreen>
 
 #include <algorithm>
 #include <atomic>
@@ -738,6 +739,16 @@ void GetWorkArea(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t
   y = 0;
   w = kScreenWidth;
   h = kScreenHeight - kTaskBarHeight;
+  // On a display, the desktop's own: its screen less what its panels keep.
+  if (view::IsHeadless() || !view::IsGuiThread()) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  if (area.width() <= 0 || area.height() <= 0) return;
+  x = area.x();
+  y = area.y();
+  w = area.width();
+  h = area.height();
 }
 
 namespace {

@@ -126,6 +126,15 @@ void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, vi
   if (menuBar) menuBar->Options &= ~view::ofSelectable;  // the focus keys pass it by
   if (statusBar) statusBar->GCKind = view::gckStatus;
   PlaceBars();
+  // A rectangle below the least size (a size saved from a crippled
+  // window) opens at the least size.
+  std::int32_t leastW = 0, leastH = 0;
+  LeastSize(leastW, leastH);
+  if (Rect.w < leastW || Rect.h < leastH) {
+    CNodeView::NewRect(TRect{Rect.x, Rect.y, std::max(Rect.w, leastW), std::max(Rect.h, leastH)});
+    PlaceBars();
+    normal_ = Rect;
+  }
   CreateInterior();
 }
 
@@ -356,10 +365,8 @@ std::uint32_t CWindow::FrameZoneAt(std::int32_t x, std::int32_t y) {
 
 TRect CWindow::DraggedRect(std::uint32_t zone, const TRect& from, std::int32_t dx, std::int32_t dy) {
   if (zone == fzCaption) return TRect{from.x + dx, from.y + dy, from.w, from.h};
-  const std::int32_t f = FrameWidth(style_), t = TitleHeight(style_);
-  const auto boxes = static_cast<std::int32_t>(TitleBoxes(style_).size());
-  const std::int32_t leastW = std::max(minW_, 2 * f + boxes * t + kTitleRoom);
-  const std::int32_t leastH = std::max(minH_, 2 * f + t + 1);
+  std::int32_t leastW = 0, leastH = 0;
+  LeastSize(leastW, leastH);
   const std::int32_t mostW = maxW_ > 0 ? std::max(maxW_, leastW) : kNoMaxSide;
   const std::int32_t mostH = maxH_ > 0 ? std::max(maxH_, leastH) : kNoMaxSide;
   std::int32_t left = from.x, top = from.y, right = from.x + from.w, bottom = from.y + from.h;
@@ -368,6 +375,21 @@ TRect CWindow::DraggedRect(std::uint32_t zone, const TRect& from, std::int32_t d
   if (zone & fzTop) top = std::clamp(top + dy, bottom - mostH, bottom - leastH);
   if (zone & fzBottom) bottom = std::clamp(bottom + dy, top + leastH, top + mostH);
   return TRect{left, top, right - left, bottom - top};
+}
+
+void CWindow::LeastSize(std::int32_t& w, std::int32_t& h) {
+  const std::int32_t f = FrameWidth(style_), t = TitleHeight(style_);
+  const auto boxes = static_cast<std::int32_t>(TitleBoxes(style_).size());
+  w = 2 * f + (t > 0 ? boxes * t + kTitleRoom : 0);
+  h = 2 * f + t;
+  // The bars the window lays along its edges keep their own size.
+  const auto shown = [this](const view::CView* bar) { return bar && bar->Owner == this && bar->IsVisible(); };
+  for (const view::CView* bar : {MenuBar, ToolBox, StatusBar})
+    if (shown(bar)) h += bar->Rect.h;
+  if (shown(VToolBox)) w = std::max(w, 2 * f + VToolBox->Rect.w);
+  if (t == 0 && h == 2 * f) h += 1;
+  w = std::max(w, minW_);
+  h = std::max(h, minH_);
 }
 
 void CWindow::ToggleMaximized() {
@@ -391,10 +413,12 @@ void CWindow::GetFrameRect(TRect& rect) { rect = Rect; }
 
 void CWindow::NewRect(const TRect& rect) {
   TRect r = rect;
-  if (minW_ > 0) r.w = std::max(r.w, minW_);
-  if (minH_ > 0) r.h = std::max(r.h, minH_);
-  if (maxW_ > 0) r.w = std::min(r.w, maxW_);
-  if (maxH_ > 0) r.h = std::min(r.h, maxH_);
+  std::int32_t leastW = 0, leastH = 0;
+  LeastSize(leastW, leastH);
+  r.w = std::max(r.w, leastW);
+  r.h = std::max(r.h, leastH);
+  if (maxW_ > 0) r.w = std::min(r.w, std::max(maxW_, leastW));
+  if (maxH_ > 0) r.h = std::min(r.h, std::max(maxH_, leastH));
   CNodeView::NewRect(r);
   PlaceBars();
   if (winState_ == wstNormal) normal_ = Rect;
@@ -468,9 +492,11 @@ void CWindow::Maximize() {
   const bool fromMin = winState_ == wstMinimized;
   if (winState_ == wstNormal) normal_ = Rect;
   winState_ = wstMaximized;
+  // The work area, laid out as any new size is (the bars, and what a
+  // derived window lays out itself).
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   vgr::GetWorkArea(x, y, w, h);
-  CNodeView::NewRect(TRect{x, y, w, h});
+  NewRect(TRect{x, y, w, h});
   if (fromMin) CView::SetVisible(true);
   StateChanged(scMaximized);
 }
@@ -483,7 +509,7 @@ void CWindow::Restore() {
     CView::SetVisible(true);
     StateChanged(scRestoredFromMin);
   } else {
-    CNodeView::NewRect(normal_);
+    NewRect(normal_);
     StateChanged(scRestoredFromMax);
   }
 }

@@ -72,13 +72,14 @@ std::string FirstArgument(int argc, char** argv) {
   return a;
 }
 
-// A stop signal: the boxes beside the window end as cancelled, the table
-// is kept, and the window closes.
+// A stop signal: every box, menu and dialog open ends as cancelled (the
+// framework's and Qt's), the table is kept, and the window closes.
 void StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window, view::CBackground& background) {
   vcore::RequestTerminateQK();
   const std::vector<view::CView*> tops(background.Children().begin(), background.Children().end());
   for (view::CView* top : tops)
     if (top != &window && (top->State & view::sfModal)) view::EndModalRun(top, vcore::cmCancel);
+  view::EndNestedLoops();
   std::string kept, error;
   if (!table.KeepForStop(kept, error))
     std::fprintf(stderr, "sheetwright: the unsaved table cannot be kept: %s\n", error.c_str());

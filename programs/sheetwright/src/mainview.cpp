@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "dv_grid/fonts.h"
 #include "dv_grid/numbers.h"
@@ -18,6 +19,7 @@
 #include "views/vstop.h"
 #include "w32/codepage.h"
 #include "w32/path.h"
+#include "w32/thread.h"
 
 namespace sheetwright {
 
@@ -46,8 +48,11 @@ constexpr vdata::TRect kSectionRect{0, 0, 420, 350};
 // Commands of the menu.
 constexpr std::uint32_t cmUndo = 2122, cmRedo = 2123;
 constexpr char kExitShortcut[] = "Alt+F4";
-// The recovery file's name for a table that has no file yet.
+// The recovery file's name for a table that has no file yet, and the
+// extension of the table's own format, in which every recovery file is
+// written.
 constexpr char kUntitledTable[] = "untitled.TBW";
+constexpr char kTableExt[] = ".TBW";
 
 std::uint32_t High(const char* text) { return std::uint32_t(std::strlen(text)) - 1; }
 
@@ -226,17 +231,35 @@ bool CMainTableView::Save(std::uint32_t high, const char* name, std::uint32_t er
   return true;
 }
 
+std::string StopRecoveryPath(const std::string& document) {
+  std::string path = view::RecoveryPath(document, kUntitledTable);
+  const std::size_t n = std::strlen(kTableExt);
+  if (path.size() < n || Upper(path.substr(path.size() - n)) != kTableExt) path += kTableExt;
+  return path;
+}
+
 bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
   if (DataSaved()) return true;
-  const std::string target = view::RecoveryPath(FileName[0] ? w32::MapPathA(FileName) : std::string(), kUntitledTable);
-  char err[256] = {};
-  if (!dv_grid::CTableView::Save(std::uint32_t(target.size()) - 1, target.c_str(), sizeof err - 1, err)) {
-    error = err[0] ? w32::Cp1250ToUtf8(err) : "it cannot be written";
+  // Counted saved whatever follows: the close after a stop asks nothing
+  // and never writes the table's own file.
+  SetSaved(true);
+  const std::string target = StopRecoveryPath(FileName[0] ? w32::MapPathA(FileName) : std::string());
+  const std::string temporary = target + ".~" + std::to_string(w32::GetCurrentProcessId());
+  // The table's own image, as a save in its format writes it (no export,
+  // no question, no lock box; a protected table stays enciphered).
+  SaveLayerParams(ActualLayer);
+  gr_dta::ClearIniBlock(CphHeader);
+  const bool written = WriteImage(temporary);
+  if (PDTA) PDTA->ReadElem(ActualRow, ActualCol);
+  std::error_code failed;
+  if (written) std::filesystem::rename(temporary, target, failed);
+  if (!written || failed) {
+    std::filesystem::remove(temporary, failed);
+    error = target + " cannot be written";
     return false;
   }
-  SetSaved(true);
   path = target;
   return true;
 }

@@ -56,6 +56,9 @@ constexpr int kPollMs = 20;
 
 // The title of the window that shows the window manager runs.
 constexpr char kProbeTitle[] = "qk_desktop_probe";
+// The system's window manager settings, which a display's own copy keeps
+// but for the strip its task bar keeps free.
+constexpr char kSystemOpenboxSettings[] = "/etc/xdg/openbox/rc.xml";
 
 // Kills the process group of pid, reaps pid and takes the group off the
 // reaper's list.
@@ -154,10 +157,20 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
     return Fail("Xvfb did not start within " + Number(ElapsedMs(start)) + " ms (time scale " +
                 testkit::TimeScaleText() + ")");
   name_ = ":" + number;
+  width_ = width;
+  height_ = height;
   if (!AddCzechKeys(folder)) return false;
-  if (windowManager && !StartWindowManager(folder)) return false;
+  if (windowManager) return StartWindowManager(folder);
+  // Without a window manager the work area is announced on the root as a
+  // desktop's task bar would have it announced.
+  const TRect area = WorkArea();
+  if (Run({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+           Number(area.X) + ", " + Number(area.Y) + ", " + Number(area.Width) + ", " + Number(area.Height)}) != 0)
+    return Fail("the work area cannot be set on the root");
   return true;
 }
+
+TRect CDisplay::WorkArea() const { return TRect{0, 0, width_, height_ - kTaskBarHeight}; }
 
 namespace {
 
@@ -219,7 +232,16 @@ bool CDisplay::AddCzechKeys(const fs::path& folder) {
 bool CDisplay::StartWindowManager(const fs::path& folder) {
   if (folder.empty()) return Fail("the window manager needs a folder");
   const fs::path home = folder / "openbox-home";
-  fs::create_directories(home);
+  fs::create_directories(home / "config" / "openbox");
+  // The system's settings with a bottom margin for the task bar, which
+  // the work area the manager announces leaves out.
+  std::string settings = ReadFileText(kSystemOpenboxSettings);
+  const std::string bottom = "<bottom>0</bottom>";
+  const std::size_t margins = settings.find("<margins>");
+  const std::size_t at = margins == std::string::npos ? margins : settings.find(bottom, margins);
+  if (at == std::string::npos) return Fail(std::string("no margins in ") + kSystemOpenboxSettings);
+  settings.replace(at, bottom.size(), "<bottom>" + Number(kTaskBarHeight) + "</bottom>");
+  std::ofstream(home / "config" / "openbox" / "rc.xml") << settings;
   wmPid_ = testkit::ForkInGroup();
   if (wmPid_ == 0) {
     ::setenv("DISPLAY", name_.c_str(), 1);

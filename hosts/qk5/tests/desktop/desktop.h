@@ -152,6 +152,12 @@ class CDisplay {
   // a bare X server. folder: where the window manager keeps its settings
   // and log (a temporary folder of the test; required with it).
   bool Start(int width = 1280, int height = 1024, bool windowManager = false, const fs::path& folder = {});
+  // The work area the display announces to its programs (_NET_WORKAREA
+  // on the root, set by the window manager or, without one, by Start): the
+  // screen less a task bar's strip of kTaskBarHeight at the bottom, as a
+  // desktop keeps it.
+  static constexpr int kTaskBarHeight = 30;
+  TRect WorkArea() const;
   // ":N", the value of DISPLAY for programs on this display.
   const std::string& Name() const { return name_; }
   bool HasWindowManager() const { return wmPid_ > 0; }
@@ -246,6 +252,7 @@ class CDisplay {
   std::string name_;
   mutable std::chrono::steady_clock::time_point lastPress_{};
   pid_t xPid_ = -1, wmPid_ = -1;
+  int width_ = 0, height_ = 0;
 };
 
 class CProgram {

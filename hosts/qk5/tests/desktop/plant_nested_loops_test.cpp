@@ -11,7 +11,8 @@
 // cleanly; in qk5, with the About box open, Shift+F5, the tool bar's stop
 // button and the menu item "Zastavit aplikaci" in the environment's window
 // each stop the run within two seconds and close the box, and SIGTERM
-// ends qk5.
+// ends qk5; Shift+F5 and Alt+R pressed in the file box, the date box, the
+// message box or the pop-up menu stop it too.
 //
 // Where things are (points of the plant's panel): the tabs of its tab
 // switch; on Historie the data viewer's browse and clock buttons, the
@@ -300,6 +301,37 @@ TEST_P(PlantNestedLoops, EscapeClosesTheFileBox) {
   ExpectSignalEndsTheRun("nothing");
 }
 
+// The generator's window keeps no box of the plant behind it: moved over
+// the place of the archiver's file box, the box opened next is in front
+// of it and takes the click on its "Uzavřít"; the generator's About box
+// comes in front of the panel and takes Return.
+TEST_P(PlantNestedLoops, TheGeneratorCoversNoBoxOfThePlant) {
+  ASSERT_NO_FATAL_FAILURE(StartPlant());
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::FileBox));
+  const auto box = X.Geometry(Shown);
+  ASSERT_TRUE(box);
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox));
+  // Its top left corner 100, 40 points before the box's "Uzavřít", the
+  // panel's folder button left free.
+  const desktop::TWindow gen = Generator();
+  const int overX = box->X + kFileBoxCloseX - 100, overY = box->Y + kFileBoxCloseY - 40;
+  ASSERT_GT(overX, At.X + kFolderX + kButtonHalf) << "the generator would cover the folder button";
+  ASSERT_TRUE(X.MoveWindow(gen, overX, overY));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(gen);
+    return g && g->X == overX && g->Y == overY;
+  }));
+  ASSERT_TRUE(Focus(gen));
+  ASSERT_TRUE(Focus(Panel));
+  ASSERT_TRUE(X.Click(At.X + kFolderX, At.Y + kFolderY));
+  ASSERT_NE(0u, Shown = X.WaitWindow(kFileBox, Host->Pid()));
+  ASSERT_TRUE(X.WaitSteady(Shown));
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox)) << "the box's button is covered";
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::MessageBox)) << "the About box does not answer";
+  ExpectSignalEndsTheRun("nothing");
+}
+
 // The plant run from qk5 (F5 on the text page).
 class PlantNestedLoopsInQk5 : public PlantNestedLoops {
  protected:
@@ -364,6 +396,35 @@ TEST_P(PlantNestedLoopsInQk5, EveryStopEndsTheRunWithAMessageBoxOpen) {
   ASSERT_NO_FATAL_FAILURE(RunPlant());
   ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
   ExpectSignalEndsTheRun("the message box");
+}
+
+// Shift+F5 and Alt+R pressed while a box or a menu of the plant is open
+// and holds the keyboard (the file box, the date box, the generator's
+// message box, the pop-up menu) stop the run within two seconds, and what
+// was open closes.
+TEST_P(PlantNestedLoopsInQk5, TheStopKeysEndTheRunWithAnyBoxOrMenuOpen) {
+  const char* const keys[] = {"shift+F5", "alt+r"};
+  ASSERT_NO_FATAL_FAILURE(OpenEnvironment());
+  for (const TLoopCase& c : kLoops) {
+    if (c.Loop == ELoop::Drag) continue;
+    for (const char* key : keys) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + key);
+      ASSERT_NO_FATAL_FAILURE(RunPlant());
+      ASSERT_NO_FATAL_FAILURE(MoveGeneratorAside());
+      ASSERT_NO_FATAL_FAILURE(Open(c.Loop));
+      if (c.Loop != ELoop::Menu) {
+        ASSERT_TRUE(Focus(Shown));
+      }
+      const std::size_t out = Host->Out().size(), err = Host->Err().size();
+      ASSERT_TRUE(X.Key(key));
+      EXPECT_TRUE(desktop::WaitUntil([&] { return Stopped(out, err); }, kStopMs))
+          << key << " with " << c.Name << " open did not stop the run\n" << Host->Out().substr(out);
+      EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Shown) && FindPanel() == 0; }, kStopMs))
+          << c.Name << " or the panel stays after the stop";
+    }
+  }
+  Host->Signal(SIGTERM);
+  EXPECT_EQ(0, Host->Wait()) << Host->Err();
 }
 
 QK_DESKTOP_CASES(PlantNestedLoops);

@@ -24,7 +24,6 @@
 
 #include "frames.h"
 #include "screen.h"
-#include "views/vgr.h"
 
 namespace window_frame_desktop {
 
@@ -40,6 +39,12 @@ constexpr int kMaximizeBox = 1, kMinimizeBox = 2;
 // the inspector is taller than that).
 constexpr int kInspectorWidth = 420, kInspectorHeight = 251;
 constexpr int kInitRowY = 268, kInitValueX = 200;
+// No window is smaller than its frame, title bar and the bars it lays
+// along its edges (the menu bar, the tool bar and the status bar each at
+// least 18 points high), nor narrower than its title bar's three boxes
+// and room for the title.
+constexpr int kLeastHeight = 2 * kThinFrame + desktop_test::kTitleHeight + 3 * 18;
+constexpr int kLeastWidth = 2 * kThinFrame + 3 * desktop_test::kTitleHeight + 32;
 
 // The log window's saved rectangle as the user's registry store file holds
 // it: the binary value "rectangle" (four little-endian 32-bit numbers x, y,
@@ -81,9 +86,7 @@ class WindowFrame : public desktop_test::CPlantTest {
   void MaximizeAndRestore(desktop::TWindow w, int frame) {
     const auto g = X.Geometry(w);
     ASSERT_TRUE(g);
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
-    vgr::GetWorkArea(x, y, width, height);
-    const desktop::TRect screen{x, y, width, height};
+    const desktop::TRect screen = X.WorkArea();
     ASSERT_TRUE(X.Click(BoxX(*g, frame, kMaximizeBox), TitleY(*g, frame)));
     ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), screen); }, 20000)) << RectText(X.Geometry(w));
     X.AfterDoubleClickTime();
@@ -95,6 +98,14 @@ class WindowFrame : public desktop_test::CPlantTest {
     X.AfterDoubleClickTime();
     ASSERT_TRUE(X.DoubleClick(80, TitleY(screen, frame)));
     ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(w), *g); }, 20000)) << RectText(X.Geometry(w));
+  }
+  // The main window, which fills the work area at the start, made smaller
+  // by its bottom-right corner.
+  void ShrinkMain(desktop::TRect& smaller) {
+    smaller = At;
+    smaller.Width -= 500;
+    smaller.Height -= 400;
+    ASSERT_TRUE(DragTo(Main, At.X + At.Width - 2, At.Y + At.Height - 2, -500, -400, smaller));
   }
   // With a window manager the minimise box iconifies the window, and the
   // desktop's restore brings it back where it was.
@@ -187,7 +198,7 @@ TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
 }
 
 // The log window is moved by its title bar onto the panel's lower strip
-// (below the signal generator's window, which stays in front of all), then
+// (below the signal generator's window), then
 // dragged again by the part of its title bar over the panel: the press
 // reaches it only if the first press brought it in front of the panel.
 TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
@@ -229,6 +240,106 @@ TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
   EXPECT_EQ(0, run.Wait()) << run.Err();
   const auto saved = SavedLogRect(Folder / "qk5run" / "home" / "registry" / "HKEY_CURRENT_USER.reg");
   EXPECT_TRUE(SameRect(saved, now)) << "saved " << RectText(saved) << ", X had " << RectText(now);
+}
+
+// Maximised from a smaller size by its maximise box, the main window takes
+// the work area and lays its contents out as a resize does: the status
+// bar runs along the new bottom edge up to the right end, the tool bar
+// up to the right edge.
+TEST_P(WindowFrame, TheMaximisedMainWindowLaysOutItsBarsAcrossTheWorkArea) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  desktop::TRect smaller;
+  ASSERT_NO_FATAL_FAILURE(ShrinkMain(smaller));
+  // The picture of the smaller window settles before the maximise.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "smaller.png", [&](const QImage& p) {
+    return Grey(p.pixel(smaller.X + smaller.Width - 30, smaller.Y + smaller.Height - 10));
+  }, 20000));
+  const desktop::TRect area = X.WorkArea();
+  ASSERT_TRUE(X.Click(BoxX(smaller, kThinFrame, kMaximizeBox), TitleY(smaller, kThinFrame)));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(Main), area); }, 20000)) << RectText(X.Geometry(Main));
+  const desktop::fs::path shot = Folder / "maximised.png";
+  const bool laidOut = desktop_test::WaitScreen(X, shot, [&](const QImage& p) {
+    const int right = area.X + area.Width, bottom = area.Y + area.Height;
+    return Grey(p.pixel(right - 30, bottom - 10)) && Grey(p.pixel(smaller.X + smaller.Width + 50, bottom - 10)) &&
+           Grey(p.pixel(right - 20, area.Y + desktop_test::kStopToolY));
+  }, 20000);
+  EXPECT_TRUE(laidOut) << "see " << shot;
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// After the minimise box (without a window manager the window stays on
+// the screen, with one it is iconified and restored from outside) the
+// title bar's boxes work again: the maximise box fills the work area and
+// gives the place back.
+TEST_P(WindowFrame, TheTitleBarsBoxesWorkAfterTheMinimiseBox) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  desktop::TRect smaller;
+  ASSERT_NO_FATAL_FAILURE(ShrinkMain(smaller));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.Click(BoxX(smaller, kThinFrame, kMinimizeBox), TitleY(smaller, kThinFrame)));
+  if (WithWindowManager()) {
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsIconic(Main); }, 20000)) << "the minimise box did not iconify it";
+    ASSERT_TRUE(X.Restore(Main));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(Main) && !X.IsIconic(Main); }, 20000));
+  } else {
+    // Nothing iconifies it: it stays where it was.
+    constexpr int kQuietMs = 500;
+    ASSERT_TRUE(desktop::Never([&] { return !X.IsViewable(Main); }, kQuietMs));
+  }
+  ASSERT_NO_FATAL_FAILURE(MaximizeAndRestore(Main, kThinFrame));
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// Dragged by a corner far past its contents, the main window and an
+// inspector stop at their least size: the title bar and the bars stay
+// whole (the status bar below the tool bar), and the inspector opened
+// again comes at the size it kept, no smaller.
+TEST_P(WindowFrame, NoWindowSizesBelowItsTitleBarAndBars) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const auto least = [&](desktop::TWindow w, const char* name, desktop::TRect& now) {
+    const auto g = X.Geometry(w);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(X.Drag(g->X + g->Width - 2, g->Y + g->Height - 2, g->X + 20, g->Y + 10));
+    std::optional<desktop::TRect> was;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      const auto at = X.Geometry(w);
+      const bool steady = at && was && SameRect(at, *was) && at->Width < g->Width;
+      was = at;
+      return steady;
+    }, 20000)) << name << " was not sized: " << RectText(X.Geometry(w));
+    now = *was;
+    EXPECT_GE(now.Height, kLeastHeight) << name << " " << RectText(now);
+    EXPECT_GE(now.Width, kLeastWidth) << name << " " << RectText(now);
+  };
+  desktop::TRect main;
+  ASSERT_NO_FATAL_FAILURE(least(Main, "the main window", main));
+  // The status bar's grey along the bottom, under the tool bar.
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "main_least.png", [&](const QImage& p) {
+    return Grey(p.pixel(main.X + 10, main.Y + main.Height - 8)) &&
+           Grey(p.pixel(main.X + 10, main.Y + desktop_test::kStopToolY));
+  }, 20000)) << "see " << (Folder / "main_least.png");
+  ASSERT_TRUE(X.Resize(Main, At.Width, At.Height));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return SameRect(X.Geometry(Main), desktop::TRect{main.X, main.Y, At.Width, At.Height}); }));
+  const desktop::TWindow inspector = InspectSetpoint();
+  ASSERT_NE(0u, inspector) << qk5.Err();
+  desktop::TRect kept;
+  ASSERT_NO_FATAL_FAILURE(least(inspector, "the inspector", kept));
+  ASSERT_TRUE(X.Activate(inspector));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(inspector); }));
+  const desktop::TWindow again = InspectSetpoint();
+  ASSERT_NE(0u, again) << qk5.Err();
+  const auto g = X.Geometry(again);
+  ASSERT_TRUE(g);
+  EXPECT_GE(g->Width, kept.Width) << RectText(g);
+  EXPECT_GE(g->Height, kept.Height) << RectText(g);
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(WindowFrame);

@@ -285,6 +285,8 @@ std::int32_t GetWidth();
 std::int32_t GetDepth();
 std::int32_t GetResolution();  // dots per inch, both directions
 // The work area (the screen less the task bar): x, y, width, height.
+// Headless 1280 x 994 at 0, 0; on a display (GUI thread) the desktop's
+// own, its primary screen less what its panels keep.
 void GetWorkArea(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t& h);
 
 // --- Mouse cursor -----------------------------------------------------------------

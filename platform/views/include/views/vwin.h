@@ -141,6 +141,9 @@ class CWindow : public view::CNodeView {
   // includes the title bar).
   void GetFrameOffsets(std::int32_t& x, std::int32_t& y);
   // The rectangle the window had before it was minimised or maximised.
+  // Maximise gives it the work area (vgr::GetWorkArea) through NewRect,
+  // restore its normal rectangle, so that both lay it out as a resize
+  // does.
   TRect NormalRect() const { return normal_; }
   // Whether the frame sizes the window and it has a maximise box (bit 2 or
   // 8 with the frame, not a dialog frame).
@@ -159,6 +162,11 @@ class CWindow : public view::CNodeView {
   // a maximised one.
   void ToggleMaximized();
   void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
+  // The least frame size the window keeps, however it is sized (NewRect,
+  // a drag of its frame, a rectangle given to Init): its own minimum, and
+  // never less than its frame with the title bar, room for the title
+  // beside the boxes, and the bars it lays along its edges.
+  void LeastSize(std::int32_t& w, std::int32_t& h);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);
   // The part of the client area the bars leave (client coordinates).

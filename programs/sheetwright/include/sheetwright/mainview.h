@@ -41,6 +41,12 @@ enum : std::uint32_t { sfStartMaximized = 1u << 0, sfStartMinimized = 1u << 1 };
 // part from its second-to-last backslash on.
 std::string ShortenPath(const std::string& path);
 
+// The recovery file of a stop for a table's file (a new table's: "" ),
+// always one of the table's own format: the framework's recovery name
+// (views/vstop.h), with ".TBW" added where it has another extension
+// ("t.recovery.TBW" for "t.TBW", "t.recovery.csv.TBW" for "t.csv").
+std::string StopRecoveryPath(const std::string& document);
+
 class CMainTableView : public dv_grid::CTableView {
  public:
   CMainTableView();
@@ -60,11 +66,13 @@ class CMainTableView : public dv_grid::CTableView {
   view::CMenuBar* InitFriendMenu() override;
   // Rebuilds the recent-file entries of the File menu.
   virtual void RebuildRecentMenu();
-  // The close of a stop signal: an unsaved table is written, as the table
-  // view saves it, to its recovery file (views/vstop.h) and counts as
-  // saved, so that the close asks nothing; the recent list stays as it
-  // was. The file's path in path ("" when nothing was unsaved); false
-  // with the reason (UTF-8) in error when it cannot be written.
+  // The close of a stop signal: an unsaved table is written in the
+  // table's own format, which asks nothing, to its recovery file
+  // (StopRecoveryPath), and counts as saved from then on, written or not,
+  // so that the close asks nothing and never writes the table's own file;
+  // the recent list stays as it was. The file's path in path ("" when
+  // nothing was unsaved); false with the reason (UTF-8) in error when it
+  // cannot be written.
   bool KeepForStop(std::string& path, std::string& error);
 
   // Moves a file to the top of the recent list (one entry per path,

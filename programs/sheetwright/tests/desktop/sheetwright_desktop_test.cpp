@@ -17,6 +17,7 @@
 #include <signal.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,50 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// On a screen of another size, the maximise box gives the window the
+// display's work area, and its contents are laid out to it as a resize
+// lays them out: the header runs to the new right edge, the sheet tabs
+// and the horizontal scroll bar sit above the new bottom, and where the
+// old status bar was the sheet shows.
+class SheetwrightOnAWideScreen : public SheetwrightDesktop {
+ protected:
+  SheetwrightOnAWideScreen() {
+    Width = 1600;
+    Height = 1000;
+  }
+};
+
+TEST_P(SheetwrightOnAWideScreen, TheMaximisedWindowTakesTheWorkAreaAndLaysItselfOut) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(w));
+  const auto g = X.Geometry(w);
+  ASSERT_TRUE(g);
+  // The old window's picture first: its status bar along its bottom.
+  const int oldStatusY = g->Y + g->Height - 10;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "before.png", [&](const QImage& p) {
+    return HeaderFace(p, g->X + 20, oldStatusY, 200);
+  })) << "see before.png";
+  constexpr int kMaximizeBox = 1, kTabsFromBottom = 32, kTabsX0 = 95, kTabsX1 = 320;
+  ASSERT_TRUE(X.Click(desktop_test::BoxX(*g, desktop_test::kSizingFrame, kMaximizeBox),
+                      desktop_test::TitleY(*g, desktop_test::kSizingFrame)));
+  const desktop::TRect area = X.WorkArea();
+  ASSERT_TRUE(desktop::WaitUntil([&] { return desktop_test::SameRect(X.Geometry(w), area); }))
+      << desktop_test::RectText(X.Geometry(w));
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "maximised.png", [&](const QImage& p) {
+    const int bottom = area.Y + area.Height;
+    return HeaderFace(p, area.X + area.Width - 80, area.Y + kHeadY - 48, 40) &&
+           desktop_test::TextOnRow(p, bottom - kTabsFromBottom, area.X + kTabsX0, area.X + kTabsX1) &&
+           BarAlong(p, area.X + 100, bottom - kHBarFromBottom, 1, 0, area.Width - 140) &&
+           !HeaderFace(p, g->X + 20, oldStatusY, 200);
+  })) << "see maximised.png";
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // The window moved by its title bar and sized by its bottom-right corner
 // and its left border with the real mouse (its place and size read back
 // from X): the column header runs on to the new right edge.
@@ -503,43 +548,75 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
-// SIGTERM with an unsaved edit: the program ends within the reaction time, the
-// edit kept in the recovery file beside the table, which standard error
-// names; the table's own file stays as it was.
+// SIGTERM with an unsaved edit, of a table file and of a CSV file (whose
+// import asked its code page question, answered by Return): the program
+// ends within two seconds and asks nothing, the edit kept in the recovery
+// file beside the file, in the table's own format, which standard error
+// names; the file itself stays byte for byte as it was.
 TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
-  const std::string file = MakeTable();
-  const std::string before = desktop::ReadFileText(file);
-  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
-  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
-  ASSERT_NE(0u, w) << sw.Err();
-  X.Activate(w);
-  const std::optional<desktop::TRect> g = X.Geometry(w);
-  ASSERT_TRUE(g.has_value());
-  const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
-  ASSERT_TRUE(X.Click(cellX, rowY));
-  ASSERT_TRUE(X.Type("77"));
-  ASSERT_TRUE(X.Key("Return"));
-  // The number shows in A2 before the signal comes.
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
-  })) << sw.Err();
-  sw.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs)) << "the signal did not end it at once";
-  EXPECT_EQ(0, sw.Wait()) << sw.Err();
-  const fs::path kept = Folder / "table.recovery.TBW";
-  EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
-  EXPECT_EQ(before, desktop::ReadFileText(file)) << "the table's own file is untouched";
-  dv_grid::CTableView back;
-  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
-  char err[256] = {};
-  ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
-  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
-  EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
-  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
-  EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
-  back.Done();
+  constexpr int kStopMs = 2000;
+  const struct {
+    const char* Name;
+    bool Csv;
+    const char* Recovery;
+  } files[] = {{"table.TBW", false, "table.recovery.TBW"}, {"table.csv", true, "table.recovery.csv.TBW"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.Name);
+    std::string file = (Folder / f.Name).string();
+    if (f.Csv) std::ofstream(file, std::ios::binary) << "42;1\r\n";
+    else file = MakeTable();
+    const std::string before = desktop::ReadFileText(file);
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+    if (f.Csv) {
+      const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
+      ASSERT_NE(0u, codes) << sw.Err();
+      ASSERT_TRUE(X.WaitSteady(codes));
+      ASSERT_TRUE(X.Activate(codes));
+      ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == codes; }));
+      ASSERT_TRUE(X.Key("Return"));
+    }
+    const std::string title = std::string("^Sheetwright - ") + (f.Csv ? "table\\.csv" : "table\\.TBW");
+    const desktop::TWindow w = X.WaitWindow(title, sw.Pid());
+    ASSERT_NE(0u, w) << sw.Err();
+    X.Activate(w);
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    ASSERT_TRUE(g.has_value());
+    const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
+    ASSERT_TRUE(X.Click(cellX, rowY));
+    ASSERT_TRUE(X.Type("77"));
+    ASSERT_TRUE(X.Key("Return"));
+    // The number shows in A2 before the signal comes.
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
+    })) << sw.Err();
+    const std::vector<desktop::TWindow> shown = X.FindWindows(".+", sw.Pid());
+    sw.Signal(SIGTERM);
+    // No question comes up on the way out, and the windows go at once.
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+      for (const desktop::TWindow other : X.FindWindows(".+", sw.Pid()))
+        if (std::find(shown.begin(), shown.end(), other) == shown.end()) {
+          ADD_FAILURE() << "a window came up after the signal: " << X.WindowName(other);
+          return true;
+        }
+      return X.FindWindows(".+", sw.Pid()).empty();
+    }, kStopMs)) << "the signal did not end it within two seconds";
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    const fs::path kept = Folder / f.Recovery;
+    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
+    dv_grid::CTableView back;
+    back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    char err[256] = {};
+    ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
+    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+    EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
+    EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
+    back.Done();
+  }
 }
 
 QK_DESKTOP_CASES(SheetwrightDesktop);
+QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
 
 }  // namespace
