@@ -42,8 +42,9 @@ namespace {
 // How often the watcher looks at the clock and the factor.
 constexpr auto kWatchStep = std::chrono::milliseconds(500);
 
-std::mutex runningLock;
-std::string running;  // "Suite.Name" of the test that runs, or empty
+// Never destroyed, as the watcher outlives the program's static objects.
+std::mutex& runningLock = *new std::mutex;
+std::string& running = *new std::string;  // "Suite.Name" of the test that runs, or empty
 
 double ReadLimit() {
   const char* set = std::getenv("QK_TEST_PROGRAM_LIMIT");

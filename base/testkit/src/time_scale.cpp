@@ -2,6 +2,7 @@
 // setting or from the machine, and the polling waits that apply it.
 #include "testkit/time_scale.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -111,10 +112,32 @@ std::optional<TScale> ReadHandSetting() {
 
 // The hand setting, read once per process (a child forked by a test reads
 // its own).
+// The locks of the figures. They, and the figures, are never destroyed:
+// a thread that outlives the program's static objects (the program's
+// time-limit watcher) may still ask. A fork takes both, so that a child
+// forked while another thread measured finds them free.
+std::mutex& HandLock() {
+  static std::mutex& lock = *new std::mutex;
+  return lock;
+}
+std::mutex& ScaleLock() {
+  static std::mutex& lock = *new std::mutex;
+  return lock;
+}
+void LockForFork() {
+  HandLock().lock();
+  ScaleLock().lock();
+}
+void UnlockAfterFork() {
+  ScaleLock().unlock();
+  HandLock().unlock();
+}
+[[maybe_unused]] const int forkHandlers = ::pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
+
 std::optional<TScale> HandSetting() {
-  static std::mutex lock;
+  std::mutex& lock = HandLock();
   static pid_t readBy = 0;
-  static std::optional<TScale> hand;
+  static std::optional<TScale>& hand = *new std::optional<TScale>;
   const std::lock_guard<std::mutex> hold(lock);
   if (readBy != ::getpid()) {
     hand = ReadHandSetting();
@@ -127,8 +150,8 @@ std::optional<TScale> HandSetting() {
 // again when its measure has grown old.
 TScale Scale() {
   if (const auto hand = HandSetting()) return *hand;
-  static std::mutex lock;
-  static TScale measured;
+  std::mutex& lock = ScaleLock();
+  static TScale& measured = *new TScale;
   static std::chrono::steady_clock::time_point at;
   static pid_t measuredBy = 0;  // a forked child measures its own machine share
   const std::lock_guard<std::mutex> hold(lock);
