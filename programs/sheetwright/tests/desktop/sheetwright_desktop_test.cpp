@@ -417,18 +417,17 @@ TEST_P(SheetwrightDesktop, AScrollBarsThumbDraggedMovesTheFirstVisibleRow) {
   back.Done();
 }
 
-// An empty and a damaged table file, an empty CSV file and a binary one:
-// standard error says why none opens, and so does the box that shows over
-// the window, which a click on its OK answers.
+// An empty and a damaged table file and a binary CSV file: standard error
+// says why none opens, and so does the box that shows over the window,
+// which a click on its OK answers. (An empty CSV file is an empty table.)
 TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
   constexpr int kOkFromRight = 52, kOkFromBottom = 23;
   const fs::path empty = Folder / "empty.TBW", damaged = Folder / "damaged.TBW";
-  const fs::path emptyCsv = Folder / "empty.csv", binaryCsv = Folder / "binary.csv";
+  const fs::path binaryCsv = Folder / "binary.csv";
   std::ofstream(empty, std::ios::binary).close();
   std::ofstream(damaged, std::ios::binary) << std::string(300, '\x5a');
-  std::ofstream(emptyCsv, std::ios::binary).close();
   std::ofstream(binaryCsv, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0;1\r\n", 15);
-  for (const fs::path& file : {empty, damaged, emptyCsv, binaryCsv}) {
+  for (const fs::path& file : {empty, damaged, binaryCsv}) {
     SCOPED_TRACE(file.filename().string());
     desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
     EXPECT_TRUE(sw.WaitError(file.string() + ": Nepodporovaný formát.")) << sw.Err();
