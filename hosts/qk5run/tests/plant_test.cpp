@@ -213,6 +213,9 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
   EXPECT_EQ(1u, Lines(out, "Správa modulů - projekt je úspěšně spuštěn").size()) << out;
   EXPECT_EQ(1u, Lines(out, "Správa modulů - zastavení projektu").size()) << out;
   EXPECT_TRUE(Lines(out, "E ").empty()) << out;
+  // Without a display nothing asks the window system for what it cannot
+  // do (the offscreen platform warns of every raise).
+  EXPECT_EQ(std::string::npos, child.Err().find("does not support raise()")) << child.Err();
   // The report every second: the level swings, the temperature climbs.
   const std::vector<std::string> levels = Lines(out, "plant: hladina = ");
   const std::vector<std::string> temperatures = Lines(out, "plant: teplota = ");

@@ -147,6 +147,13 @@ void SelectNextTop() {
   });
 }
 
+// Raises a top window above the others. Without a display there is no
+// stacking to change: the offscreen platform only warns on standard error
+// ("This plugin does not support raise()") and does nothing.
+void RaiseWidget(QWidget* widget) {
+  if (!IsHeadless()) widget->raise();
+}
+
 }  // namespace
 
 TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
@@ -484,7 +491,7 @@ void KeepOnTopInFront(const CView* view) {
   // without a window manager) is raised too.
   for (const auto& [other, top] : Tops())
     if (other != view && (other->Options & ofStayOnTop) && top->widget && top->widget->isVisible())
-      top->widget->raise();
+      RaiseWidget(top->widget);
 }
 
 bool StayOnTopShown() {
@@ -497,7 +504,7 @@ bool StayOnTopShown() {
 void RaiseTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end() || !it->second->widget) return;
-  it->second->widget->raise();
+  RaiseWidget(it->second->widget);
   KeepOnTopInFront(view);
 }
 
