@@ -170,6 +170,34 @@ TEST_F(InstalledTree, RunsThePlantOnItsOwnLibraries) {
   EXPECT_FALSE(NamesTheBuild(ReadFileText(Bin() / "instr.ini")));
 }
 
+// A user who may not write the installed tree (nobody, as root runs the
+// suite) runs the plant before anyone wrote the tree's class map: the
+// host scans the plug-ins and keeps the map in that user's own folder.
+TEST_F(InstalledTree, AUserWhoMayNotWriteTheTreeRunsThePlantOnAMapOfItsOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the plant as another user";
+  constexpr uid_t kNobody = 65534;
+  const fs::path folder = ChildFolder("other_user"), work = folder / "work";
+  fs::copy(g_prefix / "examples" / "plant", work);
+  for (const char* own : {"", "home", "machine", "runtime", "work"}) {
+    fs::create_directories(folder / own);
+    for (auto e = fs::recursive_directory_iterator(folder / own); e != fs::recursive_directory_iterator(); ++e)
+      ASSERT_EQ(0, ::lchown(e->path().c_str(), kNobody, kNobody)) << e->path();
+    ASSERT_EQ(0, ::chown((folder / own).c_str(), kNobody, kNobody));
+  }
+  fs::remove(Bin() / "instr.ini");
+  CHostChild plant(folder,
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", (Bin() / "qk5run").string(), "--stop-after",
+                    "4", "plant.qk"},
+                   "/usr/bin/setpriv", {}, work);
+  EXPECT_EQ(0, plant.Wait()) << plant.Out() << plant.Err();
+  const std::string out = plant.Out();
+  EXPECT_NE(std::string::npos, out.find("plant: hladina")) << out;
+  EXPECT_EQ(std::string::npos, out.find("INSTR.INI")) << out;
+  EXPECT_FALSE(fs::exists(Bin() / "instr.ini"));
+  ASSERT_TRUE(fs::exists(folder / "home" / "instr.ini")) << out;
+  EXPECT_NE(std::string::npos, ReadFileText(folder / "home" / "instr.ini").find("vi_basic")) << out;
+}
+
 // The install registered the shipped drivers of the installed tree; the
 // tree's qk_regsvr registers a driver of its run directory again there.
 TEST_F(InstalledTree, RegistersTheInstalledDrivers) {

@@ -258,11 +258,17 @@ bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailH
   }
   if (m->Init(messageHigh, message, detailHigh, detail, mapHigh, qk_serv::fileInstrIni)) return true;
   qk_serv::MakeBusyInfo("", checking);
-  const bool scanned = m->ScanInstrumentsWriteIni(messageHigh, message);
+  // A user who may not write the run directory (a tree installed by
+  // another user) keeps the map of this start in the user's own folder;
+  // each start then scans again, until one that may write the run
+  // directory has written its map there.
+  std::string own = w32::UserSettingsFolder() + "/" + qk_serv::fileInstrIni;
+  const bool scanned = m->ScanInstrumentsWriteIni(messageHigh, message, &own);
   qk_serv::DoneBusyInfo();
   if (!scanned)
     vdlg::DoParagraphMessageBox(PBackground, "Chyba inicializace systému"_cz, message, vstock::iconInfo);
-  if (m->Init(messageHigh, message, detailHigh, detail, mapHigh, qk_serv::fileInstrIni)) return true;
+  const std::string map = own.empty() ? std::string(qk_serv::fileInstrIni) : own;
+  if (m->Init(messageHigh, message, detailHigh, detail, DWORD(map.size()), map.c_str())) return true;
   Put(messageHigh, message, "Chyba v souboru INSTR.INI, nelze vytvořit server přístrojů"_cz);
   return false;
 }

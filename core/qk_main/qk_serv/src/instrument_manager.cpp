@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -411,7 +412,7 @@ bool CInstrumentManager::ProbeLibrary(TInstrumentLibrary& lib, char* reason, DWO
   return ok;
 }
 
-bool CInstrumentManager::ScanInstrumentsWriteIni(DWORD errorHigh, char* error) {
+bool CInstrumentManager::ScanInstrumentsWriteIni(DWORD errorHigh, char* error, std::string* ownMap) {
   vgr::SetStockMouse(kMouseBusy);
   MakeBusyInfo(kBusyScanTitle, "");
   SetText2BusyInfo("");
@@ -467,21 +468,32 @@ bool CInstrumentManager::ScanInstrumentsWriteIni(DWORD errorHigh, char* error) {
   }
   text += std::string(kMapEndOfFile) + kLineEnd + kLineEnd;
   DoneBusyInfo();
-  const std::string target = dir + fileInstrIni;
   Put(errorHigh, error, "");
   // The map is written beside its place and renamed into it, so a host
   // that reads it meanwhile sees the old map or the new one, never a part.
-  const std::string temporary = target + "." + std::to_string(w32::GetCurrentProcessId()) + kMapTemporarySuffix;
-  bool saved = false;
-  rtbase::HFILE out = rtbase::FileCreate(DWORD(temporary.size()), temporary.c_str(), 0);
-  if (out != rtbase::INVALID_FILE) {
-    saved = rtbase::FileWrite(out, 0, text.data(), DWORD(text.size())) != 0;
-    saved = (rtbase::FileClose(out) != 0) && saved;
-    saved = saved && w32::MoveFileExA(temporary.c_str(), target.c_str(), w32::MOVEFILE_REPLACE_EXISTING) != 0;
-  }
-  if (!saved) {
-    Put(errorHigh, error, SystemMessage(w32::GetLastError()));
-    rtbase::FileDelete(DWORD(temporary.size()), temporary.c_str());
+  auto write = [&](const std::string& target) {
+    const std::string temporary = target + "." + std::to_string(w32::GetCurrentProcessId()) + kMapTemporarySuffix;
+    bool saved = false;
+    rtbase::HFILE out = rtbase::FileCreate(DWORD(temporary.size()), temporary.c_str(), 0);
+    if (out != rtbase::INVALID_FILE) {
+      saved = rtbase::FileWrite(out, 0, text.data(), DWORD(text.size())) != 0;
+      saved = (rtbase::FileClose(out) != 0) && saved;
+      saved = saved && w32::MoveFileExA(temporary.c_str(), target.c_str(), w32::MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+    if (!saved) {
+      Put(errorHigh, error, SystemMessage(w32::GetLastError()));
+      rtbase::FileDelete(DWORD(temporary.size()), temporary.c_str());
+    }
+    return saved;
+  };
+  bool saved = write(dir + fileInstrIni);
+  if (saved) {
+    if (ownMap) ownMap->clear();
+  } else if (ownMap && !ownMap->empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(*ownMap).parent_path(), ignored);
+    saved = write(*ownMap);
+    if (saved) Put(errorHigh, error, "");
   }
   vgr::SetStockMouse(kMouseNormal);
   return saved;

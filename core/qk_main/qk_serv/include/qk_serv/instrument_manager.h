@@ -29,6 +29,7 @@
 #pragma once
 
 #include <list>
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
@@ -180,7 +181,12 @@ class CInstrumentManager : public view::CEventHandler, public qk_vinst::IInstrum
   ~CInstrumentManager() override;
 
   bool Init(DWORD errorHigh, char* error, DWORD detailHigh, char* detail, DWORD nameHigh, const char* name);
-  bool ScanInstrumentsWriteIni(DWORD errorHigh, char* error);
+  // Probes the run directory's libraries and writes the class map there.
+  // With ownMap: when the run directory may not be written (a tree
+  // installed by another user), the map goes to the file *ownMap names
+  // instead (its folder made) and the answer is whether that was written;
+  // *ownMap is cleared when the map went to the run directory.
+  bool ScanInstrumentsWriteIni(DWORD errorHigh, char* error, std::string* ownMap = nullptr);
   void DescribeClasses(DWORD request, IClassEnumerator& enumerator);
   DWORD GetClassHandle(DWORD nameHigh, const char* name);
   DWORD GetClassHandleInternal(DWORD nameHigh, const char* name);
