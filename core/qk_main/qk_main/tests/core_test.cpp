@@ -18,6 +18,7 @@
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "qk/cp1250.h"
+#include "w32/registry.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
@@ -388,7 +389,7 @@ TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {
 }
 
 TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
-  enum TMap { mapNone, mapWithoutBegin, mapUnwritableFolder };
+  enum TMap { mapNone, mapWithoutBegin, mapUnwritableFolder, mapNowhereToWrite };
   struct TRow {
     const char* Name;
     bool UnconnectedClient;
@@ -408,7 +409,9 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
       {"no service: browsing by broadcast", true, mapNone, true, false, nullptr, true, "", "", {"Init"}},
       {"instr.ini missing: written anew", false, mapNone, true, false, nullptr, true, "", "", {"Init"}},
       {"instr.ini without begin: written anew", false, mapWithoutBegin, true, false, nullptr, true, "", "", {"Init"}},
-      {"instr.ini unusable and its scan fails", false, mapUnwritableFolder, true, false, nullptr, false, instrIni, "",
+      {"instr.ini unwritable in the run directory: kept in the user's folder", false, mapUnwritableFolder, true, false,
+       nullptr, true, "", "", {"Init"}},
+      {"instr.ini unusable and its scan fails", false, mapNowhereToWrite, true, false, nullptr, false, instrIni, "",
        {}},
       {"driver manager fails", false, mapNone, false, false, nullptr, false, drivers, missingDriver, {"Init"}},
       {"changes, answered yes", false, mapNone, true, true, "yes", true, "", "", {"Init", "Scan"}},
@@ -418,8 +421,14 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
     SCOPED_TRACE(row.Name);
     fs::remove(run / "instr.ini");
     if (row.Map == mapWithoutBegin) std::ofstream(run / "instr.ini") << "instr_good gauge end end.\n";
-    // A folder that does not exist: no map to read, none can be written.
-    vcore::SetRunPath(row.Map == mapUnwritableFolder ? (run / "missing" / "").string() : run.string() + "/");
+    // A run directory that does not exist: no map to read, none can be
+    // written there; the user's own map goes to the user's folder, unless
+    // a folder stands in its place.
+    const fs::path ownMap = fs::path(w32::UserSettingsFolder()) / "instr.ini";
+    fs::remove_all(ownMap);
+    if (row.Map == mapNowhereToWrite) fs::create_directories(ownMap);
+    const bool noRunDirectory = row.Map == mapUnwritableFolder || row.Map == mapNowhereToWrite;
+    vcore::SetRunPath(noRunDirectory ? (run / "missing" / "").string() : run.string() + "/");
     gDrivers = TDriverScript{};
     gDrivers.InitOk = row.DriverInit;
     gDrivers.Changed = row.DriverChanged;
@@ -440,6 +449,10 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
       EXPECT_EQ(0u, ReadWholeFile(run / "instr.ini").rfind("virtual instruments INI file\r\n", 0));
       EXPECT_EQ(12u, ClassHandleOf("gauge"));
     }
+    if (row.Map == mapUnwritableFolder) {
+      EXPECT_EQ(0u, ReadWholeFile(ownMap).rfind("virtual instruments INI file\r\n", 0));
+    }
+    fs::remove_all(ownMap);
 
     // Done after a failure releases what was made and skips the rest.
     qk_main::Done();
