@@ -186,8 +186,8 @@ TEST_F(InstalledTree, AUserWhoMayNotWriteTheTreeRunsThePlantOnAMapOfItsOwn) {
   }
   fs::remove(Bin() / "instr.ini");
   CHostChild plant(folder,
-                   {"--reuid=65534", "--regid=65534", "--clear-groups", (Bin() / "qk5run").string(), "--stop-after",
-                    "4", "plant.qk"},
+                   {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+                    (Bin() / "qk5run").string(), "--stop-after", "4", "plant.qk"},
                    "/usr/bin/setpriv", {}, work);
   EXPECT_EQ(0, plant.Wait()) << plant.Out() << plant.Err();
   const std::string out = plant.Out();
