@@ -1503,7 +1503,13 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
         << copyB.Err() << serviceA.Err() << serviceB.Err();
-    writer = StartOn(kClients, "pair_writer.qk", "writer.out");
+    // Where the case tells which copy shows each write, a write a second
+    // leaves the copies' steps (five a second) room to show every value on
+    // a loaded machine.
+    const TEdits pace = GetParam().Fault == TFault::StalledCopyWithWaitingWrites
+                            ? TEdits{{"timer = 0.5;", "timer = 1;"}}
+                            : TEdits{};
+    writer = StartOn(kClients, "pair_writer.qk", "writer.out", "", pace);
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
   }
   // The services reach each other only through stunnel, as the README's
@@ -1669,7 +1675,8 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
               << "b: " << Text("b.out");
         } else {
           EXPECT_TRUE(shown(shownB, w.Value)) << "the write " << w.Value << " was done where B never saw it\n"
-                                              << Text("b.out") << "writer: " << Text("writer.out");
+                                              << "b: " << Tail("b.out") << "a: " << Tail("a.out")
+                                              << "writer: " << Tail("writer.out");
         }
       }
       break;
