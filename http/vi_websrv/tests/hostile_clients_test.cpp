@@ -122,20 +122,17 @@ class CServedApplication {
     Write(www / "private" / "p.txt", kPrivateBody);
     fs::create_directories(www / "d1" / "d2");
     Write(folder_ / "outside.txt", kOutsideBody);
-    // The ports the instrument accepts.
-    port_ = httptest::FreePort(5121, 16383);
-    std::string text = qk5run_test::ReadFileText(fs::path(QK_WEBSRV_TEST_DATA_DIR) / "hostile.qk");
-    for (auto [mark, value] : {std::pair<std::string, std::string>{"@DIR@", folder_.string()},
-                               std::pair<std::string, std::string>{"@PORT@", std::to_string(port_)}})
-      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-        text.replace(at, mark.size(), value);
-    if (!withLogin) text.erase(text.find("settings\n"), text.find("end_settings;\n") + 14 - text.find("settings\n"));
+    text_ = qk5run_test::ReadFileText(fs::path(QK_WEBSRV_TEST_DATA_DIR) / "hostile.qk");
+    for (std::size_t at = text_.find("@DIR@"); at != std::string::npos;
+         at = text_.find("@DIR@", at + folder_.string().size()))
+      text_.replace(at, 5, folder_.string());
+    if (!withLogin)
+      text_.erase(text_.find("settings\n"), text_.find("end_settings;\n") + 14 - text_.find("settings\n"));
     app_ = (folder_ / "hostile.qk").string();
-    std::ofstream(app_, std::ios::binary) << w32::Utf8ToCp1250(text);
     stored_ = StoreUsers(folder_ / "machine");
-    std::vector<std::string> args = hostArgs;
-    args.push_back(app_);
-    child_ = std::make_unique<CHostChild>(folder_, args);
+    args_ = hostArgs;
+    args_.push_back(app_);
+    Start();
   }
   ~CServedApplication() {
     child_.reset();
@@ -143,10 +140,25 @@ class CServedApplication {
     fs::remove_all(folder_, ec);
   }
 
-  // Waits until the instrument answers; false when it never does.
+  // Waits until the instrument answers; false when it never does. A port
+  // that another program took between its choice and the host's bind is
+  // chosen again.
   bool Ready() {
     if (!stored_) return false;
-    return qk5run_test::WaitUntil([&] { return Fetch("GET /pub/a.txt HTTP/1.0\r\n\r\n", 2000).ok; }, kStartMs);
+    constexpr int kPortAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+      bool taken = false;
+      const bool answers = qk5run_test::WaitUntil(
+          [&] {
+            taken = child_->Out().find(kPortTaken) != std::string::npos ||
+                    child_->Err().find(kPortTaken) != std::string::npos;
+            return taken || Fetch("GET /pub/a.txt HTTP/1.0\r\n\r\n", 2000).ok;
+          },
+          kStartMs);
+      if (answers && !taken) return true;
+      if (!taken || attempt == kPortAttempts) return false;
+      Start();
+    }
   }
   httptest::TResponse Fetch(const std::string& request, int ms = 10000) const {
     httptest::TResponse r;
@@ -171,8 +183,24 @@ class CServedApplication {
   const std::string& AppFile() const { return app_; }
 
  private:
+  // The host's compile error for a port another program holds.
+  static constexpr const char* kPortTaken = "bind: The specified address is already in use";
+  // The application on a port free now, in a host started anew.
+  void Start() {
+    child_.reset();
+    port_ = httptest::FreePort(5121, 16383);
+    std::string text = text_;
+    for (std::size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@", at))
+      text.replace(at, 6, std::to_string(port_));
+    std::ofstream(app_, std::ios::binary | std::ios::trunc) << w32::Utf8ToCp1250(text);
+    child_ = std::make_unique<CHostChild>(folder_, args_);
+  }
+
   fs::path folder_;
   std::string app_;
+  // The application's text with its folder, before its port is chosen.
+  std::string text_;
+  std::vector<std::string> args_;
   int port_ = 0;
   bool stored_ = false;
   std::unique_ptr<CHostChild> child_;

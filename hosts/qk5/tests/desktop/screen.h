@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "desktop_fixture.h"
@@ -85,11 +86,20 @@ inline const char* const kPlantPanels[] = {"settings", "operation", "schema", "h
 inline constexpr int kPlantPanelCount = 7;
 
 // The signal generator's window of the program pid ("gen - …"); 0 when
-// it has none.
+// it has none. A window whose flags change is made anew, so the title may
+// name an unmapped window beside the shown one: the shown one comes first.
 inline desktop::TWindow FindGenerator(const desktop::CDisplay& x, pid_t pid) {
   std::string listed;
   x.Run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "^gen - "}, &listed);
-  return listed.empty() ? 0 : std::stoul(listed);
+  std::istringstream lines(listed);
+  desktop::TWindow first = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    const desktop::TWindow w = std::stoul(line);
+    if (x.IsViewable(w)) return w;
+    if (first == 0) first = w;
+  }
+  return first;
 }
 
 // The plant's panel while it runs: the program's window named as the host
