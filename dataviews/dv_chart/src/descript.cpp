@@ -8,7 +8,11 @@
 // pixels; every pixel computed from a value goes through gr_dlg::Trunc32.
 // The ends of an axis are labelled first and bound the labels between,
 // which are left out (never moved or shortened) where they would touch a
-// label already written. Label texts are built in bounded buffers of 80
+// label already written. The labels between stand at the start plus whole
+// steps (not at sums that drift); the numbers of a linear scale show as
+// many decimals as its step and its ends need, those of a logarithmic one
+// as many as each value needs, so that no two labels read alike under a
+// format of fewer decimals. Label texts are built in bounded buffers of 80
 // characters; a cell of any kind gives a text or an empty label.
 #include <algorithm>
 #include <cmath>
@@ -38,10 +42,33 @@ constexpr std::int32_t kNoLimit = 0x7FFFFFFF;
 constexpr std::int32_t kMaxSteps = 100000;
 constexpr double kPercentLimit = 100.0;
 constexpr int kAxisGeneralDigits = 15;
+// The most decimals a value label is given, and how near a whole number
+// of units of a place a value must come to need no further place.
+constexpr std::uint32_t kMostPlaces = 10;
+constexpr double kPlaceTolerance = 1e-9;
+// A run ends this share of a step before its end, which has its own label.
+constexpr double kRunEndTolerance = 1e-9;
 // labelOrientation of a horizontal axis.
 enum : std::uint32_t { loHorizontal = 0, loStacked = 1, loUp = 2, loDown = 3 };
 
 std::int32_t RoundPx(double v) { return Trunc32(v + 0.5); }
+
+// The decimals a value needs to be written exactly (at most kMostPlaces).
+std::uint32_t PlacesOf(double value) {
+  double scaled = std::fabs(value);
+  if (!std::isfinite(scaled) || scaled == 0) return 0;
+  for (std::uint32_t places = 0; places < kMostPlaces; ++places, scaled *= 10)
+    if (std::fabs(scaled - std::round(scaled)) <= kPlaceTolerance * std::max(1.0, scaled)) return places;
+  return kMostPlaces;
+}
+
+// The value rounded to its places, so that a sum's last bits never show.
+double RoundedTo(double value, std::uint32_t places) {
+  if (places == 0 || !std::isfinite(value)) return value;
+  const double unit = std::pow(10.0, static_cast<double>(places));
+  const double rounded = std::round(value * unit) / unit;
+  return std::isfinite(rounded) ? rounded : value;
+}
 
 // One paint of a description view.
 class CAxisLabels {
@@ -87,6 +114,9 @@ class CAxisLabels {
     return Trunc32(a_.originPix + static_cast<double>(Trunc32(std::log10(v) * a_.pixPerUnit)));
   }
   bool LinearSteps() const { return a_.majorStep > 0 && std::isfinite(a_.majorStep); }
+  // The decimals of a scale's numbers: a linear scale's step and ends, or
+  // each value of a logarithmic one.
+  void NumberPlaces(bool log);
   bool LogSteps() const { return a_.minimum > 0 && a_.majorStep > 1 && std::isfinite(a_.majorStep); }
   std::int32_t ValueColumn();
   // The four value scales: vertical and horizontal, linear and
@@ -130,6 +160,8 @@ class CAxisLabels {
   std::int32_t column_ = 0;            // where their numbers end
   TRow rows_[2];
   std::int32_t row_ = 0;
+  bool placesPerValue_ = false;
+  std::uint32_t places_ = 0;
   char text_[kAxisTextHigh + 1] = {};
 };
 
@@ -185,11 +217,14 @@ void CAxisLabels::Tick(std::int32_t at) const {
 }
 
 // The value in the axis's number format (an unknown format is the list's
-// general one); the general form without a number list.
+// general one) with at least the scale's decimals; the general form
+// without a number list.
 const char* CAxisLabels::FormatAxisNumber(double value) {
   text_[0] = '\0';
+  const std::uint32_t places = placesPerValue_ ? PlacesOf(value) : places_;
+  value = RoundedTo(value, places);
   if (g_.data != nullptr && g_.data->numberList != nullptr) {
-    g_.data->numberList->NumberToStr(value, a_.numFormat, kAxisTextHigh, text_);
+    g_.data->numberList->NumberToStrWithPlaces(value, a_.numFormat, places, kAxisTextHigh, text_);
   } else {
     bool ok = false;
     rtbase::LngRealToStr(kAxisGeneralDigits, false, value, kAxisTextHigh, text_, ok);
@@ -293,6 +328,13 @@ void CAxisLabels::LastLabel(std::int32_t x) {
 
 // --- Value axes --------------------------------------------------------------------------------------
 
+void CAxisLabels::NumberPlaces(bool log) {
+  placesPerValue_ = log;
+  places_ = log || !LinearSteps()
+                ? 0
+                : std::max({PlacesOf(a_.majorStep), PlacesOf(a_.minimum), PlacesOf(a_.maximum)});
+}
+
 // Where the numbers of a vertical axis end: beside the plot edge, or on
 // the far side the wider of the two end labels and the gap.
 std::int32_t CAxisLabels::ValueColumn() {
@@ -305,6 +347,7 @@ std::int32_t CAxisLabels::ValueColumn() {
 
 void CAxisLabels::VertValues(bool log) {
   SelectFont(false);
+  NumberPlaces(log);
   const std::int32_t h = th_, h2 = th_ / 2;
   top_ = 0;
   bottom_ = h_ - h;
@@ -357,8 +400,10 @@ void CAxisLabels::VertValues(bool log) {
 void CAxisLabels::VertUp(double from, double to) {
   const std::int32_t h2 = th_ / 2;
   std::int32_t limit = bottom_ - h2;
-  std::int32_t steps = 0;
-  for (double v = from; v < to && steps < kMaxSteps; v += a_.majorStep, ++steps) {
+  const double end = to - a_.majorStep * kRunEndTolerance;
+  for (std::int32_t k = 0; k < kMaxSteps; ++k) {
+    const double v = from + k * a_.majorStep;
+    if (!(v < end)) break;
     const std::int32_t y = Trunc32(static_cast<double>(LinearY(v)) + g_.vScroll);
     if (y < limit && y >= top_) {
       Tick(y);
@@ -371,8 +416,10 @@ void CAxisLabels::VertUp(double from, double to) {
 void CAxisLabels::VertDown(double from, double to) {
   const std::int32_t h2 = th_ / 2;
   std::int32_t limit = top_;
-  std::int32_t steps = 0;
-  for (double v = from; v > to && steps < kMaxSteps; v -= a_.majorStep, ++steps) {
+  const double end = to + a_.majorStep * kRunEndTolerance;
+  for (std::int32_t k = 0; k < kMaxSteps; ++k) {
+    const double v = from - k * a_.majorStep;
+    if (!(v > end)) break;
     const std::int32_t y =
         Trunc32(a_.originPix + static_cast<double>(RoundPx(std::fabs(v) * a_.pixPerUnit)) + g_.vScroll);
     if (y >= limit && y < bottom_ - h2) {
@@ -398,9 +445,10 @@ void CAxisLabels::HorzLabel(double value, std::int32_t x, bool air) {
 }
 
 void CAxisLabels::HorzRun(double from, double to, bool log) {
-  std::int32_t steps = 0;
   const bool stagger = a_.staggerLabels != 0;
-  for (double v = from; v < to && steps < kMaxSteps; v = log ? v * a_.majorStep : v + a_.majorStep, ++steps) {
+  const double end = log ? to : to - a_.majorStep * kRunEndTolerance;
+  double v = from;
+  for (std::int32_t k = 0; k < kMaxSteps && v < end; ++k, v = log ? v * a_.majorStep : from + k * a_.majorStep) {
     const std::int32_t x = Trunc32(static_cast<double>(log ? LogX(v) : LinearX(v)) - g_.hScroll);
     HorzLabel(v, x, true);
     if (stagger) row_ ^= 1;
@@ -409,6 +457,7 @@ void CAxisLabels::HorzRun(double from, double to, bool log) {
 
 void CAxisLabels::HorzValues(bool log) {
   SelectFont(true);
+  NumberPlaces(log);
   rows_[0] = rows_[1] = TRow{};
   // The minimum, always.
   std::int32_t x = log ? LogX(a_.minimum) : LinearX(a_.minimum);

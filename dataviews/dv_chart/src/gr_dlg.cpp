@@ -84,7 +84,9 @@ TAxis DefaultAxis(bool y) {
   a.lineColor = kDarkGrey;
   a.lineStyle = kDefaultLineStyle;
   a.lineShown = 1;
-  a.title = DefaultTitle(y ? dv_chart_::_AxisYTitle : dv_chart_::_AxisXTitle, y ? 1 : 0);
+  // The value axis's title stands beside it turned to read upwards, as one
+  // line (letters stacked one under another read as no word).
+  a.title = DefaultTitle(y ? dv_chart_::_AxisYTitle : dv_chart_::_AxisXTitle, y ? toUp : toParagraph);
   a.reserved1 = 1.0;
   a.magnitude = 1;
   a.minimum = a.maximum = 1.0;

@@ -33,8 +33,9 @@ constexpr std::int32_t kMarkerY = 3;
 constexpr std::int32_t kNameX = 15;
 constexpr std::int32_t kNameUp = 3;
 constexpr int kLegendGeneralDigits = 15;
-// Title orientations.
-enum : std::uint32_t { toParagraph = 0, toStacked = 1, toUp = 2, toDown = 3 };
+using gr_dlg::toDown;
+using gr_dlg::toStacked;
+using gr_dlg::toUp;
 
 const char* const kUnnamedSeries = ". průběh"_cz;
 

@@ -316,6 +316,59 @@ TEST_F(Labels, VerticalValueTicksStandWhereThePlotMapsTheirValues) {
   }
 }
 
+// Values of one unit's range, 2 to 3: the automatic step is 0.2, and under
+// the table's first format (whole numbers) the labels between the ends
+// still read each its own value with the step's decimal (2.0, 2.2, ...,
+// 3.0), never one number twice. A new chart's value-axis title reads
+// upwards as one line beside the axis, not a letter a line.
+TEST_F(Labels, AFractionalStepGetsLabelsOfItsDecimalsAndTheValueTitleReadsUpwards) {
+  for (int r = 0; r < kCategories; ++r)
+    for (int c = 0; c < 3; ++c) table_.Number(kLayer, r + 1, c + 1, 2.0 + (kValues[r][c] - 1) / 6.0);
+  Attach(true, true);
+  Type(gr_dlg::ctLine);
+  ExpectGolden("dv_chart_whole_fractional", Picture(), 48, 0.003);
+  // The scale the picture was painted with.
+  const gr_dlg::TAxis& a = g_->graphPar.axisY;
+  ASSERT_EQ(a.minimum, 2.0);
+  ASSERT_EQ(a.maximum, 3.0);
+  ASSERT_DOUBLE_EQ(a.majorStep, 0.2);
+  ASSERT_EQ(a.numFormat, 0u);
+
+  // Six labels, one a step; no two alike, each as wide as "2.0".
+  const QImage axis = Picture(g_->axisYDescript);
+  const std::vector<TSpan> labels = Spans(axis, Rgb(kTextColour), false, 2);
+  ASSERT_EQ(labels.size(), 6u);
+  std::vector<QImage> texts;
+  for (const TSpan& s : labels) {
+    const QImage row = axis.copy(0, s.from, axis.width(), s.to - s.from + 1);
+    const TSpan ink = Extent(row, Rgb(kTextColour), 0, axis.width() - 1, false);
+    texts.push_back(row.copy(ink.from, 0, ink.to - ink.from + 1, row.height()));
+  }
+  const int wide = vgr::GetTextW(AxisFont(a), 3, "2.0");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_GE(texts[i].width(), wide - 3) << i;
+    EXPECT_LE(texts[i].width(), wide) << i;
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(vtest::SameImage(texts[i], texts[j])) << "labels " << i << " and " << j << " read alike";
+  }
+
+  // The title: a box a line wide, its ink one unbroken run up the box as
+  // long as the text (stacked letters are runs of a letter each).
+  const gr_dlg::TTitle& title = a.title;
+  EXPECT_EQ(title.orientation, gr_dlg::toUp);
+  const QImage turned = Picture(g_->axisYTitleView);
+  vgr::HFONT upright = nullptr;
+  gr_dta::GetFont(g_->fontList, title.font, 0, upright);
+  const int length = vgr::GetTextW(upright, 80, title.text), line = vgr::GetTextD(upright);
+  EXPECT_LT(turned.width(), turned.height());
+  const QRgb ink = Rgb(title.textColor);
+  const std::vector<TSpan> runs = Spans(turned, ink, false, 3);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GE(runs[0].to - runs[0].from + 1, length - 3);
+  const TSpan across = Extent(turned, ink, 0, turned.width() - 1, false);
+  EXPECT_LT(across.to - across.from + 1, line);
+}
+
 TEST_F(Labels, AnUnknownNumberFormatWritesTheGeneralOne) {
   Attach(false);
   FixAxis(g_->graphPar.axisY, gr_dlg::kLinear, -40, 60, 20);
@@ -675,7 +728,7 @@ TEST_F(Labels, ANewTitleIsItsTextInItsFontAndFourPixelsEachWay) {
   }
   // Stacked letters: the widest letter and a line each.
   dv_chart::CTitleView* y = g_->axisYTitleView;
-  ASSERT_EQ(y->title->orientation, 1u);
+  y->title->orientation = gr_dlg::toStacked;
   std::strcpy(y->title->text, "Wil");
   y->NewRect({10, 10, 0, 0});
   vgr::HFONT f = nullptr;

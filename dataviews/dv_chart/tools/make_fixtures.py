@@ -42,7 +42,7 @@ def axis(y):
     return dict(reserved0=0, scaleKind=1, zoom=100, major=1.0, minor=1.0, pix=1.0, origin=0, showLabels=1,
                 font=0, labelOrientation=0, extra=0, textColor=0, numFormat=0, stagger=0, lineColor=DARK,
                 lineStyle=2, lineShown=1,
-                title=title('Osa závisle proměnné' if y else 'Osa nezávisle proměnné', 1 if y else 0),
+                title=title('Osa závisle proměnné' if y else 'Osa nezávisle proměnné', 2 if y else 0),
                 reserved1=1.0, magnitude=1, minimum=1.0, maximum=1.0, reserved2=0 if y else 1,
                 flags=0x400F if y else 0x000F, gridColor=DARK, gridStyle=2, gridShown=0)
 

@@ -124,6 +124,20 @@ std::string Numeric(double value, std::string& mask, bool thousands) {
   return out;
 }
 
+// The mask showing at least places decimals: digits appended after its
+// point, the point first where it has none.
+std::string WithPlaces(std::string mask, std::uint32_t places) {
+  if (places == 0 || mask.empty()) return mask;
+  std::size_t point = mask.find('.');
+  if (point == std::string::npos) {
+    point = mask.size();
+    mask += '.';
+  }
+  const std::size_t shown = mask.size() - point - 1;
+  if (shown < places) mask.append(places - shown, '#');
+  return mask;
+}
+
 std::string Exponent(double value, std::string& mask) {
   mask = UpperText(mask);
   if (mask.empty()) return {};
@@ -566,6 +580,11 @@ void UpgradeMonthTokens(char* pattern) {
 // --- The list's formatting -----------------------------------------------------------------------
 
 void CNumberList::NumberToStr(double value, std::uint32_t formatId, std::uint32_t high, char* out) const {
+  NumberToStrWithPlaces(value, formatId, 0, high, out);
+}
+
+void CNumberList::NumberToStrWithPlaces(double value, std::uint32_t formatId, std::uint32_t leastPlaces,
+                                        std::uint32_t high, char* out) const {
   out[0] = 0;
   std::uint32_t category = (formatId >> 8) & 0xFF;
   if (category >= kGroups) category = fcNumber;
@@ -596,7 +615,11 @@ void CNumberList::NumberToStr(double value, std::uint32_t formatId, std::uint32_
       parts.suffix.clear();
       break;
     }
-    default: text = Numeric(std::fabs(value), parts.mask, false); break;
+    default: {
+      std::string mask = WithPlaces(parts.mask, leastPlaces);
+      text = Numeric(std::fabs(value), mask, false);
+      break;
+    }
   }
   if (text == kOverflowTwoPlaces) {
     Put(kFormatError, high, out);

@@ -87,6 +87,35 @@ TEST_F(Formats, EachValueAndFormatGivesItsTextAndReadsBack) {
   }
 }
 
+// A number, currency or percent mask of fewer decimals shows the ones
+// asked for, keeping its prefix, suffix and sign; one of more keeps its
+// own; exponents, dates and times are not touched.
+TEST_F(Formats, LeastPlacesFillUpAMaskOfFewerDecimals) {
+  struct TRow {
+    double value;
+    std::uint32_t id, places;
+    const char* text;
+  } rows[] = {
+      {2.2, 0x0000, 1, "2.2"},
+      {2.0, 0x0000, 1, "2.0"},
+      {-2.25, 0x0000, 2, "-2.25"},
+      {0, 0x0000, 1, "0.0"},
+      {2.2, 0x0000, 0, "2"},
+      {2.25, 0x0001, 1, "2.25"},
+      {2.125, 0x0001, 3, "2.125"},
+      {2.5, 0x0200, 3, "2.500 Kč"_cz},
+      {0.5, 0x0500, 1, "0.5 %"},
+      {12345, 0x0101, 4, "1.23E+04"},
+      {vdate::DateToJD(2004, 3, 15, 0), 0x0300, 2, "15.03.2004"},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.text);
+    char out[256];
+    list.NumberToStrWithPlaces(r.value, r.id, r.places, 255, out);
+    EXPECT_STREQ(r.text, out);
+  }
+}
+
 TEST_F(Formats, MasksOnTheirOwn) {
   char mask[32], out[64];
   std::strcpy(mask, "#.##e##");

@@ -137,7 +137,8 @@ class FileBox : public EngineTest {
 
 TEST_F(FileBox, ADBaseArchivesBoxLooksAsItsGoldenAndAnODBCArchivesHasNoCopyButton) {
   // The archive in a folder whose path is too long for the status line:
-  // it shows the folder and the name only, the same in every run.
+  // it shows the folder and the name only, the same in every run, as the
+  // native path the operator finds the file under, with forward slashes.
   const fs::path sub = Dir / "archivni_soubory";
   fs::create_directories(sub);
   for (const std::string& f : Files())
@@ -147,7 +148,7 @@ TEST_F(FileBox, ADBaseArchivesBoxLooksAsItsGoldenAndAnODBCArchivesHasNoCopyButto
   std::strncpy(Red.baseDir, d.c_str(), sizeof Red.baseDir - 1);
   Make();
   Run({[&](CArchiveFileBox& box) {
-         EXPECT_EQ(std::string(box.Status), "\\...\\archivni_soubory\\" + Name(2005, 3, 15, 21, 0));
+         EXPECT_EQ(std::string(box.Status), "/.../archivni_soubory/" + Name(2005, 3, 15, 21, 0));
          EXPECT_EQ(Lines(box), (std::vector<std::string>{"Data od  15.03.2005 21:00:00", "Data od  15.03.2005 22:00:00",
                                                          "Data od  15.03.2005 23:00:00", "Chybový soubor"_cz}));
          EXPECT_EQ(box.CopyButton.Owner, &box);

@@ -145,8 +145,10 @@ TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
 }
 
 // The plant compiled for the WinCE runtime (its tool bar toggle on) is
-// refused, and the summary names that setting; with it off the same
-// source compiles.
+// refused, and the summary names that setting; every error the toggle
+// causes names the runtime (a refused instrument's words start no
+// sections of their own, which would fail on their own account); with it
+// off the same source compiles.
 TEST_F(RunControl, ACompileRefusedForTheWinCETargetNamesTheSetting) {
   for (const char* file : {"plant.dmf", "plant.par"})
     host.CopyFixture(std::string(QK_BASIC_PLANT_DIR "/") + file, std::string("plant/") + file);
@@ -155,6 +157,13 @@ TEST_F(RunControl, ACompileRefusedForTheWinCETargetNamesTheSetting) {
   CompileKey();
   std::vector<std::string> lines = Messages();
   ASSERT_FALSE(lines.empty());
+  int errors = 0;
+  for (const std::string& line : lines)
+    if (line.find(", chyba: ") != std::string::npos) {
+      ++errors;
+      EXPECT_NE(std::string::npos, line.find("WinCE runtime")) << line;
+    }
+  EXPECT_GT(errors, 0) << ::testing::PrintToString(lines);
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Zapnuto: Vyvíjet aplikaci pro WinCE runtime"))
       << ::testing::PrintToString(lines);
   ide->Options &= ~opDevelopWinCE;

@@ -173,6 +173,9 @@ class CSectionReader {
   std::string endWord_;
   bool noRecovery_ = false;
   bool reported_ = false;  // the failure was reported as compile errors already
+  // The section is sound but its class refused: the recovery passes over
+  // class names (words of its attributes and procedures) to its end word.
+  bool skipWhole_ = false;
   INT windowPosition_ = -1;
 
   INT ReadOutPos() const { return c_.PSourceText ? INT(c_.PSourceText->GetReadOutPos()) : 0; }
@@ -228,7 +231,7 @@ bool CSectionReader::Recover(INT& start) {
       }
       for (std::string_view end : kBlockEnds)
         if (id == end) return true;
-      if (manager && manager->FindClass(t.Length, t.Text) != qk_vinst::kNoClass) return true;
+      if (!skipWhole_ && manager && manager->FindClass(t.Length, t.Text) != qk_vinst::kNoClass) return true;
     }
     if (!c_.ReadUnprotectedToken(sizeof message - 1, message, t, false)) return false;
   }
@@ -397,7 +400,8 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
     i->AddCompileError(-1, qk_err::High(qk_err_::_Instrument_does_not_work_in_WinCE),
                        qk_err_::_Instrument_does_not_work_in_WinCE);
     PutRecord(error_, qk_err_::_Instrument_does_not_work_in_WinCE);
-    reported_ = true;
+    // Its text is read past whole, so that the refusal is its one error.
+    reported_ = skipWhole_ = true;
     return Fail();
   }
 

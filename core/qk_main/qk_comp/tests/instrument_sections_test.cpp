@@ -363,6 +363,41 @@ TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
   }
 }
 
+// A section whose class the small-device runtime refuses is passed over
+// whole: class names among its words (an attribute's value, a call of an
+// instrument's procedure) start no section of their own, so the refusal is
+// its one error; without its end word the block's end still stops it.
+TEST(InstrumentSectionsTest, ASectionRefusedForTheSmallDeviceRuntimeIsPassedOverToItsEndWord) {
+  qk_tool::Init();
+  struct TCase {
+    const char* Text;
+    const char* After;  // the identifier read next
+  } cases[] = {
+      {"panel w; item; meter = m1; end_item; end_panel; calc next;", "calc"},
+      {"lamp w; procedure P; begin calc.Go(1) end_procedure; end_lamp; meter next;", "meter"},
+      {"panel w; meter = m1; end_instrument", "end_instrument"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Text);
+    CSectionManager manager;
+    CSectionCompiler c;
+    c.Flags |= qk_comp::kModeSmallDevice;
+    c.SetSource(k.Text);
+    qk_vinst::TErrorRecord error;
+    CInstrument* made = nullptr;
+    EXPECT_TRUE(c.ReadInstrument(error, qk_comp::kInstrumentBlockReading, 0, made));
+    EXPECT_EQ(made, nullptr);
+    ASSERT_EQ(c.Errors.size(), 1u);
+    EXPECT_EQ(c.Errors[0].Text, qk_err_::_Instrument_does_not_work_in_WinCE);
+    vtape::TToken t;
+    char err[256];
+    ASSERT_TRUE(c.ReadToken(255, err, t, true));
+    EXPECT_EQ(std::string(t.Text, t.Length), k.After);
+    c.Clear();
+    EXPECT_EQ(manager.Ended, manager.Made);
+  }
+}
+
 // A meter whose view stays on top and is disabled once read, and a panel
 // that holds each subordinate's view in its place (its window, when it has
 // one).

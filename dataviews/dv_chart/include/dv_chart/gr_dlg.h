@@ -73,6 +73,10 @@ struct TRect {
   operator vcore::TRect() const { return {x, y, w, h}; }
 };
 
+// A title's orientation: a paragraph, letters stacked one under another,
+// text turned by 90 degrees (reading upwards) or by 270.
+enum : std::uint32_t { toParagraph = 0, toStacked = 1, toUp = 2, toDown = 3 };
+
 // A title box: the chart title, each axis title, the legend title.
 struct TTitle {
   std::uint8_t shown;
@@ -80,7 +84,7 @@ struct TTitle {
   std::uint8_t framed;
   std::uint8_t transparent;
   std::uint32_t font;
-  std::uint32_t orientation;  // 0 horizontal, 1 vertical, 2 and 3 rotated
+  std::uint32_t orientation;  // to*
   std::uint32_t fontExtra;
   std::uint32_t textColor;
   std::uint32_t frameColor;

@@ -95,6 +95,10 @@ class CNumberList {
 
   // Formatting and reading (the patterns' grammar is in numformat.cpp).
   void NumberToStr(double value, std::uint32_t formatId, std::uint32_t high, char* out) const;
+  // The same, with a number, currency or percent mask showing at least
+  // leastPlaces decimals (a mask that shows more keeps them).
+  void NumberToStrWithPlaces(double value, std::uint32_t formatId, std::uint32_t leastPlaces, std::uint32_t high,
+                             char* out) const;
   bool StrToNumber(std::uint32_t textHigh, const char* text, std::uint32_t formatId, double& value) const;
   bool IsDateStr(std::uint32_t textHigh, const char* text, std::uint32_t& formatId, double& value) const;
   bool IsTimeStr(std::uint32_t textHigh, const char* text, std::uint32_t& formatId, double& value) const;

@@ -22,6 +22,7 @@
 #include "views/vgdi.h"
 #include "views/vgr.h"
 #include "views/vstock.h"
+#include "w32/codepage.h"
 #include "w32/path.h"
 
 namespace qk_odbc {
@@ -82,6 +83,10 @@ std::string PathToWidth(const std::string& path, std::int32_t width) {
   }
   return shortened;
 }
+
+// A file's name as the operator knows it: the native path the platform's
+// mapping gives (the list keeps the system's own, written with backslashes).
+std::string ShownPath(const char* path) { return w32::Utf8ToCp1250(w32::MapPathA(path)); }
 
 // The file a name stands for, through the platform's path mapping; false
 // when there is none.
@@ -227,7 +232,7 @@ CFileListElem* ElementAt(vlist::CBList& files, std::int32_t line) {
 
 void CArchiveFileBox::UpdateStatus() {
   const CFileListElem* elem = ElementAt(Files, List.GetSelIndex());
-  Store(elem != nullptr ? PathToWidth(elem->Path, kStatusWidth) : std::string(), kPathHigh, Status);
+  Store(elem != nullptr ? PathToWidth(ShownPath(elem->Path), kStatusWidth) : std::string(), kPathHigh, Status);
   StatusLine.SetText(Status);
   StatusLine.InvalidateView();
 }
