@@ -1439,7 +1439,8 @@ enum class TFault {
   PassiveServiceKilled,
   PassiveServiceStopped,
   ServiceLinkCut,
-  ServicesThroughTunnel
+  ServicesThroughTunnel,
+  ServicesThroughSocat
 };
 struct TFaultCase {
   const char* Name;
@@ -1491,8 +1492,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       link = std::make_unique<CServiceLink>(std::vector<CServiceLink::TEnd>{{kMachineB.Address, kMachineA.Address}},
                                             static_cast<int>(through), static_cast<int>(own));
     }
-    if (GetParam().Fault == TFault::ServicesThroughTunnel) {
-      ASSERT_NO_FATAL_FAILURE(StartSyncTunnel());
+    if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
+      ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
     FastSync(kMachineA);
     FastSync(kMachineB);
@@ -1506,12 +1507,15 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     writer = StartOn(kClients, "pair_writer.qk", "writer.out");
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
   }
-  // The services reach each other only through stunnel, as the README's
-  // `[sync]` tunnel carries them: each service opens its peer at a near
-  // end on the peer's address, which carries the connection over TLS to
-  // the far end, which hands it to the peer's service from the machine's
-  // own loopback address (127.0.0.1, not the other machine's address).
-  void StartSyncTunnel() {
+  // Each machine's near and far port of the tunnel.
+  using TTunnelEnds = std::vector<std::tuple<TMachine, DWORD, DWORD>>;
+  // The services reach each other only through a tunnel the README
+  // describes (stunnel, or socat's two ends a port), as its `[sync]` tunnel
+  // carries them: each service opens its peer at a near end on the peer's
+  // address, which carries the connection over TLS to the far end, which
+  // hands it to the peer's service from the machine's own loopback address
+  // (127.0.0.1, not the other machine's address).
+  void StartSyncTunnel(bool socat) {
     const char* servicePort = std::getenv("QK_SYNC_PORT");
     ASSERT_NE(nullptr, servicePort);
     const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
@@ -1522,23 +1526,65 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     }
     const DWORD nearA = ports[1], nearB = ports[2], farA = ports[3], farB = ports[4];
     syncPeerPort = {{kMachineA.Name, static_cast<int>(nearB)}, {kMachineB.Name, static_cast<int>(nearA)}};
+    const TTunnelEnds ends = {{kMachineA, nearA, farA}, {kMachineB, nearB, farB}};
+    if (socat) {
+      ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
+      return;
+    }
     const fs::path key = folder / "tunnel.key", cert = folder / "tunnel.pem";
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
                              key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
     std::ofstream conf(folder / "tunnel.conf");
     conf << "foreground = yes\npid =\ndebug = notice\n";
-    for (const auto& [m, nearPort, farPort] :
-         {std::tuple{kMachineA, nearA, farA}, std::tuple{kMachineB, nearB, farB}}) {
+    for (const auto& [m, nearPort, farPort] : ends) {
       conf << "[to-" << m.Name << "]\nclient = yes\naccept = " << m.Address << ":" << nearPort
            << "\nconnect = " << m.Address << ":" << farPort << "\n";
       conf << "[sync-" << m.Name << "]\naccept = " << m.Address << ":" << farPort << "\nconnect = " << m.Address
            << ":" << own << "\ncert = " << cert.string() << "\nkey = " << key.string() << "\n";
     }
     conf.close();
-    tunnel = ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt");
-    ASSERT_TRUE(admintest::WaitFor([&] { return tunnel.Err().find("Configuration successful") != std::string::npos; }))
-        << tunnel.Err();
+    tunnel.push_back(ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt"));
+    ASSERT_TRUE(admintest::WaitFor(
+        [&] { return tunnel.back().Err().find("Configuration successful") != std::string::npos; }))
+        << tunnel.back().Err();
+  }
+  // The README's socat lines, one process a port on each side: the far end
+  // takes TLS with the plant's certificate and key (plant.pem) and wants the
+  // client's (client.crt); the near end shows client.pem and wants the
+  // plant's (plant.crt). The plant's certificate names the machines'
+  // addresses, which the near ends connect to. Each end listens on its
+  // machine's loopback address only.
+  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
+    const fs::path dir = folder / "socat";
+    fs::create_directories(dir);
+    const std::string make =
+        "cd '" + dir.string() +
+        "' && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -addext subjectAltName=IP:" +
+        kMachineA.Address + ",IP:" + kMachineB.Address +
+        " -keyout plant.key -out plant.crt >/dev/null 2>&1 && cat plant.crt plant.key > plant.pem && "
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=client -keyout client.key -out client.crt "
+        ">/dev/null 2>&1 && cat client.crt client.key > client.pem";
+    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificates";
+    const std::string plant = (dir / "plant.pem").string(), plantCrt = (dir / "plant.crt").string();
+    const std::string client = (dir / "client.pem").string(), clientCrt = (dir / "client.crt").string();
+    for (const auto& [m, nearPort, farPort] : ends) {
+      const std::string far = m.Address + ":" + std::to_string(farPort);
+      tunnel.push_back(ChildProgram("/usr/bin/socat",
+                                    {"-d", "-d",
+                                     "OPENSSL-LISTEN:" + std::to_string(farPort) + ",bind=" + m.Address +
+                                         ",fork,cert=" + plant + ",cafile=" + clientCrt,
+                                     "TCP:" + m.Address + ":" + std::to_string(own)},
+                                    dir / ("far-" + m.Name + ".txt")));
+      tunnel.push_back(ChildProgram("/usr/bin/socat",
+                                    {"-d", "-d",
+                                     "TCP-LISTEN:" + std::to_string(nearPort) + ",bind=" + m.Address + ",fork",
+                                     "OPENSSL:" + far + ",cert=" + client + ",cafile=" + plantCrt},
+                                    dir / ("near-" + m.Name + ".txt")));
+    }
+    for (const ChildProgram& end : tunnel)
+      ASSERT_TRUE(admintest::WaitFor([&] { return end.Err().find("listening on") != std::string::npos; }))
+          << end.Err();
   }
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
@@ -1602,8 +1648,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // The link between the services, when the case runs the services
   // through one.
   std::unique_ptr<CServiceLink> link;
-  // The tunnel between the services, when the case runs them through one.
-  ChildProgram tunnel;
+  // The tunnel between the services, when the case runs them through one:
+  // stunnel, or socat's ends.
+  std::vector<ChildProgram> tunnel;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1766,7 +1813,8 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
-    case TFault::ServicesThroughTunnel: {
+    case TFault::ServicesThroughTunnel:
+    case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
       // while A serves and takes over, with every confirmed write, when A
       // is killed; no copy is ever active beside the other.
@@ -1792,7 +1840,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
-                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel}),
+                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
+                      TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
