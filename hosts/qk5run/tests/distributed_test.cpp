@@ -49,7 +49,8 @@
 //   input time-out of a second never leaves a healthy server; a writer
 //   shows, from the step after its write's confirmation, the value it
 //   wrote; a not_required section whose service hangs or refuses the
-//   client's site key holds no start.
+//   client's site key holds no start, the hanging one is looked for at
+//   its polling delay and read at the next poll once a service answers.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -855,6 +856,10 @@ class ClientFaults : public SyncPair {
   // client takes its first step within 2 s of its start and runs on.
   void HangingServiceHoldsNoStart();
   void OtherSiteKeyHoldsNoStart();
+  // While its service hangs, such a section is looked for at the pace of
+  // its polling delay (each look-up a connection the port takes), and once
+  // a real service answers there the section reads at the next poll.
+  void HangingServiceLookedForAtItsPace();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -1335,6 +1340,41 @@ void ClientFaults::HangingServiceHoldsNoStart() {
       << Tail("pace.out");
 }
 
+void ClientFaults::HangingServiceLookedForAtItsPace() {
+  // pace_client.qk's polling delay; the look-ups counted.
+  constexpr int kPollingMs = 1000, kLookUps = 6;
+  TMachine hanging{"h", "127.0.0.4"};
+  hanging.Env = {{"QK_DATA_ADDRESS", hanging.Address}};
+  auto mute = std::make_unique<qk5run_test::CMutePort>(hanging.Address, std::stoi(adminPort_));
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
+                    {{"'127.0.0.2'", "'" + hanging.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute->Accepted() > 0; })) << Tail("pace.out") << reader1.Err();
+  // Each look-up waits for the silent service no longer than the pace, and
+  // the next one comes a polling delay after the last began: neither the
+  // service's silence slows them nor do they come faster.
+  const size_t first = mute->Accepted();
+  const auto since = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return mute->Accepted() >= first + kLookUps; })) << mute->Accepted() - first;
+  const long took = MsSince(since);
+  std::printf("%d look-ups of the hanging service in %ld ms\n", kLookUps, took);
+  EXPECT_LE(took, testkit::ScaledMs(2 * kLookUps * kPollingMs)) << "the look-ups are slower than the polling delay";
+  // The jitter shortens a polling delay by a tenth at most.
+  EXPECT_GE(took, (kLookUps - 1) * kPollingMs * 9 / 10) << "the look-ups are faster than the polling delay";
+
+  // The real service and its server come: the section reads at the next
+  // poll.
+  mute.reset();
+  serviceA = StartMachineService(hanging);
+  copyA = StartRunning(hanging, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  const auto served = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 3); }))
+      << Tail("pace.out") << reader1.Err();
+  // A moment for the server to register its section, a poll and the
+  // opening.
+  EXPECT_LE(MsSince(served), testkit::ScaledMs(5 * kPollingMs)) << Tail("pace.out");
+}
+
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine server = kMachineA;
   server.Env = {{"QK_LINK_KEY", "this-site"}};
@@ -1373,6 +1413,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HealthyServerKeptHalfAMinute},
                       TClientFault{"WriterReadsBackItsConfirmedWrites", &ClientFaults::WriterReadsBackAThousandTimes},
                       TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
+                      TClientFault{"HangingServiceLookedForAtItsPace",
+                                   &ClientFaults::HangingServiceLookedForAtItsPace},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
