@@ -49,7 +49,8 @@
 //   input time-out of a second never leaves a healthy server; a writer
 //   shows, from the step after its write's confirmation, the value it
 //   wrote; a not_required section whose service hangs or refuses the
-//   client's site key holds no start.
+//   client's site key holds no start, the hanging one is looked for at
+//   its polling delay and read at the next poll once a service answers.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -855,6 +856,10 @@ class ClientFaults : public SyncPair {
   // client takes its first step within 2 s of its start and runs on.
   void HangingServiceHoldsNoStart();
   void OtherSiteKeyHoldsNoStart();
+  // While its service hangs, such a section is looked for at the pace of
+  // its polling delay (each look-up a connection the port takes), and once
+  // a real service answers there the section reads at the next poll.
+  void HangingServiceLookedForAtItsPace();
 
  protected:
   // The program on the machine once its output says it runs.
@@ -1335,6 +1340,41 @@ void ClientFaults::HangingServiceHoldsNoStart() {
       << Tail("pace.out");
 }
 
+void ClientFaults::HangingServiceLookedForAtItsPace() {
+  // pace_client.qk's polling delay; the look-ups counted.
+  constexpr int kPollingMs = 1000, kLookUps = 6;
+  TMachine hanging{"h", "127.0.0.4"};
+  hanging.Env = {{"QK_DATA_ADDRESS", hanging.Address}};
+  auto mute = std::make_unique<qk5run_test::CMutePort>(hanging.Address, std::stoi(adminPort_));
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
+                    {{"'127.0.0.2'", "'" + hanging.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute->Accepted() > 0; })) << Tail("pace.out") << reader1.Err();
+  // Each look-up waits for the silent service no longer than the pace, and
+  // the next one comes a polling delay after the last began: neither the
+  // service's silence slows them nor do they come faster.
+  const size_t first = mute->Accepted();
+  const auto since = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return mute->Accepted() >= first + kLookUps; })) << mute->Accepted() - first;
+  const long took = MsSince(since);
+  std::printf("%d look-ups of the hanging service in %ld ms\n", kLookUps, took);
+  EXPECT_LE(took, testkit::ScaledMs(2 * kLookUps * kPollingMs)) << "the look-ups are slower than the polling delay";
+  // The jitter shortens a polling delay by a tenth at most.
+  EXPECT_GE(took, (kLookUps - 1) * kPollingMs * 9 / 10) << "the look-ups are faster than the polling delay";
+
+  // The real service and its server come: the section reads at the next
+  // poll.
+  mute.reset();
+  serviceA = StartMachineService(hanging);
+  copyA = StartRunning(hanging, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  const auto served = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 3); }))
+      << Tail("pace.out") << reader1.Err();
+  // A moment for the server to register its section, a poll and the
+  // opening.
+  EXPECT_LE(MsSince(served), testkit::ScaledMs(5 * kPollingMs)) << Tail("pace.out");
+}
+
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine server = kMachineA;
   server.Env = {{"QK_LINK_KEY", "this-site"}};
@@ -1373,6 +1413,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HealthyServerKeptHalfAMinute},
                       TClientFault{"WriterReadsBackItsConfirmedWrites", &ClientFaults::WriterReadsBackAThousandTimes},
                       TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
+                      TClientFault{"HangingServiceLookedForAtItsPace",
+                                   &ClientFaults::HangingServiceLookedForAtItsPace},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
@@ -1439,7 +1481,8 @@ enum class TFault {
   PassiveServiceKilled,
   PassiveServiceStopped,
   ServiceLinkCut,
-  ServicesThroughTunnel
+  ServicesThroughTunnel,
+  ServicesThroughSocat
 };
 struct TFaultCase {
   const char* Name;
@@ -1491,8 +1534,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       link = std::make_unique<CServiceLink>(std::vector<CServiceLink::TEnd>{{kMachineB.Address, kMachineA.Address}},
                                             static_cast<int>(through), static_cast<int>(own));
     }
-    if (GetParam().Fault == TFault::ServicesThroughTunnel) {
-      ASSERT_NO_FATAL_FAILURE(StartSyncTunnel());
+    if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
+      ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
     FastSync(kMachineA);
     FastSync(kMachineB);
@@ -1512,12 +1555,15 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     writer = StartOn(kClients, "pair_writer.qk", "writer.out", "", pace);
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
   }
-  // The services reach each other only through stunnel, as the README's
-  // `[sync]` tunnel carries them: each service opens its peer at a near
-  // end on the peer's address, which carries the connection over TLS to
-  // the far end, which hands it to the peer's service from the machine's
-  // own loopback address (127.0.0.1, not the other machine's address).
-  void StartSyncTunnel() {
+  // Each machine's near and far port of the tunnel.
+  using TTunnelEnds = std::vector<std::tuple<TMachine, DWORD, DWORD>>;
+  // The services reach each other only through a tunnel the README
+  // describes (stunnel, or socat's two ends a port), as its `[sync]` tunnel
+  // carries them: each service opens its peer at a near end on the peer's
+  // address, which carries the connection over TLS to the far end, which
+  // hands it to the peer's service from the machine's own loopback address
+  // (127.0.0.1, not the other machine's address).
+  void StartSyncTunnel(bool socat) {
     const char* servicePort = std::getenv("QK_SYNC_PORT");
     ASSERT_NE(nullptr, servicePort);
     const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
@@ -1528,23 +1574,65 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     }
     const DWORD nearA = ports[1], nearB = ports[2], farA = ports[3], farB = ports[4];
     syncPeerPort = {{kMachineA.Name, static_cast<int>(nearB)}, {kMachineB.Name, static_cast<int>(nearA)}};
+    const TTunnelEnds ends = {{kMachineA, nearA, farA}, {kMachineB, nearB, farB}};
+    if (socat) {
+      ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
+      return;
+    }
     const fs::path key = folder / "tunnel.key", cert = folder / "tunnel.pem";
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
                              key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
     std::ofstream conf(folder / "tunnel.conf");
     conf << "foreground = yes\npid =\ndebug = notice\n";
-    for (const auto& [m, nearPort, farPort] :
-         {std::tuple{kMachineA, nearA, farA}, std::tuple{kMachineB, nearB, farB}}) {
+    for (const auto& [m, nearPort, farPort] : ends) {
       conf << "[to-" << m.Name << "]\nclient = yes\naccept = " << m.Address << ":" << nearPort
            << "\nconnect = " << m.Address << ":" << farPort << "\n";
       conf << "[sync-" << m.Name << "]\naccept = " << m.Address << ":" << farPort << "\nconnect = " << m.Address
            << ":" << own << "\ncert = " << cert.string() << "\nkey = " << key.string() << "\n";
     }
     conf.close();
-    tunnel = ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt");
-    ASSERT_TRUE(admintest::WaitFor([&] { return tunnel.Err().find("Configuration successful") != std::string::npos; }))
-        << tunnel.Err();
+    tunnel.push_back(ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt"));
+    ASSERT_TRUE(admintest::WaitFor(
+        [&] { return tunnel.back().Err().find("Configuration successful") != std::string::npos; }))
+        << tunnel.back().Err();
+  }
+  // The README's socat lines, one process a port on each side: the far end
+  // takes TLS with the plant's certificate and key (plant.pem) and wants the
+  // client's (client.crt); the near end shows client.pem and wants the
+  // plant's (plant.crt). The plant's certificate names the machines'
+  // addresses, which the near ends connect to. Each end listens on its
+  // machine's loopback address only.
+  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
+    const fs::path dir = folder / "socat";
+    fs::create_directories(dir);
+    const std::string make =
+        "cd '" + dir.string() +
+        "' && openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -addext subjectAltName=IP:" +
+        kMachineA.Address + ",IP:" + kMachineB.Address +
+        " -keyout plant.key -out plant.crt >/dev/null 2>&1 && cat plant.crt plant.key > plant.pem && "
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=client -keyout client.key -out client.crt "
+        ">/dev/null 2>&1 && cat client.crt client.key > client.pem";
+    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificates";
+    const std::string plant = (dir / "plant.pem").string(), plantCrt = (dir / "plant.crt").string();
+    const std::string client = (dir / "client.pem").string(), clientCrt = (dir / "client.crt").string();
+    for (const auto& [m, nearPort, farPort] : ends) {
+      const std::string far = m.Address + ":" + std::to_string(farPort);
+      tunnel.push_back(ChildProgram("/usr/bin/socat",
+                                    {"-d", "-d",
+                                     "OPENSSL-LISTEN:" + std::to_string(farPort) + ",bind=" + m.Address +
+                                         ",fork,cert=" + plant + ",cafile=" + clientCrt,
+                                     "TCP:" + m.Address + ":" + std::to_string(own)},
+                                    dir / ("far-" + m.Name + ".txt")));
+      tunnel.push_back(ChildProgram("/usr/bin/socat",
+                                    {"-d", "-d",
+                                     "TCP-LISTEN:" + std::to_string(nearPort) + ",bind=" + m.Address + ",fork",
+                                     "OPENSSL:" + far + ",cert=" + client + ",cafile=" + plantCrt},
+                                    dir / ("near-" + m.Name + ".txt")));
+    }
+    for (const ChildProgram& end : tunnel)
+      ASSERT_TRUE(admintest::WaitFor([&] { return end.Err().find("listening on") != std::string::npos; }))
+          << end.Err();
   }
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
@@ -1608,8 +1696,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // The link between the services, when the case runs the services
   // through one.
   std::unique_ptr<CServiceLink> link;
-  // The tunnel between the services, when the case runs them through one.
-  ChildProgram tunnel;
+  // The tunnel between the services, when the case runs them through one:
+  // stunnel, or socat's ends.
+  std::vector<ChildProgram> tunnel;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1773,7 +1862,8 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
-    case TFault::ServicesThroughTunnel: {
+    case TFault::ServicesThroughTunnel:
+    case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
       // while A serves and takes over, with every confirmed write, when A
       // is killed; no copy is ever active beside the other.
@@ -1799,7 +1889,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
-                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel}),
+                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
+                      TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Section fetching: the fetcher connection, the round in which the browser
 // fetches server after server, fetched instances and sections, sections
 // that are no longer reported, scans, and the section and module queries.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -54,8 +55,9 @@ std::u16string WideMask(DWORD high, const char* mask) {
 }  // namespace
 
 // --- Fetcher ------------------------------------------------------------------------------------------------
-DWORD CSectionFetcher::Init(CNetworkBrowser* owner) {
+DWORD CSectionFetcher::Init(CNetworkBrowser* owner, DWORD lookUpMs) {
   browser = owner;
+  timerMs_ = std::clamp(lookUpMs, kShortestLookUpMs, kLongestLookUpMs) / 2;
   const DWORD r = vnet::CConnection::Init(nullptr, kFetchStreamClass, kFetchStreamParameter, 0, nullptr, nullptr,
                                           kFetchSetOptions, 0, nullptr, nullptr);
   return r < qk_ipc::kFirstAttachError ? 0 : r;
@@ -121,7 +123,7 @@ DWORD CSectionFetcher::DataReceived(const std::uint8_t* data, DWORD length, DWOR
 
 bool CSectionFetcher::GetTimerDuration(DWORD timer, DWORD& milliseconds) {
   if (timer == vnet::tiValidation || timer == vnet::tiConnect || timer == vnet::tiWatchDog) {
-    milliseconds = kFetchTimerMs;
+    milliseconds = timerMs_;
     return true;
   }
   return vnet::CConnection::GetTimerDuration(timer, milliseconds);
@@ -212,9 +214,10 @@ void CNetworkBrowser::StartQueuedFetch() {
     Unlock();
     return;
   }
+  const DWORD lookUpMs = lookUpMs_;
   Unlock();
   auto* f = utilkit::StorageNew<CSectionFetcher>();
-  const DWORD r = f->Init(this);
+  const DWORD r = f->Init(this, lookUpMs);
   Lock();
   fetchQueued_ = false;
   if (r != 0 || finalizing_.load() || !InList(entry)) {
@@ -355,9 +358,10 @@ void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* en
 }
 
 // --- Scans ----------------------------------------------------------------------------------------------------
-DWORD CNetworkBrowser::StartScan(bool request1, bool request2, bool local) {
+DWORD CNetworkBrowser::StartScan(bool request1, bool request2, bool local, DWORD lookUpMs) {
   Lock();
   state.fetch_or(nfScanning);
+  lookUpMs_ = lookUpMs;
   if (state.load() & (nfFetchRequest1 | nfFetchRequest2)) {
     Unlock();
     return stRoundRunning;

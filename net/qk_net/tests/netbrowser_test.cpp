@@ -474,6 +474,37 @@ TEST_F(RawFetch, ShortLongOrUnknownRecordsFailThatFetchOnly) {
   EXPECT_EQ(1u, serverLost);
 }
 
+// A server that takes the fetch and never answers is given up after the
+// scan's look-up time, not after the fetcher's longest wait; the next scan
+// finds its sections once it answers.
+TEST_F(RawFetch, ASilentServerIsGivenUpAfterTheScansLookUpTime) {
+  StartPeer();
+  Make(0);
+  browser->AddScannedIP(kLocal, false);
+  const std::size_t ended = receiver->Count(neScanFinished) + receiver->Count(neScanChanged);
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(0u, browser->StartScan(true, true, false, kShortestLookUpMs));
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neScanFinished) + receiver->Count(neScanChanged) > ended; }));
+  const auto waited = static_cast<DWORD>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
+  ASSERT_FALSE(peer->Seen().empty()) << "the server was not asked";
+  EXPECT_EQ(static_cast<DWORD>(qk_ipc::aiEnumerateSections), peer->Seen().back().id());
+  EXPECT_GE(waited, kShortestLookUpMs / 2);
+  EXPECT_LT(waited, kLongestLookUpMs);
+  CNetServer* entry = Entry(kLocal);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(qk_ipc::afLost, entry->flags & qk_ipc::afLost);
+
+  peer->script = {Bracket(qk_srv::kBracketBegin), Instance(4711, TUniqueId{5, 6}), Found(1, 0, u"Kotel"),
+                  Bracket(qk_srv::kBracketEnd)};
+  receiver->Clear();
+  ASSERT_EQ(0u, browser->StartScan(true, true, false, kShortestLookUpMs));
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neScanFinished) + receiver->Count(neScanChanged) > 0; }));
+  CNetSection* kotel = Find(1, u"Kotel", entry);
+  ASSERT_NE(kotel, nullptr);
+  EXPECT_EQ(qk_clnt::ssFound, StateOf(kotel));
+}
+
 // --- Against the administration service -------------------------------------------------------------------
 std::string g_qksvcPath;
 

@@ -39,8 +39,8 @@ bool NetworkBrowserIsReady() {
   return PQK_IPC_Browser != nullptr && (PQK_IPC_Browser->state.load() & qk_net::nfScanFinished) != 0;
 }
 
-DWORD BrowserStartScan(bool ranges) {
-  return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, ranges) : 0;
+DWORD BrowserStartScan(bool ranges, DWORD lookUpMs) {
+  return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, ranges, lookUpMs) : 0;
 }
 
 bool BrowserAddScannedName(DWORD high, const char* name) {

@@ -4,6 +4,7 @@
 // the keep-alive of synchronised sections, and the way back to an
 // administration service that went: the instance opens it again and tells
 // it everything the service knew of it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ DWORD CMainProjectManager::ScanPolicy() {
 
 DWORD CMainProjectManager::StartBrowserScan(bool ranges, bool& reports) {
   reports = NetworkBrowserExists();
-  return BrowserStartScan(ranges);
+  return BrowserStartScan(ranges, scanLookUpMs_);
 }
 
 qk::UINT_PTR CMainProjectManager::SetWindowTimer(DWORD id, DWORD interval) {
@@ -98,7 +99,7 @@ void CMainProjectManager::ScanTrace(const char* text, CProjectElement* element) 
   vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
 }
 
-DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset) {
+DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset, CProjectElement* paced) {
   if (element != nullptr) element->ElementFlags |= efWaitingForScan;
   if ((State & pmScanRunning) != 0) return qk_err::ecCompileProjectWait;
   if (reset && (State & pmScanResults) != 0) State &= ~(pmScanResults | pmScanChanged);
@@ -124,6 +125,7 @@ DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset
   ScanTrace(trace, nullptr);
   State &= ~(pmScanSkipped | pmScanChanged);
   State |= pmScanRunning;
+  scanLookUpMs_ = PollingPeriod(paced != nullptr ? paced : element);
   bool reports = false;
   const DWORD status = StartBrowserScan((State & pmRemoteBeyondLocal) != 0, reports);
   // A round the browser has under way already (WSAEWOULDBLOCK) reports its
@@ -239,29 +241,26 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
       return w32::GetLastError();
     return 0;
   }
-  qk_comp::CCompiler* top = nullptr;
-  if (!GetTopCompiler(top)) top = nullptr;
-  qk_comp::CCompiler* module = top;
-  DWORD delay = 0;
   if (element != nullptr) {
     if ((element->ElementFlags & efPollingTimer) != 0) return 0;
     element->ElementFlags |= efPollingTimer;
-    if (qk_comp::CCompiler* own = SettingsCompilerOf(element); own != nullptr) module = own;
-    delay = module != nullptr ? module->SettingsRecord.PollingDelay : kDelayNotGiven;
-    if (delay == kDelayNotGiven && top != nullptr) delay = top->SettingsRecord.PollingDelay;
-  } else {
-    if (PollingTimer != 0) return 0;
-    delay = top != nullptr ? top->SettingsRecord.PollingDelay : kDelayNotGiven;
+  } else if (PollingTimer != 0) {
+    return 0;
   }
-  delay = RemoteDelayOrDefault(delay);
+  DWORD delay = 0, least = 0;
+  PollingDelays(element, delay, least);
   // A jitter of up to a tenth of the delay either way keeps the retries of
   // many elements apart (none for a delay under ten milliseconds).
   const DWORD spread = delay / 10;
   const DWORD jitter = spread != 0 ? rtbase::Random(spread) : 0;
   const DWORD jittered = rtbase::Random(2) == 0 ? delay - jitter : delay + jitter;
-  const DWORD recover = module != nullptr ? RemoteDelayOrDefault(module->SettingsRecord.RecoverDelay) : 0;
-  const DWORD floor = recover + kRecoverMarginMs;
-  const DWORD interval = jittered > floor ? jittered : floor;
+  DWORD interval = jittered > least ? jittered : least;
+  // The time the last poll's look-up took counts: a silent server's wait
+  // does not add to the pace.
+  DWORD age = 0;
+  if (element != nullptr && (element->ElementFlags & efRemote) != 0 &&
+      static_cast<CRemoteElement*>(element)->TakePollAge(age))
+    interval = age < interval ? std::max(interval - age, kLeastPollingIntervalMs) : kLeastPollingIntervalMs;
   const DWORD id = element != nullptr ? kElementTimerBase + element->ElementIndex : kGlobalPollingTimerId;
   if (SetWindowTimer(id, interval) == 0) {
     if (element != nullptr) element->ElementFlags &= ~efPollingTimer;
@@ -276,6 +275,29 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
   return 0;
 }
 
+void CMainProjectManager::PollingDelays(CProjectElement* element, DWORD& delay, DWORD& least) {
+  qk_comp::CCompiler* top = nullptr;
+  if (!GetTopCompiler(top)) top = nullptr;
+  qk_comp::CCompiler* module = top;
+  delay = kDelayNotGiven;
+  if (element != nullptr) {
+    if (qk_comp::CCompiler* own = SettingsCompilerOf(element); own != nullptr) module = own;
+    delay = module != nullptr ? module->SettingsRecord.PollingDelay : kDelayNotGiven;
+    if (delay == kDelayNotGiven && top != nullptr) delay = top->SettingsRecord.PollingDelay;
+  } else if (top != nullptr) {
+    delay = top->SettingsRecord.PollingDelay;
+  }
+  delay = RemoteDelayOrDefault(delay);
+  const DWORD recover = module != nullptr ? RemoteDelayOrDefault(module->SettingsRecord.RecoverDelay) : 0;
+  least = recover + kRecoverMarginMs;
+}
+
+DWORD CMainProjectManager::PollingPeriod(CProjectElement* element) {
+  DWORD delay = 0, least = 0;
+  PollingDelays(element, delay, least);
+  return std::max(delay, least);
+}
+
 DWORD CMainProjectManager::DoPolling(DWORD timerId) {
   w32::KillTimer(GetHWnd(), timerId);
   if (timerId == kGlobalPollingTimerId) {
@@ -284,16 +306,22 @@ DWORD CMainProjectManager::DoPolling(DWORD timerId) {
   }
   ScanTrace(kTraceTick, nullptr);
   const bool running = (State & kPmRunning) != 0;
-  if (running) NetworkScanStart(nullptr, true);
+  std::vector<CProjectElement*> ticked;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
-    if ((e->ElementFlags & efPollingTimer) == 0 || e->PollingTimer != timerId) continue;
+    if ((e->ElementFlags & efPollingTimer) != 0 && e->PollingTimer == timerId) ticked.push_back(e);
+  }
+  // The scan's fetches wait for a silent server the polled element's pace.
+  if (running) NetworkScanStart(nullptr, true, ticked.empty() ? nullptr : ticked.front());
+  for (CProjectElement* e : ticked) {
     ScanTrace(kTracePollKill, e);
     e->ElementFlags &= ~efPollingTimer;
     e->PollingTimer = 0;
-    if (running && (e->ElementFlags & efRemote) != 0)
-      static_cast<CRemoteElement*>(e)->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);
+    if (!running || (e->ElementFlags & efRemote) == 0) continue;
+    auto* remote = static_cast<CRemoteElement*>(e);
+    remote->PollBegins();
+    remote->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);
   }
   return 0;
 }

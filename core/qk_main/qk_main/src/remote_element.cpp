@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ipclink/auth.h"
 #include "ipclink/dbgout.h"
@@ -200,6 +201,17 @@ void CRemoteElement::StartWithoutServer() {
   if (Running() || OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
   GiveUpForNow(qk_err::ecQuerySectionPending);
   ProceedWithOpening(0, 0, 0, 0);
+}
+
+void CRemoteElement::PollBegins() {
+  pollBegun_ = true;
+  pollSince_ = Now();
+}
+
+bool CRemoteElement::TakePollAge(DWORD& ms) {
+  if (!std::exchange(pollBegun_, false)) return false;
+  ms = Now() - pollSince_;
+  return true;
 }
 
 bool CRemoteElement::IsSynchronized() {

@@ -49,6 +49,7 @@ class CRemoteProbe : public CRemoteModule {
   DWORD ContinuedState = 0;
   DWORD NetworkErrors = 0;
   DWORD NetworkErrorCode = 0;
+  DWORD Clock = 0;  // the element's time (ms)
 
   DWORD OpeningAutomaton(DWORD, DWORD state) override {
     ++Steps;
@@ -64,6 +65,7 @@ class CRemoteProbe : public CRemoteModule {
     NetworkErrorCode = code;
     return true;
   }
+  DWORD Now() override { return Clock; }
 };
 
 struct TTimerSet {
@@ -74,6 +76,7 @@ class CScanProbe : public pmtest::CProbeManager {
  public:
   int BrowserScans = 0;
   bool LastRanges = false;
+  DWORD LastLookUpMs = 0;
   DWORD BrowserAnswer = 0;
   bool BrowserReports = true;
   std::vector<TTimerSet> Timers;
@@ -108,6 +111,7 @@ class CScanProbe : public pmtest::CProbeManager {
   DWORD StartBrowserScan(bool ranges, bool& reports) override {
     ++BrowserScans;
     LastRanges = ranges;
+    LastLookUpMs = ScanLookUpMs();
     reports = BrowserReports;
     return BrowserAnswer;
   }
@@ -387,6 +391,56 @@ TEST_F(NetworkScan, TimerRowsReachPollingAndOthersAreIgnored) {
   Send(w32::WM_TIMER, other->PollingTimer, nullptr);
   EXPECT_EQ(0u, other->ElementFlags & efPollingTimer);
   EXPECT_EQ(0u, other->Continued);
+}
+
+// A poll's look-up waits for a silent server the element's polling period,
+// and the next poll comes a period after the last one began: a look-up
+// that took the whole period is followed at once.
+TEST_F(NetworkScan, APollsLookUpKeepsTheElementsPace) {
+  rtbase::RandomSeed(4711);
+  TopSettings().PollingDelay = 60000;
+  TopSettings().RecoverDelay = 0;
+  TopSettings().SectionScan = kPolicyAlways;
+  manager->State |= kPmRunning;
+  // Its own module's delay, not the top module's minute.
+  CLocalModule* plant = nullptr;
+  const TCompilerMaker previous = SetCompilerMaker(MakeScanCompiler);
+  ASSERT_EQ(0u, manager->CreateLocalModule(top, nullptr, 8, "plant.qk", plant));
+  SetCompilerMaker(previous);
+  plant->GetCompiler()->SettingsRecord.PollingDelay = 2000;
+  plant->GetCompiler()->SettingsRecord.RecoverDelay = 500;
+  CRemoteProbe* paced = AddRemote("p", plant);
+  ASSERT_EQ(0u, manager->StartPolling(true, paced));
+  const DWORD full = manager->Timers.back().Interval;
+  EXPECT_GE(full, 1800u);
+  EXPECT_LE(full, 2200u);
+
+  paced->Clock = 100000;
+  Send(w32::WM_TIMER, paced->PollingTimer, nullptr);
+  EXPECT_EQ(1, manager->BrowserScans);
+  EXPECT_EQ(2000u, manager->LastLookUpMs);
+  EXPECT_EQ(1u, paced->Continued);
+
+  // The look-up waited its whole period for a silent server.
+  paced->Clock += 2000;
+  manager->Timers.clear();
+  ASSERT_EQ(0u, manager->StartPolling(true, paced));
+  ASSERT_EQ(1u, manager->Timers.size());
+  EXPECT_LE(manager->Timers[0].Interval, 200u);
+  EXPECT_GE(manager->Timers[0].Interval, kLeastPollingIntervalMs);
+  // Once for each poll: a later start without a poll takes the full period.
+  paced->ElementFlags &= ~efPollingTimer;
+  manager->Timers.clear();
+  ASSERT_EQ(0u, manager->StartPolling(true, paced));
+  EXPECT_GE(manager->Timers.at(0).Interval, 1800u);
+
+  // A look-up that found nothing at once leaves the period as it is.
+  manager->State &= ~pmScanRunning;
+  Send(w32::WM_TIMER, paced->PollingTimer, nullptr);
+  paced->Clock += 5;
+  manager->Timers.clear();
+  ASSERT_EQ(0u, manager->StartPolling(true, paced));
+  EXPECT_GE(manager->Timers.at(0).Interval, 1800u - 5);
 }
 
 TEST_F(NetworkScan, OpeningStepAnswersByItsResult) {

@@ -4,9 +4,10 @@
 // service (records 9 and 10) or from a discovery browser; the user adds
 // addresses and host names. A section fetcher connects to one server after
 // the other on the administration port and enumerates its sections
-// (records 11 to 14). Registered windows are told about every change by
-// posted messages (wParam the event, lParam the entry). Queries choose the
-// server of a remote section or module by name masks.
+// (records 11 to 14); a server silent for the look-up time the scan was
+// asked with is given up as failed. Registered windows are told about
+// every change by posted messages (wParam the event, lParam the entry).
+// Queries choose the server of a remote section or module by name masks.
 //
 // Threads: the browser is a worker; its posted messages (address events of
 // the discovery browser, resolved host names) arrive on its thread; the
@@ -120,6 +121,12 @@ inline constexpr DWORD kFetchStreamClass = qk_ipc::scBrowsingClient;  // 5
 inline constexpr DWORD kFetchStreamParameter = 3;
 inline constexpr DWORD kFetchSetOptions = vnet::coCipher | vnet::coTimeouts;  // 0x401
 inline constexpr DWORD kFetchTimerMs = 5000;
+// How long a fetch waits for a silent server before it is given up: two
+// periods of its watchdog. A scan's asker gives its own look-up time
+// within these bounds (a section's polling pace); a fetch the browser
+// starts by itself waits the longest.
+inline constexpr DWORD kLongestLookUpMs = 2 * kFetchTimerMs;
+inline constexpr DWORD kShortestLookUpMs = 1000;
 // Section-value bits a query compares.
 inline constexpr DWORD kQueryValueMask = 0x780F00;
 // Stream class of the browser's remote-data streams.
@@ -183,13 +190,15 @@ class CBrowserAdminFriend : public qk_ipc::CQKAdminProtocolFriend {
 };
 
 // One fetch: connect to a server's administration port, enumerate its
-// sections and modules, close. Releases itself after its end.
+// sections and modules, close. Releases itself after its end. A server
+// that stays silent for the look-up time (its connection, or its answer)
+// ends the fetch as failed.
 class CSectionFetcher : public vnet::CConnection {
  public:
   CNetworkBrowser* browser = nullptr;
   CNetServer* entry = nullptr;
 
-  DWORD Init(CNetworkBrowser* owner);
+  DWORD Init(CNetworkBrowser* owner, DWORD lookUpMs = kLongestLookUpMs);
   DWORD StartFetching(CNetServer* server);
   DWORD InitFinished() override;
   DWORD Timeout(DWORD timer) override;
@@ -200,6 +209,8 @@ class CSectionFetcher : public vnet::CConnection {
  private:
   void CheckDone(DWORD status);
   std::atomic<bool> done_{false};
+  // A period of the watchdog: half the look-up time.
+  DWORD timerMs_ = kFetchTimerMs;
 };
 
 // The arguments of a query.
@@ -268,7 +279,11 @@ class CNetworkBrowser : public vwthread::CWorker {
   void AdjustDeadServers();
 
   // --- Scans and fetches ------------------------------------------------------------------
-  DWORD StartScan(bool request1, bool request2, bool local);
+  // A round of fetches; lookUpMs is how long each fetch waits for a silent
+  // server (kShortestLookUpMs to kLongestLookUpMs), from this scan on, the
+  // fetches of the browser's own rounds too (the fetch under way keeps its
+  // time). A scan asked while a round runs joins it: stRoundRunning.
+  DWORD StartScan(bool request1, bool request2, bool local, DWORD lookUpMs = kLongestLookUpMs);
   void StartScanLocalNetwork();
   DWORD StartScanIP(std::uint32_t address, bool request, bool keep);
   DWORD StartScanFQDN() { return stNotSupported; }
@@ -291,6 +306,7 @@ class CNetworkBrowser : public vwthread::CWorker {
   bool csReady_ = false;
   std::atomic<bool> finalizing_{false};
   bool fetchQueued_ = false;  // lock: a fetch waits for the browser's thread
+  DWORD lookUpMs_ = kLongestLookUpMs;  // lock: the last scan's look-up time
   CNetServer* queuedEntry_ = nullptr;
   void StartQueuedFetch();
   DWORD options_ = 0;

@@ -51,7 +51,9 @@ bool NetworkBrowserIsReady();
 // status (0 without a browser; kBrowserPending of qk_main/core.h when a
 // round of the browser runs already, which reports its end as a new scan
 // would).
-DWORD BrowserStartScan(bool ranges);
+// Each fetch of the round waits lookUpMs for a silent server (the
+// browser keeps it within its bounds).
+DWORD BrowserStartScan(bool ranges, DWORD lookUpMs);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);

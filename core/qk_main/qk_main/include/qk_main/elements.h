@@ -317,6 +317,12 @@ class CRemoteElement : public CProjectElement {
   bool StartLookUpOverdue();
   bool StartLookUpWaits() const { return startLookUpWaits_; }
   void StartWithoutServer();
+  // A poll of the element begins (window thread): the next one is timed
+  // from now, however long this poll's look-up waits.
+  void PollBegins();
+  // How long ago the last poll began, once for each poll (false when none
+  // began since the last question).
+  bool TakePollAge(DWORD& ms);
   // Application events waiting for the run.
   DWORD PendingEventCount() const { return pendingCount_; }
 
@@ -414,6 +420,8 @@ class CRemoteElement : public CProjectElement {
   // (window thread).
   bool startLookUpWaits_ = false;
   DWORD startLookUpSince_ = 0;
+  bool pollBegun_ = false;
+  DWORD pollSince_ = 0;
   // Whether the section may run without a server: not required and not a
   // copy of a synchronised pair.
   bool MayRunWithoutServer();

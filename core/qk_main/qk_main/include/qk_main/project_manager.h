@@ -124,6 +124,8 @@ inline constexpr DWORD kGlobalPollingTimerId = 129;
 inline constexpr DWORD kDelayNotGiven = 0xFFFFFFFE;
 // What the polling interval keeps above the recover delay (ms).
 inline constexpr DWORD kRecoverMarginMs = 100;
+// The shortest wait for a poll whose last look-up took its whole period.
+inline constexpr DWORD kLeastPollingIntervalMs = 10;
 // A module's polling or recover delay as it applies: one still not given
 // (the application has no settings block, and only reading one fills in
 // the defaults) takes the default a settings block gives.
@@ -358,8 +360,10 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the
-  // element or the start-up; pending while one runs.
-  virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
+  // element or the start-up; pending while one runs. The scan waits for a
+  // silent server the polling period of paced (null: of the element, else
+  // of the top module): a look-up keeps the pace at which it is polled.
+  virtual DWORD NetworkScanStart(CProjectElement* element, bool reset, CProjectElement* paced = nullptr);
   // The resolver (kMsgNameResolved) answered the host name of a server
   // entry or of a client access item; an entry that is no longer in a
   // runnable element's server list or a local module's access list is
@@ -379,8 +383,13 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   DWORD NetworkScanned(bool changed);
   void NetworkScanResultsProcessed() { State &= ~pmScanResults; }
   // Starts the polling timer of the element (null: the global one); not
-  // now: posts kMsgStartPolling. 0 or the system's error.
+  // now: posts kMsgStartPolling. 0 or the system's error. A remote
+  // element's next poll comes a period after its last poll began, so
+  // that a look-up that waited for a silent server does not slow the pace.
   DWORD StartPolling(bool now, CProjectElement* element);
+  // The polling delay that applies to the element (null: the top
+  // module's), at least the recover delay and its margin (ms).
+  DWORD PollingPeriod(CProjectElement* element);
   // A polling timer ticked: 0.
   DWORD DoPolling(DWORD timerId);
   // Every kKeepAlivePeriodMs while running: one credit of every
@@ -489,6 +498,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // ranges of the configured servers. The browser's status; reports: the
   // browser will announce the end (kMsgBrowserNotify), false without one.
   virtual DWORD StartBrowserScan(bool ranges, bool& reports);
+  // How long the scan asked now waits for a silent server (ms).
+  DWORD ScanLookUpMs() const { return scanLookUpMs_; }
   // Sets a timer of the manager's window (w32::SetTimer): 0 on failure.
   virtual qk::UINT_PTR SetWindowTimer(DWORD id, DWORD interval);
   // A scan or polling trace on the browser's debug channel.
@@ -560,6 +571,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   DWORD reportedState_ = 0;
   // The retry timer while the service is gone (kServiceRetryTimerId), 0 when none runs.
   DWORD serviceRetryTimer_ = 0;
+  // Set by NetworkScanStart for the scan it asks for.
+  DWORD scanLookUpMs_ = 0;
+  // The polling delay of the element (null: the top module's) and the
+  // least interval its recover delay leaves (ms).
+  void PollingDelays(CProjectElement* element, DWORD& delay, DWORD& least);
 };
 
 }  // namespace qk_main
