@@ -311,6 +311,76 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
   }
 }
 
+// An item whose own repeated list has a table of its own: deleting the
+// item's row takes that table from the sheet, and the other item keeps
+// its own.
+TEST_F(PropertiesPage, ADeletedItemTakesTheTableOfItsOwnListWithIt) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  i->Value &= ~qk_sdi::ioCopyRows;
+  TRepeated r;
+  // The item's list "inner" of one item with a number.
+  CSyntaxListElem* item = r.Items()[0];
+  auto* inner = new CSyntaxListElem;
+  inner->Token = qk_desc::stBlock;
+  inner->Text = "inner";
+  inner->Block = item;
+  item->AddChild(inner);
+  auto* innerItem = new CSyntaxListElem;
+  innerItem->Token = qk_desc::stRepeatBlock;
+  innerItem->Attributes = qk_sdi::afFirstItem;
+  innerItem->State = qk_sdi::csBlockList;
+  innerItem->Block = inner;
+  inner->AddChild(innerItem);
+  auto* keyword = new CSyntaxListElem;
+  keyword->Token = qk_desc::stKeyword;
+  keyword->Text = "y";
+  keyword->Block = innerItem;
+  innerItem->AddChild(keyword);
+  auto* number = new CSyntaxListElem;
+  number->Token = qk_desc::stNumber;
+  number->Text = "0";
+  number->Attributes = qk_sdi::abLast;
+  number->Block = innerItem;
+  keyword->AddChild(number);
+  // The inspector's cells know their inspector, as its collection makes them.
+  std::function<void(vlist::CBList*)> own = [&](vlist::CBList* list) {
+    for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+      c->Inspector = i;
+      if (c->Children) own(c->Children);
+    }
+  };
+  own(r.Tree);
+  vlist::CBList* shown = i->CellTree;
+  i->CellTree = r.Tree;
+  page->FillPropertiesSheet();
+  auto& sheet = page->Sheet;
+  const DWORD table = r.Block->ChildTable;
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet.DS_CreateCellEditor(table, 1, 1, editor));
+  sheet.DS_DoneCellEditor(table, 1, 1, editor, false);
+  ASSERT_TRUE(sheet.DS_AppendRow(table));
+  ASSERT_EQ(2u, r.Items().size());
+  std::vector<DWORD> innerTables;
+  for (CSyntaxListElem* it : r.Items())
+    for (CSyntaxListElem* c = qk_sdi::FirstCell(it->Children); c; c = qk_sdi::NextCell(c))
+      if (c->Text == "inner") innerTables.push_back(c->ChildTable);
+  ASSERT_EQ(2u, innerTables.size());
+  sheetlib::CTableTreeElem* found = nullptr;
+  for (DWORD t : innerTables) {
+    ASSERT_NE(qk_sdi::kNoTableHandle, t);
+    ASSERT_TRUE(sheet.FindTableByHandle(t, found)) << std::hex << t;
+  }
+  EXPECT_NE(innerTables[0], innerTables[1]);
+  ASSERT_TRUE(sheet.DS_DeleteRowNumber(table, 2)) << "the second item sits in the second row";
+  EXPECT_FALSE(sheet.FindTableByHandle(innerTables[1], found)) << "the deleted item's list";
+  EXPECT_TRUE(sheet.FindTableByHandle(innerTables[0], found));
+  i->CellTree = shown;
+  page->FillPropertiesSheet();
+  qk_sdi::DisposeTree(r.Tree);
+}
+
 // A cell pane that hands its source text and says whether it was
 // changed; it counts its activations and deactivations.
 class CSourcePane : public qk_sdi::CCellEditPane {
