@@ -198,7 +198,38 @@ TEST_F(PropertiesPage, HandlesOfTablesAndSubSheets) {
   page->FillPropertiesSheet();
 }
 
-// A repeated list of one item with a number, as a small tree of cells.
+// A block holding a repeated list of one item with the keyword and a
+// number, as a small tree of cells.
+CSyntaxListElem* RepeatedList(const char* name, const char* key) {
+  auto* block = new CSyntaxListElem;
+  block->Token = qk_desc::stBlock;
+  block->Text = name;
+  auto* item = new CSyntaxListElem;
+  item->Token = qk_desc::stRepeatBlock;
+  item->Attributes = qk_sdi::afFirstItem;
+  item->State = qk_sdi::csBlockList;
+  item->Block = block;
+  block->AddChild(item);
+  auto* keyword = new CSyntaxListElem;
+  keyword->Token = qk_desc::stKeyword;
+  keyword->Text = key;
+  keyword->Block = item;
+  item->AddChild(keyword);
+  auto* equal = new CSyntaxListElem;
+  equal->Token = qk_desc::stEqual;
+  equal->Text = " = ";
+  equal->Block = item;
+  keyword->AddChild(equal);
+  auto* number = new CSyntaxListElem;
+  number->Token = qk_desc::stNumber;
+  number->Text = "0";
+  number->Attributes = qk_sdi::abLast;  // the whole value
+  number->Block = item;
+  keyword->AddChild(number);
+  return block;
+}
+
+// The list "items" of one item with the number x, as the tree.
 struct TRepeated {
   vlist::CBList* Tree = new vlist::CBList;
   CSyntaxListElem* Block = nullptr;
@@ -206,33 +237,9 @@ struct TRepeated {
   static CSyntaxListElem* FirstCell(vlist::CBList* l) { return qk_sdi::FirstCell(l); }
   static CSyntaxListElem* NextCell(CSyntaxListElem* c) { return qk_sdi::NextCell(c); }
   TRepeated() {
-    Block = new CSyntaxListElem;
-    Block->Token = qk_desc::stBlock;
-    Block->Text = "items";
+    Block = RepeatedList("items", "x");
     Tree->Append(Block);
     Block->OwnerList = Tree;
-    auto* item = new CSyntaxListElem;
-    item->Token = qk_desc::stRepeatBlock;
-    item->Attributes = qk_sdi::afFirstItem;
-    item->State = qk_sdi::csBlockList;
-    item->Block = Block;
-    Block->AddChild(item);
-    auto* keyword = new CSyntaxListElem;
-    keyword->Token = qk_desc::stKeyword;
-    keyword->Text = "x";
-    keyword->Block = item;
-    item->AddChild(keyword);
-    auto* equal = new CSyntaxListElem;
-    equal->Token = qk_desc::stEqual;
-    equal->Text = " = ";
-    equal->Block = item;
-    keyword->AddChild(equal);
-    auto* number = new CSyntaxListElem;
-    number->Token = qk_desc::stNumber;
-    number->Text = "0";
-    number->Attributes = qk_sdi::abLast;  // the whole value
-    number->Block = item;
-    keyword->AddChild(number);
   }
   std::vector<CSyntaxListElem*> Items() {
     std::vector<CSyntaxListElem*> out;
@@ -320,30 +327,11 @@ TEST_F(PropertiesPage, ADeletedItemTakesTheTableOfItsOwnListWithIt) {
   ASSERT_NE(nullptr, page);
   i->Value &= ~qk_sdi::ioCopyRows;
   TRepeated r;
-  // The item's list "inner" of one item with a number.
+  // The item's own list "inner" of one item with the number y.
   CSyntaxListElem* item = r.Items()[0];
-  auto* inner = new CSyntaxListElem;
-  inner->Token = qk_desc::stBlock;
-  inner->Text = "inner";
+  CSyntaxListElem* inner = RepeatedList("inner", "y");
   inner->Block = item;
   item->AddChild(inner);
-  auto* innerItem = new CSyntaxListElem;
-  innerItem->Token = qk_desc::stRepeatBlock;
-  innerItem->Attributes = qk_sdi::afFirstItem;
-  innerItem->State = qk_sdi::csBlockList;
-  innerItem->Block = inner;
-  inner->AddChild(innerItem);
-  auto* keyword = new CSyntaxListElem;
-  keyword->Token = qk_desc::stKeyword;
-  keyword->Text = "y";
-  keyword->Block = innerItem;
-  innerItem->AddChild(keyword);
-  auto* number = new CSyntaxListElem;
-  number->Token = qk_desc::stNumber;
-  number->Text = "0";
-  number->Attributes = qk_sdi::abLast;
-  number->Block = innerItem;
-  keyword->AddChild(number);
   // The inspector's cells know their inspector, as its collection makes them.
   std::function<void(vlist::CBList*)> own = [&](vlist::CBList* list) {
     for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
