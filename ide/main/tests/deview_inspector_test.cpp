@@ -4,7 +4,8 @@
 // and the viewer's own cell editors activated by the real inspector (its
 // clone handed to them and disposed by it): the Y-axis name chosen from
 // the viewer's axes, and a time interval typed as 90 in its cell of the
-// properties sheet, written '90s' and saved as the viewer's 1m, 30s.
+// properties sheet, written '90s' and saved as the viewer's 1m, 30s, and
+// one typed back to its default left out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,9 +79,13 @@ class DataViewerInspector : public ::testing::Test {
   qke_main::CmainIDE* ide = nullptr;
   fs::path file;
 
-  // Types 90 into the time interval's cell of the viewer's time axis, applies
-  // and saves; answers the saved source from the viewer's section on.
-  std::string TypeNinetySecondsInto(const char* viewer, bool defined, const char* shown) {
+  // Types into the time interval's cell of the viewer's time axis (90 when
+  // not said), applies and saves; answers the saved source from the
+  // viewer's section on. The cell holds what the editor writes into the
+  // applied text; the row is defined after it when the typed duration is
+  // not the default.
+  std::string TypeNinetySecondsInto(const char* viewer, bool defined, const char* shown, const char* typed = "90",
+                                    const char* written = "'90s'", bool definedAfter = true) {
     qk_sdi::CInstrumentInspector* i = Inspect(viewer);
     EXPECT_NE(nullptr, i);
     if (i == nullptr) return {};
@@ -95,18 +100,16 @@ class DataViewerInspector : public ::testing::Test {
     EXPECT_NE(nullptr, combo);
     if (combo == nullptr) return {};
     EXPECT_EQ(shown, combo->GetText());
-    combo->SetTextString("90");
+    combo->SetTextString(typed);
     page->Sheet.HideCellEditor(false);
     host.Settle();
     EXPECT_EQ(nullptr, pane->Owner) << "the pane stays the cell's";
-    // The cell holds what the editor writes into the applied text, and the
-    // row is now defined.
     qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(axis->Children, "time_interval");
     EXPECT_NE(nullptr, value);
     if (value != nullptr) {
-      EXPECT_EQ("'90s'", value->Text);
+      EXPECT_EQ(written, value->Text);
     }
-    EXPECT_TRUE(interval->IsDefined());
+    EXPECT_EQ(definedAfter, interval->IsDefined());
     Apply(i);
     CloseInspector(i);
     const std::string saved = Save();
@@ -185,11 +188,15 @@ TEST_F(DataViewerInspector, TheAxisNameEditorIsFilledFromTheInspectorsClone) {
   ASSERT_NE(nullptr, combo) << made;
   EXPECT_EQ((std::vector<std::string>{"Teplota", "Tlak"}), ide_test::ComboEntries(combo));
   EXPECT_EQ("Teplota", combo->GetText());
+  // Left as the list showed it, the axis is not the item's own.
+  bool left = false;
+  EXPECT_EQ("'Teplota'", ide_test::LeftPaneSource(pane, left));
+  EXPECT_FALSE(value->IsDefined()) << "the first axis is only shown";
   combo->SetSelIndex(2);
   EXPECT_TRUE(pane->IsModified());
-  bool left = false;
   EXPECT_EQ("'Tlak'", ide_test::LeftPaneSource(pane, left));
   EXPECT_TRUE(left);
+  EXPECT_TRUE(value->IsDefined()) << "chosen";
   value->DoneView();
   // Activated again (the inspector's second clone), it keeps its choice.
   vcont::CComboBox* again = ide_test::PaneCombo(value, i, made);
@@ -205,6 +212,15 @@ TEST_F(DataViewerInspector, ATimeIntervalTypedAsSecondsIsWrittenWithItsUnitAndSa
   const std::size_t block = section.find("time_axis");
   ASSERT_NE(std::string::npos, block) << section;
   EXPECT_NE(std::string::npos, section.find("time_interval = '1m, 30s'", block)) << section;
+}
+
+TEST_F(DataViewerInspector, ATimeIntervalSetBackToItsDefaultIsNoLongerWritten) {
+  // The viewer's 2 minutes typed back to the default minute: the row is
+  // left out of the section written anew.
+  const std::string section = TypeNinetySecondsInto("dv", true, "2m", "1m", "'1m'", false);
+  const std::size_t end = section.find("end_data_viewer");
+  ASSERT_NE(std::string::npos, end) << section;
+  EXPECT_EQ(std::string::npos, section.substr(0, end).find("time_interval")) << section;
 }
 
 TEST_F(DataViewerInspector, ATimeIntervalThatHeldItsDefaultIsWrittenOnceEdited) {

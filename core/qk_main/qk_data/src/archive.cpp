@@ -500,13 +500,15 @@ void CArchivedExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElem
     }
     describe(vaInitValue);
   }
-  // An element may time itself apart from its section.
-  describe(xaTimer);
+  // An element may time itself apart from its section: its timer and its
+  // validity are listed at every level; the field name is the element's
+  // own, never a section's.
+  describe(xaTimer, dseSectionLevel);
   describe(xaCondition);
   describe(vaTimeout);
-  if (sectionLevel) describe(vaValidityTime);
+  describe(vaValidityTime, dseSectionLevel);
   describe(xaAction);
-  if (!sectionLevel) describe(aaFieldName);
+  DescribeAttribute(aaFieldName, flags & ~dseSectionLevel, enumerator);
 }
 
 DWORD CArchivedExpression::DescribeAttributeData(DWORD attribute, DWORD flags,

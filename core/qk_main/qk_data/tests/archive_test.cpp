@@ -353,5 +353,29 @@ TEST(Archive, SectionDescribesItsDatabaseBackAsSource) {
     EXPECT_EQ(value.find("secret"), std::string::npos) << attribute;
 }
 
+// The inspector lists an archived element's own timing (its timer and its
+// validity, each as at every level) and its field name.
+TEST(Archive, AnElementListsItsTimerValidityAndFieldName) {
+  ArchiveFixture f;
+  auto* x = f.Element("x");
+  x->RTFlags |= qk_expr::rtfEdit;
+  x->CreateEditData();
+  x->InitElement(f.s);
+  for (const auto& [attribute, text] : std::vector<std::pair<DWORD, const char*>>{
+           {xaExpression, "a"}, {xaTimer, "2"}, {vaValidityTime, "5"}, {aaFieldName, "'level'"}})
+    ASSERT_EQ(kAttrDone, f.Read(x, attribute, text)) << text << ": " << f.msg;
+  struct CListed : qk_desc::CElementEnumerator {
+    std::map<DWORD, DWORD> Flags;
+    void Attribute(DWORD attribute, DWORD flags, const char*, const char*, const char*, DWORD, qk_desc::TSyntaxToken,
+                   std::uint64_t, qk_desc::TExclusiveAttributes, const char*) override {
+      Flags[attribute] = flags;
+    }
+  } listed;
+  constexpr DWORD kName = 1u << 5, kText = 1u << 7, kGiven = 1u << 11, kNotGiven = 1u << 12;
+  x->DescribeSpecificAttributes(kName | kText | kGiven | kNotGiven | (1u << 19) | (1u << 20), &listed);
+  for (DWORD attribute : {DWORD(xaTimer), DWORD(vaValidityTime), DWORD(aaFieldName)})
+    EXPECT_EQ(1u, listed.Flags.count(attribute)) << attribute;
+}
+
 }  // namespace
 }  // namespace qk_test

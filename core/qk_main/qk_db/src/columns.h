@@ -1,5 +1,6 @@
 // Column facts shared by the statement builders of the history database:
-// the alarm table's columns and their kinds, the declared type of a text
+// the alarm table's columns and their kinds, the columns of the journal
+// layout, the declared type of a text
 // column, the value column of an element in the old one-row-per-value
 // layout, and the suffix of the temporary table of a conversion.
 #pragma once
@@ -34,6 +35,11 @@ inline constexpr TAlarmColumn kAlarmColumns[] = {
     {"PRIORITY", ckInteger},   {"MESSAGE", ckText},       {"FINISHED", ckTiny},
     {"CONFIRMED", ckTiny},     {"VALUE_TYPE", ckTiny},
 };
+
+// The journal layout, one row a value with the element's identity: its
+// columns in this order (tables of earlier versions hold it as well).
+inline constexpr const char* kJournalColumnNames[] = {"UTC",        "UTC_BIAS", "DST_BIAS", "ELEM_ID",
+                                                      "VALUE_TYPE", "VALUE_N",  "VALUE_B",  "VALUE_S"};
 
 // A text column's type: the slot's type name and "(" the smaller of the
 // wanted size and the slot's ")".

@@ -173,7 +173,7 @@ void CDatabaseTreeElem::Archive() {
       t->CreateSQL_CreateArchiveTable(create, false);
       t->CreateSQL_CreateArchiveIndex(index);
       t->CreateSQL_InsertHistoryData(insert);
-      QueueCommand(t, wkHistoryRow, nullptr, Text(insert), Text(create), Text(index));
+      if (!Text(insert).empty()) QueueCommand(t, wkHistoryRow, nullptr, Text(insert), Text(create), Text(index));
       {
         CServerLock lock;
         if (t->TableRange.UTCmax.Less(t->ArchiveUTC)) t->TableRange.UTCmax = t->ArchiveUTC;

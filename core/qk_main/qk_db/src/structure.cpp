@@ -47,8 +47,7 @@ constexpr const char* kUtcBiasColumn = "UTC_BIAS";
 constexpr const char* kDstBiasColumn = "DST_BIAS";
 // The old layout: its first columns in this order, and the places of the
 // value columns among them.
-constexpr const char* kLegacyColumns[] = {"UTC",        "UTC_BIAS", "DST_BIAS", "ELEM_ID",
-                                          "VALUE_TYPE", "VALUE_N",  "VALUE_B",  "VALUE_S"};
+constexpr const auto& kLegacyColumns = kJournalColumnNames;
 constexpr std::size_t kLegacyUtc = 0, kLegacyUtcBias = 1, kLegacyDstBias = 2, kLegacyElemId = 3,
                       kLegacyValueN = 5, kLegacyValueB = 6, kLegacyValueS = 7;
 constexpr std::size_t kLegacyCount = std::size(kLegacyColumns);
@@ -333,6 +332,10 @@ private:
 } // namespace
 
 bool CTableTreeElem::AlterArchiveTable(IStructureHost& host, DWORD high, char* errorText) {
+  // A journal keeps its fixed columns whatever the section holds: neither
+  // converted nor altered (its element identity and value columns would be
+  // dropped as columns of no element).
+  if (JournalLayout()) return true;
   vlist::CBList list;
   if (!ListColumns(*PArchiveConnection, TableName(), list)) return true;
   bool converted = false;

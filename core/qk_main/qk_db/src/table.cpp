@@ -1,11 +1,13 @@
 // The table object of the history database: order, name, SQL spelling of
-// names, the creation and index statements of history and alarm tables,
+// names, the creation and index statements of history tables (one column
+// an element, or the journal's one row a value) and of alarm tables,
 // and the end of a read on its read connection.
 #include "columns.h"
 #include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
 
+#include <iterator>
 #include <string>
 
 #include "odbclink/sqltext.h"
@@ -80,6 +82,25 @@ void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, 
     }
     QuotedTableName(q);
     s += q;
+  }
+  if (JournalLayout() && !temporary) {
+    // One row a value: no key, the element's identity and its value in the
+    // column of its category.
+    const std::string types[] = {TextType(c.TypeInfo[odbclink::tiText], kTimeStampColumnSize),
+                                 c.TypeInfo[odbclink::tiInteger].TypeName,
+                                 c.TypeInfo[odbclink::tiInteger].TypeName,
+                                 TextType(c.TypeInfo[odbclink::tiText], kElementIdColumnSize),
+                                 c.TypeInfo[odbclink::tiTinyInt].TypeName,
+                                 c.TypeInfo[odbclink::tiFloat].TypeName,
+                                 c.TypeInfo[odbclink::tiBoolean].TypeName,
+                                 TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize)};
+    static_assert(std::size(types) == std::size(kJournalColumnNames));
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+      QuotedName(kJournalColumnNames[i], q);
+      s += (i == 0 ? " (" : ", ") + q + " " + types[i];
+    }
+    Assign(statement, s + ")");
+    return;
   }
   QuotedName("UTC", q);
   s += " (" + q + " " + c.TypeInfo[odbclink::tiText].TypeName + "(" +

@@ -1,7 +1,9 @@
 // The writes of a table: the history row collected in an archive step and
-// its INSERT, and the alarm statements (start, finish, confirmations) that
+// its INSERT (one row of the step, or in the journal layout one row a
+// value), and the alarm statements (start, finish, confirmations) that
 // wait in the alarm write queue for the database's next write pass; the
 // spelling of time stamps, biases, values and codes inside them.
+#include "columns.h"
 #include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
@@ -87,6 +89,22 @@ TValueText ValueOf(qk_expr::CDataElement* element) {
   }
   qk_def::DoneValue(&v);
   return out;
+}
+
+// The value column part of a value's category ("" for category 0, which
+// has none); a string is cut to what its column keeps.
+std::string ValueColumnOf(TValueText& v, const odbclink::TTypeInfo& text) {
+  switch (v.Category) {
+  case vcBoolean:
+    return "VALUE_B";
+  case vcNumeric:
+    return "VALUE_N";
+  case vcString:
+    v.Text.resize(std::min(v.Text.size(), TextLimit(text, kTextColumnSize)));
+    return "VALUE_S";
+  default:
+    return {};
+  }
 }
 
 // The type slot of an element's history column.
@@ -184,7 +202,60 @@ void CTableTreeElem::ArchiveData(qk_expr::CDataElement* element, const qk_def::C
   Flags |= tfRowPending;
 }
 
+bool CTableTreeElem::JournalLayout() const {
+  return PDescriptor != nullptr && !(PDescriptor->DescriptorFlags & qk_data::dfStorageTable);
+}
+
+namespace {
+
+// Takes the element's waiting mark: whether it has a value for this row.
+bool TakeWaitingValue(qk_expr::CDataElement* element) {
+  CServerLock lock;
+  DWORD* status = DBStatusOf(element);
+  const bool waiting = status != nullptr && (*status & dbsValueWaiting);
+  if (waiting) *status &= ~dbsValueWaiting;
+  return waiting;
+}
+
+} // namespace
+
+void CTableTreeElem::CreateSQL_InsertJournalData(vdstr::TDStringA*& statement) {
+  CDBConnection& c = *PArchiveConnection;
+  qk::INT utcBias = 0, dstBias = 0;
+  StepBiases(utcBias, dstBias);
+  const std::string stamp = StampLiteral(ArchiveUTC) + ", " + BiasLiteral(utcBias) + ", " + BiasLiteral(dstBias);
+  const odbclink::TTypeInfo& text = c.TypeInfo[odbclink::tiText];
+  std::string rows;
+  qk_expr::CIdSection* section = PDescriptor->POwner;
+  qk_expr::CIdTreeElem* e = nullptr;
+  for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
+    auto* d = static_cast<qk_expr::CDataElement*>(e);
+    if (!TakeWaitingValue(d)) continue;
+    TValueText v = ValueOf(d);
+    const std::string column = ValueColumnOf(v, text);
+    std::string values[3] = {"NULL", "NULL", "NULL"};  // VALUE_N, VALUE_B, VALUE_S
+    if (!v.Null && !column.empty())
+      values[v.Category == vcNumeric ? 0 : v.Category == vcBoolean ? 1 : 2] =
+          odbclink::QuoteLiteral(c.TypeInfo[v.Slot], v.Text);
+    rows += std::string(rows.empty() ? "" : ", ") + "(" + stamp + ", " + ElementIdLiteral(d) + ", " +
+            odbclink::QuoteLiteral(c.TypeInfo[odbclink::tiTinyInt], std::to_string(v.Category)) + ", " +
+            values[0] + ", " + values[1] + ", " + values[2] + ")";
+  }
+  if (rows.empty()) {
+    Assign(statement, "");
+    return;
+  }
+  std::string table, columns;
+  QuotedTableName(table);
+  for (const char* name : kJournalColumnNames) columns += std::string(columns.empty() ? "" : ", ") + FixedName(name);
+  Assign(statement, "INSERT INTO " + table + " (" + columns + ") VALUES " + rows);
+}
+
 void CTableTreeElem::CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement) {
+  if (JournalLayout()) {
+    CreateSQL_InsertJournalData(statement);
+    return;
+  }
   CDBConnection& c = *PArchiveConnection;
   std::string columns = " (" + FixedName("UTC") + ", " + FixedName("UTC_BIAS") + ", " +
                         FixedName("DST_BIAS");
@@ -195,14 +266,7 @@ void CTableTreeElem::CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement) {
   qk_expr::CIdTreeElem* e = nullptr;
   for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
     auto* d = static_cast<qk_expr::CDataElement*>(e);
-    bool waiting = false;
-    {
-      CServerLock lock;
-      DWORD* status = DBStatusOf(d);
-      waiting = status != nullptr && (*status & dbsValueWaiting);
-      if (waiting) *status &= ~dbsValueWaiting;
-    }
-    if (!waiting) continue;
+    if (!TakeWaitingValue(d)) continue;
     char column[kElementColumnHigh + 2] = {};
     ElementColumnName(e, kElementColumnHigh, column);
     std::string q;
@@ -279,21 +343,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
 
   // The value, once for the whole call.
   TValueText v = ValueOf(element);
-  std::string valueColumn;
-  switch (v.Category) {
-  case vcBoolean:
-    valueColumn = "VALUE_B";
-    break;
-  case vcNumeric:
-    valueColumn = "VALUE_N";
-    break;
-  case vcString:
-    valueColumn = "VALUE_S";
-    v.Text.resize(std::min(v.Text.size(), textLimit));
-    break;
-  default:
-    break;
-  }
+  const std::string valueColumn = ValueColumnOf(v, text);
   const std::string valueLiteral =
       v.Null ? std::string("NULL") : odbclink::QuoteLiteral(c.TypeInfo[v.Slot], v.Text);
   // A value without a column (category 0) leaves the value column out.

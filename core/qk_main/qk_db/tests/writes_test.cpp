@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -526,6 +527,74 @@ TEST_F(DbWrites, AFailingRowIsLoggedPerAttemptAndLaterRowsWaitForIt) {
   EXPECT_TRUE(WaitFor("SELECT UTC, x FROM artrend ORDER BY UTC",
                       "2453370.50000000:00000002,4|2453370.50000000:00000003,<null>", 30000));
   LogTexts();
+  RestoreSections();
+}
+
+// What the sqlite3 program prints for statements on the test's database
+// (rows one a line, columns joined by "|"), apart from the system's own
+// connection; read only unless it is to write; "" when it cannot run.
+std::string SqliteCli(const std::string& file, const std::string& sql, bool write = false) {
+  const std::string cmd =
+      std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" + file + "' \"" + sql + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  if (!pipe) return out;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe.get()))
+    out += line;
+  return out;
+}
+
+// A section whose storage method is the journal writes one row a value
+// with the element's identity, its value category and its value, into a
+// journal table made in that layout or into one that exists already,
+// which it neither converts nor alters.
+TEST_F(DbWrites, AJournalSectionWritesOneRowAValueWithTheElementsIdentity) {
+  const std::string file = home.Path + "/hello.sqlite";
+  ASSERT_EQ("", SqliteCli(file, "CREATE TABLE arkept (UTC varchar(32), UTC_BIAS integer, DST_BIAS integer, "
+                                "ELEM_ID varchar(129), VALUE_TYPE tinyint, VALUE_N double, VALUE_B bit, "
+                                "VALUE_S varchar(255)); INSERT INTO arkept VALUES "
+                                "('2453369.50000000:00000000', 0, 0, 'kept.v', 1, 2.5, NULL, NULL);",
+                                true));
+  Connected k(home.Path);
+  Sections(k.c);
+  auto* kept = k.c.Archive("kept", {});
+  auto* v = k.c.AddElement(kept, "v", qk_def::vtLongReal);
+  v->InitElement(kept);
+  ASSERT_EQ(0u, v->CreateRunData());
+  for (auto* s : {trend, kept}) s->Descriptor.DescriptorFlags = qk_data::dfStorageJournal;
+  ASSERT_TRUE(k.Connect()) << k.error;
+
+  SetValue(Element("b"), DbBool(true));
+  SetValue(Element("n"), DbInt(-7));
+  SetValue(Element("x"), Num(std::numeric_limits<double>::infinity()));
+  SetValue(Element("s"), Str("it's"));
+  SetValue(v, Num(4.5));
+  for (const char* name : {"b", "n", "x", "s"})
+    static_cast<qk_data::CArchivedExpression*>(Element(name))->ArchiveValue(0, nullptr, CUTC{kLastDay2004, 1});
+  v->ArchiveValue(0, nullptr, CUTC{kFirstDay2005, 2});
+  k.server.WriteToDatabase();
+  const std::string journal =
+      "2453370.50000000:00000001|0|0|trend.b|2|NULL|1|NULL\n"
+      "2453370.50000000:00000001|0|0|trend.n|1|-7.0|NULL|NULL\n"
+      "2453370.50000000:00000001|0|0|trend.s|3|NULL|NULL|'it''s'\n"
+      "2453370.50000000:00000001|0|0|trend.x|1|NULL|NULL|NULL\n";
+  const std::string select = "SELECT UTC, UTC_BIAS, DST_BIAS, ELEM_ID, VALUE_TYPE, quote(VALUE_N), "
+                             "quote(VALUE_B), quote(VALUE_S) FROM ";
+  EXPECT_TRUE(vtest::PumpUntil([&] { return SqliteCli(file, select + "artrend ORDER BY ELEM_ID;") == journal; }, 20000))
+      << SqliteCli(file, select + "artrend ORDER BY ELEM_ID;");
+  EXPECT_TRUE(vtest::PumpUntil(
+      [&] {
+        return SqliteCli(file, select + "arkept ORDER BY UTC;") ==
+               "2453369.50000000:00000000|0|0|kept.v|1|2.5|NULL|NULL\n"
+               "2453371.50000000:00000002|0|0|kept.v|1|4.5|NULL|NULL\n";
+      },
+      20000))
+      << SqliteCli(file, select + "arkept ORDER BY UTC;");
+  EXPECT_EQ("UTC\nUTC_BIAS\nDST_BIAS\nELEM_ID\nVALUE_TYPE\nVALUE_N\nVALUE_B\nVALUE_S\n",
+            SqliteCli(file, "SELECT name FROM pragma_table_info('artrend');"));
+  EXPECT_TRUE(LogTexts().empty());
+  v->DestroyRunData();
   RestoreSections();
 }
 

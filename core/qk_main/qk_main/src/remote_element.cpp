@@ -314,6 +314,33 @@ void CRemoteElement::GetBackSelectedSource(DWORD selectionTime) {
   PCurrentServer = before;
 }
 
+qk::INT CRemoteElementLink::CurrentServerItem() {
+  DWORD position = 0;
+  return Owner->GetCurrentServerItem(position) ? static_cast<qk::INT>(position) - 1 : -1;
+}
+
+bool CRemoteElementLink::CurrentServer(qk_expr::TServerDescription& server) {
+  const qk_expr::CServerListElem* s = Owner->PCurrentServer;
+  if (s == nullptr) return false;
+  server = qk_expr::TServerDescription{};
+  server.Flags = s->ServerFlags;
+  server.Address = s->AddressText;
+  server.ModulePath = s->ModulePath;
+  server.RemoteName = s->RemoteSectionName;
+  // The password stays with the server list: nothing the section's
+  // attributes show needs it.
+  server.LoginName = s->LoginName;
+  server.AllowInteractiveLogon = s->AllowInteractiveLogon != 0;
+  return true;
+}
+
+DWORD CRemoteElementLink::dbGetHistoricalValue(qk_expr::CDataElement*, qk_def::TValue*, qk::INT, DWORD,
+                                               const qk_def::CUTC&, qk_expr::TSequentialState*, DWORD& count,
+                                               qk_expr::CHistoricalValueInfo*) {
+  count = 0;
+  return qk_err::ecDBNoData;
+}
+
 bool CRemoteElement::GetCurrentServerItem(DWORD& position) {
   vlist::CList* list = PSection != nullptr ? PSection->Servers : nullptr;
   if (list == nullptr || PCurrentServer == nullptr) return false;

@@ -191,8 +191,15 @@ DWORD CClientCallbackCodeInterface::cbiFinishCall(DWORD callId, DWORD result) {
 }
 
 // --- The module ---------------------------------------------------------------------------------
+CModuleSectionLink::CModuleSectionLink(CRemoteModule* module) : CRemoteElementLink(module) {}
+
+qk_comp::CInstrumentAdministrator* CModuleSectionLink::GetInstruments() {
+  return static_cast<CRemoteModule*>(Owner)->Instruments;
+}
+
 void CRemoteModule::Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section) {
   CRemoteElement::Init(manager, owner, section);
+  if (section != nullptr) section->PRemoteSection = &Link;
   Callback = new CClientCallbackCodeInterface;
   Callback->Init(this);
   Instruments = new CRemoteInstrumentAdministrator;
@@ -220,6 +227,7 @@ void CRemoteModule::Init(CProjectManager* manager, CProjectElement* owner, qk_ex
 }
 
 void CRemoteModule::Done() {
+  if (PSection != nullptr && PSection->PRemoteSection == &Link) PSection->PRemoteSection = nullptr;
   // The server lets go of a stub of this process before it is freed.
   clClose();
   if (Callback != nullptr) Callback->Done();

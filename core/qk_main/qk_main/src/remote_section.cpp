@@ -157,41 +157,22 @@ class CSectionValues final : public qk_data::CValueStream {
 // The data section's link to its remote section: the state of the
 // connection for the section's attributes, and the history of its
 // elements.
-class CSectionLink final : public qk_expr::CRemoteSectionLink {
+class CSectionLink final : public CRemoteElementLink {
  public:
-  explicit CSectionLink(CRemoteSection* owner) : Owner(owner) {}
-  CRemoteSection* Owner;
+  explicit CSectionLink(CRemoteSection* owner) : CRemoteElementLink(owner), Section(owner) {}
+  CRemoteSection* Section;
 
-  bool IsConnected() override { return Owner->IsMarkedConnected(); }
-  qk::INT CurrentServerItem() override {
-    DWORD position = 0;
-    return Owner->GetCurrentServerItem(position) ? static_cast<qk::INT>(position) - 1 : -1;
-  }
-  bool CurrentServer(qk_expr::TServerDescription& server) override {
-    const qk_expr::CServerListElem* s = Owner->PCurrentServer;
-    if (s == nullptr) return false;
-    server = qk_expr::TServerDescription{};
-    server.Flags = s->ServerFlags;
-    server.Address = s->AddressText;
-    server.ModulePath = s->ModulePath;
-    server.RemoteName = s->RemoteSectionName;
-    // The password stays with the server list: nothing the section's
-    // attributes show needs it.
-    server.LoginName = s->LoginName;
-    server.AllowInteractiveLogon = s->AllowInteractiveLogon != 0;
-    return true;
-  }
   DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, qk::INT, DWORD request,
                              const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,
                              qk_expr::CHistoricalValueInfo* info) override {
-    return Owner->dbGetHistoricalValue(element, value, request, time.Empty() ? nullptr : &time, state, count, info);
+    return Section->dbGetHistoricalValue(element, value, request, time.Empty() ? nullptr : &time, state, count, info);
   }
   DWORD dbGetAlarmEvent(CDataElement* element, DWORD request, const qk_def::CUTC& time,
                         qk_expr::TSequentialState* state, DWORD hint, qk_expr::CHistoricalValueInfo* info) override {
-    return Owner->dbGetAlarmEvent(element, request, time.Empty() ? nullptr : &time, state, hint, info);
+    return Section->dbGetAlarmEvent(element, request, time.Empty() ? nullptr : &time, state, hint, info);
   }
   void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
-    Owner->RegisterInternallyUsedAttributes(check, attributes);
+    Section->RegisterInternallyUsedAttributes(check, attributes);
   }
 };
 

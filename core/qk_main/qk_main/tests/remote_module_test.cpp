@@ -19,6 +19,7 @@
 #include "served_module.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
+#include "qk_data/channel.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
@@ -149,6 +150,25 @@ TEST_F(RemoteModuleTest, MatchesInstrumentsAndMethodsThenConnects) {
   EXPECT_EQ(0x201u, Method(1)->Types[qk_sys::rkLongReal].RemoteId);
   EXPECT_EQ(qk_sys::kNoRemoteMethod, Method(1)->Types[qk_sys::rkNoResult].RemoteId);
   EXPECT_EQ("#R", Method(1)->Types[qk_sys::rkLongReal].Tail);
+}
+
+// The import part's module section answers the instruments of the remote
+// module that mirrors it, and none once that module has ended.
+TEST_F(RemoteModuleTest, AnImportedModuleListsTheInstrumentsOfItsRemoteModule) {
+  auto* imported = utilkit::StorageNew<qk_data::CImportedModule>();
+  EXPECT_EQ(nullptr, imported->GetInstruments());
+  auto* mirror = utilkit::StorageNew<CRemoteModule>();
+  mirror->Init(manager, nullptr, imported);
+  ASSERT_NE(nullptr, mirror->Instruments);
+  EXPECT_EQ(mirror->Instruments, imported->GetInstruments());
+  EXPECT_FALSE(imported->PRemoteSection->IsConnected());
+  mirror->Done();
+  void* m = mirror;
+  rtbase::StorageFree(m);
+  EXPECT_EQ(nullptr, imported->GetInstruments());
+  imported->Done();
+  void* p = imported;
+  rtbase::StorageFree(p);
 }
 
 TEST_F(RemoteModuleTest, WithoutMethodsConnectsWithoutAMethodRequest) {

@@ -264,6 +264,7 @@ void CInstrumentInspector::DisposeEditors(bool keepFirst) {
 
 vlist::CBList* CInstrumentInspector::LoadSyntaxDescription(qk_vinst::CInstrument* instrument) {
   CSyntaxTreeBuilder builder;
+  builder.Inspector = this;
   return builder.Collect(instrument);
 }
 

@@ -446,8 +446,10 @@ void CPropertiesSheet::Walk(vlist::CBList* list, DWORD table, DWORD& row, DWORD&
             ++r;
           }
         }
+        // In an item's row the next cell stands beside it: a row of its
+        // own would move every later item a row down.
         CSyntaxListElem* next = NextCell(e);
-        if (next && next->Token != stBlock) ++column;
+        if (IsRepeated(table) || (next && next->Token != stBlock)) ++column;
         else ++row;
       } else {
         Place(e, table, row, column);
@@ -953,6 +955,7 @@ BOOLEAN CPropertiesSheet::DS_DeleteRowNumber(DWORD table, DWORD row) {
     next->SheetRow = item->SheetRow;
     next->SheetColumn = item->SheetColumn;
     next->ChildTable = item->ChildTable;
+    item->ChildTable = kNoHandle;  // the list's table is the next item's now
   }
   if (item->OwnerList->Locate(item)) item->OwnerList->Remove();
   item->DisposeData();

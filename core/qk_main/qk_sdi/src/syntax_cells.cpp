@@ -3,6 +3,8 @@
 #include "qk_sdi/syntax_cells.h"
 
 #include "qk_sdi/edit_panes.h"
+#include "qk_sdi/inspector.h"
+#include "qk_sdi/properties_sheet.h"
 
 #include <sstream>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr DWORD kPrepareInspector = 2;
 // The first token of the edit panes, and the last token there is.
 constexpr DWORD kFirstPaneToken = qk_desc::stCellPane;
+// A cell without a sub-table.
+constexpr DWORD kNoTable = 0xFFFFFFFF;
 constexpr char kDefaultItem[] = "defval";
 constexpr char kEqualText[] = " = ";
 constexpr char kTrue[] = "true";
@@ -131,6 +135,15 @@ void CSyntaxListElem::Clear() {
 }
 
 void CSyntaxListElem::DisposeData() {
+  if (ChildTable != kNoTable && Inspector != nullptr) {
+    CInspectorEditor* page = nullptr;
+    for (DWORD i = 1; Inspector->GetIndexPEditor(i, page); ++i)
+      if (auto* properties = dynamic_cast<CPropertiesEditor*>(page)) {
+        properties->Sheet.DeleteTable(ChildTable, true, true);
+        break;
+      }
+  }
+  ChildTable = kNoTable;
   if (PaneOwned && EditPane != nullptr) {
     EditPane->Done();
     delete EditPane;
@@ -161,6 +174,7 @@ void CSyntaxListElem::CopyCell(const CSyntaxListElem& source, bool withPositions
   Syntax = source.Syntax;
   Description = source.Description;
   State = source.State;
+  Inspector = source.Inspector;
   if (PaneOwned && EditPane) {
     EditPane->Done();
     delete EditPane;
@@ -202,9 +216,15 @@ bool CSyntaxListElem::Compare(const CSyntaxListElem& other) const {
 }
 
 bool CSyntaxListElem::IsDefined() {
-  // A pane cell keeps its own defined bit: the panes answer whether they
-  // hold a text, which a parameter at its default does too, and asking
-  // them would write every default back into the source.
+  // A pane knows whether its value differs from the default: its answer
+  // is the cell's.
+  if (IsPane(Token) && EditPane != nullptr) {
+    if (auto* pane = dynamic_cast<CEditPane*>(EditPane)) {
+      const bool defined = pane->IsDefined();
+      Attributes = defined ? (Attributes | abDefined) : (Attributes & ~abDefined);
+      return defined;
+    }
+  }
   if (Attributes & abDefined) return true;
   for (CSyntaxListElem* c = FirstCell(Children); c; c = NextCell(c))
     if (c->IsDefined()) return true;
@@ -430,6 +450,7 @@ void CSyntaxTreeBuilder::Rule(qk_desc::TSyntaxToken token, DWORD id, DWORD textH
   cell->EditPane = pane;
   cell->PaneOwned = pane != nullptr;
   cell->Block = state_.Block;
+  cell->Inspector = Inspector;
   if (token == qk_desc::stBlock || token == qk_desc::stRepeatBlock) {
     // A block ends a property still open in its list (the class keyword
     // and the name come without an end mark before the common block).

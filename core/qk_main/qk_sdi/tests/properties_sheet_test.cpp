@@ -198,7 +198,38 @@ TEST_F(PropertiesPage, HandlesOfTablesAndSubSheets) {
   page->FillPropertiesSheet();
 }
 
-// A repeated list of one item with a number, as a small tree of cells.
+// A block holding a repeated list of one item with the keyword and a
+// number, as a small tree of cells.
+CSyntaxListElem* RepeatedList(const char* name, const char* key) {
+  auto* block = new CSyntaxListElem;
+  block->Token = qk_desc::stBlock;
+  block->Text = name;
+  auto* item = new CSyntaxListElem;
+  item->Token = qk_desc::stRepeatBlock;
+  item->Attributes = qk_sdi::afFirstItem;
+  item->State = qk_sdi::csBlockList;
+  item->Block = block;
+  block->AddChild(item);
+  auto* keyword = new CSyntaxListElem;
+  keyword->Token = qk_desc::stKeyword;
+  keyword->Text = key;
+  keyword->Block = item;
+  item->AddChild(keyword);
+  auto* equal = new CSyntaxListElem;
+  equal->Token = qk_desc::stEqual;
+  equal->Text = " = ";
+  equal->Block = item;
+  keyword->AddChild(equal);
+  auto* number = new CSyntaxListElem;
+  number->Token = qk_desc::stNumber;
+  number->Text = "0";
+  number->Attributes = qk_sdi::abLast;  // the whole value
+  number->Block = item;
+  keyword->AddChild(number);
+  return block;
+}
+
+// The list "items" of one item with the number x, as the tree.
 struct TRepeated {
   vlist::CBList* Tree = new vlist::CBList;
   CSyntaxListElem* Block = nullptr;
@@ -206,33 +237,9 @@ struct TRepeated {
   static CSyntaxListElem* FirstCell(vlist::CBList* l) { return qk_sdi::FirstCell(l); }
   static CSyntaxListElem* NextCell(CSyntaxListElem* c) { return qk_sdi::NextCell(c); }
   TRepeated() {
-    Block = new CSyntaxListElem;
-    Block->Token = qk_desc::stBlock;
-    Block->Text = "items";
+    Block = RepeatedList("items", "x");
     Tree->Append(Block);
     Block->OwnerList = Tree;
-    auto* item = new CSyntaxListElem;
-    item->Token = qk_desc::stRepeatBlock;
-    item->Attributes = qk_sdi::afFirstItem;
-    item->State = qk_sdi::csBlockList;
-    item->Block = Block;
-    Block->AddChild(item);
-    auto* keyword = new CSyntaxListElem;
-    keyword->Token = qk_desc::stKeyword;
-    keyword->Text = "x";
-    keyword->Block = item;
-    item->AddChild(keyword);
-    auto* equal = new CSyntaxListElem;
-    equal->Token = qk_desc::stEqual;
-    equal->Text = " = ";
-    equal->Block = item;
-    keyword->AddChild(equal);
-    auto* number = new CSyntaxListElem;
-    number->Token = qk_desc::stNumber;
-    number->Text = "0";
-    number->Attributes = qk_sdi::abLast;  // the whole value
-    number->Block = item;
-    keyword->AddChild(number);
   }
   std::vector<CSyntaxListElem*> Items() {
     std::vector<CSyntaxListElem*> out;
@@ -309,6 +316,57 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     page->FillPropertiesSheet();
     qk_sdi::DisposeTree(r.Tree);
   }
+}
+
+// An item whose own repeated list has a table of its own: deleting the
+// item's row takes that table from the sheet, and the other item keeps
+// its own.
+TEST_F(PropertiesPage, ADeletedItemTakesTheTableOfItsOwnListWithIt) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  i->Value &= ~qk_sdi::ioCopyRows;
+  TRepeated r;
+  // The item's own list "inner" of one item with the number y.
+  CSyntaxListElem* item = r.Items()[0];
+  CSyntaxListElem* inner = RepeatedList("inner", "y");
+  inner->Block = item;
+  item->AddChild(inner);
+  // The inspector's cells know their inspector, as its collection makes them.
+  std::function<void(vlist::CBList*)> own = [&](vlist::CBList* list) {
+    for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+      c->Inspector = i;
+      if (c->Children) own(c->Children);
+    }
+  };
+  own(r.Tree);
+  vlist::CBList* shown = i->CellTree;
+  i->CellTree = r.Tree;
+  page->FillPropertiesSheet();
+  auto& sheet = page->Sheet;
+  const DWORD table = r.Block->ChildTable;
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet.DS_CreateCellEditor(table, 1, 1, editor));
+  sheet.DS_DoneCellEditor(table, 1, 1, editor, false);
+  ASSERT_TRUE(sheet.DS_AppendRow(table));
+  ASSERT_EQ(2u, r.Items().size());
+  std::vector<DWORD> innerTables;
+  for (CSyntaxListElem* it : r.Items())
+    for (CSyntaxListElem* c = qk_sdi::FirstCell(it->Children); c; c = qk_sdi::NextCell(c))
+      if (c->Text == "inner") innerTables.push_back(c->ChildTable);
+  ASSERT_EQ(2u, innerTables.size());
+  sheetlib::CTableTreeElem* found = nullptr;
+  for (DWORD t : innerTables) {
+    ASSERT_NE(qk_sdi::kNoTableHandle, t);
+    ASSERT_TRUE(sheet.FindTableByHandle(t, found)) << std::hex << t;
+  }
+  EXPECT_NE(innerTables[0], innerTables[1]);
+  ASSERT_TRUE(sheet.DS_DeleteRowNumber(table, 2)) << "the second item sits in the second row";
+  EXPECT_FALSE(sheet.FindTableByHandle(innerTables[1], found)) << "the deleted item's list";
+  EXPECT_TRUE(sheet.FindTableByHandle(innerTables[0], found));
+  i->CellTree = shown;
+  page->FillPropertiesSheet();
+  qk_sdi::DisposeTree(r.Tree);
 }
 
 // A cell pane that hands its source text and says whether it was

@@ -154,7 +154,7 @@ TEST_F(SyntaxCells, ClearCopyCompareAndModifiedState) {
 }
 
 // A cell of an edit pane: Clear clears the pane and the cell's defined
-// bit; the pane's own answer does not make the cell defined.
+// bit; the pane's answer is the cell's defined state.
 TEST_F(SyntaxCells, APaneCellIsClearedThroughItsPane) {
   struct CKeptPane : qk_sdi::CEditPane {
     bool Defined = true;
@@ -178,7 +178,11 @@ TEST_F(SyntaxCells, APaneCellIsClearedThroughItsPane) {
     EXPECT_EQ("kept", cell.Text);
     EXPECT_FALSE(cell.IsDefined());
     pane.Defined = true;
+    EXPECT_TRUE(cell.IsDefined());
+    EXPECT_TRUE(cell.Attributes & qk_sdi::abDefined);
+    pane.Defined = false;
     EXPECT_FALSE(cell.IsDefined());
+    EXPECT_FALSE(cell.Attributes & qk_sdi::abDefined);
     cell.EditPane = nullptr;
   }
 }

@@ -29,6 +29,7 @@
 #include "qk/types.h"
 #include "qk_data/value.h"
 #include "qk_drv/driver.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_expr/section.h"
 
 namespace qk_data {
@@ -201,6 +202,12 @@ class CImportedModule : public qk_expr::CDataElementSection {
   void WriteSelf();
   // Lists an instrument of the module (not owned).
   void AddInstrument(qk_expr::CIdTreeElem* instrument) { Elements.Add(reinterpret_cast<qk_def::TLWord>(instrument)); }
+  // The instruments of the remote module that mirrors this one, as its
+  // record answers them (its administrator); none while no remote module
+  // mirrors it.
+  qk_comp::CInstrumentAdministrator* GetInstruments() {
+    return PRemoteSection != nullptr ? PRemoteSection->GetInstruments() : nullptr;
+  }
 };
 
 void RegisterChannelCreators();

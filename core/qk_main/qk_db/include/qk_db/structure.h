@@ -2,8 +2,10 @@
 // connection: an alarm table must have the columns of the alarm layout; a
 // history table is altered to match its section (columns added, retyped
 // and, once the user agreed, dropped), and a table still in the old
-// one-row-per-value layout is converted with its data. What cannot be done
-// without losing data is asked of the user; a refusal stops the start.
+// one-row-per-value layout is converted with its data, unless its section
+// keeps a journal in that layout (storage method journal), which is left
+// as it is. What cannot be done without losing data is asked of the user;
+// a refusal stops the start.
 //
 // Ownership: the table and the compiler are borrowed for the call.
 //

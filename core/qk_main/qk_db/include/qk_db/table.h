@@ -160,6 +160,13 @@ public:
   bool QuotedName(const std::string& name, std::string& quoted) const;
   bool QuotedTableName(std::string& quoted) const { return QuotedName(TableName(), quoted); }
 
+  // The layout the descriptor's storage method chooses: without its table
+  // bit the journal, one row a value with the element's identity
+  // (ELEM_ID), its value category and its value; else one row a step with
+  // a column an element.
+  bool JournalLayout() const;
+  // The history table in its layout (a temporary copy of a conversion
+  // always in the column layout).
   void CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, bool temporary);
   void CreateSQL_CreateArchiveIndex(vdstr::TDStringA*& statement);
   void CreateSQL_CreateAlarmTable(vdstr::TDStringA*& statement);
@@ -195,8 +202,10 @@ public:
   // decimals): the row of this step carries that time.
   void ArchiveData(qk_expr::CDataElement* element, const qk_def::CUTC& time);
   // The INSERT of the row collected since the last call (the marks of the
-  // elements it names are cleared).
+  // elements it names are cleared); in the journal layout one row a value
+  // collected, and an empty statement when none was.
   void CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement);
+  void CreateSQL_InsertJournalData(vdstr::TDStringA*& statement);
   // Kind 4 (data: a qk_expr::TAlarmEventNotify) or 5 (data: a
   // qk_expr::TAlarmConfirmationRequest): the alarm statements are appended
   // to the alarm write queue.

@@ -23,6 +23,10 @@ namespace qk_clnt {
 struct TAttributeSet;
 }
 
+namespace qk_comp {
+class CInstrumentAdministrator;
+}
+
 namespace qk_expr {
 
 using qk::DWORD;
@@ -118,6 +122,9 @@ class CRemoteSectionLink {
   virtual void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
     (void)check, (void)attributes;
   }
+  // The instruments of the module an imported module's record mirrors
+  // (its instrument administrator, the record's); none for a data section.
+  virtual qk_comp::CInstrumentAdministrator* GetInstruments() { return nullptr; }
 };
 
 // The project manager: remote procedure calls and profiling counters.

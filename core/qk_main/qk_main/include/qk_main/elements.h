@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "qk_expr/runtime_links.h"
 #include "qk_main/project.h"
 #include "qk_net/lwarray.h"
 #include "w32/sync.h"
@@ -446,6 +447,26 @@ class CRemoteElement : public CProjectElement {
  public:
   // Runs the events that waited for the run (phase 7).
   DWORD Run() override;
+};
+
+// A data section's record of the remote element that mirrors it: the
+// connection's state and its server; no history of its own (the remote
+// section's record answers its elements' history).
+//
+// Ownership: the remote element owns its record and outlives its
+// section's pointer to it (it takes the pointer back when it ends).
+class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
+ public:
+  explicit CRemoteElementLink(CRemoteElement* owner) : Owner(owner) {}
+  CRemoteElement* Owner;
+
+  bool IsConnected() override { return Owner->IsMarkedConnected(); }
+  qk::INT CurrentServerItem() override;
+  bool CurrentServer(qk_expr::TServerDescription& server) override;
+  // No data.
+  DWORD dbGetHistoricalValue(qk_expr::CDataElement* element, qk_def::TValue* value, qk::INT index, DWORD request,
+                             const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,
+                             qk_expr::CHistoricalValueInfo* info) override;
 };
 
 // A module of this process, compiled from its application file, that

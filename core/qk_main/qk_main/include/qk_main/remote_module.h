@@ -166,8 +166,22 @@ class CClientCallbackCodeInterface : public qk_clnt::CADPCallbackInterface {
   DWORD cbiFinishCall(DWORD callId, DWORD result) override;
 };
 
+class CRemoteModule;
+
+// The imported module section's record of its remote module: it answers
+// the module's instruments.
+class CModuleSectionLink final : public CRemoteElementLink {
+ public:
+  explicit CModuleSectionLink(CRemoteModule* module);
+  qk_comp::CInstrumentAdministrator* GetInstruments() override;
+};
+
 class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, public qk_comp::IModuleLink {
  public:
+  CRemoteModule() : Link(this) {}
+  // The section's record of this module (its PRemoteSection from Init to
+  // Done).
+  CModuleSectionLink Link;
   CRemoteInstrumentAdministrator* Instruments = nullptr;  // owned
   qk_sys::CRemoteCallHandler* CallHandler = nullptr;      // owned
   CClientCallbackCodeInterface* Callback = nullptr;       // owned
@@ -176,9 +190,10 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   CRPCCallTable* Calls = nullptr;                         // owned
 
   // The remote element's Init, then the parts above; the administrator
-  // takes the compiler and this module.
+  // takes the compiler and this module; the section's record is Link.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section);
-  // Releases every waiting call, then the parts, then the element.
+  // Takes the section's record back, releases every waiting call, then
+  // the parts, then the element.
   void Done() override;
   TProjectElementKind GetKind() override { return pekRemoteModule; }
   void* GetInstruments() override { return Instruments; }

@@ -14,7 +14,11 @@
 //
 // Ownership: a cell owns its children (a vlist::CBList of cells) and an
 // edit pane marked owned; a tree (a vlist::CBList) is freed with
-// DisposeTree. Instances of a shown group cell are references only.
+// DisposeTree. Instances of a shown group cell are references only. A
+// cell's inspector is borrowed (the inspector disposes its trees before
+// it ends); the sub-table its properties sheet shows a cell's children in
+// (ChildTable) is the cell's: disposing the cell deletes it from the
+// sheet.
 // Threads: the GUI thread. Errors: a description that ends inside a
 // property, or names a token above 16 or an unknown kind, gives cells for
 // what it described; nothing is refused.
@@ -95,11 +99,15 @@ class CSyntaxListElem final : public vlist::CBListElem {
   DWORD SheetTable = 0xFFFFFFFF, SheetRow = 0, SheetColumn = 0;
   DWORD ChildTable = 0xFFFFFFFF;
   CMark Mark;  // where the source writer wrote the cell
+  // The inspector whose tree holds the cell (none outside one).
+  CInstrumentInspector* Inspector = nullptr;
 
   // The defaults of the syntax (see the source), recursively; added items
   // of repeated lists go.
   void Clear();
-  // Ends the children, the instances and an owned pane.
+  // Ends the children, the instances and an owned pane; the sub-table of
+  // the children goes from the inspector's properties sheet with its own
+  // sub-tables.
   void DisposeData();
   // The source's contents and a copy of its children (head and block fixed
   // up), with a clone of the source's edit pane (CreateClone), owned; with
@@ -175,6 +183,8 @@ std::string DumpDescription(qk_vinst::CInstrument* instrument);
 
 class CSyntaxTreeBuilder : public qk_desc::CPropertiesEnumerator {
  public:
+  // The inspector the collected cells belong to (borrowed; may be none).
+  CInstrumentInspector* Inspector = nullptr;
   // Collects the instrument's description into a new tree (the caller's).
   vlist::CBList* Collect(qk_vinst::CInstrument* instrument);
   DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector; }
