@@ -35,6 +35,9 @@
 //   go, both copies run on) leaves the copy that serves alone active and
 //   the other passive with its values, and after the link returns the
 //   other takes over with every confirmed write when the first is killed;
+//   a silent cut of everything between the machines (every byte held, no
+//   end) is logged by the active copy within the keep-alive time, and so
+//   is its passive copy taking the values again once the link is back;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -435,6 +438,7 @@ class SyncPair : public Distributed {
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
+    if (dataOnMachineAddress) e.push_back({"QK_DATA_ADDRESS", m.Address});
     return e;
   }
   // The machine's service, once its journal says it runs.
@@ -447,13 +451,17 @@ class SyncPair : public Distributed {
   // Texts of a fixture replaced, each occurrence, before it runs.
   using TEdits = std::vector<std::pair<std::string, std::string>>;
   // The host on the machine running the fixture (under the id when given,
-  // edited when edits are given: the copy is named after the output), its
-  // standard output in the file out of the test's folder; with an
-  // importance, the fixture's synchronised section is given that rank.
+  // edited when edits are given: the copy lies in a folder named after the
+  // output), its standard output in the file out of the test's folder;
+  // with an importance, the fixture's synchronised section is given that
+  // rank.
   ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "",
                        const TEdits& edits = {}, const char* importance = nullptr) {
-    fs::create_directories(folder / "app");
-    const fs::path source = folder / "app" / (edits.empty() ? std::string(fixture) : out + "_" + fixture);
+    // An edited copy keeps the fixture's file name, which names its module,
+    // in a folder named after the output.
+    const fs::path app = edits.empty() ? folder / "app" : folder / "app" / out;
+    fs::create_directories(app);
+    const fs::path source = app / fixture;
     std::stringstream s;
     s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
     std::string text = s.str();
@@ -512,6 +520,8 @@ class SyncPair : public Distributed {
   // The port a machine's service opens on the other machine for the link
   // between the services, by the machine's name (none: the services' own).
   std::map<std::string, int> syncPeerPort;
+  // Each machine's data server listens on the machine's address only.
+  bool dataOnMachineAddress = false;
   // The writer's writes in order: the value and the status its next step
   // showed for it (writes whose status is not shown yet are left out).
   struct TWrite {
@@ -1439,7 +1449,8 @@ enum class TFault {
   PassiveServiceKilled,
   PassiveServiceStopped,
   ServiceLinkCut,
-  ServicesThroughTunnel
+  ServicesThroughTunnel,
+  WholeLinkHeld
 };
 struct TFaultCase {
   const char* Name;
@@ -1494,13 +1505,17 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     if (GetParam().Fault == TFault::ServicesThroughTunnel) {
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel());
     }
+    TEdits editsA, editsB;
+    if (GetParam().Fault == TFault::WholeLinkHeld) {
+      ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
+    }
     FastSync(kMachineA);
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
-    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
-    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, "backup");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
         << copyB.Err() << serviceA.Err() << serviceB.Err();
     writer = StartOn(kClients, "pair_writer.qk", "writer.out");
@@ -1539,6 +1554,31 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     tunnel = ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt");
     ASSERT_TRUE(admintest::WaitFor([&] { return tunnel.Err().find("Configuration successful") != std::string::npos; }))
         << tunnel.Err();
+  }
+  // Everything between the two machines goes over a relay: each copy
+  // names the other by the address of the relay that stands for the other
+  // machine (127.0.0.4 for A, 127.0.0.5 for B), which carries the
+  // administration port, the other copy's data port and the services'
+  // port there; the services know each other by their records, as behind
+  // any relay. The writer reaches both machines directly.
+  void StartLinkBetweenTheMachines(TEdits& editsA, TEdits& editsB) {
+    const char* servicePort = std::getenv("QK_SYNC_PORT");
+    ASSERT_NE(nullptr, servicePort);
+    const int sync = std::atoi(servicePort), admin = std::stoi(adminPort_);
+    const int dataA = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    int dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    dataOnMachineAddress = true;
+    linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    const std::string allow = "default_access_policy = allow;";
+    editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
+              {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
+    editsB = {{"'" + kMachineA.Address + "'", "'" + std::string(kRelayToA) + "'"},
+              {allow, allow + "\n    server_port = " + std::to_string(dataB) + ";"}};
+    // A link without delays or losses: only its hold counts here.
+    const qk5run_test::TLinkModel clean{0, 0, 0.0};
+    ASSERT_TRUE(toA.Start(kRelayToA, kMachineA.Address, {admin, sync, dataA}, clean)) << toA.Error();
+    ASSERT_TRUE(toB.Start(kRelayToB, kMachineB.Address, {admin, sync, dataB}, clean)) << toB.Error();
   }
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
@@ -1604,6 +1644,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   std::unique_ptr<CServiceLink> link;
   // The tunnel between the services, when the case runs them through one.
   ChildProgram tunnel;
+  // The relays that stand for the link between the machines, when the case
+  // runs everything between them through it (StartLinkBetweenTheMachines).
+  static constexpr const char* kRelayToA = "127.0.0.4";
+  static constexpr const char* kRelayToB = "127.0.0.5";
+  qk5run_test::CLossyRelay toA, toB;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1766,6 +1811,43 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
+    case TFault::WholeLinkHeld: {
+      // The link between the machines drops every packet from now on,
+      // without an end or a reset (as a cable pulled): copy A serves on
+      // and confirms the writer's writes, which copy B cannot get, and A's
+      // log says within the keep-alive time (a probe every 30 s, the
+      // second unanswered one fails) that its passive copy no longer takes
+      // its values. Once the link is back, B takes them again, which A's
+      // log says within the same time, and B holds every confirmed write.
+      constexpr int kKeepAliveMs = 2 * 30000 + 5000;
+      constexpr const char* kLost = "Pasivní kopie synchronizované sekce přestala přebírat data: pair_a.plant, ";
+      constexpr const char* kBack = "Pasivní kopie synchronizované sekce opět přebírá data: pair_a.plant, ";
+      // A's log shows the line within the keep-alive time from now.
+      const auto logsSoon = [&](const char* line) {
+        const auto from = Clock::now();
+        EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("a.out"), line) > 0; }, kKeepAliveMs))
+            << line << "\n" << Tail("a.out");
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count(),
+                  testkit::ScaledMs(kKeepAliveMs));
+      };
+      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+      EXPECT_EQ(0u, Occurrences(Text("a.out"), kLost)) << Text("a.out");
+      toA.Hold();
+      toB.Hold();
+      logsSoon(kLost);
+      size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      EXPECT_EQ(0u, Occurrences(Text("a.out"), kBack));
+      toA.Mend();
+      toB.Mend();
+      logsSoon(kBack);
+      EXPECT_EQ(1u, Occurrences(Text("a.out"), kLost)) << Tail("a.out");
+      EXPECT_TRUE(HoldsTheValues("b.out")) << Text("b.out");
+      written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
+      break;
+    }
     case TFault::ServicesThroughTunnel: {
       // Copy B took A's values as passive (the pair's start): it stays so
       // while A serves and takes over, with every confirmed write, when A
@@ -1792,7 +1874,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
-                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel}),
+                      TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
+                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
