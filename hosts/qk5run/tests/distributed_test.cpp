@@ -17,8 +17,9 @@
 //   takes its data; when it is killed or stopped the other copy takes over
 //   from where it was and the clients read from it, and the killed copy
 //   restarted, or the stopped one going on, stays passive without running
-//   one step as active; a client that writes at every step hears of each
-//   write whether it was done, and every write done before the kill is on
+//   one step as active; a healthy start logs no error line; a client
+//   that writes at every step hears of each write whether it was done,
+//   and every write done before the kill is on
 //   the copy that takes over; run from one source, the pair hands a reader
 //   and a writer to the other copy at each of three kills in a row, and
 //   the writer's writes are done again;
@@ -640,6 +641,34 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
     return t.str().find(qk5run_test::kRunning) != std::string::npos;
   })) << active.Err();
   ExpectOneActive(killed, other);
+}
+
+// A healthy start of a pair logs no error: neither the copy that serves,
+// nor the one that waits for it and then takes its values, nor the clients
+// reading them.
+TEST_F(SyncPair, AHealthyPairLogsNoError) {
+  // Started together, and the backup copy started beside the primary one
+  // that already serves.
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  const std::string passive = aActive ? "b.out" : "a.out";
+  const size_t held = Counts(passive, kHeld).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts(passive, kHeld).size() >= held + 5; })) << Tail(passive);
+  for (const char* out : {"a.out", "b.out", "reader1.out", "reader2.out"})
+    EXPECT_EQ("", Errors(out)) << out << "\n" << Text(out).substr(0, 6000);
+  for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  for (const char* out : {"a.out", "b.out", "reader1.out", "reader2.out"}) fs::remove(folder / out);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
+  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 5); })) << Tail("b.out");
+  reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("reader1.out", kReader, 0, 3); })) << Tail("reader1.out");
+  for (const char* out : {"a.out", "b.out", "reader1.out"})
+    EXPECT_EQ("", Errors(out)) << out << "\n" << Text(out).substr(0, 6000);
 }
 
 // The keep-alive of the services and of the instance holds the active copy
