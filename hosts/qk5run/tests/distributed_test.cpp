@@ -17,8 +17,9 @@
 //   takes its data; when it is killed or stopped the other copy takes over
 //   from where it was and the clients read from it, and the killed copy
 //   restarted, or the stopped one going on, stays passive without running
-//   one step as active; a client that writes at every step hears of each
-//   write whether it was done, and every write done before the kill is on
+//   one step as active; a healthy start logs no error line; a client
+//   that writes at every step hears of each write whether it was done,
+//   and every write done before the kill is on
 //   the copy that takes over; run from one source, the pair hands a reader
 //   and a writer to the other copy at each of three kills in a row, and
 //   the writer's writes are done again;
@@ -35,6 +36,9 @@
 //   go, both copies run on) leaves the copy that serves alone active and
 //   the other passive with its values, and after the link returns the
 //   other takes over with every confirmed write when the first is killed;
+//   a silent cut of everything between the machines (every byte held, no
+//   end) is logged by the active copy within the keep-alive time, and so
+//   is its passive copy taking the values again once the link is back;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -436,6 +440,7 @@ class SyncPair : public Distributed {
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
+    if (dataOnMachineAddress) e.push_back({"QK_DATA_ADDRESS", m.Address});
     return e;
   }
   // The machine's service, once its journal says it runs.
@@ -448,13 +453,17 @@ class SyncPair : public Distributed {
   // Texts of a fixture replaced, each occurrence, before it runs.
   using TEdits = std::vector<std::pair<std::string, std::string>>;
   // The host on the machine running the fixture (under the id when given,
-  // edited when edits are given: the copy is named after the output), its
-  // standard output in the file out of the test's folder; with an
-  // importance, the fixture's synchronised section is given that rank.
+  // edited when edits are given: the copy lies in a folder named after the
+  // output), its standard output in the file out of the test's folder;
+  // with an importance, the fixture's synchronised section is given that
+  // rank.
   ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "",
                        const TEdits& edits = {}, const char* importance = nullptr) {
-    fs::create_directories(folder / "app");
-    const fs::path source = folder / "app" / (edits.empty() ? std::string(fixture) : out + "_" + fixture);
+    // An edited copy keeps the fixture's file name, which names its module,
+    // in a folder named after the output.
+    const fs::path app = edits.empty() ? folder / "app" : folder / "app" / out;
+    fs::create_directories(app);
+    const fs::path source = app / fixture;
     std::stringstream s;
     s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
     std::string text = s.str();
@@ -513,6 +522,8 @@ class SyncPair : public Distributed {
   // The port a machine's service opens on the other machine for the link
   // between the services, by the machine's name (none: the services' own).
   std::map<std::string, int> syncPeerPort;
+  // Each machine's data server listens on the machine's address only.
+  bool dataOnMachineAddress = false;
   // The writer's writes in order: the value and the status its next step
   // showed for it (writes whose status is not shown yet are left out).
   struct TWrite {
@@ -631,6 +642,34 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
     return t.str().find(qk5run_test::kRunning) != std::string::npos;
   })) << active.Err();
   ExpectOneActive(killed, other);
+}
+
+// A healthy start of a pair logs no error: neither the copy that serves,
+// nor the one that waits for it and then takes its values, nor the clients
+// reading them.
+TEST_F(SyncPair, AHealthyPairLogsNoError) {
+  // Started together, and the backup copy started beside the primary one
+  // that already serves.
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  const std::string passive = aActive ? "b.out" : "a.out";
+  const size_t held = Counts(passive, kHeld).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts(passive, kHeld).size() >= held + 5; })) << Tail(passive);
+  for (const char* out : {"a.out", "b.out", "reader1.out", "reader2.out"})
+    EXPECT_EQ("", Errors(out)) << out << "\n" << Text(out).substr(0, 6000);
+  for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  for (const char* out : {"a.out", "b.out", "reader1.out", "reader2.out"}) fs::remove(folder / out);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
+  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 5); })) << Tail("b.out");
+  reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("reader1.out", kReader, 0, 3); })) << Tail("reader1.out");
+  for (const char* out : {"a.out", "b.out", "reader1.out"})
+    EXPECT_EQ("", Errors(out)) << out << "\n" << Text(out).substr(0, 6000);
 }
 
 // The keep-alive of the services and of the instance holds the active copy
@@ -1482,7 +1521,8 @@ enum class TFault {
   PassiveServiceStopped,
   ServiceLinkCut,
   ServicesThroughTunnel,
-  ServicesThroughSocat
+  ServicesThroughSocat,
+  WholeLinkHeld
 };
 struct TFaultCase {
   const char* Name;
@@ -1537,13 +1577,17 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
+    TEdits editsA, editsB;
+    if (GetParam().Fault == TFault::WholeLinkHeld) {
+      ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
+    }
     FastSync(kMachineA);
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
-    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
-    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, "backup");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
         << copyB.Err() << serviceA.Err() << serviceB.Err();
     // Where the case tells which copy shows each write, a write a second
@@ -1634,6 +1678,31 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       ASSERT_TRUE(admintest::WaitFor([&] { return end.Err().find("listening on") != std::string::npos; }))
           << end.Err();
   }
+  // Everything between the two machines goes over a relay: each copy
+  // names the other by the address of the relay that stands for the other
+  // machine (127.0.0.4 for A, 127.0.0.5 for B), which carries the
+  // administration port, the other copy's data port and the services'
+  // port there; the services know each other by their records, as behind
+  // any relay. The writer reaches both machines directly.
+  void StartLinkBetweenTheMachines(TEdits& editsA, TEdits& editsB) {
+    const char* servicePort = std::getenv("QK_SYNC_PORT");
+    ASSERT_NE(nullptr, servicePort);
+    const int sync = std::atoi(servicePort), admin = std::stoi(adminPort_);
+    const int dataA = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    int dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+    dataOnMachineAddress = true;
+    linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    const std::string allow = "default_access_policy = allow;";
+    editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
+              {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
+    editsB = {{"'" + kMachineA.Address + "'", "'" + std::string(kRelayToA) + "'"},
+              {allow, allow + "\n    server_port = " + std::to_string(dataB) + ";"}};
+    // A link without delays or losses: only its hold counts here.
+    const qk5run_test::TLinkModel clean{0, 0, 0.0};
+    ASSERT_TRUE(toA.Start(kRelayToA, kMachineA.Address, {admin, sync, dataA}, clean)) << toA.Error();
+    ASSERT_TRUE(toB.Start(kRelayToB, kMachineB.Address, {admin, sync, dataB}, clean)) << toB.Error();
+  }
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
     return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
@@ -1699,6 +1768,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // The tunnel between the services, when the case runs them through one:
   // stunnel, or socat's ends.
   std::vector<ChildProgram> tunnel;
+  // The relays that stand for the link between the machines, when the case
+  // runs everything between them through it (StartLinkBetweenTheMachines).
+  static constexpr const char* kRelayToA = "127.0.0.4";
+  static constexpr const char* kRelayToB = "127.0.0.5";
+  qk5run_test::CLossyRelay toA, toB;
 };
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
@@ -1862,6 +1936,43 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
+    case TFault::WholeLinkHeld: {
+      // The link between the machines drops every packet from now on,
+      // without an end or a reset (as a cable pulled): copy A serves on
+      // and confirms the writer's writes, which copy B cannot get, and A's
+      // log says within the keep-alive time (a probe every 30 s, the
+      // second unanswered one fails) that its passive copy no longer takes
+      // its values. Once the link is back, B takes them again, which A's
+      // log says within the same time, and B holds every confirmed write.
+      constexpr int kKeepAliveMs = 2 * 30000 + 5000;
+      constexpr const char* kLost = "Pasivní kopie synchronizované sekce přestala přebírat data: pair_a.plant, ";
+      constexpr const char* kBack = "Pasivní kopie synchronizované sekce opět přebírá data: pair_a.plant, ";
+      // A's log shows the line within the keep-alive time from now.
+      const auto logsSoon = [&](const char* line) {
+        const auto from = Clock::now();
+        EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("a.out"), line) > 0; }, kKeepAliveMs))
+            << line << "\n" << Tail("a.out");
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count(),
+                  testkit::ScaledMs(kKeepAliveMs));
+      };
+      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+      EXPECT_EQ(0u, Occurrences(Text("a.out"), kLost)) << Text("a.out");
+      toA.Hold();
+      toB.Hold();
+      logsSoon(kLost);
+      size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      EXPECT_EQ(0u, Occurrences(Text("a.out"), kBack));
+      toA.Mend();
+      toB.Mend();
+      logsSoon(kBack);
+      EXPECT_EQ(1u, Occurrences(Text("a.out"), kLost)) << Tail("a.out");
+      EXPECT_TRUE(HoldsTheValues("b.out")) << Text("b.out");
+      written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -1890,7 +2001,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"StoppedServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceStopped},
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
-                      TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat}),
+                      TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
+                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

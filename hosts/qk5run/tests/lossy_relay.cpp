@@ -1,6 +1,7 @@
 // The slow and lossy relay of the tests (see lossy_relay.h): listening,
-// the hand-over of each connection, and the two pumps of a connection that
-// hold each segment for its delay and its retransmissions.
+// the hand-over of each connection, the two pumps of a connection that
+// hold each segment for its delay and its retransmissions, and the hold of
+// a link cut without a word.
 #include "lossy_relay.h"
 
 #include <arpa/inet.h>
@@ -66,6 +67,8 @@ struct CLossyRelay::TState {
   std::vector<std::pair<int, int>> Listeners;  // socket, port
   std::vector<std::atomic<std::uint64_t>> Accepted;  // by listener
   std::atomic<bool> Stopping{false};
+  // Held: no thread reads, sends or accepts until mended.
+  std::atomic<bool> Holding{false};
   std::thread Acceptor;
   std::mutex Lock;  // guards Sockets, Pumps and Draws
   std::vector<int> Sockets;
@@ -89,6 +92,10 @@ struct CLossyRelay::TState {
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
     while (!Stopping.load()) {
+      if (Holding.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
+        continue;
+      }
       const auto now = Clock::now();
       // Every segment whose time came goes over.
       while (!held.empty() && held.front().Due <= now) {
@@ -113,6 +120,8 @@ struct CLossyRelay::TState {
         if (ended) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         continue;
       }
+      // Held while it waited: the bytes stay in the socket.
+      if (Holding.load()) continue;
       const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
@@ -143,7 +152,12 @@ struct CLossyRelay::TState {
     std::vector<pollfd> polls;
     for (const auto& [fd, port] : Listeners) polls.push_back({fd, POLLIN, 0});
     while (!Stopping.load()) {
-      if (::poll(polls.data(), polls.size(), kStopCheckMs) <= 0) continue;
+      if (Holding.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
+        continue;
+      }
+      // Held while it waited: the connection waits unaccepted.
+      if (::poll(polls.data(), polls.size(), kStopCheckMs) <= 0 || Holding.load()) continue;
       for (std::size_t i = 0; i < polls.size(); ++i) {
         if ((polls[i].revents & POLLIN) == 0) continue;
         const int near = ::accept4(polls[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -211,6 +225,9 @@ void CLossyRelay::Stop() {
   for (const auto& [fd, port] : state_->Listeners) ::close(fd);
   state_->Listeners.clear();
 }
+
+void CLossyRelay::Hold() { state_->Holding.store(true); }
+void CLossyRelay::Mend() { state_->Holding.store(false); }
 
 std::string CLossyRelay::Error() const { return state_->Error; }
 std::uint64_t CLossyRelay::Segments() const { return state_->SegmentCount.load(); }

@@ -14,12 +14,18 @@
 // one, so a lost one stalls the direction behind it. The draws are seeded,
 // so a run can be repeated.
 //
+// A held relay stands for a link cut without a word (every packet
+// dropped, no end and no reset): it reads, sends, accepts and ends
+// nothing, so the bytes wait in the sockets, senders' writes fill their
+// buffers and new connections wait unaccepted; mended, everything held
+// goes on in order.
+//
 // Ownership: the caller owns the relay; Stop (or the destructor) closes
 // every socket and joins every thread. Its sockets are not inherited by
 // the programs the test starts (a child holding the relay's listening
 // socket would keep its port taken and its connections open). Threads: one accepting thread and
 // two for each relayed connection (one each way); the public operations
-// are for the owner's thread. Errors: Start answers false (with errno's
+// are for the owner's thread, Hold and Mend for any. Errors: Start answers false (with errno's
 // text in Error()) when a port cannot be listened on; a connection whose
 // far end cannot be reached is closed at once.
 #pragma once
@@ -60,6 +66,9 @@ class CLossyRelay {
   std::uint64_t Losses() const;
   // Connections relayed at the port so far.
   std::uint64_t Connections(int port) const;
+  // Holds every byte and connection where it is until Mend (any thread).
+  void Hold();
+  void Mend();
 
  private:
   struct TState;

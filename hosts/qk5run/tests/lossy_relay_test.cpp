@@ -1,9 +1,12 @@
 // The tests' slow and lossy relay: a round trip through it takes the two
 // one-way delays, and a stream with many lost segments still arrives
-// whole and in order, later by the stalls of its retransmissions.
+// whole and in order, later by the stalls of its retransmissions; held, it
+// passes no byte and no new connection, and mended it passes what it held
+// in order.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "lossy_relay.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -138,6 +142,50 @@ TEST(LossyRelay, ARoundTripTakesBothDelaysAndALossyStreamArrivesWholeAndInOrderB
   EXPECT_TRUE(back == data) << "bytes lost or out of order";
   EXPECT_GT(relay.Losses(), 0u);
   EXPECT_GE(ms, 2 * (lossy.OneWayMs - lossy.JitterMs) + lossy.RetransmitMs);
+}
+
+// Whether anything can be read from s within ms (a hold that lets a byte
+// through shows it at once; the wait only bounds the look).
+bool ReadableWithin(int s, int ms) {
+  pollfd p{s, POLLIN, 0};
+  return ::poll(&p, 1, ms) > 0;
+}
+
+TEST(LossyRelay, AHeldLinkPassesNothingUntilMendedAndThenWhatItHeldInOrder) {
+  // Long enough for a byte that passes a hold to come back; what was held
+  // passes within the second limit once mended.
+  constexpr int kLookMs = 500, kPassWithinMs = 5000;
+  CEcho echo;
+  TLinkModel link;
+  link.OneWayMs = 0;
+  link.JitterMs = 0;
+  link.LossRate = 0;
+  CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {echo.Port()}, link)) << relay.Error();
+  const int s = ConnectTo(kRelayAddress, echo.Port());
+  ASSERT_GE(s, 0);
+  std::vector<std::uint8_t> back;
+  const std::vector<std::uint8_t> first = {1, 2, 3}, held = {4, 5, 6, 7};
+  ASSERT_EQ(3, ::send(s, first.data(), first.size(), MSG_NOSIGNAL));
+  ASSERT_TRUE(ReadAll(s, back, first.size()));
+  EXPECT_EQ(first, back);
+  EXPECT_EQ(1u, relay.Connections(echo.Port()));
+
+  relay.Hold();
+  // Bytes sent while held do not come back, the connection does not end,
+  // and a new connection reaches nothing.
+  ASSERT_EQ(4, ::send(s, held.data(), held.size(), MSG_NOSIGNAL));
+  const int later = ConnectTo(kRelayAddress, echo.Port());
+  ASSERT_GE(later, 0) << "the connection waits for the relay, it is not refused";
+  EXPECT_FALSE(ReadableWithin(s, kLookMs)) << "a byte passed the hold";
+  EXPECT_EQ(1u, relay.Connections(echo.Port()));
+
+  relay.Mend();
+  ASSERT_TRUE(ReadAll(s, back, held.size()));
+  EXPECT_EQ(held, back);
+  EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Connections(echo.Port()) == 2; }, kPassWithinMs));
+  ::close(later);
+  ::close(s);
 }
 
 }  // namespace

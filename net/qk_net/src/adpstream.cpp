@@ -343,6 +343,19 @@ DWORD CADPStream::TerminateConnection(DWORD reason, DWORD error, bool afterError
   return r;
 }
 
+void CADPStream::KeepAliveFailure() {
+  if (peerSilent_) return;
+  peerSilent_ = true;
+  NotifyEveryFriend(friends, [](CADPStreamFriend& f) { f.PeerSilent(); });
+}
+
+void CADPStream::KeepAliveResponse() {
+  vnet::CConnection::KeepAliveResponse();
+  if (!peerSilent_) return;
+  peerSilent_ = false;
+  NotifyEveryFriend(friends, [](CADPStreamFriend& f) { f.PeerAnswersAgain(); });
+}
+
 void CADPStream::Finalize() {
   for (TSlot& s : slots) {
     s.buffer.Done();

@@ -1,7 +1,7 @@
 // Remote-data streams without a socket: the hello decision, the stream's
 // own answer to a refused open, messages with streams received in passes,
-// friends that share a stream, and malformed input that ends only its
-// stream.
+// friends that share a stream, malformed input that ends only its
+// stream, and the keep-alive's silence and answer told to every friend.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -193,6 +193,38 @@ TEST(AdpStream, TwoFriendsShareAStreamAndAMessageForOneThatLeftIsDropped) {
   ASSERT_EQ(s.Feed(changed), vnet::stProcessed);
   EXPECT_EQ(b.calls.size(), 2u);
   EXPECT_TRUE(s.FriendForget(&b));
+}
+
+// A friend that counts what its stream tells it of the keep-alive.
+class KeepAliveFriend : public CADPStreamFriend {
+ public:
+  int silent = 0, again = 0;
+  void PeerSilent() override { ++silent; }
+  void PeerAnswersAgain() override { ++again; }
+};
+
+// A keep-alive left unanswered is told every friend once however often it
+// fails, the answer after it once; answers while the peer answers are no
+// news.
+TEST(AdpStream, EveryFriendHearsOnceThatThePeerWentSilentAndOnceThatItAnswersAgain) {
+  CaptureStream s;
+  KeepAliveFriend a, b;
+  s.FriendRegister(&a);
+  s.FriendRegister(&b);
+  s.KeepAliveResponse();
+  EXPECT_EQ(0, a.silent + a.again);
+  s.KeepAliveFailure();
+  s.KeepAliveFailure();
+  EXPECT_EQ(1, a.silent);
+  EXPECT_EQ(1, b.silent);
+  s.KeepAliveResponse();
+  s.KeepAliveResponse();
+  EXPECT_EQ(1, a.again);
+  EXPECT_EQ(1, b.again);
+  s.KeepAliveFailure();
+  EXPECT_EQ(2, a.silent);
+  s.FriendForget(&a);
+  s.FriendForget(&b);
 }
 
 // Malformed input, one case per rule: the stream ends with the bad-frame

@@ -11,6 +11,7 @@
 #include "qk_expr/tree.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/elements.h"
+#include "qk_main/local_section.h"
 #include "qk_main/remote_calls.h"
 #include "rtbase/str.h"
 #include "w32/winsock.h"
@@ -233,6 +234,14 @@ DWORD CClientDataStub::ProcessSingleElementUpdate(qk_expr::CDataElement* element
 bool CClientDataStub::ElementToClientIndex(DWORD serverIndex, DWORD& clientIndex) const {
   if (!ClientElements.In(serverIndex)) return false;
   return ClientElements.GetOrderOfSetBit(serverIndex, clientIndex) != 0;
+}
+
+void CClientDataStub::PeerSilent() {
+  if (auto* section = dynamic_cast<CLocalSection*>(OwningServer)) section->PassiveCopyLost(this);
+}
+
+void CClientDataStub::PeerAnswersAgain() {
+  if (auto* section = dynamic_cast<CLocalSection*>(OwningServer)) section->PassiveCopyBack(this);
 }
 
 void CClientDataStub::Done(bool flag) {

@@ -189,7 +189,10 @@ DWORD CLocalSection::Disconnect(CLogInADPHandler* client) {
   const DWORD before = client != nullptr ? client->state.load() : 0;
   const DWORD r = CLocalElement::Disconnect(client);
   if (r == qk_err::ecUnknownClient) return r;
-  if ((before & qk_clnt::asConnected) && (before & coServerDriven)) --ServerDrivenClients;
+  if ((before & qk_clnt::asConnected) && (before & coServerDriven)) {
+    --ServerDrivenClients;
+    PassiveCopyLost(stub);
+  }
   if (stub != nullptr && ((before & coAlarms) || (SectionKind() & dskArchive))) {
     if (CWorkQueues* q = Manager != nullptr ? Manager->GetWorkQueues() : nullptr) q->CancelHistoryOf(stub);
   }
@@ -201,8 +204,11 @@ DWORD CLocalSection::Close(CLogInADPHandler* client, bool byServer, DWORD code, 
   // still have history requests waiting for the window: they must not
   // outlive it.
   auto* stub = dynamic_cast<CClientDataStub*>(client);
-  if (stub != nullptr && LookupClient(stub))
+  if (stub != nullptr && LookupClient(stub)) {
     if (CWorkQueues* q = Manager != nullptr ? Manager->GetWorkQueues() : nullptr) q->CancelHistoryOf(stub);
+    // The passive copy that goes no longer takes the values.
+    if (stub->state.load() & qk_clnt::asConnected) PassiveCopyLost(stub);
+  }
   return CLocalElement::Close(client, byServer, code, flag1, flag2);
 }
 
@@ -426,6 +432,8 @@ DWORD CLocalSection::FinishConnecting(CClientDataStub* stub, DWORD code) {
     if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
     const DWORD s = stub->state.load();
     if (s & coServerDriven) ++ServerDrivenClients;
+    // The passive copy that went connected anew takes the values again.
+    PassiveCopyBack(stub);
     const bool alarms = (s & coAlarms) != 0;
     if (alarms || (SectionKind() & dskArchive)) {
       if (stub->History == nullptr) {

@@ -1,16 +1,19 @@
 // Redundancy and alarms of local sections: switching a synchronised
-// section between active and passive, alarm events forwarded to the
-// clients that take alarms, and the alarm confirmations clients send.
+// section between active and passive, what the active copy logs of its
+// passive copy, alarm events forwarded to the clients that take alarms,
+// and the alarm confirmations clients send.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qk_ipc/sync.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
@@ -27,6 +30,36 @@ constexpr DWORD kServiceSilenceFactor = 2;
 
 // Whether the data section is a synchronised one.
 bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr && (s->Scope & afSynchronizedSection); }
+
+// The lines of the active copy's log when its passive copy stops taking
+// the values and when it takes them again; the section's name and the
+// client follow.
+const char* const kPassiveCopyLost = "Pasivní kopie synchronizované sekce přestala přebírat data: "_cz;
+const char* const kPassiveCopyBack = "Pasivní kopie synchronizované sekce opět přebírá data: "_cz;
+const char* const kPassiveCopyClient = ", klient "_cz;
+// The longest client name in those lines (characters).
+constexpr DWORD kClientNameHigh = 127;
+
+// Whether the stub is the passive copy of a pair: a server-driven client
+// of a synchronised section.
+bool IsPassiveCopy(const CClientDataStub* stub) {
+  return stub != nullptr && (stub->state.load() & coServerDriven) != 0;
+}
+
+// Logs the line of the passive copy, the section (module and name) and
+// the client named.
+void LogPassiveCopy(const char* text, CLocalSection& section, CClientDataStub* stub) {
+  std::string line = text;
+  char name[kRuntimeNameHigh + 1] = {};
+  section.GetLongId(kRuntimeNameHigh, name);
+  line += name;
+  char client[kClientNameHigh + 1] = {};
+  stub->GetDisplayUserName(kClientNameHigh, client);
+  line += kPassiveCopyClient;
+  line += client;
+  if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);
+  AddLogMessage(1, static_cast<DWORD>(line.size()), line.c_str());
+}
 
 // Runs the section's state-change procedure with the previous and the new
 // state, when the application has one.
@@ -100,6 +133,7 @@ void CLocalSection::SyncSetActive() {
     scheduler->CoreTiming.Core = PCompiler->PCore;
     scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }
+  PassiveCopyMissing.store(false);
   ActiveRole.store(true);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
   ReportStateChange(PSection, wasPassive ? kSyncStatePassive : kSyncStateStarting, kSyncStateActive);
@@ -149,6 +183,18 @@ DWORD CLocalSection::WriteRefusal() const {
   const DWORD limit = ServiceSilenceLimitMs.load();
   const bool serviceSilent = limit != qk_srv::kSwitchedOff && rtbase::TickCount() - ServiceAsked.load() > limit;
   return Stall.Stalled() || serviceSilent ? qk_err::ecPassiveSetDueToKeepAliveFailure : 0;
+}
+
+void CLocalSection::PassiveCopyLost(CClientDataStub* stub) {
+  if (!IsSynchronised(PSection) || !ActiveRole.load() || !IsPassiveCopy(stub)) return;
+  if (PassiveCopyMissing.exchange(true)) return;
+  LogPassiveCopy(kPassiveCopyLost, *this, stub);
+}
+
+void CLocalSection::PassiveCopyBack(CClientDataStub* stub) {
+  if (!IsSynchronised(PSection) || !IsPassiveCopy(stub)) return;
+  if (!PassiveCopyMissing.exchange(false)) return;
+  if (ActiveRole.load()) LogPassiveCopy(kPassiveCopyBack, *this, stub);
 }
 
 void CLocalSection::CheckActivityAfterStall() {

@@ -661,12 +661,19 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // The outcome of sending the step's read: sent, the step goes on with
   // the values the section holds, and the answer is stored at a step's
   // end; not sent (no connection, or the stop), the reads end at once with
-  // the error, so that the step goes on at its time.
+  // the error, so that the step goes on at its time. A passive copy of a
+  // pair without its connection to the active copy (not reached yet, or
+  // lost while its service decides) waits for it: its reads end with the
+  // values it holds, which is no communication error.
   DWORD ReadOutcome(DWORD result) {
     if (result == 0) {
       Communicator.FinalizeReading(0);
-    } else if (!EndReadsWhenStopping())
-      EndReads(Connected() ? result : qk_err::ecClientNotOpened);
+    } else if (!EndReadsWhenStopping()) {
+      if (!Connected() && Owner->Synchronised())
+        EndReads(0);
+      else
+        EndReads(Connected() ? result : qk_err::ecClientNotOpened);
+    }
     return result;
   }
   bool Connected() const {

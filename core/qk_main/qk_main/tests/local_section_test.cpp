@@ -22,12 +22,14 @@
 #include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_data/tests/data_fixture.h"
 #include "adp_recorder.h"
+#include "qk/cp1250.h"
 #include "qk_core/core.h"
 #include "qk_data/expression.h"
 #include "qk_data/value.h"
 #include "qk_err/codes.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
 #include "qk_main/work_queues.h"
@@ -560,6 +562,59 @@ TEST_F(LocalSectionTest, OnlyTheConfirmedActiveCopyAppliesAClientsWrite) {
   section.ServiceAskedAlive();
   EXPECT_EQ((TConfirmed{{103, 0}}), write(10, 103));
   EXPECT_EQ(10, Get(1));
+}
+
+// The active copy of a pair logs when its passive copy (a server-driven
+// client) stops taking the values and when it takes them again: once a
+// change, whether its connection stops answering the keep-alive or ends,
+// and whether it answers again or connects anew. Another client, or a copy
+// that gave the role up, logs nothing.
+TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValuesAgain) {
+  data->Scope |= afSynchronizedSection;
+  Make(2);
+  const std::string lost = "Pasivní kopie synchronizované sekce přestala přebírat data: plant, klient "_cz;
+  const std::string back = "Pasivní kopie synchronizované sekce opět přebírá data: plant, klient "_cz;
+  // The informative lines taken since the last call.
+  const auto lines = [] {
+    std::vector<std::string> texts;
+    for (const TLogEntry& e : TakeLogEntries())
+      if (e.Flag & kLogMessage) texts.push_back(e.Text);
+    return texts;
+  };
+  using TLines = std::vector<std::string>;
+  section.SyncSetActive();
+  lines();
+  TSectionClient reader(section);
+  ASSERT_EQ(0u, section.Open(0, &reader.Stub));
+  ASSERT_EQ(0u, section.Connect(&reader.Stub, 0));
+  TSectionClient peer(section);
+  ASSERT_EQ(0u, section.Open(0, &peer.Stub));
+  ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
+  EXPECT_EQ(TLines{}, lines()) << "the first connection of the passive copy";
+  // A reader's silence says nothing of the pair.
+  reader.Stub.PeerSilent();
+  reader.Stub.PeerAnswersAgain();
+  EXPECT_EQ(TLines{}, lines());
+  // The passive copy's link cut: one line, however often the keep-alive
+  // fails; one again when it answers.
+  peer.Stub.PeerSilent();
+  peer.Stub.PeerSilent();
+  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  peer.Stub.PeerAnswersAgain();
+  peer.Stub.PeerAnswersAgain();
+  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  // Its connection ends (the copy was killed), then it connects anew.
+  ASSERT_EQ(0u, section.Close(&peer.Stub, false, 0, false, false));
+  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  TSectionClient again(section);
+  ASSERT_EQ(0u, section.Open(0, &again.Stub));
+  ASSERT_EQ(0u, section.Connect(&again.Stub, coServerDriven));
+  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  // The copy giving the role up closes its clients without a word of
+  // them, and what their connections say afterwards is no news.
+  section.SyncSetPassive(0);
+  again.Stub.PeerSilent();
+  EXPECT_EQ(TLines{}, lines());
 }
 
 TEST_F(LocalSectionTest, AnAttributeWriteIsConfirmedOnlyWhenItFails) {

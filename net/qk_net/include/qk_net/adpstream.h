@@ -148,6 +148,12 @@ class CADPStreamFriend : public vlist::CListElem {
   // does not wait).
   virtual void Done(bool flag);
   virtual DWORD ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length);
+  // The stream's peer left a keep-alive probe unanswered past the next
+  // probe (the link may be cut without an end: nothing comes, nothing
+  // fails), and later answers again. Each is told once per change, on the
+  // stream's thread; nothing by default.
+  virtual void PeerSilent() {}
+  virtual void PeerAnswersAgain() {}
 
   // 10057 without a stream.
   DWORD ADPSend(const std::uint8_t* msg, bool push);
@@ -217,6 +223,10 @@ class CADPStream : public vnet::CConnection {
   void Finalize() override;
   void Done() override;
   virtual DWORD ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
+  // The keep-alive: a failure tells every friend PeerSilent once, the next
+  // answer PeerAnswersAgain (and resets the watchdog, as every answer does).
+  void KeepAliveFailure() override;
+  void KeepAliveResponse() override;
 
   // --- Sending ------------------------------------------------------------------------
   DWORD ADPSend(const std::uint8_t* msg, DWORD hint, bool push);
@@ -274,6 +284,9 @@ class CADPStream : public vnet::CConnection {
   DWORD SlotFilled();
   int receivingSlot_ = -1;
   bool endTold_ = false;
+  // A keep-alive failure was told and no answer came since (the stream's
+  // thread).
+  bool peerSilent_ = false;
 };
 
 class CADPStreamManager : public qk_ipc::CStreamManager {

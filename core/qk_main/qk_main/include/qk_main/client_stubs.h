@@ -271,6 +271,10 @@ class CClientDataStub : public CLogInADPHandler {
   // index (for an array the index sent is its offset from the low bound).
   DWORD ProcessSingleElementUpdate(qk_expr::CDataElement* element, DWORD attribute, qk::INT arrayIndex);
   void MoveToUpdateNextElement() { ++UpdateCounter; }
+  // The connection's peer left its keep-alive unanswered, or answers
+  // again (the connection's thread): the owning section hears of it.
+  void PeerSilent() override;
+  void PeerAnswersAgain() override;
   void Done(bool flag) override;
 };
 

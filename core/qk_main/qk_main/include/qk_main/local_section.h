@@ -216,6 +216,9 @@ class CLocalSection : public CLocalElement {
   // the section; qk_srv::kSwitchedOff: any).
   std::atomic<DWORD> ServiceAsked{0};
   std::atomic<DWORD> ServiceSilenceLimitMs{qk_srv::kSwitchedOff};
+  // The active section logged that its passive copy stopped taking the
+  // values, and has not heard it take them again.
+  std::atomic<bool> PassiveCopyMissing{false};
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -252,6 +255,14 @@ class CLocalSection : public CLocalElement {
   // waiting in its clients' connections: their writers were told they
   // failed, and the other copy may serve meanwhile.
   DWORD WriteRefusal() const;
+  // The passive copy of the pair, a server-driven client of this section
+  // while it holds the active role, stopped taking the values (its
+  // connection left the keep-alive unanswered, or ended) or takes them
+  // again (it answers again, or connected anew): each change is one line
+  // of the log, the section and the client named. Any thread; the stub's
+  // own state and atomics only, no lock.
+  void PassiveCopyLost(CClientDataStub* stub);
+  void PassiveCopyBack(CClientDataStub* stub);
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).
