@@ -263,8 +263,11 @@ bool CExpressionEngine::SearchSectionOfKind(TSearchScope scope, DWORD kindMask, 
 }
 
 CIdTree& CExpressionEngine::TreeOfSearch(TSearchScope scope) {
+  // A search of the global tree reads no frame: the timing thread lists
+  // the global sections at its start while procedures push and pop frames.
+  if (scope == ssGlobalTree) return GlobalTree;
   CStackFrame* top = TopFrame();
-  return scope == ssFrames && top != nullptr ? top->Identifiers : GlobalTree;
+  return top != nullptr ? top->Identifiers : GlobalTree;
 }
 
 bool CExpressionEngine::GetFirstSectionOfKind(TSectionParseData& pd, TSearchScope scope, DWORD kindMask,
