@@ -55,8 +55,9 @@ struct ListFixture {
     qk_expr::CIdSection* s = nullptr;
     qk::DWORD any = 0, none = 0, all = 0;
     qk_dicom::GetEnumerateDEKindsOfDEK(qk_dicom::dekVariable, any, none, all);
-    for (bool more = c->GlobalTree.GetFirstSectionOfKind(pd, qk_dicom::kDataSectionClass, any, none, all, s);
-         more && section == nullptr; more = c->GlobalTree.GetNextSectionOfKind(pd, s))
+    for (bool more =
+             c->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, qk_dicom::kDataSectionClass, any, none, all, s);
+         more && section == nullptr; more = c->GetNextSectionOfKind(pd, s))
       if (s != nullptr) section = s->AsDataElementSection();
     if (section == nullptr) return false;
     elements.clear();

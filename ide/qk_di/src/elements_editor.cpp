@@ -111,13 +111,13 @@ bool CDataElementsSheet::StepSection(bool first) {
   if (first) {
     DWORD any = 0, none = 0, all = 0;
     qk_dicom::GetEnumerateDEKindsOfDEK(cells.dataElementKind, any, none, all);
-    more = c->GlobalTree.GetFirstSectionOfKind(cursor, qk_dicom::kDataSectionClass, any, none, all, s);
+    more = c->GetFirstSectionOfKind(cursor, qk_expr::ssGlobalTree, qk_dicom::kDataSectionClass, any, none, all, s);
   } else {
-    more = c->GlobalTree.GetNextSectionOfKind(cursor, s);
+    more = c->GetNextSectionOfKind(cursor, s);
   }
   ++walkSteps;
   while (more && (s == nullptr || s->AsDataElementSection() == nullptr)) {
-    more = c->GlobalTree.GetNextSectionOfKind(cursor, s);
+    more = c->GetNextSectionOfKind(cursor, s);
     ++walkSteps;
   }
   rowSection = more ? s->AsDataElementSection() : nullptr;
@@ -276,8 +276,9 @@ DWORD CDataElementsSheet::DS_ReadRowsCount(DWORD table) {
     qk_dicom::GetEnumerateDEKindsOfDEK(cells.dataElementKind, any, none, all);
     qk_expr::TSectionParseData pd;
     qk_expr::CIdSection* s = nullptr;
-    for (bool more = cells.engine->GlobalTree.GetFirstSectionOfKind(pd, qk_dicom::kDataSectionClass, any, none, all, s);
-         more; more = cells.engine->GlobalTree.GetNextSectionOfKind(pd, s))
+    for (bool more = cells.engine->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, qk_dicom::kDataSectionClass,
+                                                         any, none, all, s);
+         more; more = cells.engine->GetNextSectionOfKind(pd, s))
       if (s != nullptr && s->AsDataElementSection() != nullptr) ++n;
   } else {
     for (DWORD i = 0; i < shownSection->NumberOfElements(); ++i)

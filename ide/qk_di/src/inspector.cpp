@@ -454,8 +454,9 @@ void CDataInspector::AddKindSections(CDITreeViewerItem* header, DWORD dek) {
   }
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* s = nullptr;
-  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, qk_dicom::kDataSectionClass, any, none, all, s);
-       more; more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
+  for (bool more = compiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, qk_dicom::kDataSectionClass, any,
+                                                   none, all, s);
+       more; more = compiler->GetNextSectionOfKind(pd, s)) {
     qk_expr::CDataElementSection* section = s != nullptr ? s->AsDataElementSection() : nullptr;
     if (section == nullptr) continue;
     // Under a kind's header the masks chose the sections and the items take

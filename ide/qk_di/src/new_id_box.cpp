@@ -78,8 +78,9 @@ CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool sectio
     if (compiler != nullptr && kind >= dekConstant) {
       qk_expr::TSectionParseData pd;
       qk_expr::CIdSection* s = nullptr;
-      for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, kDataSectionClass, any, none, all, s); more;
-           more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
+      for (bool more = compiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, kDataSectionClass, any, none,
+                                                       all, s);
+           more; more = compiler->GetNextSectionOfKind(pd, s)) {
         auto* ds = s != nullptr ? s->AsDataElementSection() : nullptr;
         if (ds == nullptr) continue;
         const std::string n = ds->GetId2().Text;

@@ -820,9 +820,9 @@ void CDataInspector::AddDataElement(DWORD kind) {
     qk_expr::TSectionParseData pd;
     qk_expr::CIdSection* s = nullptr;
     DWORD n = 0;
-    for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, qk_dicom::kDataSectionClass,
-                                                                any, none, all, s);
-         more && section == nullptr; more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
+    for (bool more = compiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, qk_dicom::kDataSectionClass,
+                                                     any, none, all, s);
+         more && section == nullptr; more = compiler->GetNextSectionOfKind(pd, s)) {
       qk_expr::CDataElementSection* ds = s != nullptr ? s->AsDataElementSection() : nullptr;
       if (ds != nullptr && ++n == number) section = ds;
     }

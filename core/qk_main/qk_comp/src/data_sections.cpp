@@ -373,12 +373,12 @@ bool CCompiler::WriteDataSections(DWORD high, char* errorText, bool withDataBloc
     return false;
   };
 
-  qk_expr::CIdTree& tree = TopFrame()->Identifiers;
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* s = nullptr;
   bool any = false;
-  for (bool more = tree.GetFirstSectionOfKind(pd, qk_expr::skFilterByKind, kWrittenKinds, kNotWritten, 0, s); more;
-       more = tree.GetNextSectionOfKind(pd, s)) {
+  for (bool more = GetFirstSectionOfKind(pd, qk_expr::ssFrames, qk_expr::skFilterByKind, kWrittenKinds, kNotWritten,
+                                         0, s);
+       more; more = GetNextSectionOfKind(pd, s)) {
     auto* data = dynamic_cast<qk_expr::CDataElementSection*>(s);
     if (data == nullptr || data->IsEmpty()) continue;
     if (withDataBlock) AddEOL();

@@ -200,7 +200,8 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
   qk_expr::CIdSection* named = nullptr;
   if (qualified) {
     qk_expr::CIdSection* s = nullptr;
-    if (sectionName[0] && GlobalTree.SearchSectionOfKind(0, 0, 0, 0, qk_tool::kNamePartHigh, sectionName, s))
+    if (sectionName[0] &&
+        SearchSectionOfKind(qk_expr::ssGlobalTree, 0, 0, 0, 0, qk_tool::kNamePartHigh, sectionName, s))
       named = s;
   }
   bool qualifiedBefore = false;
@@ -297,7 +298,7 @@ bool CCompiler::GetFirstMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, c
   // Every section of the global tree (none has a zero section kind), no
   // filter by kind.
   qk_expr::CIdTreeElem* e = nullptr;
-  if (!GetFirstElementOfKind(pd, ~qk_expr::skFilterByKind, 0, 0, 0, e)) return false;
+  if (!GetFirstElementOfKind(pd, qk_expr::ssGlobalTree, ~qk_expr::skFilterByKind, 0, 0, 0, e)) return false;
   if (IsMaskChannel(e, maskHigh, mask)) {
     channel = static_cast<qk_expr::CDataElement*>(e);
     return true;

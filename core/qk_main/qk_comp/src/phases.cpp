@@ -62,8 +62,8 @@ constexpr INT kRootSequencerIndex = -2;
 constexpr DWORD kCodeSummaryHigh = 79;
 // "no position" of an instrument's run-data operations.
 constexpr DWORD kNoPosition = 0xFFFFFFFF;
-// Sections RemapData walks: imported data-element sections.
-constexpr DWORD kRemapSectionFlags = 32;
+// Sections RemapData walks (in the top frame): imported data-element sections, by Kind.
+constexpr DWORD kRemapSectionFlags = qk_expr::skFilterByKind;
 constexpr DWORD kRemapSectionKinds = 0xF00;
 // Scope bits of an imported section whose data stays its own.
 constexpr DWORD kImportedDataKeptApart = qk_expr::scImportedNoBackup1 | qk_expr::scImportedNoBackup2;
@@ -286,12 +286,11 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
 
 void CCompiler::RemapData() {
   // The imported sections whose elements refer to another module's data.
-  qk_expr::CStackFrame* frame = TopFrame();
-  if (!frame) return;
+  if (!TopFrame()) return;
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* section = nullptr;
-  for (bool more = frame->Identifiers.GetFirstSectionOfKind(pd, kRemapSectionFlags, kRemapSectionKinds, 0, 0, section);
-       more; more = frame->Identifiers.GetNextSectionOfKind(pd, section)) {
+  for (bool more = GetFirstSectionOfKind(pd, qk_expr::ssFrames, kRemapSectionFlags, kRemapSectionKinds, 0, 0, section);
+       more; more = GetNextSectionOfKind(pd, section)) {
     auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section);
     if (!data) continue;
     data->RemapMethods(section);

@@ -389,9 +389,9 @@ bool CDBServer::ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* 
   State |= ssConnecting;
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* section = nullptr;
-  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, qk_expr::skFilterByKind,
-                                                              kDatabaseSectionKinds, 0, 0, section);
-       more; more = compiler->GlobalTree.GetNextSectionOfKind(pd, section)) {
+  for (bool more = compiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, qk_expr::skFilterByKind,
+                                                   kDatabaseSectionKinds, 0, 0, section);
+       more; more = compiler->GetNextSectionOfKind(pd, section)) {
     if (section->StateFlags & qk_expr::sfImportedOnly) continue;
     struct TStep {
       bool Alarm;

@@ -16,9 +16,8 @@ namespace qk_expr {
 
 namespace {
 
-constexpr DWORD kSearchFrames = 1u << 5;
 constexpr DWORD kSectionsOnly = 1;
-constexpr DWORD kVariableSections = 0x20;
+constexpr DWORD kVariableSections = skFilterByKind;
 constexpr DWORD kVariableKind = 0x200;
 constexpr DWORD kSystemKind = 0x2000000;
 constexpr DWORD kArrayKind = 0x10000;
@@ -217,7 +216,8 @@ bool CExpressionEngine::CheckNewIdConflict(DWORD errHigh, char* errBuf, DWORD na
   if (!SplitName(nameHigh, name, p1, p2)) return false;
   if (p2[0] == 0) return CheckNewIdConflictSection(errHigh, errBuf, nullptr, qk_tool::kNamePartHigh, p1, newElement);
   CIdSection* section = nullptr;
-  if (!GlobalTree.SearchSectionOfKind(kSectionsOnly, 0, 0, 0, qk_tool::kNamePartHigh, p1, section) || section == nullptr)
+  if (!SearchSectionOfKind(ssGlobalTree, kSectionsOnly, 0, 0, 0, qk_tool::kNamePartHigh, p1, section) ||
+      section == nullptr)
     return false;
   return CheckNewIdConflictSection(errHigh, errBuf, section, qk_tool::kNamePartHigh, p2, newElement);
 }
@@ -227,7 +227,8 @@ bool CExpressionEngine::CheckIdConflict(DWORD errHigh, char* errBuf, DWORD nameH
   if (!SplitName(nameHigh, name, p1, p2)) return false;
   if (p2[0] == 0) return CheckIdConflictSection(errHigh, errBuf, nullptr, qk_tool::kNamePartHigh, p1);
   CIdSection* section = nullptr;
-  if (!GlobalTree.SearchSectionOfKind(kSectionsOnly, 0, 0, 0, qk_tool::kNamePartHigh, p1, section) || section == nullptr)
+  if (!SearchSectionOfKind(ssGlobalTree, kSectionsOnly, 0, 0, 0, qk_tool::kNamePartHigh, p1, section) ||
+      section == nullptr)
     return false;
   return CheckIdConflictSection(errHigh, errBuf, section, qk_tool::kNamePartHigh, p2);
 }
@@ -239,43 +240,48 @@ bool CExpressionEngine::SearchId(DWORD nameHigh, const char* name, CIdTreeElem*&
   return false;
 }
 
-bool CExpressionEngine::SearchIdOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh,
-                                       const char* name, CIdTreeElem*& elem) {
-  if ((flags & kSearchFrames) == 0) return GlobalTree.SearchIdOfKind(flags, anyMask, noneMask, allMask, nameHigh, name, elem);
+bool CExpressionEngine::SearchIdOfKind(TSearchScope scope, DWORD kindMask, DWORD anyMask, DWORD noneMask,
+                                       DWORD allMask, DWORD nameHigh, const char* name, CIdTreeElem*& elem) {
+  if (scope == ssGlobalTree)
+    return GlobalTree.SearchIdOfKind(kindMask, anyMask, noneMask, allMask, nameHigh, name, elem);
   for (vlist::CListElem* f = Stack.first; f != nullptr; f = f->next)
-    if (static_cast<CStackFrame*>(f)->Identifiers.SearchIdOfKind(flags, anyMask, noneMask, allMask, nameHigh, name, elem))
+    if (static_cast<CStackFrame*>(f)->Identifiers.SearchIdOfKind(kindMask, anyMask, noneMask, allMask, nameHigh, name,
+                                                                  elem))
       return true;
   return false;
 }
 
-bool CExpressionEngine::SearchSectionOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask,
-                                            DWORD nameHigh, const char* name, CIdSection*& section) {
-  if ((flags & kSearchFrames) == 0)
-    return GlobalTree.SearchSectionOfKind(flags, anyMask, noneMask, allMask, nameHigh, name, section);
+bool CExpressionEngine::SearchSectionOfKind(TSearchScope scope, DWORD kindMask, DWORD anyMask, DWORD noneMask,
+                                            DWORD allMask, DWORD nameHigh, const char* name, CIdSection*& section) {
+  if (scope == ssGlobalTree)
+    return GlobalTree.SearchSectionOfKind(kindMask, anyMask, noneMask, allMask, nameHigh, name, section);
   for (vlist::CListElem* f = Stack.first; f != nullptr; f = f->next)
-    if (static_cast<CStackFrame*>(f)->Identifiers.SearchSectionOfKind(flags, anyMask, noneMask, allMask, nameHigh,
+    if (static_cast<CStackFrame*>(f)->Identifiers.SearchSectionOfKind(kindMask, anyMask, noneMask, allMask, nameHigh,
                                                                        name, section))
       return true;
   return false;
 }
 
-CIdTree& CExpressionEngine::TreeOfSearch(DWORD flags) {
+CIdTree& CExpressionEngine::TreeOfSearch(TSearchScope scope) {
+  // A search of the global tree reads no frame: the timing thread lists
+  // the global sections at its start while procedures push and pop frames.
+  if (scope == ssGlobalTree) return GlobalTree;
   CStackFrame* top = TopFrame();
-  return (flags & kSearchFrames) != 0 && top != nullptr ? top->Identifiers : GlobalTree;
+  return top != nullptr ? top->Identifiers : GlobalTree;
 }
 
-bool CExpressionEngine::GetFirstSectionOfKind(TSectionParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask,
-                                              DWORD allMask, CIdSection*& section) {
-  return TreeOfSearch(flags).GetFirstSectionOfKind(pd, flags, anyMask, noneMask, allMask, section);
+bool CExpressionEngine::GetFirstSectionOfKind(TSectionParseData& pd, TSearchScope scope, DWORD kindMask,
+                                              DWORD anyMask, DWORD noneMask, DWORD allMask, CIdSection*& section) {
+  return TreeOfSearch(scope).GetFirstSectionOfKind(pd, kindMask, anyMask, noneMask, allMask, section);
 }
 
 bool CExpressionEngine::GetNextSectionOfKind(TSectionParseData& pd, CIdSection*& section) {
   return pd.Tree != nullptr && pd.Tree->GetNextSectionOfKind(pd, section);
 }
 
-bool CExpressionEngine::GetFirstElementOfKind(TDEParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask,
-                                              DWORD allMask, CIdTreeElem*& elem) {
-  return TreeOfSearch(flags).GetFirstElementOfKind(pd, flags, anyMask, noneMask, allMask, elem);
+bool CExpressionEngine::GetFirstElementOfKind(TDEParseData& pd, TSearchScope scope, DWORD sectionMask,
+                                              DWORD anyMask, DWORD noneMask, DWORD allMask, CIdTreeElem*& elem) {
+  return TreeOfSearch(scope).GetFirstElementOfKind(pd, sectionMask, anyMask, noneMask, allMask, elem);
 }
 
 bool CExpressionEngine::GetNextElementOfKind(TDEParseData& pd, CIdTreeElem*& elem) {
@@ -292,12 +298,13 @@ bool Fits(CIdTreeElem* e, DWORD maskHigh, const char* mask) {
 }  // namespace
 
 bool CExpressionEngine::GetFirstMaskVariable(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem) {
-  if (!GlobalTree.GetFirstElementOfKind(pd, kVariableSections, kVariableKind, kSystemKind, 0, elem)) return false;
+  if (!GetFirstElementOfKind(pd, ssGlobalTree, kVariableSections, kVariableKind, kSystemKind, 0, elem)) return false;
   return Fits(elem, maskHigh, mask) || GetNextMaskElement(pd, maskHigh, mask, elem);
 }
 
 bool CExpressionEngine::GetFirstMaskArray(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem) {
-  if (!GlobalTree.GetFirstElementOfKind(pd, kVariableSections, kVariableKind, kSystemKind, kArrayKind, elem)) return false;
+  if (!GetFirstElementOfKind(pd, ssGlobalTree, kVariableSections, kVariableKind, kSystemKind, kArrayKind, elem))
+    return false;
   return Fits(elem, maskHigh, mask) || GetNextMaskElement(pd, maskHigh, mask, elem);
 }
 

@@ -447,8 +447,8 @@ bool CParser::Identifier(TPart& out) {
       rtbase::StrLower(DWORD(lowered.size() - 1), lowered.data());
       // A module is an element that the import block's section holds.
       CIdTreeElem* imported = nullptr;
-      if (!e_.GlobalTree.SearchIdOfKind(kImportSectionKind, 0, 0, 0, DWORD(lowered.size() - 1), lowered.c_str(),
-                                        imported) ||
+      if (!e_.SearchIdOfKind(ssGlobalTree, kImportSectionKind, 0, 0, 0, DWORD(lowered.size() - 1),
+                             lowered.c_str(), imported) ||
           !(imported->GetIdKind() & ikSection)) {
         SayRecord(high_, buf_, qk_expr_::_Call_to_undefined_module);
         return false;

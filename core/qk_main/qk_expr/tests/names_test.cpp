@@ -16,6 +16,7 @@ namespace {
 using qk_expr_test::AddReal;
 using qk_expr_test::CExprEngine;
 using qk_expr_test::CTestElement;
+using qk_expr_test::kConstant;
 using qk_expr_test::kScalar;
 using qk_expr_test::kVariable;
 using qk::DWORD;
@@ -119,15 +120,20 @@ TEST(ExprNames, MaskSearches) {
   EXPECT_TRUE(names(false, "x*").empty());
 }
 
-// Sections and elements by kind through the engine: with flags bit 5 the
-// top frame's tree, without it the global tree, and the next calls go on
-// in the tree the first chose.
-TEST(ExprNames, EnumerationsByKindWalkTheTreeTheFlagsChoose) {
+// Sections and elements by kind through the engine while a frame is
+// pushed: the scope chooses the tree, the kind mask's bit 5 only tests
+// Kind, so the callers that list the application's elements of one kind
+// get the global tree's, and the frame's callers the frame's; the next
+// calls go on in the tree the first chose.
+TEST(ExprNames, SearchesByKindDuringAPushedFrameWalkTheTreesOfTheirScope) {
   CExprEngine e;
   qk_expr::CIdSection* g1 = e.GlobalTree.AddSection(0, 0x21, kVariable, 2, "g1");
   qk_expr::CIdSection* g2 = e.GlobalTree.AddSection(0, 0x21, kVariable, 2, "g2");
+  qk_expr::CIdSection* gc = e.GlobalTree.AddSection(0, 0x21, kConstant, 2, "gc");
   AddReal(e, g1, "a", kScalar | kVariable, {1});
   AddReal(e, g2, "b", kScalar | kVariable, {1});
+  AddReal(e, g2, "k", kScalar | kConstant, {1});
+  AddReal(e, gc, "c", kScalar | kConstant, {1});
   qk_expr::CStackFrame frame;
   frame.Init(qk_expr::itkInstrument, &e);
   qk_expr::CIdSection* loc = frame.Identifiers.AddSection(0, 0x21, kVariable, 3, "loc");
@@ -138,34 +144,58 @@ TEST(ExprNames, EnumerationsByKindWalkTheTreeTheFlagsChoose) {
   ASSERT_TRUE(frame.Identifiers.AddElementToSection(1, "lv", loc, local));
   e.PushStackFrame(&frame, false);
 
-  const auto sections = [&](DWORD flags) {
+  using qk_expr::skFilterByKind;
+  using qk_expr::skMember;
+  using qk_expr::ssFrames;
+  using qk_expr::ssGlobalTree;
+  const auto sections = [&](qk_expr::TSearchScope scope, DWORD mask) {
     std::vector<std::string> out;
     qk_expr::TSectionParseData pd;
     qk_expr::CIdSection* s = nullptr;
-    for (bool more = e.GetFirstSectionOfKind(pd, flags, kVariable, 0, 0, s); more; more = e.GetNextSectionOfKind(pd, s))
+    for (bool more = e.GetFirstSectionOfKind(pd, scope, mask, kVariable, 0, 0, s); more;
+         more = e.GetNextSectionOfKind(pd, s))
       out.push_back(s->GetId2().Text);
     return out;
   };
-  const auto elements = [&](DWORD flags) {
+  const auto elements = [&](qk_expr::TSearchScope scope, DWORD mask) {
     std::vector<std::string> out;
     qk_expr::TDEParseData pd;
     qk_expr::CIdTreeElem* el = nullptr;
-    for (bool more = e.GetFirstElementOfKind(pd, flags, kVariable, 0, 0, el); more;
+    for (bool more = e.GetFirstElementOfKind(pd, scope, mask, kVariable, 0, 0, el); more;
          more = e.GetNextElementOfKind(pd, el))
       out.push_back(el->GetId2().Text);
     return out;
   };
-  EXPECT_EQ(sections(qk_expr::skFilterByKind), std::vector<std::string>{"loc"});
-  EXPECT_EQ(sections(qk_expr::skMember), (std::vector<std::string>{"g1", "g2"}));
-  EXPECT_EQ(elements(qk_expr::skFilterByKind), std::vector<std::string>{"lv"});
-  EXPECT_EQ(elements(qk_expr::skMember), (std::vector<std::string>{"a", "b"}));
+  using TNames = std::vector<std::string>;
+  EXPECT_EQ(sections(ssGlobalTree, skFilterByKind), (TNames{"g1", "g2"}));
+  EXPECT_EQ(sections(ssGlobalTree, skMember), (TNames{"g1", "g2", "gc"}));
+  EXPECT_EQ(sections(ssFrames, skFilterByKind), TNames{"loc"});
+  EXPECT_EQ(elements(ssGlobalTree, skFilterByKind), (TNames{"a", "b"}));
+  EXPECT_EQ(elements(ssGlobalTree, skMember), (TNames{"a", "b", "k", "c"}));
+  EXPECT_EQ(elements(ssFrames, skFilterByKind), TNames{"lv"});
+
+  // Searches by name: the global tree alone, or the frames from the top
+  // down (the global frame last).
+  qk_expr::CIdTreeElem* found = nullptr;
+  EXPECT_FALSE(e.SearchIdOfKind(ssGlobalTree, skFilterByKind, kVariable, 0, 0, 1, "lv", found));
+  EXPECT_TRUE(e.SearchIdOfKind(ssFrames, skFilterByKind, kVariable, 0, 0, 1, "lv", found));
+  EXPECT_TRUE(e.SearchIdOfKind(ssGlobalTree, skFilterByKind, kVariable, 0, 0, 0, "a", found));
+  EXPECT_TRUE(e.SearchIdOfKind(ssFrames, skFilterByKind, kVariable, 0, 0, 0, "a", found));
+  EXPECT_FALSE(e.SearchIdOfKind(ssGlobalTree, skFilterByKind, kVariable, 0, 0, 0, "k", found));
+  qk_expr::CIdSection* section = nullptr;
+  EXPECT_TRUE(e.SearchSectionOfKind(ssGlobalTree, skMember, 0, 0, 0, 1, "gc", section));
+  EXPECT_EQ(section, gc);
+  EXPECT_FALSE(e.SearchSectionOfKind(ssGlobalTree, skMember, 0, 0, 0, 2, "loc", section));
+  EXPECT_TRUE(e.SearchSectionOfKind(ssFrames, skMember, 0, 0, 0, 2, "loc", section));
+  EXPECT_EQ(section, loc);
+
   // A cursor no first has set walks nothing.
   qk_expr::TSectionParseData none;
   qk_expr::CIdSection* s = nullptr;
   EXPECT_FALSE(e.GetNextSectionOfKind(none, s));
   e.PopStackFrame();
   // Without a local frame the top frame is the global one.
-  EXPECT_EQ(sections(qk_expr::skFilterByKind), (std::vector<std::string>{"g1", "g2"}));
+  EXPECT_EQ(sections(ssFrames, skFilterByKind), (TNames{"g1", "g2"}));
   frame.DeallocateData();
 }
 

@@ -358,10 +358,11 @@ bool CExpressionElementSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const
   // One section table a call while the search finds non-empty sections.
   while (moreSections_) {
     qk_expr::CIdSection* s = nullptr;
-    qk_expr::CIdTree& tree = Compiler->GlobalTree;
-    const bool found = sectionSearchStarted_ ? tree.GetNextSectionOfKind(sectionParse_, s)
-                                             : tree.GetFirstSectionOfKind(sectionParse_, kElementSectionClass,
-                                                                          kSectionKindMask, kSystemKind, 0, s);
+    const bool found =
+        sectionSearchStarted_
+            ? Compiler->GetNextSectionOfKind(sectionParse_, s)
+            : Compiler->GetFirstSectionOfKind(sectionParse_, qk_expr::ssGlobalTree, kElementSectionClass,
+                                              kSectionKindMask, kSystemKind, 0, s);
     sectionSearchStarted_ = true;
     if (!found) {
       moreSections_ = false;
@@ -508,21 +509,20 @@ bool CExpressionElementSheet::PlaceElement(DWORD table, DWORD row) {
   const auto next = [&](bool first) -> qk_expr::CIdTreeElem* {
     qk_expr::CIdTreeElem* e = nullptr;
     if (first) {
+      // A fresh cursor: the engine's next walks the tree the first set.
+      parse_ = qk_expr::TDEParseData{};
       parseLocal_ = !search->Global;
-      parseTree_ = parseLocal_ ? local : &Compiler->GlobalTree;
-      if (parseTree_ != nullptr) {
-        const bool found =
-            parseLocal_ ? parseTree_->GetFirstElementOfKind(parse_, kElementSections, search->LocalKind, 0, 0, e)
-                        : parseTree_->GetFirstElementOfKind(parse_, kElementSections, search->Any, search->None,
-                                                            search->All, e);
-        if (found) return e;
-      }
-    } else if (parseTree_ != nullptr && parseTree_->GetNextElementOfKind(parse_, e)) {
+      const bool found =
+          parseLocal_ ? local != nullptr &&
+                            local->GetFirstElementOfKind(parse_, kElementSections, search->LocalKind, 0, 0, e)
+                      : Compiler->GetFirstElementOfKind(parse_, qk_expr::ssGlobalTree, kElementSections,
+                                                        search->Any, search->None, search->All, e);
+      if (found) return e;
+    } else if (Compiler->GetNextElementOfKind(parse_, e)) {
       return e;
     }
     if (parseLocal_ || search->LocalKind == 0 || local == nullptr) return nullptr;
     parseLocal_ = true;
-    parseTree_ = local;
     return local->GetFirstElementOfKind(parse_, kElementSections, search->LocalKind, 0, 0, e) ? e : nullptr;
   };
   if (cursorTable_ == table && element_ != nullptr && row == cursorRow_ + 1) {

@@ -98,8 +98,7 @@ constexpr DWORD kLocalSectionReading = 0x800000A;
 constexpr DWORD kConstSectionKind = 0x100;
 constexpr DWORD kVarSectionKind = 0x80200;
 constexpr DWORD kStaticSectionKind = 0x200;
-// The search of a `for` variable: through the local frames, variables only.
-constexpr DWORD kLocalFrames = 0x20;
+// The search of a `for` variable: through the frames, variables only.
 constexpr DWORD kVariableKind = 0x200;
 // The name of a data element of a `move` and of a designator.
 constexpr DWORD kDesignatorHigh = 127;
@@ -761,7 +760,9 @@ bool CProcedureCompiler::For(const TStopSet& set) {
     const std::string name = TokenText(t);
     Take(t);
     CIdTreeElem* found = nullptr;
-    if (c_->SearchIdOfKind(kLocalFrames, kVariableKind, 0, 0, DWORD(name.size()), name.c_str(), found) && found &&
+    if (c_->SearchIdOfKind(qk_expr::ssFrames, qk_expr::skFilterByKind, kVariableKind, 0, 0, DWORD(name.size()),
+                           name.c_str(), found) &&
+        found &&
         (found->GetIdKind() & ikDataElement) != 0) {
       auto* e = static_cast<CDataElement*>(found);
       if (qk_def::IsNumericType(e->Type) && (e->Kind & dkArray) == 0) variable = e;
@@ -1032,8 +1033,8 @@ bool CProcedureCompiler::Send(const TStopSet& set) {
       std::string lowered = name;
       rtbase::StrLower(DWORD(lowered.size()), lowered.data());
       qk_expr::CIdSection* section = nullptr;
-      if (c_->GlobalTree.SearchSectionOfKind(kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()), lowered.c_str(),
-                                             section) &&
+      if (c_->SearchSectionOfKind(qk_expr::ssGlobalTree, kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()),
+                                  lowered.c_str(), section) &&
           section) {
         module = section->Handle;
         if (!i_->ReadPoint(high_, err_) && !Recover(Set({ptOther}) | set)) return false;
@@ -1238,8 +1239,8 @@ bool CProcedureCompiler::AssignmentOrCall(const TStopSet& set) {
       std::string lowered = first;
       rtbase::StrLower(DWORD(lowered.size()), lowered.data());
       CIdSection* section = nullptr;
-      if (!c_->GlobalTree.SearchSectionOfKind(kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()), lowered.c_str(),
-                                              section) ||
+      if (!c_->SearchSectionOfKind(qk_expr::ssGlobalTree, kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()),
+                                   lowered.c_str(), section) ||
           !section) {
         Say(high_, err_, qk_err_::_Unknown_element_section);
         return false;

@@ -194,13 +194,12 @@ bool CInspectorSourceWriter::WriteLocalData(DWORD high, char* err) {
     const std::string cut = line.substr(0, kWriterLineHigh + 1);
     PEngine->AddString(DWORD(cut.size()), cut.c_str());
   };
-  qk_expr::CStackFrame* frame = PEngine->TopFrame();
-  if (!frame) return true;
+  if (!PEngine->TopFrame()) return true;
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* s = nullptr;
-  for (bool more = frame->Identifiers.GetFirstSectionOfKind(pd, qk_expr::skFilterByKind, kLocalKinds,
-                                                              kLocalNotWritten, 0, s);
-       more; more = frame->Identifiers.GetNextSectionOfKind(pd, s)) {
+  for (bool more = PEngine->GetFirstSectionOfKind(pd, qk_expr::ssFrames, qk_expr::skFilterByKind, kLocalKinds,
+                                                  kLocalNotWritten, 0, s);
+       more; more = PEngine->GetNextSectionOfKind(pd, s)) {
     auto* data = dynamic_cast<qk_expr::CDataElementSection*>(s);
     if (!data || data->IsEmpty()) continue;
     char keyword[kKeywordHigh + 1] = "";

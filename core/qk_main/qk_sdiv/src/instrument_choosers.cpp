@@ -288,7 +288,8 @@ void CInstrumentView::ReceiveEvent(vcore::TEvent* event) {
       if (IsDotted(text)) {
         const std::string module = text.substr(0, text.find('.'));
         qk_expr::CIdTreeElem* found = nullptr;
-        if (Compiler != nullptr && Compiler->SearchIdOfKind(qk_expr::skFilterByKind, kConstantElementKind, 0, 0,
+        if (Compiler != nullptr && Compiler->SearchIdOfKind(qk_expr::ssFrames, qk_expr::skFilterByKind,
+                                                           kConstantElementKind, 0, 0,
                                                            qk::DWORD(module.size()), module.c_str(), found)) {
           const std::string line = module + kModuleSeparator + qk_err_::_Unknown_module;
           vdlg::DoMessageBox(this, qk_sdi_::_Warning, line.c_str(), nullptr, nullptr, vdlg::mbOK,

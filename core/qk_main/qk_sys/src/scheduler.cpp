@@ -272,9 +272,9 @@ void CScheduler::StartTiming(IKernelTiming* kernel) {
   const LONGLONG t0 = kernel->StartTick();
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* s = nullptr;
-  for (bool more = PCompiler->GlobalTree.GetFirstSectionOfKind(pd, kRemoteTimingKind, kRemoteTimingAny, 0,
-                                                                kRemoteTimingAll, s);
-       more; more = PCompiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
+  for (bool more = PCompiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, kRemoteTimingKind,
+                                                    kRemoteTimingAny, 0, kRemoteTimingAll, s);
+       more; more = PCompiler->GetNextSectionOfKind(pd, s)) {
     if (!IsRemoteSection(s)) continue;
     ForEachElement(s, [&](CDataElement* e) {
       DWORD period = 0, offset = 0;

@@ -373,7 +373,7 @@ DWORD CScheduler::GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instru
   if (section == nullptr) {
     qk_expr::CIdSection* s = nullptr;
     // Any section of that name: only a section of data elements is taken.
-    if (!PCompiler->GlobalTree.SearchSectionOfKind(0, 0, 0, 0, instrumentHigh, instrumentName, s))
+    if (!PCompiler->SearchSectionOfKind(qk_expr::ssGlobalTree, 0, 0, 0, 0, instrumentHigh, instrumentName, s))
       return qk_expr::kNoHandle;
     section = s;
   }

@@ -594,7 +594,8 @@ bool CInstrument::ReadEquDriverException(DWORD high, char* err) {
     return RecoverToSemicolon(high, err);
   qk_expr::CIdTreeElem* driver = nullptr;
   if (PCompiler &&
-      PCompiler->SearchIdOfKind(0, kDriverKind, 0, 0, rtbase::StrLength(sizeof name - 1, name), name, driver) &&
+      PCompiler->SearchIdOfKind(qk_expr::ssGlobalTree, 0, kDriverKind, 0, 0, rtbase::StrLength(sizeof name - 1, name),
+                                name, driver) &&
       driver) {
     // The element stands for the driver. A ready instrument of a compile
     // without errors so far receives the driver's exceptions.

@@ -35,7 +35,15 @@ void CModelGroup::ConnectToExternalMaterial(glview::CMaterial** material) { exte
 
 glview::CMaterial* CModelGroup::GetPMaterial() {
   if (mesh == nullptr) return nullptr;
-  if (externalMaterial != nullptr) return *externalMaterial;
+  if (externalMaterial != nullptr) {
+    // The owner switches the material it points at while the render thread
+    // draws: the choice is read under the group's lock, as the
+    // transformations are.
+    if (Lock != nullptr) w32::EnterCriticalSection(Lock);
+    glview::CMaterial* chosen = *externalMaterial;
+    if (Lock != nullptr) w32::LeaveCriticalSection(Lock);
+    return chosen;
+  }
   CMeshObject* holder = mesh->owner != nullptr ? mesh->owner : mesh;
   if (holder->materials == nullptr || materialIndex >= holder->numMaterials) return nullptr;
   return &holder->materials[materialIndex];
@@ -167,10 +175,7 @@ void CModelGroup::GLRender(glview::CRenderInfo* info) {
   GLPrepareRender(info);
   CMeshObject* holder = mesh->owner != nullptr ? mesh->owner : mesh;
   glview::CMaterial* material = nullptr;
-  if (holder->numMaterials != 0 && holder->materials != nullptr)
-    material = externalMaterial != nullptr ? *externalMaterial
-               : materialIndex < holder->numMaterials ? &holder->materials[materialIndex]
-                                                     : nullptr;
+  if (holder->numMaterials != 0 && holder->materials != nullptr) material = GetPMaterial();
   // The bump-map shader draws only a material with its bump textures: a
   // group given the shader for another material draws as without it.
   auto* bumpShader = static_cast<glshader::CBumpmapShader*>(BumpShader);

@@ -149,7 +149,8 @@ void CGenerateFileCollector::Collect(DWORD pathHigh, const char* path, TGenerate
   qk_expr::CIdSection* drivers = nullptr;
   if (compiler != nullptr) {
     qk_expr::TSectionParseData pd;
-    if (!compiler->GetFirstSectionOfKind(pd, kDriverSectionKind, 0, 0, 0, drivers)) drivers = nullptr;
+    if (!compiler->GetFirstSectionOfKind(pd, qk_expr::ssGlobalTree, kDriverSectionKind, 0, 0, 0, drivers))
+      drivers = nullptr;
   }
   const DWORD driverCount = drivers != nullptr ? drivers->NumberOfElements() : 0;
   const DWORD instruments = compiler != nullptr ? compiler->Administrator.Items() : 0;

@@ -122,9 +122,9 @@ void CElementTreeView::Build() {
   if (Engine != nullptr) {
     qk_expr::TSectionParseData cursor;
     qk_expr::CIdSection* section = nullptr;
-    for (bool s = Engine->GlobalTree.GetFirstSectionOfKind(cursor, kAlarmSectionKind, kAlarmSectionAny,
-                                                           kAlarmSectionNone, kAlarmSectionAll, section);
-         s && section != nullptr; s = Engine->GlobalTree.GetNextSectionOfKind(cursor, section)) {
+    for (bool s = Engine->GetFirstSectionOfKind(cursor, qk_expr::ssGlobalTree, kAlarmSectionKind, kAlarmSectionAny,
+                                                kAlarmSectionNone, kAlarmSectionAll, section);
+         s && section != nullptr; s = Engine->GetNextSectionOfKind(cursor, section)) {
       const std::string sectionName = ListNameOf(section);
       CCheckTreeItem* sectionItem = nullptr;
       qk_expr::CIdTreeElem* e = nullptr;

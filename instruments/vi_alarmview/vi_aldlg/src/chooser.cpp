@@ -37,9 +37,9 @@ bool SectionKnown(qk_expr::CExpressionEngine* engine, const std::string& name) {
   if (engine == nullptr) return false;
   qk_expr::TSectionParseData cursor;
   qk_expr::CIdSection* section = nullptr;
-  for (bool s = engine->GlobalTree.GetFirstSectionOfKind(cursor, kAlarmSectionKind, kAlarmSectionAny,
-                                                         kAlarmSectionNone, kAlarmSectionAll, section);
-       s && section != nullptr; s = engine->GlobalTree.GetNextSectionOfKind(cursor, section)) {
+  for (bool s = engine->GetFirstSectionOfKind(cursor, qk_expr::ssGlobalTree, kAlarmSectionKind, kAlarmSectionAny,
+                                              kAlarmSectionNone, kAlarmSectionAll, section);
+       s && section != nullptr; s = engine->GetNextSectionOfKind(cursor, section)) {
     char text[vi_dlg::kSectionNameHigh + 2] = {};
     section->GetName(vi_dlg::kSectionNameHigh, text, true);
     if (name == text) return true;

@@ -331,8 +331,8 @@ bool CTabSwitch::ReadPanel(DWORD high, char* err, CTabRecord* tab) {
   rtbase::StrLower(DWORD(lowered.size()), lowered.data());
   qk_expr::CIdSection* section = nullptr;
   if (PCompiler != nullptr &&
-      PCompiler->GlobalTree.SearchSectionOfKind(kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()), lowered.c_str(),
-                                                section) &&
+      PCompiler->SearchSectionOfKind(qk_expr::ssGlobalTree, kModuleSectionFlags, 0, 0, 0, DWORD(lowered.size()),
+                                     lowered.c_str(), section) &&
       section != nullptr) {
     module = section->Handle;
     char panel[kWordHigh + 1] = "";

@@ -182,9 +182,10 @@ bool CElementChooser::FillKind(DWORD kind, COutlineItemList& list) {
   const DWORD copied = Kinds & kCopiedBits;
   qk_expr::TSectionParseData cursor;
   qk_expr::CIdSection* section = nullptr;
-  for (bool s = Engine->GlobalTree.GetFirstSectionOfKind(cursor, kSectionKind, live ? kVariablesAny : kArchivedAny,
-                                                         live ? kVariablesNone : 0, live ? 0 : kArchivedAll, section);
-       s && section != nullptr; s = Engine->GlobalTree.GetNextSectionOfKind(cursor, section)) {
+  for (bool s = Engine->GetFirstSectionOfKind(cursor, qk_expr::ssGlobalTree, kSectionKind,
+                                              live ? kVariablesAny : kArchivedAny, live ? kVariablesNone : 0,
+                                              live ? 0 : kArchivedAll, section);
+       s && section != nullptr; s = Engine->GetNextSectionOfKind(cursor, section)) {
     const std::string sectionName = NameOf(section);
     if (!Admits(sectionName.c_str(), nullptr)) continue;
     CSeriesTreeItem* sectionItem = nullptr;

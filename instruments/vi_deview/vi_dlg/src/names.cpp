@@ -117,7 +117,7 @@ bool NextMatching(qk_expr::TSectionParseData& cursor, const char* mask, qk_expr:
                   qk_expr::CIdSection*& section, bool found) {
   while (found && section != nullptr) {
     if (vchtool::MatchMask(NameOf(section).c_str(), mask)) return true;
-    found = engine->GlobalTree.GetNextSectionOfKind(cursor, section);
+    found = engine->GetNextSectionOfKind(cursor, section);
   }
   section = nullptr;
   return false;
@@ -138,14 +138,15 @@ bool FindSectionByMask(qk_expr::TSectionParseData& cursor, DWORD kind, DWORD any
                        const char* mask, qk_expr::CExpressionEngine* engine, qk_expr::CIdSection*& section) {
   section = nullptr;
   if (engine == nullptr) return false;
-  const bool found = engine->GlobalTree.GetFirstSectionOfKind(cursor, kind, anyMask, noneMask, allMask, section);
+  const bool found = engine->GetFirstSectionOfKind(cursor, qk_expr::ssGlobalTree, kind, anyMask, noneMask, allMask,
+                                                  section);
   return NextMatching(cursor, mask, engine, section, found);
 }
 
 bool FindNextSectionByMask(qk_expr::TSectionParseData& cursor, const char* mask, qk_expr::CExpressionEngine* engine,
                            qk_expr::CIdSection*& section) {
   if (engine == nullptr) return false;
-  const bool found = engine->GlobalTree.GetNextSectionOfKind(cursor, section);
+  const bool found = engine->GetNextSectionOfKind(cursor, section);
   return NextMatching(cursor, mask, engine, section, found);
 }
 

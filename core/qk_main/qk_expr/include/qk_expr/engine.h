@@ -58,6 +58,13 @@ inline constexpr DWORD xeInvalidOperation = 1u << 6;
 // qk_expr/element.h, besides those of the data element reads).
 inline constexpr DWORD efcWrongClass = 2;
 inline constexpr DWORD efcCallFailed = 3;
+
+// The trees a search by kind looks in, chosen apart from the kind masks
+// (whose bit 5 only makes the search test Kind, qk_expr/idtree.h).
+enum TSearchScope : DWORD {
+  ssGlobalTree = 0,  // the application's identifiers, whatever frame is pushed
+  ssFrames = 1,      // the frames from the top down (an enumeration: the top frame's tree)
+};
 inline constexpr DWORD efcPureVirtual = 4;
 inline constexpr DWORD efcRealToString = 6;
 inline constexpr DWORD efcStringToReal = 7;
@@ -212,7 +219,7 @@ class CExpressionEngine : public view::CEventHandler {
   void PopStackFrame();
   CStackFrame* TopFrame() { return static_cast<CStackFrame*>(Stack.first); }
   // The tree an enumeration by kind walks (see GetFirstSectionOfKind).
-  CIdTree& TreeOfSearch(DWORD flags);
+  CIdTree& TreeOfSearch(TSearchScope scope);
   // Every data element of the frame back to its initial value, arrays for
   // every index of their range.
   void ActivateFrame(CStackFrame* frame);
@@ -228,22 +235,26 @@ class CExpressionEngine : public view::CEventHandler {
                                       const char* name);
   bool CheckIdConflict(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name);
 
-  // --- Searches through the frames (flags bit 5: from the top frame) -----------------------
+  // --- Searches by name and kind -----------------------------------------------------
+  // Every search and enumeration of identifiers by kind goes through these:
+  // the scope chooses the trees, the kind mask and the three masks are the
+  // tree's (qk_expr/idtree.h; its bit 5 tests Kind against the masks).
   bool SearchId(DWORD nameHigh, const char* name, CIdTreeElem*& elem);
-  bool SearchIdOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh, const char* name,
-                      CIdTreeElem*& elem);
-  bool SearchSectionOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh,
-                           const char* name, CIdSection*& section);
-  // Enumerations by kind: the first walks the top frame's tree when flags
-  // bit 5 is set, else the global tree, and keeps that tree in the cursor;
+  // ssFrames: each frame from the top down, the first hit; ssGlobalTree:
+  // the global tree alone.
+  bool SearchIdOfKind(TSearchScope scope, DWORD kindMask, DWORD anyMask, DWORD noneMask, DWORD allMask,
+                      DWORD nameHigh, const char* name, CIdTreeElem*& elem);
+  bool SearchSectionOfKind(TSearchScope scope, DWORD kindMask, DWORD anyMask, DWORD noneMask, DWORD allMask,
+                           DWORD nameHigh, const char* name, CIdSection*& section);
+  // Enumerations by kind: the first walks the top frame's tree (ssFrames)
+  // or the global tree (ssGlobalTree) and keeps that tree in the cursor;
   // the next goes on in the cursor's tree (false at its end, or for a
-  // cursor no first has set). The flags are the tree's section kind mask
-  // (qk_expr/idtree.h).
-  bool GetFirstSectionOfKind(TSectionParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask,
-                             CIdSection*& section);
+  // cursor no first has set).
+  bool GetFirstSectionOfKind(TSectionParseData& pd, TSearchScope scope, DWORD kindMask, DWORD anyMask,
+                             DWORD noneMask, DWORD allMask, CIdSection*& section);
   bool GetNextSectionOfKind(TSectionParseData& pd, CIdSection*& section);
-  bool GetFirstElementOfKind(TDEParseData& pd, DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask,
-                             CIdTreeElem*& elem);
+  bool GetFirstElementOfKind(TDEParseData& pd, TSearchScope scope, DWORD sectionMask, DWORD anyMask,
+                             DWORD noneMask, DWORD allMask, CIdTreeElem*& elem);
   bool GetNextElementOfKind(TDEParseData& pd, CIdTreeElem*& elem);
   // Variables (and arrays) of the global tree whose names fit a mask
   // (case-sensitive wildcards).

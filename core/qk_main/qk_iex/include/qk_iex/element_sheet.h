@@ -156,9 +156,8 @@ class CExpressionElementSheet : public dv_leaf::CSheetDataView {
   DWORD counts_[kCounts] = {};
   qk_expr::CIdTreeElem* element_ = nullptr;  // the element cursor
   const TAttributeNode* attribute_ = nullptr;  // the attribute cursor
-  qk_expr::TDEParseData parse_{};
-  qk_expr::CIdTree* parseTree_ = nullptr;  // the tree the parse state walks
-  bool parseLocal_ = false;                // the walk reached the frame's tree
+  qk_expr::TDEParseData parse_{};  // keeps the tree it walks
+  bool parseLocal_ = false;        // the walk reached the frame's tree
   DWORD cursorTable_ = dv_leaf::kNoHandle;
   DWORD cursorRow_ = 0;
   DWORD sectionCount_ = 0;

@@ -8,7 +8,9 @@
 // deletes it after Done; the group owns its index arrays (storage service)
 // and its triangle list. It does not own the mesh, the external material or its scene-graph
 // relatives.
-// Threads: as its mesh; no lock of its own.
+// Threads: as its mesh; no lock of its own. The external material's
+// pointer is the owner's: it writes it under the lock it gave in Init (see
+// glview/group.h), and the group reads it there.
 // Errors: none reported.
 #pragma once
 
@@ -67,8 +69,9 @@ class CModelGroup : public glview::CGroup {
   virtual void SetFacesCulling(qk::BOOLEAN on);
   virtual void SetPMeshObject(CMeshObject* ofMesh);
   virtual void ConnectToExternalMaterial(glview::CMaterial** material);
-  // The external material when connected, else the owner mesh's material
-  // at materialIndex; null without mesh or materials.
+  // The external material when connected (read under Lock when the group
+  // has one), else the owner mesh's material at materialIndex; null without
+  // mesh or materials.
   glview::CMaterial* GetPMaterial() override;
   // Releases the index arrays and the silhouette volume.
   virtual void DisposeData();

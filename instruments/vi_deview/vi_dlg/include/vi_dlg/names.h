@@ -63,9 +63,10 @@ bool GetArrayBounds(qk_expr::CExpressionEngine* engine, const char* name, INT& l
 qk_expr::CDataElement* IdentifyElement(qk_expr::CExpressionEngine* engine, const char* name);
 bool IndexInBounds(qk_expr::CExpressionEngine* engine, const char* name, INT index);
 
-// Enumeration of the sections (kind flags and masks of the engine) and of
-// a section's elements whose names match a mask; one element enumeration
-// of a section at a time.
+// Enumeration of the application's sections (the engine's global tree,
+// whatever frame is pushed; kind mask and masks of the engine) and of a
+// section's elements whose names match a mask; one element enumeration of
+// a section at a time.
 bool FindSectionByMask(qk_expr::TSectionParseData& cursor, DWORD kind, DWORD anyMask, DWORD noneMask, DWORD allMask,
                        const char* mask, qk_expr::CExpressionEngine* engine, qk_expr::CIdSection*& section);
 bool FindNextSectionByMask(qk_expr::TSectionParseData& cursor, const char* mask, qk_expr::CExpressionEngine* engine,

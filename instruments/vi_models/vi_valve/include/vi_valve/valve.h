@@ -136,7 +136,8 @@ public:
   vi_3dcommon::TLogicalState State;
   glview::CMaterial OffMaterial, OnMaterial, ScrewsMaterial, HandleMaterial;
   // The materials the model's body and handle draw with (the body's
-  // follows the state; written under the lock).
+  // follows the state; written under the lock, the groups' lock, under
+  // which the render thread reads it).
   glview::CMaterial* StateMaterial = &OffMaterial;
   glview::CMaterial* HandleMaterialRef = &HandleMaterial;
   DWORD FlangesList = 0, ScrewsList = 0;
