@@ -4,7 +4,8 @@
 // and moving and resizing the selection with the mouse or the arrow keys
 // (a tracking loop inside ReceiveEvent that snaps the frame's edges to the
 // guide lines and to the grid, keeps it by its owners and, at the release,
-// moves or scales every selected instrument).
+// moves or scales every selected instrument, handing the places before
+// and after to the editor's history for Undo).
 //
 // The frame is a view registered first (on top) in the layout editor's
 // work area, so its coordinates are work-area coordinates; the editor
