@@ -350,15 +350,15 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     const view::TRect f = Editor()->Frame->Rect;
     const INT cx = f.x + f.w / 2, cy = f.y + f.h / 2;
     Drag(cx, cy, {{cx + 10, cy + 5}, {cx + 23, cy + 17}});
-    // 23, 17 from (10, 64) of the work area: the left and top edges
-    // snap to 35 and 80.
-    EXPECT_EQ("35,80,110,180", Str(InArea(meter))) << "from " << Str(meterBefore);
+    // 23, 17 from (10, 40) of its panel, which lies at (0, 24) of the
+    // work area: the left and top edges snap to 35 and 60 of the panel.
+    EXPECT_EQ("35,84,110,180", Str(InArea(meter))) << "from " << Str(meterBefore);
     ASSERT_NO_FATAL_FAILURE(Select(chart));
     const view::TRect g = Editor()->Frame->Rect;
     const INT hx = g.x + g.w - 3, hy = g.y + g.h - 3;
     Drag(hx, hy, {{hx - 20, hy - 10}, {hx - 40, hy - 30}});
-    // 40, 30 smaller, its corner on the grid (510, 215).
-    EXPECT_EQ("310,64,200,151", Str(InArea(chart))) << "from " << Str(chartBefore);
+    // 40, 30 smaller, its corner on the grid of its panel (510, 190).
+    EXPECT_EQ("310,64,200,150", Str(InArea(chart))) << "from " << Str(chartBefore);
 
     // Alt+Enter on the selected meter: its colour and limits in the
     // instrument inspector, applied with F12.

@@ -195,6 +195,32 @@ TEST_F(DriverDialog, ALibraryIsAddedOnceAndAFileThatIsNoDriverIsRefusedWithTheMa
   EXPECT_TRUE(Listed().empty());
 }
 
+// "Prohledat" with no administration service (the client's connection
+// goes to a loopback port nobody listens on): the search still finds the
+// run directory's driver, and the box that tells why its list is not kept
+// says that the service is needed; nothing reaches the machine store.
+TEST_F(DriverDialog, ASearchWithoutTheServiceSaysTheServiceIsNeeded) {
+  const std::string narrow = Copy("qkt_drv_narrow");
+  auto* alone = utilkit::StorageNew<qk_ipc::CClientConnection>();
+  w32::sockaddr_in closed = Address();
+  closed.sin_port = w32::htons(static_cast<w32::u_short>(admintest::FreeLoopbackPort(port)));
+  alone->Init(false, qk_ipc::undefUniqueId, 0, &closed, true, true);
+  qk_main::PQK_IPC_Client = alone;
+  auto& d = Open();
+  Command(qke_dlg::kCmSearchDrivers);
+  qk_main::PQK_IPC_Client = client_;
+  alone->Done();
+  vwthread::ReleaseStorage(alone);
+  ASSERT_EQ(1u, gBoxes.size());
+  EXPECT_EQ("Správce ovladačů zařízení"_cz, gBoxes[0].first);
+  EXPECT_EQ("Nelze zapsat konfiguraci do systémového registru. Ověřte, zda běží služba Quorvik Lab Service. Pokud "
+            "problém přetrvá, přihlaste se jako uživatel s administrativním oprávněním a dokončete konfiguraci."_cz,
+            gBoxes[0].second);
+  EXPECT_EQ(std::vector<std::string>{Lower(narrow)}, Listed());
+  EXPECT_EQ(1, d.List.Count());
+  EXPECT_TRUE(MachineValues().empty());
+}
+
 TEST_F(DriverDialog, AddingAndRemovingBeforeApplyLeavesTheManagersList) {
   const std::string wide = Copy("qkt_drv_wide"), narrow = Copy("qkt_drv_narrow");
   ASSERT_TRUE(manager_->AddDriver(DWORD(wide.size()), wide.c_str(), 0));

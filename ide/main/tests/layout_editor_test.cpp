@@ -2,7 +2,8 @@
 // area with its grid, guide lines and selection frame (pictures with
 // "show grid up" on and off), moving and resizing with the mouse and the
 // arrow keys (snapped to the grid, the source written again), clicks and
-// rubber bands, the keys typed during a drag, a locked instrument, drops
+// rubber bands, undo and redo of the frame's steps, the keys typed during
+// a drag, a locked instrument, drops
 // of the drag record's kinds and the repaint requests of other threads;
 // and the frame's and the snapping's rules on their own.
 #include <gtest/gtest.h>
@@ -15,12 +16,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dv_note/textview.h"
 #include "golden_files.h"
 #include "ide_host.h"
 #include "layout_fixture.h"
+#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/inspector.h"
@@ -41,6 +44,7 @@ using qke_lay::CGuideLine;
 using qke_lay::TLayoutSettings;
 using view::TRect;
 using namespace qke_zoom;
+using namespace qk::literals;
 
 
 // --- The rules ---------------------------------------------------------------------------
@@ -108,7 +112,7 @@ TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
   } cases[] = {{hTop, 12, 15}, {hTop, 13, 15}, {hTop, 11, 10}, {hBottom, 12, 10}, {hBottom, 13, 15}};
   for (const Case& c : cases) {
     TRect r = c.handle == hTop ? TRect{0, c.edge, 20, 40 - c.edge} : TRect{0, 0, 20, c.edge};
-    SnapToGrid(r, c.handle, s, TMargins{}, false, asFree, asFree);
+    SnapToGrid(r, c.handle, s, TMargins{}, 0, 0, false, asFree, asFree);
     EXPECT_EQ(c.want, c.handle == hTop ? r.y : r.y + r.h) << c.handle << " at " << c.edge;
     if (c.handle == hTop) {
       EXPECT_EQ(40, r.y + r.h) << "the bottom stays";
@@ -118,16 +122,23 @@ TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
   // frame keeps its distance from it (insets 4 at the top, 3 at the bottom).
   const TMargins insets{0, 4, 0, 3};
   TRect top{0, 12, 20, 28};
-  SnapToGrid(top, hTop, s, insets, false, asFree, asFree);
+  SnapToGrid(top, hTop, s, insets, 0, 0, false, asFree, asFree);
   EXPECT_EQ(15, top.y + insets.Top);
   EXPECT_EQ(40, top.y + top.h);
   TRect bottom{0, 0, 20, 16};
-  SnapToGrid(bottom, hBottom, s, insets, false, asFree, asFree);
+  SnapToGrid(bottom, hBottom, s, insets, 0, 0, false, asFree, asFree);
   EXPECT_EQ(15, bottom.y + bottom.h - insets.Bottom);
   // An axis snapped to a guide line or stepped finely is left alone.
   TRect r{0, 12, 20, 20};
-  SnapToGrid(r, hTop, s, TMargins{}, false, asFree, asFine);
+  SnapToGrid(r, hTop, s, TMargins{}, 0, 0, false, asFree, asFine);
   EXPECT_EQ(12, r.y);
+  // The grid starts where the owner's coordinates do: an owner at 24 keeps
+  // an edge at 64 (40 in the owner) where the origin 0 takes it to 65.
+  for (const auto& [origin, want] : {std::pair{24, 64}, std::pair{0, 65}, std::pair{-1, 64}}) {
+    TRect moved{0, 64, 20, 20};
+    SnapToGrid(moved, hMove, s, TMargins{}, 0, origin, false, asFree, asFree);
+    EXPECT_EQ(want, moved.y) << origin;
+  }
 }
 
 TEST(SelectionFrameRules, FirstGuideLineInListOrderWins) {
@@ -478,6 +489,105 @@ TEST_F(LayoutEditor, CtrlAltAndTheOwnersLimitsShapeADrag) {
 
 // An instrument of a fixed-size class: clicked alone its frame has no
 // handles; resized with another it keeps its size and only moves.
+// A panel one point off the grid (moved by Shift+Right) and its switch
+// dragged by 10: the switch lands on the grid of the panel, in whose
+// coordinates its position is given, not one point beside it.
+TEST_F(LayoutEditor, AMovedInstrumentLandsOnTheGridOfItsOwner) {
+  CInstrument* detail = Named("detail");
+  CInstrument* pump = Named("pump_switch");
+  ASSERT_NE(nullptr, detail);
+  ASSERT_NE(nullptr, pump);
+  Click(InArea(detail).x + 100, InArea(detail).y + 150);
+  ASSERT_EQ(detail, editor->Frame->OnlySelected());
+  Key(vcore::VK_RIGHT, vcore::kcShift);
+  ASSERT_EQ(201, InArea(detail).x);
+  Click(InArea(pump).x + 5, InArea(pump).y + 5);
+  ASSERT_EQ(pump, editor->Frame->OnlySelected());
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  Drag(cx, cy, {{cx + 6, cy}, {cx + 10, cy}});
+  EXPECT_EQ(InArea(detail).x + 20, InArea(pump).x) << Str(InArea(pump));
+  EXPECT_EQ(InArea(detail).y + 40, InArea(pump).y) << Str(InArea(pump));
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "position = 20, 40,")) << source;
+}
+
+// Each step of the frame (a move, a resize, an arrow step) taken back by
+// Ctrl+Z in turn and made again by Ctrl+Y, the instrument selected where
+// it lands; Undo and Redo usable in the window's menu only while there is
+// a step for them; a new step drops the undone ones; the structures built
+// again have no steps.
+TEST_F(LayoutEditor, UndoAndRedoWalkTheFramesStepsOneAtATime) {
+  auto enabled = [&](qk::DWORD command) { return ide->WindowMenu->IsEnabled(command); };
+  EXPECT_FALSE(enabled(qke_com::cmUndoLayout));
+  EXPECT_FALSE(enabled(qke_com::cmRedoLayout));
+  CInstrument* meter = Named("level_meter");
+  const TRect start = InArea(meter);
+  Click(start.x + 20, start.y + 20);
+  Key('Z', vcore::kcCtrl);
+  EXPECT_TRUE(SameRect(start, InArea(meter)));
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  Drag(cx, cy, {{cx + 10, cy + 5}, {cx + 23, cy + 17}});
+  const TRect moved = InArea(meter);
+  const TRect f = editor->Frame->Rect;
+  const INT hx = f.x + f.w - 3, hy = f.y + f.h - 3;
+  Drag(hx, hy, {{hx + 10, hy + 10}, {hx + 20, hy + 20}});
+  const TRect resized = InArea(meter);
+  Key(vcore::VK_RIGHT);
+  ASSERT_FALSE(SameRect(start, moved));
+  ASSERT_FALSE(SameRect(moved, resized));
+  ASSERT_FALSE(SameRect(resized, InArea(meter)));
+  EXPECT_TRUE(enabled(qke_com::cmUndoLayout));
+  EXPECT_FALSE(enabled(qke_com::cmRedoLayout));
+  for (const TRect& back : {resized, moved, start}) {
+    Key('Z', vcore::kcCtrl);
+    EXPECT_TRUE(SameRect(back, InArea(meter))) << Str(back) << " wanted, " << Str(InArea(meter));
+    EXPECT_EQ(meter, editor->Frame->OnlySelected());
+    EXPECT_TRUE(SameRect(GrowForCorners(back, ide->LayoutSettings), editor->Frame->Rect));
+  }
+  EXPECT_FALSE(enabled(qke_com::cmUndoLayout));
+  EXPECT_TRUE(enabled(qke_com::cmRedoLayout));
+  Key('Z', vcore::kcCtrl);
+  EXPECT_TRUE(SameRect(start, InArea(meter)));
+  Key('Y', vcore::kcCtrl);
+  EXPECT_TRUE(SameRect(moved, InArea(meter)));
+  EXPECT_TRUE(enabled(qke_com::cmUndoLayout));
+  EXPECT_TRUE(enabled(qke_com::cmRedoLayout));
+  Key(vcore::VK_DOWN);
+  EXPECT_FALSE(enabled(qke_com::cmRedoLayout));
+  const TRect last = InArea(meter);
+  EXPECT_TRUE(Holds(Regenerated(), "position = " + std::to_string(last.x) + ", " + std::to_string(last.y) + ", " +
+                                       std::to_string(last.w) + ", " + std::to_string(last.h) + ";"));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  EXPECT_FALSE(enabled(qke_com::cmUndoLayout));
+  EXPECT_FALSE(enabled(qke_com::cmRedoLayout));
+}
+
+// F7 on the visual page, after a move: the source page shows with the
+// moved position in the source, and the message list tells the compile's
+// result there.
+TEST_F(LayoutEditor, F7OnTheVisualPageCompilesWhatItShowsAndTellsItOnTheSourcePage) {
+  CInstrument* meter = Named("level_meter");
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  Key(vcore::VK_RIGHT);
+  Key(vcore::VK_F7);
+  EXPECT_EQ(qke_com::pgText, ide->ActivePage());
+  const char* chars = nullptr;
+  qk::DWORD length = 0;
+  static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
+  EXPECT_TRUE(Holds(std::string(chars != nullptr ? chars : "", length), "position = 15, 40, 110, 180;"));
+  std::string last;
+  char text[1024] = {};
+  for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+    text[0] = '\0';
+    ide->MessageView->GetLine(sizeof text - 1, text, i);
+    if (text[0] != '\0') last = text;
+  }
+  EXPECT_EQ("Úspěšně přeloženo."_cz, last);
+}
+
 TEST_F(LayoutEditor, AFixedSizeInstrumentKeepsItsSize) {
   ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
   CInstrument* a = Named("level_meter");

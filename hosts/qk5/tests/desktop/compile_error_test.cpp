@@ -2,7 +2,9 @@
 // the message pane puts the caret on the error's line, and does so again
 // after a click into the source and one into the message pane (no mouse
 // loop of the source is left running). What is typed there and saved
-// shows where the caret was.
+// shows where the caret was. F7 on the visual page, where the environment
+// opens, shows the source page with the compile's result in the message
+// pane.
 #include <signal.h>
 
 #include <sstream>
@@ -13,14 +15,16 @@ namespace {
 
 class CompileError : public desktop_test::CPlantTest {};
 
+// The message pane's third line, a compile's result (below the version
+// and the "compiling" line), points of the window.
+constexpr int kResultLineY = 755;
+
 TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
   constexpr int kErrorLine = 12;  // "settings"
-  // The message pane's third line: the error (below the version and the
-  // "compiling" line).
-  const int message = At.Y + 755;
+  const int message = At.Y + kResultLineY;
   ASSERT_TRUE(X.Click(At.X + 300, line(kErrorLine)));
   ASSERT_TRUE(X.Key("Home"));
   ASSERT_TRUE(X.Type("@@ "));
@@ -50,6 +54,19 @@ TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
     if (i != kErrorLine - 1) {
       EXPECT_EQ(std::string::npos, lines[i].find('Q')) << i + 1 << ": " << lines[i];
     }
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
+}
+
+TEST_P(CompileError, F7OnTheVisualPageShowsTheSourceWithTheResult) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  X.Activate(Main);
+  ASSERT_TRUE(X.MoveMouse(At.X + 1000, At.Y + 600));
+  ASSERT_TRUE(X.Key("F7"));
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "compiled.png", [&](const QImage& p) {
+    return p.pixel(At.X + 900, At.Y + 400) == qRgb(255, 255, 255) &&
+           desktop_test::TextOnRow(p, At.Y + kResultLineY, At.X + 30, At.X + 300);
+  })) << "F7 showed no source page with a result (compiled.png)";
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }

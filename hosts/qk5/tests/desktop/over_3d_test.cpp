@@ -34,9 +34,9 @@ constexpr int kSettings = 0;  // the settings panel's row
 constexpr int kPanelY = 24;   // the 3D and the settings panel in the main panel
 // The switch: placed below the 3D panel's tank, dragged to kSwitchToX,
 // kSwitchToY, where it lies over the gl_pointer (both places on the
-// editor's grid of 5 in the work area, where the 3D panel starts at y 24);
-// its size.
-constexpr int kSwitchX = 230, kSwitchY = 251, kSwitchToX = 40, kSwitchToY = 91;
+// editor's grid of 5 in the 3D panel, where its position is given); its
+// size.
+constexpr int kSwitchX = 230, kSwitchY = 250, kSwitchToX = 40, kSwitchToY = 90;
 constexpr int kSwitchW = 140, kSwitchH = 30;
 constexpr int kGridStep = 5;
 // A point of the gl_pointer's black dial (main panel's points) that the
@@ -45,14 +45,14 @@ constexpr int kGridStep = 5;
 constexpr int kDialX = 100, kDialY = 150;
 constexpr int kKnobX = 70, kKnobY = 100;
 // The gl_pointer's position line one grid step right of where it is, and
-// back (a move puts its top on the grid too, to 11 of the 3D panel).
-constexpr char kPointerMoved[] = "position = 15, 11, 200, 200;";
-constexpr char kPointerBack[] = "position = 10, 11, 200, 200;";
+// back (it stays on its row: its top lies on the grid of its panel).
+constexpr char kPointerMoved[] = "position = 15, 10, 200, 200;";
+constexpr char kPointerBack[] = "position = 10, 10, 200, 200;";
 
 constexpr char kSwitch[] =
     "  switch cover_switch;\n"
     "    owner = view3d;\n"
-    "    position = 230, 251, 140, 30;\n"
+    "    position = 230, 250, 140, 30;\n"
     "    mode = text_button;\n"
     "    true_text = 'Nad ukazatelem';\n"
     "    false_text = 'Pod ukazatelem';\n"
@@ -149,8 +149,8 @@ TEST_P(Over3D, WhatLiesOverTheFrameShowsAndIsSelectedByAClick) {
   over.save(QString::fromStdString((Folder / "settings_over_3d.png").string()));
   ExpectGolden("settings_over_3d", over.convertToFormat(QImage::Format_RGB32), 8, 0.01);
   // A click on the knob, where it lies over the gl_pointer, selects it
-  // (the move puts it on the grid: its top to 41).
-  EXPECT_TRUE(ClickMovesRight(kKnobX, kPanelY + kKnobY, "position = 15, 41, 120, 120;"))
+  // (it stays on its row, on the grid of its panel).
+  EXPECT_TRUE(ClickMovesRight(kKnobX, kPanelY + kKnobY, "position = 15, 40, 120, 120;"))
       << desktop::ReadFileText(Plant);
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();

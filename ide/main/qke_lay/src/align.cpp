@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "qk_tool/instrument_views.h"
 #include "qke_com/com_ide.h"
@@ -151,15 +152,19 @@ void CLayoutEditor::Align() {
   if (Settings != nullptr)
     grid = TAlignGrid{Settings->GridStepX, Settings->GridStepY, Settings->GridOffsetX, Settings->GridOffsetY};
   ArrangeRects(rects, frame, Environment->AlignSettings, grid);
+  TPlaceStep step;
   for (std::size_t k = 0; k < views.size(); ++k) {
     view::CView* v = views[k];
     if (qke_zoom::SameRect(v->Rect, rects[k])) continue;
     const TRect old = v->Rect;
     v->NewRect(rects[k]);
     v->Owner->InvalidateRect(qke_zoom::UnionRect(old, rects[k]));
-    InstrumentModified(qk_tool::GetInstrFromView(v));
+    qk_vinst::CInstrument* i = qk_tool::GetInstrFromView(v);
+    InstrumentModified(i);
+    if (i != nullptr) step.push_back(TPlace{i, old, rects[k]});
   }
   Frame->Refresh(true, false);
+  RecordPlaces(std::move(step));
 }
 
 }  // namespace qke_lay

@@ -4,11 +4,13 @@
 // hiding panels; switching an instrument between its panel and a window of
 // its own; selecting the owner, deselecting, locking and unlocking; help on
 // the class; the page of a panel's DataView from the status line's count
-// boxes; the panel the window prints. Also the editor operations of
+// boxes; the panel the window prints; Undo and Redo of the places the
+// selection frame and the align command gave. Also the editor operations of
 // notifications 104 (ToggleWindow), 106 (InstrumentReregistered) and 107
 // (RegisterToPanel).
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "qk_comp/compiler.h"
@@ -86,6 +88,11 @@ bool CLayoutEditor::Command(vcore::TEvent* event) {
     case cmPaste: StopEvent(event); Paste(); return true;
     case cmDelete: StopEvent(event); Delete(); return true;
     case cmDuplicate: StopEvent(event); Duplicate(); return true;
+    case cmUndoLayout:
+    case cmRedoLayout:
+      StopEvent(event);
+      UndoPlaces(command == cmRedoLayout);
+      return true;
     case cmAlignApply: StopEvent(event); Align(); return true;
     case cmRegisterToPanel:
     case cmRegisterToBackground:
@@ -210,6 +217,44 @@ void CLayoutEditor::Reselect(const std::vector<CInstrument*>& instruments, bool 
 void CLayoutEditor::ClearThroughEnvironment() {
   TNotifyPair clear{0, mfLayout | mfClear};
   Environment->Notify(ncSelect, Word(&clear));
+}
+
+// --- Undo and redo of places ------------------------------------------------------------
+
+void CLayoutEditor::RecordPlaces(TPlaceStep step) {
+  if (step.empty()) return;
+  Places.Record(std::move(step));
+  UpdatePlaceCommands();
+}
+
+void CLayoutEditor::ForgetPlaces() {
+  if (!Places.CanUndo() && !Places.CanRedo()) return;
+  Places.Clear();
+  UpdatePlaceCommands();
+}
+
+void CLayoutEditor::UndoPlaces(bool redo) {
+  if (Environment != nullptr && Environment->IsInPlaceEditing()) Environment->EndInPlaceEdit(false);
+  const TPlaceStep* step = redo ? Places.TakeRedo() : Places.TakeUndo();
+  if (step == nullptr) return;
+  std::vector<CInstrument*> placed;
+  for (const TPlace& p : *step)
+    if (InWorkArea(p.Instrument) && qke_zoom::PlaceInstrument(p.Instrument, redo ? p.After : p.Before))
+      placed.push_back(p.Instrument);
+  Mark->Erase(false);
+  Reselect(placed, true);
+  for (CInstrument* i : placed) InstrumentModified(i);
+  if (!placed.empty()) Environment->SetSaved(edStructures, false);
+  UpdatePlaceCommands();
+  UpdateEditCommands();
+}
+
+void CLayoutEditor::UpdatePlaceCommands() {
+  if (Environment == nullptr) return;
+  if (Places.CanUndo()) Environment->Enable(edVisual, 0, cmUndoLayout);
+  else Environment->Disable(edVisual, 0, cmUndoLayout);
+  if (Places.CanRedo()) Environment->Enable(edVisual, 0, cmRedoLayout);
+  else Environment->Disable(edVisual, 0, cmRedoLayout);
 }
 
 // --- The clipboard, deleting and duplicating ------------------------------------------------
@@ -361,6 +406,7 @@ void CLayoutEditor::Register(bool intoBackground) {
 }
 
 void CLayoutEditor::OnNotify107(std::uintptr_t first, std::uintptr_t second) {
+  ForgetPlaces();
   if (InWorkArea(AsInstrument(first)) && InWorkArea(AsInstrument(second)) && AsInstrument(first) != WorkArea)
     RegisterToPanel(AsInstrument(first), AsInstrument(second));
 }
@@ -378,6 +424,7 @@ void CLayoutEditor::RegisterToPanel(CInstrument* instrument, CInstrument* panel)
 }
 
 bool CLayoutEditor::OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) {
+  ForgetPlaces();
   if (!InWorkArea(AsInstrument(first))) return false;
   CInstrument* oldOwner = InWorkArea(AsInstrument(second)) ? AsInstrument(second) : nullptr;
   CInstrument* newOwner = InWorkArea(AsInstrument(third)) ? AsInstrument(third) : nullptr;
@@ -438,6 +485,7 @@ void CLayoutEditor::OnNotify104(std::uintptr_t data) {
 }
 
 void CLayoutEditor::ToggleWindow(CInstrument* i) {
+  ForgetPlaces();
   CInstrument* owner = i->PVOwner;
   if (owner != nullptr && !(owner->InstrumentOptions & qk_vinst::ioAcceptsPanels)) return;
   qk_comp::CCompiler* compiler = Environment != nullptr ? Environment->Compiler : nullptr;

@@ -58,16 +58,18 @@ CInstrument* CLayoutEditor::DropTarget(bool intoPanel, INT& x, INT& y, view::CVi
   // Through the absolute position back into the work area.
   WorkArea->ConvertToAbs(x, y);
   WorkArea->ConvertToRel(x, y);
-  if (HasFlag(Settings, lfSnapToGrid) && Settings->GridStepX > 0 && Settings->GridStepY > 0) {
-    const INT sx = Settings->GridStepX, sy = Settings->GridStepY;
-    y = ((y - Settings->GridOffsetY + sy / 2 + sy % 2) / sy) * sy + Settings->GridOffsetY;
-    x = ((x - Settings->GridOffsetX + sx / 2 + sx % 2) / sx) * sx + Settings->GridOffsetX;
-  }
   CInstrument* target = intoPanel ? PanelAt(x, y, dragged) : WorkArea;
   TRect at;
   if (target != WorkArea && RectInWorkArea(WorkArea, target, at)) {
     x -= at.x + target->GetChildOriginX();
     y -= at.y + target->GetChildOriginY();
+  }
+  // The grid lies in the target's coordinates, which the new position is
+  // given in (as the selection frame snaps a move).
+  if (HasFlag(Settings, lfSnapToGrid) && Settings->GridStepX > 0 && Settings->GridStepY > 0) {
+    const INT sx = Settings->GridStepX, sy = Settings->GridStepY;
+    y = ((y - Settings->GridOffsetY + sy / 2 + sy % 2) / sy) * sy + Settings->GridOffsetY;
+    x = ((x - Settings->GridOffsetX + sx / 2 + sx % 2) / sx) * sx + Settings->GridOffsetX;
   }
   return target;
 }

@@ -84,6 +84,7 @@ void CLayoutEditor::Init(const vcore::TRect& rect, qke_com::CcomIDE* environment
 }
 
 void CLayoutEditor::Done() {
+  Places.Clear();
   if (Environment != nullptr && Environment->InstrumentServices != nullptr)
     Environment->InstrumentServices->QueryEditState = nullptr;
   view::ForgetTimer(this);
@@ -123,6 +124,7 @@ void CLayoutEditor::WorkAreaEnded(CBackgroundInstrument* area) {
     if (area != nullptr) area->Editor = nullptr;
     return;
   }
+  ForgetPlaces();
   Frame->Selection.DisposeList();
   Frame->FrameState |= qke_zoom::fsHidden;
   Mark->Marked = nullptr;
@@ -139,6 +141,7 @@ void CLayoutEditor::WorkAreaEnded(CBackgroundInstrument* area) {
 }
 
 void CLayoutEditor::StructureBuilt() {
+  ForgetPlaces();
   if (WorkArea == nullptr || Settings == nullptr) return;
   WorkArea->NewRect(TRect{0, 0, Settings->ScreenWidth, Settings->ScreenDepth});
   ApplySettings();
@@ -289,6 +292,7 @@ bool CLayoutEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD
   (void)high, (void)text;
   CInstrument* i = Instr(first);
   const DWORD flags = DWORD(second);
+  ForgetPlaces();
   if (!InWorkArea(i) || Environment == nullptr) return true;
   if ((flags & ifNew) && (flags & ifSelectA) && (flags & ifSelectB) && qke_com::HasVisualOwner(i)) {
     // Added to what the earlier instruments of the same paste or duplicate
@@ -309,6 +313,7 @@ bool CLayoutEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD
 bool CLayoutEditor::OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {
   (void)high, (void)text;
   CInstrument* i = Instr(first);
+  ForgetPlaces();
   if (!InWorkArea(i)) return true;
   if (!(DWORD(second) & ifReregistered) && Frame->IsSelected(i)) {
     Frame->Remove(i);
@@ -362,6 +367,7 @@ void CLayoutEditor::SetContentsChanged(bool flag) {
 }
 
 void CLayoutEditor::OnNotify3(std::uintptr_t first, std::uintptr_t second) {
+  ForgetPlaces();
   CInstrument* old = Instr(first);
   CInstrument* fresh = Instr(second);
   if (!InWorkArea(fresh)) fresh = nullptr;

@@ -18,7 +18,7 @@ constexpr std::uint32_t kAlt = vcore::kcAlt;
 constexpr std::uint32_t kCtrlShift = vcore::kcCtrl | vcore::kcShift;
 constexpr std::uint32_t kBackspaceChar = 8;
 
-enum TCondition { cdAlways, cdNotRunning, cdRunning, cdNotRunningText, cdVisualPage, cdRunOrStop };
+enum TCondition { cdAlways, cdNotRunning, cdRunning, cdVisualPage, cdRunOrStop };
 
 struct TCharRow {
   std::uint32_t Char;  // the control character of Ctrl and a letter
@@ -34,6 +34,8 @@ constexpr TCharRow kCharRows[] = {
     {15, kCtrl, cmFileOpen, ekWindowCommand},   {16, kCtrl, cmFilePrint, ekWindowCommand},
     {19, kCtrl, cmFileSave, ekWindowCommand},   {19, kCtrlShift, cmFileSaveAs, ekWindowCommand},
     {22, kCtrl, cmPaste, ekPageCommand},        {24, kCtrl, cmCut, ekPageCommand},
+    // Undo and Redo of the visual editor (the text editor takes its own).
+    {25, kCtrl, cmRedoLayout, ekPageCommand},   {26, kCtrl, cmUndoLayout, ekPageCommand},
 };
 
 struct TKeyRow {
@@ -60,8 +62,9 @@ constexpr TKeyRow kKeyRows[] = {
     {vcore::VK_F5, kShift, cmStop, ekWindowCommand, 0, cdRunning},
     {vcore::VK_F6, kNone, cmRecentFirst + 1, ekWindowCommand, 0, cdAlways},
     {vcore::VK_F6, kCtrl, cmRecentFirst + 1, ekWindowCommand, 0, cdAlways},
-    {vcore::VK_F7, kNone, cmCompile, ekWindowCommand, 0, cdNotRunningText},
-    {kVkC, kAlt, cmCompile, ekWindowCommand, 0, cdNotRunningText},
+    // On a graphical page too: the compile shows the text page first.
+    {vcore::VK_F7, kNone, cmCompile, ekWindowCommand, 0, cdNotRunning},
+    {kVkC, kAlt, cmCompile, ekWindowCommand, 0, cdNotRunning},
     {vcore::VK_F8, kNone, cmProperties, ekPageCommand, 0, cdAlways},
     {vcore::VK_RETURN, kAlt, cmProperties, ekPageCommand, 0, cdAlways},
     {kVkR, kAlt, cmRun, ekWindowCommand, 0, cdRunOrStop},
@@ -91,8 +94,6 @@ bool Holds(TCondition c, const TKeyContext& k) {
       return !k.Running;
     case cdRunning:
       return k.Running;
-    case cdNotRunningText:
-      return !k.Running && k.TextMode;
     case cdVisualPage:
       return k.VisualPage;
   }

@@ -218,7 +218,6 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   // (9) Finish.
   Disable(edVisual, 0, cmFindAgain);
   NewRect(workArea);
-  Disable(edVisual, 0, cmCompile);
   Disable(edVisual, 0, cmStop);
   Disable(edMain, 0, cmInternetWizard);
   Disable(edMain, 0, cmRightsWizard);
@@ -262,11 +261,11 @@ void CmainIDE::SetVisible(bool on) {
 void CmainIDE::CreatePages(const vcore::TRect& client) {
   // Page 2: the data inspector over the whole client area; it stays
   // empty until the first build gives it the data. The visual editor's
-  // Compile and Stop are disabled once it exists.
+  // Stop is disabled once it exists (a run starts from the source; its
+  // Compile shows the source first and compiles there).
   DataInspector = qk_di::MakeDataInspector(client, this, this, &Tabs);
   DataInspector->Options |= kPageViewMode;
   Tabs.RegisterToTabIndex(pgData - 1, DataInspector);
-  Disable(edVisual, 0, cmCompile);
   Disable(edVisual, 0, cmStop);
   const vcore::TRect inner = InnerPageRect(client);
   // Page 1: the source over the message pane, which shows from the start.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dv_note/textview.h"
 #include "qk/cp1250.h"
 #include "qke_com/icons.h"
 #include "qke_com/texts.h"
@@ -147,7 +148,13 @@ void CmainIDE::BuildMainToolBox() {
 }
 
 view::CMenuBar* CmainIDE::BuildArrangeMenu() {
+  // Undo and Redo bear the text editor's names and icons.
+  vgr::TIcon undo = dv_note_::PUndoIcon(), undoGrey = dv_note_::PGUndoIcon();
+  vgr::TIcon redo = dv_note_::PRedoIcon(), redoGrey = dv_note_::PGRedoIcon();
   const TItem edit[] = {
+      {dv_note_::_Undo, "Ctrl+Z", cmUndoLayout, kFirst, &undo, &undoGrey},
+      {dv_note_::_Redo, "Ctrl+Y", cmRedoLayout, 1, &redo, &redoGrey},
+      kLine,
       {vmsg_::_EditCut, "Ctrl+X", cmCut, kFirst, nullptr, nullptr},
       {vmsg_::_EditCopy, "Ctrl+C", cmCopy, kFirst, nullptr, nullptr},
       {vmsg_::_EditPaste, "Ctrl+V", cmPaste, kFirst, nullptr, nullptr},
@@ -180,7 +187,11 @@ view::CMenuBar* CmainIDE::BuildArrangeMenu() {
   };
   auto* bar = new view::CMenuBar;
   bar->Init(vcore::TRect{});
-  bar->AddMenu(vmsg_::_Edit, kFirst, nullptr, nullptr, MakePopUp(edit));
+  view::CPopUpMenu* e = MakePopUp(edit);
+  // Nothing to undo or redo until the frame moves something.
+  e->Disable(cmUndoLayout);
+  e->Disable(cmRedoLayout);
+  bar->AddMenu(vmsg_::_Edit, kFirst, nullptr, nullptr, e);
   view::CPopUpMenu* s = MakePopUp(search);
   s->Disable(cmReplace);
   bar->AddMenu(vmsg_::_Search, kFirst, nullptr, nullptr, s);

@@ -194,7 +194,15 @@ qk_vinst::CInstrument* CmainIDE::VisualRoot(qk_comp::CCompiler* compiler, bool o
 }
 
 void CmainIDE::CompileCommand() {
-  if (SourceView == nullptr || !LoadSourceRedirection(Compiler, true)) return;
+  if (SourceView == nullptr) return;
+  // The result shows in the text page's message list: a graphical page
+  // goes back to the source first (as its tab does), so the compile
+  // checks what the user edited there.
+  if (!TextMode()) {
+    SwitchEditor(pgText, false);
+    if (!TextMode()) return;
+  }
+  if (!LoadSourceRedirection(Compiler, true)) return;
   SavedLine = INT(SourceView->Line);
   SavedColumn = INT(SourceView->Column);
   RunState |= rsCompiling;

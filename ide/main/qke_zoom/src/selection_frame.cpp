@@ -156,8 +156,8 @@ void SnapToGuides(TRect& r, THandle handle, const TLayoutSettings& s, INT& xStat
   axis(false, MovesLeft(handle), MovesRight(handle), r.x + m1, r.x + r.w - m2, xState, r.x, r.w);
 }
 
-void SnapToGrid(TRect& r, THandle handle, const TLayoutSettings& s, const TMargins& insets, bool alt, INT xState,
-                INT yState) {
+void SnapToGrid(TRect& r, THandle handle, const TLayoutSettings& s, const TMargins& insets, INT originX, INT originY,
+                bool alt, INT xState, INT yState) {
   if (!qke_lay::HasFlag(&s, qke_lay::lfSnapToGrid)) return;
   INT m1 = 0, m2 = 0;
   CornerMargins(s, m1, m2);
@@ -186,8 +186,13 @@ void SnapToGrid(TRect& r, THandle handle, const TLayoutSettings& s, const TMargi
       if (alt && !move) far(pos, size, farInset, step, off);
     }
   };
-  axis(yState, s.GridStepY, s.GridOffsetY, MovesTop(handle), MovesBottom(handle), r.y, r.h, insets.Top, insets.Bottom);
-  axis(xState, s.GridStepX, s.GridOffsetX, MovesLeft(handle), MovesRight(handle), r.x, r.w, insets.Left, insets.Right);
+  // The grid's offset from the owner's origin, as the smallest one that
+  // gives the same points.
+  auto offset = [](INT off, INT origin, INT step) { return step > 0 ? ((off + origin) % step + step) % step : off; };
+  axis(yState, s.GridStepY, offset(s.GridOffsetY, originY, s.GridStepY), MovesTop(handle), MovesBottom(handle), r.y,
+       r.h, insets.Top, insets.Bottom);
+  axis(xState, s.GridStepX, offset(s.GridOffsetX, originX, s.GridStepX), MovesLeft(handle), MovesRight(handle), r.x,
+       r.w, insets.Left, insets.Right);
 }
 
 void KeepMinimumSize(TRect& r, THandle handle) {

@@ -4,12 +4,14 @@
 // its snapping and limits, and applying the result to the instruments.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/text_views.h"
 #include "qke_lay/layout_editor.h"
+#include "qke_lay/place_history.h"
 #include "qke_lay/settings.h"
 #include "qke_zoom/selection_frame.h"
 #include "views/view.h"
@@ -35,6 +37,21 @@ bool IsArrow(const vcore::TEvent& e) {
   return (e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) && IsArrowKey(e.Code);
 }
 
+// Where the coordinates of the view's owner start, in the work area's:
+// the owner instrument's place there and its view's client offset (0, 0
+// without a view in an owner).
+void OwnerOrigin(qke_lay::CBackgroundInstrument* area, CInstrument* i, INT& x, INT& y) {
+  x = y = 0;
+  view::CView* target = qk_tool::GetViewFromInstr(i);
+  if (target == nullptr || target->Owner == nullptr) return;
+  TRect o{};
+  if (i->PVOwner != nullptr && i->PVOwner != area) qke_lay::RectInWorkArea(area, i->PVOwner, o);
+  INT cx = 0, cy = 0;
+  target->Owner->GetClientOffset(cx, cy);
+  x = o.x + cx;
+  y = o.y + cy;
+}
+
 }  // namespace
 
 // One tracking run.
@@ -44,6 +61,9 @@ struct TTracking {
   TMargins Insets;
   TRect Start, Work, Current;
   INT M1 = 0, M2 = 0;
+  // The origin of the first selected instrument's owner, where the grid
+  // starts.
+  INT OriginX = 0, OriginY = 0;
   INT StartX = 0, StartY = 0, LastX = 0, LastY = 0;
   bool Moved = false, Done = false;
 
@@ -120,7 +140,8 @@ struct TTracking {
     }
     Current = Work;
     SnapToGuides(Current, Handle, *F.Settings, xState, yState);
-    SnapToGrid(Current, Handle, *F.Settings, Insets, (modifiers & vcore::kcAlt) != 0, xState, yState);
+    SnapToGrid(Current, Handle, *F.Settings, Insets, OriginX, OriginY, (modifiers & vcore::kcAlt) != 0, xState,
+               yState);
     Limit();
     KeepMinimumSize(Current, Handle);
     if (!SameRect(Current, F.Rect)) {
@@ -222,6 +243,7 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
     t.Insets.Right = (Rect.x + Rect.w) - (Interior.x + Interior.w) - t.M2;
     t.Insets.Bottom = (Rect.y + Rect.h) - (Interior.y + Interior.h) - t.M2;
   }
+  if (CInstrument* first = FirstSelected()) OwnerOrigin(WorkArea, first, t.OriginX, t.OriginY);
   t.StartX = t.LastX = startX;
   t.StartY = t.LastY = startY;
   const vcore::TEvent original = *event;
@@ -272,6 +294,20 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
   return false;
 }
 
+bool PlaceInstrument(CInstrument* instrument, const TRect& rect) {
+  view::CView* target = qk_tool::GetViewFromInstr(instrument);
+  if (target == nullptr || target->Owner == nullptr) return false;
+  view::CNodeView* ownerView = target->Owner;
+  ownerView->InvalidateRect(target->Rect);
+  target->NewRect(rect);
+  // A window instrument's source position is where its window puts it:
+  // it follows the window (the instrument's own rectangle in the window
+  // does not change when only the window moves).
+  if (target != instrument) instrument->NewRect(instrument->Rect);
+  ownerView->InvalidateRect(rect);
+  return true;
+}
+
 void CSelectionFrame::Apply(const TRect& start, const TRect& now, THandle handle) {
   if (Editor->Mark != nullptr) Editor->Mark->Erase(false);
   if (FrameState & fsXorPhase) PaintXor();
@@ -279,24 +315,19 @@ void CSelectionFrame::Apply(const TRect& start, const TRect& now, THandle handle
   INT m1 = 0, m2 = 0;
   CornerMargins(*Settings, m1, m2);
   const double sx = ScaleFactor(start.w, now.w, *Settings), sy = ScaleFactor(start.h, now.h, *Settings);
+  qke_lay::TPlaceStep step;
   for (vlist::CBListElem* e = Selection.first; e != nullptr; e = e->next) {
     CInstrument* i = static_cast<CInstrBListElem*>(e)->Instrument;
     view::CView* target = qk_tool::GetViewFromInstr(i);
-    CInstrument* owner = i->PVOwner;
     if (target == nullptr || target->Owner == nullptr) continue;
-    view::CNodeView* ownerView = target->Owner;
-    ownerView->InvalidateRect(target->Rect);
     TRect r = target->Rect;
     if (handle == hMove) {
       r.x += now.x - start.x;
       r.y += now.y - start.y;
     } else {
       // The start and the new frame in the owner's view coordinates.
-      TRect o{};
-      if (owner != nullptr && owner != WorkArea) qke_lay::RectInWorkArea(WorkArea, owner, o);
-      INT cx = 0, cy = 0;
-      ownerView->GetClientOffset(cx, cy);
-      const INT ox = o.x + cx, oy = o.y + cy;
+      INT ox = 0, oy = 0;
+      OwnerOrigin(WorkArea, i, ox, oy);
       const TRect S{start.x - ox, start.y - oy, start.w, start.h}, N{now.x - ox, now.y - oy, now.w, now.h};
       r.x = ScaleCoordinate(sx, r.x - S.x - m1) + N.x + m1;
       r.y = ScaleCoordinate(sy, r.y - S.y - m1) + N.y + m1;
@@ -324,18 +355,15 @@ void CSelectionFrame::Apply(const TRect& start, const TRect& now, THandle handle
         r.h = std::min(std::max(INT(double(r.h) * sy + 0.5), minimum.y), maximum.y);
       }
     }
-    target->NewRect(r);
-    // A window instrument's source position is where its window puts it:
-    // it follows the window (the instrument's own rectangle in the window
-    // does not change when only the window moves).
-    if (target != i) i->NewRect(i->Rect);
-    ownerView->InvalidateRect(r);
+    if (!SameRect(r, target->Rect)) step.push_back(qke_lay::TPlace{i, target->Rect, r});
+    PlaceInstrument(i, r);
   }
   Refresh(false, false);
   FrameState &= ~fsHidden;
   Refresh(true, false);
   for (vlist::CBListElem* e = Selection.first; e != nullptr; e = e->next)
     Editor->InstrumentModified(static_cast<CInstrBListElem*>(e)->Instrument);
+  Editor->RecordPlaces(std::move(step));
   if (IDE != nullptr) IDE->SetSaved(qke_com::edStructures, false);
 }
 

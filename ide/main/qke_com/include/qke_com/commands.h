@@ -106,6 +106,9 @@ enum : DWORD {
   cmUnlockBoth = 3090,
   cmUnlockAll = 3091,
   cmInPlaceEdit = 3092,
+  // The visual editor's Undo and Redo of the places its frame gave.
+  cmUndoLayout = 3093,
+  cmRedoLayout = 3094,
   cmHelpContents = 3100,
   cmHelpIDE = 3101,
   cmHelpSearch = 3102,

@@ -19,7 +19,8 @@
 // (PreviewInput) and routes it (layout_mouse.cpp); drag messages of the
 // environment's drag record place instruments (layout_drop.cpp); the
 // environment's edit and arrange commands act on the selection
-// (commands.cpp), command 3055 aligns it (align.cpp).
+// (commands.cpp), command 3055 aligns it (align.cpp); Undo and Redo walk
+// the places the frame gave (place_history.h).
 //
 // The work area is made by the editor for each build of the visual
 // structures (NewWorkArea, which the window hands to the compiler as its
@@ -46,6 +47,7 @@
 #include "qk_vinst/instrument.h"
 #include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
+#include "qke_lay/place_history.h"
 #include "qke_lay/settings.h"
 #include "views/vgr.h"
 #include "views/vview.h"
@@ -344,6 +346,11 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // in-place view).
   void PassSelection(qk_vinst::CInstrument* instrument, bool fromOutside);
   void UpdateEditCommands();
+  // A step of the selection frame for Undo (nothing for an empty one).
+  void RecordPlaces(TPlaceStep step);
+  // The history ends: an instrument may have been made, replaced, moved
+  // to another owner or ended.
+  void ForgetPlaces();
   // Whether an instrument a notification names lies in the work area
   // (found by comparing pointers, so a stale or foreign value is never
   // read); the notifications act only on those.
@@ -375,6 +382,7 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // Counted repaints of the overlays (what the tests see of PaintNotify).
   DWORD OverlayRepaints = 0;
   view::TRect LastRepaint;
+  CPlaceHistory Places;
 
  private:
   bool initialised_ = false;
@@ -400,6 +408,11 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void SwitchWindows();
   void SelectOwner();
   void Deselect() override;
+  // Undo (the step's places before it) or Redo (after it) of the newest
+  // step, the instruments then selected; Undo and Redo enabled as the
+  // history allows.
+  void UndoPlaces(bool redo);
+  void UpdatePlaceCommands();
   void LockSelection();
   void UnlockInstrument(DWORD command, qk_vinst::CInstrument* instrument);
   // Commands 3082 and 3083: the status line's count boxes give the page

@@ -4,7 +4,8 @@
 // and moving and resizing the selection with the mouse or the arrow keys
 // (a tracking loop inside ReceiveEvent that snaps the frame's edges to the
 // guide lines and to the grid, keeps it by its owners and, at the release,
-// moves or scales every selected instrument).
+// moves or scales every selected instrument, handing the places before
+// and after to the editor's history for Undo).
 //
 // The frame is a view registered first (on top) in the layout editor's
 // work area, so its coordinates are work-area coordinates; the editor
@@ -129,10 +130,12 @@ void CornerMargins(const qke_lay::TLayoutSettings& settings, INT& m1, INT& m2);
 void SnapToGuides(view::TRect& r, THandle handle, const qke_lay::TLayoutSettings& settings, INT& xState,
                   INT& yState);
 // Snaps the edges the handle moves to the grid on the axes still free;
-// insets: the interior's distances from the inner rectangle; alt also
-// snaps the opposite edge.
+// insets: the interior's distances from the inner rectangle; origin: where
+// the owner's coordinates start (the grid lies in the coordinates the
+// instruments' positions are given in, so that a move keeps them on it);
+// alt also snaps the opposite edge.
 void SnapToGrid(view::TRect& r, THandle handle, const qke_lay::TLayoutSettings& settings, const TMargins& insets,
-                bool alt, INT xState, INT yState);
+                INT originX, INT originY, bool alt, INT xState, INT yState);
 // At least kMinimumSide on both axes, growing away from the edge that the
 // handle moves.
 void KeepMinimumSize(view::TRect& r, THandle handle);
@@ -150,6 +153,13 @@ bool MovesTop(THandle h);
 bool MovesBottom(THandle h);
 bool MovesLeft(THandle h);
 bool MovesRight(THandle h);
+
+// Gives an instrument's view (its window, for an instrument shown in a
+// window of its own) a rectangle in the owner view's coordinates,
+// repainting the old and the new place in the owner; a window
+// instrument's source position follows its window. FALSE (nothing
+// changed) when it has no view in an owner.
+bool PlaceInstrument(qk_vinst::CInstrument* instrument, const view::TRect& rect);
 
 class CSelectionFrame : public view::CView {
  public:
