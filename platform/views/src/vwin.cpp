@@ -44,6 +44,7 @@ constexpr std::int32_t kCornerGrip = 16;
 constexpr std::int32_t kTitleRoom = 32;
 constexpr std::int32_t kNoMaxSide = 1 << 20;  // a window that gives no maximum size
 constexpr std::int32_t kTitleTextX = 4;
+constexpr std::int32_t kIconMargin = 1;  // above and below the title bar's icon
 constexpr std::int32_t kStatusBarHeight = 20;  // a status bar that comes without a height
 // Flashing: the title swaps its active look every period, for a bounded
 // number of swaps (an even number, so it ends in its own look), and stops
@@ -315,9 +316,9 @@ void CWindow::PaintWindow(const TRect& area) {
     gc.TextJustify = vgr::tjBaseline;
     std::int32_t textX = f + kTitleTextX;
     if (smallIcon_) {
-      std::int32_t iw = 0, ih = 0;
-      vgr::GetIconSize(smallIcon_, iw, ih);
-      vgr::PutIcon(textX, f + (t - ih) / 2, smallIcon_);
+      // The icon keeps to the bar (a thin one takes it smaller).
+      std::int32_t iw = 0;
+      vgr::PutIconWithin(textX, f + kIconMargin, t - 2 * kIconMargin, smallIcon_, iw);
       textX += iw + kTitleTextX;
     }
     vgr::OutTextXY(textX, f + t / 2, 0xFFFF, title_.c_str());
