@@ -72,7 +72,7 @@ void CDialogBox::InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h
   // The size is the client area's: the frame and the title bar come around it.
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);
-  NewRect(vcore::TRect{rect.x, rect.y, w + (w - cw), h + (h - ch)});
+  NewRect(vcore::TRect{rect.x, rect.y, w + (Rect.w - cw), h + (Rect.h - ch)});
 }
 
 void CDialogBox::AddButtons(view::CNodeView* holder, std::int32_t okX, std::int32_t okY, std::int32_t cancelX,

@@ -95,7 +95,8 @@ TEST_F(Dialogs, FindSelectsTheMatchAndFindNextFollows) {
   Run<CHTMLFindDialog>(cmFind, {[&](CHTMLFindDialog& d) {
                          EXPECT_EQ(dv_note_::_FindTitle, d.WinTitle());
                          EXPECT_EQ(dv_markupd::kFindW, d.Rect.w);
-                         EXPECT_EQ(dv_markupd::kFindH, d.Rect.h);
+                         // The thin title bar lies above the box as laid out.
+                         EXPECT_EQ(dv_markupd::kFindH, d.Rect.h - (d.ClientY - d.ClientX));
                          EXPECT_TRUE(d.WholeText.Checked());
                          EXPECT_FALSE(d.SelectedText.Checked());
                          Type(d, "AB");

@@ -21,8 +21,8 @@ namespace simdrv {
 
 namespace {
 
-// The window: rectangle and style (frame, minimise box, sizeable; the
-// style's stay-on-top is not kept).
+// The window: rectangle and style (the thin title bar, frame, minimise
+// box, sizeable; with its title bar it does not stay on top).
 constexpr vcore::TRect kWindowRect{60, 60, 503, 225};
 constexpr DWORD kWindowStyle = 4882;
 
@@ -133,13 +133,8 @@ void CSignalGenerator::SetUp(const char* title) {
   menuBar_->AddItem(vmsg_::_About, nullptr, -1, nullptr, nullptr, cmAbout);
   menuBar_->InitItems();
   Init(kWindowRect, kWindowStyle, title, menuBar_);
-  // The window takes its place among the plant's windows: it does not
-  // stay in front of them, so that their boxes and its own About box are
-  // never hidden behind it.
-  Options &= ~view::ofStayOnTop;
-  NewRect(kWindowRect);
-  // The title and the menu bar take their part of the rectangle: the window
-  // grows by what its interior lacks for the groups and the icon.
+  // The menu bar takes its part of the rectangle: the window grows by what
+  // its interior lacks for the groups and the icon.
   std::int32_t right = kIconRect.x + kIconRect.w, bottom = kIconRect.y + kIconRect.h;
   for (DWORD g = 0; g < kGroupCount; ++g) {
     right = std::max(right, Groups()[g].Frame.x + Groups()[g].Frame.w);
@@ -149,7 +144,7 @@ void CSignalGenerator::SetUp(const char* title) {
   const std::int32_t wider = std::max(0, right + kContentMargin - inside.w);
   const std::int32_t higher = std::max(0, bottom + kContentMargin - inside.h);
   if (wider > 0 || higher > 0)
-    NewRect(vcore::TRect{kWindowRect.x, kWindowRect.y, kWindowRect.w + wider, kWindowRect.h + higher});
+    NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w + wider, Rect.h + higher});
   SetWinIcon(static_cast<vgr::TIcon>(qk_main::DriverIconHandle), static_cast<vgr::TIcon>(qk_main::DriverIconHandleBig));
 
   // The controls lie in the part of the client area that the menu bar leaves.

@@ -153,7 +153,12 @@ TEST_F(GeneratorWindow, ItsPictureAfterInit) {
   }
   const std::string actual = ::testing::TempDir() + "simdrv_window.png";
   vtest::SavePng(image, actual);
-  EXPECT_TRUE(vtest::SameImage(image, vtest::LoadPng(golden))) << "picture in " << actual;
+  // The title names the test's own folder: the window is compared below
+  // its title bar.
+  const QImage want = vtest::LoadPng(golden);
+  ASSERT_EQ(want.size(), image.size()) << "picture in " << actual;
+  const QRect below(0, gen->ClientY, image.width(), image.height() - gen->ClientY);
+  EXPECT_TRUE(vtest::SameImage(image.copy(below), want.copy(below))) << "picture in " << actual;
 }
 
 TEST_F(GeneratorWindow, TypedValuesBecomeParameters) {

@@ -360,4 +360,14 @@ void PutIcon(std::int32_t x, std::int32_t y, TIcon icon) {
   p->drawImage(x, y, img);
 }
 
+void PutIconWithin(std::int32_t x, std::int32_t y, std::int32_t side, TIcon icon, std::int32_t& w) {
+  w = 0;
+  QImage img = ImageOf(icon);
+  if (img.isNull() || side <= 0) return;
+  if (img.width() > side || img.height() > side)
+    img = img.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  w = img.width();
+  if (QPainter* p = CurrentPainter()) p->drawImage(x, y + (side - img.height()) / 2, img);
+}
+
 }  // namespace vgr

@@ -35,7 +35,7 @@ bool TakeGroupHotKey(view::CNodeView* node, std::uint32_t keyCode) {
 }
 
 constexpr std::uint32_t kWindowClassId = 3;
-constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
+constexpr std::int32_t kToolTitle = vcore::SmallTitleHeight;  // the thin title bar
 constexpr std::int32_t kThinFrame = 1;    // a window without the frame bit
 constexpr std::int32_t kBoxMargin = 2;    // a box inside the title bar
 // A corner of a sizeable frame takes this much of the borders that meet
@@ -44,6 +44,7 @@ constexpr std::int32_t kCornerGrip = 16;
 constexpr std::int32_t kTitleRoom = 32;
 constexpr std::int32_t kNoMaxSide = 1 << 20;  // a window that gives no maximum size
 constexpr std::int32_t kTitleTextX = 4;
+constexpr std::int32_t kIconMargin = 1;  // above and below the title bar's icon
 constexpr std::int32_t kStatusBarHeight = 20;  // a status bar that comes without a height
 // Flashing: the title swaps its active look every period, for a bounded
 // number of swaps (an even number, so it ends in its own look), and stops
@@ -57,9 +58,17 @@ std::int32_t FrameWidth(std::uint32_t style) {
   return kThinFrame;
 }
 
+// A framed dialog or tool window has a title bar even without the title
+// bit: the thin one of a tool window, so that a person can tell the box by
+// its title and move it. Only a window without any title bar (a pop-up, a
+// bare frame) stays frameless.
+bool HasTitle(std::uint32_t style) {
+  return (style & wsTitle) || ((style & wsFrame) && (style & (wsDialog | wsToolWindow)));
+}
+
 std::int32_t TitleHeight(std::uint32_t style) {
-  if (!(style & wsTitle)) return 0;
-  return (style & wsToolWindow) ? kToolTitle : vcore::HeightOfTitle;
+  if (!HasTitle(style)) return 0;
+  return (style & wsToolWindow) || !(style & wsTitle) ? kToolTitle : vcore::HeightOfTitle;
 }
 
 bool SizeableStyle(std::uint32_t style) {
@@ -70,7 +79,7 @@ bool SizeableStyle(std::uint32_t style) {
 // box, the minimise box, those the style has.
 std::vector<std::uint32_t> TitleBoxes(std::uint32_t style) {
   std::vector<std::uint32_t> boxes;
-  if (!(style & wsTitle)) return boxes;
+  if (!HasTitle(style)) return boxes;
   if (style & wsSysMenu) boxes.push_back(fzCloseBox);
   if (SizeableStyle(style)) boxes.push_back(fzMaximizeBox);
   if (style & wsMinBox) boxes.push_back(fzMinimizeBox);
@@ -113,14 +122,22 @@ void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, vi
   ClientX = FrameWidth(style);
   ClientY = FrameWidth(style) + TitleHeight(style);
   title_ = title ? title : "";
-  normal_ = rect;
+  // A title bar the style implies (no title bit) is added above the
+  // rectangle: its caller laid the client area out without one.
+  TRect framed = rect;
+  if (!(style & wsTitle)) framed.h += TitleHeight(style);
+  normal_ = framed;
   MenuBar = menuBar;
   ToolBox = toolBox;
   VToolBox = vToolBox;
   StatusBar = statusBar;
-  CView::Init(rect);
+  CView::Init(framed);
   if (style & wsHidden) State &= ~view::sfVisible;
-  if (style & wsStayOnTop) Options |= view::ofStayOnTop;
+  // The style's stay-on-top holds for a window without a title bar (a
+  // pop-up, which must stay over the window that opened it); a window with
+  // a title bar takes its place among the others, so that it hides no box
+  // opened after it. Command 40 makes any window stay on top.
+  if ((style & wsStayOnTop) && !HasTitle(style)) Options |= view::ofStayOnTop;
   for (view::CView* bar : {menuBar, toolBox, vToolBox, statusBar})
     if (bar) Register(bar);
   if (menuBar) menuBar->Options &= ~view::ofSelectable;  // the focus keys pass it by
@@ -299,9 +316,9 @@ void CWindow::PaintWindow(const TRect& area) {
     gc.TextJustify = vgr::tjBaseline;
     std::int32_t textX = f + kTitleTextX;
     if (smallIcon_) {
-      std::int32_t iw = 0, ih = 0;
-      vgr::GetIconSize(smallIcon_, iw, ih);
-      vgr::PutIcon(textX, f + (t - ih) / 2, smallIcon_);
+      // The icon keeps to the bar (a thin one takes it smaller).
+      std::int32_t iw = 0;
+      vgr::PutIconWithin(textX, f + kIconMargin, t - 2 * kIconMargin, smallIcon_, iw);
       textX += iw + kTitleTextX;
     }
     vgr::OutTextXY(textX, f + t / 2, 0xFFFF, title_.c_str());

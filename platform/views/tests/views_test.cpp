@@ -946,6 +946,60 @@ TEST_F(Views, CoordinatesConvertThroughWindowsAndClientOffsets) {
   EXPECT_FALSE(s.hidden.GetExposedRect(exposed));
 }
 
+// The frame a style gives: a framed dialog or tool window has the thin
+// title bar (it can be told by its title, moved by it and its boxes work)
+// even without the title bit, added above its client area; only a window
+// without a title bar (a pop-up) stays on top by its style, on the screen
+// too.
+TEST_F(Views, AFramedDialogOrToolWindowHasATitleBarAndOnlyAWindowWithoutOneStaysOnTop) {
+  using vcore::NoZoomFrameWidth, vcore::ZoomFrameWidth, vcore::SmallTitleHeight, vcore::HeightOfTitle;
+  constexpr std::uint32_t kBoxes = 2818, kGenerator = 4882, kTitledBoxes = 2819;
+  constexpr std::uint32_t kPopUp = vwin::wsFrame | vwin::wsNoTaskBar | vwin::wsStayOnTop;
+  const struct {
+    std::uint32_t Style;
+    std::int32_t Frame, Title;
+    std::uint32_t FirstBox, SecondBox;  // right to left; fzNone for no box there
+    bool OnTop;
+  } cases[] = {
+      {kBoxes, NoZoomFrameWidth, SmallTitleHeight, vwin::fzNone, vwin::fzNone, false},
+      {kTitledBoxes, NoZoomFrameWidth, SmallTitleHeight, vwin::fzNone, vwin::fzNone, false},
+      {kGenerator, ZoomFrameWidth, SmallTitleHeight, vwin::fzMaximizeBox, vwin::fzMinimizeBox, false},
+      {vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsStayOnTop, NoZoomFrameWidth, HeightOfTitle,
+       vwin::fzCloseBox, vwin::fzNone, false},
+      {kPopUp, NoZoomFrameWidth, 0, vwin::fzNone, vwin::fzNone, true},
+      {vwin::wsFrame | vwin::wsSizeable, ZoomFrameWidth, 0, vwin::fzNone, vwin::fzNone, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Style);
+    view::CBackground bg;
+    vwin::CWindow w;
+    constexpr std::int32_t kW = 300, kH = 200;
+    w.Init(TRect{10, 10, kW, kH}, c.Style, "Nalezení"_cz);
+    bg.Register(&w);
+    EXPECT_EQ(c.Frame, w.ClientX);
+    EXPECT_EQ(c.Frame + c.Title, w.ClientY);
+    // A title bar the style implies is added above the client area its
+    // caller laid out; one asked for by the title bit lies inside.
+    EXPECT_EQ(kH + ((c.Style & vwin::wsTitle) ? 0 : c.Title), w.Rect.h);
+    const std::int32_t titleY = c.Frame + c.Title / 2;
+    EXPECT_EQ(c.Title > 0 ? vwin::fzCaption : vwin::fzNone, w.FrameZoneAt(kW / 3, titleY));
+    // The boxes stand at the title bar's right end, the bar itself where
+    // there is none.
+    if (c.Title > 0) {
+      const std::int32_t pitch = c.Title - 2;
+      const auto zone = [](std::uint32_t box) { return box != vwin::fzNone ? box : vwin::fzCaption; };
+      EXPECT_EQ(zone(c.FirstBox), w.FrameZoneAt(kW - c.Frame - c.Title / 2, titleY));
+      EXPECT_EQ(zone(c.SecondBox), w.FrameZoneAt(kW - c.Frame - c.Title / 2 - pitch, titleY));
+    }
+    EXPECT_EQ(c.OnTop, (w.Options & view::ofStayOnTop) != 0);
+    bool hinted = false;
+    for (QWidget* q : QApplication::topLevelWidgets())
+      if (q->isVisible() && q->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) hinted = true;
+    EXPECT_EQ(c.OnTop, hinted);
+    w.Done();
+  }
+}
+
 TEST_F(Views, WindowsMinimiseMaximiseAndRestore) {
   view::CBackground bg;
   struct W : vwin::CWindow {

@@ -1,9 +1,12 @@
 // The Find dialog with the real keyboard, with and without a window
 // manager: the dialog takes the keyboard as it opens and its text field
 // the typed text, so that OK finds it in the source (the found word shows
-// selected there) instead of the text going into the source behind.
+// selected there) instead of the text going into the source behind. It
+// has the thin title bar of a dialog box, by which it moves and keeps its
+// size.
 #include <signal.h>
 
+#include "frames.h"
 #include "screen.h"
 
 namespace {
@@ -13,10 +16,22 @@ class FindFocus : public desktop_test::CPlantTest {
   // From the source's start, Ctrl+F, "end_driver" typed, the dialog
   // confirmed: the word is found and shown selected.
   void FindEndDriver(bool enter);
+  // The dialog, once it is viewable: the one window of the program without
+  // the main window's title, wider than 300 points (0 when none came).
+  desktop::TWindow FindDialog() {
+    desktop::TWindow dialog = 0;
+    desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid()))
+        if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) dialog = w;
+      return dialog != 0;
+    });
+    return dialog;
+  }
 };
 
-// The dialog's OK button (points of the dialog).
-constexpr int kOkX = 332, kOkY = 22;
+// The dialog's OK button (points of the dialog: its client area begins
+// below the thin frame and the title bar).
+constexpr int kOkX = 332, kOkY = desktop_test::kThinFrame + desktop_test::kThinTitleHeight + 19;
 
 // Whether the row y of the picture shows the selection's colour (blue far
 // above red) between x0 and x1.
@@ -47,14 +62,10 @@ void FindFocus::FindEndDriver(bool enter) {
   constexpr int kEndDriverLine = 20;  // "end_driver;" as the plant's file has it
   ASSERT_TRUE(X.Click(At.X + 300, line(1)));
   ASSERT_TRUE(X.Key("ctrl+Home ctrl+f"));
-  // The dialog is the one window of the program without the main
-  // window's title; it has the keyboard once it is shown.
-  desktop::TWindow dialog = 0;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    for (const desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
-      if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) dialog = w;
-    return dialog != 0 && X.FocusedWindow() == dialog;
-  })) << "the Find dialog has no keyboard focus";
+  // It has the keyboard once it is shown.
+  const desktop::TWindow dialog = FindDialog();
+  ASSERT_NE(0u, dialog) << "no Find dialog";
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; })) << "the Find dialog has no keyboard focus";
   // The field proposes the last text found: emptied first.
   std::string empty = "End";
   for (int i = 0; i < 24; ++i) empty += " BackSpace";
@@ -84,13 +95,34 @@ TEST_P(FindFocus, SigtermWhileTheDialogIsOpenEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   ASSERT_TRUE(X.Click(At.X + 300, At.Y + 79));
   ASSERT_TRUE(X.Key("ctrl+f"));
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    for (const desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
-      if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) return true;
-    return false;
-  })) << "no Find dialog";
+  ASSERT_NE(0u, FindDialog()) << "no Find dialog";
   qk5.Signal(SIGTERM);
   EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs));
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// Dragged by its title bar, the dialog moves and keeps its size, and
+// Escape still closes it.
+TEST_P(FindFocus, TheDialogMovesByItsTitleBarAndKeepsItsSize) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  ASSERT_TRUE(X.Click(At.X + 300, At.Y + 79));
+  ASSERT_TRUE(X.Key("ctrl+f"));
+  const desktop::TWindow dialog = FindDialog();
+  ASSERT_NE(0u, dialog) << "no Find dialog";
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  const auto g = X.Geometry(dialog);
+  ASSERT_TRUE(g);
+  desktop::TRect moved = *g;
+  moved.X += 90;
+  moved.Y += 70;
+  ASSERT_TRUE(desktop_test::DragTo(X, dialog, g->X + 80, desktop_test::ThinTitleY(*g, desktop_test::kThinFrame), 90, 70,
+                                   moved));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }));
+  ASSERT_TRUE(X.Key("Escape"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(dialog); })) << "Escape does not close it";
+  qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 

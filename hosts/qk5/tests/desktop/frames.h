@@ -3,10 +3,12 @@
 // of every program share.
 //
 // Where things are (points of a window): the title bar runs below the
-// frame, kTitleHeight high; its boxes stand at its right end, right to left
-// the close box, the maximise box and the minimise box, kBoxPitch apart. A
-// window that cannot be sized has the thin frame, a sizeable one the sizing
-// frame.
+// frame, kTitleHeight high (kThinTitleHeight for a dialog box or a tool
+// window, as the find box, the wizards and the signal generator's window
+// have it); its boxes stand at its right end, right to left the close box,
+// the maximise box and the minimise box, kBoxPitch apart (kThinBoxPitch on
+// the thin title bar). A window that cannot be sized has the thin frame, a
+// sizeable one the sizing frame.
 //
 // Threads: the test's. Errors: gtest failures (call MoveAndSize with
 // ASSERT_NO_FATAL_FAILURE).
@@ -22,6 +24,7 @@
 namespace desktop_test {
 
 inline constexpr int kThinFrame = 3, kSizingFrame = 4, kTitleHeight = 18, kBoxPitch = 16;
+inline constexpr int kThinTitleHeight = 14, kThinBoxPitch = 12;
 // Where MoveAndSize moves a window by its title bar.
 inline constexpr int kFramePlaceX = 100, kFramePlaceY = 80;
 
@@ -31,6 +34,10 @@ inline int BoxX(const desktop::TRect& g, int frame, int index) {
   return g.X + g.Width - frame - kTitleHeight / 2 - index * kBoxPitch;
 }
 inline int TitleY(const desktop::TRect& g, int frame) { return g.Y + frame + kTitleHeight / 2; }
+inline int ThinBoxX(const desktop::TRect& g, int frame, int index) {
+  return g.X + g.Width - frame - kThinTitleHeight / 2 - index * kThinBoxPitch;
+}
+inline int ThinTitleY(const desktop::TRect& g, int frame) { return g.Y + frame + kThinTitleHeight / 2; }
 
 inline bool SameRect(const std::optional<desktop::TRect>& g, const desktop::TRect& r) {
   return g && g->X == r.X && g->Y == r.Y && g->Width == r.Width && g->Height == r.Height;

@@ -3,16 +3,43 @@
 // so that with and without a window manager it shows, not iconified;
 // brought in front, its lowest boxes are whole: the white of the first
 // group's "Min" box and of the fifth group's "Perioda" box shows where
-// they lie; its title names the parameter file with '/'.
+// they lie; its title names the parameter file with '/'. It has the thin
+// title bar of a tool window: it moves by it and keeps its size, and a drag
+// of its top edge far down leaves it its title bar and menu bar.
 #include <signal.h>
 
+#include <optional>
 #include <string>
 
+#include "frames.h"
 #include "screen.h"
 
 namespace {
 
-class GeneratorWindow : public desktop::CDesktopTest {};
+using desktop_test::kSizingFrame;
+using desktop_test::kThinTitleHeight;
+using desktop_test::RectText;
+using desktop_test::SameRect;
+
+// The generator's menu bar, below its title bar.
+constexpr int kMenuBarHeight = 18;
+
+class GeneratorWindow : public desktop::CDesktopTest {
+ protected:
+  // qk5run on the plant, its generator's window shown and steady.
+  void StartPlant() {
+    const desktop::fs::path plant = qk5_test::CopyPlant(Folder / "app");
+    Run = &Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
+    ASSERT_TRUE(Run->WaitOutput("plant: teplota =")) << Run->Err();
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      Generator = desktop_test::FindGenerator(X, Run->Pid());
+      return Generator != 0 && X.IsViewable(Generator);
+    })) << Run->Err();
+    ASSERT_TRUE(X.WaitSteady(Generator));
+  }
+  desktop::CProgram* Run = nullptr;
+  desktop::TWindow Generator = 0;
+};
 
 // Whether the rectangle (x, y, w, h) of the picture is white throughout.
 bool White(const QImage& p, int x, int y, int w, int h) {
@@ -50,13 +77,15 @@ TEST_P(GeneratorWindow, ItShowsWithItsBoxesWhole) {
   // Tall enough for the menu bar and the groups, which end 217 points
   // below it.
   EXPECT_GE(g->Height, 235);
-  // Inside the two boxes (points of the window's client area: the menu
-  // bar, then the groups at 10, 5 and 170, 112, each box 65, 19 into its
-  // group and 25 lower a row).
+  // Inside the two boxes (points of the window's client area, below the
+  // frame and the title bar: the menu bar, then the groups at 10, 5 and
+  // 170, 112, each box 65, 19 into its group and 25 lower a row).
   const desktop::fs::path shot = Folder / "generator.png";
   const bool whole = desktop_test::WaitScreen(X, shot, [&](const QImage& p) {
     const auto at = X.Geometry(generator);
-    return at && White(p, at->X + 100, at->Y + 52, 45, 8) && White(p, at->X + 255, at->Y + 209, 45, 8);
+    if (!at) return false;
+    const int x = at->X + kSizingFrame, y = at->Y + kSizingFrame + kThinTitleHeight + kMenuBarHeight;
+    return White(p, x + 96, y + 30, 45, 8) && White(p, x + 251, y + 187, 45, 8);
   }, 20000);
   EXPECT_TRUE(whole) << "see " << shot;
   // Its title names the parameter file as a person reads a path: with '/'.
@@ -67,6 +96,41 @@ TEST_P(GeneratorWindow, ItShowsWithItsBoxesWhole) {
   EXPECT_TRUE(title.size() > 8 && named.rfind(title, 0) == 0) << title;
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
+// Dragged by its title bar it moves and keeps its size; dragged by its top
+// edge far down it stops at its title bar and menu bar (no sliver), and
+// its title bar still moves it.
+TEST_P(GeneratorWindow, ItMovesByItsTitleBarAndItsTopEdgeLeavesItsBars) {
+  ASSERT_NO_FATAL_FAILURE(StartPlant());
+  ASSERT_TRUE(X.Activate(Generator));
+  const auto g = X.Geometry(Generator);
+  ASSERT_TRUE(g);
+  desktop::TRect moved = *g;
+  moved.X += 150;
+  moved.Y += 120;
+  ASSERT_TRUE(desktop_test::DragTo(X, Generator, g->X + 80, desktop_test::ThinTitleY(*g, kSizingFrame), 150, 120, moved))
+      << "by the title bar";
+  ASSERT_TRUE(X.Drag(moved.X + moved.Width / 2, moved.Y + 1, moved.X + moved.Width / 2, moved.Y + moved.Height + 200));
+  constexpr int kLeast = 2 * kSizingFrame + kThinTitleHeight + kMenuBarHeight;
+  std::optional<desktop::TRect> was;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto at = X.Geometry(Generator);
+    const bool steady = at && was && SameRect(at, *was) && at->Height < moved.Height;
+    was = at;
+    return steady;
+  }, 20000)) << "the top edge did not size it: " << RectText(X.Geometry(Generator));
+  EXPECT_EQ(moved.Width, was->Width);
+  EXPECT_GE(was->Height, kLeast) << RectText(was);
+  EXPECT_EQ(moved.Y + moved.Height, was->Y + was->Height) << "the bottom edge stays";
+  desktop::TRect again = *was;
+  again.X -= 100;
+  again.Y -= 60;
+  ASSERT_TRUE(
+      desktop_test::DragTo(X, Generator, was->X + 80, desktop_test::ThinTitleY(*was, kSizingFrame), -100, -60, again))
+      << "by the title bar after the top edge";
+  Run->Signal(SIGTERM);
+  EXPECT_EQ(0, Run->Wait()) << Run->Err();
 }
 
 QK_DESKTOP_CASES(GeneratorWindow);

@@ -2,26 +2,29 @@
 // window manager: qk5 without an application asks what to do, "Vytvořit
 // novou aplikaci" is confirmed with a click, and the wizard comes as a
 // window of the desktop of its own (not painted into the environment's
-// window). Its Next button is clicked through every page, Finish on the
+// window), which moves by its title bar and keeps its size. Its Next button is clicked through every page, Finish on the
 // last one makes the application, and the summary's OK closes the wizard;
 // the environment then shows the new application, whose file exists. No
 // page's text runs on past the window's right edge. SIGTERM while the
 // summary shows ends the environment within the reaction time.
 #include <signal.h>
 
+#include "frames.h"
 #include "screen.h"
 
 namespace new_application_wizard_desktop {
 
 // The start box and the wizard: their sizes and the points of their
-// buttons (points of the window).
+// buttons (points of the window; the wizard's thin title bar lies above
+// the client area it lays out).
+using desktop_test::kThinTitleHeight;
 constexpr int kBoxW = 332, kBoxH = 362, kBoxOkX = 277, kBoxOkY = 340;
-constexpr int kWizardW = 512, kWizardH = 384;
-constexpr int kButtonY = 371, kNextX = 353, kSummaryOkX = 258;
+constexpr int kWizardW = 512, kWizardH = 384 + kThinTitleHeight;
+constexpr int kButtonY = 371 + kThinTitleHeight, kNextX = 353, kSummaryOkX = 258;
 // The pages of the default choices: Next six times from page 1 to 8.
 constexpr int kNextClicks = 7;
 // The page's part of the wizard (right of the picture column).
-constexpr int kPageX = 150, kPageY = 8, kPageW = 350, kPageH = 330;
+constexpr int kPageX = 150, kPageY = 8 + kThinTitleHeight, kPageW = 350, kPageH = 330;
 // The strip between the groups' right edge and the window's frame that no
 // text reaches (a label that ran on past the window would be cut there).
 constexpr int kEdgeStripX = 505, kEdgeStripW = 4;
@@ -70,9 +73,16 @@ class NewApplicationWizard : public desktop::CDesktopTest {
 
     Wizard = sized(kWizardW, kWizardH);
     ASSERT_NE(0u, Wizard) << "the wizard is no window of its own\n" << qk5.Err();
+    ASSERT_TRUE(X.WaitSteady(Wizard));
     const auto w = X.Geometry(Wizard);
     ASSERT_TRUE(w);
+    // It moves by its title bar and keeps its size.
     W = *w;
+    W.X += 40;
+    W.Y += 30;
+    ASSERT_TRUE(desktop_test::DragTo(X, Wizard, w->X + 80, desktop_test::ThinTitleY(*w, desktop_test::kThinFrame), 40,
+                                     30, W))
+        << "by the title bar";
     auto picture = [&](const std::string& name) {
       const desktop::fs::path file = Folder / (name + ".png");
       return X.ScreenshotWindow(Wizard, file) ? QImage(QString::fromStdString(file.string())) : QImage();

@@ -38,7 +38,6 @@ constexpr int kChartX = 280, kChartY = 130, kSplitX = 480, kSplitY = 200;
 constexpr int kFolderX = 24, kFolderY = 333;
 // The file box's "Uzavřít" button (points of the box).
 constexpr int kFileBoxCloseX = 453, kFileBoxCloseY = 77;
-constexpr int kAboutItemX = 62, kAboutItemY = 13;
 using desktop_test::kPanelWidth;
 constexpr char kFileBox[] = "^Výběr archivního souboru$";
 constexpr char kDateBox[] = "^Počáteční datum a čas$";
@@ -158,7 +157,7 @@ class PlantNestedLoops : public desktop::CDesktopTest {
         ASSERT_TRUE(Focus(gen));
         const auto g = X.Geometry(gen);
         ASSERT_TRUE(g);
-        ASSERT_TRUE(X.Click(g->X + kAboutItemX, g->Y + kAboutItemY));
+        ASSERT_TRUE(X.Click(g->X + desktop_test::kGeneratorAboutX, g->Y + desktop_test::kGeneratorAboutY));
         Shown = X.WaitWindow(kAboutBox, Host->Pid());
         break;
       }

@@ -29,7 +29,6 @@ using desktop_test::kStopToolY;
 constexpr int kTabY = 10;
 constexpr int kTabX[] = {25, 88, 155, 215, 267, 318, 360};
 const char* const kTabs[] = {"Provoz", "Nastavení", "Schéma", "Historie", "Trend", "Směna", "3D"};
-constexpr int kAboutItemX = 62, kAboutItemY = 13;
 constexpr int kStopMs = 2000;
 constexpr char kStopped[] = "zastavení projektu";
 // The environment's title while an application runs.
@@ -99,17 +98,15 @@ class PlantStop : public desktop::CDesktopTest {
   ::testing::AssertionResult AboutBoxOpenedAndClosed() {
     // A window manager iconifies the generator's window with the
     // environment's: it is restored from outside first.
-    desktop::TWindow gen = 0;
-    std::string listed;
-    X.Run({"xdotool", "search", "--all", "--pid", std::to_string(Qk5->Pid()), "--name", "^gen - "}, &listed);
-    if (!listed.empty()) gen = std::stoul(listed);
+    const desktop::TWindow gen = desktop_test::FindGenerator(X, Qk5->Pid());
     if (gen == 0) return ::testing::AssertionFailure() << "no generator window";
     X.Restore(gen);
     if (!desktop::WaitUntil([&] { return X.IsViewable(gen) && !X.IsIconic(gen); }))
       return ::testing::AssertionFailure() << "the generator window not shown";
     if (!X.Activate(gen)) return ::testing::AssertionFailure() << "the generator window not activated";
     const auto g = X.Geometry(gen);
-    if (!g || !X.Click(g->X + kAboutItemX, g->Y + kAboutItemY)) return ::testing::AssertionFailure() << "click";
+    if (!g || !X.Click(g->X + desktop_test::kGeneratorAboutX, g->Y + desktop_test::kGeneratorAboutY))
+      return ::testing::AssertionFailure() << "click";
     const desktop::TWindow box = X.WaitWindow("^Virtuální ovladač$", Qk5->Pid());
     X.Screenshot(Folder / "about.png");
     if (box == 0) return ::testing::AssertionFailure() << "no About box (about.png)";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "frames.h"
 #include "pictures.h"
 #include "plant_copy.h"
 
@@ -85,22 +86,24 @@ inline const char* const kPlantPanels[] = {"settings", "operation", "schema", "h
                                            "trend_panel", "shift", "view3d"};
 inline constexpr int kPlantPanelCount = 7;
 
-// The signal generator's window of the program pid ("gen - …"); 0 when
-// it has none. A window whose flags change is made anew, so the title may
-// name an unmapped window beside the shown one: the shown one comes first.
+// The signal generator's window of the program pid ("gen - …"): the
+// viewable one when the search lists more (a window the toolkit keeps
+// unmapped beside it), else the first; 0 when it has none.
 inline desktop::TWindow FindGenerator(const desktop::CDisplay& x, pid_t pid) {
   std::string listed;
   x.Run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "^gen - "}, &listed);
-  std::istringstream lines(listed);
+  std::istringstream ids(listed);
   desktop::TWindow first = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty()) continue;
-    const desktop::TWindow w = std::stoul(line);
+  for (desktop::TWindow w = 0; ids >> w;) {
     if (x.IsViewable(w)) return w;
     if (first == 0) first = w;
   }
   return first;
 }
+
+// The generator's About item in its menu bar (points of its window: the
+// menu bar lies below its sizing frame and its thin title bar).
+inline constexpr int kGeneratorAboutX = 62, kGeneratorAboutY = kSizingFrame + kThinTitleHeight + 9;
 
 // The plant's panel while it runs: the program's window named as the host
 // names top windows, as wide as the plant's main panel; 0 when none is

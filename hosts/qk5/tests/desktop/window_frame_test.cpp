@@ -198,7 +198,7 @@ TEST_P(WindowFrame, ThePaletteMovesAndSizesByItsFrame) {
 }
 
 // The log window is moved by its title bar onto the panel's lower strip
-// (below the signal generator's window), then
+// (below the signal generator's window, where that shows), then
 // dragged again by the part of its title bar over the panel: the press
 // reaches it only if the first press brought it in front of the panel.
 TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
@@ -208,16 +208,21 @@ TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
   const desktop::TWindow log = X.WaitWindow("Okno zpráv", run.Pid());
   ASSERT_NE(0u, log) << run.Err();
   ASSERT_TRUE(X.WaitSteady(log));
+  // The generator's window is placed once it shows steady or is iconified
+  // (a desktop may keep it so; then it covers nothing).
   std::optional<desktop::TRect> panel, generator;
   ASSERT_TRUE(desktop::WaitUntil([&] {
     desktop::TRect at{};
     if (desktop_test::FindPlantPanel(X, run.Pid(), &at) == 0) return false;
     panel = at;
     const desktop::TWindow gen = desktop_test::FindGenerator(X, run.Pid());
-    generator = gen != 0 && X.IsViewable(gen) ? X.Geometry(gen) : std::nullopt;
-    return generator.has_value();
+    if (gen == 0) return false;
+    const std::optional<desktop::TRect> was = generator;
+    generator = X.IsViewable(gen) ? X.Geometry(gen) : std::nullopt;
+    return generator ? was && SameRect(was, *generator) : X.IsIconic(gen);
   })) << "the plant's panel and the generator's window";
-  const int stripY = generator->Y + generator->Height + 2;
+  const int stripY = generator ? generator->Y + generator->Height + 2
+                               : panel->Y + panel->Height - kSizingFrame - desktop_test::kTitleHeight - 20;
   ASSERT_GT(panel->Y + panel->Height, stripY + kSizingFrame + desktop_test::kTitleHeight) << "no strip below the generator";
   const auto g = X.Geometry(log);
   ASSERT_TRUE(g);

@@ -498,7 +498,9 @@ TEST_F(Wizard, APickedColourClearsDefaultAndCancelChangesNothing) {
   const QImage page = vtest::WindowImage(w_);
   vcom::CRect cell;
   t.GetTableCellRect(kAppearanceTable, arMainColor, 2, cell);
-  std::int32_t x = cell.x, y = cell.y;
+  // Points of the window's picture: its client area begins at the client
+  // offset, below the title bar.
+  std::int32_t x = cell.x + w_->ClientX, y = cell.y + w_->ClientY;
   for (view::CView* v = &t; v != nullptr && v != w_; v = v->Owner) {
     x += v->Rect.x;
     y += v->Rect.y;
@@ -638,7 +640,7 @@ TEST_F(Wizard, ARedefinedNameIsDarkRedWithoutACheckMarkAndNeverChosen) {
     W().tree->Expand(r.get(), true, true);
   const QImage page = vtest::WindowImage(w_);
   const vcore::TRect& r = W().tree->Rect;
-  ExpectGolden("tree_redefined", page.copy(r.x, r.y, r.w, r.h), 48, 0.03);
+  ExpectGolden("tree_redefined", page.copy(r.x + w_->ClientX, r.y + w_->ClientY, r.w, r.h), 48, 0.03);
   Next(W());
   EXPECT_EQ((std::vector<std::string>{"main 1 1 10"}), Chosen());
   // Page 5 lists the switch of the same name disabled.

@@ -592,6 +592,10 @@ void DoneIcons(TIcon& normal, TIcon& gray);
 void GetIconSize(TIcon icon, std::int32_t& w, std::int32_t& h);
 // Draws an icon with its top-left corner at (x, y); transparent pixels stay.
 void PutIcon(std::int32_t x, std::int32_t y, TIcon icon);
+// The same in the square of side points at (x, y), left-aligned and
+// centred upright: a larger icon is scaled down smoothly to fit it,
+// keeping its proportions. The width it is drawn at in w (0 for null).
+void PutIconWithin(std::int32_t x, std::int32_t y, std::int32_t side, TIcon icon, std::int32_t& w);
 // A made icon from raw container data (checked against size); null for bad data.
 TIcon IconFromData(const std::uint8_t* data, std::size_t size);
 // No icon file is larger than this.

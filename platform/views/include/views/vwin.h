@@ -18,11 +18,17 @@
 //   bit 9  (0x200)  tool window (thin title)
 //   bit 10 (0x400)  hidden after Init (shown by Show or RunModal)
 //   bit 11 (0x800)  dialog frame (not sizeable)
-//   bit 12 (0x1000) stays on top
+//   bit 12 (0x1000) stays on top, for a window without a title bar
 //   bit 13 (0x2000) no task-bar entry
-// For instance 0xB02 frame + sizeable + dialog: a fixed dialog; 0xB03 the
-// same with a title; 4882 (0x1312) title bar, frame, minimise box, sizeable,
-// stays on top; 0x2A1F a tool window with every box, not in the task bar.
+// A frame with the dialog or the tool-window bit has the thin title bar
+// even without bit 0; a window with a title bar never stays on top by its
+// style (command 40 makes it so), a pop-up without one does.
+// For instance 0xB02 frame + sizeable + tool window + dialog: a fixed
+// dialog with the thin title bar; 0xB03 the same with bit 0; 4882 (0x1312)
+// frame, minimise box, sizeable, tool window, bit 12: a sizeable window
+// with the thin title bar, its minimise and maximise boxes, not on top;
+// frame + no task bar + bit 12: a pop-up; 0x2A1F a tool window with every
+// box, not in the task bar.
 //
 // What a person does with the mouse on the frame (FrameZoneAt tells the
 // part under a point): the title bar moves a window in its normal state;
