@@ -699,6 +699,14 @@ void CDataContainer::ReceiveEvent(vcore::TEvent* event) {
     ScrollDataView(code == cmScrollToX || code == cmTrackToX, static_cast<std::int32_t>(event->Info));
     return;
   }
+  // A DataView that scrolled itself: the bars take its logical position.
+  if (event->Kind == vcore::evBroadcast && code == cmUpdateScrollBars && dataView_) {
+    StopEvent(event);
+    if (HBar) HBar->SetPosition(dataView_->LogPos.x);
+    if (VBar) VBar->SetPosition(dataView_->LogPos.y);
+    DataViewChanged();
+    return;
+  }
   CNodeView::ReceiveEvent(event);
 }
 
