@@ -699,8 +699,9 @@ void CDataContainer::ReceiveEvent(vcore::TEvent* event) {
     ScrollDataView(code == cmScrollToX || code == cmTrackToX, static_cast<std::int32_t>(event->Info));
     return;
   }
-  // A DataView that scrolled itself: the bars take its logical position.
-  if (event->Kind == vcore::evBroadcast && code == cmUpdateScrollBars && dataView_) {
+  // A DataView that scrolled itself by the bars' way: they take its
+  // logical position. Without bars the command goes on as any broadcast.
+  if (event->Kind == vcore::evBroadcast && code == cmUpdateScrollBars && dataView_ && (HBar || VBar)) {
     StopEvent(event);
     if (HBar) HBar->SetPosition(dataView_->LogPos.x);
     if (VBar) VBar->SetPosition(dataView_->LogPos.y);
