@@ -200,6 +200,13 @@ void CImageView::CalcLogDim() {
                                static_cast<std::int32_t>(display->first.height)});
   else
     NewLogDim(vdata::TLogCoord{Rect.w, Rect.h});
+  UpdateScrollBars();
+}
+
+void CImageView::UpdateScrollBars() {
+  if (!ScrollBars || !Container) return;
+  Container->SetScrollBar(true, {LogPos.x, 0, std::max(0, LogDim.x - 1), std::max(1, Rect.w), kScrollStep});
+  Container->SetScrollBar(false, {LogPos.y, 0, std::max(0, LogDim.y - 1), std::max(1, Rect.h), kScrollStep});
 }
 
 bool CImageView::AddElem(std::uint32_t high, const char* name) {
@@ -696,10 +703,11 @@ void CImageView::SwitchMode(bool originalSize) {
 }
 
 void CImageView::NewLogPos(vdata::TLogCoord pos) {
-  if (OriginalSizeMode() && !(DVFlags2 & vdata::df2Fixed) && pos.y > LogPos.y &&
+  if (OriginalSizeMode() && ScrollBars && !(DVFlags2 & vdata::df2Fixed) && pos.y > LogPos.y &&
       LogPos.y + Rect.h >= LogDim.y)
     return;
   CDataView::NewLogPos(pos);
+  UpdateScrollBars();
 }
 
 void CImageView::NewRect(const TRect& rect) {
@@ -718,7 +726,10 @@ void CImageView::NewRect(const TRect& rect) {
 
 void CImageView::ContainerRegister(vdata::CDataContainer* container) {
   CDataView::ContainerRegister(container);
+  ScrollBars = false;
   if (embedded || (options & opNoContainer)) return;
+  // The picture of a data window of its own scrolls by the window's bars.
+  ScrollBars = container != nullptr && container->WindowInterior;
   if (container) {
     DVFlags |= vdata::dfOriginalSize;
     if (!DataEmpty())

@@ -195,16 +195,22 @@ void CImageView::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CImageView::ScrollBy(std::int32_t dx, std::int32_t dy) {
-  // Only a view shown at its original size inside a container scrolls.
-  if (!Container || !OriginalSizeMode() || (DVFlags2 & vdata::df2Fixed)) return;
+  // Only a picture shown at its original size by its container's bars scrolls.
+  if (!ScrollBars || !Container || !OriginalSizeMode() || (DVFlags2 & vdata::df2Fixed)) return;
   vdata::TLogCoord pos = LogPos;
   if (dx > 0 && pos.x + Rect.w >= LogDim.x) return;
   if (dy > 0 && pos.y + Rect.h >= LogDim.y) return;
   pos.x = std::max(0, pos.x + dx);
   pos.y = std::max(0, pos.y + dy);
   if (pos == LogPos) return;
-  NewLogPos(pos);
-  InvalidateView();
+  // The bar's way: the container's scroll command with the new position,
+  // then the bars brought up to date.
+  const bool horizontal = dx != 0;
+  vcore::TEvent scroll{vcore::evBroadcast, horizontal ? vdata::cmScrollToX : vdata::cmScrollToY};
+  scroll.Info = static_cast<std::uint32_t>(horizontal ? pos.x : pos.y);
+  Container->ReceiveEvent(&scroll);
+  vcore::TEvent update{vcore::evBroadcast, vdata::cmUpdateScrollBars};
+  Container->ReceiveEvent(&update);
 }
 
 qk::BOOL CImageView::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {

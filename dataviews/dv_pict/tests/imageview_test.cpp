@@ -169,8 +169,9 @@ class ImageView : public ViewTest {
     EXPECT_NE(nullptr, image);
     return image;
   }
-  // Shows the view in a data window of its own (the window owns it).
-  void ShowInWindow(dv_pict::CImageView* v, vcore::TRect rect = {20, 20, 240, 200}) {
+  // Shows the view in a data window of its own (the window owns it; its
+  // scroll bars take 16 pixels of each side).
+  void ShowInWindow(dv_pict::CImageView* v, vcore::TRect rect = {20, 20, 256, 216}) {
     v->SetEditable(true);
     win_ = vdata::GetDataWindow(v, rect);
     bg_.RegisterFirst(win_);
@@ -332,7 +333,7 @@ TEST_F(ImageView, FilesOfEachFormatAreShownInFillModeAtOriginalSizeAndAfterANewR
     EXPECT_FALSE(v->DVFlags & vdata::dfOriginalSize);
     EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.w), v->GetWidth());
     ExpectGolden("view_" + stem + "_fill", ViewPicture());
-    win_->NewRect(vcore::TRect{20, 20, 180, 150});
+    win_->NewRect(vcore::TRect{20, 20, 196, 166});
     EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.h), v->GetDepth());
     ExpectGolden("view_" + stem + "_resized", ViewPicture());
     CloseWindow();
@@ -523,28 +524,58 @@ TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox)
   EXPECT_FALSE(fs::exists(cancelled));
 }
 
-TEST_F(ImageView, ModeCommandsAndArrowKeysScrollAtOriginalSize) {
+// In a data window of its own the picture at its original size takes the
+// window's scroll bars: their range is the picture, their page the view,
+// their step the view's. The arrow keys move the view and its bars, a
+// click on a bar's arrow moves the view by the step, and the view shows
+// the picture from its new position; in fill mode nothing scrolls. In
+// another container the view has no bars and the keys leave it as it is.
+TEST_F(ImageView, ModeCommandsAndArrowKeysScrollAtOriginalSizeByTheWindowsBars) {
   Bitmap big = Picture24(300, 260);
   ASSERT_TRUE(WriteImage(dir_ / "big.bmp", ".BMP", big.p));
   dv_pict::CImageView* v = OpenFile(dir_ / "big.bmp");
   ASSERT_NE(nullptr, v);
-  ShowInWindow(v, vcore::TRect{10, 10, 200, 180});
+  ShowInWindow(v, vcore::TRect{10, 10, 216, 196});
   EXPECT_EQ(300u, v->GetWidth());
   EXPECT_EQ((vdata::TLogCoord{300, 260}), v->LogDim);
+  vdata::CDataContainer* c = v->Container;
+  ASSERT_NE(nullptr, c);
+  ASSERT_NE(nullptr, c->HBar);
+  ASSERT_NE(nullptr, c->VBar);
+  EXPECT_EQ(299, c->HBar->Max());
+  EXPECT_EQ(259, c->VBar->Max());
+  EXPECT_EQ(v->Rect.w, c->HBar->Page());
+  EXPECT_EQ(v->Rect.h, c->VBar->Page());
+  EXPECT_EQ(dv_pict::kScrollStep, c->VBar->Step());
   const struct {
     std::uint32_t vk;
     vdata::TLogCoord pos;
   } keys[] = {{vcore::VK_RIGHT, {8, 0}}, {vcore::VK_RIGHT, {16, 0}}, {vcore::VK_LEFT, {8, 0}},
-              {vcore::VK_DOWN, {8, 8}},  {vcore::VK_UP, {8, 0}},     {vcore::VK_UP, {8, 0}}};
+              {vcore::VK_DOWN, {8, 8}},  {vcore::VK_UP, {8, 0}},     {vcore::VK_UP, {8, 0}},
+              {vcore::VK_DOWN, {8, 8}}};
   for (const auto& k : keys) {
     Key(k.vk, 0, 0);
     EXPECT_EQ(k.pos, v->LogPos) << k.vk;
+    EXPECT_EQ(k.pos.x, c->HBar->Position()) << k.vk;
+    EXPECT_EQ(k.pos.y, c->VBar->Position()) << k.vk;
   }
-  ExpectGolden("view_big_scrolled", ViewPicture());
+  // The vertical bar's lower arrow: a step further down.
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(c->VBar->PosInTop(x, y));
+  vtest::Click(win_, x + c->VBar->Rect.w / 2, y + c->VBar->Rect.h - 3);
+  EXPECT_EQ((vdata::TLogCoord{8, 16}), v->LogPos);
+  EXPECT_EQ(16, c->VBar->Position());
+  const QImage shown = ViewPicture();
+  for (const auto& [px, py] : {std::pair{10, 10}, std::pair{60, 40}, std::pair{150, 70}}) {
+    const std::uint8_t* source = big.Top(std::uint32_t(py + 16)) + 3 * (px + 8);
+    EXPECT_EQ(qRgb(source[2], source[1], source[0]), shown.pixel(px, py) | 0xFF000000u) << px << "," << py;
+  }
+  ExpectGolden("view_big_scrolled", shown);
   Command(dv_pict::cmToggleFill);  // editable: to fill mode
   EXPECT_FALSE(v->DVFlags & vdata::dfOriginalSize);
   EXPECT_EQ((vdata::TLogCoord{0, 0}), v->LogPos);
   EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.w), v->GetWidth());
+  EXPECT_EQ(c->HBar->Min(), c->HBar->Last());
   Key(vcore::VK_RIGHT, 0, 0);  // no scrolling in fill mode
   EXPECT_EQ((vdata::TLogCoord{0, 0}), v->LogPos);
   Command(dv_pict::cmToggleFill);
@@ -552,6 +583,22 @@ TEST_F(ImageView, ModeCommandsAndArrowKeysScrollAtOriginalSize) {
   EXPECT_EQ(300u, v->GetWidth());
   Command(dv_pict::cmOriginalSize);
   EXPECT_EQ(300u, v->GetWidth());
+
+  dv_pict::CImageView* other = OpenFile(dir_ / "big.bmp");
+  ASSERT_NE(nullptr, other);
+  vdata::CDataContainer plain;
+  plain.Init(vcore::TRect{0, 0, 200, 180}, other);
+  EXPECT_TRUE(other->DVFlags & vdata::dfOriginalSize);
+  EXPECT_FALSE(other->ScrollBars);
+  EXPECT_EQ(nullptr, plain.HBar);
+  vcore::TEvent key;
+  key.Kind = vcore::evKeyDown;
+  key.Code = vcore::MakeKeyCode(vcore::VK_RIGHT, 0, 0);
+  other->ReceiveEvent(&key);
+  EXPECT_EQ((vdata::TLogCoord{0, 0}), other->LogPos);
+  plain.Done();
+  vdata::CDataView* made = other;
+  vdata::DoneDataView(made);
 }
 
 TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
@@ -774,7 +821,7 @@ TEST_F(ImageView, AnAnimationStepsItsFramesByTheClockAndStartsOverWithTheFirstIm
   v->DVFlags |= vdata::dfOriginalSize;
   char msg[kMsgHigh + 1] = {};
   ASSERT_TRUE(v->OpenStream(nullptr, kMsgHigh, msg));
-  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  ShowInWindow(v, vcore::TRect{20, 20, 176, 156});
   const auto pump = [] { PumpLoop(); };
   const auto advance = [&](int ms) { Advance(clock, ms); };
   Command(dv_pict::cmAnimStart);
@@ -820,7 +867,7 @@ TEST_F(ImageView, ATransparentGifShowsTheBackgroundAndAnAnimatedGifFilePlaysItsF
       .write(reinterpret_cast<const char*>(still.b.data()), std::streamsize(still.b.size()));
   dv_pict::CImageView* v = OpenFile(dir_ / "clear.gif");
   ASSERT_NE(nullptr, v);
-  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  ShowInWindow(v, vcore::TRect{20, 20, 176, 156});
   Command(dv_pict::cmOriginalSize);
   const QImage shown = ViewPicture();
   ExpectGolden("view_gif_transparent", shown);
@@ -854,7 +901,7 @@ TEST_F(ImageView, ATransparentGifShowsTheBackgroundAndAnAnimatedGifFilePlaysItsF
   ASSERT_NE(nullptr, v->image);
   ASSERT_NE(nullptr, v->image->bitmap);
   EXPECT_EQ(3u, v->image->bitmap->count);
-  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  ShowInWindow(v, vcore::TRect{20, 20, 176, 156});
   const auto pump = [] { PumpLoop(); };
   const auto advance = [&](int ms) { Advance(clock, ms); };
   Command(dv_pict::cmAnimStart);

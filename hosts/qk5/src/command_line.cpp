@@ -15,6 +15,14 @@ bool IsWindowOption(const std::string& a) {
   return strcasecmp(a.c_str(), kTextEditorOption) == 0 || strcasecmp(a.c_str(), kNoSettingsOption) == 0;
 }
 
+// A name in the system's form that starts with a drive ("C:\plant\plant.qk",
+// "d:plant.qk") names its folder through the drive, which the layer's path
+// mapping places (QK_DRIVE_C, ...) for every file name of the system.
+bool StartsWithDrive(const std::string& name) {
+  const char letter = name.empty() ? '\0' : name[0];
+  return name.size() >= 2 && name[1] == ':' && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
+
 void AddToLine(std::string& line, const std::string& part) {
   if (part.empty()) return;
   if (!line.empty()) line += ' ';
@@ -37,7 +45,9 @@ bool ParseEnvironmentCommandLine(const std::vector<std::string>& args, TEnvironm
       return false;
     }
   }
-  if (!out.File.empty()) {
+  // A name with a drive is the window's as given; any other is made full
+  // against the current folder.
+  if (!out.File.empty() && !StartsWithDrive(out.File)) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(out.File, ec).lexically_normal();
     if (!ec) out.File = full.string();

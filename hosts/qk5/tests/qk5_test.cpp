@@ -47,6 +47,9 @@ TEST(Qk5CommandLine, TheFileGoesToTheWindowQuotedWithItsFullPathAndTheOptionsAsT
       {{"/T", "/i"}, "/T /i", false},
       {{"plant.qk", "/T"}, "/F=\"" + cwd + "/plant.qk\" /T", false},
       {{"--stop-after", "5", "/tmp/a/../b.qk", "/id:0123456789ABCDEF"}, "/F=\"/tmp/b.qk\"", true},
+      // A name with a drive is the system's: the layer maps it, as given.
+      {{"C:\\plant\\plant.qk"}, "/F=\"C:\\plant\\plant.qk\"", false},
+      {{"/T", "d:plant.qk"}, "/F=\"d:plant.qk\" /T", false},
   };
   for (const Case& c : cases) {
     qk5::TEnvironmentCommandLine got;
@@ -115,12 +118,15 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
     s << std::ifstream(plant, std::ios::binary).rdbuf();
     return s.str();
   }();
+  // The drive C of the system's names is the test's folder.
+  env.emplace_back("QK_DRIVE_C", folder.string());
   struct Case {
     const char* What;
     std::vector<std::string> Args;
   } cases[] = {
       {"empty", {"/T"}},
       {"with the plant", {"/T", plant.string()}},
+      {"with the plant by its drive", {"/T", "C:\\app\\plant\\plant.qk"}},
   };
   std::vector<int> dark;
   for (const Case& c : cases) {
@@ -136,9 +142,10 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
     EXPECT_GT(image.height(), 100);
     dark.push_back(DarkPixelsOfTheText(image));
   }
-  // The plant's source fills the text editor; the empty one shows only
-  // its frame lines there.
+  // The plant's source fills the text editor, opened by either name; the
+  // empty one shows only its frame lines there.
   EXPECT_GT(dark[1], dark[0] + 1000);
+  EXPECT_GT(dark[2], dark[0] + 1000);
   // Nothing was written beside the application, and it is unchanged.
   EXPECT_FALSE(fs::exists(folder / "app" / "plant" / "plant.BAK"));
   std::stringstream after;

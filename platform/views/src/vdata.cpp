@@ -699,6 +699,15 @@ void CDataContainer::ReceiveEvent(vcore::TEvent* event) {
     ScrollDataView(code == cmScrollToX || code == cmTrackToX, static_cast<std::int32_t>(event->Info));
     return;
   }
+  // A DataView that scrolled itself by the bars' way: they take its
+  // logical position. Without bars the command goes on as any broadcast.
+  if (event->Kind == vcore::evBroadcast && code == cmUpdateScrollBars && dataView_ && (HBar || VBar)) {
+    StopEvent(event);
+    if (HBar) HBar->SetPosition(dataView_->LogPos.x);
+    if (VBar) VBar->SetPosition(dataView_->LogPos.y);
+    DataViewChanged();
+    return;
+  }
   CNodeView::ReceiveEvent(event);
 }
 

@@ -446,7 +446,8 @@ class ScrollingView : public HeaderView {
 // the friend views leave and follow its size; an arrow, the track and the
 // thumb move the view's logical position, and its picture is shifted by
 // the difference. Out of track mode a dragged thumb only tells the view
-// (the track command) and scrolls when it is let go.
+// (the track command) and scrolls when it is let go. A view that scrolled
+// itself has the bars follow with cmUpdateScrollBars.
 TEST_F(DataViews, AContainersScrollBarsScrollItsDataViewAndFollowItsSize) {
   view::CBackground bg;
   vwin::CWindow win;
@@ -495,6 +496,13 @@ TEST_F(DataViews, AContainersScrollBarsScrollItsDataViewAndFollowItsSize) {
   vtest::MouseRelease(&win, ex, ey);
   EXPECT_EQ(c.HBar->Position(), v.LogPos.x);
   EXPECT_GT(v.LogPos.x, c.HBar->Last() / 2);
+  // A view that moved by itself asks for the bars brought up to date.
+  v.LogPos = {3, 7};
+  vcore::TEvent update{vcore::evBroadcast, vdata::cmUpdateScrollBars};
+  c.ReceiveEvent(&update);
+  EXPECT_EQ(3, c.HBar->Position());
+  EXPECT_EQ(7, c.VBar->Position());
+  EXPECT_EQ(0u, update.Kind);  // taken
 
   // A larger container: the bars stay along its edges.
   c.NewRect(vcore::TRect{0, 0, 220, 130});

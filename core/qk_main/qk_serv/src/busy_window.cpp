@@ -69,15 +69,23 @@ CBusyWindowDisplay* g_window = nullptr;
 
 // --- Icons ------------------------------------------------------------------------------------
 
-void InitBusyIcons() {
-  DoneBusyIcons();
-  for (DWORD i = 0; i < kBusyFrameCount; ++i) g_frames[i] = vgr::InitResIconNum(CoreModule(), kBusyFirstFrameId + i);
+vgr::TIcon UserInsertRowIcon = nullptr;
+vgr::TIcon UserDeleteRowIcon = nullptr;
+
+void InitModuleIcons() {
+  DoneModuleIcons();
+  const std::uint32_t first = vgr::GetColors() >= kManyColours ? kBusyFirstFrameId : kBusyFirstFrame16Id;
+  for (DWORD i = 0; i < kBusyFrameCount; ++i) g_frames[i] = vgr::InitResIconNum(CoreModule(), first + i);
   g_icon = vgr::InitResIconNum(CoreModule(), kBusyIconId);
+  UserInsertRowIcon = vgr::InitResIconNum(CoreModule(), kUserInsertRowIconId);
+  UserDeleteRowIcon = vgr::InitResIconNum(CoreModule(), kUserDeleteRowIconId);
 }
 
-void DoneBusyIcons() {
+void DoneModuleIcons() {
   for (vgr::TIcon& f : g_frames) vgr::DoneIcon(f);
   vgr::DoneIcon(g_icon);
+  vgr::DoneIcon(UserInsertRowIcon);
+  vgr::DoneIcon(UserDeleteRowIcon);
 }
 
 vgr::TIcon BusyFrameIcon(DWORD frame) { return frame < kBusyFrameCount ? g_frames[frame] : nullptr; }
@@ -159,7 +167,7 @@ void CBusyWindowDisplay::Show(const char* title, const char* text) {
     window_->Paint();
     return;
   }
-  if (!g_frames[0]) InitBusyIcons();
+  if (!g_frames[0]) InitModuleIcons();
   std::int32_t width = kBusyWidth;
   std::int32_t x = vcore::ScreenWidth / 2 - (FrameSize() + kBusyWidth) / 2;
   const std::int32_t y = BusyTop();

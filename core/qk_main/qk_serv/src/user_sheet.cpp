@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_serv/busy_window.h"
 #include "qk_serv/user_manager.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -257,6 +258,7 @@ void CUserDataEditor::Init(const vcore::TRect& rect, CUserDataStorage* storage, 
   Sheet.SetData();
   Sheet.ShowTable(kUserTable);
   const std::int32_t y = rect.h - kUserButtonsFromBottom;
+  if (UserInsertRowIcon == nullptr) InitModuleIcons();
   struct TEditorButton {
     const char* Text;
     DWORD Command;
@@ -264,8 +266,8 @@ void CUserDataEditor::Init(const vcore::TRect& rect, CUserDataStorage* storage, 
     std::int32_t CompactX, NormalX;
   };
   const TEditorButton buttons[] = {
-      {"Vložit řádek"_cz, cmInsertUserRow, nullptr, 4, 4},
-      {"Odstranit řádek"_cz, cmDeleteUserRow, nullptr, 51, 133},
+      {"Vložit řádek"_cz, cmInsertUserRow, UserInsertRowIcon, 4, 4},
+      {"Odstranit řádek"_cz, cmDeleteUserRow, UserDeleteRowIcon, 51, 133},
       {"Dovézt ze souboru"_cz, cmImportUsers, vstock::siconOpen, rect.w - 73, rect.w - 258},
       {"Vyvézt do souboru"_cz, cmExportUsers, vstock::siconSave, rect.w - 26, rect.w - 129},
   };

@@ -2,6 +2,8 @@
 // pace of its animation; the calls without a window.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 
 #include "../../../../platform/views/tests/golden_files.h"
@@ -10,6 +12,7 @@
 #include "qk_serv/busy.h"
 #include "qk_serv/busy_window.h"
 #include "views/vcore.h"
+#include "views/vicon_format.h"
 #include "views/vscreen.h"
 #include "views/vtest.h"
 #include "views/vview.h"
@@ -116,6 +119,52 @@ TEST_F(BusyWindow, FramesAdvanceAtMostEveryTwoHundredMilliseconds) {
   }
   EXPECT_GE(steps, 1u);
   EXPECT_LE(steps, 5u);
+}
+
+// The module's icons: the frames in 256 colours on a display of at least
+// 65536 colours and in the 16 standard colours on one of fewer, the black
+// and white icon, and the user list editor's two button icons; made again,
+// the icons before are freed; freed, every one is null.
+TEST_F(BusyWindow, TheFramesFollowTheDisplaysColoursAndTheIconsAreFreedTogether) {
+  const std::array<QRgb, 256> table = icf::StandardTable(4);
+  const std::set<QRgb> standard(table.begin(), table.begin() + 16);
+  // Whether every opaque pixel of the icon is one of the 16 standard colours.
+  auto inStandardColours = [&](vgr::TIcon icon) {
+    const QImage* image = vgr::IconImage(icon);
+    if (image == nullptr) return false;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) {
+        const QRgb p = image->pixel(x, y);
+        if (qAlpha(p) >= 128 && standard.count(p | 0xFF000000u) == 0) return false;
+      }
+    return true;
+  };
+  const struct {
+    std::uint32_t colours;
+    bool standardFrames;
+  } displays[] = {{16, true}, {65535, true}, {65536, false}, {0, false}};
+  for (const auto& d : displays) {
+    SCOPED_TRACE(d.colours);
+    vgr::SetDisplayColors(d.colours);
+    qk_serv::InitModuleIcons();
+    for (DWORD i = 0; i < qk_serv::kBusyFrameCount; ++i) {
+      ASSERT_NE(nullptr, vgr::IconImage(qk_serv::BusyFrameIcon(i))) << i;
+      EXPECT_EQ(d.standardFrames, inStandardColours(qk_serv::BusyFrameIcon(i))) << i;
+    }
+  }
+  vgr::SetDisplayColors(0);
+  EXPECT_TRUE(inStandardColours(qk_serv::BusyIcon()));
+  for (vgr::TIcon icon : {qk_serv::UserInsertRowIcon, qk_serv::UserDeleteRowIcon}) {
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(icon, w, h);
+    EXPECT_EQ(16, w);
+    EXPECT_EQ(16, h);
+  }
+  qk_serv::DoneModuleIcons();
+  for (DWORD i = 0; i < qk_serv::kBusyFrameCount; ++i) EXPECT_EQ(nullptr, qk_serv::BusyFrameIcon(i));
+  EXPECT_EQ(nullptr, qk_serv::BusyIcon());
+  EXPECT_EQ(nullptr, qk_serv::UserInsertRowIcon);
+  EXPECT_EQ(nullptr, qk_serv::UserDeleteRowIcon);
 }
 
 }  // namespace

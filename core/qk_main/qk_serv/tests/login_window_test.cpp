@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "qk/cp1250.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
+#include "qk_serv/busy_window.h"
 #include "qk_serv/run_messages.h"
 #include "qk_serv/user_manager.h"
 #include "qk_serv/user_sheet.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "users_fixture.h"
+#include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -379,6 +382,13 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
       auto* d = dynamic_cast<qk_serv::CUserListWindow*>(background->Children().front());
       ASSERT_NE(nullptr, d);
       ExpectGolden(golden, vtest::WindowImage(d), 48, 0.03);
+      // The row buttons carry the module's insert-row and delete-row icons.
+      std::map<std::uint32_t, vgr::TIcon> icons;
+      for (view::CView* v : d->Editor->Children())
+        if (auto* b = dynamic_cast<vcont::CIconButton*>(v)) icons[b->Command] = b->Icon;
+      EXPECT_NE(nullptr, qk_serv::UserInsertRowIcon);
+      EXPECT_EQ(qk_serv::UserInsertRowIcon, icons[qk_serv::cmInsertUserRow]);
+      EXPECT_EQ(qk_serv::UserDeleteRowIcon, icons[qk_serv::cmDeleteUserRow]);
       qk_serv::CUserDataSheet& sheet = d->Editor->Sheet;
       ASSERT_TRUE(sheet.DS_InsertRowNumber(qk_serv::kUserTable, 1));
       ASSERT_TRUE(sheet.DS_DeleteRowNumber(qk_serv::kUserTable, 2));

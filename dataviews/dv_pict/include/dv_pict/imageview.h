@@ -13,6 +13,13 @@
 // that GetGLImageRGB and GetGLImageRGBA return belong to the caller
 // (rtbase::StorageFree).
 //
+// Scrolling: in a data window of its own (not embedded, container
+// registration not ignored) the view takes the window's two scroll bars
+// and keeps them on its position and its picture's size. At the original
+// size the arrow keys scroll by kScrollStep the bars' way: the container's
+// scroll command (vdata::cmScrollToX or ...Y) with the new position, then
+// vdata::cmUpdateScrollBars; elsewhere they do nothing.
+//
 // Threads: GUI thread, except the animation worker: it only waits for its
 // stop event and then posts kMsgAnimEnd to the view's window. The frame
 // fields are reset on the GUI thread before the view registers for the
@@ -269,6 +276,10 @@ class CImageView : public vdata::CDataView {
   void SwitchMode(bool originalSize);
   void SetWindowTitle();
   void ScrollBy(std::int32_t dx, std::int32_t dy);
+  // Gives the container's bars (while the view has them) its position, the
+  // picture's size as their range, its rectangle as their page and the
+  // scroll step.
+  void UpdateScrollBars();
   void StepAnimation();
   void SetCommand(std::uint32_t command, bool enabled);
   TRect DataRect();

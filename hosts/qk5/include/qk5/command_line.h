@@ -8,7 +8,10 @@
 // the picture of the environment's window when it closes. "/T" opens the
 // application in the text editor, "/I" starts without the saved settings;
 // both go to the window as they stand. A file to open is handed to the
-// window as "/F=" with the file's full path in quotes, in code page 1250.
+// window as "/F=" with the file's full path in quotes, in code page 1250: a
+// name with a drive ("C:\plant\plant.qk") as given, for the layer's path
+// mapping places the drive (QK_DRIVE_C), any other made full against the
+// current folder.
 // A missing file is the window's to report, not the command line's.
 //
 // Threads: any. Errors: ParseEnvironmentCommandLine answers false with a

@@ -1,12 +1,13 @@
 // The README's picture of the development environment: the main job's
-// plant (examples/plant) opened in qk5 on the private display (a copy in
-// the test's folder, whose path the title names and the tolerance of the
-// comparison covers), the visual editor's page chosen with a click on its
-// tab, every panel but the operation panel hidden by clicks on their eyes
-// in the instruments' tree, the window's picture compared with
-// docs/qk5_plant.png (QK_UPDATE_GOLDEN=1 writes it anew). Taken on the
-// bare server, where the window lies at the screen's corner at its own
-// size.
+// plant (examples/plant) opened in qk5 on the private display as a user
+// opens it, "C:\plant\plant.qk" (a copy in the test's folder, which stands
+// in as the drive C, so that the title names the example as
+// "C:/plant/plant.qk" and not the test's folder), the visual editor's page
+// chosen with a click on its tab, every panel but the operation panel
+// hidden by clicks on their eyes in the instruments' tree, the window's
+// picture compared with docs/qk5_plant.png (QK_UPDATE_GOLDEN=1 writes it
+// anew). Taken on the bare server, where the window lies at the screen's
+// corner at its own size.
 #include <signal.h>
 
 #include "../../../../platform/views/tests/golden_files.h"
@@ -28,14 +29,19 @@ TEST_P(ReadmePicture, TheEnvironmentOnThePlantIsTheReadmesPicture) {
   ASSERT_STREQ("operation", kPlantPanels[kShownPanel]);
   // A copy of the example, so that the source tree stays as it is (the
   // hidden panels are an edit, kept in a recovery file beside the source).
-  const fs::path copy = Folder / "examples" / "plant";
+  const fs::path drive = Folder / "drive_c";
+  const fs::path copy = drive / "plant";
   fs::create_directories(copy);
   fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", copy, fs::copy_options::recursive);
   fs::remove(copy / "plant.sqlite");
-  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", (copy / "plant.qk").string()});
+  desktop::CProgram& qk5 =
+      Start(QK_DESKTOP_QK5, {"--stop-after", "300", "C:\\plant\\plant.qk"}, {{"QK_DRIVE_C", drive.string()}});
   desktop::TWindow main = 0;
   desktop::TRect at;
   ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
+  // The title names the example by the name it was opened with, written
+  // with '/' as the environment writes the names it keeps.
+  EXPECT_EQ("Quorvik Lab - C:/plant/plant.qk", X.WindowName(main));
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToVisualPage(X, at, Folder)) << qk5.Err();
   ASSERT_NO_FATAL_FAILURE(desktop_test::OpenMainBranch(X, at, Folder));
   for (int i = 0; i < kPlantPanelCount; ++i) {

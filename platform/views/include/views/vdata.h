@@ -34,7 +34,11 @@
 // vertical bar), kind 0x2000, Info the position: the container sets the
 // DataView's logical position from it (a track command only in track
 // mode; otherwise the DataView gets it) and shifts the DataView's picture
-// by CalcPtDiff and ShiftView, or paints it whole.
+// by CalcPtDiff and ShiftView, or paints it whole. A DataView that scrolls
+// itself the bars' way sends its container the same command (kind 0x2000)
+// and then cmUpdateScrollBars: the container that shows the bars has them
+// take its logical position and is told (DataViewChanged); one without
+// bars passes the command on as any broadcast.
 //
 // Printing: Print pages the document: it gives the view the page's size in
 // display units, then shows page after page (FirstPrintPage, NextPrintPage:

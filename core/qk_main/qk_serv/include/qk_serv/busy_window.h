@@ -10,8 +10,14 @@
 // and moves it left by half of it. The picture advances one of six frames
 // at most every 200 ms (UpdateBusyInfo), or on its own timer.
 //
-// Ownership: the display owns the window while it is open; the frame
-// icons live from InitBusyIcons to DoneBusyIcons. Threads: the GUI thread.
+// The module's icons: the six frames and the black-and-white icon of the
+// busy window and the user list editor's two tool-button icons, made by
+// InitModuleIcons from the core library's icon resources (the frames in
+// 256 colours when the display shows at least 65536 colours, else in 16)
+// when the busy window or the editor first needs them.
+//
+// Ownership: the display owns the window while it is open; the icons live
+// from InitModuleIcons to DoneModuleIcons. Threads: the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -33,15 +39,25 @@ inline constexpr std::uint32_t kBusyFrameMs = 200;
 inline constexpr DWORD kBusyFrameCount = 6;
 inline constexpr DWORD kBusyTextHigh = 63;
 inline constexpr std::uint32_t kBusyWindowStyle = 2816;
-// Icon resources of the core's library.
+// Icon resources of the core's library: the frames in 256 colours and in
+// 16, the black-and-white icon, the user list editor's buttons.
 inline constexpr std::uint32_t kBusyFirstFrameId = 5001;
+inline constexpr std::uint32_t kBusyFirstFrame16Id = 5011;
 inline constexpr std::uint32_t kBusyIconId = 5007;
+inline constexpr std::uint32_t kUserInsertRowIconId = 5030;
+inline constexpr std::uint32_t kUserDeleteRowIconId = 5031;
+// The display's colours from which the frames are the 256-colour ones.
+inline constexpr std::uint32_t kManyColours = 65536;
 
-// Makes (again) the six frames and the black-and-white icon; frees them.
-void InitBusyIcons();
-void DoneBusyIcons();
+// Makes the module's icons, freeing those made before; DoneModuleIcons
+// frees them and clears the tool-button icons.
+void InitModuleIcons();
+void DoneModuleIcons();
 vgr::TIcon BusyFrameIcon(DWORD frame);
 vgr::TIcon BusyIcon();
+// The user list editor's insert-row and delete-row button icons (null
+// while the module's icons are not made).
+extern vgr::TIcon UserInsertRowIcon, UserDeleteRowIcon;
 
 class CBusyInfoView : public view::CNodeView {
  public:

@@ -23,7 +23,7 @@ qk::DWORD InitCallCount();
 namespace qk_serv_ {
 
 // On its first call: the graphics module. The module's icons are null
-// until the core's start-up makes them (qk_serv::InitBusyIcons).
+// until they are first needed (qk_serv::InitModuleIcons).
 void Init_();
 qk::DWORD InitCallCount();
 
