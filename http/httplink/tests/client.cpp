@@ -14,6 +14,7 @@
 #include <ctime>
 #include <random>
 
+#include "testkit/port_claim.h"
 #include "testkit/time_scale.h"
 
 namespace httptest {
@@ -29,7 +30,7 @@ int FreePort(int first, int last) {
     a.sin_port = htons(std::uint16_t(port));
     const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
-    if (free) return port;
+    if (free && testkit::ClaimPort(static_cast<unsigned>(port))) return port;
   }
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "testkit/port_claim.h"
 #include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -50,7 +51,9 @@ inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
 // (sockets must be started), other than `except`. It is drawn at random
 // below the range the system hands out for outgoing connections and bound
 // ports: the connections of other tests running at the same time then
-// never take it between this probe and the server's own bind.
+// never take it between this probe and the server's own bind. The port is
+// claimed for the program's run (testkit/port_claim.h), so that no other
+// test program chooses it while this one's server is down between cases.
 inline constexpr DWORD kFirstTestPort = 20000;
 inline constexpr DWORD kTestPortCount = 12000;  // up to 31999
 
@@ -70,7 +73,8 @@ inline DWORD FreeLoopbackPort(DWORD except = 0) {
   DWORD port = except;
   for (DWORD tries = 0; tries < kTestPortCount; ++tries) {
     port = kFirstTestPort + static_cast<DWORD>(draw() % kTestPortCount);
-    if (port != except && PortFree(port, w32::SOCK_STREAM) && PortFree(port, w32::SOCK_DGRAM))
+    if (port != except && PortFree(port, w32::SOCK_STREAM) && PortFree(port, w32::SOCK_DGRAM) &&
+        testkit::ClaimPort(port))
       return port;
   }
   return port;  // none free: the server's bind reports it
