@@ -545,6 +545,10 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
       std::lock_guard<std::mutex> lock(HeldLock);
       held.swap(Held);
     }
+    // A copy of a pair that serves keeps its own values: what its peer
+    // sent while this copy was passive, or sends while it still takes
+    // itself for the active one after a stall, is not stored.
+    if (!held.empty() && Owner->ServesAsActiveCopy()) return;
     DWORD newest = 0;
     for (THeldChunk& c : held) {
       newest = c.Answer;
@@ -911,10 +915,21 @@ void CRemoteSection::GetErrorMessage(DWORD code, DWORD high, char* buf) {
 
 bool CRemoteSection::Synchronised() const { return PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0; }
 
-bool CRemoteSection::IsPassive() {
+CLocalSection* CRemoteSection::LocalCopy() {
   auto* manager = dynamic_cast<CMainProjectManager*>(Manager);
   CProjectElement* local = manager != nullptr && PSection != nullptr ? manager->LocalElementOf(PSection) : nullptr;
-  return local != nullptr && local->GetKind() == pekLocalSection && static_cast<CLocalSection*>(local)->Passive;
+  return local != nullptr && local->GetKind() == pekLocalSection ? static_cast<CLocalSection*>(local) : nullptr;
+}
+
+bool CRemoteSection::IsPassive() {
+  const CLocalSection* local = LocalCopy();
+  return local != nullptr && local->Passive;
+}
+
+bool CRemoteSection::ServesAsActiveCopy() {
+  if (!Synchronised()) return false;
+  CLocalSection* local = LocalCopy();
+  return local != nullptr && local->SynchronizationActive();
 }
 
 bool CRemoteSection::ProjectStops() const {

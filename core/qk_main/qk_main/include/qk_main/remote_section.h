@@ -312,6 +312,9 @@ class CRemoteSection : public CRemoteElement {
   // The passive copy of a synchronised section takes the data from the
   // active peer: passive is what its local section is.
   bool IsPassive() override;
+  // This section belongs to a copy of a pair that holds the active role
+  // (its values are its own, not its peer's). Step thread.
+  bool ServesAsActiveCopy();
 
  private:
   friend struct TRemoteSectionParts;
@@ -322,6 +325,8 @@ class CRemoteSection : public CRemoteElement {
   void ArrangeInServerOrder();
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
+  // The project's local section of this section's data, when there is one.
+  CLocalSection* LocalCopy();
   // Whether the project stops (its stop has begun).
   bool ProjectStops() const;
   void DropUnreferencedElements();
