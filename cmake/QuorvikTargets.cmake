@@ -198,16 +198,25 @@ set(_QK_SLOW_FILTER "*.SLOW_*")
 # program that cannot end itself, at the largest factor the time scale
 # gives (testkit::kMaxTimeScale) and a minute more.
 set(_QK_TEST_LAST_RESORT_FACTOR 16)
-math(EXPR _QK_TEST_LAST_RESORT "${QK_TEST_TIMEOUT} * ${_QK_TEST_LAST_RESORT_FACTOR} + 60")
 
+# A program's slow entry runs tests of minutes each one after the other
+# (twenty runs of a minute, five minutes of a client): it has this many
+# times the limit.
+set(_QK_SLOW_LIMIT_FACTOR 6)
+
+# LIMIT: the entry's time limit in seconds (QK_TEST_TIMEOUT unless given).
 function(_qk_test_entry entry labels)
-  cmake_parse_arguments(PARSE_ARGV 2 E "" "" "ENVIRONMENT;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 2 E "" "LIMIT" "ENVIRONMENT;COMMAND")
+  if(NOT E_LIMIT)
+    set(E_LIMIT ${QK_TEST_TIMEOUT})
+  endif()
+  math(EXPR _last_resort "${E_LIMIT} * ${_QK_TEST_LAST_RESORT_FACTOR} + 60")
   add_test(NAME ${entry} COMMAND ${E_COMMAND} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
   set_tests_properties(${entry} PROPERTIES
     LABELS "${labels}"
-    TIMEOUT ${_QK_TEST_LAST_RESORT}
+    TIMEOUT ${_last_resort}
     ENVIRONMENT_MODIFICATION
-      "${_QK_TEST_ENVIRONMENT};QK_TEST_PROGRAM_LIMIT=set:${QK_TEST_TIMEOUT};${E_ENVIRONMENT}")
+      "${_QK_TEST_ENVIRONMENT};QK_TEST_PROGRAM_LIMIT=set:${E_LIMIT};${E_ENVIRONMENT}")
 endfunction()
 
 # One test program of a deliverable; its tests carry the deliverable's label
@@ -258,7 +267,9 @@ function(qk_test deliverable name)
   else()
     _qk_test_entry(${target} "${labels}" COMMAND $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER})
   endif()
-  _qk_test_entry(${target}.slow "${slow_labels}" COMMAND $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
+  math(EXPR _slow_limit "${QK_TEST_TIMEOUT} * ${_QK_SLOW_LIMIT_FACTOR}")
+  _qk_test_entry(${target}.slow "${slow_labels}" LIMIT ${_slow_limit}
+    COMMAND $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
 endfunction()
 
 function(qk_benchmark deliverable)
