@@ -1,6 +1,8 @@
 // The rows that an application's archive wrote into its SQLite history
 // file, read back by the tests as text (SQLite's text of each column,
-// "<null>" for a NULL).
+// "<null>" for a NULL), and statements run on such a file as another
+// program would (rows of an earlier run put in before the application
+// starts).
 #pragma once
 
 #include <sqlite3.h>
@@ -33,6 +35,16 @@ inline bool QueryRows(const std::filesystem::path& file, const char* sql, std::v
   }
   ok = ok && step == SQLITE_DONE;
   sqlite3_finalize(query);
+  sqlite3_close(db);
+  return ok;
+}
+
+// Runs the statements on file (made when missing); false when one fails.
+inline bool ExecuteStatements(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const bool opened =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  const bool ok = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }

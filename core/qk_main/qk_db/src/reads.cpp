@@ -58,6 +58,16 @@ constexpr const char* kAggregateAlarms[4] = {
 
 constexpr const char* kHistoryTimeRange =
     "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM %1 WHERE %2 IS NOT NULL";
+constexpr const char* kJournalTimeRange =
+    "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM %1 WHERE (ELEM_ID = %2) AND (%3 IS NOT NULL)";
+// The journal's steps: the values of a time stamp gathered into one row
+// (at most one a stamp and element, so MAX takes the value there is).
+// A boolean goes as a number, which every server takes the maximum of.
+constexpr const char* kJournalSteps =
+    "(SELECT UTC, MIN(UTC_BIAS) AS UTC_BIAS, MIN(DST_BIAS) AS DST_BIAS%1 FROM %2 WHERE (ELEM_ID IN (%3)) "
+    "AND (UTC BETWEEN %4 AND %5) GROUP BY UTC) j";
+constexpr const char* kJournalValue = ", MAX(CASE WHEN ELEM_ID = %1 THEN %2 END) AS %3";
+constexpr const char* kJournalBoolean = "CAST(VALUE_B AS INTEGER)";
 constexpr const char* kAlarmListTimeRange =
     "SELECT MIN(S_UTC) AS MIN_UTC, MAX(S_UTC) AS MAX_S_UTC, MAX(F_UTC) AS MAX_F_UTC, "
     "MAX(C_UTC) AS MAX_C_UTC FROM %1 WHERE ELEM_ID = %2";
@@ -79,6 +89,7 @@ constexpr const char* kFixedNames[] = {
     "F_VALUE_S",  "F_OPERATOR", "C_UTC",      "C_UTC_BIAS", "C_DST_BIAS", "C_VALUE_N",
     "C_VALUE_B",  "C_VALUE_S",  "C_OPERATOR", "ELEM_ID",    "USER_ID",    "EVENT",
     "PRIORITY",   "MESSAGE",    "FINISHED",   "CONFIRMED",  "VALUE_TYPE",
+    "VALUE_N",    "VALUE_B",    "VALUE_S",
 };
 
 bool IsFixedName(const std::string& word) {
@@ -186,7 +197,10 @@ void CTableTreeElem::CreateSQL_ReadTableData(vdstr::TDStringA*& statement, qk_de
     columns += ", " + q;
   }
   std::string table;
-  QuotedTableName(table);
+  if (JournalLayout())
+    table = JournalSteps(requests, window < 0);
+  else
+    QuotedTableName(table);
   const odbclink::TTypeInfo& text = PArchiveConnection->TypeInfo[odbclink::tiText];
   Assign(statement,
          FillTemplate(kHistoryData[TemplateIndex(*PArchiveConnection, window < 0)],
@@ -204,7 +218,40 @@ void CTableTreeElem::CreateSQL_ReadDataElementTimeRange(vdstr::TDStringA*& state
   std::string q, table;
   QuotedName(column, q);
   QuotedTableName(table);
+  if (JournalLayout()) {
+    Assign(statement, FillTemplate(kJournalTimeRange, {{"%1", table},
+                                                       {"%2", ElementIdLiteral(element)},
+                                                       {"%3", FixedName(ValueColumnPart(element))}}));
+    return;
+  }
   Assign(statement, FillTemplate(kHistoryTimeRange, {{"%1", table}, {"%2", q}}));
+}
+
+std::string CTableTreeElem::JournalSteps(vlist::CList& requests, bool backward) const {
+  std::string values, ids, table;
+  QuotedTableName(table);
+  vlist::CListElem* e = nullptr;
+  for (bool more = requests.GetFirst(e); more; more = requests.GetNext(e)) {
+    qk_expr::CDataElement* element = static_cast<CRequestRefElem*>(e)->PRequest->Element;
+    char column[kElementColumnHigh + 2] = {};
+    ElementColumnName(element, kElementColumnHigh, column);
+    std::string alias;
+    QuotedName(column, alias);
+    const std::string id = ElementIdLiteral(element);
+    const char* part = ValueColumnPart(element);
+    const std::string value = std::strcmp(part, "VALUE_B") == 0 ? FillTemplate(kJournalBoolean, {})
+                                                                 : FixedName(part);
+    values += FillTemplate(kJournalValue, {{"%1", id}, {"%2", value}, {"%3", alias}});
+    ids += (ids.empty() ? "" : ", ") + id;
+  }
+  const odbclink::TTypeInfo& text = PArchiveConnection->TypeInfo[odbclink::tiText];
+  const std::string start = odbclink::QuoteLiteral(text, kBoundStart);
+  const std::string end = odbclink::QuoteLiteral(text, kBoundEnd);
+  return FillTemplate(kJournalSteps, {{"%1", values},
+                                      {"%2", table},
+                                      {"%3", ids},
+                                      {"%4", backward ? end : start},
+                                      {"%5", backward ? start : end}});
 }
 
 std::string CTableTreeElem::ElementIdLiteral(qk_expr::CDataElement* element) const {

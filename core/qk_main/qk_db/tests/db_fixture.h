@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,21 @@ inline std::vector<std::string> LogTexts() {
   std::vector<std::string> out;
   for (const auto& e : qk_main::TakeLogEntries())
     out.push_back(e.Text);
+  return out;
+}
+
+// What the sqlite3 program prints for statements on the test's database
+// (rows one a line, columns joined by "|"), apart from the system's own
+// connection; read only unless it is to write; "" when it cannot run.
+inline std::string SqliteCli(const std::string& file, const std::string& sql, bool write = false) {
+  const std::string cmd =
+      std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" + file + "' \"" + sql + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  if (!pipe) return out;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe.get()))
+    out += line;
   return out;
 }
 

@@ -309,6 +309,22 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   qk_db::PDBServer = previous;
 }
 
+// A section of storage method journal read back from the server.
+TEST_F(DbPostgres, AJournalIsReadBackAsEachElementsOwnHistory) {
+  Connected k(home_.Path);
+  qk_db::CDBServer* previous = qk_db::PDBServer;
+  qk_db::PDBServer = &k.server;
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  w.Trend->Descriptor.DescriptorFlags = qk_data::dfStorageJournal;
+  ASSERT_TRUE(k.Connect()) << k.error;
+  ExpectJournalReadBack(k.c, k.server, w, admin2());
+  EXPECT_TRUE(LogTexts().empty());
+  w.Restore();
+  qk_db::PDBServer = previous;
+}
+
 TEST_F(DbPostgres, AReaderWalksTenThousandRowsAndHearsOfALostReadConnection) {
   Connected k(home_.Path);
   qk_db::CDBServer* previous = qk_db::PDBServer;

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
+#include "qk/cp1250.h"
+#include "qk_expr/convert.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
 #include "qk_expr/notifier.h"
@@ -228,6 +232,87 @@ inline void ExpectCorrectionAgainstRows(qk_db::CTableTreeElem* history, qk_db::C
   EXPECT_EQ("2", count("\"alboiler\""));
   EXPECT_EQ("1", count("\"alboiler\" WHERE \"FINISHED\" = 0"));
   EXPECT_EQ("1", count("\"alboiler\" WHERE \"PRIORITY\" = 1 AND \"CONFIRMED\" = 0"));
+}
+
+// The journal of the trend section read back (the section's storage
+// method set to journal, the database connected; other: a connection of
+// the test's own, as another program's). The writer puts in a value a
+// row over three steps, the other program a value of x before them; each
+// element's time range is that of its own values, and its walk from
+// before the first gives its own history, numbers as the writer archived
+// them, booleans and texts as they were set: a step in which it had no
+// value is no step of its history.
+inline void ExpectJournalReadBack(qk_comp::CCompiler& compiler, qk_db::CDBServer& server,
+                                  CWriteSections& w, odbclink::CConnection& other) {
+  using qk_def::CUTC;
+  using namespace qk::literals;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(w.Element("x"));
+  auto* b = static_cast<qk_db::CDBArchivedExpression*>(w.Element("b"));
+  auto* s = static_cast<qk_db::CDBArchivedExpression*>(w.Element("s"));
+  struct TStep {
+    double Day;
+    std::vector<std::pair<qk_db::CDBArchivedExpression*, qk_def::TValue>> Values;
+  };
+  const TStep steps[] = {
+      {1.0, {{x, Num(1234.56789012345)}, {b, DbBool(true)}, {s, Str("it's")}}},
+      {2.0, {{x, Num(2.0)}}},
+      {3.0, {{b, DbBool(false)}, {s, Str("dvě"_cz)}}},
+  };
+  DWORD sequence = 2;
+  for (const TStep& step : steps) {
+    for (const auto& [element, value] : step.Values) {
+      SetValue(element, value);
+      element->ArchiveValue(0, nullptr, CUTC{kReaderDay0 + step.Day, sequence});
+    }
+    ++sequence;
+    server.WriteToDatabase();
+  }
+  ASSERT_TRUE(vtest::PumpUntil([&] { return FirstOf(other, "SELECT count(*) FROM \"artrend\"") == "6"; }, 20000));
+  ASSERT_TRUE(ExecuteOn(other, "INSERT INTO \"artrend\" (\"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"ELEM_ID\", "
+                               "\"VALUE_TYPE\", \"VALUE_N\") VALUES ('" +
+                                   qk_db::StampText(CUTC{kReaderDay0 + 0.5, 1}) + "', 0, 0, 'trend.x', 1, 0.5)"));
+  x->PTable->ReadTimeRange(false);
+
+  const std::pair<qk_db::CDBArchivedExpression*, std::pair<CUTC, CUTC>> ranges[] = {
+      {x, {CUTC{kReaderDay0 + 0.5, 1}, CUTC{kReaderDay0 + 2.0, 3}}},
+      {b, {CUTC{kReaderDay0 + 1.0, 2}, CUTC{kReaderDay0 + 3.0, 4}}},
+  };
+  for (const auto& [element, range] : ranges) {
+    CHistoryReader reader(compiler, element);
+    EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrTimeRange, {}));
+    EXPECT_TRUE(reader.Info.PrevUTC.Equal(range.first)) << element->Type << " " << reader.Info.PrevUTC.JulianDate;
+    EXPECT_TRUE(reader.Info.NextUTC.Equal(range.second)) << element->Type << " " << reader.Info.NextUTC.JulianDate;
+    element->Cache.Done();
+  }
+
+  // Each element's values from before the first on, as texts.
+  auto history = [&](qk_db::CDBArchivedExpression* e) {
+    CHistoryReader reader(compiler, e);
+    std::vector<std::string> values;
+    DWORD r = reader.Ask(qk_db::hvrNextValue, CUTC{kReaderDay0, 0});
+    while (r == qk_db::hrSuccess && values.size() < 10) {
+      char text[64] = {};
+      if (e->Type == qk_def::vtLongReal)
+        std::snprintf(text, sizeof text, "%.17g", qk_expr::ValueToLongReal(reader.Value));
+      else
+        qk_expr::ValueToString(reader.Value, sizeof text - 1, text);
+      values.push_back(text);
+      const qk_expr::TSequentialState st = reader.Info.SequentialState;
+      r = reader.Ask(qk_db::hvrNextValue, CUTC{}, &st);
+    }
+    EXPECT_EQ(qk_db::hrNoData, r) << "nothing after the last value";
+    e->Cache.Done();
+    return values;
+  };
+  // The number as the writer put it into its statement.
+  vdstr::TDStringA* archived = nullptr;
+  qk_expr::ValueToDString(Num(1234.56789012345), archived);
+  char number[64] = {};
+  std::snprintf(number, sizeof number, "%.17g", std::strtod(DbText(archived).c_str(), nullptr));
+  utilkit::DStrAssign(archived, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"0.5", number, "2"}), history(x));
+  EXPECT_EQ((std::vector<std::string>{"true", "false"}), history(b));
+  EXPECT_EQ((std::vector<std::string>{"it's", std::string("dvě"_cz)}), history(s));
 }
 
 } // namespace qk_test

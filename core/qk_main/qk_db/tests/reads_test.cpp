@@ -702,6 +702,22 @@ TEST_F(DbReads, AnElementWhoseHistoryStartsLaterJoinsTheMergedRead) {
   sections_.Restore();
 }
 
+// A section of storage method journal read back on the default SQLite
+// file (the rows checked in ExpectJournalReadBack).
+TEST_F(DbReads, AJournalIsReadBackAsEachElementsOwnHistory) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  sections_.Trend->Descriptor.DescriptorFlags = qk_data::dfStorageJournal;
+  ASSERT_TRUE(k.Connect()) << k.error;
+  odbclink::CConnection other;
+  ASSERT_TRUE(other.OpenStringConnection(DefaultSource().c_str()));
+  ExpectJournalReadBack(k.c, k.server, sections_, other);
+  other.CloseConnection();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
 // Questions that look past either end of the table: the read for them is
 // filed and answered once; asked again, by the same time or with the state
 // given, the element answers no data from its cache and files no read.

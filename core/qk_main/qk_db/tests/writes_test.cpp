@@ -530,21 +530,6 @@ TEST_F(DbWrites, AFailingRowIsLoggedPerAttemptAndLaterRowsWaitForIt) {
   RestoreSections();
 }
 
-// What the sqlite3 program prints for statements on the test's database
-// (rows one a line, columns joined by "|"), apart from the system's own
-// connection; read only unless it is to write; "" when it cannot run.
-std::string SqliteCli(const std::string& file, const std::string& sql, bool write = false) {
-  const std::string cmd =
-      std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" + file + "' \"" + sql + "\" 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe.get()))
-    out += line;
-  return out;
-}
-
 // A section whose storage method is the journal writes one row a value
 // with the element's identity, its value category and its value, into a
 // journal table made in that layout or into one that exists already,

@@ -1,6 +1,7 @@
 // The data viewer in a compiled application of the test host, in UTC,
 // over the real history database: a signal archived every 100 ms into the
-// application's SQLite history. Live, the viewer's series follow the
+// application's SQLite history, in the table layout and in the journal
+// (one row a value, read back as the element's history). Live, the viewer's series follow the
 // archive; a read of many values goes in steps of at most 100 (the values
 // the viewer counted, read at each of its trace lines); browsing locks the
 // merger's snapshot and reads the archived window, leaving unlocks it and
@@ -9,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +37,6 @@ using namespace vi_deview;
 // machine (at 10 Hz the rows come within seconds when it is not).
 constexpr int kLoadedWaitMs = 180000;
 
-class ViewerHistory : public CPluginSuite {};
-
 CViewer* RunningViewer() {
   qk_vinst::CInstrument* i = vi_basic_test::FindInstrument(qk_main::PBackground, "dv");
   return dynamic_cast<CViewer*>(i);
@@ -51,7 +53,47 @@ int Count(const fs::path& db, const std::string& sql) {
   return qk5run_test::QueryRows(db, sql.c_str(), rows) && !rows.empty() ? std::stoi(rows[0][0]) : -1;
 }
 
-int Archived(const fs::path& db) { return Count(db, "SELECT COUNT(*) FROM history"); }
+// The rows of the signal's history in the layout of the archive's storage
+// method: UTC and the value v, a row a value archived.
+// Made: the table as another program makes it, and Row: a row of a value
+// at the time stamp %T.
+struct TLayout {
+  const char* StorageMethod;
+  const char* Rows;
+  const char* Made;
+  const char* Row;
+};
+const TLayout kLayouts[] = {
+    {"table", "(SELECT UTC, sig_h AS v FROM history)",
+     "CREATE TABLE history (UTC varchar(32) PRIMARY KEY, UTC_BIAS integer, DST_BIAS integer, sig_h double)",
+     "INSERT INTO history VALUES ('%T', 0, 0, %V)"},
+    {"journal", "(SELECT UTC, VALUE_N AS v FROM history WHERE ELEM_ID = 'history.sig_h')",
+     "CREATE TABLE history (UTC varchar(32), UTC_BIAS integer, DST_BIAS integer, ELEM_ID varchar(129), "
+     "VALUE_TYPE tinyint, VALUE_N double, VALUE_B bit, VALUE_S varchar(255))",
+     "INSERT INTO history VALUES ('%T', 0, 0, 'history.sig_h', 1, %V, NULL, NULL)"},
+};
+// The rows of an earlier run: a value every 100 ms up to a second before
+// the start, each value above what the run archives.
+constexpr int kEarlierRows = 40;
+constexpr double kEarlierValue = 10000;
+
+std::string EarlierRows(const TLayout& l) {
+  const double now = 2440587.5 + double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count()) /
+                                     86400000.0;
+  std::string sql = std::string(l.Made) + ";";
+  for (int i = 0; i < kEarlierRows; ++i) {
+    std::string row = l.Row;
+    row.replace(row.find("%T"), 2,
+                qk_db::StampText(qk_def::CUTC{now - (1.0 + 0.1 * (kEarlierRows - i)) / 86400.0, DWORD(i + 1)}));
+    row.replace(row.find("%V"), 2, std::to_string(kEarlierValue + i));
+    sql += row + ";";
+  }
+  return sql;
+}
+
+int Archived(const fs::path& db, const TLayout& l) { return Count(db, std::string("SELECT COUNT(*) FROM ") + l.Rows + " r"); }
 
 // The condition of the rows archived from one time to another (both
 // included).
@@ -62,15 +104,16 @@ std::string Between(const qk_def::CUTC& from, const qk_def::CUTC& to) {
   return "UTC >= '" + qk_db::StampText(first) + "' AND UTC <= '" + qk_db::StampText(last) + "'";
 }
 
-int ArchivedBetween(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
-  return Count(db, "SELECT COUNT(*) FROM history WHERE " + Between(from, to));
+int ArchivedBetween(const fs::path& db, const TLayout& l, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+  return Count(db, std::string("SELECT COUNT(*) FROM ") + l.Rows + " r WHERE " + Between(from, to));
 }
 
 // The values archived from one time to another, in time order.
-std::vector<double> ArchivedValues(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+std::vector<double> ArchivedValues(const fs::path& db, const TLayout& l, const qk_def::CUTC& from,
+                                   const qk_def::CUTC& to) {
   std::vector<std::vector<std::string>> rows;
   std::vector<double> values;
-  const std::string sql = "SELECT sig_h FROM history WHERE " + Between(from, to) + " ORDER BY UTC";
+  const std::string sql = std::string("SELECT v FROM ") + l.Rows + " r WHERE " + Between(from, to) + " ORDER BY UTC";
   if (!qk5run_test::QueryRows(db, sql.c_str(), rows)) return values;
   for (const auto& row : rows) values.push_back(std::stod(row.at(0)));
   return values;
@@ -109,9 +152,20 @@ TShown Shown(CViewer& v, const std::vector<double>& archived) {
   return shown;
 }
 
-TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
+// The application with its archive in the layout given, run by the host
+// of its suite (one run a suite: the host ends with the run).
+void ExpectLiveAndBrowsing(vi_basic_test::CTestHost* gHost, const TLayout& layout) {
   const fs::path folder = vi_basic_test::NewTempFolder("viewer_history");
-  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "history.qk", folder / "history.qk");
+  {
+    std::ifstream in(fs::path(QK_TEST_DATA_DIR) / "history.qk", std::ios::binary);
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "table_name = 'history'";
+    const std::size_t at = source.find(head);
+    ASSERT_NE(at, std::string::npos);
+    source.insert(at + head.size(), std::string(";\n    storage_method = ") + layout.StorageMethod);
+    std::ofstream(folder / "history.qk", std::ios::binary) << source;
+  }
+  ASSERT_TRUE(qk5run_test::ExecuteStatements(folder / "history.sqlite", EarlierRows(layout)));
   const fs::path db = folder / "history.sqlite";
   // The values the viewer counted at each of its trace lines.
   CViewer* viewer = nullptr;
@@ -131,8 +185,8 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   ASSERT_EQ(v.chart.Series->count, 1u);
 
   // Live: more than a step's worth archived, the viewer following it.
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 150; }, kLoadedWaitMs));
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140; }, kLoadedWaitMs)) << LastBuffered(v);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db, layout) >= kEarlierRows + 150; }, kLoadedWaitMs));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140 && LastBuffered(v) < kEarlierValue; }, kLoadedWaitMs)) << LastBuffered(v);
 
   // The switch of the mode is applied between two reads, as the viewer's
   // own commands and procedures apply it (a live read may still be on its
@@ -157,13 +211,17 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   const double browsed = LastBuffered(v);
   EXPECT_GE(browsed, 0) << "the window's values read from the snapshot";
   // Every row archived in the window read from the snapshot, each once.
-  const TShown window = Shown(v, ArchivedValues(db, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
+  const std::vector<double> inWindow = ArchivedValues(db, layout, v.chart.TimeAxis.Start, v.chart.TimeAxis.End);
+  const TShown window = Shown(v, inWindow);
   EXPECT_GE(window.Values, 150u);
-  EXPECT_EQ(int(window.Values), ArchivedBetween(db, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
+  // The window reaches back over the earlier run's rows, which only the
+  // database holds.
+  EXPECT_EQ(kEarlierRows, std::count_if(inWindow.begin(), inWindow.end(), [](double d) { return d >= kEarlierValue; }));
+  EXPECT_EQ(int(window.Values), ArchivedBetween(db, layout, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
   EXPECT_TRUE(window.InOrder) << "the archived values in order, no value read twice";
   // The snapshot: the window stays while the archive grows.
   const double browseEnd = v.chart.TimeAxis.End.JulianDate;
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, kLoadedWaitMs));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db, layout) >= kEarlierRows + 170; }, kLoadedWaitMs));
   EXPECT_EQ(v.chart.TimeAxis.End.JulianDate, browseEnd);
 
   // Leaving: unlocked, the window at the current time, the whole window read
@@ -173,7 +231,7 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   EXPECT_EQ(v.chart.BrowseMode, 0);
   EXPECT_EQ(v.MergerLock, qk_data::kNoMergerHandle);
   const std::size_t live = lines.size();
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 170; }, kLoadedWaitMs)) << LastBuffered(v);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 170 && LastBuffered(v) < kEarlierValue; }, kLoadedWaitMs)) << LastBuffered(v);
   EXPECT_GT(v.chart.TimeAxis.End.JulianDate, browseEnd);
   DWORD most = 0;
   int steps = 0;
@@ -191,6 +249,12 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
+
+class ViewerHistory : public CPluginSuite {};
+class ViewerJournalHistory : public CPluginSuite {};
+
+TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) { ExpectLiveAndBrowsing(gHost, kLayouts[0]); }
+TEST_F(ViewerJournalHistory, LiveAndBrowsingInARunningApplication) { ExpectLiveAndBrowsing(gHost, kLayouts[1]); }
 
 // Procedures called from the sequencer while the viewer reads change
 // nothing at once and follow after the read in the order they were asked

@@ -234,7 +234,9 @@ public:
   // Read statements. The bounds stay in the text as the quoted literals
   // of "%R" (the start) and "%C" (the other end of the window); the
   // recordset puts the times in. Start and window (signed days) come from
-  // the first request.
+  // the first request. A journal is read in the shape of the table layout:
+  // a row a time stamp at which one of the elements asked for has a
+  // value, a column an element under its column name.
   void CreateSQL_ReadTableData(vdstr::TDStringA*& statement, qk_def::CUTC& start, double& window,
                                vlist::CList& requests);
   void CreateSQL_ReadDataElementTimeRange(vdstr::TDStringA*& statement,
@@ -262,6 +264,10 @@ private:
                const qk_def::CUTC& start, double window);
   // The ELEM_ID literal of an element, cut as the writes cut it.
   std::string ElementIdLiteral(qk_expr::CDataElement* element) const;
+  // The journal's rows of the requested elements between the bounds, as a
+  // derived table of the table layout's columns (UTC, UTC_BIAS, DST_BIAS,
+  // then each element's column name).
+  std::string JournalSteps(vlist::CList& requests, bool backward) const;
   void AppendAlarmRequest(qk_expr::CDataElement* element, DWORD kind, const std::string& sql,
                           CWriteRequest*& request);
 };
