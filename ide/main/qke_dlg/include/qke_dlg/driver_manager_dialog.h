@@ -14,9 +14,9 @@
 // common library when it is built, freed with it); the manager is the
 // core's. Threads: the GUI thread. Errors: the manager's refusals (a
 // library that is not a driver, a failed save or search) are shown in a
-// message box with the manager's message. A list the manager could not
-// save stays unsaved with "Apply" enabled, so that applying again (once
-// the administration service runs) saves it; nothing else changes then.
+// message box with the manager's message and change nothing else; a list
+// the manager could not save stays unsaved with "Apply" enabled, so that
+// applying again (once the administration service runs) saves it.
 #pragma once
 
 #include <cstdint>
