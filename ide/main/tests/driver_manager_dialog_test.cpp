@@ -3,8 +3,10 @@
 // writes into a temporary machine store and copies of the test drivers in
 // a temporary run directory: adding (twice, a file that is no driver),
 // removing before "Apply", "Apply" with the values it leaves in the
-// machine store, the details of an entry, the states an unavailable
-// driver keeps, and the library's export opening the same dialog.
+// machine store, a search or an "Apply" whose save finds no service and
+// is saved by a click on "Apply" once the service runs, the details of an
+// entry, the states an unavailable driver keeps, and the library's export
+// opening the same dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,6 +67,11 @@ int RecordBox(w32::HWND, const qk::WCHAR* text, const qk::WCHAR* caption, qk::UI
   return w32::IDOK;
 }
 
+// The manager's message when its list cannot be saved.
+const std::string kCannotSave =
+    "Nelze zapsat konfiguraci do systémového registru. Ověřte, zda běží služba Quorvik Lab Service. Pokud "
+    "problém přetrvá, přihlaste se jako uživatel s administrativním oprávněním a dokončete konfiguraci."_cz;
+
 class DriverDialog : private CSavedHomes, public admintest::ServerFixture {
  protected:
   void SetUp() override {
@@ -91,6 +98,7 @@ class DriverDialog : private CSavedHomes, public admintest::ServerFixture {
     w32::SetMessageBoxHook(RecordBox);
   }
   void TearDown() override {
+    EndServiceAtClosedPort();
     w32::SetMessageBoxHook(nullptr);
     ::unsetenv("QK_DIALOG_ANSWERS");
     if (dialog_ != nullptr) {
@@ -110,6 +118,44 @@ class DriverDialog : private CSavedHomes, public admintest::ServerFixture {
     ServerFixture::TearDown();
   }
 
+  // Makes the core's client one whose service is not running: its channel
+  // goes to a loopback port nobody listens on.
+  void UseServiceAtClosedPort() {
+    closed_ = Address();
+    closed_.sin_port = w32::htons(static_cast<w32::u_short>(admintest::FreeLoopbackPort(port)));
+    alone_ = utilkit::StorageNew<qk_ipc::CClientConnection>();
+    alone_->Init(false, qk_ipc::undefUniqueId, 0, &closed_, true, true);
+    ASSERT_FALSE(alone_->HasConnection());
+    qk_main::PQK_IPC_Client = alone_;
+  }
+  // The service starts at that port: a second registry server of the
+  // process's IP server, writing into the same machine store.
+  void StartServiceAtClosedPort() {
+    late_ = utilkit::StorageNew<admintest::RegistryServer>();
+    ASSERT_EQ(0u, late_->Init(false));
+    w32::SOCKET s = w32::INVALID_SOCKET;
+    ASSERT_EQ(0u, ipclink::RegisterIPServerPort(w32::ntohs(closed_.sin_port), vnet::lsStream, late_, 0, &s));
+  }
+  void EndServiceAtClosedPort() {
+    qk_main::PQK_IPC_Client = client_;
+    if (alone_ != nullptr) {
+      alone_->Done();
+      vwthread::ReleaseStorage(alone_);
+      alone_ = nullptr;
+    }
+    if (late_ != nullptr) {
+      ipclink::ForgetIPServerPort(w32::ntohs(closed_.sin_port), vnet::lsStream);
+      late_->Done();
+      vwthread::ReleaseStorage(late_);
+      late_ = nullptr;
+    }
+  }
+  // A real click on the dialog's "Apply", and the framework's events until
+  // the store holds the driver list.
+  bool ApplyByClickUntilStored() {
+    if (!vtest::ClickOn(*dialog_, dialog_->Apply)) return false;
+    return vtest::PumpUntil([&] { return !MachineValues().empty(); }, admintest::kWaitMs);
+  }
   // A copy of a built test driver in the run directory.
   std::string Copy(const std::string& library) {
     const fs::path to = run_ / (library + ".so");
@@ -163,6 +209,9 @@ class DriverDialog : private CSavedHomes, public admintest::ServerFixture {
   std::unique_ptr<qke_dlg::CDriverManagerDialog> dialog_;
   qk_ipc::CClientConnection* client_ = nullptr;
   qk_ipc::CClientConnection* savedClient_ = nullptr;
+  qk_ipc::CClientConnection* alone_ = nullptr;  // the client of the service not running
+  admintest::RegistryServer* late_ = nullptr;    // the service once it runs
+  w32::sockaddr_in closed_{};
   qk_main::CDriverManagerLink* savedManager_ = nullptr;
   fs::path run_;
   std::string savedRunPath_;
@@ -198,27 +247,63 @@ TEST_F(DriverDialog, ALibraryIsAddedOnceAndAFileThatIsNoDriverIsRefusedWithTheMa
 // "Prohledat" with no administration service (the client's connection
 // goes to a loopback port nobody listens on): the search still finds the
 // run directory's driver, and the box that tells why its list is not kept
-// says that the service is needed; nothing reaches the machine store.
-TEST_F(DriverDialog, ASearchWithoutTheServiceSaysTheServiceIsNeeded) {
+// says that the service is needed; nothing reaches the machine store, and
+// the list stays unsaved with "Apply" enabled. Once the service runs, a
+// click on "Apply" saves what the search found.
+TEST_F(DriverDialog, ASearchWithoutTheServiceSaysTheServiceIsNeededAndApplySavesItsListOnceItRuns) {
   const std::string narrow = Copy("qkt_drv_narrow");
-  auto* alone = utilkit::StorageNew<qk_ipc::CClientConnection>();
-  w32::sockaddr_in closed = Address();
-  closed.sin_port = w32::htons(static_cast<w32::u_short>(admintest::FreeLoopbackPort(port)));
-  alone->Init(false, qk_ipc::undefUniqueId, 0, &closed, true, true);
-  qk_main::PQK_IPC_Client = alone;
+  ASSERT_NO_FATAL_FAILURE(UseServiceAtClosedPort());
   auto& d = Open();
   Command(qke_dlg::kCmSearchDrivers);
-  qk_main::PQK_IPC_Client = client_;
-  alone->Done();
-  vwthread::ReleaseStorage(alone);
   ASSERT_EQ(1u, gBoxes.size());
   EXPECT_EQ("Správce ovladačů zařízení"_cz, gBoxes[0].first);
-  EXPECT_EQ("Nelze zapsat konfiguraci do systémového registru. Ověřte, zda běží služba Quorvik Lab Service. Pokud "
-            "problém přetrvá, přihlaste se jako uživatel s administrativním oprávněním a dokončete konfiguraci."_cz,
-            gBoxes[0].second);
+  EXPECT_EQ(kCannotSave, gBoxes[0].second);
   EXPECT_EQ(std::vector<std::string>{Lower(narrow)}, Listed());
   EXPECT_EQ(1, d.List.Count());
   EXPECT_TRUE(MachineValues().empty());
+  EXPECT_TRUE(d.Modified());
+  EXPECT_FALSE(d.Apply.IsDisabled());
+
+  ASSERT_NO_FATAL_FAILURE(StartServiceAtClosedPort());
+  ASSERT_TRUE(ApplyByClickUntilStored());
+  EXPECT_EQ(1u, gBoxes.size());
+  EXPECT_EQ(Lower(narrow), MachineValues().at("Drv_0001"));
+  EXPECT_EQ(std::vector<std::string>{Lower(narrow)}, Listed());
+  EXPECT_FALSE(d.Modified());
+  EXPECT_TRUE(d.Apply.IsDisabled());
+}
+
+// "Apply" with no service: the manager takes the changes (a driver
+// removed, one added disabled), the save's box says why the store did not,
+// and "Apply" stays enabled over the manager's new list; once the service
+// runs, "Apply" again writes exactly that list.
+TEST_F(DriverDialog, AnApplyWhoseSaveFailsKeepsTheChangesForTheNextApply) {
+  const std::string wide = Copy("qkt_drv_wide"), narrow = Copy("qkt_drv_narrow");
+  ASSERT_TRUE(manager_->AddDriver(DWORD(wide.size()), wide.c_str(), 0));
+  ASSERT_NO_FATAL_FAILURE(UseServiceAtClosedPort());
+  auto& d = Open();
+  Command(qke_dlg::kCmRemoveDriver);
+  Script({narrow});
+  Command(qke_dlg::kCmAddDriver);
+  Command(qke_dlg::kCmDisableDriver);
+  Command(qke_dlg::kCmApply);
+  ASSERT_EQ(1u, gBoxes.size());
+  EXPECT_EQ("Správce ovladačů - konfigurace"_cz, gBoxes[0].first);
+  EXPECT_EQ(kCannotSave, gBoxes[0].second);
+  EXPECT_TRUE(MachineValues().empty());
+  EXPECT_EQ(std::vector<std::string>{Lower(narrow)}, Listed());
+  ASSERT_EQ(1u, d.Entries.size());
+  EXPECT_NE(qke_dlg::kNewDriverHandle, d.Entries[0]->Handle);
+  EXPECT_TRUE(d.Entries[0]->Disabled);
+  EXPECT_TRUE(d.Modified());
+  EXPECT_FALSE(d.Apply.IsDisabled());
+
+  ASSERT_NO_FATAL_FAILURE(StartServiceAtClosedPort());
+  ASSERT_TRUE(ApplyByClickUntilStored());
+  EXPECT_EQ(1u, gBoxes.size());
+  const std::map<std::string, std::string> values = MachineValues();
+  EXPECT_EQ((std::map<std::string, std::string>{{"Drv_0001", Lower(narrow)}, {"Sta_0001", "9"}}), values);
+  EXPECT_TRUE(d.Apply.IsDisabled());
 }
 
 TEST_F(DriverDialog, AddingAndRemovingBeforeApplyLeavesTheManagersList) {

@@ -735,6 +735,12 @@ void CConfigWindow::Save(std::uint32_t command) {
   } else {
     ok = SaveParView() && ok;
   }
+  // A file that was not written leaves the configuration unsaved, on
+  // either tab: closing asks again, and "Použít" or "Uložit" tries again.
+  if (!ok) {
+    modified = 1;
+    parView->SetSaved(false);
+  }
   // The environment is told after the files are written, so that what it
   // reads again (the driver's channel map) is what was saved.
   if (callback) callback->ConfigurationUpdated(kPathHigh, dmfPath, kPathHigh, parPath);

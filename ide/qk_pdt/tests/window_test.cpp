@@ -196,7 +196,8 @@ namespace window_test {
 // "Použít" with a block that has no type, answered No: neither file is
 // written and the window stays; on tab 2 a DMF that cannot be written
 // gives its box, the PAR file is written all the same and the window
-// stays; F4 without messages moves nothing.
+// stays; both leave the configuration unsaved, and "Použít" once the map
+// can be written saves it; F4 without messages moves nothing.
 TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   Open();
   ASSERT_NE(window, nullptr);
@@ -217,6 +218,7 @@ TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   EXPECT_EQ(FileText(host.dir / "network.dmf"), "begin\r\nend.\r\n");
   EXPECT_EQ(host.closes, 0);
   EXPECT_EQ(Inspector()->closing, 0);
+  EXPECT_EQ(Inspector()->modified, 1) << "nothing was written: the configuration is unsaved";
   // Leaving the sheet with it, answered No: the block stands out,
   // selected, and the sheet stays.
   ::setenv("QK_MSGBOX_ANSWERS", "7,no", 1);
@@ -240,6 +242,20 @@ TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   EXPECT_NE(log.find("Nelze uložit mapovací soubor."), std::string::npos) << log;
   EXPECT_EQ(FileText(host.dir / "network.par"), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.par.written"));
   EXPECT_EQ(host.closes, 0);
+  // The map is still unsaved: closing asks (Cancel keeps the window), and
+  // "Použít" again, once the map can be written, writes the editor's map
+  // and closes.
+  ::setenv("QK_MSGBOX_ANSWERS", "cancel", 1);
+  EXPECT_FALSE(Inspector()->QueryClose());
+  fs::remove(host.dir / "network.dmf");
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  const char* chars = nullptr;
+  DWORD n = 0;
+  Inspector()->dmfView->GetTextBlock(chars, n);
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), std::string(chars, n));
+  EXPECT_EQ(host.closes, 1);
 }
 
 // A maximised window stores "WinMax" and "InPar" and not its rectangle;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qk/cp1250.h"
+#include "qk_ipc/handler.h"
 #include "qk_main/core.h"
 #include "qke_com/icons.h"
 #include "qke_dlg/dialog_codes.h"
@@ -280,19 +281,35 @@ void CDriverManagerDialog::ApplyCommand() {
   }
   Tell(after_);
   Refresh();
+  RenewServiceChannel();
   char message[kDriverMessageHigh + 1] = {};
-  if (!Manager->SaveRegistryEntries(kDriverMessageHigh, message)) Inform(kDriversTitle, message);
+  if (!Manager->SaveRegistryEntries(kDriverMessageHigh, message)) {
+    Inform(kDriversTitle, message);
+    // The manager holds the changes, the store does not: "Apply" saves
+    // them again.
+    SetModified(true);
+  }
 }
 
 void CDriverManagerDialog::SearchCommand() {
   Tell(before_);
+  RenewServiceChannel();
   char message[kDriverMessageHigh + 1] = {}, detail[kDriverMessageHigh + 1] = {};
-  if (!qk_main::InitializeDriverManager(kDriverMessageHigh, message, kDriverMessageHigh, detail,
-                                        &qk_main::PDriverManager, true))
-    Inform(detail, message);
+  const bool initialised = qk_main::InitializeDriverManager(kDriverMessageHigh, message, kDriverMessageHigh,
+                                                            detail, &qk_main::PDriverManager, true);
+  if (!initialised) Inform(detail, message);
+  // A search whose list could not be saved has shown why and leaves its
+  // title in the message: the manager keeps what it found, unsaved.
+  const bool unsaved = initialised && message[0] != '\0';
   Manager = qk_serv::GetDriverManager();
   Tell(after_);
   Refresh();
+  if (unsaved && Manager != nullptr) SetModified(true);
+}
+
+void CDriverManagerDialog::RenewServiceChannel() {
+  // A service that was down when the channel last ended may run now.
+  if (qk_main::PQK_IPC_Client != nullptr) qk_main::PQK_IPC_Client->CheckAndRenewConnection();
 }
 
 void CDriverManagerDialog::ReceiveEvent(vcore::TEvent* event) {

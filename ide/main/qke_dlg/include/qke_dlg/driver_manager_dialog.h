@@ -14,7 +14,9 @@
 // common library when it is built, freed with it); the manager is the
 // core's. Threads: the GUI thread. Errors: the manager's refusals (a
 // library that is not a driver, a failed save or search) are shown in a
-// message box with the manager's message; nothing else changes then.
+// message box with the manager's message and change nothing else; a list
+// the manager could not save stays unsaved with "Apply" enabled, so that
+// applying again (once the administration service runs) saves it.
 #pragma once
 
 #include <cstdint>
@@ -120,6 +122,9 @@ class CDriverManagerDialog : public vwin::CWindow {
   void AddCommand();
   void ApplyCommand();
   void SearchCommand();
+  // Opens the core's channel to the administration service again when it
+  // has none, before a save that goes through it.
+  void RenewServiceChannel();
   view::CEventHandler* owner_ = nullptr;
   std::uint32_t before_ = 0, after_ = 0;
   vgr::TIcon icons_[4] = {};  // disabled, unknown, active, unavailable
