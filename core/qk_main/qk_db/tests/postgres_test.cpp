@@ -223,8 +223,7 @@ public:
 
 TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   Connected k(home_.Path);
-  qk_db::CDBServer* previous = qk_db::PDBServer;
-  qk_db::PDBServer = &k.server;
+  CInstalledServer installed(&k.server);
   CWriteSections w;
   ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
   OnServer(w.Trend);
@@ -306,14 +305,12 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   rows.Done();
   EXPECT_TRUE(LogTexts().empty());
   w.Restore();
-  qk_db::PDBServer = previous;
 }
 
 // A section of storage method journal read back from the server.
 TEST_F(DbPostgres, AJournalIsReadBackAsEachElementsOwnHistory) {
   Connected k(home_.Path);
-  qk_db::CDBServer* previous = qk_db::PDBServer;
-  qk_db::PDBServer = &k.server;
+  CInstalledServer installed(&k.server);
   CWriteSections w;
   ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
   OnServer(w.Trend);
@@ -322,13 +319,11 @@ TEST_F(DbPostgres, AJournalIsReadBackAsEachElementsOwnHistory) {
   ExpectJournalReadBack(k.c, k.server, w, admin2());
   EXPECT_TRUE(LogTexts().empty());
   w.Restore();
-  qk_db::PDBServer = previous;
 }
 
 TEST_F(DbPostgres, AReaderWalksTenThousandRowsAndHearsOfALostReadConnection) {
   Connected k(home_.Path);
-  qk_db::CDBServer* previous = qk_db::PDBServer;
-  qk_db::PDBServer = &k.server;
+  CInstalledServer installed(&k.server);
   CWriteSections w;
   ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
   OnServer(w.Trend);
@@ -367,7 +362,6 @@ TEST_F(DbPostgres, AReaderWalksTenThousandRowsAndHearsOfALostReadConnection) {
   }
   LogTexts();
   w.Restore();
-  qk_db::PDBServer = previous;
 }
 
 TEST_F(DbPostgres, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {

@@ -28,6 +28,18 @@ inline constexpr double kReaderDay0 = 2453371.5; // 1 January 2005
 inline constexpr double kReaderStep = 1.0 / 256.0;
 inline qk_def::CUTC ReaderRowTime(int i) { return qk_def::CUTC{kReaderDay0 + i * kReaderStep, DWORD(i + 1)}; }
 
+// The server as the runtime installs it, for the time of a test.
+class CInstalledServer {
+public:
+  explicit CInstalledServer(qk_db::CDBServer* server) : previous_(qk_db::PDBServer) {
+    qk_db::PDBServer = server;
+  }
+  ~CInstalledServer() { qk_db::PDBServer = previous_; }
+
+private:
+  qk_db::CDBServer* previous_;
+};
+
 class CHistoryReader : public qk_expr::CDataElementNotifyReceiver {
 public:
   struct TNote {

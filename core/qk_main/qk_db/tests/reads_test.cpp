@@ -71,18 +71,6 @@ public:
   }
 };
 
-// The server as the runtime installs it, for the time of a test.
-class CInstalledServer {
-public:
-  explicit CInstalledServer(qk_db::CDBServer* server) : previous_(qk_db::PDBServer) {
-    qk_db::PDBServer = server;
-  }
-  ~CInstalledServer() { qk_db::PDBServer = previous_; }
-
-private:
-  qk_db::CDBServer* previous_;
-};
-
 class DbReads : public ::testing::Test {
 protected:
   void SetUp() override {
