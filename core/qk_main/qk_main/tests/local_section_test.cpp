@@ -784,6 +784,8 @@ TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
   network.join();
   EXPECT_TRUE(stop.load());
   EXPECT_FALSE(UpdateItems(steady.Rec).empty());
+  // Of the server-driven clients only the one still connected counts.
+  EXPECT_EQ(1u, section.ServerDrivenClients());
 }
 
 // The texts of the last state-change invocation: previous, new.
