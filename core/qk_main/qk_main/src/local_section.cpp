@@ -156,6 +156,21 @@ DWORD CLocalSection::RemapData() {
 
 void CLocalSection::rhmLastClientDisconnected() { HasConnectedClients = false; }
 
+// Counted from the list, not kept beside it: a client leaves the count the
+// moment it stops being connected or listed, whichever way its connection
+// ended (a disconnect, a close after a lost link or a failed keep-alive,
+// the section's clients closed at its stop or its switch to passive), and
+// a client that finished connecting twice is still one client.
+DWORD CLocalSection::ServerDrivenClients() {
+  CGuard guard(this, false);
+  DWORD n = 0;
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    const DWORD s = reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->state.load();
+    if ((s & qk_clnt::asConnected) != 0 && (s & coServerDriven) != 0) ++n;
+  }
+  return n;
+}
+
 // --- Opening ---------------------------------------------------------------------------
 DWORD CLocalSection::Open(DWORD argument, CLogInADPHandler* client) {
   auto* stub = dynamic_cast<CClientDataStub*>(client);
@@ -189,10 +204,7 @@ DWORD CLocalSection::Disconnect(CLogInADPHandler* client) {
   const DWORD before = client != nullptr ? client->state.load() : 0;
   const DWORD r = CLocalElement::Disconnect(client);
   if (r == qk_err::ecUnknownClient) return r;
-  if ((before & qk_clnt::asConnected) && (before & coServerDriven)) {
-    --ServerDrivenClients;
-    PassiveCopyLost(stub);
-  }
+  if ((before & qk_clnt::asConnected) && (before & coServerDriven)) PassiveCopyLost(stub);
   if (stub != nullptr && ((before & coAlarms) || (SectionKind() & dskArchive))) {
     if (CWorkQueues* q = Manager != nullptr ? Manager->GetWorkQueues() : nullptr) q->CancelHistoryOf(stub);
   }
@@ -431,7 +443,6 @@ DWORD CLocalSection::FinishConnecting(CClientDataStub* stub, DWORD code) {
     CGuard guard(this, true);
     if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
     const DWORD s = stub->state.load();
-    if (s & coServerDriven) ++ServerDrivenClients;
     // The passive copy that went connected anew takes the values again.
     PassiveCopyBack(stub);
     const bool alarms = (s & coAlarms) != 0;
@@ -739,7 +750,7 @@ DWORD CLocalSection::ChangedDataUpdated(CClientDataStub* stub, DWORD, DWORD code
   // clients) hands what was written to its passive peer, a server-driven
   // client, before the writer hears that the write is done: a confirmed
   // value is on both copies, whichever of them serves next.
-  if (PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0 && ServerDrivenClients.load() > 0)
+  if (PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0 && ServerDrivenClients() > 0)
     UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
   CGuard guard(this, true);
   if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <cstring>
 #include <memory>
@@ -525,6 +526,88 @@ TEST_F(LocalSectionTest, ASynchronisedSectionHandsAWriteToItsPeerBeforeItConfirm
   EXPECT_TRUE(UpdateItems(peer.Rec).empty());
 }
 
+// The hand-over before the confirmation lasts only while the passive peer
+// is there: whichever way its connection ends (a disconnect, its link cut
+// or its keep-alive given up, the section stopping or turning passive),
+// and however often it finished connecting, a write afterwards is handled
+// as in a section that never had such a client. What shows it: a writer
+// that asked to be told of changes hears of its write only at the step's
+// end, not before the write is confirmed.
+TEST_F(LocalSectionTest, ASynchronisedSectionHandsWritesOverOnlyWhileItsPeerIsConnected) {
+  data->Scope |= afSynchronizedSection;
+  Make(2);
+  section.SyncSetActive();
+  std::unique_ptr<TSectionClient> writer;
+  const auto connectWriter = [&] {
+    writer = std::make_unique<TSectionClient>(section);
+    ASSERT_EQ(0u, section.Open(0, &writer->Stub));
+    ASSERT_EQ(0u, section.Connect(&writer->Stub, 0));
+  };
+  connectWriter();
+  // A write of the writer, which asked to be told of changes: whether it
+  // was told before its confirmation.
+  DWORD id = 100;
+  const auto toldBeforeConfirmed = [&] {
+    writer->Rec.Calls.clear();
+    writer->Stub.state.fetch_or(qk_clnt::asNotifyRequested);
+    ++id;
+    Bytes b = WrittenValues({{1, 0, double(id), id}});
+    qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+    EXPECT_EQ(0u, section.StartUpdatingChangedData(&writer->Stub, id));
+    EXPECT_EQ(0u, section.UpdateChangedData(&writer->Stub, id, &values, nullptr));
+    EXPECT_EQ(0u, section.ChangedDataUpdated(&writer->Stub, id, 0));
+    EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{id, 0}}), Confirmations(writer->Rec));
+    const bool told = !writer->Rec.Named("cbDataChanged").empty();
+    // The step's end tells it in any case.
+    section.Tracker->TimeStepEnd();
+    EXPECT_FALSE(writer->Rec.Named("cbDataChanged").empty());
+    return told;
+  };
+  EXPECT_FALSE(toldBeforeConfirmed()) << "no peer ever connected";
+
+  using TEnd = std::function<void(CClientDataStub&)>;
+  const TEnd disconnects = [&](CClientDataStub& peer) {
+    EXPECT_EQ(0u, section.Disconnect(&peer));
+    EXPECT_EQ(0u, section.Close(&peer, false, 0, false, false));
+  };
+  // What the stream does to its handlers when the link is lost or the
+  // keep-alive's watchdog gives the peer up.
+  const TEnd connectionEnds = [](CClientDataStub& peer) { peer.TerminateConnection(0, w32::WSAECONNRESET, true); };
+  const TEnd sectionStops = [&](CClientDataStub&) { EXPECT_EQ(0u, section.Stop(false)); };
+  const TEnd sectionTurnsPassive = [&](CClientDataStub&) {
+    section.SyncSetPassive(0);
+    section.SyncSetActive();
+  };
+  struct Case {
+    const char* how;
+    bool twice;  // the peer finished connecting twice
+    TEnd end;
+  } cases[] = {
+      {"disconnects, then closes", false, disconnects},
+      {"its connection ends", false, connectionEnds},
+      {"finished connecting twice, its connection ends", true, connectionEnds},
+      {"finished connecting twice, disconnects", true, disconnects},
+      {"the section stops", false, sectionStops},
+      {"the section turns passive", false, sectionTurnsPassive},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    TSectionClient peer(section);
+    ASSERT_EQ(0u, section.Open(0, &peer.Stub));
+    ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
+    if (k.twice) {
+      ASSERT_EQ(0u, section.ConnectElementsDone(&peer.Stub));
+    }
+    EXPECT_EQ(1u, section.ServerDrivenClients());
+    EXPECT_TRUE(toldBeforeConfirmed()) << "the peer is connected";
+    k.end(peer.Stub);
+    EXPECT_FALSE(section.LookupClient(&peer.Stub));
+    EXPECT_EQ(0u, section.ServerDrivenClients());
+    if (!section.LookupClient(&writer->Stub)) connectWriter();
+    EXPECT_FALSE(toldBeforeConfirmed()) << "the peer is gone";
+  }
+}
+
 // Only the confirmed active copy of a pair applies a client's write: a
 // copy that has not taken the role yet, or whose service asked nothing for
 // longer than the role outlasts (its next step gives the role up), fails
@@ -701,6 +784,8 @@ TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
   network.join();
   EXPECT_TRUE(stop.load());
   EXPECT_FALSE(UpdateItems(steady.Rec).empty());
+  // Of the server-driven clients only the one still connected counts.
+  EXPECT_EQ(1u, section.ServerDrivenClients());
 }
 
 // The texts of the last state-change invocation: previous, new.

@@ -188,7 +188,6 @@ class CLocalSection : public CLocalElement {
   // The keep-alive credit of a synchronised section: the manager's check
   // every kKeepAlivePeriodMs takes one, an is-alive answer sets it to 1.
   DWORD KeepAliveCounter = 1;
-  std::atomic<DWORD> ServerDrivenClients{0};
   CCoreTracker* Tracker = nullptr;      // owned; none for a constant section
   CServerDENotifier* Notifier = nullptr;  // owned; made by the first history or alarm client
   std::atomic<bool> HasConnectedClients{false};
@@ -289,6 +288,9 @@ class CLocalSection : public CLocalElement {
   // (which frees a network client).
   DWORD Close(CLogInADPHandler* client, bool byServer, DWORD code, bool flag1, bool flag2) override;
   void rhmLastClientDisconnected() override;
+  // The number of clients, listed and connected now, that asked for the
+  // server-driven data flow (any thread; takes the client list's lock).
+  DWORD ServerDrivenClients();
 
   // --- Requests of a client (the stub first; 0 or an error) -----------------------
   DWORD QueryElements(CClientDataStub* stub);
