@@ -55,6 +55,8 @@ class PlantExample : public ::testing::Test {
  protected:
   fs::path folder, app;
 
+  void TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& clock);
+
   void SetUp() override {
     PassSanitizerSettings();
     folder = fs::temp_directory_path() / ("qk5run_plant_" + std::to_string(::getpid()) + "_" +
@@ -120,20 +122,6 @@ class PlantExample : public ::testing::Test {
     const auto at = line.rfind('=');
     return at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 1, nullptr);
   }
-  // The one file of the folder whose name starts with prefix and ends with
-  // extension; empty when there is none or more than one.
-  static fs::path OneFile(const fs::path& dir, const std::string& prefix, const std::string& extension) {
-    fs::path found;
-    int count = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && e.path().extension() == extension) {
-        found = e.path();
-        ++count;
-      }
-    }
-    return count == 1 ? found : fs::path();
-  }
 };
 
 // The live records of a dBase file by field name, each value's text with
@@ -165,6 +153,28 @@ std::vector<std::vector<std::pair<std::string, std::string>>> DbfRecords(const f
       record.emplace_back(f.Name, trim(bytes.substr(at, f.Length)));
       at += f.Length;
     }
+  }
+  return records;
+}
+
+// The records of the folder's archive files whose names start with prefix
+// (extension .DBF), file after file in the order of their names: a run of
+// seconds writes one file, or two when it crosses the time at which the
+// archive begins its next file (the hour of the hourly archive); empty when
+// there is none or more than two.
+std::vector<std::vector<std::pair<std::string, std::string>>> ArchiveRecords(const fs::path& dir,
+                                                                             const std::string& prefix) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && e.path().extension() == ".DBF") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::vector<std::pair<std::string, std::string>>> records;
+  if (files.empty() || files.size() > 2) return records;
+  for (const fs::path& f : files) {
+    auto more = DbfRecords(f);
+    records.insert(records.end(), more.begin(), more.end());
   }
   return records;
 }
@@ -206,8 +216,9 @@ std::vector<std::vector<std::string>> ShiftCells(const fs::path& file) {
   return cells;
 }
 
-TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
-  CHostChild child(folder, {"--stop-after", "10", app.string()}, QK5RUN_PROGRAM, {}, folder / "plant");
+// Ten seconds of the plant on the clock given (the wall clock when empty).
+void PlantExample::TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& clock) {
+  CHostChild child(folder, {"--stop-after", "10", app.string()}, QK5RUN_PROGRAM, clock, folder / "plant");
   ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
   const std::string out = child.Out();
   EXPECT_EQ(1u, Lines(out, "Správa modulů - projekt je úspěšně spuštěn").size()) << out;
@@ -251,9 +262,7 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
   // The sql instrument read the archive's rows back: no error of it on the log.
   EXPECT_TRUE(Lines(out, "sql: ").empty()) << out;
   // The archiver's hourly file: a record a second of the four values.
-  const fs::path arc = OneFile(folder / "plant", "ARC", ".DBF");
-  ASSERT_FALSE(arc.empty());
-  const auto archived = DbfRecords(arc);
+  const auto archived = ArchiveRecords(folder / "plant", "ARC");
   EXPECT_GE(archived.size(), 8u);
   EXPECT_LE(archived.size(), 11u);
   for (const auto& r : archived) {
@@ -265,9 +274,7 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
     EXPECT_EQ("T", FieldOf(r, "CERPADLO"));
   }
   // The trend's own archive: the three values a second.
-  const fs::path trd = OneFile(folder / "plant", "TRD", ".DBF");
-  ASSERT_FALSE(trd.empty());
-  const auto sampled = DbfRecords(trd);
+  const auto sampled = ArchiveRecords(folder / "plant", "TRD");
   EXPECT_GE(sampled.size(), 8u);
   EXPECT_LE(sampled.size(), 11u);
   for (const auto& r : sampled) {
@@ -288,6 +295,16 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
     EXPECT_LE(mean, high) << cells[row][0];
     EXPECT_LT(low, high) << cells[row][0] << ": ten seconds of a changing value";
   }
+}
+
+TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) { TenSecondsOfThePlant({}); }
+
+// A run that crosses the hour writes the archiver's records into two
+// hourly files, none lost (the clock starts seconds before 9:00).
+TEST_F(PlantExample, TenSecondsAcrossTheHourKeepEveryRecordOfTheHourlyArchive) {
+  const auto clock = qk5run_test::FixedClockEnvironment("@2026-06-01 08:59:56");
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  TenSecondsOfThePlant(clock);
 }
 
 // The generator's channels that step with each read (6 sine, 7 triangle,
