@@ -1837,9 +1837,12 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
               << "a copy shows the write " << w.Value << " its writer was not told done\na: " << Text("a.out")
               << "b: " << Text("b.out");
         } else {
-          EXPECT_TRUE(shown(shownB, w.Value)) << "the write " << w.Value << " was done where B never saw it\n"
-                                              << "b: " << Tail("b.out") << "a: " << Tail("a.out")
-                                              << "writer: " << Tail("writer.out");
+          // B's steps sample its value: a write re-sent to B after A let
+          // its writer go may be done just before the writer's next one,
+          // which B's next step shows instead.
+          EXPECT_TRUE(shown(shownB, w.Value) || shown(shownB, w.Value + 1))
+              << "the write " << w.Value << " was done where B never saw it\n"
+              << "b: " << Tail("b.out") << "a: " << Tail("a.out") << "writer: " << Tail("writer.out");
         }
       }
       break;
