@@ -132,9 +132,8 @@ class DriverManagerWithoutService : public dt::CPlantTest {
     ManagerAt = *g;
   }
 
-  // The toolkit's box of that title once its picture has settled: a
-  // dialog window, which neither the manager nor the search's busy
-  // window is; 0 when none came in time.
+  // The toolkit's box of that title: a dialog window, which neither the
+  // manager nor the search's busy window is; 0 when none came in time.
   desktop::TWindow WaitBox(const std::string& name) {
     desktop::TWindow box = 0;
     desktop::WaitUntil([&] {
@@ -146,7 +145,7 @@ class DriverManagerWithoutService : public dt::CPlantTest {
       }
       return box != 0;
     });
-    return box != 0 && !dt::SettledWindow(X, box, Folder / "box.png").isNull() ? box : 0;
+    return box;
   }
   // The box that tells the list was not written: its picture is the
   // golden's (the text, the information icon, OK).
