@@ -4,23 +4,28 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "child_program.h"
 #include "qk5run/command_line.h"
+#include "testkit/port_claim.h"
 #include "testkit/reaper.h"
 #include "testkit/time_scale.h"
 
@@ -97,6 +102,42 @@ std::string HostProgram(const std::string& program) {
   if (!fs::equivalent(path.parent_path(), fs::path(QK_DESKTOP_QK5).parent_path(), ec)) return program;
   return (RunDirectory() / path.filename()).string();
 }
+
+namespace {
+
+// The ports ClaimedLoopbackPort draws from: below the system's range for
+// outgoing connections (32768 and up), as the administration tests draw.
+constexpr int kFirstServerPort = 20000, kServerPortCount = 12000;
+
+// Whether a new socket of the type takes the port of host by take
+// (::bind or ::connect); the socket is closed again.
+bool Takes(int type, in_addr_t host, int port, int (*take)(int, const sockaddr*, socklen_t)) {
+  const int s = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(host);
+  const bool taken = take(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return taken;
+}
+
+}  // namespace
+
+int ClaimedLoopbackPort() {
+  static std::mt19937 draw(std::random_device{}());
+  for (int tries = 0; tries < kServerPortCount; ++tries) {
+    const int port = kFirstServerPort + static_cast<int>(draw() % kServerPortCount);
+    // Free for TCP and UDP on every address.
+    if (Takes(SOCK_STREAM, INADDR_ANY, port, ::bind) &&
+        Takes(SOCK_DGRAM, INADDR_ANY, port, ::bind) && testkit::ClaimPort(static_cast<unsigned>(port)))
+      return port;
+  }
+  return 0;
+}
+
+bool LoopbackListening(int port) { return Takes(SOCK_STREAM, INADDR_LOOPBACK, port, ::connect); }
 
 // ---- CDisplay --------------------------------------------------------------
 

@@ -116,6 +116,18 @@ std::string HostProgram(const std::string& program);
 // the time scale, rounded up.
 int StopAfterSeconds(int seconds);
 
+// A port of the loopback for a server that the test starts later beside
+// its programs (the administration service a program is given by
+// QK_ADMIN_PORT, say), where nothing listens until then: free for TCP and
+// UDP a moment ago, drawn at random below the range the system hands out
+// for outgoing connections, so that no connection takes it meanwhile, and
+// claimed for the test program's run (testkit/port_claim.h), so that no
+// other test program chooses it. 0 when none was free.
+int ClaimedLoopbackPort();
+// Whether a server listens on the loopback port: a connection to it is
+// taken (and closed at once).
+bool LoopbackListening(int port);
+
 // A text as an extended regular expression that matches exactly it (for
 // window names that hold a file's name).
 inline std::string RegexLiteral(const std::string& text) {

@@ -12,6 +12,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "frames.h"
@@ -213,12 +215,13 @@ inline bool ClickBoxButton(const desktop::CDisplay& x, desktop::TWindow box, int
 }
 
 // A test of the environment on a copy of the plant: OpenPlant starts qk5
-// on it and waits for its painted main window (Qk5, Main, At).
+// on it (with the settings of environment after the harness's) and waits
+// for its painted main window (Qk5, Main, At).
 class CPlantTest : public desktop::CDesktopTest {
  protected:
-  void OpenPlant() {
+  void OpenPlant(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     Plant = qk5_test::CopyPlant(Folder / "app");
-    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", Plant.string()});
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", Plant.string()}, environment);
     ASSERT_NO_FATAL_FAILURE(WaitMainWindow(X, *Qk5, Folder, Main, At));
   }
   // The instrument palette opened from the Tools menu ("Nástroje" on the

@@ -16,13 +16,14 @@
 #include <signal.h>
 
 #include <cstdint>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frames.h"
+#include "registry_files.h"
 #include "screen.h"
 
 namespace window_frame_desktop {
@@ -50,25 +51,18 @@ constexpr int kLeastWidth = 2 * kThinFrame + 3 * desktop_test::kTitleHeight + 32
 // it: the binary value "rectangle" (four little-endian 32-bit numbers x, y,
 // width, height) of the key named "Log Window".
 std::optional<desktop::TRect> SavedLogRect(const desktop::fs::path& hive) {
-  std::ifstream in(hive, std::ios::binary);
-  const std::string key = "\\Log Window]", value = "\"rectangle\"=hex:";
-  bool inKey = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line[0] == '[') {
-      inKey = line.size() >= key.size() && line.compare(line.size() - key.size(), key.size(), key) == 0;
-      continue;
-    }
-    if (!inKey || line.rfind(value, 0) != 0) continue;
-    std::vector<std::uint32_t> bytes;
-    std::istringstream hex(line.substr(value.size()));
-    for (std::string b; std::getline(hex, b, ',');) bytes.push_back(static_cast<std::uint32_t>(std::stoul(b, nullptr, 16)));
-    if (bytes.size() != 16) return std::nullopt;
-    std::int32_t v[4];
-    for (int i = 0; i < 4; ++i)
-      v[i] = static_cast<std::int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | bytes[4 * i + 3] << 24);
-    return desktop::TRect{v[0], v[1], v[2], v[3]};
-  }
-  return std::nullopt;
+  const std::map<std::string, std::string> values = desktop_test::KeyValues(hive, "Log Window");
+  const auto saved = values.find("rectangle");
+  const std::string hexPrefix = "hex:";
+  if (saved == values.end() || saved->second.rfind(hexPrefix, 0) != 0) return std::nullopt;
+  std::vector<std::uint32_t> bytes;
+  std::istringstream hex(saved->second.substr(hexPrefix.size()));
+  for (std::string b; std::getline(hex, b, ',');) bytes.push_back(static_cast<std::uint32_t>(std::stoul(b, nullptr, 16)));
+  if (bytes.size() != 16) return std::nullopt;
+  std::int32_t v[4];
+  for (int i = 0; i < 4; ++i)
+    v[i] = static_cast<std::int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | bytes[4 * i + 3] << 24);
+  return desktop::TRect{v[0], v[1], v[2], v[3]};
 }
 
 bool Grey(QRgb p) { return qRed(p) > 150 && qRed(p) < 240 && std::abs(qRed(p) - qBlue(p)) < 30; }
@@ -243,7 +237,7 @@ TEST_P(WindowFrame, TheRuntimesLogWindowMovesOverThePanelAndSizesByItsFrame) {
   ASSERT_TRUE(DragTo(log, sized.X + 1, sized.Y + sized.Height - 40, -30, 0, now)) << "by the left border";
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
-  const auto saved = SavedLogRect(Folder / "qk5run" / "home" / "registry" / "HKEY_CURRENT_USER.reg");
+  const auto saved = SavedLogRect(desktop_test::UserHive(Folder / "qk5run" / "home"));
   EXPECT_TRUE(SameRect(saved, now)) << "saved " << RectText(saved) << ", X had " << RectText(now);
 }
 
