@@ -1,0 +1,39 @@
+// A test run in a process of its own. A test that needs settings of its
+// own (settings.h) cannot change them in a test program whose system keeps
+// threads from case to case; it starts again in a fresh copy of the test
+// program that runs only it, where no thread of the system runs yet when
+// it makes its settings:
+//
+//   void SetUp() override {
+//     if (!testkit::RunInOwnProcess()) GTEST_SKIP() << testkit::kRanInOwnProcess;
+//     home_.emplace("QK_HOME", dir);   // alone in the fresh process
+//   }
+//   TEST(Zone, ...) { if (!testkit::RunInOwnProcess()) return; ... }
+//
+// RunInOwnProcess answers true in the copy, where the test goes on. In the
+// test program it starts the copy (the program itself, filtered to the
+// current test, its output on the program's own), waits for it and
+// answers false: the copy's failure, or a copy that did not run the test,
+// is this test's failure. The copy's environment is the program's, with
+// the mark of the test it runs and without the framework's sharding and
+// report settings (the copy runs one test and writes no report).
+//
+// Threads: the test's own thread. Errors: test failures (a copy that
+// cannot start, fails, is killed or runs no such test).
+#pragma once
+
+namespace testkit {
+
+// The mark of a copy, in its environment: the full name of the test it runs.
+inline constexpr char kOwnProcessSetting[] = "QK_TEST_OWN_PROCESS";
+
+// The skip message of a fixture whose test ran in its copy.
+inline constexpr char kRanInOwnProcess[] = "ran in a process of its own (its result is above)";
+
+// True when this process is the copy that runs the current test alone.
+bool InOwnProcess();
+
+// True in the copy; in the test program, runs the copy and answers false.
+bool RunInOwnProcess();
+
+}  // namespace testkit
