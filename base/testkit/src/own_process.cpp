@@ -137,4 +137,13 @@ bool RunInOwnProcess() {
   return false;
 }
 
+TOwnProcessTest::TOwnProcessTest() {
+  if (RunInOwnProcess()) return;
+  // The test is over here: noted as skipped (or failed with its copy), and
+  // the fixture left unmade.
+  [] { GTEST_SKIP() << kRanInOwnProcess; }();
+  throw ::testing::AssertionException(
+      ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, kRanInOwnProcess));
+}
+
 }  // namespace testkit

@@ -120,21 +120,30 @@ void TScopedSetting::Set(const std::optional<std::string>& value) {
 }
 
 TScopedSetting::~TScopedSetting() {
-  const auto others = WaitAlone(kAloneWaitMs);
+  // A process that runs one test alone ends with it: nothing reads the
+  // setting after the test, so where the system's threads still run it
+  // stays rather than being changed beside them.
+  const bool ownProcess = std::getenv(kOwnProcessSetting) != nullptr;
+  const auto others = ownProcess ? OtherThreads() : WaitAlone(kAloneWaitMs);
   if (others.empty()) {
     Apply(name_, saved_);
     return;
   }
-  // A process that runs one test alone ends with it: nothing reads the
-  // setting after the test, so it stays rather than being changed beside
-  // the system's threads.
-  if (std::getenv(kOwnProcessSetting) != nullptr) return;
+  if (ownProcess) return;
   std::fprintf(stderr,
                "the setting %s cannot be restored at the end of its scope: %s; the test left them running, "
                "and the next tests would meet its setting\n",
                name_.c_str(), ThreadsText(others).c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+void TScopedSettings::Set(const std::string& name, const std::optional<std::string>& value) {
+  auto& setting = settings_[name];
+  if (setting)
+    setting->Set(value);
+  else
+    setting = std::make_unique<TScopedSetting>(name, value);
 }
 
 }  // namespace testkit

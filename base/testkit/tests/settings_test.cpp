@@ -4,8 +4,8 @@
 // end (and the program stopped where that is refused); a copy of the
 // program runs the one test with no thread of the earlier tests, and its
 // failure is the test's.
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <condition_variable>
@@ -130,6 +130,40 @@ TEST(OwnProcess, TheCopyRunsTheTestAloneAndMakesItsSettings) {
   EXPECT_TRUE(testkit::OtherThreads().empty()) << testkit::ThreadsText(testkit::OtherThreads());
   testkit::TScopedSetting s(kName, "copy");
   EXPECT_EQ("copy", Value(kName));
+}
+
+// A member that notes in which process it was made.
+struct TMadeIn {
+  static inline int madeHere = 0;
+  TMadeIn() { ++madeHere; }
+};
+
+class OwnProcessFixture : public testkit::TOwnProcessTest {
+ protected:
+  TMadeIn member;
+  testkit::TScopedSettings settings;
+};
+
+TEST_F(OwnProcessFixture, OnlyTheCopyMakesTheFixture) {
+  // Reached in the copy only.
+  EXPECT_TRUE(testkit::InOwnProcess());
+  EXPECT_EQ(1, TMadeIn::madeHere);
+  settings.Set(kName, "fixture");
+  settings.Set(kName, "again");
+  EXPECT_EQ("again", Value(kName));
+}
+
+// After the fixture's test in this program: it was skipped here and none
+// of its members was made.
+TEST(OwnProcessAfterTheFixture, TheTestProgramMadeNoMemberOfTheFixture) {
+  const ::testing::TestInfo* fixture = nullptr;
+  const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < all.total_test_suite_count(); ++i)
+    if (std::string(all.GetTestSuite(i)->name()) == "OwnProcessFixture") fixture = all.GetTestSuite(i)->GetTestInfo(0);
+  ASSERT_NE(nullptr, fixture);
+  if (!fixture->should_run()) GTEST_SKIP() << "the fixture's test is not run";
+  EXPECT_TRUE(fixture->result()->Skipped());
+  EXPECT_EQ(0, TMadeIn::madeHere) << "the fixture's member was made in the test program";
 }
 
 TEST(OwnProcess, AFailureInTheCopyIsTheTestsFailure) {

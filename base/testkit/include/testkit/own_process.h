@@ -4,11 +4,17 @@
 // program that runs only it, where no thread of the system runs yet when
 // it makes its settings:
 //
-//   void SetUp() override {
-//     if (!testkit::RunInOwnProcess()) GTEST_SKIP() << testkit::kRanInOwnProcess;
-//     home_.emplace("QK_HOME", dir);   // alone in the fresh process
-//   }
+//   class DbReads : public testkit::TOwnProcessTest {   // a fixture
+//     CTempHome home;   // its settings, made in the copy, alone
+//     ...
+//   };
 //   TEST(Zone, ...) { if (!testkit::RunInOwnProcess()) return; ... }
+//
+// A fixture built on TOwnProcessTest is built only in the copy: in the
+// test program its constructor runs the copy, notes the test as skipped
+// there (the copy's result is the test's) and ends the construction with
+// the framework's own exception of a result already reported, so that none
+// of the fixture's members is made.
 //
 // RunInOwnProcess answers true in the copy, where the test goes on. In the
 // test program it starts the copy (the program itself, filtered to the
@@ -21,6 +27,8 @@
 // Threads: the test's own thread. Errors: test failures (a copy that
 // cannot start, fails, is killed or runs no such test).
 #pragma once
+
+#include <gtest/gtest.h>
 
 namespace testkit {
 
@@ -35,5 +43,11 @@ bool InOwnProcess();
 
 // True in the copy; in the test program, runs the copy and answers false.
 bool RunInOwnProcess();
+
+// The base of a fixture whose every test runs in its own process.
+class TOwnProcessTest : public ::testing::Test {
+ protected:
+  TOwnProcessTest();
+};
 
 }  // namespace testkit

@@ -12,6 +12,7 @@
 //   testkit::TScopedSetting home("QK_HOME", dir.string());   // set
 //   testkit::TScopedSetting none("QK_LINK_KEY", std::nullopt); // removed
 //   ...                                        // both restored at scope end
+//   testkit::TScopedSettings settings;         // several, set one by one
 //
 // A test program whose system keeps threads from one case to the next
 // (the platform layer's helpers live as long as the process) runs such a
@@ -28,6 +29,8 @@
 
 #include <sys/types.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +76,17 @@ class TScopedSetting {
  private:
   std::string name_;
   std::optional<std::string> saved_;  // the value before the scope
+};
+
+// Several settings of one scope (a fixture's), each restored at its end:
+//   settings.Set("QK_HOME", home); settings.Set("QK_MACHINE_HOME", home);
+class TScopedSettings {
+ public:
+  // Sets name to value (nullopt: removes it), under TScopedSetting's check.
+  void Set(const std::string& name, const std::optional<std::string>& value);
+
+ private:
+  std::map<std::string, std::unique_ptr<TScopedSetting>> settings_;
 };
 
 }  // namespace testkit
