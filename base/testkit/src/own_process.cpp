@@ -48,6 +48,13 @@ bool Dropped(const char* entry) {
          (std::strncmp(entry, kMarkSetting, mark) == 0 && entry[mark] == '=');
 }
 
+// An entry of the environment that one of the settings given replaces.
+bool Given(const char* entry, const TSettingList& settings) {
+  for (const auto& [name, value] : settings)
+    if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') return true;
+  return false;
+}
+
 std::string ProgramPath() {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -78,9 +85,14 @@ bool InOwnProcess() {
   return own != nullptr && !test.empty() && test == own;
 }
 
-bool RunInOwnProcess() {
+bool RunInOwnProcess(const TSettingList& settings) {
   if (InOwnProcess()) {
     if (const char* mark = std::getenv(kMarkSetting)) std::ofstream(mark) << CurrentTest() << "\n";
+    for (const auto& [name, value] : settings) {
+      const char* v = std::getenv(name.c_str());
+      EXPECT_EQ(value, v != nullptr ? std::optional<std::string>(v) : std::nullopt)
+          << "the copy did not start with the setting " << name;
+    }
     return true;
   }
   const std::string test = CurrentTest();
@@ -99,7 +111,9 @@ bool RunInOwnProcess() {
   const std::string filter = "--gtest_filter=" + test;
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (!Dropped(*e)) env.emplace_back(*e);
+    if (!Dropped(*e) && !Given(*e, settings)) env.emplace_back(*e);
+  for (const auto& [name, value] : settings)
+    if (value) env.push_back(name + "=" + *value);
   env.push_back(std::string(kOwnProcessSetting) + "=" + test);
   env.push_back(std::string(kMarkSetting) + "=" + mark);
   std::vector<char*> envp;
@@ -137,8 +151,8 @@ bool RunInOwnProcess() {
   return false;
 }
 
-TOwnProcessTest::TOwnProcessTest() {
-  if (RunInOwnProcess()) return;
+TOwnProcessTest::TOwnProcessTest(const TSettingList& settings) {
+  if (RunInOwnProcess(settings)) return;
   // The test is over here: noted as skipped (or failed with its copy), and
   // the fixture left unmade.
   [] { GTEST_SKIP() << kRanInOwnProcess; }();

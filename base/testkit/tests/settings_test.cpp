@@ -141,15 +141,14 @@ struct TMadeIn {
 class OwnProcessFixture : public testkit::TOwnProcessTest {
  protected:
   TMadeIn member;
-  testkit::TScopedSettings settings;
 };
 
 TEST_F(OwnProcessFixture, OnlyTheCopyMakesTheFixture) {
   // Reached in the copy only.
   EXPECT_TRUE(testkit::InOwnProcess());
   EXPECT_EQ(1, TMadeIn::madeHere);
-  settings.Set(kName, "fixture");
-  settings.Set(kName, "again");
+  Settings.Set(kName, "fixture");
+  Settings.Set(kName, "again");
   EXPECT_EQ("again", Value(kName));
 }
 
@@ -165,6 +164,26 @@ TEST(OwnProcessAfterTheFixture, TheTestProgramMadeNoMemberOfTheFixture) {
   EXPECT_TRUE(fixture->result()->Skipped());
   EXPECT_EQ(0, TMadeIn::madeHere) << "the fixture's member was made in the test program";
 }
+
+TEST(OwnProcess, TheCopyStartsWithTheSettingsGivenAndTheProgramKeepsItsOwn) {
+  if (!testkit::InOwnProcess()) ::setenv("QKT_GONE_IN_COPY", "here", 1);
+  if (!testkit::RunInOwnProcess({{kName, "given"}, {"QKT_GONE_IN_COPY", std::nullopt}})) {
+    EXPECT_EQ(std::nullopt, Value(kName));
+    EXPECT_EQ("here", Value("QKT_GONE_IN_COPY"));
+    ::unsetenv("QKT_GONE_IN_COPY");
+    return;
+  }
+  EXPECT_EQ("given", Value(kName));
+  EXPECT_EQ(std::nullopt, Value("QKT_GONE_IN_COPY"));
+}
+
+class OwnProcessFixtureWithSettings : public testkit::TOwnProcessTest {
+ protected:
+  OwnProcessFixtureWithSettings() : TOwnProcessTest({{kName, "fixture's"}}) {}
+  std::optional<std::string> seenByMember = Value(kName);
+};
+
+TEST_F(OwnProcessFixtureWithSettings, TheMembersMeetTheSettings) { EXPECT_EQ("fixture's", seenByMember); }
 
 TEST(OwnProcess, AFailureInTheCopyIsTheTestsFailure) {
   if (testkit::InOwnProcess()) {

@@ -9,6 +9,10 @@
 //     ...
 //   };
 //   TEST(Zone, ...) { if (!testkit::RunInOwnProcess()) return; ... }
+//   TEST_F(TrayMenu, ...) {          // settings the copy starts with
+//     if (!testkit::RunInOwnProcess({{"QK_MSGBOX_ANSWERS", "no,yes"}})) return;
+//     ...
+//   }
 //
 // A fixture built on TOwnProcessTest is built only in the copy: in the
 // test program its constructor runs the copy, notes the test as skipped
@@ -30,6 +34,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit/settings.h"
+
 namespace testkit {
 
 // The mark of a copy, in its environment: the full name of the test it runs.
@@ -42,12 +53,19 @@ inline constexpr char kRanInOwnProcess[] = "ran in a process of its own (its res
 bool InOwnProcess();
 
 // True in the copy; in the test program, runs the copy and answers false.
-bool RunInOwnProcess();
+// The copy starts with the settings given (a test whose fixture starts
+// the system's threads gets its settings so, before the fixture is made);
+// in the copy they are checked.
+bool RunInOwnProcess(const TSettingList& settings = {});
 
-// The base of a fixture whose every test runs in its own process.
+// The base of a fixture whose every test runs in its own process; the
+// copy starts with the settings given.
 class TOwnProcessTest : public ::testing::Test {
  protected:
-  TOwnProcessTest();
+  TOwnProcessTest() : TOwnProcessTest(TSettingList{}) {}
+  explicit TOwnProcessTest(const TSettingList& settings);
+
+  TScopedSettings Settings;  // more of the test's own, while it is alone
 };
 
 }  // namespace testkit

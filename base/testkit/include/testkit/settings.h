@@ -33,9 +33,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testkit {
+
+// Settings by name; nullopt: the setting is absent.
+using TSettingList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // A thread of this process: its id and its name (/proc's comm).
 struct TThreadSeen {

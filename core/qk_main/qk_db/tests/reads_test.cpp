@@ -83,7 +83,7 @@ private:
   qk_db::CDBServer* previous_;
 };
 
-class DbReads : public ::testing::Test {
+class DbReads : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_();

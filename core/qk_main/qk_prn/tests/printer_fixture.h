@@ -85,23 +85,19 @@ class PrinterEnvironment : public testkit::TOwnProcessTest {
     printDir = dir / "print";
     copyFile = dir / "copy.txt";
     fs::create_directories(bin);
-    settings_.Set("QK_PRINT_DIR", printDir.string());
-    settings_.Set("QKT_SPOOL_LOG", (dir / "spool.log").string());
-    settings_.Set("QKT_JOB_FILE", (dir / "job.bin").string());
-    settings_.Set("QKT_SPOOLER", dir.string());
-    settings_.Set("PATH", bin.string());
+    Settings.Set("QK_PRINT_DIR", printDir.string());
+    Settings.Set("QKT_SPOOL_LOG", (dir / "spool.log").string());
+    Settings.Set("QKT_JOB_FILE", (dir / "job.bin").string());
+    Settings.Set("QKT_SPOOLER", dir.string());
+    Settings.Set("PATH", bin.string());
     OwnSettings();
   }
 
-  // The settings of a fixture's own, made with the others, before anything
-  // of the test starts a thread (Set).
+  // The settings of a fixture's own (Settings.Set), made with the others,
+  // before anything of the test starts a thread.
   virtual void OwnSettings() {}
 
   void TearDown() override { fs::remove_all(dir); }
-
-  // A setting of the test's own (kept to its end); only while the test's
-  // thread is alone, as in OwnSettings.
-  void Set(const std::string& name, const std::optional<std::string>& value) { settings_.Set(name, value); }
 
   static void Write(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -137,8 +133,6 @@ class PrinterEnvironment : public testkit::TOwnProcessTest {
   std::string JobBytes() const { return ReadWhole(dir / "job.bin"); }
   std::string CopyBytes() const { return ReadWhole(copyFile); }
 
- private:
-  testkit::TScopedSettings settings_;
 };
 
 }  // namespace qk_prn_test

@@ -214,7 +214,7 @@ class CPrintedBackground : public view::CNodeView {
 // The screen's print goes to the PDF file QK_PRINT_FILE names.
 class PrinterScreenProcedures : public PrinterProcedures {
  protected:
-  void OwnSettings() override { Set("QK_PRINT_FILE", (dir / "screen.pdf").string()); }
+  void OwnSettings() override { Settings.Set("QK_PRINT_FILE", (dir / "screen.pdf").string()); }
 };
 
 TEST_F(PrinterScreenProcedures, PrintAppScreenPrintsTheBackgroundViewWhenThereIsOne) {
