@@ -17,6 +17,7 @@
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "../../qk_comp/tests/test_compiler.h"
+#include "plugins/instr_loads.h"
 #include "qk/cp1250.h"
 #include "qk_drv_impl/core_driver.h"
 #include "qk_main/core.h"
@@ -238,7 +239,7 @@ TEST_F(DriverManagerTest, SaveWithoutTheServiceFailsWithTheMessage) {
 // --- The scan -------------------------------------------------------------------------------
 
 TEST_F(DriverManagerTest, ScanTakesExactlyTheDriversOfTheRunDirectoryAndTheDriversFolder) {
-  unsetenv("QK_TEST_INSTR_LOADS");
+  instrloads::Forget();
   const std::string narrow = Copy("qkt_drv_narrow", run_), wide = Copy("qkt_drv_wide", run_);
   fs::copy_file(fs::path(QK_RUN_DIR) / "instr_test_plugins" / "instr_good.so", run_ / "instr_good.so");
   std::ofstream(run_ / "notes.so") << "not a library";
@@ -261,7 +262,7 @@ TEST_F(DriverManagerTest, ScanTakesExactlyTheDriversOfTheRunDirectoryAndTheDrive
   const std::map<std::string, DWORD> expected = {
       {Lower(outside), qk_serv::dsOutside}, {Lower(narrow), 0}, {Lower(wide), 0}};
   EXPECT_EQ(expected, flags);
-  EXPECT_EQ(nullptr, std::getenv("QK_TEST_INSTR_LOADS"));  // the instrument library never ran
+  EXPECT_EQ(0, instrloads::Count());  // the instrument library never ran
   const auto saved = MachineValues(ListKey());
   EXPECT_EQ(4u, saved.size());  // three paths and the folder driver's state
   EXPECT_EQ(std::to_string(qk_serv::dsOutside), saved.at("Sta_0001"));

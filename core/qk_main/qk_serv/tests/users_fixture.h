@@ -48,6 +48,7 @@ class CUsersTempHome {
 // the framework on this thread and a background view.
 class ServiceFixture : public admintest::ServerFixture {
  protected:
+  using ServerFixture::ServerFixture;
   qk_ipc::CClientConnection* client = nullptr;
   view::CBackground* background = nullptr;
   void SetUp() override {
