@@ -8,6 +8,8 @@
 
 #include "qk_net/utc.h"
 #include "rtbase/julian.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 
 using namespace qk_def;
 
@@ -42,27 +44,17 @@ std::string HM(const TDateTime& t) {
   return s;
 }
 
-// Sets TZ for the duration of a test and restores it.
+// Sets TZ for a scope and restores it, while the test's thread is alone:
+// the tests of zones run in processes of their own.
 class ZoneScope {
  public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  explicit ZoneScope(const char* tz) : zone_("TZ", tz) { tzset(); }
 
  private:
-  bool had_ = false;
-  std::string old_;
+  struct TReread {
+    ~TReread() { tzset(); }
+  } reread_;  // destroyed last: the zone is read again once it is restored
+  testkit::TScopedSetting zone_;
 };
 
 }  // namespace
@@ -219,6 +211,7 @@ TEST(UTC, LongTextForms) {
 
 // The built-in rules of the home zone.
 TEST(UTCZone, HomeZoneBuiltInRules) {
+  if (!testkit::RunInOwnProcess()) return;
   ZoneScope zone("Europe/Prague");
   EXPECT_EQ(GetZonalUTCBias(), -60);
   EXPECT_EQ(GetZonalDSTBias(), -60);
@@ -263,6 +256,7 @@ TEST(UTCZone, HomeZoneBuiltInRules) {
 
 // Another zone: its own rules from the platform, both changes of a year.
 TEST(UTCZone, PlatformRulesElsewhere) {
+  if (!testkit::RunInOwnProcess()) return;
   ZoneScope zone("America/New_York");
   EXPECT_EQ(GetZonalUTCBias(), 300);
   EXPECT_EQ(GetZonalDSTBias(), -60);
@@ -290,6 +284,7 @@ TEST(UTCZone, PlatformRulesElsewhere) {
 }
 
 TEST(UTCZone, UtcZoneAndChangesOfZone) {
+  if (!testkit::RunInOwnProcess()) return;
   {
     ZoneScope zone("UTC");
     EXPECT_EQ(GetZonalUTCBias(), 0);
