@@ -97,6 +97,7 @@ void PrivateEnvironment() {
   settings->Set("XDG_RUNTIME_DIR", runtime.string());
   settings->Set("QK_ADMIN_PORT", std::to_string(FreeLoopbackPort()));
   settings->Set("QK_SYNC_PORT", std::to_string(FreeLoopbackPort()));
+  settings->Set("QK_DIALOG_ANSWERS", (dir / "dialog_answers.txt").string());
 }
 
 std::string ReadFile(const fs::path& file, bool& ok) {
@@ -288,6 +289,11 @@ TSetup EditorsSetup() {
 }
 
 fs::path EditorsFixture() { return fs::path(QK_MAIN_TEST_DATA_DIR) / "editors" / "editors.qk"; }
+
+fs::path DialogScript() {
+  const char* path = std::getenv("QK_DIALOG_ANSWERS");
+  return path != nullptr ? fs::path(path) : fs::path();
+}
 
 // --- CEditHost --------------------------------------------------------------------------------------
 
