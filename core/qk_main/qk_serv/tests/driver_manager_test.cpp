@@ -95,6 +95,7 @@ int RecordBox(w32::HWND, const qk::WCHAR* text, const qk::WCHAR* caption, qk::UI
 
 class DriverManagerTest : public admintest::ServerFixture {
  protected:
+  using ServerFixture::ServerFixture;
   qk_ipc::CClientConnection* client = nullptr;
   fs::path root_, run_, folder_;
   std::string savedRunPath_;
@@ -224,14 +225,18 @@ TEST_F(DriverManagerTest, SaveWritesTheSavedDriversUnderTheirIndexes) {
   EXPECT_EQ(expected, MachineValues(key));
 }
 
-TEST_F(DriverManagerTest, SaveWithoutTheServiceFailsWithTheMessage) {
+// The scanner's own connection goes to the service's port of the setting
+// the process starts with: port 1, where nothing listens.
+class DriverManagerWithoutService : public DriverManagerTest {
+ protected:
+  DriverManagerWithoutService() : DriverManagerTest({{"QK_ADMIN_PORT", "1"}}) {}
+};
+
+TEST_F(DriverManagerWithoutService, SaveWithoutTheServiceFailsWithTheMessage) {
   const std::string a = Copy("qkt_drv_narrow", run_);
   m_->Tree.AddDriver(DWORD(a.size()), a.c_str());
   qk_main::PQK_IPC_Client = nullptr;
-  // The scanner's own connection goes to a port where nothing listens.
-  setenv("QK_ADMIN_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
   EXPECT_FALSE(m_->SaveRegistryEntries(255, err_));
-  unsetenv("QK_ADMIN_PORT");
   EXPECT_EQ(kSaveError, err_);
   EXPECT_TRUE(MachineValues(ListKey()).empty());
 }
@@ -268,7 +273,14 @@ TEST_F(DriverManagerTest, ScanTakesExactlyTheDriversOfTheRunDirectoryAndTheDrive
   EXPECT_EQ(std::to_string(qk_serv::dsOutside), saved.at("Sta_0001"));
 }
 
-TEST_F(DriverManagerTest, InitReportsAnInstalledDriverTheListLacksAndTheAnsweredQuestionScans) {
+// The question of the installed driver answered Yes, the setting the
+// process starts with.
+class DriverManagerAnsweringYes : public DriverManagerTest {
+ protected:
+  DriverManagerAnsweringYes() : DriverManagerTest({{"QK_MSGBOX_ANSWERS", "yes"}}) {}
+};
+
+TEST_F(DriverManagerAnsweringYes, InitReportsAnInstalledDriverTheListLacksAndTheAnsweredQuestionScans) {
   const std::string outside = Copy("qkt_drv_wide", folder_);
   SetText(vcore::GetRegistryIniPath(qk_serv::kRegInstalledDrivers), "Anything", outside);
   bool changed = false;
@@ -276,11 +288,9 @@ TEST_F(DriverManagerTest, InitReportsAnInstalledDriverTheListLacksAndTheAnswered
   EXPECT_TRUE(changed);
   EXPECT_TRUE(List(*m_).All.empty());
 
-  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
   qk_main::CDriverManagerLink* link = nullptr;
   char message[256] = {}, detail[256] = {};
   ASSERT_TRUE(qk_main::InitializeDriverManager(255, message, 255, detail, &link, false)) << detail;
-  unsetenv("QK_MSGBOX_ANSWERS");
   auto* made = dynamic_cast<CDriverManager*>(link);
   ASSERT_NE(nullptr, made);  // the core's own manager
   const CListing l = List(*made);
