@@ -57,6 +57,11 @@ class CBuiltinTestInstrument : public qk_vinst::CInstrument {};
 qk_vinst::CInstrument* MakeBuiltinTestInstrument() { return new CBuiltinTestInstrument; }
 
 // A temporary run directory holding copies of the test libraries.
+// The count of the test libraries' loads goes with the program.
+const struct TLoadCountGone {
+  ~TLoadCountGone() { instrloads::Forget(); }
+} loadCountGone;
+
 class InstrumentManagerTest : public ::testing::Test {
  protected:
   std::string savedRunPath_;
