@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -137,6 +138,10 @@ TScopedSetting::~TScopedSetting() {
   std::fflush(stderr);
   std::abort();
 }
+
+TScopedZone::TScopedZone(const std::string& tz) : zone_("TZ", tz) { ::tzset(); }
+
+TScopedZone::TReread::~TReread() { ::tzset(); }
 
 void TScopedSettings::Set(const std::string& name, const std::optional<std::string>& value) {
   auto& setting = settings_[name];

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -75,6 +76,25 @@ TEST(ScopedSetting, ASettingIsMadeAndRestoredWhileTheThreadIsAlone) {
   }
   EXPECT_EQ(std::nullopt, Value(kName)) << "a setting that was absent is removed again";
   EXPECT_THROW(testkit::TScopedSetting("A=B", "x"), std::invalid_argument);
+}
+
+// The zone's offset from UTC at the epoch, as the C library reads it.
+long Offset() {
+  const std::time_t epoch = 0;
+  std::tm t{};
+  ::localtime_r(&epoch, &t);
+  return t.tm_gmtoff;
+}
+
+TEST(ScopedSetting, AZoneIsReadAgainAsItIsSetAndAsItIsRestored) {
+  const long before = Offset();
+  const std::optional<std::string> tz = Value("TZ");
+  {
+    testkit::TScopedZone zone(before == 7200 ? "XXX-3" : "XXX-2");
+    EXPECT_EQ(before == 7200 ? 10800 : 7200, Offset());
+  }
+  EXPECT_EQ(tz, Value("TZ"));
+  EXPECT_EQ(before, Offset());
 }
 
 TEST(ScopedSetting, AnotherRunningThreadIsNamedAndNothingChanges) {

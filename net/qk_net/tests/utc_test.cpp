@@ -44,18 +44,6 @@ std::string HM(const TDateTime& t) {
   return s;
 }
 
-// Sets TZ for a scope and restores it, while the test's thread is alone:
-// the tests of zones run in processes of their own.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) : zone_("TZ", tz) { tzset(); }
-
- private:
-  struct TReread {
-    ~TReread() { tzset(); }
-  } reread_;  // destroyed last: the zone is read again once it is restored
-  testkit::TScopedSetting zone_;
-};
 
 }  // namespace
 
@@ -210,9 +198,11 @@ TEST(UTC, LongTextForms) {
 }
 
 // The built-in rules of the home zone.
+// The tests of zones run in processes of their own, where the test's
+// thread is alone when it sets one.
 TEST(UTCZone, HomeZoneBuiltInRules) {
   if (!testkit::RunInOwnProcess()) return;
-  ZoneScope zone("Europe/Prague");
+  testkit::TScopedZone zone("Europe/Prague");
   EXPECT_EQ(GetZonalUTCBias(), -60);
   EXPECT_EQ(GetZonalDSTBias(), -60);
 
@@ -257,7 +247,7 @@ TEST(UTCZone, HomeZoneBuiltInRules) {
 // Another zone: its own rules from the platform, both changes of a year.
 TEST(UTCZone, PlatformRulesElsewhere) {
   if (!testkit::RunInOwnProcess()) return;
-  ZoneScope zone("America/New_York");
+  testkit::TScopedZone zone("America/New_York");
   EXPECT_EQ(GetZonalUTCBias(), 300);
   EXPECT_EQ(GetZonalDSTBias(), -60);
   // 2026: daylight time from 8 March 2:00 to 1 November 2:00.
@@ -286,7 +276,7 @@ TEST(UTCZone, PlatformRulesElsewhere) {
 TEST(UTCZone, UtcZoneAndChangesOfZone) {
   if (!testkit::RunInOwnProcess()) return;
   {
-    ZoneScope zone("UTC");
+    testkit::TScopedZone zone("UTC");
     EXPECT_EQ(GetZonalUTCBias(), 0);
     EXPECT_EQ(GetCurrentDSTBias(), 0);
     EXPECT_EQ(GetCurrentUTCBias(), 0);
@@ -297,7 +287,7 @@ TEST(UTCZone, UtcZoneAndChangesOfZone) {
   }
   {
     // The zone is read again as soon as TZ names another one.
-    ZoneScope zone("Asia/Kolkata");
+    testkit::TScopedZone zone("Asia/Kolkata");
     EXPECT_EQ(GetZonalUTCBias(), -330);
     TDateTime t{};
     JDToLocalDateTime(JD(2026, 7, 1, 12, 0), t);

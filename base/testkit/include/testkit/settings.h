@@ -82,6 +82,19 @@ class TScopedSetting {
   std::optional<std::string> saved_;  // the value before the scope
 };
 
+// The time zone (TZ) of a scope, read again (tzset) as it is set and once
+// it is restored; under TScopedSetting's check.
+class TScopedZone {
+ public:
+  explicit TScopedZone(const std::string& tz);
+
+ private:
+  struct TReread {
+    ~TReread();
+  } reread_;  // destroyed last: the zone is read again once it is restored
+  TScopedSetting zone_;
+};
+
 // Several settings of one scope (a fixture's), each restored at its end:
 //   settings.Set("QK_HOME", home); settings.Set("QK_MACHINE_HOME", home);
 class TScopedSettings {

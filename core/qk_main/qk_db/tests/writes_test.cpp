@@ -212,29 +212,17 @@ const TGolden kGoldens[] = {
      nullptr, nullptr, nullptr},
 };
 
-// Sets the time zone (TZ) while it lives and restores it; only while the
-// test's thread is alone.
-class CBiasZoneScope {
-public:
-  explicit CBiasZoneScope(const char* tz) : zone_("TZ", tz) { tzset(); }
-  // Changes the zone beside the server's threads: see the test below.
-  static void ChangeBesideTheServer(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-
-private:
-  struct TReread {
-    ~TReread() { tzset(); }
-  } reread_;  // destroyed last: the zone is read again once it is restored
-  testkit::TScopedSetting zone_;
-};
+// Changes the zone beside the server's threads: see the test below.
+void ChangeZoneBesideTheServer(const char* tz) {
+  setenv("TZ", tz, 1);
+  tzset();
+}
 
 // The biases of the step are the machine's; the texts are written in UTC,
 // the zone set before the views start.
 class DbWritesInUtc : public DbWrites {
 protected:
-  CBiasZoneScope zone{"UTC0"};
+  testkit::TScopedZone zone{"UTC0"};
 };
 
 TEST_F(DbWritesInUtc, StatementTextsOfEachDialect) {
@@ -669,7 +657,7 @@ TEST_F(DbWrites, ExpressionsRefuseWhatTheDatabaseCannotHold) {
 // own, so no thread of another test (a link, a name lookup) meets it.
 TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   if (!testkit::RunInOwnProcess()) return;
-  CBiasZoneScope zone("XXX-2");
+  testkit::TScopedZone zone("XXX-2");
   CTempHome home;
   Connected k(home.Path);
   k.server.PCompiler = &k.c;
@@ -680,7 +668,7 @@ TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, east);
   EXPECT_EQ(dst, 0);
-  CBiasZoneScope::ChangeBesideTheServer("YYY5");
+  ChangeZoneBesideTheServer("YYY5");
   const qk::INT west = qk_def::GetZonalUTCBias();
   ASSERT_NE(west, east);
   // The same step keeps the biases it started with.
@@ -694,7 +682,7 @@ TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   ++k.c.StepSequence;
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, west);
-  CBiasZoneScope::ChangeBesideTheServer("XXX-2");
+  ChangeZoneBesideTheServer("XXX-2");
   k.c.StepJD += 1.0 / 86400.0;
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, east);
