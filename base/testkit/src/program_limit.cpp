@@ -15,8 +15,10 @@
 // the program starts and watches nothing when the setting is absent, 0
 // or not a number (a test program run by hand).
 //
-// Threads: the watcher is a thread of its own; the current test's name is
-// handed to it under a lock by a listener of the test framework.
+// Threads: the watcher is a thread of its own, a quiet one (settings.h):
+// the time scale's hand setting is read before it starts, and it reads no
+// setting after; the current test's name is handed to it under a lock by
+// a listener of the test framework.
 // Errors: a setting that is not a number of seconds is reported once on
 // standard error and nothing is watched.
 
@@ -30,9 +32,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "testkit/settings.h"
 #include "testkit/time_scale.h"
 
 namespace testkit {
@@ -112,7 +116,17 @@ struct TWatcher {
   TWatcher() {
     if (Limit <= 0) return;
     ::testing::UnitTest::GetInstance()->listeners().Append(new TRunningTest);
-    std::thread(Watch, Limit).detach();
+    TimeScale();  // the hand setting is read here, not beside a test's change of it
+    // The watcher is started once it has noted itself as quiet, so that
+    // no test meets it uncounted.
+    std::promise<void> noted;
+    std::future<void> started = noted.get_future();
+    std::thread([limit = Limit, noted = std::move(noted)]() mutable {
+      NoteQuietThread();
+      noted.set_value();
+      Watch(limit);
+    }).detach();
+    started.wait();
   }
 };
 const TWatcher watcher;

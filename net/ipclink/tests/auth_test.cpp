@@ -16,6 +16,7 @@
 #include "ipc_testutil.h"
 #include "ipclink/frame.h"
 #include "rtbase/str.h"
+#include "testkit/own_process.h"
 #include "testkit/reaper.h"
 #include "utilkit/dstring.h"
 
@@ -264,7 +265,6 @@ class ThroughTunnels : public Authorization {
     creator->setOptions |= vnet::coCipher;
   }
   void TearDown() override {
-    ::unsetenv("QK_LINK_KEY");
     Authorization::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -309,11 +309,12 @@ class ThroughTunnels : public Authorization {
 const TTunnel kTunnels[] = {{"socat", SocatEnds}, {"stunnel", StunnelEnds}};
 
 // Behind a relay each end sees other ports: with the site key both ends
-// key their cipher alike, and the client logs in, writes and reads.
+// key their cipher alike, and the client logs in, writes and reads. In a
+// process of its own that starts with the site key.
 TEST_F(ThroughTunnels, AClientOfASiteKeyLogsInWritesAndReadsThroughEachTunnel) {
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
   for (const TTunnel& t : kTunnels) {
     SCOPED_TRACE(t.name);
-    ::setenv("QK_LINK_KEY", "plant site key", 1);
     DWORD entry = 0;
     const auto ends = Start(t, entry);
     ASSERT_FALSE(ends.empty());

@@ -7,16 +7,16 @@
 
 #include "ipclink/dbgout.h"
 #include "qk/cp1250.h"
+#include "testkit/settings.h"
 
 namespace {
 
 using namespace vwthread;
 
-// The gate is read when the first line is written: open it before any test.
-const bool kEnabled = [] {
-  setenv("QK_DEBUG", "1", 1);
-  return true;
-}();
+// The gate is read when the first line is written: opened before any test,
+// during the program's start while its thread is alone, and kept open.
+const testkit::TScopedSetting* const kGate = new testkit::TScopedSetting("QK_DEBUG", "1");
+const bool kEnabled = kGate != nullptr;
 
 std::string Captured(const std::function<void()>& write) {
   testing::internal::CaptureStderr();

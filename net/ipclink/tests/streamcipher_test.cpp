@@ -6,11 +6,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/wthread.h"
+#include "testkit/own_process.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -152,37 +155,25 @@ TEST(StreamCipher, BaseCiphererLeavesDataAlone) {
 
 // A site key keys both ends alike: ends with the same key understand each
 // other, also where a relay between them makes each see other ports; ends
-// with different keys (or one without) do not, and without the setting the
-// keys stay those of every other installation, built from the ports.
+// with different keys (or one without) do not.
 TEST(StreamCipher, ASiteKeyKeysBothEndsWhateverPortsEachSeesAndOnlyTheSameKeyMatches) {
   auto keyed = [](CDefaultCipherer& c, const char* key, std::uint16_t local, std::uint16_t remote) {
-    if (key != nullptr) setenv("QK_LINK_KEY", key, 1);
-    else unsetenv("QK_LINK_KEY");
-    auto* conn = utilkit::StorageNew<vnet::CConnection>();
-    conn->socket = 3;  // any open socket: only the addresses are read
-    conn->localAddress.sin_port = w32::htons(local);
-    conn->remoteAddress.sin_port = w32::htons(remote);
-    c.Initialize(conn);
-    conn->socket = w32::INVALID_SOCKET;
-    conn->Done();
-    vwthread::ReleaseStorage(conn);
-    unsetenv("QK_LINK_KEY");
+    if (key != nullptr)
+      c.KeyFromSiteKey(key);
+    else
+      Ports(c, local, remote);
   };
   auto same = [](const vnet::TStreamCipherState& a, const vnet::TStreamCipherState& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
   };
   // The client sees its port 51234 and the relay's 9034; the server, behind
   // the relay, sees its 9034 and the relay's own 40100.
-  CDefaultCipherer plain, plainPorts, empty, plainServer, alphaClient, alphaServer, beta;
+  CDefaultCipherer plain, plainServer, alphaClient, alphaServer, beta;
   keyed(plain, nullptr, 51234, 9034);
-  Ports(plainPorts, 51234, 9034);
-  keyed(empty, "", 51234, 9034);
   keyed(plainServer, nullptr, 9034, 40100);
   keyed(alphaClient, "alpha site", 51234, 9034);
   keyed(alphaServer, "alpha site", 9034, 40100);
   keyed(beta, "beta site", 9034, 40100);
-  EXPECT_TRUE(same(plain.sendState, plainPorts.sendState));
-  EXPECT_TRUE(same(plain.sendState, empty.sendState));
   EXPECT_FALSE(same(plain.sendState, plainServer.receiveState));
   EXPECT_TRUE(same(alphaClient.sendState, alphaServer.receiveState));
   EXPECT_FALSE(same(alphaClient.sendState, plain.sendState));
@@ -199,3 +190,39 @@ TEST(StreamCipher, ASiteKeyKeysBothEndsWhateverPortsEachSeesAndOnlyTheSameKeyMat
   EXPECT_EQ(0, std::memcmp(text, a, 12));
   EXPECT_NE(0, std::memcmp(text, b, 12));
 }
+
+// A connection's cipher takes the site key from the setting QK_LINK_KEY
+// where it is set and not empty, else the ports. Each case runs in a
+// process of its own that starts with its setting.
+struct TSiteKeyCase {
+  const char* Name;
+  std::optional<std::string> Setting;
+  const char* Key;  // the key it gives; null: the ports
+};
+
+class StreamCipherSetting : public ::testing::TestWithParam<TSiteKeyCase> {};
+
+TEST_P(StreamCipherSetting, InitializeTakesTheSiteKeyOfTheSetting) {
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", GetParam().Setting}})) return;
+  CDefaultCipherer c, expected;
+  auto* conn = utilkit::StorageNew<vnet::CConnection>();
+  conn->socket = 3;  // any open socket: only the addresses are read
+  conn->localAddress.sin_port = w32::htons(51234);
+  conn->remoteAddress.sin_port = w32::htons(9034);
+  c.Initialize(conn);
+  conn->socket = w32::INVALID_SOCKET;
+  conn->Done();
+  vwthread::ReleaseStorage(conn);
+  if (GetParam().Key != nullptr)
+    expected.KeyFromSiteKey(GetParam().Key);
+  else
+    Ports(expected, 51234, 9034);
+  EXPECT_EQ(0, std::memcmp(&expected.sendState, &c.sendState, sizeof c.sendState));
+  EXPECT_EQ(0, std::memcmp(&expected.receiveState, &c.receiveState, sizeof c.receiveState));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StreamCipherSetting,
+                         ::testing::Values(TSiteKeyCase{"Absent", std::nullopt, nullptr},
+                                           TSiteKeyCase{"Empty", std::string(), nullptr},
+                                           TSiteKeyCase{"Alpha", std::string("alpha site"), "alpha site"}),
+                         [](const ::testing::TestParamInfo<TSiteKeyCase>& i) { return std::string(i.param.Name); });

@@ -25,7 +25,9 @@
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "testkit/own_process.h"
 #include "testkit/port_claim.h"
+#include "testkit/settings.h"
 #include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -114,14 +116,15 @@ Peer* OpenPeer(std::vector<Peer*>& peers, DWORD streamClass, qk_ipc::TUniqueId i
 // A bounded string of a literal: (highest index, characters).
 #define BS(s) static_cast<qk::DWORD>(std::string(s).size()), std::string(s).c_str()
 
-// QK_HOME and QK_MACHINE_HOME in a temporary folder, removed afterwards.
+// QK_HOME and QK_MACHINE_HOME in a temporary folder, removed afterwards;
+// made while the test's thread is alone (a test in a process of its own).
 class TempHomes {
  public:
   TempHomes() {
     char tmpl[] = "/tmp/qk_ipc_XXXXXX";
     if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
-    setenv("QK_HOME", (dir_ + "/user").c_str(), 1);
-    setenv("QK_MACHINE_HOME", (dir_ + "/machine").c_str(), 1);
+    settings_.Set("QK_HOME", dir_ + "/user");
+    settings_.Set("QK_MACHINE_HOME", dir_ + "/machine");
   }
   ~TempHomes() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -131,6 +134,7 @@ class TempHomes {
 
  private:
   std::string dir_;
+  testkit::TScopedSettings settings_;
 };
 
 // A record as it arrived at the server.
@@ -309,9 +313,12 @@ class RegistryServer : public qk_ipc::CConnectionManager {
 };
 
 // A registry server listening on a loopback port of the process's IP
-// server (a port of its own unless one is given), and its clean-up.
-class ServerFixture : public ::testing::Test {
+// server (a port of its own unless one is given), and its clean-up. Each
+// test runs in a process of its own (its homes are settings), which starts
+// with the settings given.
+class ServerFixture : public testkit::TOwnProcessTest {
  protected:
+  explicit ServerFixture(const testkit::TSettingList& settings = {}) : TOwnProcessTest(settings) {}
   TempHomes homes;
   RegistryServer* server = nullptr;
   DWORD port = 0;

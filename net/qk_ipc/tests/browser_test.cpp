@@ -105,7 +105,8 @@ std::vector<std::uint8_t> Discovery(DWORD id, TUniqueId browse, TUniqueId instal
   return r;
 }
 
-class BrowserTest : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class BrowserTest : public testkit::TOwnProcessTest {
  protected:
   admintest::TempHomes homes;
   w32::SOCKET responder = w32::INVALID_SOCKET;

@@ -163,7 +163,8 @@ Bytes HalfRecord(const Bytes& record, DWORD announced) {
   return b;
 }
 
-class KeepAliveOfTheAdminPort : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class KeepAliveOfTheAdminPort : public testkit::TOwnProcessTest {
 protected:
   admintest::TempHomes homes;
   qk_srv::CServer* server = nullptr;

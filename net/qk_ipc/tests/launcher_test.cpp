@@ -21,7 +21,8 @@ using qk::DWORD;
 using namespace qk_ipc;
 namespace fs = std::filesystem;
 
-class Launcher : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class Launcher : public testkit::TOwnProcessTest {
  protected:
   admintest::TempHomes homes;
   fs::path dir;

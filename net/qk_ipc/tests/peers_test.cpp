@@ -80,7 +80,8 @@ class LoopController : public CPeerController {
   std::size_t served_ = 0;
 };
 
-class PeerControllers : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class PeerControllers : public testkit::TOwnProcessTest {
  protected:
   void SetUp() override {
     // Fast ticks and a quick takeover check.

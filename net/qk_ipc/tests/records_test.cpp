@@ -256,7 +256,8 @@ TEST(AdminRecords, ExportedTextsAndModuleStart) {
 
 // --- Installation settings ---------------------------------------------------------------
 
-class RdkSettings : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class RdkSettings : public testkit::TOwnProcessTest {
  protected:
   admintest::TempHomes homes;
   void TearDown() override {

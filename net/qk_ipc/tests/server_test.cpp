@@ -121,22 +121,25 @@ Bytes Section(DWORD id, TUniqueId who, DWORD attributes, DWORD kind, DWORD value
 }
 
 // One server for the program: the port and address are read once a
-// process. Every test uses ids of its own.
+// process. Every test uses ids of its own. The settings are made when the
+// suite starts, the program's thread alone, and kept to the program's end.
 class Server : public ::testing::Test {
  protected:
   static admintest::TempHomes* homes;
+  static testkit::TScopedSettings* settings;
   static TestServer* server;
   std::vector<Peer*> peers;
 
   static void SetUpTestSuite() {
     homes = new admintest::TempHomes;
-    ASSERT_EQ(0u, vnet::StartupSockets());
+    settings = new testkit::TScopedSettings;
     // Ports free for UDP; TCP on the same numbers is free on a quiet loopback.
     const DWORD adminPort = admintest::FreeLoopbackPort();
-    setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
+    settings->Set("QK_ADMIN_PORT", std::to_string(adminPort));
     // The peer controller listens on a port of its own.
-    setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(adminPort)).c_str(), 1);
-    setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+    settings->Set("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(adminPort)));
+    settings->Set("QK_ADMIN_ADDRESS", "127.0.0.1");
+    ASSERT_EQ(0u, vnet::StartupSockets());
     w32::in_addr lo;
     lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
     vnet::SetListenAddress(lo);
@@ -153,7 +156,7 @@ class Server : public ::testing::Test {
     }
     ipclink::StopIPCServer();
     vnet::CleanupSockets();
-    delete homes;
+    std::filesystem::remove_all(homes->Path(""));  // the settings stay: the system's threads run
   }
   void TearDown() override {
     for (Peer* p : peers) {
@@ -195,6 +198,7 @@ class Server : public ::testing::Test {
 };
 
 admintest::TempHomes* Server::homes = nullptr;
+testkit::TScopedSettings* Server::settings = nullptr;
 TestServer* Server::server = nullptr;
 
 // The connection that the entry of an id is bound to (its own end's port,

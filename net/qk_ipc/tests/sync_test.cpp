@@ -112,7 +112,11 @@ TEST(SyncRecords, StateNames) {
 
 // --- Settings -------------------------------------------------------------------------------
 
-TEST(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
+// Each case in a process of its own, with homes of its own.
+class SyncSettings : public ::testing::TestWithParam<int> {};
+
+TEST_P(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
+  if (!testkit::RunInOwnProcess()) return;
   struct TCase {
     std::vector<std::pair<const char*, DWORD>> stored;
     TSyncSettings expected;
@@ -144,7 +148,8 @@ TEST(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
         "SYNC: CFG Soft Failure Ticks defaulted: 3", "SYNC: CFG Critical Failure Ticks defaulted: 27",
         "SYNC: CFG Resume Ticks switched off"}},
   };
-  for (const TCase& c : cases) {
+  {
+    const TCase& c = cases.at(static_cast<std::size_t>(GetParam()));
     admintest::TempHomes homes;
     for (const auto& [name, value] : c.stored) {
       const std::string n = name;
@@ -163,6 +168,8 @@ TEST(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
     EXPECT_EQ(c.expected.debugFlags, s.debugFlags);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, SyncSettings, ::testing::Values(0, 1, 2));
 
 // --- Rank decision ----------------------------------------------------------------------------------
 

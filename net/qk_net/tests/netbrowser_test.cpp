@@ -125,7 +125,8 @@ class Receiver : public vwthread::CWorker {
   }
 };
 
-class Browser : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class Browser : public testkit::TOwnProcessTest {
  protected:
   admintest::TempHomes homes;
   CNetworkBrowser* browser = nullptr;

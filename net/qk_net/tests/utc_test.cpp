@@ -8,6 +8,8 @@
 
 #include "qk_net/utc.h"
 #include "rtbase/julian.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 
 using namespace qk_def;
 
@@ -42,28 +44,6 @@ std::string HM(const TDateTime& t) {
   return s;
 }
 
-// Sets TZ for the duration of a test and restores it.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 }  // namespace
 
@@ -218,8 +198,11 @@ TEST(UTC, LongTextForms) {
 }
 
 // The built-in rules of the home zone.
+// The tests of zones run in processes of their own, where the test's
+// thread is alone when it sets one.
 TEST(UTCZone, HomeZoneBuiltInRules) {
-  ZoneScope zone("Europe/Prague");
+  if (!testkit::RunInOwnProcess()) return;
+  testkit::TScopedZone zone("Europe/Prague");
   EXPECT_EQ(GetZonalUTCBias(), -60);
   EXPECT_EQ(GetZonalDSTBias(), -60);
 
@@ -263,7 +246,8 @@ TEST(UTCZone, HomeZoneBuiltInRules) {
 
 // Another zone: its own rules from the platform, both changes of a year.
 TEST(UTCZone, PlatformRulesElsewhere) {
-  ZoneScope zone("America/New_York");
+  if (!testkit::RunInOwnProcess()) return;
+  testkit::TScopedZone zone("America/New_York");
   EXPECT_EQ(GetZonalUTCBias(), 300);
   EXPECT_EQ(GetZonalDSTBias(), -60);
   // 2026: daylight time from 8 March 2:00 to 1 November 2:00.
@@ -290,8 +274,9 @@ TEST(UTCZone, PlatformRulesElsewhere) {
 }
 
 TEST(UTCZone, UtcZoneAndChangesOfZone) {
+  if (!testkit::RunInOwnProcess()) return;
   {
-    ZoneScope zone("UTC");
+    testkit::TScopedZone zone("UTC");
     EXPECT_EQ(GetZonalUTCBias(), 0);
     EXPECT_EQ(GetCurrentDSTBias(), 0);
     EXPECT_EQ(GetCurrentUTCBias(), 0);
@@ -302,7 +287,7 @@ TEST(UTCZone, UtcZoneAndChangesOfZone) {
   }
   {
     // The zone is read again as soon as TZ names another one.
-    ZoneScope zone("Asia/Kolkata");
+    testkit::TScopedZone zone("Asia/Kolkata");
     EXPECT_EQ(GetZonalUTCBias(), -330);
     TDateTime t{};
     JDToLocalDateTime(JD(2026, 7, 1, 12, 0), t);

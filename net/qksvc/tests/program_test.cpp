@@ -48,7 +48,8 @@ Child Start(const std::vector<std::string>& args, const fs::path& errFile) {
   return Child(QKSVC_PATH, args, errFile);
 }
 
-class Qksvc : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class Qksvc : public testkit::TOwnProcessTest {
  protected:
   admintest::TempHomes homes;
   svctest::FakeSystemctl fake;

@@ -41,7 +41,8 @@ bool CanConnect(DWORD port) {
   return ok;
 }
 
-class Qksvc9x : public ::testing::Test {
+// Each test in a process of its own: its homes are settings.
+class Qksvc9x : public testkit::TOwnProcessTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(0u, vnet::StartupSockets());

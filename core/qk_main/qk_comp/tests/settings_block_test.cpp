@@ -17,6 +17,8 @@
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
 #include "test_compiler.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "utilkit/dstring.h"
 #include "views/vini.h"
 
@@ -32,34 +34,38 @@ using qk_comp::TSettingsRecord;
 namespace fs = std::filesystem;
 
 // The user's settings (the framework's settings file among them) in a
-// folder of the test while it lives.
+// folder of the test while it lives. The setting is made while the test's
+// thread is alone: each test that has a home runs in a process of its own.
 class CScopedHome {
  public:
-  CScopedHome() : dir_(fs::path(::testing::TempDir()) / ("qk_settings_" + std::to_string(::getpid()))) {
-    if (const char* old = std::getenv("QK_HOME")) saved_ = old, had_ = true;
-    fs::create_directories(dir_);
-    setenv("QK_HOME", dir_.c_str(), 1);
-  }
+  CScopedHome() : home_("QK_HOME", Folder().string()) { Fresh(); }
   ~CScopedHome() {
-    if (had_) setenv("QK_HOME", saved_.c_str(), 1);
-    else unsetenv("QK_HOME");
     std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    fs::remove_all(Folder(), ignored);
   }
-  const fs::path& Dir() const { return dir_; }
+  const fs::path& Dir() const { return Folder(); }
+  // The folder as new: a read starts without what an earlier one wrote.
+  static void Fresh() {
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+  }
 
  private:
-  fs::path dir_;
-  std::string saved_;
-  bool had_ = false;
+  static const fs::path& Folder() {
+    static const fs::path dir = fs::path(::testing::TempDir()) / ("qk_settings_" + std::to_string(::getpid()));
+    return dir;
+  }
+  testkit::TScopedSetting home_;
 };
 
-// Reads "settings <body> end_settings" into c's record.
+// Reads "settings <body> end_settings" into c's record, in a fresh home.
 bool ReadBlock(qk_test::CTestCompiler& c, const std::string& body, bool main = true,
                const TSettingsRecord* mainRecord = nullptr) {
-  CScopedHome home;
+  CScopedHome::Fresh();
   c.SetSource(body + "\nend_settings");
-  return c.ReadSettingsBlock(main, mainRecord);
+  const bool ok = c.ReadSettingsBlock(main, mainRecord);
+  CScopedHome::Fresh();
+  return ok;
 }
 
 std::string Generate(qk_test::CTestCompiler& c) {
@@ -174,6 +180,8 @@ class CStringExpressionCompiler : public qk_test::CTestCompiler {
 };
 
 TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   CStringExpressionCompiler c;
   ASSERT_TRUE(ReadBlock(c, kEveryKey));
   EXPECT_TRUE(c.Errors.empty()) << (c.Errors.empty() ? "" : c.Errors[0].Text);
@@ -242,6 +250,8 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
 }
 
 TEST(SettingsBlock, WarningsAndEndOfBlockRules) {
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   {  // data-driven, compiled to be run: the warning, and the time rules
     qk_test::CTestCompiler c;
     c.Flags |= qk_comp::kModeRunBuild;
@@ -297,6 +307,8 @@ TEST(SettingsBlock, WarningsAndEndOfBlockRules) {
 }
 
 TEST(SettingsBlock, ErrorsAreReportedAndReadingGoesOn) {
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   qk_test::CTestCompiler c;
   ASSERT_TRUE(ReadBlock(c, R"(
     process_priority = urgent;
@@ -358,6 +370,8 @@ struct UserManagerFixture {
 };
 
 TEST(SettingsLogin, SetupLoginMakesTheOneUserManagerOfARunningMainModule) {
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   UserManagerFixture users;
   {  // login not enabled: nobody has to log in
     qk_test::CTestCompiler c;
@@ -397,6 +411,8 @@ TEST(SettingsLogin, SetupLoginMakesTheOneUserManagerOfARunningMainModule) {
 }
 
 TEST(SettingsLogin, ErrorsInLoginAndClientAccessAreReportedAndReadingGoesOn) {
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   qk_test::CTestCompiler c;
   ASSERT_TRUE(ReadBlock(c, R"(
     login
@@ -420,7 +436,8 @@ TEST(SettingsLogin, ErrorsInLoginAndClientAccessAreReportedAndReadingGoesOn) {
 }
 
 TEST(SettingsEnd, SettingsFileProjectManagerAndDataDrivenScheduler) {
-  CScopedHome home;
+  if (!testkit::RunInOwnProcess()) return;
+  const CScopedHome home;
   qk_test::CRecordingProject project;
   {  // an edit compile: the settings file only
     qk_test::CTestCompiler c("dv_read_only = true; operation_mode = data_driven; end_settings");
@@ -445,7 +462,7 @@ TEST(SettingsEnd, SettingsFileProjectManagerAndDataDrivenScheduler) {
 }
 
 // The module's backup storage, made in a folder of the test.
-class SettingsBackup : public ::testing::Test {
+class SettingsBackup : public testkit::TOwnProcessTest {
  protected:
   CScopedHome home;
   qk_test::CTestCompiler c;

@@ -6,6 +6,8 @@
 #include "core_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_ipc/registry.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 
 namespace qk_core_test {
 
@@ -380,21 +382,17 @@ TEST_F(CoreFixture, StrictRealTimeCheck) {
 }
 
 // Registry values and settings that Initialize reads, and its two limits.
+// In a process of its own, whose homes are set before the core starts.
 TEST_F(CoreFixture, InitializeReadsRegistryAndSettings) {
+  if (!testkit::RunInOwnProcess()) return;
   const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                      ("qk_core_reg_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   // Both hives in the temporary folder: the user settings may be kept in
   // the machine hive (standalone installation).
-  struct TSavedEnv {
-    const char* name;
-    bool had;
-    std::string value;
-  } saved[] = {{"QK_HOME", false, ""}, {"QK_MACHINE_HOME", false, ""}};
-  for (TSavedEnv& e : saved) {
-    if (const char* v = std::getenv(e.name)) e.had = true, e.value = v;
-    setenv(e.name, home.c_str(), 1);
-  }
+  testkit::TScopedSettings homes;
+  homes.Set("QK_HOME", home.string());
+  homes.Set("QK_MACHINE_HOME", home.string());
   auto setDebugInfo = [](DWORD v) {
     qk_ipc::SetCURdkRegistryData(3, "Core", 9, "Debug Info", qk_ipc::rdkCardinal4, &v);
   };
@@ -438,10 +436,6 @@ TEST_F(CoreFixture, InitializeReadsRegistryAndSettings) {
   core.TrackerCount = trackers;
   EXPECT_EQ(std::string("Překročen maximální počet ovladačů"_cz), err);
 
-  for (const TSavedEnv& e : saved) {
-    if (e.had) setenv(e.name, e.value.c_str(), 1);
-    else unsetenv(e.name);
-  }
   std::filesystem::remove_all(home);
 }
 

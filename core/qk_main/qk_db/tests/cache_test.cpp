@@ -95,7 +95,7 @@ std::vector<double> Days(double from, double to, double step = 1) {
   return d;
 }
 
-class DbCache : public ::testing::Test {
+class DbCache : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_();

@@ -34,6 +34,8 @@
 #include "qk_expr/factory.h"
 #include "qk_main/log.h"
 #include "qk_serv/busy.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "w32/thread.h"
@@ -54,30 +56,25 @@ inline void SetText(vdstr::TDStringA*& var, const std::string& text) {
 }
 
 // A temporary folder that is also the home of the registry while it lives.
+// Its settings are made while the test's thread is alone: a test that has
+// one runs in a process of its own (testkit::TOwnProcessTest,
+// testkit::RunInOwnProcess).
 class CTempHome {
 public:
   CTempHome() {
     char tmpl[] = "/tmp/qk_db_XXXXXX";
     Path = mkdtemp(tmpl);
-    for (auto& [name, saved] : saved_) {
-      if (const char* v = std::getenv(name.c_str())) saved = v;
-      setenv(name.c_str(), Path.c_str(), 1);
-    }
+    settings_.Set("QK_HOME", Path);
+    settings_.Set("QK_MACHINE_HOME", Path);
   }
   ~CTempHome() {
-    for (auto& [name, saved] : saved_) {
-      if (saved.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), saved.c_str(), 1);
-    }
     std::error_code ec;
     fs::remove_all(Path, ec);
   }
   std::string Path;
 
 private:
-  std::map<std::string, std::string> saved_{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
+  testkit::TScopedSettings settings_;  // restored after the folder is gone
 };
 
 // The alarm section as the server reaches it: through its alarm table's

@@ -30,7 +30,7 @@ using namespace std::string_literals;
 namespace qk_test {
 namespace {
 
-class DbPostgres : public ::testing::Test {
+class DbPostgres : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     const char* p = std::getenv("QK_TEST_POSTGRES");

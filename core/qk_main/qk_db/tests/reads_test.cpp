@@ -71,7 +71,7 @@ public:
   }
 };
 
-class DbReads : public ::testing::Test {
+class DbReads : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_();

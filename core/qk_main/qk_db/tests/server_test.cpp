@@ -25,7 +25,7 @@ namespace {
 
 using qk_db::CDBServer;
 
-class DbServer : public ::testing::Test {
+class DbServer : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_(); // this thread is the GUI thread

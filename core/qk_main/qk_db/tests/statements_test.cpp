@@ -37,7 +37,7 @@ private:
   odbclink::CODBC& c_;
 };
 
-class DbStatements : public ::testing::Test {
+class DbStatements : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_(); // this thread is the GUI thread
@@ -215,6 +215,7 @@ TEST(DbStatementLines, EscapedLinesAndReplayableStatements) {
 }
 
 TEST(DbProfiler, LogLinesAndTimeTexts) {
+  if (!testkit::RunInOwnProcess()) return;
   CTempHome home;
   qk_db::CProfiler p;
   EXPECT_STREQ("c:\\profiler.txt", p.FileName);

@@ -19,7 +19,7 @@ TStructSource SQLiteStructSource(const std::string& folder) {
           "bit", "tinyint", false};
 }
 
-class DbStructure : public ::testing::Test {
+class DbStructure : public testkit::TOwnProcessTest {
 protected:
   CTempHome home_;
   CStructureRunner run_{home_.Path, SQLiteStructSource(home_.Path)};

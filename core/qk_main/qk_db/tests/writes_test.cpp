@@ -87,7 +87,7 @@ public:
   }
 };
 
-class DbWrites : public ::testing::Test {
+class DbWrites : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
     view::Init_(); // this thread is the GUI thread
@@ -212,36 +212,20 @@ const TGolden kGoldens[] = {
      nullptr, nullptr, nullptr},
 };
 
-// Sets TZ while it lives and restores it.
-class CBiasZoneScope {
-public:
-  explicit CBiasZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    Set(tz);
-  }
-  ~CBiasZoneScope() {
-    if (had_) {
-      Set(old_.c_str());
-    } else {
-      unsetenv("TZ");
-      tzset();
-    }
-  }
-  static void Set(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
+// Changes the zone beside the server's threads: see the test below.
+void ChangeZoneBesideTheServer(const char* tz) {
+  setenv("TZ", tz, 1);
+  tzset();
+}
 
-private:
-  bool had_ = false;
-  std::string old_;
+// The biases of the step are the machine's; the texts are written in UTC,
+// the zone set before the views start.
+class DbWritesInUtc : public DbWrites {
+protected:
+  testkit::TScopedZone zone{"UTC0"};
 };
 
-TEST_F(DbWrites, StatementTextsOfEachDialect) {
-  // The biases of the step are the machine's; the texts are written in UTC.
-  CBiasZoneScope zone("UTC0");
+TEST_F(DbWritesInUtc, StatementTextsOfEachDialect) {
   ASSERT_EQ(0, qk_def::GetZonalUTCBias());
   ASSERT_EQ(0, qk_def::GetCurrentDSTBias());
   CDbCompiler c(home.Path, "hello");
@@ -651,11 +635,17 @@ TEST_F(DbWrites, ExpressionsRefuseWhatTheDatabaseCannotHold) {
   RestoreSections();
 }
 
+// The zone changes while the server runs, so its changes meet the
+// platform's message watcher that the server's window started: the one
+// change of a setting beside a running thread the tests keep (the zone has
+// no other source to change). The test runs alone in a process of its
+// own, so no thread of another test (a link, a name lookup) meets it.
 TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
+  if (!testkit::RunInOwnProcess()) return;
+  testkit::TScopedZone zone("XXX-2");
   CTempHome home;
   Connected k(home.Path);
   k.server.PCompiler = &k.c;
-  CBiasZoneScope zone("XXX-2");
   const qk::INT east = qk_def::GetZonalUTCBias();
   k.c.StepSequence = 7;
   k.c.StepJD = 2453371.5;
@@ -663,7 +653,7 @@ TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, east);
   EXPECT_EQ(dst, 0);
-  CBiasZoneScope::Set("YYY5");
+  ChangeZoneBesideTheServer("YYY5");
   const qk::INT west = qk_def::GetZonalUTCBias();
   ASSERT_NE(west, east);
   // The same step keeps the biases it started with.
@@ -677,7 +667,7 @@ TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   ++k.c.StepSequence;
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, west);
-  CBiasZoneScope::Set("XXX-2");
+  ChangeZoneBesideTheServer("XXX-2");
   k.c.StepJD += 1.0 / 86400.0;
   k.server.StepBiases(utc, dst);
   EXPECT_EQ(utc, east);

@@ -22,6 +22,8 @@
 #include "qk_log/output_hook.h"
 #include "qk_main/core.h"
 #include "qk_main/ide_text_view.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "views/view.h"
 #include "views/vini.h"
 #include "views/vdata.h"
@@ -49,19 +51,18 @@ std::string LogRectText(const vcore::TRect& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
 }
 
-class LogWindowTest : public ::testing::Test {
+// Each test in a process of its own, whose settings are made before the
+// views start.
+class LogWindowTest : public testkit::TOwnProcessTest {
  protected:
   std::string home;
-  std::map<std::string, std::string> savedEnv{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
   CLogWindow* window = nullptr;
 
   void SetUp() override {
     char tmpl[] = "/tmp/qk_log_XXXXXX";
     home = mkdtemp(tmpl);
-    for (auto& [name, saved] : savedEnv) {
-      if (const char* v = std::getenv(name.c_str())) saved = v;
-      setenv(name.c_str(), home.c_str(), 1);
-    }
+    Settings.Set("QK_HOME", home);
+    Settings.Set("QK_MACHINE_HOME", home);
     ASSERT_TRUE(view::Init_());
     SetLogClock(LogTestClock);
     gLogTestNow = kDay * kMsPerDay + 12 * 3600 * 1000;
@@ -71,12 +72,6 @@ class LogWindowTest : public ::testing::Test {
     CloseWindow();
     SetOutputHook(nullptr);
     SetLogClock(nullptr);
-    for (auto& [name, saved] : savedEnv) {
-      if (saved.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), saved.c_str(), 1);
-    }
     std::error_code ec;
     fs::remove_all(home, ec);
   }
@@ -415,45 +410,44 @@ TEST_F(LogWindowTest, TitlesAreWholeAndALongListScrollsByItsBarsAndTheWheel) {
 // The logs name refused clients and hold what the application logs: a new
 // file, a rotated one and one left readable by an older version are read
 // by their owner and the machine store's group only; without that group,
-// by their owner only.
-TEST_F(LogWindowTest, LogFilesAreReadByTheirOwnerAndTheStoresGroupOnly) {
-  const char* saved = std::getenv("QK_MACHINE_GROUP");
-  const std::string keep = saved != nullptr ? saved : "";
+// by their owner only. The store's group is a setting, made before the
+// views start: true, the process's own group; false, one that is none.
+class LogFileModes : public LogWindowTest, public ::testing::WithParamInterface<bool> {
+ protected:
   const group* own = getgrgid(getegid());
-  ASSERT_NE(nullptr, own);
-  struct TCase {
-    std::string group;
-    mode_t mode;
-  };
-  const TCase cases[] = {{own->gr_name, 0640}, {"qk-no-such-group", 0600}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.group);
-    setenv("QK_MACHINE_GROUP", c.group.c_str(), 1);
-    OpenWindow(4096);
-    const std::string error = window->Lists[llError].Path;
-    const std::string debug = window->Lists[llDebug].Path;
-    { std::ofstream(debug) << "old\r\n"; }
-    ASSERT_EQ(0, chmod(debug.c_str(), 0644));
-    Error("E1");
-    window->AddDebugMessage(false, 2, "D1");
-    for (const std::string& path : {error, debug}) {
-      struct stat st {};
-      ASSERT_EQ(0, stat(path.c_str(), &st)) << path;
-      EXPECT_EQ(c.mode, st.st_mode & 07777) << path;
-      EXPECT_EQ(getegid(), st.st_gid) << path;
-    }
-    window->FileSize = 64;  // the next lines rotate the error list
-    for (int i = 0; i < 4; ++i) Error("rotated line " + std::to_string(i) + std::string(20, 'x'));
-    struct stat st {};
-    ASSERT_EQ(0, stat(error.c_str(), &st));
-    EXPECT_EQ(c.mode, st.st_mode & 07777);
-    CloseWindow();
-    fs::remove(error);
-    fs::remove(debug);
+  std::string Group() const { return GetParam() ? own->gr_name : "qk-no-such-group"; }
+  mode_t Mode() const { return GetParam() ? 0640 : 0600; }
+  void SetUp() override {
+    ASSERT_NE(nullptr, own);
+    Settings.Set("QK_MACHINE_GROUP", Group());
+    LogWindowTest::SetUp();
   }
-  if (saved != nullptr) setenv("QK_MACHINE_GROUP", keep.c_str(), 1);
-  else unsetenv("QK_MACHINE_GROUP");
+};
+
+TEST_P(LogFileModes, LogFilesAreReadByTheirOwnerAndTheStoresGroupOnly) {
+  OpenWindow(4096);
+  const std::string error = window->Lists[llError].Path;
+  const std::string debug = window->Lists[llDebug].Path;
+  { std::ofstream(debug) << "old\r\n"; }
+  ASSERT_EQ(0, chmod(debug.c_str(), 0644));
+  Error("E1");
+  window->AddDebugMessage(false, 2, "D1");
+  for (const std::string& path : {error, debug}) {
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st)) << path;
+    EXPECT_EQ(Mode(), st.st_mode & 07777) << path;
+    EXPECT_EQ(getegid(), st.st_gid) << path;
+  }
+  window->FileSize = 64;  // the next lines rotate the error list
+  for (int i = 0; i < 4; ++i) Error("rotated line " + std::to_string(i) + std::string(20, 'x'));
+  struct stat st {};
+  ASSERT_EQ(0, stat(error.c_str(), &st));
+  EXPECT_EQ(Mode(), st.st_mode & 07777);
+  CloseWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(StoresGroup, LogFileModes, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Own" : "None"; });
 
 TEST_F(LogWindowTest, CoreEntryPointsAndTheProjectManagersLinkReachTheWindow) {
   OpenWindow();

@@ -51,7 +51,6 @@ using admintest::TTableView;
 
 class AdminCycle : public RunFixture {
  protected:
-  admintest::TempHomes homes;
   std::filesystem::path errFile =
       std::filesystem::temp_directory_path() / ("qk_main_admin_cycle_" + std::to_string(getpid()) + ".err");
   admintest::ChildProgram service;
@@ -230,13 +229,16 @@ int main(int argc, char** argv) {
   // The service this program starts takes ports free on loopback (its
   // administration port and its peer synchronisation port), set before
   // anything reads the settings: other test programs run services at the
-  // same time.
-  vnet::StartupSockets();
+  // same time. The homes and the ports are the program's, set while its
+  // thread is alone and kept to its end (the system's threads run then).
+  static auto* const homes = new admintest::TempHomes;
+  static auto* const settings = new testkit::TScopedSettings;
   const DWORD adminPort = admintest::FreeLoopbackPort();
   const DWORD syncPort = admintest::FreeLoopbackPort(adminPort);
-  vnet::CleanupSockets();
-  setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
-  setenv("QK_SYNC_PORT", std::to_string(syncPort).c_str(), 1);
-  setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
-  return RUN_ALL_TESTS();
+  settings->Set("QK_ADMIN_PORT", std::to_string(adminPort));
+  settings->Set("QK_SYNC_PORT", std::to_string(syncPort));
+  settings->Set("QK_ADMIN_ADDRESS", "127.0.0.1");
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(homes->Path(""));
+  return result;
 }

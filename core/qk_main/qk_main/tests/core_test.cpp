@@ -149,6 +149,7 @@ DWORD ClassHandleOf(const char* name) {
 // test).
 class CoreHost : public admintest::ServerFixture {
  protected:
+  using ServerFixture::ServerFixture;
   qk_ipc::CClientConnection* client = nullptr;
   char message[256] = {};
   char detail[256] = {};
@@ -175,7 +176,6 @@ class CoreHost : public admintest::ServerFixture {
   void TearDown() override {
     qk_main::Done();
     qk_main::SetDriverManagerMaker(nullptr);
-    unsetenv("QK_MSGBOX_ANSWERS");
     qk_main::PQK_IPC_Client = nullptr;
     if (client != nullptr) {
       client->Done();
@@ -215,7 +215,13 @@ class CoreHost : public admintest::ServerFixture {
   }
 };
 
-TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
+// A question would be answered No: no scan.
+class CoreHostAnsweringNo : public CoreHost {
+ protected:
+  CoreHostAnsweringNo() : CoreHost({{"QK_MSGBOX_ANSWERS", "no"}}) {}
+};
+
+TEST_F(CoreHostAnsweringNo, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
   for (int which : {0, 1}) {
     SCOPED_TRACE(which);
     const std::string key = ReconfigurationKey(which);
@@ -224,7 +230,6 @@ TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
                                                w32::REG_DWORD, &on, sizeof on));
     gDrivers = TDriverScript{};
     gDrivers.Changed = true;
-    setenv("QK_MSGBOX_ANSWERS", "no", 1);  // a question would be answered No: no scan
     qk_main::SetDriverManagerMaker(MakeDriverDouble);
 
     ASSERT_TRUE(Init(client)) << message;
@@ -388,36 +393,25 @@ TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {
   EXPECT_EQ(3, StoredDatabaseVersion());  // its settings were written when it ended
 }
 
-TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
-  enum TMap { mapNone, mapWithoutBegin, mapUnwritableFolder, mapNowhereToWrite };
-  struct TRow {
-    const char* Name;
-    bool UnconnectedClient;
-    TMap Map;
-    bool DriverInit, DriverChanged;
-    const char* Answer;
-    bool Result;
-    std::string Message, Detail;
-    std::vector<std::string> DriverCalls;
-  };
-  const std::string instrIni = "Chyba v souboru INSTR.INI, nelze vytvořit server přístrojů"_cz;
-  const std::string drivers = "Správce ovladačů zařízení"_cz;
+enum TInitMap { mapNone, mapWithoutBegin, mapUnwritableFolder, mapNowhereToWrite };
+struct TInitRow {
+  const char* Name;
+  bool UnconnectedClient;
+  TInitMap Map;
+  bool DriverInit, DriverChanged;
+  bool Result;
+  std::string Message, Detail;
+  std::vector<std::string> DriverCalls;
+};
+
+// A start of the core and its end, for one row; the answers to its
+// questions are the settings its process started with.
+class CoreHostInit : public CoreHost {
+ protected:
+  using CoreHost::CoreHost;
   const std::string missingDriver = "Ovladač XY chybí"_cz;
-  const TRow rows[] = {
-      // Without a live administration service the browser works by
-      // broadcast and the start goes on.
-      {"no service: browsing by broadcast", true, mapNone, true, false, nullptr, true, "", "", {"Init"}},
-      {"instr.ini missing: written anew", false, mapNone, true, false, nullptr, true, "", "", {"Init"}},
-      {"instr.ini without begin: written anew", false, mapWithoutBegin, true, false, nullptr, true, "", "", {"Init"}},
-      {"instr.ini unwritable in the run directory: kept in the user's folder", false, mapUnwritableFolder, true, false,
-       nullptr, true, "", "", {"Init"}},
-      {"instr.ini unusable and its scan fails", false, mapNowhereToWrite, true, false, nullptr, false, instrIni, "",
-       {}},
-      {"driver manager fails", false, mapNone, false, false, nullptr, false, drivers, missingDriver, {"Init"}},
-      {"changes, answered yes", false, mapNone, true, true, "yes", true, "", "", {"Init", "Scan"}},
-      {"changes, answered no", false, mapNone, true, true, "no", true, "", "", {"Init"}},
-  };
-  for (const TRow& row : rows) {
+
+  void ExpectInit(const TInitRow& row) {
     SCOPED_TRACE(row.Name);
     fs::remove(run / "instr.ini");
     if (row.Map == mapWithoutBegin) std::ofstream(run / "instr.ini") << "instr_good gauge end end.\n";
@@ -434,10 +428,6 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
     gDrivers.Changed = row.DriverChanged;
     gDrivers.Detail = missingDriver.c_str();
     qk_main::SetDriverManagerMaker(MakeDriverDouble);
-    if (row.Answer != nullptr)
-      setenv("QK_MSGBOX_ANSWERS", row.Answer, 1);
-    else
-      unsetenv("QK_MSGBOX_ANSWERS");
     qk_ipc::CClientConnection* unconnected =
         row.UnconnectedClient ? utilkit::StorageNew<qk_ipc::CClientConnection>() : nullptr;
 
@@ -464,6 +454,42 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
       vwthread::ReleaseStorage(unconnected);
     }
   }
+};
+
+TEST_F(CoreHostInit, FailurePathsFillTheMessageAndTheDetail) {
+  const std::string instrIni = "Chyba v souboru INSTR.INI, nelze vytvořit server přístrojů"_cz;
+  const std::string drivers = "Správce ovladačů zařízení"_cz;
+  const TInitRow rows[] = {
+      // Without a live administration service the browser works by
+      // broadcast and the start goes on.
+      {"no service: browsing by broadcast", true, mapNone, true, false, true, "", "", {"Init"}},
+      {"instr.ini missing: written anew", false, mapNone, true, false, true, "", "", {"Init"}},
+      {"instr.ini without begin: written anew", false, mapWithoutBegin, true, false, true, "", "", {"Init"}},
+      {"instr.ini unwritable in the run directory: kept in the user's folder", false, mapUnwritableFolder, true, false,
+       true, "", "", {"Init"}},
+      {"instr.ini unusable and its scan fails", false, mapNowhereToWrite, true, false, false, instrIni, "", {}},
+      {"driver manager fails", false, mapNone, false, false, false, drivers, missingDriver, {"Init"}},
+  };
+  for (const TInitRow& row : rows) ExpectInit(row);
+}
+
+// Changed drivers ask whether to scan them; each answer in a process of
+// its own that starts with it.
+class CoreHostAnsweringYes : public CoreHostInit {
+ protected:
+  CoreHostAnsweringYes() : CoreHostInit({{"QK_MSGBOX_ANSWERS", "yes"}}) {}
+};
+class CoreHostInitAnsweringNo : public CoreHostInit {
+ protected:
+  CoreHostInitAnsweringNo() : CoreHostInit({{"QK_MSGBOX_ANSWERS", "no"}}) {}
+};
+
+TEST_F(CoreHostAnsweringYes, ChangedDriversAnsweredYesAreScanned) {
+  ExpectInit({"changes, answered yes", false, mapNone, true, true, true, "", "", {"Init", "Scan"}});
+}
+
+TEST_F(CoreHostInitAnsweringNo, ChangedDriversAnsweredNoAreNotScanned) {
+  ExpectInit({"changes, answered no", false, mapNone, true, true, true, "", "", {"Init"}});
 }
 
 }  // namespace

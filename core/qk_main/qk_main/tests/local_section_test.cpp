@@ -1170,7 +1170,7 @@ struct THistoryClient {
   ~THistoryClient() { Section.Close(&Stub, true, 0, false, false); }
 };
 
-class LocalSectionHistory : public ::testing::Test {
+class LocalSectionHistory : public testkit::TOwnProcessTest {
  protected:
   void SetUp() override {
     view::Init_();

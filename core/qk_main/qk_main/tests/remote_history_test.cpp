@@ -43,7 +43,7 @@ constexpr int kRemoteRows = rhtest::kHistoryRows;
 // Server: the archive section "trend" of module "pump" (x holds the row
 // number at each row's time), served by a local section. Client: an
 // imported "trend" declaring x, whose only server it is.
-class RemoteHistoryTest : public ::testing::Test, protected rhtest::CHistoryViewer {
+class RemoteHistoryTest : public testkit::TOwnProcessTest, protected rhtest::CHistoryViewer {
  protected:
   qk_test::CTempHome home;
   qk_test::Connected db{home.Path};

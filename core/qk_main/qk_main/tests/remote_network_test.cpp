@@ -158,7 +158,7 @@ class CNetErrorProbe : public pmtest::CProbeManager {
 // A local section "pump.plant" served on a loopback port, and an imported
 // section "plant" whose only server entry is that port's computer.
 // Published, opened and connected by the tests themselves.
-class RemoteNetworkTest : public ::testing::Test {
+class RemoteNetworkTest : public testkit::TOwnProcessTest {
  protected:
   view::CBackground* background = nullptr;
   CNetErrorProbe* manager = nullptr;

@@ -18,6 +18,7 @@
 #include "qk_main/session.h"
 #include "qk_tray/icon_tray.h"
 #include "run_fixture.h"
+#include "testkit/own_process.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
 #include "views/vshell.h"
@@ -43,10 +44,16 @@ class TrayMenu : public RunFixture {
     ASSERT_NE(0u, manager->State & pmCompiled);
   }
   void TearDown() override {
-    unsetenv("QK_MSGBOX_ANSWERS");
-    unsetenv("QK_DIALOG_ANSWERS");
+    std::remove(TrayScript().c_str());
     RunFixture::TearDown();
   }
+
+ public:
+  // The dialog script of the tray's choices: a test that scripts them runs
+  // in a process of its own that starts with QK_DIALOG_ANSWERS naming it,
+  // and writes the file anew for each choice.
+  static std::string TrayScript() { return ::testing::TempDir() + "qk_main_tray_choice.txt"; }
+  static void ScriptTrayChoice(DWORD command) { std::ofstream(TrayScript()) << command << "\n"; }
 };
 
 TEST_F(TrayMenu, TheClientTakesBothButtonsAndTheTipNamesTheCompiledProject) {
@@ -88,24 +95,18 @@ TEST_F(TrayMenu, BeforeACompileOnlyAboutThenLoginAndStopWithTheirStates) {
   EXPECT_FALSE(refused.IsEnabled(kTrayStop));
 }
 
+// The first stop is answered No, the second Yes.
 TEST_F(TrayMenu, StopAsksFirstAndOnlyYesStops) {
+  if (!testkit::RunInOwnProcess({{"QK_MSGBOX_ANSWERS", "no,yes"}, {"QK_DIALOG_ANSWERS", TrayScript()}})) return;
   Compile();
   ASSERT_EQ(0u, manager->RunProject());
-  setenv("QK_MSGBOX_ANSWERS", "no", 1);
   manager->DoTrayCommand(kTrayStop);
   EXPECT_TRUE(manager->IsRunning());
   // The menu's choice through the dialog script, answered Yes.
-  const std::string script = ::testing::TempDir() + "qk_main_tray_script.txt";
-  {
-    std::ofstream out(script);
-    out << kTrayStop << "\n";
-  }
-  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
-  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  ScriptTrayChoice(kTrayStop);
   manager->ProcessTrayIconCommand(vshell::WM_RBUTTONDOWN);
   EXPECT_TRUE(RunLoopUntil([&] { return !manager->IsRunning(); }));
   EXPECT_EQ(1u, manager->Count(11));
-  std::remove(script.c_str());
 }
 
 TEST_F(TrayMenu, TheLogWindowItemSwitchesTheWindow) {
@@ -142,15 +143,8 @@ TEST_F(TrayMenu, TheLogWindowItemSwitchesTheWindow) {
     std::remove((folder + "qk_main_tray_" + std::to_string(i) + ".log").c_str());
 }
 
-// The menu's choice for the next run of a pop-up, through the dialog
-// script (removed by the fixture's end).
-void ScriptTrayChoice(DWORD command) {
-  const std::string script = ::testing::TempDir() + "qk_main_tray_choice.txt";
-  std::ofstream(script) << command << "\n";
-  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
-}
-
 TEST_F(TrayMenu, TheTimingWindowOfAModuleThatShowsTimingSwitchesFromItsSubmenu) {
+  if (!testkit::RunInOwnProcess({{"QK_DIALOG_ANSWERS", TrayScript()}})) return;
   Compile();
   CProjectElement* top = manager->TopElement;
   qk_comp::CCompiler* compiler = top->GetCompiler();
@@ -218,7 +212,6 @@ TEST_F(TrayMenu, TheTimingWindowOfAModuleThatShowsTimingSwitchesFromItsSubmenu) 
   delete core->StatusWindow;
   core->StatusWindow = nullptr;
   delete core;
-  std::remove((::testing::TempDir() + "qk_main_tray_choice.txt").c_str());
 }
 
 // Closes the logo box with Escape on its first timer tick while it runs.
@@ -243,6 +236,7 @@ class CEscapeLater : public view::CEventHandler {
 };
 
 TEST_F(TrayMenu, AboutShowsTheLogoBoxOverTheBackground) {
+  if (!testkit::RunInOwnProcess({{"QK_DIALOG_ANSWERS", TrayScript()}})) return;
   CEscapeLater escape(background);
   ScriptTrayChoice(kTrayAbout);
   manager->ProcessTrayIconCommand(vshell::WM_RBUTTONDOWN);

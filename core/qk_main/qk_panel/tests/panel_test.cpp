@@ -33,6 +33,8 @@
 #include "qk_panel/panel.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/colors.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -815,32 +817,35 @@ std::pair<double, double> PanelPdfPageSize(const std::string& path) {
   return size;
 }
 
-// Print# prints with the defaults; Print#l in portrait or landscape.
+// Print# prints with the defaults; Print#l in portrait or landscape. The
+// prints go to the one file QK_PRINT_FILE names, set in a process of the
+// test's own before the panel starts; each print is looked at and removed.
 TEST(PanelTest, PrintProceduresWritePdfPages) {
-  TPanelHost h;
+  if (!testkit::RunInOwnProcess()) return;
   const std::string dir = ::testing::TempDir() + "qk_panel_print/";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  const std::string pdf = dir + "print.pdf";
+  const testkit::TScopedSetting printFile("QK_PRINT_FILE", pdf);
+  TPanelHost h;
   char declared[256] = "", err[256] = "";
   const DWORD plain = h.panel.GetIdOfName(5, "Print#", true, sizeof declared - 1, declared);
   const DWORD oriented = h.panel.GetIdOfName(6, "Print#l", true, sizeof declared - 1, declared);
   ASSERT_EQ(plain, 5u);
   ASSERT_EQ(oriented, 6u);
   struct TCase {
-    const char* File;
+    const char* Name;
     DWORD Id;
     bool Portrait;
-  } cases[] = {{"plain.pdf", plain, true}, {"portrait.pdf", oriented, true}, {"landscape.pdf", oriented, false}};
+  } cases[] = {{"plain", plain, true}, {"portrait", oriented, true}, {"landscape", oriented, false}};
   for (const TCase& k : cases) {
-    SCOPED_TRACE(k.File);
-    const std::string pdf = dir + k.File;
-    setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+    SCOPED_TRACE(k.Name);
     qk_def::TValue portrait{}, result{};
     qk_def::SetValueBoolean(&portrait, k.Portrait);
     EXPECT_TRUE(h.panel.Invoke(k.Id, &portrait, result, sizeof err - 1, err));
-    unsetenv("QK_PRINT_FILE");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const auto [w, hgt] = PanelPdfPageSize(pdf);
+    std::filesystem::remove(pdf);
     ASSERT_GT(w, 0);
     EXPECT_EQ(w > hgt, !k.Portrait) << w << " x " << hgt;
   }

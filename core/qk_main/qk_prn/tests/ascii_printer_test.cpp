@@ -258,7 +258,7 @@ TEST_F(TextPrinter, DefaultAndUnknownPrintersComeFromTheSpooler) {
                                         V{"lpstat", "-p-h"}}));
 
   // Without a default printer there is none.
-  setenv("QKT_DEFAULT_PRINTER", "", 1);
+  Write(dir / "default", "");
   EXPECT_FALSE(printer.GetDefaultPrinterName(255, name));
   EXPECT_STREQ(name, "");
 }

@@ -1,8 +1,11 @@
 // Test set-up of the text printer: a temporary folder with the print
 // folder, a copy file and recording stand-ins of the spooler's commands
-// (`lpstat` answers from QKT_PRINTERS and QKT_DEFAULT_PRINTER; both record
-// their argument vectors into one log, `lp` also the job's bytes), placed
-// first on PATH. The environment is restored afterwards.
+// (`lpstat` answers from the files printers and default of the folder
+// QKT_SPOOLER; both record their argument vectors into one log, `lp` also
+// the job's bytes), in the folder that is the whole PATH: without a
+// spooler the folder is empty. Each test runs in a process of its own,
+// which makes the settings before the system starts a thread and keeps
+// them to its end; a test changes files, not settings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "qk_prn/spooler.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 
 namespace qk_prn_test {
 
@@ -29,19 +34,21 @@ for a in lpstat "$@"; do printf '%s\n' "$a"; done >> "$QKT_SPOOL_LOG"
 echo -- >> "$QKT_SPOOL_LOG"
 case "$1" in
   -d)
-    if [ -n "$QKT_DEFAULT_PRINTER" ]; then echo "system default destination: $QKT_DEFAULT_PRINTER"
+    default=$(/bin/cat "$QKT_SPOOLER/default")
+    if [ -n "$default" ]; then echo "system default destination: $default"
     else echo "no system default destination"; fi
     exit 0 ;;
   -p*)
     name="${1#-p}"
+    printers=$(/bin/cat "$QKT_SPOOLER/printers")
     if [ -z "$name" ]; then
       if [ $# -lt 2 ]; then
-        for p in $QKT_PRINTERS; do echo "printer $p is idle."; done
+        for p in $printers; do echo "printer $p is idle."; done
         exit 0
       fi
       name="$2"
     fi
-    for p in $QKT_PRINTERS; do
+    for p in $printers; do
       if [ "$p" = "$name" ]; then echo "printer $p is idle."; exit 0; fi
     done
     echo "lpstat: Invalid destination name in list \"$name\"." >&2
@@ -53,7 +60,7 @@ exit 1
 inline constexpr char kFakeLp[] = R"SH(#!/bin/sh
 for a in lp "$@"; do printf '%s\n' "$a"; done >> "$QKT_SPOOL_LOG"
 echo -- >> "$QKT_SPOOL_LOG"
-cat >> "$QKT_JOB_FILE"
+/bin/cat >> "$QKT_JOB_FILE"
 echo "request id is fake-1 (1 file(s))"
 )SH";
 
@@ -64,11 +71,10 @@ inline std::string ReadWhole(const fs::path& p) {
   return s.str();
 }
 
-class PrinterEnvironment : public ::testing::Test {
+class PrinterEnvironment : public testkit::TOwnProcessTest {
  protected:
   fs::path dir;
-  fs::path bin;       // the stand-in commands
-  fs::path emptyBin;  // a PATH without any spooler
+  fs::path bin;  // the stand-in commands, the whole PATH
   fs::path copyFile;
   fs::path printDir;
 
@@ -76,48 +82,38 @@ class PrinterEnvironment : public ::testing::Test {
     dir = fs::path(::testing::TempDir()) / ("qk_prn_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     bin = dir / "bin";
-    emptyBin = dir / "nobin";
     printDir = dir / "print";
     copyFile = dir / "copy.txt";
     fs::create_directories(bin);
-    fs::create_directories(emptyBin);
-    Write(bin / "lpstat", kFakeLpstat);
-    Write(bin / "lp", kFakeLp);
-    ::chmod((bin / "lpstat").c_str(), 0755);
-    ::chmod((bin / "lp").c_str(), 0755);
-    for (const char* name : {"PATH", "QK_PRINT_DIR", "QKT_SPOOL_LOG", "QKT_JOB_FILE", "QKT_PRINTERS",
-                             "QKT_DEFAULT_PRINTER"}) {
-      const char* v = std::getenv(name);
-      saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    setenv("QK_PRINT_DIR", printDir.c_str(), 1);
-    setenv("QKT_SPOOL_LOG", (dir / "spool.log").c_str(), 1);
-    setenv("QKT_JOB_FILE", (dir / "job.bin").c_str(), 1);
-    WithoutSpooler();
+    Settings.Set("QK_PRINT_DIR", printDir.string());
+    Settings.Set("QKT_SPOOL_LOG", (dir / "spool.log").string());
+    Settings.Set("QKT_JOB_FILE", (dir / "job.bin").string());
+    Settings.Set("QKT_SPOOLER", dir.string());
+    Settings.Set("PATH", bin.string());
+    OwnSettings();
   }
 
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-    fs::remove_all(dir);
-  }
+  // The settings of a fixture's own (Settings.Set), made with the others,
+  // before anything of the test starts a thread.
+  virtual void OwnSettings() {}
+
+  void TearDown() override { fs::remove_all(dir); }
 
   static void Write(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
   }
 
-  // CUPS with the printers named (blank-separated) and a default printer.
+  // CUPS with the printers named (blank-separated) and a default printer
+  // ("": none); before this the program finds no spooler.
   void WithSpooler(const char* printers, const char* defaultPrinter) {
-    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
-    setenv("QKT_PRINTERS", printers, 1);
-    setenv("QKT_DEFAULT_PRINTER", defaultPrinter, 1);
+    Write(dir / "printers", printers);
+    Write(dir / "default", defaultPrinter);
+    Write(bin / "lpstat", kFakeLpstat);
+    Write(bin / "lp", kFakeLp);
+    ::chmod((bin / "lpstat").c_str(), 0755);
+    ::chmod((bin / "lp").c_str(), 0755);
   }
-  void WithoutSpooler() { setenv("PATH", emptyBin.c_str(), 1); }
 
   // The recorded commands, each as its argument vector.
   std::vector<std::vector<std::string>> Commands() const {
@@ -137,8 +133,6 @@ class PrinterEnvironment : public ::testing::Test {
   std::string JobBytes() const { return ReadWhole(dir / "job.bin"); }
   std::string CopyBytes() const { return ReadWhole(copyFile); }
 
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
 };
 
 }  // namespace qk_prn_test

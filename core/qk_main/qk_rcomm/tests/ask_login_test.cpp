@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "../../../../platform/views/tests/golden_files.h"
@@ -14,6 +16,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_rcomm/ask_login.h"
+#include "testkit/own_process.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vview.h"
@@ -98,43 +101,53 @@ TEST_F(AskLoginWindow, CancelOrCloseRefuses) {
 
 // Without a display nobody answers the window: the dialog script does, and
 // without a script the login is refused at once, with a line in the log.
-TEST(AskLoginHeadless, TheScriptAnswersAndWithoutItTheLoginIsRefusedAtOnce) {
+// Each test in a process of its own that starts with its setting of the
+// script; a script missing from its file is none either.
+std::string AskLoginScript() { return ::testing::TempDir() + "ask_login_answers.txt"; }
+
+struct TAskLoginCase {
+  const char* script;  // null: no script in the file
+  DWORD want;
+  const char* name;
+  const char* password;
+};
+
+void ExpectHeadlessLogin(const TAskLoginCase& c) {
+  SCOPED_TRACE(c.script != nullptr ? c.script : "no script");
   ASSERT_TRUE(view::Init_());
   ASSERT_TRUE(view::IsHeadless());
   qk_rcomm::ShowLoginWindowHeadless(false);
-  const std::string script = ::testing::TempDir() + "ask_login_answers.txt";
-  struct TCase {
-    const char* script;  // null: no script at all
-    DWORD want;
-    const char* name;
-    const char* password;
-  } cases[] = {
+  if (c.script != nullptr)
+    std::ofstream(AskLoginScript(), std::ios::trunc) << c.script;
+  else
+    std::remove(AskLoginScript().c_str());
+  qk_main::TakeLogEntries();
+  char name[64] = "stare", password[64] = "stare";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(c.want, qk_rcomm::AskLogin(u"sklad.firma.cz", "192.0.2.7:9034", 63, name, 63, password));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_STREQ(c.name, name);
+  EXPECT_STREQ(c.password, password);
+  bool logged = false;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    logged = logged || e.Text.find("192.0.2.7:9034") != std::string::npos;
+  EXPECT_EQ(c.want != 0, logged);
+}
+
+TEST(AskLoginHeadless, TheScriptAnswersAndWithoutItTheLoginIsRefusedAtOnce) {
+  if (!testkit::RunInOwnProcess({{"QK_DIALOG_ANSWERS", AskLoginScript()}})) return;
+  const TAskLoginCase cases[] = {
       {"anna\nheslo\n", 0, "anna", "heslo"},
       {"anna\ncancel\n", vnet::stAuthorizationRefused, "", ""},
       {"cancel\n", vnet::stAuthorizationRefused, "", ""},
       {nullptr, vnet::stAuthorizationRefused, "", ""},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.script != nullptr ? c.script : "no script");
-    if (c.script != nullptr) {
-      std::ofstream(script, std::ios::trunc) << c.script;
-      setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
-    } else {
-      unsetenv("QK_DIALOG_ANSWERS");
-    }
-    qk_main::TakeLogEntries();
-    char name[64] = "stare", password[64] = "stare";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(c.want, qk_rcomm::AskLogin(u"sklad.firma.cz", "192.0.2.7:9034", 63, name, 63, password));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_STREQ(c.name, name);
-    EXPECT_STREQ(c.password, password);
-    bool logged = false;
-    for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
-      logged = logged || e.Text.find("192.0.2.7:9034") != std::string::npos;
-    EXPECT_EQ(c.want != 0, logged);
-  }
-  unsetenv("QK_DIALOG_ANSWERS");
+  for (const TAskLoginCase& c : cases) ExpectHeadlessLogin(c);
+}
+
+TEST(AskLoginHeadless, WithoutTheSettingOfAScriptTheLoginIsRefusedAtOnce) {
+  if (!testkit::RunInOwnProcess({{"QK_DIALOG_ANSWERS", std::nullopt}})) return;
+  ExpectHeadlessLogin({nullptr, vnet::stAuthorizationRefused, "", ""});
 }
 
 }  // namespace

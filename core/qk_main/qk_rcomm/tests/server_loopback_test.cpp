@@ -102,7 +102,7 @@ qk_data::CVariable* LoopScalar(qk_test::CDataCompiler& c, qk_expr::CDataElementS
 
 // The project "pump" serving its local section "plant" on a loopback data
 // port, and importing it again over the network.
-class DataServerLoopback : public ::testing::Test {
+class DataServerLoopback : public testkit::TOwnProcessTest {
  protected:
   pmtest::CProbeManager* manager = nullptr;
   qk_test::CDataCompiler serverCompiler;

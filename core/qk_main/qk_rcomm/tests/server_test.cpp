@@ -84,7 +84,7 @@ std::vector<std::uint8_t> OpenRequest(DWORD code, DWORD receiver, DWORD kind, co
   return m;
 }
 
-class DataServer : public ::testing::Test {
+class DataServer : public testkit::TOwnProcessTest {
  protected:
   view::CBackground* background = nullptr;
   CServingProbe* probe = nullptr;

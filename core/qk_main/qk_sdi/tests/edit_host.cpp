@@ -29,6 +29,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
+#include "testkit/settings.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "w32/codepage.h"
@@ -81,20 +82,22 @@ fs::path NewTempFolder(const std::string& what) {
   return dir;
 }
 
-// The process's private stores, runtime folder and ports, set once.
+// The process's private stores, runtime folder and ports, set once, while
+// its thread is alone, and kept to its end.
 void PrivateEnvironment() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  static testkit::TScopedSettings* settings = nullptr;
+  if (settings != nullptr) return;
+  settings = new testkit::TScopedSettings;
   const fs::path dir = NewTempFolder("env");
   const fs::path runtime = dir / "runtime";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  ::setenv("QK_HOME", (dir / "home").c_str(), 1);
-  ::setenv("QK_MACHINE_HOME", (dir / "machine").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  ::setenv("QK_ADMIN_PORT", std::to_string(FreeLoopbackPort()).c_str(), 1);
-  ::setenv("QK_SYNC_PORT", std::to_string(FreeLoopbackPort()).c_str(), 1);
+  settings->Set("QK_HOME", (dir / "home").string());
+  settings->Set("QK_MACHINE_HOME", (dir / "machine").string());
+  settings->Set("XDG_RUNTIME_DIR", runtime.string());
+  settings->Set("QK_ADMIN_PORT", std::to_string(FreeLoopbackPort()));
+  settings->Set("QK_SYNC_PORT", std::to_string(FreeLoopbackPort()));
+  settings->Set("QK_DIALOG_ANSWERS", (dir / "dialog_answers.txt").string());
 }
 
 std::string ReadFile(const fs::path& file, bool& ok) {
@@ -286,6 +289,11 @@ TSetup EditorsSetup() {
 }
 
 fs::path EditorsFixture() { return fs::path(QK_MAIN_TEST_DATA_DIR) / "editors" / "editors.qk"; }
+
+fs::path DialogScript() {
+  const char* path = std::getenv("QK_DIALOG_ANSWERS");
+  return path != nullptr ? fs::path(path) : fs::path();
+}
 
 // --- CEditHost --------------------------------------------------------------------------------------
 

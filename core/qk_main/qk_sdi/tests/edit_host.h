@@ -127,6 +127,10 @@ struct TSetup {
 TSetup EditorsSetup();
 // The editors' fixture, core/qk_main/tests/data/editors/editors.qk.
 fs::path EditorsFixture();
+// The process's dialog script, which QK_DIALOG_ANSWERS names from the
+// host's start on (the setting is made once): a test writes its answers
+// there, one a line, and removes the file for none.
+fs::path DialogScript();
 
 class CEditHost {
  public:

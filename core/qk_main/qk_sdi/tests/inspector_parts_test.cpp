@@ -209,15 +209,10 @@ TEST_F(InspectorParts, TheOpenFileTypesRunVIOwnIdAllFilesAndEnd) {
 
 class ColorScript {
  public:
-  explicit ColorScript(const std::string& answers) {
-    path_ = (std::filesystem::temp_directory_path() / ("qk_sample_" + std::to_string(::getpid()) + ".txt")).string();
+  explicit ColorScript(const std::string& answers) : path_(qk_edit_host::DialogScript().string()) {
     std::ofstream(path_) << answers;
-    setenv("QK_DIALOG_ANSWERS", path_.c_str(), 1);
   }
-  ~ColorScript() {
-    unsetenv("QK_DIALOG_ANSWERS");
-    std::remove(path_.c_str());
-  }
+  ~ColorScript() { std::remove(path_.c_str()); }
 
  private:
   std::string path_;

@@ -18,6 +18,7 @@
 #include "qk_sdi/procedures_page.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/vi_editor.h"
+#include "testkit/own_process.h"
 #include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vsplit.h"
@@ -88,7 +89,6 @@ std::string Said(F&& step) {
 
 class ProceduresPage : public qk_edit_host::CInspectorSuite {
  protected:
-  void TearDown() override { unsetenv("QK_MSGBOX_ANSWERS"); }
   CProceduresEditor* Enter(CInstrumentInspector* i) {
     if (!i || !i->ShowEditor(qk_sdi::ekProcedures)) return nullptr;
     return dynamic_cast<CProceduresEditor*>(i->CurrentEditor);
@@ -232,19 +232,18 @@ TEST_F(ProceduresPage, ACancelledNewProcedureSelectsTheUserHeading) {
   EXPECT_EQ(2u, ChildTexts(page, qk_sdi::kUserHeadingId).size());
 }
 
+// In a process of its own that starts with the three removals' answers.
 TEST_F(ProceduresPage, RemovingAsksAndTakesAUserProcedureAndEmptiesAnEventOne) {
+  if (!testkit::RunInOwnProcess({{"QK_MSGBOX_ANSWERS", "no,yes,yes"}})) return;
   CInstrumentInspector* i = Open({"first"});
   CProceduresEditor* page = Enter(i);
   ASSERT_NE(nullptr, page);
   PickEntry(page, "Reset");
-  setenv("QK_MSGBOX_ANSWERS", "no", 1);
   page->RemoveProcedure();
   EXPECT_NE(nullptr, Entry(page, "Reset"));
-  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
   page->RemoveProcedure();
   EXPECT_EQ(nullptr, Entry(page, "Reset"));
   PickEntry(page, "OnActivate");
-  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
   page->RemoveProcedure();
   CEditorProcListElem* activate = Entry(page, "OnActivate");
   ASSERT_NE(nullptr, activate);

@@ -29,13 +29,10 @@ class CBoxesSuite : public qk_edit_host::CEditorsSuite {
     window->GetClientSize(w, h);
     body.Init(TRect{0, 0, w, h});
     window->Register(&body);
-    answers = std::filesystem::temp_directory_path() /
-              ("qk_box_answers_" + std::to_string(::getpid()) + ".txt");
-    setenv("QK_DIALOG_ANSWERS", answers.c_str(), 1);
+    answers = qk_edit_host::DialogScript();
   }
   void TearDown() override {
     window->Forget(&body);
-    unsetenv("QK_DIALOG_ANSWERS");
     std::filesystem::remove(answers);
   }
   // The dialog script of the test, one answer a line (CP1250).

@@ -22,6 +22,7 @@
 #include "qk_tool/file_paths.h"
 #include "qk_tool/set_path_window.h"
 #include "rtbase/str.h"
+#include "testkit/own_process.h"
 #include "views/vtest.h"
 
 namespace {
@@ -340,21 +341,23 @@ TEST_F(PathBoxes, PlayAndStopReachTheWavePlayerWithTheCompilersRedirection) {
   body.Forget(&box);
 }
 
+// In a process of its own that starts with the setting, which names a
+// script, and then a program that is missing once the script is removed.
 TEST_F(PathBoxes, TheAdministratorIsStartedByItsSettingAndAMissingOneChangesNothing) {
+  const std::string script = ::testing::TempDir() + "qk_sdiv_administrator.sh";
+  if (!testkit::RunInOwnProcess({{qk_sdiv::kDataSourceAdministratorSetting, script}})) return;
   const fs::path marker = dir / "started";
-  const std::string script = File("admin.sh", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+  std::ofstream(script) << "#!/bin/sh\ntouch '" + marker.string() + "'\n";
   ::chmod(script.c_str(), 0755);
   qk_sdiv::CDataSourceNameBox box;
   qk_edit_host::CCommandRecorder receiver;
   box.Init(TRect{10, 10, 300, 0}, 259, "archive.dsn", host->Compiler());
   box.Receiver = &receiver;
   body.Register(&box);
-  setenv(qk_sdiv::kDataSourceAdministratorSetting, script.c_str(), 1);
   CommandTo(box, qk_sdiv::cmDataSourceAdministrator);
   EXPECT_TRUE(vtest::PumpUntil([&] { return fs::exists(marker); }, 5000));
-  setenv(qk_sdiv::kDataSourceAdministratorSetting, (dir / "no_such_program").c_str(), 1);
+  fs::remove(script);
   CommandTo(box, qk_sdiv::cmDataSourceAdministrator);
-  unsetenv(qk_sdiv::kDataSourceAdministratorSetting);
   EXPECT_EQ("archive.dsn", box.Edit->Text());
   EXPECT_TRUE(receiver.Commands.empty());
   body.Forget(&box);

@@ -17,6 +17,7 @@
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "../../qk_comp/tests/test_compiler.h"
+#include "plugins/instr_loads.h"
 #include "qk/cp1250.h"
 #include "qk_drv_impl/core_driver.h"
 #include "qk_main/core.h"
@@ -94,6 +95,7 @@ int RecordBox(w32::HWND, const qk::WCHAR* text, const qk::WCHAR* caption, qk::UI
 
 class DriverManagerTest : public admintest::ServerFixture {
  protected:
+  using ServerFixture::ServerFixture;
   qk_ipc::CClientConnection* client = nullptr;
   fs::path root_, run_, folder_;
   std::string savedRunPath_;
@@ -223,14 +225,18 @@ TEST_F(DriverManagerTest, SaveWritesTheSavedDriversUnderTheirIndexes) {
   EXPECT_EQ(expected, MachineValues(key));
 }
 
-TEST_F(DriverManagerTest, SaveWithoutTheServiceFailsWithTheMessage) {
+// The scanner's own connection goes to the service's port of the setting
+// the process starts with: port 1, where nothing listens.
+class DriverManagerWithoutService : public DriverManagerTest {
+ protected:
+  DriverManagerWithoutService() : DriverManagerTest({{"QK_ADMIN_PORT", "1"}}) {}
+};
+
+TEST_F(DriverManagerWithoutService, SaveWithoutTheServiceFailsWithTheMessage) {
   const std::string a = Copy("qkt_drv_narrow", run_);
   m_->Tree.AddDriver(DWORD(a.size()), a.c_str());
   qk_main::PQK_IPC_Client = nullptr;
-  // The scanner's own connection goes to a port where nothing listens.
-  setenv("QK_ADMIN_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
   EXPECT_FALSE(m_->SaveRegistryEntries(255, err_));
-  unsetenv("QK_ADMIN_PORT");
   EXPECT_EQ(kSaveError, err_);
   EXPECT_TRUE(MachineValues(ListKey()).empty());
 }
@@ -238,7 +244,7 @@ TEST_F(DriverManagerTest, SaveWithoutTheServiceFailsWithTheMessage) {
 // --- The scan -------------------------------------------------------------------------------
 
 TEST_F(DriverManagerTest, ScanTakesExactlyTheDriversOfTheRunDirectoryAndTheDriversFolder) {
-  unsetenv("QK_TEST_INSTR_LOADS");
+  instrloads::Forget();
   const std::string narrow = Copy("qkt_drv_narrow", run_), wide = Copy("qkt_drv_wide", run_);
   fs::copy_file(fs::path(QK_RUN_DIR) / "instr_test_plugins" / "instr_good.so", run_ / "instr_good.so");
   std::ofstream(run_ / "notes.so") << "not a library";
@@ -261,13 +267,20 @@ TEST_F(DriverManagerTest, ScanTakesExactlyTheDriversOfTheRunDirectoryAndTheDrive
   const std::map<std::string, DWORD> expected = {
       {Lower(outside), qk_serv::dsOutside}, {Lower(narrow), 0}, {Lower(wide), 0}};
   EXPECT_EQ(expected, flags);
-  EXPECT_EQ(nullptr, std::getenv("QK_TEST_INSTR_LOADS"));  // the instrument library never ran
+  EXPECT_EQ(0, instrloads::Count());  // the instrument library never ran
   const auto saved = MachineValues(ListKey());
   EXPECT_EQ(4u, saved.size());  // three paths and the folder driver's state
   EXPECT_EQ(std::to_string(qk_serv::dsOutside), saved.at("Sta_0001"));
 }
 
-TEST_F(DriverManagerTest, InitReportsAnInstalledDriverTheListLacksAndTheAnsweredQuestionScans) {
+// The question of the installed driver answered Yes, the setting the
+// process starts with.
+class DriverManagerAnsweringYes : public DriverManagerTest {
+ protected:
+  DriverManagerAnsweringYes() : DriverManagerTest({{"QK_MSGBOX_ANSWERS", "yes"}}) {}
+};
+
+TEST_F(DriverManagerAnsweringYes, InitReportsAnInstalledDriverTheListLacksAndTheAnsweredQuestionScans) {
   const std::string outside = Copy("qkt_drv_wide", folder_);
   SetText(vcore::GetRegistryIniPath(qk_serv::kRegInstalledDrivers), "Anything", outside);
   bool changed = false;
@@ -275,11 +288,9 @@ TEST_F(DriverManagerTest, InitReportsAnInstalledDriverTheListLacksAndTheAnswered
   EXPECT_TRUE(changed);
   EXPECT_TRUE(List(*m_).All.empty());
 
-  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
   qk_main::CDriverManagerLink* link = nullptr;
   char message[256] = {}, detail[256] = {};
   ASSERT_TRUE(qk_main::InitializeDriverManager(255, message, 255, detail, &link, false)) << detail;
-  unsetenv("QK_MSGBOX_ANSWERS");
   auto* made = dynamic_cast<CDriverManager*>(link);
   ASSERT_NE(nullptr, made);  // the core's own manager
   const CListing l = List(*made);

@@ -13,6 +13,8 @@
 
 #include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_comp/tests/test_compiler.h"
+#include "plugins/instr_loads.h"
+#include "testkit/own_process.h"
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
@@ -55,6 +57,11 @@ class CBuiltinTestInstrument : public qk_vinst::CInstrument {};
 qk_vinst::CInstrument* MakeBuiltinTestInstrument() { return new CBuiltinTestInstrument; }
 
 // A temporary run directory holding copies of the test libraries.
+// The count of the test libraries' loads goes with the program.
+const struct TLoadCountGone {
+  ~TLoadCountGone() { instrloads::Forget(); }
+} loadCountGone;
+
 class InstrumentManagerTest : public ::testing::Test {
  protected:
   std::string savedRunPath_;
@@ -167,8 +174,9 @@ TEST_F(InstrumentManagerTest, ItemsKeepSixtyThreeCharacters) {
 
 // --- Probing ----------------------------------------------------------------------------------
 
+// In a process of its own that starts with the answer of the failure's box.
 TEST_F(InstrumentManagerTest, FailingLibrariesLoseTheirClassesAndAreLogged) {
-  setenv("QK_MSGBOX_ANSWERS", "ok", 1);
+  if (!testkit::RunInOwnProcess({{"QK_MSGBOX_ANSWERS", "ok"}})) return;
   EXPECT_TRUE(InitMap(InstrData("probing.ini")));
   EXPECT_STREQ("Chyba inicializace systému (nahlédněte do systémového log souboru)"_cz, error_);
   EXPECT_EQ(12u, Handle("gauge"));
@@ -201,7 +209,6 @@ TEST_F(InstrumentManagerTest, FailingLibrariesLoseTheirClassesAndAreLogged) {
   EXPECT_EQ(expected, texts);
   // Probing leaves no library loaded.
   EXPECT_EQ(nullptr, w32::GetModuleHandleA((run_ / "instr_good.so").c_str()));
-  unsetenv("QK_MSGBOX_ANSWERS");
 }
 
 TEST_F(InstrumentManagerTest, ComponentChecksOfInstrumentLibraries) {
@@ -352,7 +359,7 @@ TEST_F(InstrumentManagerTest, PluginInstancesAreReleasedTogetherAtTheTimerTick) 
   ASSERT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
   qk_test::CTestCompiler compiler;
   compiler.Flags |= qk_serv::kModeRunTimeBit | qk_serv::kModeSmallDeviceBit;
-  const int loadsBefore = std::getenv("QK_TEST_INSTR_LOADS") ? std::atoi(std::getenv("QK_TEST_INSTR_LOADS")) : 0;
+  const int loadsBefore = instrloads::Count();
   std::vector<qk_vinst::CInstrument*> made;
   for (int i = 0; i < 3; ++i) {
     DWORD flags = 0;
@@ -366,7 +373,7 @@ TEST_F(InstrumentManagerTest, PluginInstancesAreReleasedTogetherAtTheTimerTick) 
     made.push_back(inst);
   }
   // One load of the library serves every instance.
-  EXPECT_EQ(loadsBefore + 1, std::atoi(std::getenv("QK_TEST_INSTR_LOADS")));
+  EXPECT_EQ(loadsBefore + 1, instrloads::Count());
   EXPECT_EQ(3u, m_.Libraries.front().RefCount);
   for (qk_vinst::CInstrument* inst : made) qk_vinst::DestroyInstrument(inst);
   EXPECT_TRUE(m_.TimerRunning);
@@ -380,7 +387,7 @@ TEST_F(InstrumentManagerTest, PluginInstancesAreReleasedTogetherAtTheTimerTick) 
   DWORD flags = 0;
   qk_vinst::CInstrument* again = m_.MakeInstrument(Handle("gauge"), nullptr, flags);
   ASSERT_NE(nullptr, again);
-  EXPECT_EQ(loadsBefore + 2, std::atoi(std::getenv("QK_TEST_INSTR_LOADS")));
+  EXPECT_EQ(loadsBefore + 2, instrloads::Count());
   qk_vinst::DestroyInstrument(again);
   m_.UnloadDLLs();  // the pending release is taken by the unload
   EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));

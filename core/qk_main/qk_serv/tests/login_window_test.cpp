@@ -65,6 +65,7 @@ std::string LogOf(F&& work) {
 
 class LoginWindow : public userstest::ServiceFixture {
  protected:
+  using ServiceFixture::ServiceFixture;
   CUserManagerWindow* manager = nullptr;
 
   void SetUp() override {
@@ -250,7 +251,13 @@ TEST_F(LoginWindow, HotKeyRaisesTheWindowUnlessLoginIsDisabled) {
   delete other;
 }
 
-TEST_F(LoginWindow, EndRequestsAreRefusedWhileTheApplicationMayNotStop) {
+// The boxes of the two refusals answered.
+class LoginWindowRefusals : public LoginWindow {
+ protected:
+  LoginWindowRefusals() : LoginWindow({{"QK_MSGBOX_ANSWERS", "ok,ok"}}) {}
+};
+
+TEST_F(LoginWindowRefusals, EndRequestsAreRefusedWhileTheApplicationMayNotStop) {
   auto* probe = new CLoginEventProbe;
   ASSERT_TRUE(probe->Init());
   qk_main::PProjectManager = probe;
@@ -261,10 +268,8 @@ TEST_F(LoginWindow, EndRequestsAreRefusedWhileTheApplicationMayNotStop) {
     manager->ReceiveEvent(&e);
     return e.Kind == 0;  // consumed: refused
   };
-  ::setenv("QK_MSGBOX_ANSWERS", "ok,ok", 1);
   EXPECT_TRUE(endRequest(qk_serv::kEndRequestCode));  // nobody logged in
   EXPECT_TRUE(endRequest(qk_serv::kEndSessionCode));
-  ::unsetenv("QK_MSGBOX_ANSWERS");
   Type("root", "");
   Command(manager, qk_serv::cmUserLogin);
   EXPECT_FALSE(endRequest(qk_serv::kEndRequestCode));
@@ -412,7 +417,21 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
 
 // Four threads validate while the GUI thread imports, edits and cancels
 // changes: every answer is one the list held at some moment.
-TEST_F(LoginWindow, ValidationOnOtherThreadsWhileTheListChanges) {
+// Twenty imports of the list file, each confirmed: the scripts' settings.
+std::string TwentyYes() {
+  std::string yes;
+  for (int i = 0; i < 20; ++i) yes += i ? ",yes" : "yes";
+  return yes;
+}
+std::string ImportScript() { return ::testing::TempDir() + "qk_serv_users_script.txt"; }
+
+class LoginWindowImports : public LoginWindow {
+ protected:
+  LoginWindowImports() : LoginWindow({{"QK_DIALOG_ANSWERS", ImportScript()}, {"QK_MSGBOX_ANSWERS", TwentyYes()}}) {}
+};
+
+TEST_F(LoginWindowImports, ValidationOnOtherThreadsWhileTheListChanges) {
+  const std::string script = ImportScript();
   AddUser("anna", "", "a1", 5);
   char err[256];
   const std::string file = ::testing::TempDir() + "qk_serv_users_import.log";
@@ -421,15 +440,10 @@ TEST_F(LoginWindow, ValidationOnOtherThreadsWhileTheListChanges) {
     other.List.Append(qk_serv::NewUserEntry("anna", "", "a1", 6));
     ASSERT_TRUE(other.SaveDataToFile(255, err, DWORD(file.size()), file.c_str()));
   }
-  const std::string script = ::testing::TempDir() + "qk_serv_users_script.txt";
   {
     std::ofstream out(script);
     for (int i = 0; i < 20; ++i) out << file << "\n";
   }
-  ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
-  std::string yes;
-  for (int i = 0; i < 20; ++i) yes += i ? ",yes" : "yes";
-  ::setenv("QK_MSGBOX_ANSWERS", yes.c_str(), 1);
 
   std::atomic<bool> stop{false};
   std::atomic<int> unexpected{0}, answers{0};
@@ -459,8 +473,6 @@ TEST_F(LoginWindow, ValidationOnOtherThreadsWhileTheListChanges) {
   stop = true;
   for (auto& w : workers) w.join();
   editor.Done();
-  ::unsetenv("QK_DIALOG_ANSWERS");
-  ::unsetenv("QK_MSGBOX_ANSWERS");
   EXPECT_EQ(0, unexpected.load());
   EXPECT_GT(answers.load(), 0);
   EXPECT_EQ(5u, manager->ValidateUser(63, "anna", 63, "a1"));  // the last cancel restored the list

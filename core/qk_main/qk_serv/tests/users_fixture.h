@@ -14,6 +14,8 @@
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "qk_ipc/registry.h"
 #include "qk_main/core.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vview.h"
@@ -21,24 +23,17 @@
 namespace userstest {
 
 // A temporary folder that is also the home of both registry stores while
-// it lives.
+// it lives, made while the test's thread is alone (a test in a process of
+// its own: testkit::TOwnProcessTest, testkit::RunInOwnProcess).
 class CUsersTempHome {
  public:
   CUsersTempHome() {
     char tmpl[] = "/tmp/qk_users_XXXXXX";
     Path = mkdtemp(tmpl);
-    for (auto& [name, saved] : saved_) {
-      if (const char* v = std::getenv(name.c_str())) saved = v;
-      setenv(name.c_str(), Path.c_str(), 1);
-    }
+    settings_.Set("QK_HOME", Path);
+    settings_.Set("QK_MACHINE_HOME", Path);
   }
   ~CUsersTempHome() {
-    for (auto& [name, saved] : saved_) {
-      if (saved.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), saved.c_str(), 1);
-    }
     std::error_code ec;
     std::filesystem::remove_all(Path, ec);
   }
@@ -46,13 +41,14 @@ class CUsersTempHome {
   std::string Path;
 
  private:
-  std::map<std::string, std::string> saved_{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
+  testkit::TScopedSettings settings_;  // restored after the folder is gone
 };
 
 // The administration service on loopback with the core's connection to it,
 // the framework on this thread and a background view.
 class ServiceFixture : public admintest::ServerFixture {
  protected:
+  using ServerFixture::ServerFixture;
   qk_ipc::CClientConnection* client = nullptr;
   view::CBackground* background = nullptr;
   void SetUp() override {

@@ -113,6 +113,7 @@ TEST(UserList, EncodingRoundTripsEveryLengthItsFieldKeeps) {
 // Whoever has the program opens a user list file's passwords: a new file,
 // and an older, more open one written again, are their owner's only.
 TEST(UserList, AUserListFileIsReadByItsOwnerOnly) {
+  if (!testkit::RunInOwnProcess()) return;
   namespace fs = std::filesystem;
   CUsersTempHome home;
   CUserDataStorage s;
@@ -128,6 +129,7 @@ TEST(UserList, AUserListFileIsReadByItsOwnerOnly) {
 }
 
 TEST(UserList, FileOfThreeUsersReadsBackAndSavesDifferOnlyInFiller) {
+  if (!testkit::RunInOwnProcess()) return;
   CUsersTempHome home;
   CUserDataStorage s;
   Fill(s, kThreeUsers, "root-heslo");
@@ -184,6 +186,7 @@ TEST(UserList, FileOfThreeUsersReadsBackAndSavesDifferOnlyInFiller) {
 }
 
 TEST(UserList, DamagedFilesGiveTheirMessageAndKeepTheList) {
+  if (!testkit::RunInOwnProcess()) return;
   CUsersTempHome home;
   CUserDataStorage s;
   Fill(s, kThreeUsers, "root-heslo");

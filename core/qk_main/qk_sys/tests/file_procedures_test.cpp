@@ -17,6 +17,7 @@
 #include "qk_file/file_ops.h"
 #include "qk_sys/file_procedures.h"
 #include "qk_sys/system.h"
+#include "testkit/own_process.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "w32/path.h"
@@ -261,10 +262,11 @@ TEST_F(FileProcedures, PathsRenamingAndTemporaryFiles) {
   fs::remove(temp);
 }
 
+// In a process of its own that starts with the dialog script's setting.
 TEST_F(FileProcedures, FileBrowseWritesTheChosenPath) {
-  const fs::path script = dir / "answers.txt";
+  const fs::path script = fs::path(::testing::TempDir()) / "qk_sys_browse_answers.txt";
+  if (!testkit::RunInOwnProcess({{"QK_DIALOG_ANSWERS", script.string()}})) return;
   WriteAll(script, P("chosen.txt") + "\ncancel\n");
-  setenv("QK_DIALOG_ANSWERS", script.string().c_str(), 1);
   args = {FileArgText("Open"), FileArgText("*.txt; *.log"), FileArgText("Texts; Logs"), FileArgText(P("start.txt"))};
   Call(131);
   EXPECT_TRUE(result.Boolean);
@@ -272,7 +274,7 @@ TEST_F(FileProcedures, FileBrowseWritesTheChosenPath) {
   Call(131);
   EXPECT_FALSE(result.Boolean) << "cancelled";
   EXPECT_EQ(P("chosen.txt"), FileText(args[3])) << "Path stays";
-  unsetenv("QK_DIALOG_ANSWERS");
+  fs::remove(script);
 }
 
 TEST_F(FileProcedures, FileExistsInBothForms) {

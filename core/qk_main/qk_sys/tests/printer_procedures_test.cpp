@@ -211,9 +211,14 @@ class CPrintedBackground : public view::CNodeView {
   void PaintView() override { vgr::OutTextXY(10, 10, 255, "Background"); }
 };
 
-TEST_F(PrinterProcedures, PrintAppScreenPrintsTheBackgroundViewWhenThereIsOne) {
+// The screen's print goes to the PDF file QK_PRINT_FILE names.
+class PrinterScreenProcedures : public PrinterProcedures {
+ protected:
+  void OwnSettings() override { Settings.Set("QK_PRINT_FILE", (dir / "screen.pdf").string()); }
+};
+
+TEST_F(PrinterScreenProcedures, PrintAppScreenPrintsTheBackgroundViewWhenThereIsOne) {
   const fs::path pdf = dir / "screen.pdf";
-  setenv("QK_PRINT_FILE", pdf.c_str(), 1);
   view::CNodeView* saved = qk_main::PBackground;
   qk_main::PBackground = nullptr;
   EXPECT_TRUE(Call(153, {}));
@@ -225,7 +230,6 @@ TEST_F(PrinterProcedures, PrintAppScreenPrintsTheBackgroundViewWhenThereIsOne) {
   EXPECT_TRUE(Call(153, {}));
   qk_main::PBackground = saved;
   background.Done();
-  unsetenv("QK_PRINT_FILE");
   EXPECT_EQ(qk_prn_test::ReadWhole(pdf).substr(0, 5), "%PDF-");
 }
 

@@ -25,6 +25,8 @@
 #include "qk_tool/file_paths.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_tool/set_path_window.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "views/vcont.h"
 #include "views/view.h"
 #include "views/vscreen.h"
@@ -262,16 +264,12 @@ TEST_F(ElementListTest, PatternsTypeSetsFlagsAndChannels) {
 
 // --- Project and example folders -------------------------------------------------------
 
-class SysPathTest : public ::testing::Test {
+// Each test in a process of its own, whose settings are made before
+// anything starts a thread.
+class SysPathTest : public testkit::TOwnProcessTest {
  protected:
   fs::path root = fs::path(::testing::TempDir()) / ("qk_tool_syspath_" + std::to_string(::getpid()));
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-
-  void Set(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
-  }
+  void Set(const char* name, const std::string& value) { Settings.Set(name, value); }
   void SetUp() override {
     fs::create_directories(root / "home" / ".config");
     fs::create_directories(root / "qk");
@@ -281,15 +279,7 @@ class SysPathTest : public ::testing::Test {
     Set("QK_MACHINE_HOME", (root / "machine").string());
     Set("XDG_CONFIG_HOME", "");
   }
-  void TearDown() override {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   std::string Get(DWORD kind, bool expected = true) {
     char path[300] = "unchanged";
     EXPECT_EQ(qk_tool::GetSysPath(kind, sizeof path - 1, path), expected) << kind;

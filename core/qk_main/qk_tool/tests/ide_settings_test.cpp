@@ -14,6 +14,8 @@
 
 #include "qk_tool/bar_graph.h"
 #include "qk_tool/ide_settings.h"
+#include "testkit/own_process.h"
+#include "testkit/settings.h"
 #include "views/vscreen.h"
 #include "w32/registry.h"
 
@@ -23,26 +25,21 @@ namespace fs = std::filesystem;
 using qk::DWORD;
 using qk_tool::CIDERegistryScanner;
 
-class IDESettings : public ::testing::Test {
+// Each test in a process of its own, whose home is set before anything
+// starts a thread.
+class IDESettings : public testkit::TOwnProcessTest {
  protected:
-  fs::path home;
+  fs::path home = fs::path(::testing::TempDir()) / ("qk_ide_settings_" + std::to_string(::getpid()));
+  testkit::TScopedSetting homeSetting{"QK_HOME", home.string()};
   CIDERegistryScanner store;
-  std::optional<std::string> savedHome;
 
   void SetUp() override {
-    if (const char* h = std::getenv("QK_HOME")) savedHome = h;
-    home = fs::path(::testing::TempDir()) / ("qk_ide_settings_" + std::to_string(::getpid()));
     fs::remove_all(home);
-    setenv("QK_HOME", home.c_str(), 1);
     ASSERT_TRUE(store.Init());
     ASSERT_TRUE(store.ISetSection(6, "Editor"));
   }
   void TearDown() override {
     store.Done();
-    if (savedHome)
-      setenv("QK_HOME", savedHome->c_str(), 1);
-    else
-      unsetenv("QK_HOME");
     fs::remove_all(home);
   }
   // The raw stored value of a key of the current section.

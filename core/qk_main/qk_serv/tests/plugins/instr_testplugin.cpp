@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "instr_loads.h"
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
 #include "qk_pal/palette_node.h"
@@ -30,19 +31,14 @@ constexpr DWORD kGaugeFlags = 0x01000000;
 constexpr DWORD kDialFlags = 0x02000000;
 // The instrument interface version these libraries are built for.
 constexpr DWORD kInstrumentInterface = 5;
-// The environment variable that counts how often the library was loaded.
-constexpr char kLoadCounter[] = "QK_TEST_INSTR_LOADS";
 
 const std::string kClasses[] = {std::string(TEST_CLASS_PREFIX) + "gauge", std::string(TEST_CLASS_PREFIX) + "dial"};
 
-// Counts the loads of this library in the process environment, which
-// outlives the library.
+// Counts the loads of this library (instr_loads.h).
 struct TLoadCounter {
   TLoadCounter() {
 #ifdef TEST_LOAD_COUNTER
-    const char* v = std::getenv(kLoadCounter);
-    const int n = v ? std::atoi(v) : 0;
-    setenv(kLoadCounter, std::to_string(n + 1).c_str(), 1);
+    instrloads::Note();
 #endif
   }
 } g_loads;
