@@ -25,9 +25,10 @@
 // current test, its output on the program's own), waits for it and
 // answers false: the copy's failure, or a copy that did not run the test,
 // is this test's failure, and the copy's skip this test's skip with the
-// copy's reason (read from the copy's own report). The copy's environment is the program's, with
-// the mark of the test it runs, without the framework's sharding settings
-// and with a report of its own in a temporary file.
+// copy's reason (read from the copy's own report). The copy's environment
+// is the program's, with the mark of the test it runs, without the
+// framework's sharding settings and with a report of its own in a
+// temporary file.
 //
 // Threads: the test's own thread. Errors: test failures (a copy that
 // cannot start, fails, is killed or runs no such test).
