@@ -2,7 +2,9 @@
 #include "testkit/port_claim.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <random>
 #include <string>
 
 namespace testkit {
@@ -31,6 +34,19 @@ pid_t ClaimHolder(const std::string& path) {
   const ssize_t n = ::read(fd, text, sizeof text - 1);
   ::close(fd);
   return n > 0 ? static_cast<pid_t>(std::strtol(text, nullptr, 10)) : 0;
+}
+
+// Whether a socket of the type binds the port on every local address.
+bool Binds(int type, unsigned port) {
+  const int s = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return bound;
 }
 
 bool Alive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
@@ -69,6 +85,22 @@ bool ClaimPort(unsigned port) {
     ::unlink(path.c_str());
   }
   return false;
+}
+
+unsigned ClaimFreePort(unsigned first, unsigned last, unsigned except) {
+  static std::mt19937 draw(std::random_device{}());
+  static std::mutex drawLock;
+  if (last < first) return 0;
+  const unsigned count = last - first + 1;
+  for (unsigned tries = 0; tries < count; ++tries) {
+    unsigned port = 0;
+    {
+      std::lock_guard<std::mutex> g(drawLock);
+      port = first + static_cast<unsigned>(draw() % count);
+    }
+    if (port != except && Binds(SOCK_STREAM, port) && Binds(SOCK_DGRAM, port) && ClaimPort(port)) return port;
+  }
+  return 0;
 }
 
 }  // namespace testkit

@@ -1,9 +1,14 @@
 // Claims of test ports: a port another running program claimed is not
 // this one's until that program has ended, whose claim is then taken
 // over; a program's own claim stays its own. The other program is a
-// forked copy of this one that claims and waits on a pipe.
+// forked copy of this one that claims and waits on a pipe. A port drawn
+// free is in its range and claimed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,3 +50,22 @@ TEST(PortClaim, AnotherProgramsClaimHoldsUntilItEndsAndOwnClaimsStayOwn) {
 }
 
 }  // namespace
+
+// A drawn port lies in its range, is free and this program's; one that a
+// socket holds, or the one excepted, is not drawn.
+TEST(PortClaim, AFreePortIsDrawnFromItsRangeAndClaimed) {
+  const unsigned port = testkit::ClaimFreePort();
+  ASSERT_GE(port, testkit::kFirstTestPort);
+  ASSERT_LE(port, testkit::kLastTestPort);
+  EXPECT_TRUE(testkit::ClaimPort(port)) << "claimed by this program";
+  EXPECT_EQ(port, testkit::ClaimFreePort(port, port));
+  EXPECT_EQ(0u, testkit::ClaimFreePort(port, port, port)) << "the port excepted";
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a));
+  EXPECT_EQ(0u, testkit::ClaimFreePort(port, port)) << "a port a socket holds";
+  ::close(s);
+}

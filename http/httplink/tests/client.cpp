@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <random>
 
 #include "testkit/port_claim.h"
 #include "testkit/time_scale.h"
@@ -20,19 +18,7 @@
 namespace httptest {
 
 int FreePort(int first, int last) {
-  std::mt19937 random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr)));
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const int port = first + int(random() % unsigned(last - first + 1));
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(std::uint16_t(port));
-    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    if (free && testkit::ClaimPort(static_cast<unsigned>(port))) return port;
-  }
-  return 0;
+  return static_cast<int>(testkit::ClaimFreePort(static_cast<unsigned>(first), static_cast<unsigned>(last)));
 }
 
 namespace {

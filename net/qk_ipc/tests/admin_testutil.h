@@ -49,37 +49,12 @@ inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
   return testkit::WaitUntil(pred, static_cast<int>(ms), 2);
 }
 
-// A port number free for UDP and TCP on every local address at the moment
-// (sockets must be started), other than `except`. It is drawn at random
-// below the range the system hands out for outgoing connections and bound
-// ports: the connections of other tests running at the same time then
-// never take it between this probe and the server's own bind. The port is
-// claimed for the program's run (testkit/port_claim.h), so that no other
-// test program chooses it while this one's server is down between cases.
-inline constexpr DWORD kFirstTestPort = 20000;
-inline constexpr DWORD kTestPortCount = 12000;  // up to 31999
-
-inline bool PortFree(DWORD port, int type) {
-  w32::SOCKET probe = w32::socket(w32::AF_INET, type, 0);
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_ANY);
-  const bool free = w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0;
-  w32::closesocket(probe);
-  return free;
-}
-
+// A port free for UDP and TCP on every local address at the moment, other
+// than `except`, drawn below the system's range and claimed for the
+// program's run (testkit/port_claim.h).
 inline DWORD FreeLoopbackPort(DWORD except = 0) {
-  static std::mt19937 draw(std::random_device{}());
-  DWORD port = except;
-  for (DWORD tries = 0; tries < kTestPortCount; ++tries) {
-    port = kFirstTestPort + static_cast<DWORD>(draw() % kTestPortCount);
-    if (port != except && PortFree(port, w32::SOCK_STREAM) && PortFree(port, w32::SOCK_DGRAM) &&
-        testkit::ClaimPort(port))
-      return port;
-  }
-  return port;  // none free: the server's bind reports it
+  const unsigned port = testkit::ClaimFreePort(testkit::kFirstTestPort, testkit::kLastTestPort, except);
+  return port != 0 ? port : testkit::kFirstTestPort;  // none free: the server's bind reports it
 }
 
 // A peer that connects to a loopback port and goes at once: with reset the

@@ -7,7 +7,7 @@
 // exclusively and holding the claiming process's id; a claim whose process
 // is gone is stale and is taken over. No descriptor stays open.
 //
-//   if (PortFree(p) && testkit::ClaimPort(p)) return p;
+//   const unsigned port = testkit::ClaimFreePort();   // drawn, free, claimed
 //
 // Threads: any (one lock). Errors: a folder or file that cannot be made or
 // read leaves the port unclaimed and ClaimPort answers true: the port's own
@@ -19,5 +19,17 @@ namespace testkit {
 // True when the port is this program's: claimed by it before, or claimed
 // now; false while another running process holds its claim.
 bool ClaimPort(unsigned port);
+
+// The range test servers' ports are drawn from: below the range the system
+// hands out for outgoing connections and bound ports (32768 and up), so
+// that no connection of a test beside takes a port between the probe and
+// the server's own bind.
+inline constexpr unsigned kFirstTestPort = 20000;
+inline constexpr unsigned kLastTestPort = 31999;
+
+// A port drawn at random from first to last, other than except, that is
+// free for TCP and UDP on every local address at the moment and is claimed
+// for this program's run; 0 when none is.
+unsigned ClaimFreePort(unsigned first = kFirstTestPort, unsigned last = kLastTestPort, unsigned except = 0);
 
 }  // namespace testkit

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -105,10 +104,6 @@ std::string HostProgram(const std::string& program) {
 
 namespace {
 
-// The ports ClaimedLoopbackPort draws from: below the system's range for
-// outgoing connections (32768 and up), as the administration tests draw.
-constexpr int kFirstServerPort = 20000, kServerPortCount = 12000;
-
 // Whether a new socket of the type takes the port of host by take
 // (::bind or ::connect); the socket is closed again.
 bool Takes(int type, in_addr_t host, int port, int (*take)(int, const sockaddr*, socklen_t)) {
@@ -125,17 +120,7 @@ bool Takes(int type, in_addr_t host, int port, int (*take)(int, const sockaddr*,
 
 }  // namespace
 
-int ClaimedLoopbackPort() {
-  static std::mt19937 draw(std::random_device{}());
-  for (int tries = 0; tries < kServerPortCount; ++tries) {
-    const int port = kFirstServerPort + static_cast<int>(draw() % kServerPortCount);
-    // Free for TCP and UDP on every address.
-    if (Takes(SOCK_STREAM, INADDR_ANY, port, ::bind) &&
-        Takes(SOCK_DGRAM, INADDR_ANY, port, ::bind) && testkit::ClaimPort(static_cast<unsigned>(port)))
-      return port;
-  }
-  return 0;
-}
+int ClaimedLoopbackPort() { return static_cast<int>(testkit::ClaimFreePort()); }
 
 bool LoopbackListening(int port) { return Takes(SOCK_STREAM, INADDR_LOOPBACK, port, ::connect); }
 
