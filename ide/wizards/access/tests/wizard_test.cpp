@@ -61,22 +61,17 @@ void AddReceiver(vlist::CList& list, qk::INT receiver) {
 
 class Wizard : public userstest::ServiceFixture {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(view::Init_());
+  // Every test runs in a copy of the program of its own (the service
+  // fixture's homes are settings), made there after its settings, before
+  // the views' threads start.
+  void SetUp() override {
+    ServiceFixture::SetUp();
     Init_();
     plugin_ = w32::LoadLibraryA((std::string(QK_RUN_DIR) + "/qkw_log.so").c_str());
     ASSERT_NE(nullptr, plugin_);
     HThisDLLInstance = plugin_;
     qkw_log_::InitIcons(plugin_);
     SetGC();
-  }
-  static void TearDownTestSuite() {
-    qkw_log_::DoneIcons();
-    HThisDLLInstance = nullptr;
-    w32::FreeLibrary(plugin_);
-  }
-  void SetUp() override {
-    ServiceFixture::SetUp();
     compiler.SettingsRecord.LoginReceivers = new vlist::CList;
     AddReceiver(*compiler.SettingsRecord.LoginReceivers, 7);
     AddReceiver(*compiler.SettingsRecord.LoginReceivers, 9);
@@ -90,6 +85,12 @@ class Wizard : public userstest::ServiceFixture {
       list->DisposeList();
       delete list;
       compiler.SettingsRecord.LoginReceivers = nullptr;
+    }
+    if (plugin_ != nullptr) {
+      qkw_log_::DoneIcons();
+      HThisDLLInstance = nullptr;
+      w32::FreeLibrary(plugin_);
+      plugin_ = nullptr;
     }
     ServiceFixture::TearDown();
   }
