@@ -358,8 +358,11 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
     // the time limit, and may let an activation of the quarter-second
     // sequencer that refreshes the instruments fall out before the stop
     // (the pump's rotor then stands a turn back, the values a read back):
-    // a tab's run is made once more when its picture is off its golden.
-    const int runs = UpdateGoldens() ? 1 : 2;
+    // a tab's run is made once more when its picture is off its golden
+    // (the 3D tab's up to three times more: the first frames of its three
+    // views, rendered in software by the sanitizer build, came after the
+    // time limit in two runs of a whole run of the tests at a job a core).
+    const int runs = UpdateGoldens() ? 1 : tab.byTimeLimit ? 4 : 2;
     for (int run = 1; run <= runs; ++run) {
       // Each run starts on an empty history, as a fresh clone does.
       for (const auto& e : fs::directory_iterator(folder / "plant"))
