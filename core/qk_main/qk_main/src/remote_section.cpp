@@ -1969,6 +1969,10 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
     parts_->HoldChunk(*values, blob);
     return 0;
   }
+  // A copy of a pair that serves keeps its own values: what its peer
+  // pushes while it still takes itself for the active one after a stall
+  // is not stored, as its held answers are not.
+  if (ServesAsActiveCopy()) return 0;
   parts_->Communicator.BeginPushedUpdate();
   const DWORD r = StoreReceived(values, blob);
   parts_->Communicator.EndPushedUpdate();

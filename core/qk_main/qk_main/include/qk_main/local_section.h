@@ -200,7 +200,7 @@ class CLocalSection : public CLocalElement {
   // Redundancy of a synchronised section: the synchronisation flags
   // (sync... bits; neither active nor passive: starting), the reason of
   // the last switch to passive, and the mirror of the passive flag.
-  DWORD SyncFlags = 0;
+  std::atomic<DWORD> SyncFlags{0};  // read by the connections' threads too
   DWORD PassiveReason = 0;
   bool Passive = false;
   // Set while the section holds the active role (from SyncSetActive until
