@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "testkit/own_process.h"
 #include "testkit/time_scale.h"
@@ -79,7 +80,13 @@ std::vector<TThreadSeen> OtherThreads() {
     const long tid = std::strtol(e->d_name, &end, 10);
     if (end == e->d_name || *end != '\0' || tid <= 0) continue;  // "." and ".."
     if (tid == self || IsQuiet(static_cast<pid_t>(tid))) continue;
-    seen.push_back({static_cast<pid_t>(tid), ThreadName(static_cast<pid_t>(tid))});
+    std::string name = ThreadName(static_cast<pid_t>(tid));
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's background thread, started when the runtime first
+    // needs it, bears the program's name (the system's threads are named).
+    if (name == ThreadName(static_cast<pid_t>(::getpid()))) continue;
+#endif
+    seen.push_back({static_cast<pid_t>(tid), std::move(name)});
   }
   ::closedir(dir);
   return seen;
