@@ -514,11 +514,21 @@ TEST_F(DbWrites, AFailingRowIsLoggedPerAttemptAndLaterRowsWaitForIt) {
   RestoreSections();
 }
 
+// The journal's rows carry the biases of the machine's zone: the zone is
+// set to one west of Greenwich without summer time, before the views
+// start, so each row must say 300 minutes whatever zone the machine has.
+class DbWritesWestOfGreenwich : public DbWrites {
+protected:
+  testkit::TScopedZone zone{"QST5"};
+};
+
 // A section whose storage method is the journal writes one row a value
 // with the element's identity, its value category and its value, into a
 // journal table made in that layout or into one that exists already,
 // which it neither converts nor alters.
-TEST_F(DbWrites, AJournalSectionWritesOneRowAValueWithTheElementsIdentity) {
+TEST_F(DbWritesWestOfGreenwich, AJournalSectionWritesOneRowAValueWithTheElementsIdentity) {
+  ASSERT_EQ(300, qk_def::GetZonalUTCBias());
+  ASSERT_EQ(0, qk_def::GetCurrentDSTBias());
   const std::string file = home.Path + "/hello.sqlite";
   ASSERT_EQ("", SqliteCli(file, "CREATE TABLE arkept (UTC varchar(32), UTC_BIAS integer, DST_BIAS integer, "
                                 "ELEM_ID varchar(129), VALUE_TYPE tinyint, VALUE_N double, VALUE_B bit, "
@@ -544,10 +554,10 @@ TEST_F(DbWrites, AJournalSectionWritesOneRowAValueWithTheElementsIdentity) {
   v->ArchiveValue(0, nullptr, CUTC{kFirstDay2005, 2});
   k.server.WriteToDatabase();
   const std::string journal =
-      "2453370.50000000:00000001|0|0|trend.b|2|NULL|1|NULL\n"
-      "2453370.50000000:00000001|0|0|trend.n|1|-7.0|NULL|NULL\n"
-      "2453370.50000000:00000001|0|0|trend.s|3|NULL|NULL|'it''s'\n"
-      "2453370.50000000:00000001|0|0|trend.x|1|NULL|NULL|NULL\n";
+      "2453370.50000000:00000001|300|0|trend.b|2|NULL|1|NULL\n"
+      "2453370.50000000:00000001|300|0|trend.n|1|-7.0|NULL|NULL\n"
+      "2453370.50000000:00000001|300|0|trend.s|3|NULL|NULL|'it''s'\n"
+      "2453370.50000000:00000001|300|0|trend.x|1|NULL|NULL|NULL\n";
   const std::string select = "SELECT UTC, UTC_BIAS, DST_BIAS, ELEM_ID, VALUE_TYPE, quote(VALUE_N), "
                              "quote(VALUE_B), quote(VALUE_S) FROM ";
   EXPECT_TRUE(vtest::PumpUntil([&] { return SqliteCli(file, select + "artrend ORDER BY ELEM_ID;") == journal; }, 20000))
@@ -556,7 +566,7 @@ TEST_F(DbWrites, AJournalSectionWritesOneRowAValueWithTheElementsIdentity) {
       [&] {
         return SqliteCli(file, select + "arkept ORDER BY UTC;") ==
                "2453369.50000000:00000000|0|0|kept.v|1|2.5|NULL|NULL\n"
-               "2453371.50000000:00000002|0|0|kept.v|1|4.5|NULL|NULL\n";
+               "2453371.50000000:00000002|300|0|kept.v|1|4.5|NULL|NULL\n";
       },
       20000))
       << SqliteCli(file, select + "arkept ORDER BY UTC;");
