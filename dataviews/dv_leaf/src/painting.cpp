@@ -57,12 +57,27 @@ std::string Shortened(std::string text, Fits fits) {
   return out;
 }
 
-// A one-pixel bar of the stock dotted pattern in a colour over the paper.
+// The stock dotted pattern moved so that its first row and column fall on
+// (x, y): the pattern has dots only on every other row and column, so a
+// one-pixel bar on a row or column without them would show nothing.
+vgr::TPattern DotsFrom(std::int32_t x, std::int32_t y) {
+  const vgr::TPattern& dotted = vgr::GetStockPattern(vgr::spDotted);
+  const unsigned shift = static_cast<unsigned>(x) & 7u;
+  vgr::TPattern moved;
+  for (unsigned i = 0; i < 8; ++i) {
+    const unsigned bits = dotted.Rows[i];
+    moved.Rows[(static_cast<unsigned>(y) + i) & 7u] = static_cast<std::uint8_t>((bits >> shift) | (bits << (8 - shift)));
+  }
+  return moved;
+}
+
+// A one-pixel bar of the stock dotted pattern in a colour over the paper,
+// its dots starting at the bar's first pixel.
 void DottedBar(const vgr::TGContext& look, vgr::TColor dots, std::int32_t x, std::int32_t y, std::int32_t w,
                std::int32_t h) {
   vgr::TGContext bar = look;
   bar.PaperMode = vgr::pmPattern;
-  bar.Pattern = vgr::GetStockPattern(vgr::spDotted);
+  bar.Pattern = DotsFrom(x, y);
   bar.PaperFColor = dots;
   bar.WriteMode = vgr::wmPaint;
   vgr::SetGContext(&bar);

@@ -192,6 +192,44 @@ TEST_F(Paint, EffectsAndTheGridBelowTheRows) {
   }
 }
 
+// The dotted grid below the rows shows dots on every further row boundary
+// and on every column's right edge, whether the line falls on an even or
+// an odd pixel.
+TEST_F(Paint, TheDottedGridShowsOnEveryBoundary) {
+  sheet.source[0].rows = 3;
+  sheet.source[0].flags &= ~tfAppendRow;
+  const QRgb line = qRgb(0x80, 0x80, 0x80);
+  for (const std::int32_t firstWidth : {91, 92}) {
+    SCOPED_TRACE(firstWidth);
+    sheet.source[0].columns[0].userWidth = firstWidth;
+    Init(0);
+    ASSERT_TRUE(sheet.ShowTable(kMachines));
+    const QImage img = Picture();
+    const std::int32_t h = sheet.rowHeight, bottom = 3 * h;
+    ASSERT_GT(h, 2);
+    const auto dotsInRow = [&](int y) {
+      int n = 0;
+      for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == line;
+      return n;
+    };
+    const auto dotsInColumn = [&](int x) {
+      int n = 0;
+      for (int y = bottom; y < img.height(); ++y) n += img.pixel(x, y) == line;
+      return n;
+    };
+    int bars = 0;
+    for (int y = bottom + h - 1; y < img.height(); y += h, ++bars)
+      EXPECT_GE(dotsInRow(y), img.width() / 4) << "row boundary at y " << y;
+    EXPECT_GE(bars, 2);
+    for (DWORD pos = 1; pos <= 3; ++pos) {
+      const CColumnListElem* c = sheet.ColumnAt(pos);
+      ASSERT_NE(c, nullptr);
+      EXPECT_GE(dotsInColumn(c->x + c->width - 1), (img.height() - bottom) / 4) << "column edge " << pos << " at x " << c->x + c->width - 1;
+    }
+    sheet.Done();
+  }
+}
+
 // A shortened text ("..." alone where no character fits), a wrapped text,
 // title rows with and without a gradient (plain at 256 colours), and the
 // inverted row, column and cell.

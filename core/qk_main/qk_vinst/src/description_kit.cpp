@@ -255,15 +255,13 @@ void CInstrument::DescribeKeywordEquString(qk_desc::CPropertiesEnumerator* e, DW
 void CInstrument::DescribeKeywordEquTimeMS(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                            DWORD hintHigh, const char* hint, bool defined, DWORD ms,
                                            DWORD constRef) {
+  // A constant counts as defined; its name is the text unless the time is
+  // infinite or undefined, which keep their words.
   std::string text;
-  if (ms == kInfiniteMs) {
-    text = kInfinite;
-  } else if (ms == kUndefinedMs) {
-    text = kUndefined;
-  } else if (!ConstantName(this, constRef, text)) {
-    text = RealText(double(ms) / 1000.0);
-  }
-  if (constRef != kLiteralConst && ConstantName(this, constRef, text)) defined = true;
+  if (ConstantName(this, constRef, text)) defined = true;
+  else text = RealText(double(ms) / 1000.0);
+  if (ms == kInfiniteMs) text = kInfinite;
+  else if (ms == kUndefinedMs) text = kUndefined;
   TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, qk_desc::eaTimeMS);
 }
 

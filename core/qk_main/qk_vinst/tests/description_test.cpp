@@ -86,6 +86,19 @@ TEST(DescriptionKit, ConstantIsWrittenByNameAndCountsAsDefined) {
   ASSERT_EQ(t.source.Rules.size(), 3u);
   EXPECT_NE(t.source.Rules[0].Flags & qk_vinst::rfDefined, 0u);
   EXPECT_EQ(t.source.Value(), "limit");
+  // A time through a constant: its name, but the words for an infinite or
+  // undefined time; defined in each case.
+  const struct {
+    DWORD ms;
+    const char* text;
+  } times[] = {{2500, "limit"}, {0xFFFFFFFF, "infinite"}, {0xFFFFFFFE, "undefined"}};
+  for (const auto& k : times) {
+    t.source.Rules.clear();
+    t.inst.DescribeKeywordEquTimeMS(&t.source, 4, "time", 0, "", false, k.ms, ref);
+    ASSERT_EQ(t.source.Rules.size(), 3u) << k.text;
+    EXPECT_NE(t.source.Rules[0].Flags & qk_vinst::rfDefined, 0u) << k.text;
+    EXPECT_EQ(t.source.Value(), k.text);
+  }
 }
 
 TEST(DescriptionKit, ValueTextsOfTheKit) {

@@ -102,6 +102,25 @@ TEST_F(ViewerTableSettings, GroupsAreStoredBeforeTheTitleTabAndOKCopiesThem) {
   EXPECT_EQ(target.Groups->count, 2u);
 }
 
+// A colour chosen (85) that reaches the tab goes no further on any page:
+// the appearance, groups and title pages are handed it, the print page is
+// not.
+TEST_F(ViewerTableSettings, AChosenColourStopsAtTheTab) {
+  target.ToolContent = kTableSettingsMask;
+  EXPECT_FALSE(Run({[](CTableSettingsTab& tab, vtab::CTabDialogBox& box) {
+    for (const INT n : {ttContent, ttGroups, ttTitle, ttPrintPage}) {
+      ASSERT_TRUE(tab.ActivateTab(n - 1, false));
+      vcore::TEvent e;
+      e.Kind = vcore::evCommand;
+      e.Code = vcont::ncColorChosen;
+      e.Data = &tab.Title.Colors.ColorBox;
+      tab.ReceiveEvent(&e);
+      EXPECT_EQ(e.Kind, 0u) << "tab " << n;
+    }
+    ASSERT_TRUE(vtest::ClickOn(box, box.Cancel));
+  }}));
+}
+
 TEST_F(ViewerTableSettings, CancelAndTheCloseBoxLeaveTheTarget) {
   target.ToolContent = kTableSettingsMask;
   for (const bool close : {false, true}) {

@@ -34,6 +34,16 @@ bool CloseAsCancel(view::CView& tab, vcore::TEvent* event) {
   return true;
 }
 
+// A colour chosen in a colour box (85) that reaches the tab belongs to the
+// active page when that page has colours (page not null); it is stopped
+// either way. TRUE when the event was one.
+bool HandChosenColour(view::CView* page, vcore::TEvent* event) {
+  if ((event->Kind & vcore::evAnyCommand) == 0 || event->Code != vcont::ncColorChosen) return false;
+  if (page != nullptr) page->ReceiveEvent(event);
+  view::CEventHandler::StopEvent(event);
+  return true;
+}
+
 // The working copy into the target: its description, fonts, data
 // groups, masks and Y axes, not its series list.
 void CommitWorkingCopy(CDataViewerChart& working, CDataViewerChart& target) {
@@ -93,24 +103,18 @@ void CSettingsTab::Done() {
 }
 
 void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if (CloseAsCancel(*this, event)) return;
-  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcont::ncColorChosen) {
-    // A chosen colour belongs to the active page when that page has
-    // colours; the time axis, Y axes and print page only stop it.
-    view::CView* page = nullptr;
-    switch (ActiveTab()) {
-      case stContent: page = &Content; break;
-      case stGroups: page = &Groups; break;
-      case stGrid: page = &Grid; break;
-      case stTitle: page = &Title; break;
-      case stLegend: page = &Legend; break;
-      case stValues: page = &Values; break;
-      default: break;
-    }
-    if (page != nullptr) page->ReceiveEvent(event);
-    StopEvent(event);
-    return;
+  // The time axis, Y axes and print page have no colours.
+  view::CView* page = nullptr;
+  switch (ActiveTab()) {
+    case stContent: page = &Content; break;
+    case stGroups: page = &Groups; break;
+    case stGrid: page = &Grid; break;
+    case stTitle: page = &Title; break;
+    case stLegend: page = &Legend; break;
+    case stValues: page = &Values; break;
+    default: break;
   }
+  if (CloseAsCancel(*this, event) || HandChosenColour(page, event)) return;
   vtab::CTab::ReceiveEvent(event);
 }
 
@@ -235,7 +239,16 @@ void CTableSettingsTab::Done() {
 }
 
 void CTableSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
+  // The print page has no colours.
+  view::CView* page = nullptr;
+  switch (ActiveTab()) {
+    case ttContent: page = &Content; break;
+    case ttGroups: page = &Groups; break;
+    case ttTitle: page = &Title; break;
+    default: break;
+  }
+  if (CloseAsCancel(*this, event) || HandChosenColour(page, event)) return;
+  vtab::CTab::ReceiveEvent(event);
 }
 
 bool CTableSettingsTab::ApplyPage(INT tab) {
@@ -251,6 +264,7 @@ bool CTableSettingsTab::ApplyPage(INT tab) {
 
 void CTableSettingsTab::ReloadPage(INT tab) {
   switch (tab) {
+    case ttContent: Content.Reload(); break;
     case ttGroups: Groups.Reload(); break;
     case ttTitle: Title.Reload(); break;
     case ttPrintPage: PrintPage.PageEntered(); break;
