@@ -782,12 +782,14 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
     if (code == 0) qk_def::CopyValue(&value, Merger.Info.Value);
   } else {
     MergedReading = false;
-    // The reader listens for late values of the element it reads.
-    if (PCompiler && (HistoryReceiver == qk_expr::kNoReceiver || HistoryReader.Element != e)) {
-      if (HistoryReceiver != qk_expr::kNoReceiver) PCompiler->ForgetDENReceiver(HistoryReceiver);
-      HistoryReceiver = PCompiler->RegisterDENReceiver(qk_expr::denkHistory, &HistoryReader, false, e,
-                                                       nullptr, nullptr, 0, 0, 0);
-    }
+    // The reader listens for late values of every element read so far: a
+    // read that another section's follows in the same step is still
+    // answered to its own section.
+    const bool listening = std::any_of(HistoryReceivers.begin(), HistoryReceivers.end(),
+                                       [e](const auto& r) { return r.first == e; });
+    if (PCompiler && !listening)
+      HistoryReceivers.emplace_back(
+          e, PCompiler->RegisterDENReceiver(qk_expr::denkHistory, &HistoryReader, false, e, nullptr, nullptr, 0, 0, 0));
     HistoryReader.Element = e;
     HistoryReader.Active = true;
     code = ReadOwnHistory(e, index, qk_expr::hrNext, kBeforeEveryRow, nullptr, value, HistoryReader.Info, this);

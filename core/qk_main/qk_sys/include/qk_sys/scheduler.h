@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qk/types.h"
@@ -218,8 +219,10 @@ class CScheduler : public CAbstractSystemInstrument {
   IKernelTiming* Kernel = nullptr;
   // The running module's core as Kernel, when the core starts the timing.
   CKernelTiming CoreTiming;
-  // The history reader's registration for late values.
-  qk_expr::TReceiverHandle HistoryReceiver = qk_expr::kNoReceiver;
+  // The history reader's registrations for late values: one for each
+  // element a section read its own history of, kept to the end, so that
+  // every section that asked hears its answer, whichever asked last.
+  std::vector<std::pair<qk_expr::CDataElement*, qk_expr::TReceiverHandle>> HistoryReceivers;
   // The local and remote sides of sections (null: none in this process).
   ISectionSynchronizer* Synchronizer = nullptr;
 
