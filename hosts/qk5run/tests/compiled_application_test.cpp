@@ -7,9 +7,10 @@
 //   writes give when driven directly: the stamp "JJJJJJJ.DDDDDDDD:SSSSSSSS"
 //   inside the run and rising, true, -7, a third to fifteen digits and the
 //   fixture's CP1250 text (UTF-8 in the file) with its quotes kept.
-// - two_reads.qk: two archive sections read their history in one step;
-//   each read waits for the database and each section's
-//   OnHistoricalValueRead tells of its own answer.
+// - two_reads.qk: two archive sections read their history in one step,
+//   a third merged history after them; each of the two reads waits for
+//   the database and each section's OnHistoricalValueRead tells of its
+//   own answer.
 // - cycle.qk: the kernel's timer activates a sequencer whose OnActivate
 //   gets the reasons word; it calls another instrument's procedure with a
 //   by-reference result written back through a data element, and a call
@@ -166,7 +167,9 @@ TEST_F(CompiledApplication, TwoSectionsReadingHistoryInOneStepEachHearTheirAnswe
     ASSERT_EQ(1u, codes.size()) << out;
     EXPECT_EQ(std::string::npos, codes[0].find(" =  0")) << out;
   }
-  // ... and each section hears the answer to its own read, once.
+  // ... and each section hears the answer to its own read, once, though
+  // another section's read and a merged read came after it.
+  ASSERT_EQ(1u, Lines('D', "code valves = ").size()) << out;
   EXPECT_EQ(1u, Lines('D', "read tanks result =  0").size()) << out;
   EXPECT_EQ(1u, Lines('D', "read pumps result =  0").size()) << out;
 }

@@ -160,13 +160,16 @@ class CKernelTiming : public IKernelTiming {
 };
 
 // The history reader of GetFirstHistoricalValue: runs the section's
-// OnHistoricalValueRead when a late value arrives (notification kind 2).
+// OnHistoricalValueRead when a late value arrives (notification kind 2)
+// for an element a section read, apart from the element the merger reads
+// now, whose answers the merger gives.
 class CGHV : public qk_expr::CDataElementNotifyReceiver {
  public:
   qk_data::CMergerValueInfo Info;
   qk_expr::CDataElement* Element = nullptr;
   qk_expr::TExprTreeRecord* IndexExpression = nullptr;
   bool Active = false;  // the sequential read state is live
+  qk_expr::CDataElement* MergedElement = nullptr;  // answered by the merger
   void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
 };
 
