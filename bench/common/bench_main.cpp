@@ -1,8 +1,11 @@
-// Main of every benchmark program: the Google Benchmark cases first, then
-// the side-by-side ratios (with QK_RATIO set in the environment, only those
-// whose name contains its text: QK_RATIO=kernel runs kernel_step_vs_copy),
-// then the end of the programs' shared scenes (scene.h). The exit code is 1
-// when anything could not be measured (CannotMeasure).
+// Main of every benchmark program: what the sources start while the
+// program's thread is alone (AtBenchStart, scene.h), the Google Benchmark
+// cases, then the side-by-side ratios (with QK_RATIO set in the
+// environment, only those whose name contains its text: QK_RATIO=kernel
+// runs kernel_step_vs_copy), then the end of the programs' shared scenes
+// (scene.h). The exit code is 1 when anything could not be measured
+// (CannotMeasure). With QK_LIST_RATIOS set it only lists the names of its
+// comparisons.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +28,11 @@ std::vector<Comparison>& Registry() {
 }
 
 std::vector<void (*)()>& Enders() {
+  static std::vector<void (*)()> all;
+  return all;
+}
+
+std::vector<void (*)()>& Starters() {
   static std::vector<void (*)()> all;
   return all;
 }
@@ -105,6 +113,15 @@ bool RunRatios() {
 
 void AtBenchEnd(void (*end)()) { Enders().push_back(end); }
 
+int AtBenchStart(void (*start)()) {
+  Starters().push_back(start);
+  return 0;
+}
+
+void StartScenes() {
+  for (void (*start)() : Starters()) start();
+}
+
 void EndScenes() {
   std::vector<void (*)()>& all = Enders();
   while (!all.empty()) {
@@ -117,6 +134,15 @@ void EndScenes() {
 }  // namespace qkbench
 
 int main(int argc, char** argv) {
+  // QK_LIST_RATIOS set: the names of the comparisons that would run, one a
+  // line, and nothing run (scripts/bench checks that each of them printed its ratio).
+  if (std::getenv("QK_LIST_RATIOS") != nullptr) {
+    const char* only = std::getenv("QK_RATIO");
+    for (const auto& c : qkbench::Registry())
+      if (only == nullptr || c.what.find(only) != std::string::npos) std::printf("%s\n", c.what.c_str());
+    return 0;
+  }
+  qkbench::StartScenes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,15 @@ namespace qkbench {
 // Calls end once the benchmarks and ratios have run, the last given first.
 void AtBenchEnd(void (*end)());
 
+// Calls start at the beginning of main, in the order given, while the
+// program's thread is still alone: the place for the program's settings
+// (testkit::TScopedSetting refuses them once a benchmark started threads)
+// and for the scenes that start threads reading them. Returns a dummy so
+// that it can initialise a static:
+//
+//   inline int homeAtStart = qkbench::AtBenchStart([] { ... });
+int AtBenchStart(void (*start)());
+
 template <class T>
 T& SharedScene() {
   static T* scene = nullptr;

@@ -10,13 +10,19 @@
 #include "dv_grid/items.h"
 #include "dv_grid/layers.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace dv_chart_bench {
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+inline const int chartTableSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 // The framework started offscreen, once per program.
 inline void StartViews() {
-  setenv("QK_HEADLESS", "1", 0);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   view::Init_();
 }
 

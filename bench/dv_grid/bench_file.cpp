@@ -17,6 +17,7 @@
 #include "ratio.h"
 #include "rtbase/file.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace dv_grid_file_bench {
 
@@ -25,16 +26,26 @@ constexpr std::int32_t kCols = 20;
 constexpr std::int32_t kRowsPerLayer = 100000 / (kLayers * kCols) + 1;
 constexpr std::uint32_t kPiece = sw_dlg::kStreamCapacity;
 
+// The program's folder, its home.
+std::filesystem::path Folder() {
+  return std::filesystem::temp_directory_path() / ("qk_bench_tbw_" + std::to_string(::getpid()));
+}
+
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchFileSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+  ::setenv("QK_HOME", Folder().c_str(), 1);
+});
+
 struct TFiles {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qk_bench_tbw_" + std::to_string(::getpid()));
+  std::filesystem::path dir = Folder();
   std::string table = (dir / "table.tbw").string();
   std::string plain = (dir / "plain.bin").string();
   dv_grid::CTableView view;
   std::vector<std::uint8_t> image;
   TFiles() {
     std::filesystem::create_directories(dir);
-    setenv("QK_HEADLESS", "1", 1);
-    setenv("QK_HOME", dir.c_str(), 1);
     view::Init_();
     dv_grid::Init_();
     view.Init(8192, 256, vdata::TRect{0, 0, 400, 200});

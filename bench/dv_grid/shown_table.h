@@ -13,6 +13,7 @@
 #include "views/vdata.h"
 #include "views/view.h"
 #include "views/vwin.h"
+#include "scene.h"
 
 namespace dv_grid_bench {
 
@@ -21,9 +22,14 @@ struct TShownTable {
   vwin::CWindow* window = nullptr;
 };
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+inline const int shownTableSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 inline TShownTable ShowTable(view::CBackground& background, std::int32_t w, std::int32_t h) {
-  setenv("QK_HEADLESS", "1", 0);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   view::Init_();
   dv_grid::Init_();
   TShownTable shown;

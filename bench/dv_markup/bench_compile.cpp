@@ -21,6 +21,7 @@
 #include "views/vdata.h"
 #include "views/view.h"
 #include "w32/codepage.h"
+#include "scene.h"
 
 namespace {
 
@@ -28,12 +29,17 @@ constexpr std::size_t kPageSize = 1u << 20;
 constexpr std::int32_t kWidth = 800;
 constexpr std::uint32_t kStep = dv_mkupc::kStepSize;
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchCompileSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+});
+
 struct Data {
   std::string page;  // CP1250
   QString unicode;
   dv_markup::CHTMLViewer* viewer = nullptr;
   Data() {
-    setenv("QK_HEADLESS", "1", 0);
     view::Init_();
     vdata::Init_();
     std::mt19937 rng(2026);

@@ -14,6 +14,7 @@
 #include "rtbase/storage.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ img_dlg::TPackedBitmap* Gradient(std::uint32_t w, std::uint32_t h) {
   return b;
 }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchViewSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 // A view showing a picture at its own size, and Qt's image of the same rows.
 struct Shown {
   dv_pict::CImageView* view = nullptr;
@@ -41,8 +49,6 @@ struct Shown {
   QImage image;
   QImage window;
   Shown(std::uint32_t w, std::uint32_t h) {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     view::Init_();
     dv_pict::Init_();
     view = new dv_pict::CImageView;

@@ -34,6 +34,7 @@
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
+#include "scene.h"
 
 namespace {
 
@@ -48,12 +49,17 @@ struct Shape {
 
 QColor Qt(vgr::TColor c) { return QColor(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchSketchSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+});
+
 struct Data {
   std::vector<Shape> shapes;
   dv_sketch::CPicture* picture = nullptr;
   QImage image;
   Data() {
-    setenv("QK_HEADLESS", "1", 1);
     view::Init_();
     dv_sketch::Init_();
     picture = static_cast<dv_sketch::CPicture*>(dv_sketch::InitDataView());

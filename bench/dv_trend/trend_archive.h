@@ -21,6 +21,7 @@
 #include "rtbase/storage.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace trend_bench {
 
@@ -41,11 +42,16 @@ class CBenchClock : public vcore::IClock {
   bool Set(const w32::SYSTEMTIME&) override { return false; }
 };
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+inline const int trendArchiveSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 // The archive, written once by the engine.
 inline const fs::path& Archive() {
   static const fs::path dir = [] {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     view::Init_();
     dv_trend::Init_();
     const fs::path d = fs::temp_directory_path() / ("qk_bench_trend_" + std::to_string(::getpid()));

@@ -18,6 +18,7 @@
 #include "ratio.h"
 #include "rtbase/file.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace grid_io_csv_bench {
 
@@ -25,16 +26,26 @@ constexpr std::int32_t kRows = 8192;
 constexpr std::int32_t kCols = 32;
 constexpr std::uint32_t kPiece = 32768;
 
+// The program's folder, its home.
+std::filesystem::path Folder() {
+  return std::filesystem::temp_directory_path() / ("qk_bench_csv_" + std::to_string(::getpid()));
+}
+
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchCsvSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+  ::setenv("QK_HOME", Folder().c_str(), 1);
+});
+
 struct TFiles {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qk_bench_csv_" + std::to_string(::getpid()));
+  std::filesystem::path dir = Folder();
   std::string csv = (dir / "table.csv").string();
   std::string plain = (dir / "plain.csv").string();
   dv_grid::CTableView view;
   std::vector<std::uint8_t> image;
   TFiles() {
     std::filesystem::create_directories(dir);
-    setenv("QK_HEADLESS", "1", 1);
-    setenv("QK_HOME", dir.c_str(), 1);
     view::Init_();
     grid_io::Init_();
     view.Init(8192, 256, vdata::TRect{0, 0, 400, 200});

@@ -4,6 +4,10 @@
 // for it while another is compiled; the user of the module it replaced is
 // told first (Release) and forgets every object of it.
 //
+// The host starts at the beginning of main (AtBenchStart), while the
+// program's thread is alone: it makes the process's private settings
+// before the core starts its threads.
+//
 // Ownership: the host and its compiler live to the end of the program.
 // Threads: the benchmark's (the GUI thread).
 #pragma once
@@ -17,6 +21,7 @@
 #include "edit_host.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/engine.h"
+#include "scene.h"
 #include "views/view.h"
 
 namespace di_bench {
@@ -46,6 +51,7 @@ class CBenchModule {
   }
 
  private:
+  friend struct THostAtStart;
   static qk_edit_host::CEditHost* Host() {
     static qk_edit_host::CEditHost* host = [] {
       ::setenv("QK_HEADLESS", "1", 0);
@@ -64,5 +70,10 @@ class CBenchModule {
   std::function<std::string()> text_;
   std::function<void()> release_;
 };
+
+struct THostAtStart {
+  static void Start() { CBenchModule::Host(); }
+};
+inline int hostAtStart = qkbench::AtBenchStart(&THostAtStart::Start);
 
 }  // namespace di_bench

@@ -13,6 +13,7 @@
 #include "qke_com/text_views.h"
 #include "ratio.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace source_typing_bench {
 
@@ -23,13 +24,18 @@ constexpr DWORD kEntries = 2000;
 constexpr int kTyped = 1000;
 constexpr char kFile[] = "/apps/bench.qk";
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchSourceTypingSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+});
+
 // A window holding the two views (not set up: only what typing reaches),
 // its source loaded once; each round types on where the last one ended.
 struct TWindow {
   qke_com::CcomIDE ide;
   std::string text;
   explicit TWindow(bool withMessages) {
-    ::setenv("QK_HEADLESS", "1", 1);
     view::Init_();
     for (DWORD i = 0; i < kSourceLines; ++i) text += "  counter_" + std::to_string(i) + " = counter + 1;\r\n";
     ide.SourceView = new qke_com::CSourceTextView;

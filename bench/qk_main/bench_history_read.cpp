@@ -13,6 +13,7 @@
 
 #include "../../core/qk_main/qk_db/tests/db_fixture.h"
 #include "bench_history_odbc.h"
+#include "bench_home.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
 #include "qk_expr/notifier.h"
@@ -39,7 +40,7 @@ class CNotes : public qk_expr::CDataElementNotifyReceiver {
 };
 
 struct THistoryTable {
-  qk_test::CTempHome home;
+  qk_main_bench::TBenchFolder home;
   qk_test::Connected k{home.Path};
   qk_db::CDBArchivedExpression* element = nullptr;
   CNotes notes;

@@ -16,6 +16,7 @@
 #include "../../core/qk_main/qk_db/tests/db_fixture.h"
 #include "../../core/qk_main/qk_db/tests/reader_fixture.h"
 #include "../../core/qk_main/qk_sys/tests/scheduler_fixture.h"
+#include "bench_home.h"
 #include "qk_db/connection.h"
 #include "qk_db/scheduler.h"
 #include "ratio.h"
@@ -46,7 +47,7 @@ struct THistoryWriteRun {
   bool reported_ = false;
 
   void Once() {
-    qk_test::CTempHome home;
+    qk_main_bench::TBenchFolder home;
     qk_test::Connected k(home.Path);
     std::vector<std::pair<std::string, DWORD>> columns;
     for (int c = 0; c < kWriteColumns; ++c)
@@ -154,7 +155,7 @@ const std::vector<std::string>& WriteStatements() {
 }
 
 void WriteWithSqlite() {
-  qk_test::CTempHome home;
+  qk_main_bench::TBenchFolder home;
   const std::string file = home.Path + "/hello.sqlite";
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);

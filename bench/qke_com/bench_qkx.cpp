@@ -16,6 +16,7 @@
 #include "ratio.h"
 #include "views/vtape.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace qkx_bench {
 
@@ -23,11 +24,16 @@ using qk::DWORD;
 
 constexpr std::size_t kTextSize = 4u << 20;
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchQkxSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+});
+
 struct Data {
   std::string text;
   std::string path;
   Data() {
-    ::setenv("QK_HEADLESS", "1", 1);
     view::Init_();
     qke_QKX::Init_();
     text = "var\r\n";

@@ -84,6 +84,14 @@ std::string Column(sqlite3_stmt* s, int c) {
   return t != nullptr ? reinterpret_cast<const char*>(t) : std::string();
 }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchHistorySettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("TZ", "UTC", 1);
+});
+
 struct THistoryScene {
   vi_basic_test::CTestHost Host;
   vi_alarmview::CAlarmViewer* Viewer = nullptr;
@@ -94,9 +102,6 @@ struct THistoryScene {
   double NewestEvent = 0;
 
   THistoryScene() {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("TZ", "UTC", 1);
     ::tzset();
     Host.RunDirFiles.push_back(std::string(QK_RUN_DIR) + "/vi_alarmview.so");
     if (!Host.Start()) HistoryBenchFailed("the host did not start: " + Host.Error);

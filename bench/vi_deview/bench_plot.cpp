@@ -36,6 +36,13 @@ constexpr std::int64_t kStepMs = 100;  // one sample a pixel over 80 s
 
 double PlotValue(int s, int k) { return 50 + 40 * std::sin(k * 0.02 + s * 0.7); }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchPlotSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 struct TPlotScene {
   view::CBackground Background;
   vwin::CWindow Window;
@@ -46,8 +53,6 @@ struct TPlotScene {
   int Next = kSamples;
 
   TPlotScene() {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     (void)view::Init_();
     vchart::CChart& c = Chart;
     c.Init();

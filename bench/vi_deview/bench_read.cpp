@@ -56,15 +56,20 @@ constexpr int kReadWaitMs = 60000;
   std::abort();
 }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchReadSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("TZ", "UTC", 1);
+});
+
 struct TReadScene {
   vi_basic_test::CTestHost Host;
   std::unique_ptr<vi_deview_test::CReadingFixture> Fixture;  // ends before the host
   qk_data::CMergerValueInfo Loop;  // the plain loop's record, reused
 
   TReadScene() {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("TZ", "UTC", 1);
     ::tzset();
     Host.RunDirFiles.push_back(std::string(QK_RUN_DIR) + "/vi_deview.so");
     if (!Host.Start()) ReadBenchFailed(("the host did not start: " + Host.Error).c_str());

@@ -39,6 +39,13 @@ constexpr int kLabels = 10;
 
 double WinValue(int s, int k) { return 50 + 40 * std::sin(k * 0.03 + s * 0.7); }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchWindowSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+});
+
 struct TWindowScene {
   view::CBackground Background;
   vwin::CWindow Top;
@@ -49,8 +56,6 @@ struct TWindowScene {
   int Next = 0;
 
   TWindowScene() {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     (void)view::Init_();
     vchart::CChart& c = Chart;
     c.Init();

@@ -105,6 +105,14 @@ class CLoopAnswers : public qk_vinst::CInstrument {
   }
 };
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchLiveReadSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("TZ", "UTC", 1);
+});
+
 struct TLiveReadScene {
   fs::path Folder;
   vi_basic_test::CTestHost Host;
@@ -120,9 +128,6 @@ struct TLiveReadScene {
   int Pendings = 0;  // the loop's pending answers
 
   TLiveReadScene() {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("TZ", "UTC", 1);
     ::tzset();
     Folder = vi_basic_test::NewTempFolder("dv3d_bench");
     const std::string app = std::string(kApplication) + ".qk";

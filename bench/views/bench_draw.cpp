@@ -12,6 +12,7 @@
 #include "ratio.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "scene.h"
 
 namespace {
 
@@ -24,11 +25,16 @@ QImage& Canvas() {
   return img;
 }
 
+// The settings of the program, made at the start of main while its
+// thread is alone (the framework's threads would read them).
+const int benchDrawSettingsAtStart = qkbench::AtBenchStart([] {
+  ::setenv("QK_HEADLESS", "1", 1);
+});
+
 void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  setenv("QK_HEADLESS", "1", 1);
   view::Init_();
   Canvas().fill(Qt::white);
 }

@@ -17,12 +17,14 @@ struct RatioRun {
   std::string out, err;
 };
 
-RatioRun RunProbe(const std::string& only) {
-  const fs::path folder = fs::temp_directory_path() / ("qk_ratio_probe_" + std::to_string(::getpid()) + "_" + only);
+RatioRun RunProbe(const std::string& only, bool list = false) {
+  const fs::path folder = fs::temp_directory_path() /
+                          ("qk_ratio_probe_" + std::to_string(::getpid()) + "_" + only + (list ? "_list" : ""));
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::vector<std::pair<std::string, std::string>> env;
   if (!only.empty()) env.emplace_back("QK_RATIO", only);
+  if (list) env.emplace_back("QK_LIST_RATIOS", "1");
   qk5run_test::CHostChild probe(folder, {}, QK_RATIO_PROBE, env);
   RatioRun run{probe.Wait(), probe.Out(), probe.Err()};
   fs::remove_all(folder);
@@ -44,6 +46,19 @@ TEST(BenchRatios, AProgramWhoseComparisonsAreAllMeasuredEndsWithZero) {
   const RatioRun run = RunProbe("both_sides");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("ratio both_sides_measured "), std::string::npos) << run.out;
+  // The start ran first, while the program's thread was alone, though a
+  // benchmark case leaves a thread running.
+  EXPECT_EQ(run.out.rfind("start threads 1\n", 0), 0u) << run.out;
+}
+
+// What scripts/bench checks the ratio lines against: the comparisons that
+// would run, and nothing run.
+TEST(BenchRatios, TheListNamesTheComparisonsThatWouldRun) {
+  const RatioRun all = RunProbe("", true);
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, "both_sides_measured\nreference_missing\ncost_reference_missing\n");
+  const RatioRun some = RunProbe("missing", true);
+  EXPECT_EQ(some.out, "reference_missing\ncost_reference_missing\n");
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 //   writes give when driven directly: the stamp "JJJJJJJ.DDDDDDDD:SSSSSSSS"
 //   inside the run and rising, true, -7, a third to fifteen digits and the
 //   fixture's CP1250 text (UTF-8 in the file) with its quotes kept.
+// - two_reads.qk: two archive sections read their history in one step,
+//   a third merged history after them; each of the two reads waits for
+//   the database and each section's OnHistoricalValueRead tells of its
+//   own answer.
 // - cycle.qk: the kernel's timer activates a sequencer whose OnActivate
 //   gets the reasons word; it calls another instrument's procedure with a
 //   by-reference result written back through a data element, and a call
@@ -152,6 +156,22 @@ TEST_F(CompiledApplication, TheArchiveSectionWritesARowASecondWithItsValuesAndSt
     EXPECT_EQ("0.333333333333333", r.X);
     EXPECT_EQ("Příliš 'ok'", r.S) << "SQLite keeps the text in UTF-8";
   }
+}
+
+TEST_F(CompiledApplication, TwoSectionsReadingHistoryInOneStepEachHearTheirAnswer) {
+  ASSERT_NO_FATAL_FAILURE(Run("two_reads.qk", "7"));
+  EXPECT_EQ(std::vector<std::string>{}, Lines('E', ""));
+  // Both reads wait for the database (a code, not 0, no value yet) ...
+  for (const char* section : {"tanks", "pumps"}) {
+    const std::vector<std::string> codes = Lines('D', std::string("code ") + section + " = ");
+    ASSERT_EQ(1u, codes.size()) << out;
+    EXPECT_EQ(std::string::npos, codes[0].find(" =  0")) << out;
+  }
+  // ... and each section hears the answer to its own read, once, though
+  // another section's read and a merged read came after it.
+  ASSERT_EQ(1u, Lines('D', "code valves = ").size()) << out;
+  EXPECT_EQ(1u, Lines('D', "read tanks result =  0").size()) << out;
+  EXPECT_EQ(1u, Lines('D', "read pumps result =  0").size()) << out;
 }
 
 // ---- The run cycle ----------------------------------------------------------------------------

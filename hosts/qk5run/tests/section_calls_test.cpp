@@ -6,6 +6,8 @@
 // - section_calls.qk: a procedure of a named var section called from a
 //   sequencer with a value and a by-reference parameter; an alarm confirmed
 //   through the alarm section's own method shows in its row.
+// - confirm_one.qk: the application's Confirm of one of two alarms risen in
+//   one step confirms that alarm's row alone.
 // - activation.qk: send and core.Activate activate a sequencer, a panel
 //   and another sequencer once for each call.
 // - section_events.qk: the data-change procedures of a section run after
@@ -101,6 +103,18 @@ TEST_F(SectionApplication, ASequencerCallsASectionProcedureAndConfirmsThroughThe
   // application: no operator on either side.
   EXPECT_EQ((Lines{"Teplota: vysoka|||0|8|1"}),
             Alarms("MESSAGE, S_OPERATOR, C_OPERATOR, FINISHED, CONFIRMED, C_UTC IS NOT NULL"))
+      << out;
+}
+
+TEST_F(SectionApplication, ConfirmingOneAlarmConfirmsItsRowWhateverItsSequence) {
+  ASSERT_NO_FATAL_FAILURE(Run("confirm_one.qk", "4"));
+  ASSERT_EQ(0, status) << out << err;
+  EXPECT_EQ((Lines{"confirm sent =  true"}), Texts('D', "confirm ")) << out;
+  EXPECT_EQ(Lines{}, Texts('E', "")) << out;
+  // Both rose in one step: warm's stamp has a sequence number. Only
+  // warm's row is confirmed (4: one alarm), with its time.
+  EXPECT_EQ((Lines{"hot|0|0|0", "warm|1|4|1"}),
+            Alarms("MESSAGE, substr(S_UTC, 18) <> '00000000', CONFIRMED, C_UTC IS NOT NULL"))
       << out;
 }
 

@@ -82,6 +82,12 @@ TEST_F(CommandTest, TheSqlBindsTheValuesAndQuotedMarksLoseTheirApostrophes) {
   EXPECT_EQ(values, (std::vector<std::string>{"DROP TABLE t;--", "O'Neil", "\\?"}));
   // The trace still shows what the application wrote.
   EXPECT_EQ(Pasted(command), "SELECT * FROM t WHERE name = 'DROP TABLE t;--' AND n > O'Neil AND c = \\?");
+  // The value of a quoted mark is what the pasted literal holds: its
+  // doubled apostrophes are single ones; a plain mark's value stays whole.
+  ASSERT_TRUE(SetText(1, "par''am '''"));
+  ASSERT_TRUE(SetText(2, "par''am"));
+  EXPECT_EQ(command.BoundText(values), "SELECT * FROM t WHERE name = ? AND n > ? AND c = ?");
+  EXPECT_EQ(values, (std::vector<std::string>{"par'am ''", "par''am", "\\?"}));
 }
 
 TEST(Recordset, ColumnsAreFoundExactlyAndFirst) {

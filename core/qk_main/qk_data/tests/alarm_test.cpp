@@ -221,6 +221,29 @@ TEST(Alarm, ConfirmAsksForTheLimitThroughKindFive) {
     EXPECT_EQ(k.time, d.Request.ConfirmationUTC().JulianDate);
     EXPECT_EQ(0u, d.Request.ConfirmationUTC().Sequence);
   }
+  // The date of the limit's last set-off names that alarm with its whole
+  // stamp; another date, or the same date of another limit, sequence 0.
+  auto* alarmed = dynamic_cast<CAlarmedExpression*>(e);
+  ASSERT_NE(nullptr, alarmed);
+  alarmed->LastSetOff[alHiAlarm] = qk_def::CUTC{2460000.75, 3};
+  const struct {
+    INT limitType;
+    double time;
+    DWORD sequence;
+  } stamps[] = {{2, 2460000.75, 3}, {2, 2460000.5, 0}, {-2, 2460000.75, 0}};
+  for (const auto& k : stamps) {
+    receiver.Deliveries.clear();
+    TValue args[3] = {};
+    qk_expr::TParameter parameter;
+    qk_expr::SetValueVarDataElement(&args[0], e, parameter);
+    qk_def::SetValueInt32(&args[1], k.limitType);
+    qk_def::SetValueLongReal(&args[2], k.time);
+    TValue result{};
+    EXPECT_TRUE(f.s->Invoke(kConfirmId, args, result));
+    ASSERT_EQ(1u, receiver.Deliveries.size());
+    EXPECT_EQ(k.time, receiver.Deliveries[0].Request.ConfirmationUTC().JulianDate);
+    EXPECT_EQ(k.sequence, receiver.Deliveries[0].Request.ConfirmationUTC().Sequence) << k.limitType << " " << k.time;
+  }
   TValue result{};
   EXPECT_TRUE(f.s->Invoke(7, nullptr, result)) << "any other id: nothing";
   f.c.ForgetDENReceiver(h);

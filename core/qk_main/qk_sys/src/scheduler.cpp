@@ -182,7 +182,9 @@ void CScheduler::Done() {
   stackFramePushed_ = false;
   for (qk_expr::TReceiverHandle& r : Receivers)
     if (r != qk_expr::kNoReceiver && PCompiler) PCompiler->ForgetDENReceiver(r);
-  if (HistoryReceiver != qk_expr::kNoReceiver && PCompiler) PCompiler->ForgetDENReceiver(HistoryReceiver);
+  for (auto& r : HistoryReceivers)
+    if (PCompiler) PCompiler->ForgetDENReceiver(r.second);
+  HistoryReceivers.clear();
   if (PCompiler && PCompiler->PScheduler == this) PCompiler->PScheduler = nullptr;
   Merger.Done();
   CInstrument::Done();

@@ -748,7 +748,7 @@ DWORD ReadOwnHistory(CDataElement* e, INT index, DWORD request, const qk_def::CU
 }  // namespace
 
 void CGHV::DENotify(qk_expr::TDENotifyKind kind, CDataElement* element, void* data) {
-  if (kind != qk_expr::denkHistory || !Active || data == nullptr) return;
+  if (kind != qk_expr::denkHistory || !Active || data == nullptr || element == MergedElement) return;
   RunHistoricalValueRead(element, static_cast<const qk_expr::THistoryNotify*>(data)->Result);
 }
 
@@ -772,8 +772,9 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
   qk_def::TValue value{};
   if (jd == 1.0) {
     MergedReading = true;
-    // The element reader stays registered but no longer answers.
-    HistoryReader.Active = false;
+    // The element reader stays registered but no longer answers for this
+    // element; the late answers of the other sections' reads still come.
+    HistoryReader.MergedElement = e;
     Merger.Done();
     Merger.Init(this, qk_data::hvkValues);
     Merger.LastElement = e;
@@ -782,14 +783,17 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
     if (code == 0) qk_def::CopyValue(&value, Merger.Info.Value);
   } else {
     MergedReading = false;
-    // The reader listens for late values of the element it reads.
-    if (PCompiler && (HistoryReceiver == qk_expr::kNoReceiver || HistoryReader.Element != e)) {
-      if (HistoryReceiver != qk_expr::kNoReceiver) PCompiler->ForgetDENReceiver(HistoryReceiver);
-      HistoryReceiver = PCompiler->RegisterDENReceiver(qk_expr::denkHistory, &HistoryReader, false, e,
-                                                       nullptr, nullptr, 0, 0, 0);
-    }
+    // The reader listens for late values of every element read so far: a
+    // read that another section's follows in the same step is still
+    // answered to its own section.
+    const bool listening = std::any_of(HistoryReceivers.begin(), HistoryReceivers.end(),
+                                       [e](const auto& r) { return r.first == e; });
+    if (PCompiler && !listening)
+      HistoryReceivers.emplace_back(
+          e, PCompiler->RegisterDENReceiver(qk_expr::denkHistory, &HistoryReader, false, e, nullptr, nullptr, 0, 0, 0));
     HistoryReader.Element = e;
     HistoryReader.Active = true;
+    if (HistoryReader.MergedElement == e) HistoryReader.MergedElement = nullptr;
     code = ReadOwnHistory(e, index, qk_expr::hrNext, kBeforeEveryRow, nullptr, value, HistoryReader.Info, this);
   }
   if (code == 0) {

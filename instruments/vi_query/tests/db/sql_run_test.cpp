@@ -119,12 +119,14 @@ TEST_F(SqlRun, TheProceduresAsOneTableOfCallsAndAnswers) {
         "OnError Neznámé jméno příkazu 1001", "exec missing false", "execute true",
         "OnError <driver's text> 4", "bad sql false",
         // The value with its apostrophe was bound, not pasted.
-        "stream O'Neil true", "quote \" true", "name into a number 7", "other property false", "OnRequery rs",
+        "stream O'Neil true",
+        // Doubled apostrophes for a quoted mark hold one, as pasted there.
+        "OnExecuteCommand add", "stream par'am true", "quote \" true", "name into a number 7", "other property false", "OnRequery rs",
         "requery true", "OnError  11", "requery none false", "end commands"}},
   };
   for (const auto& [step, expected] : steps) EXPECT_EQ(Masked(run.Step(step)), expected) << step;
   EXPECT_EQ(run.Value(R"(SELECT name FROM "vq_items" WHERE id = 3)"), "short");
-  EXPECT_EQ(run.Value(R"(SELECT COUNT(*) FROM "vq_items")"), "4");
+  EXPECT_EQ(run.Value(R"(SELECT COUNT(*) FROM "vq_items")"), "5");
 }
 
 TEST(SqlLook, TheLookProceduresAndTheLookKeptUnderTheRecordsetsName) {

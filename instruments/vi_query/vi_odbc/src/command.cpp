@@ -13,6 +13,17 @@ constexpr std::size_t kQuotedMarkLength = 4;
 constexpr const char* kQuotedMark = "'\\?'";
 constexpr std::size_t kLongDataPiece = 4096;
 
+// The text with each pair of apostrophes made one.
+std::string SingleApostrophes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 void CParameterListElem::Done() { utilkit::DStrAssign(Value, nullptr); }
@@ -85,14 +96,26 @@ bool CCommand::SetParameter(DWORD number, const qk_def::TValue& value) {
 }
 
 std::string CCommand::BoundText(std::vector<std::string>& values) const {
-  // A mark between apostrophes is the value of a text: one plain mark.
-  std::string sql = DText(SQLText);
-  for (std::size_t p = sql.find(kQuotedMark); p != std::string::npos; p = sql.find(kQuotedMark, p + kMarkLength))
-    sql.replace(p, kQuotedMarkLength, macroParameter);
+  // A mark between apostrophes is the value of a text: one plain mark, and
+  // its value is what the literal would have held, each doubled apostrophe
+  // one (the application doubles them for the value to be pasted there).
+  const std::string sql = DText(SQLText);
+  std::string marked;
   std::vector<std::string> texts;
-  for (vlist::CListElem* e = Parameters.first; e != nullptr; e = e->next)
-    texts.push_back(DText(static_cast<CParameterListElem*>(e)->Value));
-  return odbclink::BoundText(sql, texts, values);
+  const vlist::CListElem* e = Parameters.first;
+  std::size_t from = 0;
+  for (std::size_t p = sql.find(macroParameter); p != std::string::npos; p = sql.find(macroParameter, from)) {
+    const bool quoted = p > from && sql.compare(p - 1, kQuotedMarkLength, kQuotedMark) == 0;
+    std::string text = e != nullptr ? DText(static_cast<const CParameterListElem*>(e)->Value) : macroParameter;
+    if (e != nullptr) e = e->next;
+    if (quoted) text = SingleApostrophes(text);
+    marked.append(sql, from, (quoted ? p - 1 : p) - from);
+    marked += macroParameter;
+    from = p + (quoted ? kQuotedMarkLength - 1 : kMarkLength);
+    texts.push_back(std::move(text));
+  }
+  marked.append(sql, from);
+  return odbclink::BoundText(marked, texts, values);
 }
 
 // --- Columns ----------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qk/types.h"
@@ -159,13 +160,16 @@ class CKernelTiming : public IKernelTiming {
 };
 
 // The history reader of GetFirstHistoricalValue: runs the section's
-// OnHistoricalValueRead when a late value arrives (notification kind 2).
+// OnHistoricalValueRead when a late value arrives (notification kind 2)
+// for an element a section read, apart from the element the merger reads
+// now, whose answers the merger gives.
 class CGHV : public qk_expr::CDataElementNotifyReceiver {
  public:
   qk_data::CMergerValueInfo Info;
   qk_expr::CDataElement* Element = nullptr;
   qk_expr::TExprTreeRecord* IndexExpression = nullptr;
   bool Active = false;  // the sequential read state is live
+  qk_expr::CDataElement* MergedElement = nullptr;  // answered by the merger
   void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
 };
 
@@ -218,8 +222,10 @@ class CScheduler : public CAbstractSystemInstrument {
   IKernelTiming* Kernel = nullptr;
   // The running module's core as Kernel, when the core starts the timing.
   CKernelTiming CoreTiming;
-  // The history reader's registration for late values.
-  qk_expr::TReceiverHandle HistoryReceiver = qk_expr::kNoReceiver;
+  // The history reader's registrations for late values: one for each
+  // element a section read its own history of, kept to the end, so that
+  // every section that asked hears its answer, whichever asked last.
+  std::vector<std::pair<qk_expr::CDataElement*, qk_expr::TReceiverHandle>> HistoryReceivers;
   // The local and remote sides of sections (null: none in this process).
   ISectionSynchronizer* Synchronizer = nullptr;
 

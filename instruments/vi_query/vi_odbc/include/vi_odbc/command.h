@@ -7,8 +7,10 @@
 // Parameters are values, never SQL: a command runs with every mark bound
 // as a parameter holding its text (BoundText gives the SQL and the texts
 // for the connection's Execute). A mark the application enclosed in
-// apostrophes ('\?') is one parameter, the apostrophes dropped, so that
-// commands written to have the value pasted between them run unchanged.
+// apostrophes ('\?') is one parameter, the apostrophes dropped and each
+// doubled apostrophe of its value made one, so that commands written to
+// have the value pasted between them run unchanged and store what the
+// pasted literal would have held.
 // GetCommand pastes the texts in for traces only.
 //
 // Ownership: elements live in the framework's lists, made with
