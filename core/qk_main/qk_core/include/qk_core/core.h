@@ -352,6 +352,9 @@ class CCore : public view::CEventHandler {
   void AccountInstrumentTime(DWORD index, DWORD kind, LONGLONG& stamp);
   void UpdateStepDateTime();
   void GetStepUTCStamp(qk_def::TUTCStamp& stamp);
+  // Whether the kernel is inside a time step: a step message is out or a
+  // wake-up is pending (any thread).
+  bool StepUnderWay() const { return (Flags.load() & (cfStepOut | cfWakePending)) != 0; }
   void ReserveTrackers(DWORD count);
   void ReserveRecords(DWORD count);
 
