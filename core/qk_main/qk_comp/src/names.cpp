@@ -348,7 +348,7 @@ bool CCompiler::GetDataElementName(qk_expr::TDELongHandle reference, DWORD high,
 bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
 
 bool CCompiler::StepUnderWay() {
-  return PCore != nullptr ? PCore->StepUnderWay() : qk_expr::CExpressionEngine::StepUnderWay();
+  return PCore != nullptr ? PCore->InsideStep() : qk_expr::CExpressionEngine::StepUnderWay();
 }
 
 }  // namespace qk_comp
