@@ -154,6 +154,7 @@ std::int32_t CCommand::Execute() {
   std::uint32_t records = 0;
   std::int32_t rc = PConnection->ExecuteBound(sql.c_str(), params.data(), std::uint32_t(params.size()), nullptr,
                                               false, false, 0, nullptr, nullptr, stmt, records, &RowsAffected, false);
+  MarkRefused(!Succeeded(rc) && rc != rcNoData && PConnection->StatementRefused());
   PConnection->Finish(stmt);
   if (PConnection->DebugOutput) {
     utilkit::TDStringA* pasted = nullptr;
@@ -165,6 +166,12 @@ std::int32_t CCommand::Execute() {
 }
 
 bool CCommand::IsExecuted() { return (Flags & (cfQueued | cfExecuting)) == 0; }
+
+void CCommand::MarkRefused(bool refused) {
+  if (PConnection == nullptr) return;
+  QueueGuard g(PConnection->QueueLock);
+  Flags = refused ? Flags | cfRefused : Flags & ~cfRefused;
+}
 
 // ---- Recordsets ----------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <strings.h>
+
 #include "odbc_internal.h"
 #include "dbgcon/dbgcon.h"
 #include "text_util.h"
@@ -29,6 +31,17 @@ constexpr const char* kLossState = "08S01";
 constexpr const char* kServerEndedState = "57P01";
 constexpr const char* kServerCrashedState = "57P02";
 constexpr const char* kPostgresProduct = "PostgreSQL";
+constexpr const char* kSQLiteProduct = "SQLite";
+// SQL state classes of a statement refused for its content: data
+// exception, integrity constraint violation.
+constexpr const char* kDataExceptionClass = "22";
+constexpr const char* kIntegrityViolationClass = "23";
+// The SQLite driver's state of every failure, and SQLite's result codes
+// (the native codes) of a value too big, a constraint and a type mismatch.
+constexpr const char* kGeneralErrorState = "HY000";
+constexpr std::int32_t kSQLiteTooBig = 18;
+constexpr std::int32_t kSQLiteConstraint = 19;
+constexpr std::int32_t kSQLiteMismatch = 20;
 constexpr const char* kStandardStrings = "SET standard_conforming_strings = on";
 constexpr int kInstallerErrorsMax = 8;
 
@@ -244,8 +257,9 @@ bool CODBC::SQL_DriverConnect(qk::DWORD n, const char* connectionString) {
   }
   char dbms[256] = {};
   SQLSMALLINT l = 0;
-  if (Succeeded(SQLGetInfo(HDbc, SQL_DBMS_NAME, dbms, sizeof dbms, &l)) &&
-      std::strcmp(dbms, kPostgresProduct) == 0) {
+  const bool named = Succeeded(SQLGetInfo(HDbc, SQL_DBMS_NAME, dbms, sizeof dbms, &l));
+  SQLiteSource = named && strcasecmp(dbms, kSQLiteProduct) == 0;
+  if (named && std::strcmp(dbms, kPostgresProduct) == 0) {
     SQLHSTMT st = nullptr;
     if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) {
       SQLExecDirect(st, const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>(kStandardStrings)), SQL_NTS);
@@ -563,6 +577,22 @@ bool CODBC::WriteIdentifier(const char* name, std::string& out) {
   SetErrorString(odbclink_::_InvalidName, shown.c_str(), "");
   return false;
 }
+
+bool CODBC::StatementRefused() const {
+  for (vlist::CListElem* e = Diagnostics.first; e != nullptr; e = e->next) {
+    const auto* d = static_cast<const CDiagnosticElem*>(e);
+    if (std::strncmp(d->SQLState, kDataExceptionClass, 2) == 0 ||
+        std::strncmp(d->SQLState, kIntegrityViolationClass, 2) == 0)
+      return true;
+    if (SQLiteSource && std::strcmp(d->SQLState, kGeneralErrorState) == 0 &&
+        (d->NativeError == kSQLiteConstraint || d->NativeError == kSQLiteMismatch ||
+         d->NativeError == kSQLiteTooBig))
+      return true;
+  }
+  return false;
+}
+
+void CODBC::RefusedCommand(CCommand*) {}
 
 void CODBC::ForgetNamedObject(CCommand*) {}
 

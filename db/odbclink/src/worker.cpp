@@ -329,6 +329,7 @@ void CODBC::ProcessExecuteQueue() {
     // 6: report.
     bool cancelled;
     bool keep;
+    bool refused;
     {
       QueueGuard g(QueueLock);
       cancelled = (r->RequestFlags & rfCancelled) != 0;
@@ -340,8 +341,16 @@ void CODBC::ProcessExecuteQueue() {
           if (!(cmd->Flags & cfRetry)) cmd->Flags &= ~cfQueued;
         }
       }
-      keep = !ok && !cancelled && cmd != nullptr && (cmd->Flags & cfRetry);
-      if (!keep) {
+      // A statement the data source refused for its content fails the
+      // same way however often it is tried: it is handed to RefusedCommand
+      // and the requests behind it go on.
+      refused = !ok && !cancelled && cmd != nullptr && (cmd->Flags & cfRetry) && (cmd->Flags & cfRefused);
+      keep = !ok && !cancelled && cmd != nullptr && (cmd->Flags & cfRetry) && !refused;
+      if (keep) {
+        // Waiting for its next try, not executing: a stop lists it among
+        // the statements not executed.
+        r->RequestFlags &= ~rfExecuting;
+      } else {
         // 7: remove.
         ExecuteQueue.Locate(r);
         ExecuteQueue.Remove();
@@ -369,6 +378,7 @@ void CODBC::ProcessExecuteQueue() {
       PostResult(*r, msg, wParam);
     }
     if (!keep) {
+      if (refused) RefusedCommand(cmd);
       if (r->Kind == rkExecute && (r->RequestFlags & rfOwnsCommand) && cmd) {
         QueueGuard g(QueueLock);
         cmd->Flags |= cfReleasing;
@@ -376,8 +386,9 @@ void CODBC::ProcessExecuteQueue() {
       ReleaseRequest(r);
       if (ok) RetryPauseMs = 0;
     } else {
-      // A failing retry command stays first; it is tried again after a
-      // pause that doubles up to a minute, and the stop event ends the wait.
+      // A failing retry command (the link, a busy or full database) stays
+      // first; it is tried again after a pause that doubles up to a
+      // minute, and the stop event ends the wait.
       RetryPauseMs = RetryPauseMs == 0 ? kRetryPauseFirstMs : std::min(RetryPauseMs * 2, kRetryPauseMaxMs);
       {
         QueueGuard g(QueueLock);

@@ -67,11 +67,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qk5run_test::CHostChild;
-
-double JulianNow() {
-  using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count() / 86400 + 2440587.5;
-}
+using qk5run_test::JulianNow;
 
 // A fixture of tests/data copied into a folder of the test's own and run
 // by the host in UTC for the given seconds.

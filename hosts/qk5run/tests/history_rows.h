@@ -2,11 +2,13 @@
 // file, read back by the tests as text (SQLite's text of each column,
 // "<null>" for a NULL), and statements run on such a file as another
 // program would (rows of an earlier run put in before the application
-// starts).
+// starts), and the clock's Julian day that the rows' stamps are compared
+// with.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@
 namespace qk5run_test {
 
 inline constexpr const char* kNullColumn = "<null>";
+
+// The system clock as a Julian day (UTC) with the time of day.
+inline double JulianNow() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count() / 86400 + 2440587.5;
+}
 
 // The rows of the query in file; false when the file cannot be opened or
 // the query fails.

@@ -7,6 +7,7 @@
 #include "qk_comp/compiler.h"
 #include "bounded.h"
 #include "qk_comp/messages.h"
+#include "qk_core/core.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -345,5 +346,9 @@ bool CCompiler::GetDataElementName(qk_expr::TDELongHandle reference, DWORD high,
 }
 
 bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
+
+bool CCompiler::StepUnderWay() {
+  return PCore != nullptr ? PCore->InsideStep() : qk_expr::CExpressionEngine::StepUnderWay();
+}
 
 }  // namespace qk_comp

@@ -52,7 +52,7 @@ void CCoreKernelLink::SignalClientsPending() {
   if (ClientsPending) ClientsPending();
 }
 
-bool CCoreKernelLink::StepUnderWay() { return core_ && (core_->Flags.load() & (cfStepOut | cfWakePending)) != 0; }
+bool CCoreKernelLink::StepUnderWay() { return core_ && core_->StepUnderWay(); }
 
 qk_expr::CKernelLink* CCoreKernelLink::KernelOf(void* instrument) {
   DWORD index = 0;

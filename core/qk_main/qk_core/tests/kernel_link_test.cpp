@@ -88,6 +88,17 @@ TEST_F(KernelLinkTest, TellsWhetherATimeStepIsUnderWay) {
     core.Flags.store((saved & ~(cfStepOut | cfWakePending)) | bit);
     EXPECT_EQ(bit != 0, link.StepUnderWay()) << bit;
   }
+  // The GUI thread is inside it only once the step began: a step message
+  // still waiting in the queue leaves the core idle.
+  const std::int32_t state = core.State;
+  for (const std::int32_t s : {clsIdle, clsActivate}) {
+    core.State = s;
+    for (DWORD bit : {0u, cfStepOut}) {
+      core.Flags.store((saved & ~(cfStepOut | cfWakePending)) | bit);
+      EXPECT_EQ(bit != 0 && s != clsIdle, core.InsideStep()) << s << " " << bit;
+    }
+  }
+  core.State = state;
   core.Flags.store(saved);
 }
 

@@ -35,7 +35,6 @@ using qk::LONGLONG;
 namespace {
 
 std::atomic<CRefreshSource*> gRefresh{nullptr};
-std::atomic<TInsideStepQuery> gInsideStep{nullptr};
 
 const char* const kTypeAndExpressionWarning =
     "Jsou současně definovány expression a type, type bude ignorován a expression bude použit"_cz;
@@ -105,7 +104,6 @@ LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp
 }
 
 CRefreshSource* SetRefreshSource(CRefreshSource* source) { return gRefresh.exchange(source); }
-TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query) { return gInsideStep.exchange(query); }
 
 // --- CExpression: lifecycle -------------------------------------------------------------
 
@@ -292,16 +290,15 @@ void CExpression::Evaluate(DWORD flags) {
 
 void CExpression::EvaluateAndAct(DWORD flags, bool forced, bool first, bool second) {
   CExpressionEngine* engine = PExpressionEngine;
-  // The time an archived value is stored with: the step's, or now for a
-  // forced evaluation outside the steps.
+  // The time an archived value is stored with: the step's, also for a
+  // forced evaluation while the kernel is inside a step (a due and a forced
+  // archive of one step are then one record), or now for a forced
+  // evaluation outside the steps.
   auto stamp = [engine, forced] {
     qk_def::CUTC t = engine->GetCurrentStepUTC();
-    if (forced) {
-      const TInsideStepQuery inside = gInsideStep.load();
-      if (inside == nullptr || !inside()) {
-        t.JulianDate = qk_def::GetCurrentJD();
-        t.Sequence = engine->StepSequence;
-      }
+    if (forced && !engine->StepUnderWay()) {
+      t.JulianDate = qk_def::GetCurrentJD();
+      t.Sequence = engine->StepSequence;
     }
     return t;
   };

@@ -267,7 +267,9 @@ TEST(Archive, ForcedAndDueInOneStepWriteOneRecord) {
   f.Start(e, "a + 100", "1");
   e->SetNextTime1(0);
   // The scheduler runs inside the kernel's time step.
-  const TInsideStepQuery previous = SetInsideStepQuery([] { return true; });
+  CSteppingKernel kernel;
+  kernel.Stepping = true;
+  f.c.Links.Kernel = &kernel;
   ASSERT_TRUE(f.a->SetValueErrorString(kMsgHigh, f.msg, Num(5), 0, qk_expr::smAssign, nullptr));
   f.c.StepJD = 2460000.5;
   SchedulerPass(f.c, {e}, 0);
@@ -282,10 +284,16 @@ TEST(Archive, ForcedAndDueInOneStepWriteOneRecord) {
   // The next due step archives again; a disabled element does not.
   SchedulerPass(f.c, {e}, 1000);
   EXPECT_EQ(2u, CRecordingArchivedExpression::Records.size());
+  // Between the steps a forced archive takes the clock.
+  kernel.Stepping = false;
+  e->SetAction(acEnabled);
+  e->Evaluate(xfEvaluateNow | (e->ExpressionFlags & kEvaluatePassMask));
+  ASSERT_EQ(3u, CRecordingArchivedExpression::Records.size());
+  EXPECT_FALSE(CRecordingArchivedExpression::Records[2].Time.Equal(f.c.GetCurrentStepUTC()));
   e->SetAction(acDisabled);
   SchedulerPass(f.c, {e}, 2000);
-  EXPECT_EQ(2u, CRecordingArchivedExpression::Records.size());
-  SetInsideStepQuery(previous);
+  EXPECT_EQ(3u, CRecordingArchivedExpression::Records.size());
+  f.c.Links.Kernel = nullptr;
 }
 
 TEST(Archive, RoundTripAttributesInSeconds) {

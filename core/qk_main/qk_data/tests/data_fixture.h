@@ -1,7 +1,8 @@
 // Test doubles of the data element tests: a compiler whose global tree
 // holds the elements, a communicator that records what is marked for input
 // and output and its wake-ups, a channel map filled from a table, a driver
-// that accepts or refuses buffers, and a scripted high-resolution counter.
+// that accepts or refuses buffers, a scripted high-resolution counter, and
+// a kernel link that is inside a time step or not, as the test says.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "qk_err/codes.h"
 #include "qk_data/value.h"
 #include "qk_expr/convert.h"
+#include "qk_expr/runtime_links.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_test {
@@ -153,6 +155,19 @@ class CDataCompiler : public CTestCompiler {
     EXPECT_TRUE(GlobalTree.AddElementToSection(DWORD(std::strlen(name)), name, s, e));
     return e;
   }
+};
+
+// A kernel that activates nothing and is inside a time step while Stepping.
+class CSteppingKernel : public qk_expr::CKernelLink {
+ public:
+  bool Stepping = false;
+  void Enter() override {}
+  void Leave() override {}
+  void WakeUp() override {}
+  void ActivateInstrument(void*, DWORD) override {}
+  void ActivateInstrumentAfter(void*, DWORD, DWORD) override {}
+  void SignalClientsPending() override {}
+  bool StepUnderWay() override { return Stepping; }
 };
 
 }  // namespace qk_test

@@ -154,22 +154,10 @@ class CServer : public qk_expr::CHistoryServerLink {
   }
 };
 
-class CKernel : public qk_expr::CKernelLink {
- public:
-  bool Stepping = false;
-  void Enter() override {}
-  void Leave() override {}
-  void WakeUp() override {}
-  void ActivateInstrument(void*, DWORD) override {}
-  void ActivateInstrumentAfter(void*, DWORD, DWORD) override {}
-  void SignalClientsPending() override {}
-  bool StepUnderWay() override { return Stepping; }
-};
-
 struct MergerFixture {
   CDataCompiler c;
   CServer server;
-  CKernel kernel;
+  CSteppingKernel kernel;
   CViewer viewer;
   CHistoricalValueMerger m;
 
@@ -487,7 +475,7 @@ TEST(HistoricalValueMerger, AlarmKindsReadTheAlarmedExpressionsHistory) {
     e->RTFlags |= qk_expr::rtfRun;
     TakeRuntimeErrors();
     CServer server;
-    CKernel kernel;
+    CSteppingKernel kernel;
     CViewer viewer;
     f.c.Links.HistoryServer = &server;
     f.c.Links.Kernel = &kernel;

@@ -65,6 +65,7 @@ void CDBCommand::InitDBCommand(DWORD kind, const CWriteRequest* request, const c
 }
 
 void CDBCommand::Done() {
+  utilkit::DStrAssign(RefusalText, nullptr);
   utilkit::DStrAssign(CreateStatement, nullptr);
   utilkit::DStrAssign(IndexStatement, nullptr);
   utilkit::DStrAssign(TableName, nullptr);
@@ -103,8 +104,8 @@ bool CDBCommand::TableMissing() {
   return TableMissingAfterFailure(PConnection, Text(TableName));
 }
 
-void CDBCommand::Post(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam) {
-  w32::HWND hwnd = POwner ? POwner->GetHWnd() : nullptr;
+void PostToOwner(view::CEventHandler* owner, qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam) {
+  w32::HWND hwnd = owner ? owner->GetHWnd() : nullptr;
   if (hwnd == nullptr || !w32::PostMessageW(hwnd, msg, wParam, lParam)) {
     if (msg == msgWriteFailed) {
       auto* s = reinterpret_cast<vdstr::TDStringA*>(wParam);
@@ -123,9 +124,12 @@ std::int32_t CDBCommand::Execute() {
   }
   std::int32_t rows = -1;
   std::int32_t rc = Run(PSQLCommand, rows);
-  const bool failed = rc != odbclink::rcSuccess && rc != odbclink::rcSuccessWithInfo &&
-                      rc != odbclink::rcNoData;
-  if (failed && TableMissing()) {
+  auto failed = [&rc] {
+    return rc != odbclink::rcSuccess && rc != odbclink::rcSuccessWithInfo && rc != odbclink::rcNoData;
+  };
+  // Asked before anything else reads or replaces the diagnostics.
+  bool refused = failed() && PConnection->StatementRefused();
+  if (failed() && !refused && TableMissing()) {
     // The failure is answered by the creation; its text goes.
     std::int32_t ignored = -1;
     vdstr::TDStringA* dropped = nullptr;
@@ -134,10 +138,17 @@ std::int32_t CDBCommand::Execute() {
     Run(CreateStatement, ignored);
     Run(IndexStatement, ignored);
     rc = Run(PSQLCommand, rows);
-  } else if (failed) {
+    refused = failed() && PConnection->StatementRefused();
+  }
+  MarkRefused(refused);
+  utilkit::DStrAssign(RefusalText, nullptr);
+  if (failed()) {
     vdstr::TDStringA* text = nullptr;
     PConnection->GetLastError2(text);
-    Post(msgWriteFailed, qk::WPARAM(text), qk::LPARAM(PConnection->Handle));
+    if (refused && RetriedWriteKind(WriteKind))
+      RefusalText = text; // logged where the statement is set aside
+    else
+      PostToOwner(POwner, msgWriteFailed, qk::WPARAM(text), qk::LPARAM(PConnection->Handle));
   }
   if (rc == odbclink::rcSuccessWithInfo) rc = odbclink::rcSuccess;
   RowsAffected = rc == odbclink::rcSuccess ? RowsOrUnknown(rows) : -1;
@@ -149,10 +160,10 @@ std::int32_t CDBCommand::Execute() {
       rtbase::StrAssign(kOperatorHigh, notice->Operator, DWORD(std::strlen(Operator)), Operator);
       notice->Confirmation = Confirmation;
       notice->Confirmation.UserName = notice->Operator;
-      Post(WriteKind == wkConfirmOne ? msgConfirmationStored : msgConfirmationFailed,
-           qk::WPARAM(notice), 0);
+      PostToOwner(POwner, WriteKind == wkConfirmOne ? msgConfirmationStored : msgConfirmationFailed,
+                  qk::WPARAM(notice), 0);
     } else {
-      Post(msgConfirmationTimedOut, qk::WPARAM(Handle), 0);
+      PostToOwner(POwner, msgConfirmationTimedOut, qk::WPARAM(Handle), 0);
     }
   }
   return rc;
@@ -202,7 +213,6 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
   auto* c = utilkit::StorageNew<CDBCommand>();
   c->InitDBCommand(kind, request, statement.c_str(), create.c_str(), index.c_str(),
                    table->TableName(), PArchiveConnection, PArchiveConnection->PNotifyHandler);
-  const bool confirmation = kind == wkConfirmOne || kind == wkConfirmAll;
   CServerLock lock;
   if (!PArchiveConnection->AddPCommand(c)) {
     qk_expr::AssertionFailed("b");
@@ -210,10 +220,11 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
     rtbase::StorageFree(c);
     return;
   }
-  // Every command is released by the worker once it ran; rows and alarm
-  // events stay queued while they fail, confirmations are tried once.
+  // Every command is released by the worker once it ran; rows, alarm
+  // events and replayed statements stay queued while they fail (unless
+  // refused), confirmations are tried once.
   c->Flags |= odbclink::cfTemporary;
-  PArchiveConnection->ExecuteCommand(c->Handle, !confirmation, false);
+  PArchiveConnection->ExecuteCommand(c->Handle, RetriedWriteKind(kind), false);
 }
 
 // ---- The server ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "odbclink/sqltext.h"
+#include "qk_db/commands.h"
+#include "qk_db/server.h"
 #include "qk_db/table.h"
 #include "qk_db/texts.h"
 #include "qk_net/value.h"
@@ -276,18 +278,13 @@ void CDBConnection::NotExecutedCommand(odbclink::CCommand* command) {
       std::string quoted;
       if (!t->QuotedTableName(quoted) || quoted != name) continue;
       if (!(t->Flags & tfCreationSaved)) {
-        vdstr::TDStringA* s = nullptr;
-        if (t->Flags & tfAlarmTable) {
-          t->CreateSQL_CreateAlarmTable(s);
-          WriteLine(Text(s));
-          t->CreateSQL_CreateAlarmIndex(s);
-        } else {
-          t->CreateSQL_CreateArchiveTable(s, false);
-          WriteLine(Text(s));
-          t->CreateSQL_CreateArchiveIndex(s);
-        }
-        WriteLine(Text(s));
-        utilkit::DStrAssign(s, nullptr);
+        vdstr::TDStringA* create = nullptr;
+        vdstr::TDStringA* index = nullptr;
+        CreationStatements(t, create, index);
+        WriteLine(Text(create));
+        WriteLine(Text(index));
+        utilkit::DStrAssign(create, nullptr);
+        utilkit::DStrAssign(index, nullptr);
         t->Flags |= tfCreationSaved;
       }
       break;
@@ -296,7 +293,17 @@ void CDBConnection::NotExecutedCommand(odbclink::CCommand* command) {
   WriteLine(statement);
 }
 
-bool CDBConnection::IsReplayable(const std::string& statement, vtree::CAVLTree* tables) {
+void CreationStatements(CTableTreeElem* table, vdstr::TDStringA*& create, vdstr::TDStringA*& index) {
+  if (table->Flags & tfAlarmTable) {
+    table->CreateSQL_CreateAlarmTable(create);
+    table->CreateSQL_CreateAlarmIndex(index);
+  } else {
+    table->CreateSQL_CreateArchiveTable(create, false);
+    table->CreateSQL_CreateArchiveIndex(index);
+  }
+}
+
+CTableTreeElem* CDBConnection::ReplayTable(const std::string& statement, vtree::CAVLTree* tables) {
   // One statement: no ";" and no comment outside literals and quoted names.
   const char quote =
       IdentifierQuote[0] != ' ' && IdentifierQuote[0] != '\0' && IdentifierQuote[1] == '\0'
@@ -317,34 +324,36 @@ bool CDBConnection::IsReplayable(const std::string& statement, vtree::CAVLTree* 
     if (c == '\'' || (quote != '\0' && c == quote))
       open = c;
     else if (c == ';')
-      return false;
+      return nullptr;
     else if (c == '-' && i + 1 < statement.size() && statement[i + 1] == '-')
-      return false;
+      return nullptr;
     else if (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*')
-      return false;
+      return nullptr;
   }
-  if (open != '\0') return false;
+  if (open != '\0') return nullptr;
   // The statement's kind and its table.
   static const char* const kKinds[] = {"INSERT INTO ", "UPDATE ", "DELETE FROM "};
   const std::string upper = Upper(statement);
   std::size_t rest = std::string::npos;
   for (const char* k : kKinds)
     if (upper.compare(0, std::strlen(k), k) == 0) rest = std::strlen(k);
-  if (rest == std::string::npos || tables == nullptr) return false;
+  if (rest == std::string::npos || tables == nullptr) return nullptr;
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = tables->GetFirst(e); more; more = tables->GetNext(e, e)) {
+    auto* t = static_cast<CTableTreeElem*>(e);
     std::string quoted;
-    if (!static_cast<CTableTreeElem*>(e)->QuotedTableName(quoted)) continue;
+    if (!t->QuotedTableName(quoted)) continue;
     if (statement.compare(rest, quoted.size(), quoted) != 0) continue;
     const std::size_t after = rest + quoted.size();
     if (after == statement.size() || statement[after] == ' ' || statement[after] == '(')
-      return true;
+      return t;
   }
-  return false;
+  return nullptr;
 }
 
 DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName,
-                                            vtree::CAVLTree* tables) {
+                                            vtree::CAVLTree* tables,
+                                            std::vector<TSavedStatement>& statements) {
   const std::string path = FsPath(std::string(fileName, rtbase::StrLength(high, fileName)).c_str());
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
@@ -361,13 +370,73 @@ DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName,
     if (upper.find("CREATE TABLE") != std::string::npos ||
         upper.find("CREATE INDEX") != std::string::npos)
       continue;
-    if (UnescapeLine(line, statement) && IsReplayable(statement, tables))
-      ExecuteSQL(statement.c_str(), nullptr, 0, false, false, nullptr);
+    CTableTreeElem* table = UnescapeLine(line, statement) ? ReplayTable(statement, tables) : nullptr;
+    if (table != nullptr)
+      statements.push_back({statement, table});
     else
       ++dropped;
   }
   ::unlink(path.c_str());
   return dropped;
+}
+
+// ---- The file of refused statements ------------------------------------------
+
+namespace {
+
+// A text on one line of the file (the reason of a refusal).
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+// Appends the text to the file (made for its owner only); false when it
+// could not be written whole.
+bool AppendToFile(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
+void CDBConnection::RefusedCommand(odbclink::CCommand* command) {
+  auto* c = dynamic_cast<CDBCommand*>(command);
+  if (c == nullptr) return;
+  const std::string table = Text(c->TableName);
+  const std::string reason = Text(c->RefusalText);
+  vdstr::TDStringA* copy = nullptr;
+  c->GetCommand(copy);
+  const std::string statement = Text(copy);
+  utilkit::DStrAssign(copy, nullptr);
+  // A comment line that names the table and the reason, then the statement
+  // as a script runs it: in UTF-8, as a person's tools read it.
+  const bool kept =
+      !RefusedFileName.empty() &&
+      AppendToFile(FsPath(RefusedFileName.c_str()),
+                   odbclink::AnsiToUtf8("-- " + table + ": " + OneLine(reason) + "\n" + statement + ";\n"));
+  std::string text = qk_db_::_Refused_by_table + table;
+  if (kept) {
+    if (!refusalLogged_.insert(table).second) return;
+    text += qk_db_::_Refused_kept_in + RefusedFileName + ": " + reason;
+  } else {
+    text += qk_db_::_Refused_not_kept + RefusedFileName + ": " + reason + qk_db_::_Refused_statement + statement;
+  }
+  vdstr::TDStringA* message = nullptr;
+  Assign(message, text);
+  PostToOwner(c->POwner, msgWriteFailed, qk::WPARAM(message), qk::LPARAM(Handle));
 }
 
 } // namespace qk_db

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "odbclink/sqltext.h"
 #include "odbclink/texts.h"
@@ -181,9 +182,11 @@ void CDatabaseTreeElem::Close() {
         db->PReadConnection->DoneThread();
       },
       this);
+  // The statements file of the last run is written again only once it was
+  // read: a database closed before (a failed start) leaves it as it is.
   char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
-  if (path[0] != '\0')
+  if (path[0] != '\0' && queueLoaded_)
     PArchiveConnection->SaveNotExecutedCommand(kStatementsPathHigh, path, &Tables);
   Tables.DisposeTree();
   RunWhileDispatching(
@@ -220,8 +223,21 @@ void CDatabaseTreeElem::LoadQueue() {
   char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
   if (path[0] == '\0') return;
+  queueLoaded_ = true;
+  PArchiveConnection->RefusedFileName = std::string(path) + kRefusedSuffix;
+  // The saved statements are written like the rows of this run: kept while
+  // they fail, their table made when missing, set aside when refused.
+  std::vector<TSavedStatement> saved;
   const DWORD dropped =
-      PArchiveConnection->LoadNotExecutedCommand(kStatementsPathHigh, path, &Tables);
+      PArchiveConnection->LoadNotExecutedCommand(kStatementsPathHigh, path, &Tables, saved);
+  vdstr::TDStringA* create = nullptr;
+  vdstr::TDStringA* index = nullptr;
+  for (const TSavedStatement& s : saved) {
+    CreationStatements(s.Table, create, index);
+    QueueCommand(s.Table, wkReplayed, nullptr, s.Statement, Text(create), Text(index));
+  }
+  utilkit::DStrAssign(create, nullptr);
+  utilkit::DStrAssign(index, nullptr);
   if (dropped == 0) return;
   const std::string text = std::string(odbclink_::_DB) + " " +
                            PArchiveConnection->DatabaseFileName + ": " +

@@ -19,6 +19,10 @@ const char* const _Duplicate_column_name = "Duplicitní jméno položky tabulky 
 const char* const _Invalid_table_name = "Nepřípustné jméno tabulky databáze: "_cz;
 const char* const _Invalid_column_name = "Nepřípustné jméno položky databáze: "_cz;
 const char* const _Type_cannot_be_stored = "Typ datového elementu nelze uložit do databáze."_cz;
+const char* const _Refused_by_table = "databáze odmítla příkaz do tabulky "_cz;
+const char* const _Refused_kept_in = ", odmítnuté příkazy tabulky se ukládají do souboru "_cz;
+const char* const _Refused_not_kept = ", příkaz nelze uložit do souboru "_cz;
+const char* const _Refused_statement = "; příkaz: "_cz;
 const char* const _Statements_dropped =
     "Soubor neprovedených příkazů databáze obsahoval nepřípustné řádky, které nebyly provedeny: "_cz;
 const char* const _Alarm_structure_unsuitable =

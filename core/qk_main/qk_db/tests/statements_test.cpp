@@ -166,6 +166,34 @@ TEST_F(DbStatements, PendingStatementsAreSavedOnceCreatedAndReplayedAtTheNextSta
   EXPECT_TRUE(LogTexts().empty());
 }
 
+TEST_F(DbStatements, AStatementWaitingForItsNextTryIsSavedAtTheStop) {
+  const std::string file = home.Path + "/hello.sql";
+  // No such column: a failure the database gives for what it is now, not
+  // a refusal of the values, so it is tried again until it succeeds.
+  const std::string waiting = "INSERT INTO \"artrend\" (UTC, \"later\") VALUES ('1', 1)";
+  {
+    Connected k(home.Path);
+    Sections(k.c);
+    ASSERT_TRUE(k.Connect()) << k.error;
+    qk_db::CDBConnection& a = *k.server.FirstDatabase()->PArchiveConnection;
+    ASSERT_TRUE(a.DirectExecuteSQL("CREATE TABLE \"artrend\" (UTC VARCHAR(32) PRIMARY KEY)"));
+    ASSERT_TRUE(a.ExecuteSQL(waiting.c_str(), nullptr, 0, true, false, nullptr));
+    ASSERT_TRUE(vtest::PumpUntil([&] {
+      w32::EnterCriticalSection(&a.QueueLock);
+      const auto* first = static_cast<odbclink::TExecuteRequest*>(a.ExecuteQueue.first);
+      const bool failedOnce = first != nullptr && first->PCommand != nullptr &&
+                              (first->PCommand->Flags & odbclink::cfFailed);
+      w32::LeaveCriticalSection(&a.QueueLock);
+      return failedOnce;
+    }));
+    k.server.DisconnectDatabase();
+  }
+  // After the table's creation lines, as for any saved row.
+  const std::vector<std::string> lines = Lines(file);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(waiting, lines[2]);
+}
+
 TEST_F(DbStatements, LinesThatAreNoSingleStatementOnTheTablesRunNone) {
   const std::string file = home.Path + "/hello.sql";
   {

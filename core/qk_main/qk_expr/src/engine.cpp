@@ -78,6 +78,8 @@ CDataElement* CExpressionEngine::IdentifyDataElement(DWORD errHigh, char* errBuf
 
 bool CExpressionEngine::HaveBackup() { return false; }
 
+bool CExpressionEngine::StepUnderWay() { return Links.Kernel != nullptr && Links.Kernel->StepUnderWay(); }
+
 DWORD CExpressionEngine::RemapInstrument(DWORD, DWORD, const char*, bool, void*, DWORD, const char*, DWORD&) {
   return qk_err::ecInternalRemapInstrument;
 }

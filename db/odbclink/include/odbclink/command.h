@@ -9,7 +9,7 @@
 // its open statement, fields and row status array.
 //
 // Threads: a command runs on the caller's thread (Execute) or on the
-// connection's worker; its status bits 2 and 3 change under the
+// connection's worker; its status bits 2, 3 and 7 change under the
 // connection's QueueLock.
 //
 // Parameters are values: at execution every "\?" becomes a bound
@@ -76,6 +76,10 @@ class CCommand : public vtree::CAVLTreeElem2 {
   virtual bool SetParameter(std::uint32_t n, const char* text);
   virtual std::int32_t Execute();
   virtual bool IsExecuted();
+  // Sets or clears cfRefused under the connection's QueueLock: an Execute
+  // that failed marks whether its connection's diagnostics say the data
+  // source refused the statement (CODBC::StatementRefused).
+  void MarkRefused(bool refused);
 
  protected:
   // The SQL with every marker turned into "?", and the parameters' texts.

@@ -71,6 +71,10 @@ inline constexpr std::uint32_t cfExecuting = 0x08;
 inline constexpr std::uint32_t cfTemporary = 0x10;
 inline constexpr std::uint32_t cfRetry = 0x20;
 inline constexpr std::uint32_t cfReleasing = 0x40;
+// The data source refused the last execution for what the statement holds
+// (a constraint, a key, a value its column does not take): trying it again
+// cannot help. Set by Execute under QueueLock (CCommand::MarkRefused).
+inline constexpr std::uint32_t cfRefused = 0x80;
 
 // Request kinds.
 enum : std::uint32_t {
@@ -299,12 +303,26 @@ class CODBC {
   // An identifier for SQL with this connection's quote; false (and the
   // error text "ODBC: Nepřípustné jméno" with the name) when refused.
   bool WriteIdentifier(const char* name, std::string& out);
+  // Whether the diagnostics of the last failure say that the data source
+  // refused the statement for its content: SQL state class 22 (data
+  // exception) or 23 (integrity constraint violation), or, from the SQLite
+  // driver, which reports every failure as HY000, its native codes of a
+  // constraint, a type mismatch or a value too big. A lost link, a busy
+  // database or a missing table is no refusal. Read before the diagnostics
+  // are taken (GetLastError).
+  bool StatementRefused() const;
+  // Called by the worker for a retry command that the data source refused
+  // (cfRefused) before the command is released in place of being tried
+  // again; on the worker thread. Nothing here.
+  virtual void RefusedCommand(CCommand* command);
 
  protected:
   // The statement the worker is running (for SQLCancel), under QueueLock.
   void* RunningStmt = nullptr;
   // Pause before the next try of a failing retry command (ms).
   std::uint32_t RetryPauseMs = 0;
+  // The data source is SQLite (its driver's native codes tell refusals).
+  bool SQLiteSource = false;
   // No queued request has a deadline before this one (kNoTimeout: none
   // has one), under QueueLock. It may lag behind removals, never behind
   // arrivals, so the time-out purge walks the queue only when a request

@@ -23,7 +23,9 @@ class TestConnection : public CConnection {
  public:
   bool UserAction(std::uint32_t, std::uint32_t value, CUserData*) override { return value == 1; }
   void NotExecutedCommand(CCommand* command) override { notExecuted.push_back(command->UserPointer); }
+  void RefusedCommand(CCommand* command) override { refused.push_back(command->UserPointer); }
   std::vector<std::uint32_t> notExecuted;
+  std::vector<std::uint32_t> refused;
 };
 
 class WorkerTest : public ::testing::Test {
@@ -202,10 +204,61 @@ TEST_F(WorkerTest, FailingRetryPausesKeepsOrderAndStopsPromptly) {
   auto stop = Clock::now();
   c.DoneThread();
   EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(1500));
-  // The ad-hoc statement is still queued and listed; the retried one is
-  // marked as executing and is not.
+  // Both are still queued and listed: the retried one waits for its next
+  // try and is not executing.
   c.ListNotExecutedCommands();
-  EXPECT_EQ(c.notExecuted, std::vector<std::uint32_t>{72});
+  EXPECT_EQ(c.notExecuted, (std::vector<std::uint32_t>{71, 72}));
+  EXPECT_EQ(c.refused, std::vector<std::uint32_t>{});
+}
+
+// A table every backend refuses rows of for their content: a key, a check,
+// a column that takes no NULL and (SQLite's strict table) no text.
+void MakeRefusingTable(CConnection& c) {
+  const std::string create = std::string("CREATE TABLE refusing (k INTEGER PRIMARY KEY, c INTEGER CHECK (c > 0), ") +
+                             "n INTEGER NOT NULL)" + (qkt::OnPostgres() ? "" : " STRICT");
+  c.DirectExecuteSQL("DROP TABLE IF EXISTS refusing");
+  ASSERT_TRUE(c.DirectExecuteSQL(create.c_str()));
+  ASSERT_TRUE(c.DirectExecuteSQL("INSERT INTO refusing VALUES (1, 1, 1)"));
+}
+
+TEST_F(WorkerTest, AStatementRefusedForItsContentIsToldFromOtherFailures) {
+  ASSERT_TRUE(c.OpenStringConnection(cs.c_str()));
+  ASSERT_NO_FATAL_FAILURE(MakeRefusingTable(c));
+  const struct {
+    const char* sql;
+    bool refused;
+  } cases[] = {
+      {"INSERT INTO refusing VALUES (1, 2, 2)", true},     // the key again
+      {"INSERT INTO refusing VALUES (2, -1, 2)", true},    // the check
+      {"INSERT INTO refusing VALUES (3, 3, NULL)", true},  // not null
+      {"INSERT INTO refusing VALUES (4, 'abc', 4)", true}, // no number
+      {"INSERT INTO no_such_table (x) VALUES (1)", false},
+      {"INSERT INTO refusing (no_such_column) VALUES (1)", false},
+      {"INSERT INTO refusing VALUES (", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_FALSE(c.DirectExecuteSQL(k.sql));
+    EXPECT_EQ(k.refused, c.StatementRefused());
+    char text[1024] = {};
+    c.GetLastError(sizeof text - 1, text);
+    EXPECT_FALSE(c.StatementRefused()) << "the diagnostics were read: " << text;
+  }
+}
+
+TEST_F(WorkerTest, ARefusedRetryCommandIsHandedOverOnceAndTheQueueGoesOn) {
+  ASSERT_TRUE(c.OpenStringConnection(cs.c_str()));
+  ASSERT_NO_FATAL_FAILURE(MakeRefusingTable(c));
+  ASSERT_TRUE(c.InitThread());
+  ASSERT_TRUE(c.ExecuteSQL("INSERT INTO refusing VALUES (2, -1, 2)", &owner, 91, true, false, nullptr));
+  ASSERT_TRUE(c.ExecuteSQL("INSERT INTO refusing VALUES (3, 3, 3)", &owner, 92, true, false, nullptr));
+  ASSERT_TRUE(Expect(msgCommandFailed, 0, 91));
+  ASSERT_TRUE(Expect(msgCommandDone, 0, 92));
+  EXPECT_EQ(owner.Count([](const Note& n) { return n.lParam == 91; }), 0u) << "tried once";
+  c.DoneThread();
+  EXPECT_EQ(c.refused, std::vector<std::uint32_t>{91});
+  c.ListNotExecutedCommands();
+  EXPECT_EQ(c.notExecuted, std::vector<std::uint32_t>{});
 }
 
 TEST_F(WorkerTest, RequestsBehindAFailingRetryTimeOutEachInTurn) {

@@ -413,6 +413,9 @@ class CCompiler : public qk_expr::CExpressionEngine {
   qk_expr::CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
                                              DWORD& foundSet) override;
   bool HaveBackup() override;
+  // The answer of the compiler's own kernel while it has one: the step it
+  // runs has begun on this thread and not finished.
+  bool StepUnderWay() override;
   void AddCompileError2(INT sourceOffset, DWORD code, DWORD labelHigh, const char* label, DWORD msgHigh,
                         const char* msg) override;
   // Receiver names and calls between instruments (instrument_calls.cpp).

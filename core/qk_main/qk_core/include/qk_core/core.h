@@ -352,6 +352,15 @@ class CCore : public view::CEventHandler {
   void AccountInstrumentTime(DWORD index, DWORD kind, LONGLONG& stamp);
   void UpdateStepDateTime();
   void GetStepUTCStamp(qk_def::TUTCStamp& stamp);
+  // Whether the kernel is inside a time step: a step message is out or a
+  // wake-up is pending (any thread).
+  bool StepUnderWay() const { return (Flags.load() & (cfStepOut | cfWakePending)) != 0; }
+  // Whether the GUI thread is inside the step under way: it has begun (the
+  // step's date and time taken, the trackers told) and not finished. A
+  // step message that waits in the queue is not begun yet, so what the
+  // GUI thread does before it (an operator's command) belongs to no step.
+  // GUI thread.
+  bool InsideStep() const { return State != clsIdle && StepUnderWay(); }
   void ReserveTrackers(DWORD count);
   void ReserveRecords(DWORD count);
 

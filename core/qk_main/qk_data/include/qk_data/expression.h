@@ -295,11 +295,6 @@ class CRefreshSource {
 };
 CRefreshSource* SetRefreshSource(CRefreshSource* source);
 
-// The kernel's answer whether it is inside a time step (its state word has
-// bit 21 or 25): a forced evaluation then takes the step's time stamp.
-using TInsideStepQuery = bool (*)();
-TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query);
-
 // The scheduler's clock arithmetic of the timed elements (milliseconds):
 // a + b saturating at the ends of the range; nearest lowered to a due time
 // (one before the clock's start counts as 0); and the next time of a period

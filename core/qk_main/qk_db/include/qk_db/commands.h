@@ -1,9 +1,13 @@
 // The write commands of a database: one statement of a table's write pass
-// (a history row, an alarm start or finish, a confirmation) executed by
-// the archive connection's worker. A write that finds its table missing
-// creates the table and its index and runs once more; any other failure
-// reaches the server as message 16028 and the command stays queued to be
-// tried again. Confirmations report what they changed with 16025 to 16027.
+// (a history row, an alarm start or finish, a confirmation, a statement of
+// the last run queued again) executed by the archive connection's worker.
+// A write that finds its table missing creates the table and its index and
+// runs once more. A write the data source refuses for its content is
+// marked refused: the worker hands it to the connection's RefusedCommand,
+// which sets it aside, and goes on. Any other failure reaches the server
+// as message 16028 and the command stays queued to be tried again.
+// Confirmations are tried once and report what they changed with 16025 to
+// 16027.
 //
 // Ownership: the command is made by the write pass, added to the archive
 // connection's command tree and released by the worker after it ran (or by
@@ -28,6 +32,14 @@ namespace qk_db {
 
 class CDBConnection;
 
+// Whether the write commands of a kind are kept queued while they fail
+// (every kind but the confirmations).
+inline bool RetriedWriteKind(DWORD kind) { return kind != wkConfirmOne && kind != wkConfirmAll; }
+
+// Posts a message to the owner's window; what the message carries (16028's
+// text, a confirmation notice) is released when it cannot be posted.
+void PostToOwner(view::CEventHandler* owner, qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam);
+
 // Name prefix of the write commands (then the handle in hexadecimal).
 inline constexpr const char* kCommandNamePrefix = "QK_";
 
@@ -51,6 +63,9 @@ public:
   vdstr::TDStringA* IndexStatement = nullptr;
   // The table written (unquoted), for the catalogue's answer.
   vdstr::TDStringA* TableName = nullptr;
+  // The data source's text of the refusal when the last execution was
+  // refused (cfRefused), for RefusedCommand.
+  vdstr::TDStringA* RefusalText = nullptr;
 
   // kind: the write kind; request: its element, time, operator and
   // confirmation (null for a history row). The statements are copied.
@@ -66,7 +81,6 @@ private:
   std::int32_t Run(const vdstr::TDStringA* sql, std::int32_t& rows);
   // Whether the last failure says the table does not exist.
   bool TableMissing();
-  void Post(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam);
 };
 
 } // namespace qk_db

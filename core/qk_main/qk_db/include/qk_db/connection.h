@@ -2,8 +2,10 @@
 // connection writes, the read connection reads), with what it learns of its
 // data source when it opens (limits, row-limit syntax, server version), the
 // probe that tells whether the data source can hold the system's tables,
-// the column type names of the value types, and the file of unexecuted
-// statements that carries pending writes from one run to the next.
+// the column type names of the value types, the file of unexecuted
+// statements that carries pending writes from one run to the next, and the
+// file of refused statements beside it, where a write that the data source
+// refused for its content is set aside for a person to look at.
 //
 // Ownership: the connection belongs to its database (database.h); the
 // statements file and the table tree are only borrowed while a save runs.
@@ -12,15 +14,20 @@
 // connection's worker as a user action (CDBUserAction) while the GUI
 // thread dispatches; saving and loading the statements file run on the GUI
 // thread after the workers stopped and before the statements are queued.
+// RefusedCommand runs on the archive worker; the refused file's name is set
+// on the GUI thread before the first write is queued.
 //
 // Errors: answers are booleans with the message in the caller's buffer;
 // the statements file is written for its owner only and is read back as
 // data: only single INSERT INTO, UPDATE and DELETE FROM statements on the
-// database's own tables are queued again.
+// database's own tables are queued again. A refused file that cannot be
+// written is logged with the statement, so the statement is still found.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "odbclink/connection.h"
 #include "qk/types.h"
@@ -54,6 +61,17 @@ inline constexpr const char* kReadConnectionName = "ReadConnection";
 
 // Extension of the file of unexecuted statements.
 inline constexpr const char* kStatementsExtension = "sql";
+// What the file of refused statements adds to the statements file's name
+// ("app.sql.refused" beside "app.sql"): no statements file ends so.
+inline constexpr const char* kRefusedSuffix = ".refused";
+
+class CTableTreeElem;
+
+// A statement of the statements file that may be queued again, and its table.
+struct TSavedStatement {
+  std::string Statement;
+  CTableTreeElem* Table = nullptr;
+};
 
 // A piece of work that a connection's worker runs as a user action; the
 // thread that queued it waits for Finished (set after the worker let go of
@@ -101,10 +119,19 @@ public:
   // Writes the statements that the worker has not started to the file
   // (none: no file); tables: the database's tables.
   virtual void SaveNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables);
-  // Queues the statements of the file again and deletes it; answers the
-  // number of lines dropped (logged once).
-  virtual DWORD LoadNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables);
+  // Reads the statements of the file that may be queued again, with their
+  // tables, and deletes it; answers the number of lines dropped (logged
+  // once). The caller queues them (CDatabaseTreeElem::LoadQueue).
+  virtual DWORD LoadNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables,
+                                       std::vector<TSavedStatement>& statements);
   void NotExecutedCommand(odbclink::CCommand* command) override;
+  // The file of refused statements (host path, CP1250; empty: none).
+  std::string RefusedFileName;
+  // A write command the data source refused: its statement is appended to
+  // the refused file after a comment line with its table and the reason;
+  // the first refusal of each table in a run is logged (message 16028)
+  // with the table and the file. Worker thread.
+  void RefusedCommand(odbclink::CCommand* command) override;
   bool UserAction(std::uint32_t handle, std::uint32_t value,
                   odbclink::CUserData* userData) override;
 
@@ -112,13 +139,21 @@ public:
   // a line that is no statement written by WriteLine).
   static std::string EscapeLine(const std::string& statement);
   static bool UnescapeLine(const std::string& line, std::string& statement);
-  // Whether a saved statement may be queued again: one INSERT INTO, UPDATE
-  // or DELETE FROM statement on one of the tables (by quoted name).
-  bool IsReplayable(const std::string& statement, vtree::CAVLTree* tables);
+  // The table of a saved statement that may be queued again: one INSERT
+  // INTO, UPDATE or DELETE FROM statement on one of the tables (by quoted
+  // name); null for any other.
+  CTableTreeElem* ReplayTable(const std::string& statement, vtree::CAVLTree* tables);
 
 private:
   void WriteLine(const std::string& line);
+  // The tables whose refusal was logged in this run (worker thread).
+  std::set<std::string> refusalLogged_;
 };
+
+// The creation statement of a table and of its index, as the table's
+// writes make a missing table: the alarm table's for an alarm table, else
+// the history table's (not temporary).
+void CreationStatements(CTableTreeElem* table, vdstr::TDStringA*& create, vdstr::TDStringA*& index);
 
 // SQL Server 8 or later, from the upper-cased name and version texts.
 bool IsSQLServer8(const char* dbmsName, const char* dbmsVersion);

@@ -80,6 +80,8 @@ public:
   // Queues the removal of rows older than the history length of each table
   // that keeps one, when due (force: now, whether written or not).
   virtual void CorrectHistory(bool force);
+  // Queues the statements that the last run left in the statements file
+  // again, and names the file of refused statements.
   virtual void LoadQueue();
   // The write pass: each table's pending history row and alarm statements
   // become commands of the archive connection (GUI thread; only queues).
@@ -96,6 +98,8 @@ private:
                     const std::string& statement, const std::string& create,
                     const std::string& index);
   bool closed_ = false;
+  // The statements file was read (LoadQueue): only then is it written again.
+  bool queueLoaded_ = false;
 };
 
 } // namespace qk_db

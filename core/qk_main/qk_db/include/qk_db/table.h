@@ -97,6 +97,7 @@ enum : DWORD {
   wkAlarmFinish = 3,
   wkConfirmOne = 4,
   wkConfirmAll = 5,
+  wkReplayed = 6, // a statement of the statements file, queued again
 };
 
 // Values of the alarm table's code columns.

@@ -17,6 +17,12 @@ extern const char* const _Invalid_table_name;
 extern const char* const _Invalid_column_name;
 extern const char* const _Type_cannot_be_stored;
 extern const char* const _Statements_dropped;
+// A write the data source refused: the table, then where it was set aside
+// (or that it could not be, with the statement).
+extern const char* const _Refused_by_table;
+extern const char* const _Refused_kept_in;
+extern const char* const _Refused_not_kept;
+extern const char* const _Refused_statement;
 // Checking, altering and converting existing tables.
 extern const char* const _Alarm_structure_unsuitable;
 extern const char* const _Cannot_convert_without_loss;

@@ -364,6 +364,10 @@ class CExpressionEngine : public view::CEventHandler {
   virtual CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
                                             DWORD& nameFlags);
   virtual bool HaveBackup();
+  // Whether the kernel that runs the application is inside a time step (a
+  // forced evaluation then takes the step's time): here the kernel link's
+  // answer, no step without a link.
+  virtual bool StepUnderWay();
   virtual DWORD RemapInstrument(DWORD instrumentId, DWORD nameHigh, const char* instrumentName, bool flag,
                                 void* context, DWORD procHigh, const char* name, DWORD& id);
   virtual bool GetInstrumentName(DWORD instrumentId, TStr63_& name);

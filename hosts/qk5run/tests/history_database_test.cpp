@@ -1,0 +1,198 @@
+// The history database of compiled applications end to end, run by the
+// host in UTC and read back from SQLite:
+// - refused_table.qk: beside a table made beforehand with a CHECK that refuses
+//   every row, the other table of the same database gets every row of two
+//   runs in a row and the statements an earlier run left in the
+//   statements file; each refused statement is kept in the file that the
+//   log names (once a run), the refused rows of the earlier run too.
+// - forced.qk: an element archived by its timer and forced by a sequencer
+//   of the same period writes one record a step in the table and in the
+//   journal layout, and two Archive() of a section in one step write one
+//   record, in every one of twenty runs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+#include "history_rows.h"
+
+namespace qk5run_history_test {
+
+namespace fs = std::filesystem;
+using qk5run_test::CHostChild;
+
+// A folder of the test's own (removed at the end) with the fixture in app/.
+class HistoryDatabase : public ::testing::Test {
+ protected:
+  fs::path folder;
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qk5run_history_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  fs::path App(const fs::path& run, const char* fixture) {
+    fs::create_directories(run / "app");
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, run / "app" / fixture, fs::copy_options::overwrite_existing);
+    return run / "app" / fixture;
+  }
+};
+
+// The lines of a host's output on its error list.
+std::vector<std::string> ErrorLines(const std::string& out) {
+  std::vector<std::string> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("E ", 0) == 0) found.push_back(line);
+  return found;
+}
+
+// The stamps ('JJJJJJJ.DDDDDDDD:SSSSSSSS') of the INSERT lines into table
+// in the text of a statements or refused file.
+std::vector<std::string> InsertedStamps(const std::string& text, const std::string& table) {
+  std::vector<std::string> stamps;
+  const std::regex insert("INSERT INTO \"" + table + "\" .*VALUES \\('([0-9.]+:[0-9A-F]+)'");
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, insert)) stamps.push_back(m[1]);
+  }
+  return stamps;
+}
+
+std::vector<std::string> Column(const fs::path& db, const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_TRUE(qk5run_test::QueryRows(db, sql.c_str(), rows)) << sql;
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.at(0));
+  return out;
+}
+
+// ---- A table that refuses every row ---------------------------------------------------------
+
+TEST_F(HistoryDatabase, ARefusedStatementIsSetAsideAndEveryOtherRowIsWrittenRunAfterRun) {
+  const fs::path source = App(folder, "refused_table.qk");
+  const fs::path db = folder / "app" / "refused_table.sqlite";
+  const fs::path spool = folder / "app" / "refused_table.sql";
+  ASSERT_TRUE(qk5run_test::ExecuteStatements(
+      db, "CREATE TABLE \"arbad\" (\"UTC\" varchar(32) PRIMARY KEY, \"UTC_BIAS\" integer, \"DST_BIAS\" integer, "
+          "\"n\" double CHECK (\"n\" < 0))"));
+  // What an earlier run left: a row of each table (the good one not made yet).
+  const std::string earlierGood = "2461000.50000000:00000002", earlierBad = "2461000.50000000:00000004";
+  {
+    std::ofstream out(spool, std::ios::binary);
+    out << "INSERT INTO \"argood\" (UTC, UTC_BIAS, DST_BIAS, \"n\") VALUES ('" << earlierGood << "', 0, 0, 7)\r\n"
+        << "INSERT INTO \"arbad\" (UTC, UTC_BIAS, DST_BIAS, \"n\") VALUES ('" << earlierBad << "', 0, 0, 7)\r\n";
+  }
+  struct TRun {
+    double Before, After;
+    std::string Out;
+  };
+  std::vector<TRun> runs;
+  for (int i = 0; i < 2; ++i) {
+    TRun r;
+    r.Before = qk5run_test::JulianNow();
+    CHostChild child(folder, {"--stop-after", "3", source.string()}, QK5RUN_PROGRAM, {{"TZ", "UTC"}});
+    ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    r.After = qk5run_test::JulianNow();
+    r.Out = child.Out();
+    runs.push_back(r);
+  }
+
+  // Each run logs the refusal once, naming the table and the file.
+  std::string refusedFile;
+  for (const TRun& r : runs) {
+    const std::vector<std::string> errors = ErrorLines(r.Out);
+    ASSERT_EQ(1u, errors.size()) << r.Out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(errors[0], m, std::regex("tabulky arbad, .* souboru (.*): \\(SQL state"))) << errors[0];
+    if (refusedFile.empty()) refusedFile = m[1];
+    EXPECT_EQ(refusedFile, m[1].str());
+  }
+  EXPECT_EQ((folder / "app" / "refused_table.sql.refused").string(), refusedFile);
+
+  // What the last run did not get to is in the statements file.
+  const std::string waiting = fs::exists(spool) ? qk5run_test::ReadFileText(spool) : std::string();
+  std::multiset<std::string> good, bad;
+  for (const std::string& s : Column(db, "SELECT UTC FROM argood")) good.insert(s);
+  for (const std::string& s : InsertedStamps(waiting, "argood")) good.insert(s);
+  for (const std::string& s : InsertedStamps(qk5run_test::ReadFileText(refusedFile), "arbad")) bad.insert(s);
+  for (const std::string& s : InsertedStamps(waiting, "arbad")) bad.insert(s);
+  EXPECT_EQ(0u, Column(db, "SELECT UTC FROM arbad").size());
+
+  // The earlier run's rows, and every row of both runs: the sections are
+  // archived in the same steps, so each good stamp has its refused twin.
+  EXPECT_EQ(1u, good.count(earlierGood));
+  EXPECT_EQ(1u, bad.count(earlierBad));
+  good.erase(earlierGood);
+  bad.erase(earlierBad);
+  EXPECT_EQ(good, bad);
+  constexpr double kSecond = 1.0 / 86400;
+  for (const TRun& r : runs) {
+    int inRun = 0;
+    for (const std::string& s : good) {
+      const double day = std::strtod(s.c_str(), nullptr);
+      if (day >= r.Before - kSecond && day <= r.After + kSecond) ++inRun;
+    }
+    EXPECT_GE(inRun, 2) << "rows of the run from " << r.Before;
+  }
+  EXPECT_EQ(std::set<std::string>(good.begin(), good.end()).size(), good.size()) << "no row twice";
+}
+
+// ---- Forced and due archives of one step --------------------------------------------------------
+
+// The step sequence part of a stamp (after the colon).
+std::string StepOf(const std::string& stamp) { return stamp.substr(stamp.find(':') + 1); }
+
+TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayouts) {
+  constexpr int kRuns = 20;
+  constexpr int kAtOnce = 4;
+  for (int first = 0; first < kRuns; first += kAtOnce) {
+    std::vector<std::unique_ptr<CHostChild>> children;
+    std::vector<fs::path> runs;
+    for (int i = first; i < first + kAtOnce && i < kRuns; ++i) {
+      runs.push_back(folder / ("run" + std::to_string(i)));
+      const fs::path source = App(runs.back(), "forced.qk");
+      children.push_back(std::make_unique<CHostChild>(runs.back(), std::vector<std::string>{"--stop-after", "5", source.string()},
+                                                      QK5RUN_PROGRAM,
+                                                      std::vector<std::pair<std::string, std::string>>{{"TZ", "UTC"}}));
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      SCOPED_TRACE(runs[i].string());
+      ASSERT_EQ(0, children[i]->Wait()) << children[i]->Out() << children[i]->Err();
+      const std::string out = children[i]->Out();
+      EXPECT_EQ(std::vector<std::string>{}, ErrorLines(out));
+      const fs::path db = runs[i] / "app" / "forced.sqlite";
+      EXPECT_FALSE(fs::exists(runs[i] / "app" / "forced.sql.refused")) << "no refused row";
+      // One record a step: no step twice in a table (for the journal, of
+      // its element).
+      for (const char* sql : {"SELECT UTC FROM arlevel", "SELECT UTC FROM arjournal WHERE ELEM_ID = 'journal.j'"}) {
+        const std::vector<std::string> stamps = Column(db, sql);
+        EXPECT_GE(stamps.size(), 4u) << sql;
+        std::set<std::string> steps;
+        for (const std::string& s : stamps) EXPECT_TRUE(steps.insert(StepOf(s)).second) << sql << ": " << s;
+      }
+      // Two Archive() of one step: the step's value once.
+      const std::vector<std::string> values = Column(db, "SELECT VALUE_N FROM artwice");
+      EXPECT_GE(values.size(), 4u);
+      EXPECT_EQ(values.size(), std::set<std::string>(values.begin(), values.end()).size());
+    }
+  }
+}
+
+}  // namespace qk5run_history_test
