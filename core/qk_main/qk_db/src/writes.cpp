@@ -432,7 +432,10 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
     sql += " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
            ") AND (" + FixedName("CONFIRMED") + " = " + code(tiny, kNotConfirmed) + ")";
   else
+    // The stamp alone could name another element's alarm of the same
+    // moment: the row must be this element's.
     sql += " WHERE (" + FixedName("S_UTC") + " = " + StampLiteral(confirmation.ConfirmationUTC()) +
+           ") AND (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
            ")";
   AppendAlarmRequest(element, all ? wkConfirmAll : wkConfirmOne, sql, request);
   request->Time = confirmation.TimeStamp;

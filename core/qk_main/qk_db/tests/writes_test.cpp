@@ -168,7 +168,7 @@ const TGolden kGoldens[] = {
      "'2453370.50000000:00000002')",
      "UPDATE \"alboiler\" SET CONFIRMED = 4, C_UTC = '2453370.70000000:00000004', C_UTC_BIAS = "
      "0, C_DST_BIAS = 0, C_VALUE_N = 7.5, C_OPERATOR = 'O''Neil' WHERE (S_UTC = "
-     "'2453370.50000000:00000000')",
+     "'2453370.50000000:00000000') AND (ELEM_ID = 'boiler.level')",
      "UPDATE \"alboiler\" SET CONFIRMED = 8, C_UTC = '2453370.70000000:00000004', C_UTC_BIAS = "
      "0, C_DST_BIAS = 0, C_OPERATOR = '' WHERE (ELEM_ID = 'boiler.level') AND (CONFIRMED = 0)"},
     {{"PostgreSQL", "\"", 2, false, false, "float8", "int2", "int2", "bool", 255},
@@ -190,7 +190,7 @@ const TGolden kGoldens[] = {
      "(\"S_UTC\" = '2453370.50000000:00000002')",
      "UPDATE \"alboiler\" SET \"CONFIRMED\" = 4, \"C_UTC\" = '2453370.70000000:00000004', "
      "\"C_UTC_BIAS\" = 0, \"C_DST_BIAS\" = 0, \"C_VALUE_N\" = 7.5, \"C_OPERATOR\" = 'O''Neil' "
-     "WHERE (\"S_UTC\" = '2453370.50000000:00000000')",
+     "WHERE (\"S_UTC\" = '2453370.50000000:00000000') AND (\"ELEM_ID\" = 'boiler.level')",
      "UPDATE \"alboiler\" SET \"CONFIRMED\" = 8, \"C_UTC\" = '2453370.70000000:00000004', "
      "\"C_UTC_BIAS\" = 0, \"C_DST_BIAS\" = 0, \"C_OPERATOR\" = '' WHERE (\"ELEM_ID\" = "
      "'boiler.level') AND (\"CONFIRMED\" = 0)"},
