@@ -188,6 +188,16 @@ void SendGraphEvent(vdata::CDataView* view, std::uint32_t code, void* data, std:
   view->ReceiveEvent(&e);
 }
 
+vdata::CDataView* CopyOfFrame(const CFrameListElem& f) {
+  vdata::CDataView* dv = f.DataView();
+  if (dv == nullptr || vdata::DataViewBase == nullptr) return nullptr;
+  vdata::CDataView* made = vdata::DataViewBase->InitDataView(dv->GetDataId());
+  if (made == nullptr) return nullptr;
+  made->CopyData(dv);
+  made->NewRect({0, 0, f.width, f.height});
+  return made;
+}
+
 void GetGraphName(vdata::CDataView* view, char (&name)[kGraphNameHigh + 1]) {
   // The graph writes a name of up to 64 characters into a buffer whose
   // size the event declares; the frames keep the first 32.

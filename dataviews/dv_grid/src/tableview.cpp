@@ -12,6 +12,7 @@
 
 #include "dv_grid/fonts.h"
 #include "dv_grid/items.h"
+#include "dv_grid/status.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -259,6 +260,7 @@ void CTableView::Done() {
 }
 
 void CTableView::Clear() {
+  PaintViewSelectBorder(false);
   ClearAllLayers(true);
   if (PDocRec == nullptr) PDocRec = new std::uint8_t[kDocRecSize];
   std::memset(PDocRec, 0, kDocRecSize);
@@ -276,16 +278,40 @@ void CTableView::Clear() {
     PToolBox->Disable(cmUndo);
     PToolBox->Disable(cmRedo);
   }
+  PaintViewSelectBorder(true);
+}
+
+void CTableView::LayoutWindowFriends() {
+  if (Container != nullptr && Container->WindowInterior) Container->LayoutFriendViews();
 }
 
 void CTableView::ClearAllLayers(bool reset) {
   if (program != nullptr) {
     program->Done();
   }
+  // The selected frame lets go of its handles before the frames go.
+  DonePoints();
   Expression.Clear();
-  if (PDTA != nullptr) PDTA->Clear();
+  if (PDTA != nullptr) {
+    // The print page's header and footer keep their fonts through the
+    // new font list.
+    struct TKeptFont {
+      std::uint32_t* handle;
+      char face[81] = {};
+      std::uint32_t size = 0, style = 0;
+      bool known = false;
+    } kept[] = {{&PrintPage.headerFont}, {&PrintPage.footerFont}};
+    if (PDTA->fontList != nullptr)
+      for (TKeptFont& k : kept) k.known = PDTA->fontList->GetNameEx(*k.handle, k.face, k.size, k.style);
+    PDTA->Clear();
+    InitStyle();
+    if (PDTA->fontList != nullptr)
+      for (TKeptFont& k : kept)
+        if (k.known) *k.handle = PDTA->fontList->PackedFont(k.face, k.size, k.style);
+  }
   FrameList.Done();
   PastedFrames.clear();
+  if (PGContext != nullptr) PaintFont = PGContext->Font;
   AreaListOn = 0;
   SelectAreas.DisposeList();
   NewLogDim({Cols, Rows});
@@ -294,7 +320,11 @@ void CTableView::ClearAllLayers(bool reset) {
   LogPos = {};
   ActualCol = ActualRow = 0;
   SelFrom = SelTo = SelShift = {};
-  PaintStatus = kPaintStatusAll;
+  if (PaintStatus != kPaintStatusAll) {
+    PaintStatus = kPaintStatusAll;
+    CheckPaintStatus();
+    LayoutWindowFriends();
+  }
   PrintAreaSet = 0;
   if (PMenuBar != nullptr) {
     PMenuBar->Check(cmCancelPrintArea);
@@ -308,8 +338,16 @@ void CTableView::ClearAllLayers(bool reset) {
   CalcLogSize(Rect.w, Rect.h, size);
   NewLogSize(size);
   Saved = true;
+  PActFrame = PHiddenFrame = nullptr;
+  if (PToolBox != nullptr && PEditLine != nullptr && PEditLine->Box() != nullptr) PEditLine->Box()->SetText("");
   Overwrite.InitData();
+  DisplayUpdate();
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) {
+    status->ClearValue();
+    status->InvalidateView();
+  }
   SetToolBar();
+  SelectPoints(false);
   FileName[0] = '\0';
   Info = {};
   CreateTitle();
@@ -322,9 +360,11 @@ void CTableView::ClearAllLayers(bool reset) {
       PMenuBar->Enable(cmClearAllLayers);
       PMenuBar->Disable(cmMoveDataView);
     }
+    LayoutWindowFriends();
     LayerList.Done();
     LayerParams.Clear();
     LayerList.SetLastIndex(Common.newLayers);
+    if (auto* bar = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) bar->Set3DTable(false);
     CreateTitle();
   }
   ActualLayer = 1;
@@ -378,10 +418,13 @@ void CTableView::CopyData(vdata::CDataView* source) {
   Expression.CopyData(other->Expression);
   Expression.MakeExprList();
   Expression.EvaluateAll();
+  CopyAllFrames(*other);
+  RecalcFrames(FrameList, LogPos, true);
   CreateTitle();
   PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
   InvalidateView();
   Paint();
+  GetElem();
 }
 
 vdata::CDataView* CTableView::Copy() {
@@ -402,7 +445,10 @@ void CTableView::SetEditable(bool editable) {
   if (PDocRec != nullptr && ActualLayer >= 1 && ActualLayer <= kMaxLayerIndex &&
       PDocRec[kDocRecLocks + std::size_t(ActualLayer - 1) * kLayerLockSize] != 0)
     value = false;
+  // The border is drawn solid in an editable view, dotted otherwise.
+  PaintViewSelectBorder(false);
   vdata::CDataView::SetEditable(value);
+  PaintViewSelectBorder(true);
   FrameList.SetEditable(value);
 }
 

@@ -192,18 +192,6 @@ void ViewPosOf(CTableView& v, std::int32_t absX, std::int32_t absY, std::int32_t
 std::int32_t AbsX(const CTableView& v, std::int32_t col) { return v.ColSize.GetAbsPos(std::uint32_t(col), 0); }
 std::int32_t AbsY(const CTableView& v, std::int32_t row) { return v.RowSize.GetAbsPos(std::uint32_t(row), 0); }
 
-// A new DataView of the frame's type with a copy of its data; NULL when
-// the registry cannot make one.
-vdata::CDataView* CopyOfFrame(const gr_dta::CFrameListElem& f) {
-  vdata::CDataView* dv = f.DataView();
-  if (dv == nullptr || vdata::DataViewBase == nullptr) return nullptr;
-  vdata::CDataView* made = vdata::DataViewBase->InitDataView(dv->GetDataId());
-  if (made == nullptr) return nullptr;
-  made->CopyData(dv);
-  made->NewRect({0, 0, f.width, f.height});
-  return made;
-}
-
 // The frames of the source's current layer that lie inside the area, into
 // the scratch view at their place relative to the area, which starts at
 // (col, row) of the scratch. A graph stays bound to the source's cells.
@@ -215,7 +203,7 @@ void CopyFrames(CTableView& source, CTableView& scratch, const sw_dlg::TTableAre
     if (f->layer != std::uint32_t(source.ActualLayer) || f->x < left || f->y < top || f->x + f->width > right ||
         f->y + f->height > bottom)
       continue;
-    vdata::CDataView* made = CopyOfFrame(*f);
+    vdata::CDataView* made = gr_dta::CopyOfFrame(*f);
     if (made == nullptr) continue;
     if (f->kind == gr_dta::fkGraph) {
       gr_dta::TGraphArea range{};
@@ -591,7 +579,7 @@ std::vector<gr_dta::CFrameListElem*> CTableView::PasteFrames(CTableView& scratch
   // The frames keep their offsets from the block's corner.
   std::vector<gr_dta::CFrameListElem*> pasted;
   for (const auto& f : scratch.FrameList.Elements()) {
-    vdata::CDataView* made = CopyOfFrame(*f);
+    vdata::CDataView* made = gr_dta::CopyOfFrame(*f);
     if (made == nullptr) continue;
     if (f->kind == gr_dta::fkGraph) BindGraph(made);
     std::int32_t x = 0, y = 0;

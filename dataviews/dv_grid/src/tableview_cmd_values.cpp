@@ -460,7 +460,7 @@ void CTableView::PropertiesCommand() {
       tell(psToolBox, vdata::cmToggleToolBox, DataWindow->ToolBox);
     }
     // The headers and the layer bar of the window's own table follow.
-    if (Container != nullptr && Container->WindowInterior) Container->LayoutFriendViews();
+    LayoutWindowFriends();
   }
   InvalidateView();
   Paint();

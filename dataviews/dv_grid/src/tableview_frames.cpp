@@ -317,6 +317,43 @@ void CTableView::InitDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t
   SelectPoints(true);
 }
 
+void CTableView::CopyAllFrames(CTableView& source) {
+  for (const auto& from : source.FrameList.Elements()) {
+    if (!from || !from->frameView) continue;
+    vdata::CDataView* original = from->DataView();
+    vdata::CDataView* dv = nullptr;
+    if (original != nullptr && (dv = gr_dta::CopyOfFrame(*from)) == nullptr) continue;
+    auto f = std::make_unique<CFrameListElem>();
+    f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
+    sw_dlg::CShadedNodeView* holder = f->frameView.get();
+    holder->NewRect(from->frameView->Rect);
+    Register(holder);
+    holder->border = from->frameView->border;
+    f->kind = from->kind;
+    f->layer = from->layer;
+    f->viewRect = from->viewRect;
+    f->x = from->x;
+    f->y = from->y;
+    f->width = from->width;
+    f->height = from->height;
+    f->firstCol = from->firstCol;
+    f->firstRow = from->firstRow;
+    f->lastCol = from->lastCol;
+    f->lastRow = from->lastRow;
+    f->margin = from->margin;
+    f->anchoring = from->anchoring;
+    if (dv != nullptr) {
+      dv->SetEmbedded(true);
+      dv->SetEditable(false);
+      holder->SetChild(dv);
+      if (f->kind == gr_dta::fkGraph) gr_dta::SendGraphEvent(dv, gr_dta::kEvGraphAttach, PDTA);
+      dv->NewRect(original->Rect);
+    }
+    holder->SetVisible(true);
+    FrameList.Append(std::move(f));
+  }
+}
+
 void CTableView::InsertGraph(const vcore::TRect& tableRect) {
   vdata::CDataView* graph =
       vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataView(gr_const::cGraphId) : nullptr;

@@ -389,6 +389,82 @@ TEST_F(TableFrames, ACopiedGraphGetsTheNextNameAndAMovedFrameGoesToItsLayer) {
   EXPECT_EQ(layers, (std::vector<std::int32_t>{1}));
 }
 
+// A copy of the table has copies of its frames, in order, with their
+// layers, places and anchors: each with a DataView of its own of the same
+// kind, registered in the copy; a graph keeps its range and name. Only the
+// frames of the shown layer are shown.
+TEST_F(TableFrames, ACopyOfTheTableHasCopiesOfItsFrames) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 30, 30);
+  vdata::CDataView* p = PictureFrame(200, 40);
+  ASSERT_TRUE(g && p);
+  FrameOf(p)->layer = 2;
+  v_->RecalcFrames(v_->FrameList, v_->LogPos, false);
+  const std::vector<CFrameListElem*> from = Order();
+
+  vdata::CDataView* made = v_->Copy();
+  auto* copy = dynamic_cast<CTableView*>(made);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->FrameList.Count(), from.size());
+  std::size_t i = 0;
+  for (const auto& f : copy->FrameList.Elements()) {
+    const CFrameListElem& o = *from[i++];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(f->kind, o.kind);
+    EXPECT_EQ(f->layer, o.layer);
+    EXPECT_EQ(std::vector<std::int32_t>({f->x, f->y, f->width, f->height, f->firstCol, f->firstRow, f->lastCol,
+                                         f->lastRow}),
+              std::vector<std::int32_t>({o.x, o.y, o.width, o.height, o.firstCol, o.firstRow, o.lastCol, o.lastRow}));
+    ASSERT_NE(f->DataView(), nullptr);
+    EXPECT_NE(f->DataView(), o.DataView());
+    EXPECT_TRUE(vdata::SameId(f->DataView()->GetDataId(), o.DataView()->GetDataId()));
+    EXPECT_EQ(f->frameView->Owner, copy);
+    EXPECT_EQ(f->frameView->IsVisible(), f->layer == 1u);
+  }
+  vdata::CDataView* graphCopy = copy->FrameList.Elements().front()->kind == gr_dta::fkGraph
+                                    ? copy->FrameList.Elements().front()->DataView()
+                                    : copy->FrameList.Elements().back()->DataView();
+  const gr_dta::TGraphArea a = Range(graphCopy), b = Range(g);
+  EXPECT_EQ(std::vector<std::int32_t>({a.firstRow, a.firstCol, a.lastRow, a.lastCol}),
+            std::vector<std::int32_t>({b.firstRow, b.firstCol, b.lastRow, b.lastCol}));
+  EXPECT_EQ(Name(graphCopy), Name(g));
+  vdata::DoneDataView(made);
+}
+
+// Clearing all layers lets go of the selected frame, or of the one whose
+// handles were taken away, before the frames go: the handles' operations
+// afterwards touch no frame. The status bar's value and the edit line's
+// text are emptied and the frame commands are off.
+TEST_F(TableFrames, ClearingAllLayersLetsGoOfTheSelectedFrame) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    vdata::CDataView* g = Graph(1, 1, 3, 2, 30, 30);
+    ASSERT_NE(g, nullptr);
+    v_->SelectFrame(FrameOf(g));
+    ASSERT_NE(v_->PActFrame, nullptr);
+    if (hidden) {
+      v_->HidePoints();
+      ASSERT_NE(v_->PHiddenFrame, nullptr);
+    }
+    auto* status = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+    ASSERT_NE(status, nullptr);
+    status->SetValue(12.5);
+    ASSERT_TRUE(v_->PToolBox && v_->PEditLine && v_->PEditLine->Box());
+    dv_grid::CEditLineBox* line = v_->PEditLine->Box();
+    line->SetText("=A1");
+    v_->ClearAllLayers(false);
+    EXPECT_EQ(v_->FrameList.Count(), 0u);
+    EXPECT_EQ(v_->PActFrame, nullptr);
+    EXPECT_EQ(v_->PHiddenFrame, nullptr);
+    EXPECT_EQ(status->ValueText(), "");
+    EXPECT_EQ(line->Text(), "");
+    EXPECT_FALSE(v_->PToolBox->IsEnabled(dv_grid::cmFrameDelete));
+    v_->ShowPoints();
+    v_->HidePoints();
+    v_->DonePoints();
+    EXPECT_EQ(v_->PActFrame, nullptr);
+  }
+}
+
 TEST_F(TableFrames, TheGraphAreaHasOnlyItsThreeRightAndBottomHandles) {
   vdata::CDataView* g = Graph(1, 1, 3, 2, 250, 120);
   v_->SelectFrame(FrameOf(g));

@@ -4,10 +4,13 @@
 // marks drawn twice restore the pixels, a shifted picture with its strip
 // equals a full repaint, a repainted cell clears what its old text
 // covered (also when a procedure writes the cell through the host), a
-// text from a scrolled-out cell, the typed entry's end.
+// text from a scrolled-out cell, the typed entry's end, the block's frame
+// after the editable state changed and after a new document.
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <functional>
 
 #include "tableview_window.h"
 
@@ -169,6 +172,32 @@ TEST_F(TablePicture, TheMarkedBlockTheInvertedCellsAndThePrintArea) {
   // A read-only view draws the frame dotted.
   v_->Editable = false;
   Expect("marks_read_only", Picture());
+}
+
+// The block's frame is solid in an editable view and dotted in a
+// read-only one: changing the editable state redraws the frame at once, and
+// a new document shows its empty cells with the frame on A1. Each time the
+// window shows what a whole paint would.
+TEST_F(TablePicture, TheBlockFrameFollowsTheEditableStateAndANewDocument) {
+  for (std::int32_t r = 0; r < 8; ++r) Number(r, r % 4, r + 0.5);
+  v_->SelFrom = {2, 2, 2, 2, 0, 0};
+  v_->SelTo = {4, 5, 4, 5, 0, 0};
+  const QImage editable = Picture();
+  const struct {
+    const char* step;
+    std::function<void()> run;
+  } steps[] = {
+      {"read-only", [this] { v_->SetEditable(false); }},
+      {"editable again", [this] { v_->SetEditable(true); }},
+      {"new document", [this] { v_->Clear(); }},
+  };
+  for (const auto& k : steps) {
+    SCOPED_TRACE(k.step);
+    k.run();
+    const QImage shown = Grab();
+    EXPECT_TRUE(vtest::SameImage(shown, Picture()));
+  }
+  EXPECT_FALSE(vtest::SameImage(editable, Grab()));
 }
 
 TEST_F(TablePicture, PartialFillHandlesAtTheTitleEdges) {

@@ -682,6 +682,9 @@ void CHTMLViewer::FormatParagraph(CParagraphTreeElem* P, bool adjustPosition, bo
   FitLogDim(FormattedWidth, FormattedHeight);
   InvalidateRectEx({0, GetParagraphY(P) - kRepaintBand, Rect.w, GetParagraphD(P) + 2 * kRepaintBand},
                    view::ivChildren | view::ivNow);
+  // A position asked for while the page loads is shown once its paragraph
+  // stands.
+  if (!LoadDataViews && DelayedPending && DelayedOffset <= P->End) AccessDelayedURL();
 }
 
 void CHTMLViewer::FormatParagraphsFrom(CParagraphTreeElem* first) {

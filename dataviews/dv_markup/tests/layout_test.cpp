@@ -388,6 +388,46 @@ TEST_F(Layout, FormattingAParagraphAgainMovesTheLaterOnes) {
   EXPECT_EQ(c->Y, cy + kSpaceAbove);
 }
 
+// A position asked for while the page is still loading (a URL's
+// fragment) is scrolled to once the paragraph holding it is formatted and
+// repainted, and only while no embedded objects are being loaded.
+TEST_F(Layout, APositionAskedForWhileLoadingIsScrolledToWhenItsParagraphIsFormatted) {
+  Doc d(v_);
+  std::vector<CParagraphTreeElem*> paras;
+  for (int i = 0; i < 60; ++i) {
+    paras.push_back(d.Para(pfWraps, font_));
+    d.Text("line " + std::to_string(i));
+  }
+  d.Install();
+  v_.FormatDocument(true, 400);
+  CParagraphTreeElem* target = paras[30];
+  const struct {
+    const char* name;
+    std::uint8_t loadDataViews;
+    CParagraphTreeElem* formatted;
+    bool scrolled;
+  } cases[] = {
+      {"its paragraph", 0, target, true},
+      {"an earlier paragraph", 0, paras[10], false},
+      {"objects still loading", 1, target, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    v_.NewLogPos({0, 0});
+    v_.LoadDataViews = k.loadDataViews;
+    v_.DelayedPending = 1;
+    v_.DelayedIsPosition = 1;
+    v_.DelayedOffset = target->Start;
+    v_.DelayedDelta = 0;
+    v_.FormatParagraph(k.formatted, false, true);
+    EXPECT_EQ(v_.DelayedPending, k.scrolled ? 0 : 1);
+    if (k.scrolled)
+      EXPECT_EQ(v_.LogPos.y * std::int32_t(v_.UnitY), target->Y);
+    else
+      EXPECT_EQ(v_.LogPos.y, 0);
+  }
+}
+
 TEST_F(Layout, ObjectsRaiseTheirLineAndGetABorderInsideALink) {
   Doc d(v_);
   CParagraphTreeElem* p = d.Para(pfWraps, font_);

@@ -290,10 +290,10 @@ void CSheetView::LeftPress(std::int32_t x, std::int32_t y) {
       ConvertToAbs(sx, sy);
       vcore::SetMouseRange(sx, sy, utilkit::MaxInt(1, right - left), header.height);
       BeginCaptureMouse();
+      // The drag shows the editor again at its release.
+      return;
     }
-    return;
-  }
-  if (t->RowHeaderRect.ContainsPoint(x, y) && FindRowByPos(t, x, y, row)) {
+  } else if (t->RowHeaderRect.ContainsPoint(x, y) && FindRowByPos(t, x, y, row)) {
     if (t->Flags & tfSelectRows) SelTableRow(t->Handle, row);
   } else if (FindCellByPos(t, x, y, row, n, c)) {
     CNodeCellTreeElem* cell = nullptr;

@@ -3,7 +3,8 @@
 // a node cell, a right press on the corner with the table menu switched
 // off, the grip's double click and a drag held at the minimal width, both
 // menus answered by the dialog script, the font dialog and its question
-// box, and the notice after the one-sub-table option.
+// box, the notice after the one-sub-table option, and a press on a column
+// header closing an open cell editor.
 #include <unistd.h>
 
 #include <fstream>
@@ -154,6 +155,37 @@ TEST_F(SheetEvents, GripDoubleClickAndDragHeldAtMinimalWidth) {
   EXPECT_TRUE(c->State & csUserSized);
   Mouse(vcore::evMouseMove, x + 40, y, 0);  // after the release nothing is dragged
   EXPECT_EQ(c->Width, 30);
+}
+
+// A press on a column's header closes an open cell editor, taking its
+// data, whether the column is selected or cannot be; a press on the
+// column's grip only hides it for the width drag and shows it again after.
+TEST_F(SheetEvents, APressOnAColumnHeaderClosesTheCellEditor) {
+  for (const bool selectColumns : {false, true}) {
+    SCOPED_TRACE(selectColumns);
+    if (selectColumns) s_->T(kRoot)->Flags |= tfSelectColumns;
+    else s_->T(kRoot)->Flags &= ~tfSelectColumns;
+    s_->ShowCellEditor(kRoot, 5, 1);
+    ASSERT_NE(s_->CellEditor, nullptr);
+    const std::size_t done = s_->doneEditors.size();
+    std::int32_t x = 0, y = 0;
+    Header(kRoot, 2, x, y);
+    Press(x, y, vcore::mbLeft);
+    EXPECT_EQ(s_->CellEditor, nullptr);
+    EXPECT_EQ(s_->editorsAlive, 0);
+    ASSERT_EQ(s_->doneEditors.size(), done + 1);
+    EXPECT_EQ(s_->doneEditors.back().second, 0u);  // the data taken
+  }
+  s_->T(kRoot)->Flags &= ~tfSelectColumns;
+  s_->ShowCellEditor(kRoot, 5, 1);
+  ASSERT_NE(s_->CellEditor, nullptr);
+  std::int32_t x = 0, y = 0;
+  Grip(kRoot, 1, x, y);
+  Press(x, y, vcore::mbLeft);
+  Mouse(vcore::evMouseMove, x + 10, y, vcore::mbLeft);
+  Mouse(vcore::evMouseUp, x + 10, y, vcore::mbLeft);
+  ASSERT_NE(s_->CellEditor, nullptr);
+  EXPECT_TRUE(s_->CellEditor->IsVisible());
 }
 
 TEST_F(SheetEvents, TheGripShowsTheColumnWidthCursor) {

@@ -8,6 +8,7 @@
 #include "bounded.h"
 #include "qk_comp/messages.h"
 #include "qk_core/core.h"
+#include "qk_data/channel.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -242,12 +243,22 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
   // Not among the identifiers in scope.
   if ((Flags & kModeNoRemote) || !qualified) return failWith(qk_err_::_Unknown_identifier);
   if (!named) return failWith(qk_err_::_Unknown_element_name);
-  if (named->Kind & kSectionDriver) {
+  if (named->SectionKind & kSectionDriver) {
     DWORD channel = 0;
     if (!ParseChannelNumber(elementName, channel)) return failWith(qk_err_::_Direct_channel_must_be_numbered);
+    auto* driver = dynamic_cast<qk_data::CDriversTreeElem*>(named);
     qk_expr::CDataElement* e = nullptr;
-    if (!CreateElement(0, 0, qk_expr::dekChannel, false, e) || !e) return failWith(qk_err_::_Unknown_element_name);
-    e->ChannelNumber = channel;
+    if (!driver || !CreateElement(0, 0, qk_expr::dekChannel, false, e) || !e)
+      return failWith(qk_err_::_Unknown_element_name);
+    // The driver's channel map gives the channel its number, type and
+    // direction; a number the map does not offer is the map's error.
+    auto* ch = dynamic_cast<qk_data::CChannel*>(e);
+    char why[kCodeTextHigh + 1] = {};
+    if (!ch || !driver->AssignChannel(kCodeTextHigh, why, ch, channel, false, false)) {
+      Dispose(e);
+      return ch ? fail(kCodeTextHigh, why) : failWith(qk_err_::_Unknown_element_name);
+    }
+    ch->PDriverElem = driver;
     e->SetId(elementHigh, elementName);
     if (!GlobalTree.AddElementToSection(elementHigh, elementName, named, e)) {
       Dispose(e);

@@ -120,7 +120,7 @@ class DriverBlockRun : public ::testing::TestWithParam<const char*> {
     qk_main::PDriverManager = manager_;
     dir_ = fs::temp_directory_path() / ("qk_drvblock_" + std::to_string(::getpid()) + "_" + GetParam());
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "plant.dmf") << "begin\n  5 real input\n  8 real output\nend\n";
+    std::ofstream(dir_ / "plant.dmf") << "begin\n  5 real input\n  8 real output\n  12 boolean output\n  13 longint bidirectional\nend\n";
     std::ofstream(dir_ / "plant.par") << "delay 1\n";
   }
   void TearDown() override {
@@ -132,6 +132,16 @@ class DriverBlockRun : public ::testing::TestWithParam<const char*> {
     vcore::SetRunPath(savedRunPath_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
+  }
+  // The rest of the build after the data: code, remapping, initialising.
+  ::testing::AssertionResult CompileRest(CBlockRunCompiler& c) {
+    c.RemapData();
+    c.DataSatisfied();
+    if (!c.CompileCode(error))
+      return ::testing::AssertionFailure() << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+    if (!c.RemapCode(error) || !c.RemapRPC(error) || !c.Initialize(error))
+      return ::testing::AssertionFailure() << error.Message;
+    return ::testing::AssertionSuccess();
   }
   std::string Source() const {
     return std::string("driver d = '") + GetParam() + ".dll', '" + (dir_ / "plant.dmf").string() + "', '" +
@@ -173,12 +183,7 @@ TEST_P(DriverBlockRun, CompilesBindsThroughTheManagerExchangesValuesAndQueuesThe
   EXPECT_EQ(1u, listed->RefCount);  // the bound driver; the parameter check gave its own back
   EXPECT_EQ(std::string(GetParam()) == "qkt_drv_wide", driver->IsWide());
 
-  c.RemapData();
-  c.DataSatisfied();
-  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
-  ASSERT_TRUE(c.RemapCode(error)) << error.Message;
-  ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
-  ASSERT_TRUE(c.Initialize(error)) << error.Message;
+  ASSERT_TRUE(CompileRest(c));
 
   // Inputs arrive from the driver in the channel.
   auto* comm = dynamic_cast<qk_data::CDriverCommunicator*>(entry->PCommunicator);
@@ -244,6 +249,53 @@ TEST_P(DriverBlockRun, CompilesBindsThroughTheManagerExchangesValuesAndQueuesThe
   const std::string path = listed->GetPath();
   EXPECT_EQ(0u, listed->RefCount);
   EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
+}
+
+// A driver channel named only where it is used (`d.12`) is bound through
+// the driver's channel map: it takes the map's type and direction, stands
+// under its driver and exchanges values through the driver's communicator;
+// a number the map does not offer is refused with the map's message.
+TEST_P(DriverBlockRun, AChannelMadeOnFirstUseIsBoundThroughTheChannelMap) {
+  CBlockRunCompiler c;
+  ASSERT_TRUE(c.Data(Source(), error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(c.Resolve("d"));
+  ASSERT_NE(nullptr, entry);
+  char err[256] = "";
+  DWORD found = 0;
+  const struct {
+    const char* name;
+    DWORD type;
+    DWORD direction;  // the Kind bits of the map's direction
+  } cases[] = {
+      {"d.12", qk_def::vtBoolean, qk_data::kOutputChannelKind & qk_data::dkDirectionMask},
+      {"d.13", qk_def::vtInt32, qk_data::kBidirectionalChannelKind & qk_data::dkDirectionMask},
+  };
+  std::vector<qk_data::CChannel*> made;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    err[0] = 0;
+    auto* ch = dynamic_cast<qk_data::CChannel*>(c.IdentifyDataElement(255, err, DWORD(std::strlen(k.name)), k.name, found));
+    ASSERT_NE(nullptr, ch) << err;
+    EXPECT_EQ(k.type, ch->Type);
+    EXPECT_EQ(k.direction, ch->Kind & qk_data::dkDirectionMask);
+    EXPECT_EQ(entry, ch->Driver());
+    EXPECT_EQ(DWORD(std::atoi(k.name + 2)), DWORD(ch->LowIndex));
+    EXPECT_EQ(ch, c.IdentifyDataElement(255, err, DWORD(std::strlen(k.name)), k.name, found)) << "the same channel again";
+    made.push_back(ch);
+  }
+  err[0] = 0;
+  EXPECT_EQ(nullptr, c.IdentifyDataElement(255, err, 3, "d.9", found));
+  EXPECT_EQ(std::string("Nesprávné číslo kanálu (d.9)"_cz), err);
+  qk_expr::CIdTreeElem* nine = nullptr;
+  EXPECT_FALSE(c.GlobalTree.SearchIdSection(1, "9", entry, nine) && nine) << "a refused channel is not kept";
+
+  ASSERT_TRUE(CompileRest(c));
+  for (qk_data::CChannel* ch : made) {
+    EXPECT_EQ(entry->PCommunicator, ch->PCommunicator);
+    EXPECT_NE(nullptr, BlockRunValue(ch)) << "its records were made with the others";
+  }
+  c.Stop(0);
+  c.Finalize(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowAndWide, DriverBlockRun, ::testing::Values("qkt_drv_narrow", "qkt_drv_wide"));

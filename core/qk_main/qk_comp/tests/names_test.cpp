@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_data/channel.h"
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/factory.h"
@@ -20,15 +21,10 @@ using qk::DWORD;
 using qk_expr::CDataElement;
 using qk_expr::CIdSection;
 
-// The channel and variable classes the element modules provide, for the
-// engine's creators by kind.
-class CTestChannel : public CDataElement {
- public:
-  CTestChannel() { Kind |= qk_expr::dekChannel; }
-};
+// The variable class the element modules provide, for the engine's
+// creators by kind; channels are the data module's own.
 class CTestVariable : public CDataElement {};
 
-constexpr DWORD kDriverSection = 1u << 6;
 constexpr DWORD kImportedRemote = 0x20000000u | 0x20u;
 constexpr DWORD kRequired = 0x100000u;
 constexpr DWORD kFoundAlias = 1u << 1, kFoundThis = 1u << 2;
@@ -37,14 +33,19 @@ class Names : public ::testing::Test {
  public:
   Names() {
     oldChannel_ = qk_expr::SetElementCreator(qk_expr::dcChannel, []() -> CDataElement* {
-      return utilkit::StorageNew<CTestChannel>();
+      return utilkit::StorageNew<qk_data::CChannel>();
     });
     oldVariable_ = qk_expr::SetElementCreator(qk_expr::dcVariable, []() -> CDataElement* {
       return utilkit::StorageNew<CTestVariable>();
     });
     sec1 = c.GlobalTree.AddSection(0, 0, 0, 4, "sec1");
     sec2 = c.GlobalTree.AddSection(0, 0, 0, 4, "sec2");
-    drv = c.GlobalTree.AddSection(0, 0, kDriverSection, 3, "drv");
+    // A driver entry whose map offers channels 12, 13 and 20.
+    auto* entry = utilkit::StorageNew<qk_data::CDriversTreeElem>();
+    entry->SetId(3, "drv");
+    EXPECT_TRUE(c.GlobalTree.AddElementToSection(0, nullptr, &c.GlobalTree.RootSection, entry));
+    for (DWORD n : {12u, 13u, 20u}) entry->PReadData->Map->Add(n, qk_def::vtLongReal, qk_drv::cdInput);
+    drv = entry;
     remote = c.GlobalTree.AddSection(0, 0, kImportedRemote, 6, "remote");
     optional = c.GlobalTree.AddSection(0, 0, kImportedRemote, 8, "optional");
     remote->Kind |= kRequired;
@@ -154,8 +155,9 @@ TEST_F(Names, ThisLocalFramesAndAliases) {
 TEST_F(Names, DriverChannelsAreMadeOnFirstUse) {
   CDataElement* ch = Find("drv.12");
   ASSERT_NE(ch, nullptr) << err;
-  EXPECT_NE(dynamic_cast<CTestChannel*>(ch), nullptr);
+  ASSERT_NE(dynamic_cast<qk_data::CChannel*>(ch), nullptr);
   EXPECT_EQ(ch->ChannelNumber, 12u);
+  EXPECT_EQ(static_cast<qk_data::CChannel*>(ch)->Driver(), drv);
   EXPECT_EQ(ch->Section, drv);
   EXPECT_EQ(Find("drv.12"), ch);  // the same channel again
   EXPECT_EQ(drv->NumberOfElements(), 1u);

@@ -492,25 +492,33 @@ DWORD CChannel::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CEl
   }
 }
 
+// The channel's bits are added to those of its base.
 DWORD CChannel::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   const DWORD base = CValueElement::GetAttributeEditInfo(attribute, flags);
   if (IsContainer()) return base;
+  DWORD own = 0;
   switch (attribute) {
     case vaType:
-      return base | eiOwnChoice;
+      own = eiOwnChoice;
+      break;
     case vaLowIndex:
     case vaHighIndex:
     case vaDriverIndex:
-      if (RTFlags & rtfAssignFailed) return eiNotInPlace | eiAssignFailed;
-      if (IsArray() ? attribute != vaDriverIndex : attribute == vaDriverIndex) return eiNotInPlace;
-      return base;
+      if (RTFlags & rtfAssignFailed)
+        own = eiNotInPlace | eiAssignFailed;
+      else if (IsArray() ? attribute != vaDriverIndex : attribute == vaDriverIndex)
+        own = eiNotInPlace;
+      break;
     case vaDirection:
-      return (flags & dseSectionGiven) ? base : (eiOwnChoice | eiNotInPlace);
+      if (!(flags & dseSectionGiven)) own = eiOwnChoice | eiNotInPlace;
+      break;
     case vaDriver:
-      return (flags & dseSectionGiven) ? base : eiNotInPlace;
+      if (!(flags & dseSectionGiven)) own = eiNotInPlace;
+      break;
     default:
-      return base;
+      break;
   }
+  return base | own;
 }
 
 vgr::TIcon CChannel::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEChanSection, ChannelFamily(Kind), false); }

@@ -155,6 +155,10 @@ struct CFrameListElem {
   vdata::CDataView* DataView() const { return frameView ? frameView->GetChild() : nullptr; }
 };
 
+// A new DataView of the frame's type with a copy of its data, of the
+// frame's size; null when the frame has none or the registry cannot make
+// one. The caller owns it.
+vdata::CDataView* CopyOfFrame(const CFrameListElem& f);
 // A graph's name through event 1013 (empty without a DataView).
 void GetGraphName(vdata::CDataView* view, char (&name)[kGraphNameHigh + 1]);
 void SendGraphEvent(vdata::CDataView* view, std::uint32_t code, void* data, std::uint32_t info = 0);

@@ -682,6 +682,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool Printing() const { return (view::CView::State & view::sfPrinting) != 0; }
   void GetTableSize(std::int32_t& layers, std::int32_t& rows, std::int32_t& cols);
   void CheckPaintStatus();
+  // The window whose document this view is lays its friend views out
+  // anew (nothing for an embedded view).
+  void LayoutWindowFriends();
   // The text of the current item by its kind; numeric is set for numbers.
   void ItemText(char (&text)[kTextHigh + 1], bool& notPlain, bool& numeric);
   // TRUE with the error text when the current item's formula failed.
@@ -1144,6 +1147,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Embeds the DataView (the view takes it) as a new topmost frame at view
   // position (x, y).
   void InitDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t y);
+  // Copies of the source's frames, in its order, appended to this view's:
+  // each with its layer, kind, border, place and anchors and a copy of its
+  // DataView made through the registry (a graph reads this view's cells).
+  // A frame whose DataView's kind the registry cannot make is left out.
+  void CopyAllFrames(CTableView& source);
   // A picture frame at the rectangle's position, after the picture
   // DataView served the command (193 open, 211 paste).
   void LoadImageA(const vcore::TRect& rect, std::uint32_t command);
