@@ -28,6 +28,7 @@
 #include "frames.h"
 #include "dv_grid/tableview.h"
 #include "pictures.h"
+#include "refusing_folder.h"
 #include "sheetwright/mainview.h"
 #include "utilkit/regscan.h"
 #include "views/view.h"
@@ -547,25 +548,43 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
-// SIGTERM with an unsaved edit, of a table file and of a CSV file (whose
-// import asked its code page question, answered by Return): the program
-// ends within two seconds and asks nothing, the edit kept in the recovery
-// file beside the file, in the table's own format, which standard error
-// names; the file itself stays byte for byte as it was.
-TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
-  constexpr int kStopMs = 2000;
-  const struct {
-    const char* Name;
-    bool Csv;
-    const char* Recovery;
-  } files[] = {{"table.TBW", false, "table.recovery.TBW"}, {"table.csv", true, "table.recovery.csv.TBW"}};
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.Name);
-    std::string file = (Folder / f.Name).string();
+// A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
+// and of a CSV file (whose import asked its code page question, answered by
+// Return): the program ends within two seconds and asks nothing, the edit
+// kept in the recovery file beside the file, in the table's own format,
+// which standard error names; the file itself stays byte for byte as it
+// was. Where the file's folder refuses the recovery file (a full disk, a
+// read-only folder) it goes to the user's recovery folder; where that
+// cannot take it either, the program says the table is lost and ends with
+// exit code 2.
+enum class EPlace { Beside, UsersFolder, Nowhere };
+
+struct TStopCase {
+  const char* Name;
+  bool Csv;
+  const char* Recovery;
+  int Signal;
+  EPlace Place;
+  desktop_test::ERefusal Refusal;
+};
+
+class SheetwrightStop : public SheetwrightDesktop {
+ protected:
+  void StopWithAnEdit(const TStopCase& f) {
+    constexpr int kStopMs = 2000, kExitDone = 0, kExitTableLost = 2;
+    const fs::path home = Folder / "home", dir = Folder / "files";
+    fs::create_directories(dir);
+    if (f.Place == EPlace::Nowhere) {
+      fs::create_directories(home);
+      std::ofstream(home / "recovery") << "x";
+    }
+    std::string file = (dir / f.Name).string();
     if (f.Csv) std::ofstream(file, std::ios::binary) << "42;1\r\n";
-    else file = MakeTable();
+    else fs::rename(MakeTable(), file);
     const std::string before = desktop::ReadFileText(file);
-    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+    desktop_test::CRefusingFolder refusing;
+    if (f.Place != EPlace::Beside && !refusing.Make(dir, f.Refusal)) GTEST_SKIP() << refusing.Error;
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", home.string()}});
     if (f.Csv) {
       const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
       ASSERT_NE(0u, codes) << sw.Err();
@@ -589,7 +608,7 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
       return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
     })) << sw.Err();
     const std::vector<desktop::TWindow> shown = X.FindWindows(".+", sw.Pid());
-    sw.Signal(SIGTERM);
+    sw.Signal(f.Signal);
     // No question comes up on the way out, and the windows go at once.
     EXPECT_TRUE(desktop::WaitUntil([&] {
       for (const desktop::TWindow other : X.FindWindows(".+", sw.Pid()))
@@ -599,23 +618,56 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
         }
       return X.FindWindows(".+", sw.Pid()).empty();
     }, kStopMs)) << "the signal did not end it within two seconds";
-    EXPECT_EQ(0, sw.Wait()) << sw.Err();
-    const fs::path kept = Folder / f.Recovery;
-    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    EXPECT_EQ(f.Place == EPlace::Nowhere ? kExitTableLost : kExitDone, sw.Wait()) << sw.Err();
     EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
+    if (f.Place == EPlace::Nowhere) {
+      EXPECT_NE(std::string::npos, sw.Err().find("cannot be kept anywhere and is lost")) << sw.Err();
+      EXPECT_FALSE(fs::exists(dir / f.Recovery));
+      return;
+    }
+    const fs::path kept = (f.Place == EPlace::Beside ? dir : home / "recovery") / f.Recovery;
+    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    // The view is ended by its Done, whatever the checks find.
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
-    ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
-    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
-    EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
-    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
-    EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
+    const bool opened = back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err);
+    EXPECT_TRUE(opened) << err;
+    auto number = [&](int row) { return back.PDTA->ReadLayerElem(1, row, 0) ? gr_dta::ItemReal(back.PDTA->item) : -1; };
+    if (opened) {
+      EXPECT_EQ(42, number(0));
+      EXPECT_EQ(77, number(1)) << "the typed number is kept";
+    }
     back.Done();
   }
+};
+
+using desktop_test::ERefusal;
+constexpr char kTbw[] = "table.TBW", kTbwKept[] = "table.recovery.TBW";
+constexpr char kCsv[] = "table.csv", kCsvKept[] = "table.recovery.csv.TBW";
+
+TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
+  for (const TStopCase& c : {TStopCase{kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+                             TStopCase{kCsv, true, kCsvKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
+  }
+}
+TEST_P(SheetwrightStop, SighupKeepsTheUnsavedTableBesideIt) {
+  StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::Beside, ERefusal::ReadOnly});
+}
+TEST_P(SheetwrightStop, OnAFullDiskTheTableGoesToTheUsersFolder) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::UsersFolder, ERefusal::FullDisk});
+}
+TEST_P(SheetwrightStop, InAReadOnlyFolderTheTableGoesToTheUsersFolder) {
+  StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::UsersFolder, ERefusal::ReadOnly});
+}
+TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});
 }
 
 QK_DESKTOP_CASES(SheetwrightDesktop);
 QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
+QK_DESKTOP_CASES(SheetwrightStop);
 
 }  // namespace
