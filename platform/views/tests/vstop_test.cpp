@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testkit/settings.h"
+#include "testkit/own_process.h"
 #include "views/vstop.h"
 
 namespace {
@@ -68,11 +68,19 @@ TEST(ViewRecoveryPath, BesideTheDocumentWithItsExtension) {
 // The document's folder refuses the file (it does not exist): the file
 // goes to the user's recovery folder, made for the user alone, a second
 // one of the same name numbered beside the first; where the user's folder
-// cannot be made either, both places and their reasons are told.
+// cannot be made either (a file holds its name), both places and their
+// reasons are told. In a process of its own, which starts with its
+// QK_HOME.
 TEST(ViewRecoveryFile, WhatTheDocumentsFolderRefusesGoesToTheUsersOwnFolder) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qk_recovery_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  // Named by the test program's process, which the copy knows as its parent.
+  const pid_t program = testkit::InOwnProcess() ? ::getppid() : ::getpid();
+  const fs::path made = fs::temp_directory_path() / ("qk_recovery_" + std::to_string(program));
+  if (!testkit::RunInOwnProcess({{"QK_HOME", (made / "home").string()}})) {
+    fs::remove_all(made);
+    return;
+  }
+  const fs::path home = made / "home", dir = made;
   fs::create_directories(dir);
   const view::TRecoveryWriter write = [](const std::string& path, std::string& reason) {
     std::ofstream out(path, std::ios::binary);
@@ -83,24 +91,20 @@ TEST(ViewRecoveryFile, WhatTheDocumentsFolderRefusesGoesToTheUsersOwnFolder) {
   };
   const std::string beside = (dir / "gone" / "plant.recovery.qk").string();
   std::string written, error;
-  {
-    testkit::TScopedSetting home("QK_HOME", (dir / "home").string());
-    ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
-    EXPECT_EQ((dir / "home" / "recovery" / "plant.recovery.qk").string(), written);
-    EXPECT_EQ(fs::perms::owner_all, fs::status(dir / "home" / "recovery").permissions() & fs::perms::all);
-    ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
-    EXPECT_EQ((dir / "home" / "recovery" / "plant.recovery-2.qk").string(), written);
-    const std::string own = (dir / "own.recovery.qk").string();
-    ASSERT_TRUE(view::WriteRecoveryFile(own, write, written, error));
-    EXPECT_EQ(own, written) << "beside the document where its folder takes it";
-  }
-  std::ofstream(dir / "file") << "x";
-  testkit::TScopedSetting home("QK_HOME", (dir / "file" / "home").string());
+  ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
+  EXPECT_EQ((home / "recovery" / "plant.recovery.qk").string(), written);
+  EXPECT_EQ(fs::perms::owner_all, fs::status(home / "recovery").permissions() & fs::perms::all);
+  ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
+  EXPECT_EQ((home / "recovery" / "plant.recovery-2.qk").string(), written);
+  const std::string own = (dir / "own.recovery.qk").string();
+  ASSERT_TRUE(view::WriteRecoveryFile(own, write, written, error));
+  EXPECT_EQ(own, written) << "beside the document where its folder takes it";
+  fs::remove_all(home / "recovery");
+  std::ofstream(home / "recovery") << "x";
   EXPECT_FALSE(view::WriteRecoveryFile(beside, write, written, error));
   EXPECT_EQ("", written);
   EXPECT_NE(std::string::npos, error.find(beside + ": refused")) << error;
-  EXPECT_NE(std::string::npos, error.find((dir / "file" / "home" / "recovery").string())) << error;
-  fs::remove_all(dir);
+  EXPECT_NE(std::string::npos, error.find((home / "recovery").string() + ": ")) << error;
 }
 
 }  // namespace

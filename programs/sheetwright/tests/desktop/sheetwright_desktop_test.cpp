@@ -580,10 +580,10 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
 }
 
 // A CSV file of 9000 lines, cut to the table's 8192 rows at its opening:
-// Ctrl+End goes to its last
-// filled cell, B8192, where a typed number lands, and the row header
-// shows the four-digit numbers whole (their last digit stands clear of
-// the header's edge); Ctrl+Home goes to A1. Ctrl+N then Escape (the
+// its last rows (Ctrl+PgDn) show their four-digit numbers whole in the row
+// header (four digits each); Ctrl+End
+// goes to its last filled cell, B8192, where a typed number lands, and
+// Ctrl+Home to A1. Ctrl+N then Escape (the
 // not-saved question cancelled) keeps the open file and its edits: the
 // title still names it, and SIGTERM keeps both typed numbers in the
 // recovery file.
@@ -595,18 +595,25 @@ TEST_P(SheetwrightDesktop, OnALongFileCtrlEndAndCtrlHomeGoToTheFilledCellsEnds) 
   const std::optional<desktop::TRect> g = X.Geometry(w);
   ASSERT_TRUE(g.has_value());
   const QImage first = desktop_test::Shot(X, Folder / "first.png");
-  ASSERT_TRUE(X.Key("ctrl+End"));
-  // The view scrolls to the end: the row header's numbers change.
+  // The row header's numbers, which change when the view scrolls.
   const QRect header(g->X + 2, g->Y + kViewY, 30, 5 * kRowH);
+  auto scrolled = [&](const char* file, QImage& shown) {
+    return desktop_test::WaitScreen(X, Folder / file, [&](const QImage& p) {
+      shown = p;
+      return p.copy(header) != first.copy(header);
+    });
+  };
+  // Ctrl+PgDn shows the last rows, whose numbers have four digits.
   QImage shown;
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "end.png", [&](const QImage& p) {
-    shown = p;
-    return p.copy(header) != first.copy(header);
-  })) << "Ctrl+End did not move the view";
-  // Each row's number in the header: its black text ends clear of the
-  // header's right edge (where a run of white points begins on the row's
-  // middle line: the cells).
-  constexpr int kWhiteRun = 6;
+  // The cursor, which goes to the first row shown, steps to column B,
+  // away from the header.
+  ASSERT_TRUE(X.Key("ctrl+Next"));
+  ASSERT_TRUE(X.Key("Right"));
+  ASSERT_TRUE(scrolled("last_rows.png", shown)) << "Ctrl+PgDn did not move the view";
+  // Each row's number in the header has its four digits: four runs of
+  // columns with black points before the cells (where a run of white
+  // points begins on the row's middle line).
+  constexpr int kWhiteRun = 6, kDigits = 4;
   int rowsWithText = 0;
   for (int row = 0; row < 4; ++row) {
     const int y0 = g->Y + kViewY + row * kRowH + 2, middle = y0 + kRowH / 2 - 2;
@@ -615,16 +622,27 @@ TEST_P(SheetwrightDesktop, OnALongFileCtrlEndAndCtrlHomeGoToTheFilledCellsEnds) 
       run = shown.pixel(x, middle) == qRgb(255, 255, 255) ? run + 1 : 0;
       if (run == kWhiteRun) cells = x - kWhiteRun + 1;
     }
-    ASSERT_GT(cells, 0) << "no cells on row " << row << " (end.png)";
-    int lastBlack = -1;
-    for (int x = g->X + 2; x < cells; ++x)
-      for (int y = y0; y < y0 + kRowH - 4; ++y)
-        if (qGray(shown.pixel(x, y)) < 60) lastBlack = x;
-    if (lastBlack < 0) continue;
+    ASSERT_GT(cells, 0) << "no cells on row " << row << " (last_rows.png)";
+    int glyphs = 0;
+    bool inGlyph = false;
+    for (int x = g->X + 2; x < cells - 1; ++x) {
+      bool dark = false;
+      for (int y = y0; y < y0 + kRowH - 4 && !dark; ++y) dark = qGray(shown.pixel(x, y)) < 60;
+      glyphs += dark && !inGlyph;
+      inGlyph = dark;
+    }
+    if (glyphs == 0) continue;
     ++rowsWithText;
-    EXPECT_LE(lastBlack, cells - 4) << "the number of row " << row << " runs into the header's edge (end.png)";
+    EXPECT_EQ(kDigits, glyphs) << "the number of row " << row << " is not whole (last_rows.png)";
   }
-  EXPECT_GE(rowsWithText, 3) << "end.png";
+  EXPECT_GE(rowsWithText, 3) << "last_rows.png";
+  // Back to A1; then Ctrl+End.
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "home.png", [&](const QImage& p) {
+    return p.copy(header) == first.copy(header);
+  })) << "Ctrl+Home did not go back to the first rows";
+  ASSERT_TRUE(X.Key("ctrl+End"));
+  ASSERT_TRUE(scrolled("end.png", shown)) << "Ctrl+End did not move the view";
   ASSERT_TRUE(X.Type("5"));
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_TRUE(X.Key("ctrl+Home"));
