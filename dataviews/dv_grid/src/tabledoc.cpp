@@ -13,7 +13,9 @@
 // name; a failure removes the temporary file alone.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "dv_grid/bfstream.h"
 #include "dv_grid/fonts.h"
@@ -28,6 +30,7 @@
 #include "text_util.h"
 #include "utilkit/checksum.h"
 #include "utilkit/cipher.h"
+#include "utilkit/sysmsg.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "w32/file.h"
@@ -57,6 +60,8 @@ constexpr std::uint32_t kSortedOrderVersion = 0x00030007;
 constexpr std::uint32_t kPluginDone = 0;
 constexpr std::uint32_t kPluginNew = 1;
 constexpr std::uint32_t kPluginIncomplete = 3;
+// The longest system reason a failed save gives.
+constexpr qk::DWORD kReasonHigh = 255;
 // The view's own chunks and framing as SaveData writes them embedded:
 // header and header group, "t003", "t022", "t020", "t007", the final
 // ".NIL" and the wrapper's id and end.
@@ -301,7 +306,11 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
   }
   read.Done();
   if (!ok) return false;
-  if (r == kPluginIncomplete) ReportLeftOut(leftOut, errHigh, err);
+  if (r == kPluginIncomplete) {
+    ReportLeftOut(leftOut, errHigh, err);
+    CutFile = name;
+    CutFileLeftOut = leftOut;
+  }
   if (r == kPluginDone || r == kPluginIncomplete) {
     FileVersion = kImportVersion;
     dv_grid_text::Put(name, kFileNameHigh, FileName);
@@ -316,6 +325,18 @@ void CTableView::ReportLeftOut(const std::string& text, std::uint32_t errHigh, c
   SetError(errHigh, err, text.c_str());
   if (!InstrumentMode)
     vdlg::DoMessageBox(this, dv_grid_::_Warning, text.c_str(), nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+}
+
+bool CTableView::ConfirmSaveOverCutFile(const std::string& target) {
+  if (CutFile.empty() || InstrumentMode) return true;
+  std::error_code ec;
+  if (!std::filesystem::equivalent(target, CutFile, ec)) return true;
+  const bool yes = vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_CutFileLoses, CutFileLeftOut.c_str(),
+                                      dv_grid_::_SaveAnyway, vdlg::mbYesNo, vdlg::miExclamation,
+                                      1) == vdlg::cmYes;
+  // Saved once, the file holds what the table holds.
+  if (yes) CutFile.clear();
+  return yes;
 }
 
 bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
@@ -374,7 +395,9 @@ bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHig
   rtbase::PathAddExt(kFileNameHigh, path, 2, kNativeExt);
   const std::string target = path;
   const std::string id = DocumentId(target);
-  if (HasNativeExt(target) || !AbleSave(std::uint32_t(id.size()) - 1, id.c_str())) return SaveNative(target);
+  if (!ConfirmSaveOverCutFile(target)) return false;
+  if (HasNativeExt(target) || !AbleSave(std::uint32_t(id.size()) - 1, id.c_str()))
+    return SaveNative(target, errHigh, err);
   // An export through the plug-in, into a temporary file first.
   State &= ~stSaveLocked;
   bool ok = false;
@@ -401,6 +424,7 @@ bool CTableView::WriteImage(const std::string& file) {
   const rtbase::HFILE f = rtbase::FileCreate(std::uint32_t(file.size()), file.c_str(), 0);
   if (f == rtbase::INVALID_FILE) return false;
   bool ok = false;
+  qk::DWORD why = 0;
   {
     sw_dlg::CBFileStream s;
     s.Init(f);
@@ -413,13 +437,16 @@ bool CTableView::WriteImage(const std::string& file) {
     std::uint32_t sum = 0, length = 0;
     const std::uint32_t size = s.Size();
     ok = ok && s.CalcCRC(utilkit::ckCrc32, sum, length) && length == size && s.IOresult() == 0;
+    if (!ok) why = s.IOresult() != 0 ? qk::DWORD(s.IOresult()) : w32::GetLastError();
     s.Done();
   }
   rtbase::FileClose(f);
+  // The caller reads why it failed as the last error.
+  if (!ok) w32::SetLastError(why);
   return ok;
 }
 
-bool CTableView::SaveNative(const std::string& target) {
+bool CTableView::SaveNative(const std::string& target, std::uint32_t errHigh, char* err) {
   gr_dta::ClearIniBlock(CphHeader);
   if (State & stSaveLocked) {
     // A cancelled lock box gives up the save: FALSE with no text, so that
@@ -435,7 +462,12 @@ bool CTableView::SaveNative(const std::string& target) {
   }
   const std::string temporary = TemporaryName(target);
   if (!WriteImage(temporary) || !CommitFile(temporary, target)) {
+    // Why, in the system's words (a read-only folder, a full disk).
+    const qk::DWORD why = w32::GetLastError();
     Delete(temporary);
+    char text[kReasonHigh + 1] = {};
+    utilkit::GetSystemErrorText(why != 0 ? why : w32::ERROR_WRITE_FAULT, kReasonHigh, text);
+    SetError(errHigh, err, text);
     return false;
   }
   PaintModified(false);

@@ -267,6 +267,8 @@ void CTableView::Clear() {
   StampDocRec();
   ReadReadOnlySetting();
   Options &= ~opReadOnlyFile;
+  CutFile.clear();
+  CutFileLeftOut.clear();
   // A new document: nothing to undo, and no layer locked.
   if (PMenuBar != nullptr) {
     PMenuBar->Disable(cmUnlockLayer);

@@ -453,7 +453,13 @@ void CTableView::RO(std::uint32_t kind) {
     case roLayer: text = dv_grid_::_ReadOnly4; break;
     default: break;
   }
-  if (text != nullptr) vdlg::DoMessageBox(this, dv_grid_::_Warning, text, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+  // A read-only file says why it is one.
+  const char* reason = nullptr;
+  if (kind == roFile)
+    reason = (Options & opReadOnlyFile) ? dv_grid_::_ReadOnlyLocked
+             : (State & stReadOnlySetting) ? dv_grid_::_ReadOnlySetting
+                                            : nullptr;
+  if (text != nullptr) vdlg::DoMessageBox(this, dv_grid_::_Warning, text, reason, nullptr, vdlg::mbOK, vdlg::miExclamation);
   if (PDTA != nullptr) PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/smallviews.h"
@@ -25,10 +26,22 @@ constexpr std::uint32_t kTitleLight = 0xC0C0FF;
 // Room the row number needs beside its button's edges.
 constexpr std::int32_t kRowTextX = 4;
 constexpr std::int32_t kRowTextRoom = 8;
-constexpr std::int32_t kRowClipInset = 10;
 constexpr std::int32_t kColTextRoom = 4;
 constexpr std::int32_t kTextY = 1;
 constexpr std::int32_t kMinTextRoom = 4;
+// The row header is never narrower than four digits need.
+constexpr int kRowDigitsShown = 4;
+
+// The row header's width for rows rows: the widest row number whole in
+// the header's font, with its room beside the button's edges.
+std::int32_t RowNumbersWidth(std::int32_t rows) {
+  int digits = 1;
+  for (std::int32_t n = rows; n >= 10; n /= 10) ++digits;
+  const std::string sample(std::size_t(std::max(digits, kRowDigitsShown)), '9');
+  const vgr::HFONT shown = vcore::GCArray(kHeadContext)->Font;
+  const vgr::HFONT font = shown != nullptr ? shown : vgr::DefaultFont();
+  return vgr::GetTextW(font, std::uint32_t(sample.size()) - 1, sample.c_str()) + kRowTextRoom;
+}
 
 }  // namespace
 
@@ -101,7 +114,9 @@ void CHeadView::PaintButton(bool pressed, std::int32_t index) {
     else if (w > kMinTextRoom) vgr::OutTextXYClip(x + (w - tw) / 2, kTextY, x, y, w, h, high, text);
   } else {
     if (th + kRowTextRoom < h) vgr::OutTextXY(kRowTextX, y + (h - th) / 2, high, text);
-    else if (h > kMinTextRoom) vgr::OutTextXYClip(kRowTextX, y + (h - th) / 2, x, y, w - kRowClipInset, h, high, text);
+    // Clipped to the button's height only: the header is as wide as the
+    // widest number needs.
+    else if (h > kMinTextRoom) vgr::OutTextXYClip(kRowTextX, y + (h - th) / 2, x, y, w, h, high, text);
   }
 }
 
@@ -357,6 +372,8 @@ view::CView* CTableView::InitFriendView(vcore::TRect& rect) {
   if (madeViews_.empty()) {
     friendsForW_ = rect.w;
     friendsForH_ = rect.h;
+    // The row numbers show whole in the font the header paints them in.
+    RowHeadWidth = std::max(RowHeadWidth, RowNumbersWidth(Rows));
   }
   if (view::CView* bar = InitFriendLayerBar(rect)) return bar;
   const bool cols = (PaintStatus & psColHead) != 0, rows = (PaintStatus & psRowHead) != 0;

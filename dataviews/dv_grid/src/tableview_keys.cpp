@@ -1,7 +1,8 @@
 // The keys of the table view: accelerators turned into command events, Tab
 // and Shift+Tab into arrows, Save of a file that is not a table file into
 // Save as and the refusal of saving a read-only document; the cursor and
-// page keys with their moves, which step over hidden rows and columns.
+// page keys with their moves, which step over hidden rows and columns
+// (Ctrl+Home and Ctrl+End to the first and the last filled cell).
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -68,6 +69,7 @@ constexpr TMoveKey kMoveKeys[] = {
     {MakeKeyCode(vcore::VK_END, 0), &CTableView::GoRowEnd},
     {MakeKeyCode(vcore::VK_HOME, 0), &CTableView::GoRowStart},
     {MakeKeyCode(vcore::VK_HOME, 0, kcCtrl), &CTableView::GoFirstCell},
+    {MakeKeyCode(vcore::VK_END, 0, kcCtrl), &CTableView::GoLastCell},
     {MakeKeyCode(vcore::VK_LEFT, 0), &CTableView::MoveLeft},
     {MakeKeyCode(vcore::VK_UP, 0), &CTableView::MoveUp},
     {MakeKeyCode(vcore::VK_RIGHT, 0), &CTableView::MoveRight},
@@ -271,6 +273,27 @@ void CTableView::GoFirstCell() {
     DisplayUpdate();
   }
   SetItem(0, 0);
+}
+
+void CTableView::GoLastCell() {
+  if (PDTA == nullptr) return;
+  PDTA->SeekLayer(ActualLayer);
+  const std::int32_t row = std::max(PDTA->GetLastRow(), 0);
+  const std::int32_t col = std::max(PDTA->GetLastColArea(0, row), 0);
+  DeselectArea();
+  Overwrite.InitData();
+  // Scrolled only when the cell lies outside the shown cells: it becomes
+  // the last one shown.
+  vdata::TLogCoord to = LogPos;
+  if (row < LogPos.y || LogPos.y + LogSize.y < row)
+    to.y = std::max(FirstFitting(RowSize, 0, row, Rect.h - TitleHeight, false), TitleRows);
+  if (col < LogPos.x || LogPos.x + LogSize.x < col)
+    to.x = std::max(FirstFitting(ColSize, 0, col, Rect.w - TitleWidth, false), TitleCols);
+  if (to.x != LogPos.x || to.y != LogPos.y) {
+    NewLogPos(to);
+    DisplayUpdate();
+  }
+  SetItem(col, row);
 }
 
 void CTableView::GoRowEnd() {

@@ -22,6 +22,9 @@
 #include "views/vcore.h"
 #include "views/view.h"
 #include "qk/cp1250.h"
+#include "utilkit/sysmsg.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -185,6 +188,45 @@ TEST_F(TableDoc, ASaveThatFailsPartWayDestroysNothing) {
   EXPECT_EQ(backup, ReadBytes(dir.Path("big.BAK")));
   for (const auto& e : fs::directory_iterator(dir.dir))
     EXPECT_EQ(std::string::npos, e.path().filename().string().find(".~")) << e.path();
+}
+
+// A save the file system refuses (the folder is missing) says why in the
+// system's words, for the box the save's caller shows.
+TEST_F(TableDoc, ASaveTheFileSystemRefusesSaysWhy) {
+  TDocView v;
+  v.Number(0, 0, 1);
+  std::string error;
+  EXPECT_FALSE(Save(v, dir.Path("missing/t.TBW"), &error));
+  char reason[256] = {};
+  utilkit::GetSystemErrorText(w32::ERROR_PATH_NOT_FOUND, 255, reason);
+  ASSERT_NE('\0', reason[0]);
+  EXPECT_EQ(reason, error);
+}
+
+// Save in the stand-alone editor of a read-only document: the refusal
+// says why the document is read-only (opened without the lock's password,
+// or read-only by the settings).
+TEST_F(TableDoc, TheReadOnlyRefusalOfASaveSaysWhy) {
+  const struct {
+    std::uint32_t Options, State;
+    const char* Reason;
+  } cases[] = {{dv_grid::opReadOnlyFile, 0, "Tabulka je zamčena a byla otevřena bez hesla."_cz},
+               {0, dv_grid::stReadOnlySetting, "Tabulky jsou v nastavení určeny jen pro čtení."_cz}};
+  for (const auto& c : cases) {
+    TDocView v;
+    v.Options |= dv_grid::opEditor | c.Options;
+    v.State |= c.State;
+    vcore::TEvent save;
+    save.Kind = dv_grid::evCommand;
+    save.Code = dv_grid::cmSave;
+    std::strcpy(v.FileName, dir.Path("t.TBW").c_str());
+    testing::internal::CaptureStderr();
+    v.TranslateKey(&save);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, save.Kind) << "the save is stopped";
+    EXPECT_NE(std::string::npos, log.find(w32::Cp1250ToUtf8(dv_grid_::_ReadOnly3))) << log;
+    EXPECT_NE(std::string::npos, log.find(w32::Cp1250ToUtf8(c.Reason))) << log;
+  }
 }
 
 TEST_F(TableDoc, ACancelledPasswordLeavesANewNamelessDocument) {

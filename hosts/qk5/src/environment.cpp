@@ -122,10 +122,18 @@ class CCloseControl {
     // Asked for first: a box that keeping the edits would show (the
     // inspector's compile errors) ends at once.
     vcore::RequestTerminateQK();
-    KeepUnsaved();
+    if (!KeepUnsaved()) {
+      // Nothing would keep them later either: the program ends now, and
+      // its exit says what was lost.
+      editsLost_ = true;
+      EndNow();
+      return;
+    }
     view::CEventHandler::Send(window_, qke_main::kSettingsEventKind, qke_main::kCloseRequestCode);
     if (!Ended(window_)) grace_.start(kCloseGraceMs);
   }
+  // Whether a stop ended the window with edits no file could take.
+  bool EditsLost() const { return editsLost_; }
   // The picture, once, while the window still shows.
   void TakeSnapshot() {
     if (snapshot_.empty() || snapshotTaken_) return;
@@ -136,15 +144,17 @@ class CCloseControl {
 
  private:
   // What is not saved goes to the recovery file, named on standard
-  // error, before the close (which then asks nothing).
-  void KeepUnsaved() {
+  // error, before the close (which then asks nothing); false when no
+  // place took it.
+  bool KeepUnsaved() {
     std::string kept, error;
     if (!window_->KeepUnsavedForStop(kept, error)) {
-      PrintError("the unsaved edits cannot be kept: " + error);
-      return;
+      PrintError("the unsaved edits cannot be kept anywhere and are lost: " + error);
+      return false;
     }
     if (!error.empty()) PrintError(error);
     if (!kept.empty()) PrintError("the unsaved edits are kept in " + kept);
+    return true;
   }
   // The modal windows beside the environment's (the boxes of its load)
   // end as their close box ends them: cancelled.
@@ -179,6 +189,7 @@ class CCloseControl {
   bool loading_ = false;
   bool pending_ = false;
   bool snapshotTaken_ = false;
+  bool editsLost_ = false;
 };
 
 // The desktop's background while the environment runs: a key that none of
@@ -264,7 +275,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
         if (closer != nullptr) closer->Request();
         else stopEarly = true;
       }))
-    PrintError("SIGINT and SIGTERM cannot be caught; only the window closes it");
+    PrintError("SIGINT, SIGTERM and SIGHUP cannot be caught; only the window closes it");
   vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(false));
   qk_main::Init_();
   qke_QKX::Init_();
@@ -343,6 +354,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     closed.stop();
     limit.stop();
     closer = nullptr;
+    if (close.EditsLost()) exitCode = kExitEditsLost;
     if (!Ended(window)) window->Done();
     background.Window = nullptr;
     delete window;

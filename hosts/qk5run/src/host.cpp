@@ -191,7 +191,7 @@ int RunHost(const TCommandLine& commandLine) {
 
   view::CStopSignals stopSignals;
   if (!stopSignals.InstallAndWatch([&control] { control.RequestStop(); }))
-    PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
+    PrintError("SIGINT, SIGTERM and SIGHUP cannot be caught; the run stops only by itself");
   // The time limit counts the run: armed at the start so that a compile
   // or start that never ends is stopped too, and armed anew once the
   // project runs, so a slow compile does not eat the running time.

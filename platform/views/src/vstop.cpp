@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM through a self-pipe, and the recovery files' names
-// (views/vstop.h).
+// SIGINT, SIGTERM and SIGHUP through a self-pipe, and the recovery files'
+// names and places (views/vstop.h).
 #include "views/vstop.h"
 
 #include <fcntl.h>
@@ -10,6 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
+
+#include "w32/registry.h"
 
 namespace view {
 
@@ -17,6 +20,14 @@ namespace {
 
 // The writing end the handler uses; -1 while no object holds the signals.
 std::atomic<int> gWriteFd{-1};
+
+// The folder of the user's own settings that takes recovery files the
+// document's folder refuses.
+constexpr char kRecoveryFolder[] = "recovery";
+// Further names tried there while one is taken: "name-2.ext" on.
+constexpr int kFirstNumber = 2, kLastNumber = 999;
+// The folder is the user's alone.
+constexpr std::filesystem::perms kFolderPerms = std::filesystem::perms::owner_all;
 
 extern "C" void OnStopSignal(int sig) {
   const int saved = errno;
@@ -45,12 +56,14 @@ bool CStopSignals::Install() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGINT, &action, &oldInt_) != 0) {
-    Uninstall();
-    return false;
-  }
-  if (::sigaction(SIGTERM, &action, &oldTerm_) != 0) {
-    ::sigaction(SIGINT, &oldInt_, nullptr);
+  std::size_t held = 0;
+  for (; held < kStopSignals.size(); ++held)
+    if (::sigaction(kStopSignals[held], &action, &old_[held]) != 0) break;
+  if (held < kStopSignals.size()) {
+    while (held > 0) {
+      --held;
+      ::sigaction(kStopSignals[held], &old_[held], nullptr);
+    }
     Uninstall();
     return false;
   }
@@ -86,8 +99,7 @@ int CStopSignals::Take() {
 void CStopSignals::Uninstall() {
   notifier_.reset();
   if (installed_) {
-    ::sigaction(SIGINT, &oldInt_, nullptr);
-    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &old_[i], nullptr);
     installed_ = false;
   }
   if (writeFd_ >= 0 && gWriteFd.load() == writeFd_) gWriteFd.store(-1);
@@ -104,6 +116,45 @@ std::string RecoveryPath(const std::string& document, const std::string& untitle
   name += from.extension();
   if (document.empty()) return (fs::current_path() / name).string();
   return (from.parent_path() / name).string();
+}
+
+std::string RecoveryFolder() { return w32::UserSettingsFolder() + "/" + kRecoveryFolder; }
+
+bool WriteRecoveryFile(const std::string& beside, const TRecoveryWriter& write, std::string& written,
+                       std::string& error) {
+  namespace fs = std::filesystem;
+  written.clear();
+  error.clear();
+  std::string reason;
+  if (write(beside, reason)) {
+    written = beside;
+    return true;
+  }
+  error = beside + ": " + reason;
+  // The user's own folder, under a name no earlier recovery file holds.
+  const fs::path folder = RecoveryFolder();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error += "; " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  fs::permissions(folder, kFolderPerms, ec);
+  const fs::path name = fs::path(beside).filename();
+  fs::path target = folder / name;
+  for (int n = kFirstNumber; fs::exists(target, ec) && n <= kLastNumber; ++n)
+    target = folder / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+  if (fs::exists(target, ec)) {
+    error += "; " + folder.string() + ": every name is taken";
+    return false;
+  }
+  reason.clear();
+  if (!write(target.string(), reason)) {
+    error += "; " + target.string() + ": " + reason;
+    return false;
+  }
+  written = target.string();
+  return true;
 }
 
 }  // namespace view

@@ -1,12 +1,16 @@
-// SIGINT and SIGTERM reach the reading end of the self-pipe; the handlers
-// before are back once the object ends.
+// SIGINT, SIGTERM and SIGHUP reach the reading end of the self-pipe; the
+// handlers before are back once the object ends. A recovery file the
+// document's folder refuses goes to the user's own recovery folder.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "testkit/own_process.h"
 #include "views/vstop.h"
 
 namespace {
@@ -16,9 +20,9 @@ bool StopReadable(int fd, int timeoutMs) {
   return ::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN) != 0;
 }
 
-TEST(ViewStopSignals, BothSignalsArriveThroughThePipeAndOneObjectHoldsThem) {
-  struct sigaction before {};
-  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
+TEST(ViewStopSignals, EachSignalArrivesThroughThePipeAndOneObjectHoldsThem) {
+  struct sigaction before[3] {};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(0, ::sigaction(view::kStopSignals[i], nullptr, &before[i]));
   {
     view::CStopSignals stops;
     ASSERT_TRUE(stops.Install());
@@ -28,19 +32,23 @@ TEST(ViewStopSignals, BothSignalsArriveThroughThePipeAndOneObjectHoldsThem) {
 
     EXPECT_FALSE(StopReadable(stops.ReadFd(), 0));
     EXPECT_EQ(0, stops.Take());
-    ASSERT_EQ(0, ::raise(SIGTERM));
-    ASSERT_TRUE(StopReadable(stops.ReadFd(), 5000));
-    EXPECT_EQ(SIGTERM, stops.Take());
-    EXPECT_FALSE(StopReadable(stops.ReadFd(), 0)) << "Take drains the pipe";
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+      ASSERT_EQ(0, ::raise(sig));
+      ASSERT_TRUE(StopReadable(stops.ReadFd(), 5000)) << sig;
+      EXPECT_EQ(sig, stops.Take());
+      EXPECT_FALSE(StopReadable(stops.ReadFd(), 0)) << "Take drains the pipe";
+    }
 
     ASSERT_EQ(0, ::raise(SIGINT));
     ASSERT_EQ(0, ::raise(SIGTERM));
     ASSERT_TRUE(StopReadable(stops.ReadFd(), 5000));
     EXPECT_EQ(SIGTERM, stops.Take()) << "the last one counts";
   }
-  struct sigaction after {};
-  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &after));
-  EXPECT_EQ(before.sa_handler, after.sa_handler);
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction after {};
+    ASSERT_EQ(0, ::sigaction(view::kStopSignals[i], nullptr, &after));
+    EXPECT_EQ(before[i].sa_handler, after.sa_handler) << view::kStopSignals[i];
+  }
   // Free again for the next holder.
   view::CStopSignals again;
   EXPECT_TRUE(again.Install());
@@ -55,6 +63,48 @@ TEST(ViewRecoveryPath, BesideTheDocumentWithItsExtension) {
   EXPECT_EQ("/a/README.recovery", view::RecoveryPath("/a/README", "untitled.qk"));
   EXPECT_EQ((std::filesystem::current_path() / "untitled.recovery.TBW").string(),
             view::RecoveryPath("", "untitled.TBW"));
+}
+
+// The document's folder refuses the file (it does not exist): the file
+// goes to the user's recovery folder, made for the user alone, a second
+// one of the same name numbered beside the first; where the user's folder
+// cannot be made either (a file holds its name), both places and their
+// reasons are told. In a process of its own, which starts with its
+// QK_HOME.
+TEST(ViewRecoveryFile, WhatTheDocumentsFolderRefusesGoesToTheUsersOwnFolder) {
+  namespace fs = std::filesystem;
+  // Named by the test program's process, which the copy knows as its parent.
+  const pid_t program = testkit::InOwnProcess() ? ::getppid() : ::getpid();
+  const fs::path made = fs::temp_directory_path() / ("qk_recovery_" + std::to_string(program));
+  if (!testkit::RunInOwnProcess({{"QK_HOME", (made / "home").string()}})) {
+    fs::remove_all(made);
+    return;
+  }
+  const fs::path home = made / "home", dir = made;
+  fs::create_directories(dir);
+  const view::TRecoveryWriter write = [](const std::string& path, std::string& reason) {
+    std::ofstream out(path, std::ios::binary);
+    out << "kept";
+    if (out.good()) return true;
+    reason = "refused";
+    return false;
+  };
+  const std::string beside = (dir / "gone" / "plant.recovery.qk").string();
+  std::string written, error;
+  ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
+  EXPECT_EQ((home / "recovery" / "plant.recovery.qk").string(), written);
+  EXPECT_EQ(fs::perms::owner_all, fs::status(home / "recovery").permissions() & fs::perms::all);
+  ASSERT_TRUE(view::WriteRecoveryFile(beside, write, written, error)) << error;
+  EXPECT_EQ((home / "recovery" / "plant.recovery-2.qk").string(), written);
+  const std::string own = (dir / "own.recovery.qk").string();
+  ASSERT_TRUE(view::WriteRecoveryFile(own, write, written, error));
+  EXPECT_EQ(own, written) << "beside the document where its folder takes it";
+  fs::remove_all(home / "recovery");
+  std::ofstream(home / "recovery") << "x";
+  EXPECT_FALSE(view::WriteRecoveryFile(beside, write, written, error));
+  EXPECT_EQ("", written);
+  EXPECT_NE(std::string::npos, error.find(beside + ": refused")) << error;
+  EXPECT_NE(std::string::npos, error.find((home / "recovery").string() + ": ")) << error;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 //
 //   sheetwright [file]
 //
-// SIGINT and SIGTERM close the window as its close box does, without the
-// not-saved question: an unsaved table is kept in its recovery file first,
-// named on standard error; a box or dialog that shows answers its cancel.
+// SIGINT, SIGTERM and SIGHUP close the window as its close box does,
+// without the not-saved question: an unsaved table is kept in its recovery
+// file first (beside it, else in the user's recovery folder), named on
+// standard error; a box or dialog that shows answers its cancel.
 //
 // Exit code 0 after the window closed, 1 when the window system cannot be
-// started.
+// started, 2 when a stop signal found an unsaved table that no recovery
+// file could take.
 #include <cstdio>
 #include <string>
 
@@ -34,7 +36,7 @@ namespace {
 constexpr std::int32_t kRows = 8192, kCols = 256;
 // A main window: title, sizeable frame, close, minimise and maximise boxes.
 constexpr std::uint32_t kWindowStyle = 0x11F;
-constexpr int kExitDone = 0, kExitFailed = 1;
+constexpr int kExitDone = 0, kExitFailed = 1, kExitTableLost = 2;
 // The program's icon resource, drawn at both window icon sizes.
 constexpr std::uint32_t kDefaultIcon = 1;
 constexpr std::int32_t kLargeIconSide = 32, kSmallIconSide = 16;
@@ -73,19 +75,22 @@ std::string FirstArgument(int argc, char** argv) {
 }
 
 // A stop signal: every box, menu and dialog open ends as cancelled (the
-// framework's and Qt's), the table is kept, and the window closes.
-void StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window, view::CBackground& background) {
+// framework's and Qt's), the table is kept, and the window closes; false
+// when the table could not be kept.
+bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window, view::CBackground& background) {
   vcore::RequestTerminateQK();
   const std::vector<view::CView*> tops(background.Children().begin(), background.Children().end());
   for (view::CView* top : tops)
     if (top != &window && (top->State & view::sfModal)) view::EndModalRun(top, vcore::cmCancel);
   view::EndNestedLoops();
   std::string kept, error;
-  if (!table.KeepForStop(kept, error))
-    std::fprintf(stderr, "sheetwright: the unsaved table cannot be kept: %s\n", error.c_str());
+  const bool saved = table.KeepForStop(kept, error);
+  if (!saved)
+    std::fprintf(stderr, "sheetwright: the unsaved table cannot be kept anywhere and is lost: %s\n", error.c_str());
   else if (!kept.empty())
     std::fprintf(stderr, "sheetwright: the unsaved table is kept in %s\n", kept.c_str());
   window.Close();
+  return saved;
 }
 
 }  // namespace
@@ -118,11 +123,12 @@ int main(int argc, char** argv) {
     view::Quit(0);
   };
   background.Register(window);
+  bool tableLost = false;
   view::CStopSignals stops;
   if (!stops.InstallAndWatch([&] {
-        if (!ended) StopBySignal(*table, *window, background);
+        if (!ended && !StopBySignal(*table, *window, background)) tableLost = true;
       }))
-    std::fprintf(stderr, "sheetwright: SIGINT and SIGTERM cannot be caught\n");
+    std::fprintf(stderr, "sheetwright: SIGINT, SIGTERM and SIGHUP cannot be caught\n");
   if (table->StartFlags & sheetwright::sfStartMinimized) window->Minimize();
   else if (table->StartFlags & sheetwright::sfStartMaximized) window->Maximize();
   window->Show();
@@ -144,5 +150,5 @@ int main(int argc, char** argv) {
   vgr::DoneIcon(largeIcon);
   vgr::DoneIcon(smallIcon);
   if (appWindow != nullptr) w32::DestroyWindow(appWindow);
-  return kExitDone;
+  return tableLost ? kExitTableLost : kExitDone;
 }

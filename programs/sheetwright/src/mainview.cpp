@@ -245,23 +245,28 @@ bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
   // Counted saved whatever follows: the close after a stop asks nothing
   // and never writes the table's own file.
   SetSaved(true);
-  const std::string target = StopRecoveryPath(FileName[0] ? w32::MapPathA(FileName) : std::string());
-  const std::string temporary = target + ".~" + std::to_string(w32::GetCurrentProcessId());
+  const std::string beside = StopRecoveryPath(FileName[0] ? w32::MapPathA(FileName) : std::string());
   // The table's own image, as a save in its format writes it (no export,
   // no question, no lock box; a protected table stays enciphered).
   SaveLayerParams(ActualLayer);
   gr_dta::ClearIniBlock(CphHeader);
-  const bool written = WriteImage(temporary);
+  const bool kept = view::WriteRecoveryFile(
+      beside,
+      [&](const std::string& target, std::string& reason) {
+        // Written whole under a name of its own, then put in place.
+        const std::string temporary = target + ".~" + std::to_string(w32::GetCurrentProcessId());
+        std::error_code failed;
+        if (WriteImage(temporary)) {
+          std::filesystem::rename(temporary, target, failed);
+          if (!failed) return true;
+        }
+        reason = w32::Cp1250ToUtf8(vdata_::_SaveFailed);
+        std::filesystem::remove(temporary, failed);
+        return false;
+      },
+      path, error);
   if (PDTA) PDTA->ReadElem(ActualRow, ActualCol);
-  std::error_code failed;
-  if (written) std::filesystem::rename(temporary, target, failed);
-  if (!written || failed) {
-    std::filesystem::remove(temporary, failed);
-    error = target + " cannot be written";
-    return false;
-  }
-  path = target;
-  return true;
+  return kept;
 }
 
 view::CMenuBar* CMainTableView::InitFriendMenu() {

@@ -848,6 +848,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   void GoRowStart();
   // Ctrl+Home: the cursor to A1, the view scrolled back to its first cells.
   void GoFirstCell();
+  // Ctrl+End: the cursor to the last filled cell of the layer (its last
+  // row with cells, the last used column of the rows up to it), scrolled
+  // into view; A1 on an empty layer.
+  void GoLastCell();
   void GoRowEnd();
   void ScrollToFirstRow();
   void ScrollToLastRow();
@@ -945,7 +949,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   // What the plug-in left out: into err, and (not for an instrument's view)
   // into a message box.
   void ReportLeftOut(const std::string& text, std::uint32_t errHigh, char* err);
-  bool SaveNative(const std::string& target);
+  // A save over the file whose opening left data out asks first (Yes
+  // saves, No gives the save up); true when the save goes on.
+  bool ConfirmSaveOverCutFile(const std::string& target);
+  // The native save; a write that fails gives the system's reason in err.
+  bool SaveNative(const std::string& target, std::uint32_t errHigh, char* err);
   // The image into a new file, flushed and read back in full.
   bool WriteImage(const std::string& file);
   // Turns the backups and gives the temporary file the target's name; the
@@ -1225,6 +1233,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   TInfo Info;
   std::uint8_t Table3D = 1;
   std::uint8_t InstrumentMode = 0;
+  // The file an import read incomplete and what it left out (empty for a
+  // file read whole); a save over that file asks first.
+  std::string CutFile, CutFileLeftOut;
   std::int32_t ActualLayer = 1;
   sw_dta::CLayerList LayerList;
   sw_dlg::CLayerParams LayerParams;

@@ -144,6 +144,15 @@ extern const char* const _CellIsReadOnly;
 extern const char* const _ReadOnly2;
 extern const char* const _ReadOnly3;
 extern const char* const _ReadOnly4;
+// The question (under _Warning) before a save over a file whose opening
+// left data out, the left-out line between: "Soubor byl otevřen
+// neúplně, uložením o vynechaná data přijde!", "Přesto uložit?".
+extern const char* const _CutFileLoses;
+// Why a file is read-only, below _ReadOnly3: "Tabulka je zamčena a byla
+// otevřena bez hesla.", "Tabulky jsou v nastavení určeny jen pro čtení.".
+extern const char* const _ReadOnlyLocked;
+extern const char* const _ReadOnlySetting;
+extern const char* const _SaveAnyway;
 // The edit line: the warning of a locked cell ("Zamknout", under
 // _Warning) and the mark between the rows and columns of an area ("Řx").
 extern const char* const _ReadOnly;

@@ -36,6 +36,8 @@ using TWindowLoaded = std::function<void(qke_main::CmainIDE& window)>;
 
 inline constexpr int kExitClosed = 0;  // the window closed
 inline constexpr int kExitFailed = 1;  // wrong command line, or the start failed
+// A stop signal found unsaved edits that no recovery file could take.
+inline constexpr int kExitEditsLost = 2;
 
 int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded = {});
 

@@ -36,6 +36,7 @@
 #include "views/vmsg.h"
 #include "views/vstop.h"
 #include "views/vstream.h"
+#include "w32/codepage.h"
 #include "w32/path.h"
 
 using namespace qk::literals;
@@ -595,25 +596,28 @@ bool CFileServices::WriteText(CSourceTextView* view, const std::string& target, 
   return ok;
 }
 
-bool CFileServices::SaveRecovery(std::string& path, char* errorText) {
+bool CFileServices::SaveRecovery(std::string& path, std::string& error) {
   path.clear();
-  errorText[0] = '\0';
+  error.clear();
   if (Owner == nullptr || Owner->SourceView == nullptr) return false;
   CSourceTextView* view = Owner->SourceView;
   if (Owner->GraphicalMode() && Owner->Compiler != nullptr &&
       !Owner->GenerateSource(kModeGenerate, Owner->Compiler, view, view, qke_msg_::_lGenerateSaveOK,
                              qke_msg_::_lGenerateSaveNOK)) {
-    if (errorText[0] == '\0') Copy(kErrorTextHigh, errorText, vdata_::_SaveFailed);
+    error = w32::Cp1250ToUtf8(vdata_::_SaveFailed);
     return false;
   }
-  const std::string target =
+  const std::string beside =
       view::RecoveryPath(view->FileName[0] != '\0' ? w32::MapPathA(view->FileName) : std::string(), kUntitledSource);
-  if (!WriteText(view, target, false, errorText)) {
-    if (errorText[0] == '\0') Copy(kErrorTextHigh, errorText, vdata_::_SaveFailed);
-    return false;
-  }
-  path = target;
-  return true;
+  return view::WriteRecoveryFile(
+      beside,
+      [&](const std::string& target, std::string& reason) {
+        char errorText[kErrorTextHigh + 1] = {};
+        if (WriteText(view, target, false, errorText)) return true;
+        reason = w32::Cp1250ToUtf8(errorText[0] != '\0' ? errorText : vdata_::_SaveFailed);
+        return false;
+      },
+      path, error);
 }
 
 DWORD CFileServices::SaveCompiled(const char* path, char* errorText, CSourceTextView* given) {

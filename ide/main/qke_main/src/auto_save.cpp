@@ -9,7 +9,6 @@
 #include "qke_main/main_ide.h"
 #include "views/view.h"
 #include "views/vmsg.h"
-#include "w32/codepage.h"
 
 namespace qke_main {
 
@@ -50,9 +49,9 @@ bool CmainIDE::KeepUnsavedForStop(std::string& path, std::string& error) {
   // What the inspector holds unapplied goes into the document first.
   if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop()) error = kInspectorChangesLost;
   if (AllSaved() || FileServices == nullptr || SourceView == nullptr) return true;
-  char reason[CFileServices::kErrorTextHigh + 1] = {};
+  std::string reason;
   if (!FileServices->SaveRecovery(path, reason)) {
-    error = w32::Cp1250ToUtf8(reason) + (error.empty() ? "" : "; " + error);
+    error = reason + (error.empty() ? "" : "; " + error);
     return false;
   }
   SetSaved(edSource, true);

@@ -1,20 +1,25 @@
-// SIGINT and SIGTERM as stop requests of the GUI loop: the handler only
+// SIGINT, SIGTERM and SIGHUP (a closed terminal, a logout) as stop
+// requests of the GUI loop: the handler only
 // writes the signal's number as one byte into a pipe (a self-pipe), whose
 // reading end the GUI thread watches; the GUI thread reads the bytes and
 // acts there, where the project manager may be reached. A program that a
 // signal closes never drops an edit silently: it keeps what is unsaved in
-// the recovery file RecoveryPath names and says so on standard error.
+// the recovery file RecoveryPath names, or, where the document's folder
+// refuses it, in the user's own recovery folder, and says so on standard
+// error (WriteRecoveryFile).
 //
-// Ownership: one CStopSignals at a time owns the handlers of both signals;
+// Ownership: one CStopSignals at a time owns the handlers of the signals;
 // it restores the handlers it replaced and closes the pipe when it ends.
 // Threads: Install and the destructor on the GUI thread; the handler in
 // whatever thread a signal lands. Errors: Install answers false (nothing
 // installed) when the pipe or a handler cannot be made, or another object
-// holds the signals already. RecoveryPath only composes a name.
+// holds the signals already. RecoveryPath only composes a name;
+// WriteRecoveryFile answers false with every place's reason.
 #pragma once
 
 #include <signal.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +27,9 @@
 class QSocketNotifier;
 
 namespace view {
+
+// The signals that ask a program with a window or a database to stop.
+inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 class CStopSignals {
  public:
@@ -46,8 +54,7 @@ class CStopSignals {
   int readFd_ = -1;
   int writeFd_ = -1;
   bool installed_ = false;
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
+  std::array<struct sigaction, kStopSignals.size()> old_{};
 };
 
 // The recovery file of a document that a stop would lose: beside the
@@ -55,5 +62,23 @@ class CStopSignals {
 // ("/a/plant.qk" gives "/a/plant.recovery.qk"); for a document without a
 // file, untitled (a name with its extension) in the current folder.
 std::string RecoveryPath(const std::string& document, const std::string& untitled);
+
+// The user's own folder for recovery files that a document's folder
+// refuses (a read-only folder, a full disk): "recovery" in the user's
+// settings folder ($QK_HOME, by default ~/.config/quorvik).
+std::string RecoveryFolder();
+
+// Writes one file: true when path holds it whole; false with the reason
+// (UTF-8) otherwise, leaving no part of it behind.
+using TRecoveryWriter = std::function<bool(const std::string& path, std::string& reason)>;
+
+// Keeps a recovery file: write is called for beside (RecoveryPath's
+// name); where that fails, for the same name in RecoveryFolder() (made
+// for the user alone when missing), numbered ("plant.recovery-2.qk" on)
+// when an earlier recovery file holds it. The path written in written;
+// false when neither place took it, with each place and its reason in
+// error.
+bool WriteRecoveryFile(const std::string& beside, const TRecoveryWriter& write, std::string& written,
+                       std::string& error);
 
 }  // namespace view

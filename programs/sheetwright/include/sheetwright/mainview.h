@@ -68,11 +68,12 @@ class CMainTableView : public dv_grid::CTableView {
   virtual void RebuildRecentMenu();
   // The close of a stop signal: an unsaved table is written in the
   // table's own format, which asks nothing, to its recovery file
-  // (StopRecoveryPath), and counts as saved from then on, written or not,
+  // (StopRecoveryPath beside the table, else in the user's recovery
+  // folder: view::WriteRecoveryFile), and counts as saved from then on, written or not,
   // so that the close asks nothing and never writes the table's own file;
   // the recent list stays as it was. The file's path in path ("" when
-  // nothing was unsaved); false with the reason (UTF-8) in error when it
-  // cannot be written.
+  // nothing was unsaved); false with each place's reason (UTF-8) in error
+  // when no place takes it.
   bool KeepForStop(std::string& path, std::string& error);
 
   // Moves a file to the top of the recent list (one entry per path,

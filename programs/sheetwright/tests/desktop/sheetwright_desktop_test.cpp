@@ -11,7 +11,11 @@
 // recovery file; a resize from outside lays the headers and tabs out; a
 // file that holds no table says why; the open dialog lists table and CSV
 // files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
-// to A1; the window moves by its title bar and sizes by its frame.
+// to A1; the window moves by its title bar and sizes by its frame. On a
+// long CSV file cut at its opening, Ctrl+End goes to the last filled cell,
+// the row header shows four-digit numbers whole, Ctrl+N then Escape keeps
+// the file, and a save over the file warns of the rows it loses; a save a
+// read-only folder refuses says why.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -28,6 +32,7 @@
 #include "frames.h"
 #include "dv_grid/tableview.h"
 #include "pictures.h"
+#include "refusing_folder.h"
 #include "sheetwright/mainview.h"
 #include "utilkit/regscan.h"
 #include "views/view.h"
@@ -54,6 +59,33 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     for (int x = x0; x < x0 + n; ++x) grey += qGray(p.pixel(x, y)) > 150 && qGray(p.pixel(x, y)) < 235;
     return grey > n / 2;
   }
+  // A CSV file of 9000 lines, opened: its code page question and the
+  // warning about the rows left out (the table takes 8192) answered by
+  // Return; the window focused.
+  void OpenLongCsv(desktop::CProgram*& sw, desktop::TWindow& w) {
+    LongCsv = Folder / "long.csv";
+    {
+      std::ofstream out(LongCsv, std::ios::binary);
+      for (int i = 1; i <= 9000; ++i) out << i << ";" << i << "\r\n";
+    }
+    sw = &Start(QK_SHEETWRIGHT, {LongCsv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    for (const char* box : {"^Konverze kódu$", "^Upozornění$"}) ASSERT_NO_FATAL_FAILURE(AnswerBox(*sw, box, "Return"));
+    w = X.WaitWindow("^Sheetwright - long\\.csv", sw->Pid());
+    ASSERT_NE(0u, w) << sw->Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  }
+  // The box of the program named so, focused, answered by keys.
+  void AnswerBox(desktop::CProgram& sw, const char* name, const char* keys) {
+    const desktop::TWindow b = X.WaitWindow(name, sw.Pid());
+    ASSERT_NE(0u, b) << name << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(b));
+    ASSERT_TRUE(X.Activate(b));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == b; }));
+    ASSERT_TRUE(X.Key(keys));
+    ASSERT_TRUE(X.WaitNoWindow(name, sw.Pid())) << name;
+  }
+  fs::path LongCsv;
   // A table file with one number, written here (headless).
   std::string MakeTable() {
     const std::string file = (Folder / "table.TBW").string();
@@ -134,7 +166,7 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
 // above it, whose two rows of tools take four at the window's first
 // width), and its cells: columns of 56 and rows of 17 pixels, the grid
 // line first.
-constexpr int kViewX = 36, kViewY = 179, kColW = 56, kRowH = 17;
+constexpr int kViewX = 40, kViewY = 179, kColW = 56, kRowH = 17;
 // The column header's middle above the cells, and a point inside the edit
 // line's box (the tool box's third row).
 constexpr int kHeadY = kViewY - 9;
@@ -547,25 +579,227 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
-// SIGTERM with an unsaved edit, of a table file and of a CSV file (whose
-// import asked its code page question, answered by Return): the program
-// ends within two seconds and asks nothing, the edit kept in the recovery
-// file beside the file, in the table's own format, which standard error
-// names; the file itself stays byte for byte as it was.
-TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
-  constexpr int kStopMs = 2000;
-  const struct {
-    const char* Name;
-    bool Csv;
-    const char* Recovery;
-  } files[] = {{"table.TBW", false, "table.recovery.TBW"}, {"table.csv", true, "table.recovery.csv.TBW"}};
-  for (const auto& f : files) {
-    SCOPED_TRACE(f.Name);
-    std::string file = (Folder / f.Name).string();
+// A CSV file of 9000 lines, cut to the table's 8192 rows at its opening:
+// its last rows (Ctrl+PgDn) show their four-digit numbers whole in the row
+// header (four digits each); Ctrl+End
+// goes to its last filled cell, B8192, where a typed number lands, and
+// Ctrl+Home to A1. Ctrl+N then Escape (the
+// not-saved question cancelled) keeps the open file and its edits: the
+// title still names it, and SIGTERM keeps both typed numbers in the
+// recovery file.
+TEST_P(SheetwrightDesktop, OnALongFileCtrlEndAndCtrlHomeGoToTheFilledCellsEnds) {
+  desktop::TWindow w = 0;
+  desktop::CProgram* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLongCsv(started, w));
+  desktop::CProgram& sw = *started;
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  const QImage first = desktop_test::Shot(X, Folder / "first.png");
+  // The row header's numbers, which change when the view scrolls.
+  const QRect header(g->X + 2, g->Y + kViewY, 30, 5 * kRowH);
+  auto scrolled = [&](const char* file, QImage& shown) {
+    return desktop_test::WaitScreen(X, Folder / file, [&](const QImage& p) {
+      shown = p;
+      return p.copy(header) != first.copy(header);
+    });
+  };
+  // Ctrl+PgDn shows the last rows, whose numbers have four digits.
+  QImage shown;
+  // The cursor, which goes to the first row shown, steps to column B,
+  // away from the header.
+  ASSERT_TRUE(X.Key("ctrl+Next"));
+  ASSERT_TRUE(X.Key("Right"));
+  ASSERT_TRUE(scrolled("last_rows.png", shown)) << "Ctrl+PgDn did not move the view";
+  // Each row's number in the header has its four digits: four runs of
+  // columns with black points before the cells (where a run of white
+  // points begins on the row's middle line).
+  constexpr int kWhiteRun = 6, kDigits = 4;
+  int rowsWithText = 0;
+  for (int row = 0; row < 4; ++row) {
+    const int y0 = g->Y + kViewY + row * kRowH + 2, middle = y0 + kRowH / 2 - 2;
+    int cells = -1, run = 0;
+    for (int x = g->X + 2; x < g->X + 120 && cells < 0; ++x) {
+      run = shown.pixel(x, middle) == qRgb(255, 255, 255) ? run + 1 : 0;
+      if (run == kWhiteRun) cells = x - kWhiteRun + 1;
+    }
+    ASSERT_GT(cells, 0) << "no cells on row " << row << " (last_rows.png)";
+    int glyphs = 0;
+    bool inGlyph = false;
+    for (int x = g->X + 2; x < cells - 1; ++x) {
+      bool dark = false;
+      for (int y = y0; y < y0 + kRowH - 4 && !dark; ++y) dark = qGray(shown.pixel(x, y)) < 60;
+      glyphs += dark && !inGlyph;
+      inGlyph = dark;
+    }
+    if (glyphs == 0) continue;
+    ++rowsWithText;
+    EXPECT_EQ(kDigits, glyphs) << "the number of row " << row << " is not whole (last_rows.png)";
+  }
+  EXPECT_GE(rowsWithText, 3) << "last_rows.png";
+  // Back to A1; then Ctrl+End.
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "home.png", [&](const QImage& p) {
+    return p.copy(header) == first.copy(header);
+  })) << "Ctrl+Home did not go back to the first rows";
+  ASSERT_TRUE(X.Key("ctrl+End"));
+  ASSERT_TRUE(scrolled("end.png", shown)) << "Ctrl+End did not move the view";
+  ASSERT_TRUE(X.Type("5"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("7"));
+  ASSERT_TRUE(X.Key("Return"));
+  // Ctrl+N asks whether to save the edited table; Escape cancels it.
+  const std::vector<desktop::TWindow> before = X.FindWindows(".+", sw.Pid());
+  ASSERT_TRUE(X.Key("ctrl+n"));
+  const desktop::TWindow question = X.WaitNewWindow(before, sw.Pid());
+  ASSERT_NE(0u, question) << "Ctrl+N asked nothing about the edited table";
+  ASSERT_TRUE(X.WaitSteady(question));
+  X.Screenshot(Folder / "question.png");
+  ASSERT_TRUE(X.Activate(question));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == question; }));
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(question); }));
+  EXPECT_NE(std::string::npos, X.WindowName(w).find("long.csv")) << X.WindowName(w);
+  X.Screenshot(Folder / "kept.png");
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  const fs::path kept = Folder / "long.recovery.csv.TBW";
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  const bool opened = back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err);
+  EXPECT_TRUE(opened) << err << sw.Err();
+  auto number = [&](int row, int col) {
+    return back.PDTA->ReadLayerElem(1, row, col) ? gr_dta::ItemReal(back.PDTA->item) : -1;
+  };
+  if (opened) {
+    EXPECT_EQ(7, number(0, 0)) << "Ctrl+Home did not go to A1";
+    EXPECT_EQ(5, number(8191, 1)) << "Ctrl+End did not go to B8192";
+    EXPECT_EQ(8191, number(8190, 1));
+  }
+  back.Done();
+}
+
+// Saving the cut CSV file over itself (Ctrl+S, the save dialog's Return
+// and its Yes to replacing the file) asks first, naming the rows the file
+// would lose: its default No gives the save up and the file keeps its
+// 9000 lines; Yes saves the table's 8192 rows (after the export's code
+// page question).
+TEST_P(SheetwrightDesktop, SavingACutCsvFileOverItselfWarnsOfTheRowsItLoses) {
+  desktop::TWindow w = 0;
+  desktop::CProgram* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLongCsv(started, w));
+  desktop::CProgram& sw = *started;
+  const std::string before = desktop::ReadFileText(LongCsv);
+  auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  ASSERT_EQ(9000, lines(before));
+  // Ctrl+S up to the warning, which is answered by keys.
+  auto saveOverItself = [&](const char* answer) {
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+    ASSERT_NE(0u, dialog) << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(dialog));
+    ASSERT_TRUE(X.Key("Return"));
+    // Qt's question whether to replace the file: its Ano.
+    const desktop::TWindow replace = X.WaitNewWindow({w, dialog}, sw.Pid());
+    ASSERT_NE(0u, replace);
+    ASSERT_TRUE(X.WaitSteady(replace));
+    ASSERT_TRUE(X.Key("alt+a"));
+    const desktop::TWindow warning = X.WaitWindow("^Upozornění$", sw.Pid());
+    ASSERT_NE(0u, warning) << "no warning before the cut file is saved over\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(warning));
+    X.ScreenshotWindow(warning, Folder / (std::string("warning_") + answer + ".png"));
+    ASSERT_TRUE(X.Activate(warning));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == warning; }));
+    ASSERT_TRUE(X.Key(answer));
+    ASSERT_TRUE(X.WaitNoWindow("^Upozornění$", sw.Pid()));
+  };
+  ASSERT_NO_FATAL_FAILURE(saveOverItself("Return"));
+  EXPECT_TRUE(desktop::Never([&] { return desktop::ReadFileText(LongCsv) != before; }, 1000))
+      << "No saved all the same";
+  ASSERT_NO_FATAL_FAILURE(saveOverItself("alt+a"));
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return lines(desktop::ReadFileText(LongCsv)) == 8192; }))
+      << lines(desktop::ReadFileText(LongCsv));
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Ctrl+S of an edited table in a folder that refuses new files (mounted
+// read-only): a box says that the save failed and why, in the system's
+// words (failed.png: "Přístup byl odepřen."; the reason's text is the
+// table view's test), Return closes it, and the file stays as it was.
+TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhy) {
+  const fs::path dir = Folder / "files";
+  fs::create_directories(dir);
+  const fs::path file = dir / "table.TBW";
+  fs::rename(MakeTable(), file);
+  const std::string before = desktop::ReadFileText(file);
+  desktop_test::CRefusingFolder refusing;
+  if (!refusing.Make(dir, desktop_test::ERefusal::ReadOnly)) GTEST_SKIP() << refusing.Error;
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  const desktop::TWindow box = X.WaitNewWindow({w}, sw.Pid());
+  ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(box));
+  const QImage shown = desktop_test::SettledWindow(X, box, Folder / "failed.png");
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+  sw.Signal(SIGTERM);
+  sw.Wait();
+  EXPECT_EQ(before, desktop::ReadFileText(file));
+}
+
+// A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
+// and of a CSV file (whose import asked its code page question, answered by
+// Return): the program ends within two seconds and asks nothing, the edit
+// kept in the recovery file beside the file, in the table's own format,
+// which standard error names; the file itself stays byte for byte as it
+// was. Where the file's folder refuses the recovery file (a full disk, a
+// read-only folder) it goes to the user's recovery folder; where that
+// cannot take it either, the program says the table is lost and ends with
+// exit code 2.
+enum class EPlace { Beside, UsersFolder, Nowhere };
+
+struct TStopCase {
+  const char* Name;
+  bool Csv;
+  const char* Recovery;
+  int Signal;
+  EPlace Place;
+  desktop_test::ERefusal Refusal;
+};
+
+class SheetwrightStop : public SheetwrightDesktop {
+ protected:
+  void StopWithAnEdit(const TStopCase& f) {
+    constexpr int kStopMs = 2000, kExitDone = 0, kExitTableLost = 2;
+    const fs::path home = Folder / "home", dir = Folder / "files";
+    fs::create_directories(dir);
+    if (f.Place == EPlace::Nowhere) {
+      fs::create_directories(home);
+      std::ofstream(home / "recovery") << "x";
+    }
+    std::string file = (dir / f.Name).string();
     if (f.Csv) std::ofstream(file, std::ios::binary) << "42;1\r\n";
-    else file = MakeTable();
+    else fs::rename(MakeTable(), file);
     const std::string before = desktop::ReadFileText(file);
-    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+    desktop_test::CRefusingFolder refusing;
+    if (f.Place != EPlace::Beside && !refusing.Make(dir, f.Refusal)) GTEST_SKIP() << refusing.Error;
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", home.string()}});
     if (f.Csv) {
       const desktop::TWindow codes = X.WaitWindow("^Konverze kódu$", sw.Pid());
       ASSERT_NE(0u, codes) << sw.Err();
@@ -589,7 +823,7 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
       return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
     })) << sw.Err();
     const std::vector<desktop::TWindow> shown = X.FindWindows(".+", sw.Pid());
-    sw.Signal(SIGTERM);
+    sw.Signal(f.Signal);
     // No question comes up on the way out, and the windows go at once.
     EXPECT_TRUE(desktop::WaitUntil([&] {
       for (const desktop::TWindow other : X.FindWindows(".+", sw.Pid()))
@@ -599,23 +833,56 @@ TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
         }
       return X.FindWindows(".+", sw.Pid()).empty();
     }, kStopMs)) << "the signal did not end it within two seconds";
-    EXPECT_EQ(0, sw.Wait()) << sw.Err();
-    const fs::path kept = Folder / f.Recovery;
-    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    EXPECT_EQ(f.Place == EPlace::Nowhere ? kExitTableLost : kExitDone, sw.Wait()) << sw.Err();
     EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
+    if (f.Place == EPlace::Nowhere) {
+      EXPECT_NE(std::string::npos, sw.Err().find("cannot be kept anywhere and is lost")) << sw.Err();
+      EXPECT_FALSE(fs::exists(dir / f.Recovery));
+      return;
+    }
+    const fs::path kept = (f.Place == EPlace::Beside ? dir : home / "recovery") / f.Recovery;
+    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    // The view is ended by its Done, whatever the checks find.
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
-    ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
-    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
-    EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
-    ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
-    EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
+    const bool opened = back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err);
+    EXPECT_TRUE(opened) << err;
+    auto number = [&](int row) { return back.PDTA->ReadLayerElem(1, row, 0) ? gr_dta::ItemReal(back.PDTA->item) : -1; };
+    if (opened) {
+      EXPECT_EQ(42, number(0));
+      EXPECT_EQ(77, number(1)) << "the typed number is kept";
+    }
     back.Done();
   }
+};
+
+using desktop_test::ERefusal;
+constexpr char kTbw[] = "table.TBW", kTbwKept[] = "table.recovery.TBW";
+constexpr char kCsv[] = "table.csv", kCsvKept[] = "table.recovery.csv.TBW";
+
+TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
+  for (const TStopCase& c : {TStopCase{kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+                             TStopCase{kCsv, true, kCsvKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
+  }
+}
+TEST_P(SheetwrightStop, SighupKeepsTheUnsavedTableBesideIt) {
+  StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::Beside, ERefusal::ReadOnly});
+}
+TEST_P(SheetwrightStop, OnAFullDiskTheTableGoesToTheUsersFolder) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::UsersFolder, ERefusal::FullDisk});
+}
+TEST_P(SheetwrightStop, InAReadOnlyFolderTheTableGoesToTheUsersFolder) {
+  StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::UsersFolder, ERefusal::ReadOnly});
+}
+TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});
 }
 
 QK_DESKTOP_CASES(SheetwrightDesktop);
 QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
+QK_DESKTOP_CASES(SheetwrightStop);
 
 }  // namespace

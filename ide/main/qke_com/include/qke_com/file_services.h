@@ -137,11 +137,12 @@ class CFileServices : public view::CEventHandler {
                         CSourceTextView* sourceView, const char* path, bool& built);
 
   // The edits a stop would lose kept in the recovery file beside the
-  // source (views/vstop.h): in the graphical mode the structures are
-  // generated into the source view first; the source's file, its name in
-  // the view and the saved states stay as they were. TRUE with the file's
-  // path; FALSE with the reason (kErrorTextHigh + 1 bytes) in errorText.
-  bool SaveRecovery(std::string& path, char* errorText);
+  // source, or in the user's recovery folder where the source's folder
+  // refuses it (view::WriteRecoveryFile): in the graphical mode the
+  // structures are generated into the source view first; the source's
+  // file, its name in the view and the saved states stay as they were.
+  // TRUE with the file's path; FALSE with the reasons (UTF-8) in error.
+  bool SaveRecovery(std::string& path, std::string& error);
 
   bool New();
   bool OpenWithDialog(DWORD flags);
