@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "qk_version/version.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/wthread.h"
 #include "qk/cp1250.h"
@@ -313,6 +314,7 @@ int Control(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "qksvc")) return 0;
   if (argc <= 1) return RunService();
   return Control(argc, argv);
 }
