@@ -1623,17 +1623,17 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
       return;
     }
-    const fs::path key = folder / "tunnel.key", cert = folder / "tunnel.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
-                             key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
+    const fs::path dir = folder / "stunnel";
+    ASSERT_NO_FATAL_FAILURE(MakeTunnelCertificates(dir));
     std::ofstream conf(folder / "tunnel.conf");
     conf << "foreground = yes\npid =\ndebug = notice\n";
     for (const auto& [m, nearPort, farPort] : ends) {
       conf << "[to-" << m.Name << "]\nclient = yes\naccept = " << m.Address << ":" << nearPort
-           << "\nconnect = " << m.Address << ":" << farPort << "\n";
+           << "\nconnect = " << m.Address << ":" << farPort << "\ncert = " << (dir / "client.pem").string()
+           << "\nCAfile = " << (dir / "plant.crt").string() << "\nverifyPeer = yes\ncheckIP = " << m.Address << "\n";
       conf << "[sync-" << m.Name << "]\naccept = " << m.Address << ":" << farPort << "\nconnect = " << m.Address
-           << ":" << own << "\ncert = " << cert.string() << "\nkey = " << key.string() << "\n";
+           << ":" << own << "\ncert = " << (dir / "plant.pem").string() << "\nCAfile = " << (dir / "client.crt").string()
+           << "\nverifyPeer = yes\n";
     }
     conf.close();
     tunnel.push_back(ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt"));
@@ -1641,14 +1641,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         [&] { return tunnel.back().Err().find("Configuration successful") != std::string::npos; }))
         << tunnel.back().Err();
   }
-  // The README's socat lines, one process a port on each side: the far end
-  // takes TLS with the plant's certificate and key (plant.pem) and wants the
-  // client's (client.crt); the near end shows client.pem and wants the
-  // plant's (plant.crt). The plant's certificate names the machines'
-  // addresses, which the near ends connect to. Each end listens on its
-  // machine's loopback address only.
-  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
-    const fs::path dir = folder / "socat";
+  // The certificates of the README's tunnels in dir: the plant's
+  // (plant.crt, with its key in plant.pem), which names the machines'
+  // addresses the near ends connect to, and the client's (client.crt,
+  // client.pem).
+  void MakeTunnelCertificates(const fs::path& dir) {
     fs::create_directories(dir);
     const std::string make =
         "cd '" + dir.string() +
@@ -1658,6 +1655,16 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=client -keyout client.key -out client.crt "
         ">/dev/null 2>&1 && cat client.crt client.key > client.pem";
     ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificates";
+  }
+  // The README's stunnel and socat lines, one process a port on each side: the far end
+  // takes TLS with the plant's certificate and key (plant.pem) and wants the
+  // client's (client.crt); the near end shows client.pem and wants the
+  // plant's (plant.crt). The plant's certificate names the machines'
+  // addresses, which the near ends connect to. Each end listens on its
+  // machine's loopback address only.
+  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
+    const fs::path dir = folder / "socat";
+    ASSERT_NO_FATAL_FAILURE(MakeTunnelCertificates(dir));
     const std::string plant = (dir / "plant.pem").string(), plantCrt = (dir / "plant.crt").string();
     const std::string client = (dir / "client.pem").string(), clientCrt = (dir / "client.crt").string();
     for (const auto& [m, nearPort, farPort] : ends) {
