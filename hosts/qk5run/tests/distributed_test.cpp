@@ -1870,11 +1870,17 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       break;
     }
     case TFault::ActiveServiceKilled: {
+      // The journal of the machine whose copy serves on says once that the
+      // pair lost its backup.
+      const size_t lost = Occurrences(serviceB.Err(), "the pair has no backup");
       serviceA.Signal(SIGKILL);
       serviceA.Wait();
       EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(serviceB.Err(), "the pair has no backup") > lost; }))
+          << serviceB.Err();
+      EXPECT_EQ(lost + 1, Occurrences(serviceB.Err(), "the pair has no backup")) << serviceB.Err();
       serviceA = StartMachineService(kMachineA);
       EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
       EXPECT_TRUE(TakesOver("b.out", 10));
