@@ -1042,6 +1042,15 @@ void ClientFaults::FailedCallRunsOn() {
   copyA.Wait();
   ASSERT_TRUE(admintest::WaitFor([&] { return Text("rpc_client.out").find(kError) != std::string::npos; }))
       << Text("rpc_client.out");
+  {
+    // The line gives the reason after the dashes.
+    const std::string out = Text("rpc_client.out");
+    const size_t at = out.find(kError) + std::strlen(kError);
+    EXPECT_LT(at, out.size());
+    if (at < out.size()) {
+      EXPECT_NE('\n', out[at]) << out.substr(at - std::strlen(kError), 200);
+    }
+  }
   // Every step after the error calls again: each call fails, is logged,
   // and the next step comes at its time.
   const size_t steps = Counts("rpc_client.out", "call step = ").size();
