@@ -326,6 +326,25 @@ TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
   EXPECT_NE(std::string::npos, unit.find("\nUser=quorvik\n")) << unit;
   EXPECT_NE(std::string::npos, unit.find("\nEnvironmentFile=/etc/quorvik/qksvc.env\n")) << unit;
   EXPECT_FALSE(NamesTheBuild(unit)) << unit;
+  // The unit restarts the service on failure and confines it; systemd's
+  // own checks read it where they are installed.
+  // The one folder it writes: the machine store's, as the child's
+  // QK_MACHINE_HOME names it.
+  for (const std::string& setting :
+       {std::string("Restart=on-failure"), std::string("UMask=0027"), std::string("NoNewPrivileges=yes"),
+        std::string("PrivateTmp=yes"), std::string("ProtectSystem=strict"),
+        "ReadWritePaths=\"" + (folder / "machine").string() + "\""})
+    EXPECT_NE(std::string::npos, unit.find("\n" + setting + "\n")) << unit;
+  if (fs::exists("/usr/bin/systemd-analyze")) {
+    const fs::path file = systemctl.Unit();
+    CHostChild verify(folder, {"verify", file.string()}, "/usr/bin/systemd-analyze");
+    EXPECT_EQ(0, verify.Wait()) << verify.Out() << verify.Err();
+    CHostChild security(folder, {"security", "--offline=yes", file.string()}, "/usr/bin/systemd-analyze");
+    security.Wait();
+    const std::string report = security.Out() + security.Err();
+    EXPECT_NE(std::string::npos, report.find("Overall exposure level")) << report;
+    EXPECT_EQ(std::string::npos, report.find("UNSAFE")) << report;
+  }
 
   CHostChild service(folder, {"-q"}, qksvc);
   ASSERT_TRUE(qk5run_test::WaitUntil([&] {
