@@ -52,7 +52,7 @@ TEST_P(QkCheckCorpus, MatchesGolden) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, QkCheckCorpus,
                          ::testing::Values("valid", "errors", "missing_semicolon", "broken_block",
-                                           "empty_application", "name_limits"));
+                                           "empty_application", "name_limits", "driver_channels"));
 
 TEST(QkCheck, ValidApplicationIsCleanAndUnreadableFileIsStatusTwo) {
   std::ostringstream out;

@@ -13,6 +13,7 @@
 
 #include "qk5run/console_log.h"
 #include "qk5run/host_parts.h"
+#include "qk5run/instrument_map.h"
 #include "qk5run/run_services.h"
 #include "views/vstop.h"
 #include "qk_ide/qk_ide.h"
@@ -299,6 +300,10 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   qk5run::CConsoleLog console;
   char message[kInitTextHigh + 1] = {};
   char detail[kInitTextHigh + 1] = {};
+  // A map older than the plug-ins beside it (an upgraded tree) is scanned anew.
+  std::string mapError;
+  const std::string ownMap = qk5run::RefreshInstrumentMap(mapError);
+  if (!mapError.empty()) PrintError(mapError);
   const bool started = qk_main::Init(kInitTextHigh, detail, kInitTextHigh, message, client, &background);
   qk5run::PrintSinkEntries();
   if (!started || qk_main::PProjectManager == nullptr) {
@@ -309,6 +314,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     shutDown();
     return kExitFailed;
   }
+  if (!qk5run::UseInstrumentMap(ownMap, mapError)) PrintError(mapError);
   const bool ownLog = qk_main::PLog == nullptr;
   if (ownLog) qk_main::PLog = &console;
 

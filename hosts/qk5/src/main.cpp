@@ -5,8 +5,10 @@
 
 #include "qk5/command_line.h"
 #include "qk5/environment.h"
+#include "qk_version/version.h"
 
 int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "qk5")) return 0;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   qk5::TEnvironmentCommandLine commandLine;

@@ -15,6 +15,7 @@
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
 #include "qk5run/host_parts.h"
+#include "qk5run/instrument_map.h"
 #include "qk5run/run_services.h"
 #include "qk5run/runtime_ide.h"
 #include "views/vstop.h"
@@ -152,6 +153,10 @@ int RunHost(const TCommandLine& commandLine) {
   CConsoleLog console;
   char message[kInitTextHigh + 1] = {};
   char detail[kInitTextHigh + 1] = {};
+  // A map older than the plug-ins beside it (an upgraded tree) is scanned anew.
+  std::string mapError;
+  const std::string ownMap = RefreshInstrumentMap(mapError);
+  if (!mapError.empty()) PrintError(mapError);
   const bool started = qk_main::Init(kInitTextHigh, detail, kInitTextHigh, message, client, &background);
   PrintSinkEntries();
   if (!started || qk_main::PProjectManager == nullptr) {
@@ -165,6 +170,7 @@ int RunHost(const TCommandLine& commandLine) {
     CloseAdministration(client);
     return kExitFailed;
   }
+  if (!UseInstrumentMap(ownMap, mapError)) PrintError(mapError);
   // Without a log window (its settings disable it) the run's log goes only here.
   const bool ownLog = qk_main::PLog == nullptr;
   if (ownLog) qk_main::PLog = &console;

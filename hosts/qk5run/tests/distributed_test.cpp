@@ -1042,6 +1042,15 @@ void ClientFaults::FailedCallRunsOn() {
   copyA.Wait();
   ASSERT_TRUE(admintest::WaitFor([&] { return Text("rpc_client.out").find(kError) != std::string::npos; }))
       << Text("rpc_client.out");
+  {
+    // The line gives the reason after the dashes.
+    const std::string out = Text("rpc_client.out");
+    const size_t at = out.find(kError) + std::strlen(kError);
+    EXPECT_LT(at, out.size());
+    if (at < out.size()) {
+      EXPECT_NE('\n', out[at]) << out.substr(at - std::strlen(kError), 200);
+    }
+  }
   // Every step after the error calls again: each call fails, is logged,
   // and the next step comes at its time.
   const size_t steps = Counts("rpc_client.out", "call step = ").size();
@@ -1623,17 +1632,17 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
       return;
     }
-    const fs::path key = folder / "tunnel.key", cert = folder / "tunnel.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
-                             key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
+    const fs::path dir = folder / "stunnel";
+    ASSERT_NO_FATAL_FAILURE(MakeTunnelCertificates(dir));
     std::ofstream conf(folder / "tunnel.conf");
     conf << "foreground = yes\npid =\ndebug = notice\n";
     for (const auto& [m, nearPort, farPort] : ends) {
       conf << "[to-" << m.Name << "]\nclient = yes\naccept = " << m.Address << ":" << nearPort
-           << "\nconnect = " << m.Address << ":" << farPort << "\n";
+           << "\nconnect = " << m.Address << ":" << farPort << "\ncert = " << (dir / "client.pem").string()
+           << "\nCAfile = " << (dir / "plant.crt").string() << "\nverifyPeer = yes\ncheckIP = " << m.Address << "\n";
       conf << "[sync-" << m.Name << "]\naccept = " << m.Address << ":" << farPort << "\nconnect = " << m.Address
-           << ":" << own << "\ncert = " << cert.string() << "\nkey = " << key.string() << "\n";
+           << ":" << own << "\ncert = " << (dir / "plant.pem").string() << "\nCAfile = " << (dir / "client.crt").string()
+           << "\nverifyPeer = yes\n";
     }
     conf.close();
     tunnel.push_back(ChildProgram("/usr/bin/stunnel4", {(folder / "tunnel.conf").string()}, folder / "tunnel.txt"));
@@ -1641,14 +1650,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         [&] { return tunnel.back().Err().find("Configuration successful") != std::string::npos; }))
         << tunnel.back().Err();
   }
-  // The README's socat lines, one process a port on each side: the far end
-  // takes TLS with the plant's certificate and key (plant.pem) and wants the
-  // client's (client.crt); the near end shows client.pem and wants the
-  // plant's (plant.crt). The plant's certificate names the machines'
-  // addresses, which the near ends connect to. Each end listens on its
-  // machine's loopback address only.
-  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
-    const fs::path dir = folder / "socat";
+  // The certificates of the README's tunnels in dir: the plant's
+  // (plant.crt, with its key in plant.pem), which names the machines'
+  // addresses the near ends connect to, and the client's (client.crt,
+  // client.pem).
+  void MakeTunnelCertificates(const fs::path& dir) {
     fs::create_directories(dir);
     const std::string make =
         "cd '" + dir.string() +
@@ -1658,6 +1664,16 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=client -keyout client.key -out client.crt "
         ">/dev/null 2>&1 && cat client.crt client.key > client.pem";
     ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificates";
+  }
+  // The README's stunnel and socat lines, one process a port on each side: the far end
+  // takes TLS with the plant's certificate and key (plant.pem) and wants the
+  // client's (client.crt); the near end shows client.pem and wants the
+  // plant's (plant.crt). The plant's certificate names the machines'
+  // addresses, which the near ends connect to. Each end listens on its
+  // machine's loopback address only.
+  void StartSocatEnds(const TTunnelEnds& ends, DWORD own) {
+    const fs::path dir = folder / "socat";
+    ASSERT_NO_FATAL_FAILURE(MakeTunnelCertificates(dir));
     const std::string plant = (dir / "plant.pem").string(), plantCrt = (dir / "plant.crt").string();
     const std::string client = (dir / "client.pem").string(), clientCrt = (dir / "client.crt").string();
     for (const auto& [m, nearPort, farPort] : ends) {
@@ -1863,11 +1879,17 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       break;
     }
     case TFault::ActiveServiceKilled: {
+      // The journal of the machine whose copy serves on says once that the
+      // pair lost its backup.
+      const size_t lost = Occurrences(serviceB.Err(), "the pair has no backup");
       serviceA.Signal(SIGKILL);
       serviceA.Wait();
       EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3; })) << Text("writer.out");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(serviceB.Err(), "the pair has no backup") > lost; }))
+          << serviceB.Err();
+      EXPECT_EQ(lost + 1, Occurrences(serviceB.Err(), "the pair has no backup")) << serviceB.Err();
       serviceA = StartMachineService(kMachineA);
       EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
       EXPECT_TRUE(TakesOver("b.out", 10));

@@ -219,31 +219,45 @@ class RelayProcess {
   pid_t pid_ = -1;
 };
 
-// The two ends of an encrypted tunnel made by the relay programs: the
-// client's end listens on entry and carries what it takes over TLS to the
-// far end, which hands it to the server's port.
+// The two ends of an encrypted tunnel made by the relay programs, as the
+// README writes them: the client's end listens on entry and carries what
+// it takes over TLS to the far end, which hands it to the server's port.
+// Each end shows its certificate (a file NAME.pem holding the key and the
+// certificate) and takes only the other side's (NAME.crt): the far end
+// the client's, the near end the plant's, for the name "plant".
+struct TCertificates {
+  std::string far = "plant";    // the certificate the far end shows
+  std::string near = "client";  // the certificate the near end shows
+};
 struct TTunnel {
   const char* name;
-  std::vector<std::vector<std::string>> (*ends)(const std::filesystem::path& dir, DWORD entry, DWORD tls, DWORD server);
+  std::vector<std::vector<std::string>> (*ends)(const std::filesystem::path& dir, DWORD entry, DWORD tls, DWORD server,
+                                                const TCertificates& shown);
 };
 
 std::vector<std::vector<std::string>> SocatEnds(const std::filesystem::path& dir, DWORD entry, DWORD tls,
-                                                DWORD server) {
+                                                DWORD server, const TCertificates& shown) {
   const std::string t = std::to_string(tls);
-  return {{"socat", "OPENSSL-LISTEN:" + t + ",bind=127.0.0.1,reuseaddr,fork,cert=" + (dir / "cert.pem").string() +
-                        ",key=" + (dir / "key.pem").string() + ",verify=0",
+  return {{"socat", "OPENSSL-LISTEN:" + t + ",bind=127.0.0.1,reuseaddr,fork,cert=" +
+                        (dir / (shown.far + ".pem")).string() + ",cafile=" + (dir / "client.crt").string(),
            "TCP:127.0.0.1:" + std::to_string(server)},
           {"socat", "TCP-LISTEN:" + std::to_string(entry) + ",bind=127.0.0.1,reuseaddr,fork",
-           "OPENSSL:127.0.0.1:" + t + ",verify=0"}};
+           "OPENSSL:127.0.0.1:" + t + ",cert=" + (dir / (shown.near + ".pem")).string() +
+               ",cafile=" + (dir / "plant.crt").string() + ",commonname=plant"}};
 }
 
 std::vector<std::vector<std::string>> StunnelEnds(const std::filesystem::path& dir, DWORD entry, DWORD tls,
-                                                  DWORD server) {
+                                                  DWORD server, const TCertificates& shown) {
   const std::string t = std::to_string(tls);
-  std::ofstream(dir / "far.conf") << "foreground = yes\npid =\n[link]\naccept = 127.0.0.1:" << t
-                                  << "\nconnect = 127.0.0.1:" << server << "\ncert = " << (dir / "cert.pem").string()
-                                  << "\nkey = " << (dir / "key.pem").string() << "\n";
-  std::ofstream(dir / "near.conf") << "foreground = yes\npid =\n[link]\nclient = yes\naccept = 127.0.0.1:" << entry
+  // The settings before the section hold for each of its sections.
+  std::ofstream(dir / "far.conf") << "foreground = yes\npid =\ncert = " << (dir / (shown.far + ".pem")).string()
+                                  << "\nCAfile = " << (dir / "client.crt").string()
+                                  << "\nverifyPeer = yes\n[link]\naccept = 127.0.0.1:" << t
+                                  << "\nconnect = 127.0.0.1:" << server << "\n";
+  std::ofstream(dir / "near.conf") << "foreground = yes\npid =\nclient = yes\ncert = "
+                                   << (dir / (shown.near + ".pem")).string()
+                                   << "\nCAfile = " << (dir / "plant.crt").string()
+                                   << "\nverifyPeer = yes\ncheckHost = plant\n[link]\naccept = 127.0.0.1:" << entry
                                    << "\nconnect = 127.0.0.1:" << t << "\n";
   return {{"stunnel4", (dir / "far.conf").string()}, {"stunnel4", (dir / "near.conf").string()}};
 }
@@ -253,13 +267,24 @@ class ThroughTunnels : public Authorization {
   std::filesystem::path dir;
   void SetUp() override {
     Authorization::SetUp();
+    // scripts/bootstrap installs both relays; only a machine without them
+    // leaves the tunnels untried.
+    for (const char* relay : {"stunnel4", "socat"})
+      if (std::system((std::string("command -v ") + relay + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << relay << " is not installed (scripts/bootstrap installs the Debian package of that name)";
     char tmpl[] = "/tmp/qk_relay_XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(tmpl));
     dir = tmpl;
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=plant -keyout '" +
-                             (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
-                             "' >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the tunnel's certificate";
+    // The plant's, the client's and a stranger's certificate, made as the
+    // README makes them; the stranger's names the plant too.
+    for (const auto& [file, name] : {std::pair{"plant", "plant"}, {"client", "client"}, {"stranger", "plant"}}) {
+      const std::string base = (dir / file).string();
+      const std::string make = std::string("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=") + name +
+                               " -addext subjectAltName=DNS:" + name + " -keyout '" + base + ".key' -out '" + base +
+                               ".crt' >/dev/null 2>&1 && cat '" + base + ".key' '" + base + ".crt' > '" + base +
+                               ".pem'";
+      ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the certificate " << file;
+    }
     creator->authorizer = &checking;
     // Scrambled as the system's connections are.
     creator->setOptions |= vnet::coCipher;
@@ -270,12 +295,12 @@ class ThroughTunnels : public Authorization {
     std::filesystem::remove_all(dir, ec);
   }
   // The tunnel's ends, once its entry accepts; the entry port in entry.
-  std::vector<std::unique_ptr<RelayProcess>> Start(const TTunnel& t, DWORD& entry) {
+  std::vector<std::unique_ptr<RelayProcess>> Start(const TTunnel& t, DWORD& entry, const TCertificates& shown = {}) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       entry = UnusedPort();
       const DWORD tls = UnusedPort();
       std::vector<std::unique_ptr<RelayProcess>> ends;
-      for (const auto& argv : t.ends(dir, entry, tls, port)) ends.push_back(std::make_unique<RelayProcess>(argv));
+      for (const auto& argv : t.ends(dir, entry, tls, port, shown)) ends.push_back(std::make_unique<RelayProcess>(argv));
       const bool up = PumpUntil([&] {
         for (const auto& e : ends)
           if (!e->Running()) return true;
@@ -342,6 +367,48 @@ TEST_F(ThroughTunnels, AClientOfASiteKeyLogsInWritesAndReadsThroughEachTunnel) {
       done.swap(creator->accepted);
     }
     for (auto* c : done) ipclink::CloseIPCChannel(0, c);
+  }
+}
+
+// A stranger's certificate, on either side, carries nothing: the far end
+// refuses a client's end that shows one, the client's end refuses a far
+// end that shows one (though it names the plant), and no connection of
+// the server becomes ready or takes a byte of the client's.
+TEST_F(ThroughTunnels, AStrangersCertificateIsRefusedOnEachSide) {
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
+  struct TCase {
+    const char* side;
+    TCertificates shown;
+  };
+  for (const TTunnel& t : kTunnels) {
+    for (const TCase& c : {TCase{"client", {"plant", "stranger"}}, TCase{"server", {"stranger", "client"}}}) {
+      SCOPED_TRACE(std::string(t.name) + ", a stranger as the " + c.side);
+      DWORD entry = 0;
+      const auto ends = Start(t, entry, c.shown);
+      ASSERT_FALSE(ends.empty());
+      ClientUI ui(TScript{{u"operator", u"s3cret"}});
+      CBatchConnection* ch = nullptr;
+      ASSERT_EQ(0u, ipclink::OpenLocalIPCChannel(ipclink::ocCipher, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev,
+                                                 ch));
+      const char text[] = "for the plant only";
+      ch->Send(text, sizeof text, sizeof text, true);
+      CNotifyData d;
+      std::vector<DWORD> seen;
+      ASSERT_TRUE(WaitQueued(ch, ev, vnet::neTerminated, d, &seen));
+      for (DWORD e : seen) EXPECT_NE(static_cast<DWORD>(vnet::neReady), e);
+      EXPECT_EQ(0, ui.granted);
+      ipclink::CloseIPCChannel(0, ch);
+      std::vector<CBatchConnection*> done;
+      {
+        std::lock_guard<std::mutex> g(creator->m);
+        done.swap(creator->accepted);
+      }
+      for (auto* srv : done) {
+        EXPECT_FALSE(srv->CStatusRequired(vnet::csReady));
+        while (srv->GetNotifyData(d)) EXPECT_NE(static_cast<DWORD>(vnet::neReceived), d.event);
+        ipclink::CloseIPCChannel(0, srv);
+      }
+    }
   }
 }
 

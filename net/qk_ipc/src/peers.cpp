@@ -14,6 +14,7 @@
 #include "qk_ipc/refusals.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
 #include "w32/message.h"
@@ -29,6 +30,8 @@ namespace {
 // Streams belong to the stream manager, which lets go of them once they
 // ended: the controller ends one with a reason that does not release it.
 constexpr DWORD kEndStream = vnet::foClose;
+// The end of the journal line of a copy that serves on alone.
+constexpr char kNoBackup[] = ": the pair has no backup";
 
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
@@ -70,6 +73,7 @@ bool PeerUnreached(const CProjectElementListElem* s) {
 void PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   peer->unreached = false;
   s->takeoverWaits = false;
+  s->backupLost[0] = '\0';
 }
 bool IsNegotiatingState(DWORD state) {
   return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
@@ -356,10 +360,16 @@ void CPeerController::LogPeer(CProjectElementListElem* s, CSyncServerListElem* p
 
 void CPeerController::LogWithoutBackup(CProjectElementListElem* s, CSyncServerListElem* peer,
                                        const std::string& why) {
-  if (!IsActive(s->negotiationState)) return;
-  LogJournal(SectionLine(s, "peer: " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" +
-                                DottedAddress(peer->address) + " " + why +
-                                ": the pair has no backup"));
+  const std::string loss =
+      "peer: " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" + DottedAddress(peer->address) + " " + why;
+  if (!IsActive(s->negotiationState)) {
+    // Said when this copy takes over, if it does before the peer is back.
+    if (s->backupLost[0] == '\0')
+      rtbase::StrAssign(sizeof s->backupLost - 1, s->backupLost, DWORD(loss.size()), loss.c_str());
+    return;
+  }
+  s->backupLost[0] = '\0';
+  LogJournal(SectionLine(s, loss + kNoBackup));
 }
 
 // --- Lists and entries ------------------------------------------------------------------------------
@@ -907,6 +917,10 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     if (peer == nullptr) LogSection(s, "activity undertaken automatically");
     s->takeoverWaits = false;
     s->negotiationState = nsRequestedActive;
+    if (s->backupLost[0] != '\0') {
+      LogJournal(SectionLine(s, s->backupLost + std::string(kNoBackup)));
+      s->backupLost[0] = '\0';
+    }
     SendSyncRequest(s);
   }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "qk_version/version.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/wthread.h"
 #include "qk/cp1250.h"
@@ -281,27 +282,28 @@ int Control(int argc, char** argv) {
   }
   // Quiet and nothing to do: the service itself runs, printing nothing.
   if (flags == 0) return RunService();
+  // The steps run in this order; the first that fails ends the run with
+  // its code, and the steps after it are not tried.
   DWORD result = 0;
   if (flags & kStop) {
     result = svcutil::StopDefaultService(kControlTimeout);
     Result("STOP   result: ", result);
+    // A service that does not run has nothing to stop: the steps go on.
+    if (result != 0 && result != w32::ERROR_SERVICE_NOT_ACTIVE) return static_cast<int>(result);
   }
   if (flags & kDelete) {
     result = svcutil::StopAndDeleteDefaultService(kControlTimeout);
     Result("DELETE result: ", result);
     TellWhatTheDeleteLeft(result);
+    if (result != 0) return static_cast<int>(result);
   }
   if (flags & kCreate) {
     const std::u16string description = w32::Cp1250ToUtf16(qk_ipc_::qkServiceDescription);
     const std::u16string path = w32::Utf8ToUtf16(OwnExecutable());
-    const DWORD nPath = static_cast<DWORD>(path.size());
-    const DWORD nDescription = static_cast<DWORD>(description.size());
-    result = (flags & kRun) ? svcutil::CreateAndStartDefaultService(
-                                  nPath, path.c_str(), nDescription, description.c_str(),
-                                  kControlTimeout)
-                            : svcutil::CreateDefaultService(nPath, path.c_str(), nDescription,
-                                                            description.c_str());
+    result = svcutil::CreateDefaultService(static_cast<DWORD>(path.size()), path.c_str(),
+                                           static_cast<DWORD>(description.size()), description.c_str());
     Result("CREATE result: ", result);
+    if (result != 0) return static_cast<int>(result);
   }
   if (flags & kRun) {
     result = svcutil::StartDefaultService(kControlTimeout);
@@ -313,6 +315,7 @@ int Control(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "qksvc")) return 0;
   if (argc <= 1) return RunService();
   return Control(argc, argv);
 }

@@ -16,9 +16,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +107,8 @@ std::vector<std::string> DynamicEntries(const fs::path& file, const std::string&
 }
 
 TEST_F(InstalledTree, HoldsWhatRunsAndNamesNoFolderOfTheBuild) {
-  for (const char* file : {"bin/qk5run", "bin/qk5", "bin/qksvc", "bin/qk_regsvr", "bin/sheetwright", "bin/drvstub",
+  for (const char* file : {"bin/qk5run", "bin/qk5", "bin/qksvc", "bin/qksvc9x", "bin/qkcheck", "bin/qk_regsvr",
+                           "bin/sheetwright", "bin/drvstub", "bin/VERSION",
                            "bin/libqk_main.so", "bin/vi_basic.so", "bin/simdrv.so", "bin/help/Main", "bin/shaders",
                            "bin/dv_grid.hlp", "bin/qkw_http", "examples/plant/plant.qk", "examples/plant/plant.par",
                            "examples/plant/plant.dmf", "examples/plant/plant.dsn", "examples/distributed/run"})
@@ -168,6 +172,86 @@ TEST_F(InstalledTree, RunsThePlantOnItsOwnLibraries) {
   }
   ASSERT_TRUE(fs::exists(Bin() / "instr.ini"));
   EXPECT_FALSE(NamesTheBuild(ReadFileText(Bin() / "instr.ini")));
+}
+
+// The installed plant in a folder of its own, run for a few seconds.
+struct TPlantRun {
+  int Code = -1;
+  std::string Out;
+};
+TPlantRun RunInstalledPlant(const fs::path& folder) {
+  const fs::path work = folder / "work";
+  fs::remove_all(work);
+  fs::copy(g_prefix / "examples" / "plant", work);
+  CHostChild plant(folder, {"--stop-after", "3", "plant.qk"}, (g_prefix / "bin" / "qk5run").string(), {}, work);
+  TPlantRun run;
+  run.Code = plant.Wait();
+  run.Out = plant.Out() + plant.Err();
+  return run;
+}
+
+// The map of the tree after an upgrade: written by a first start, it lacks
+// a plug-in's classes (as a map of an older version lacks those of a
+// plug-in installed since), the plug-in newer than the map or not. The
+// next start scans the plug-ins anew, and the plant runs.
+TEST_F(InstalledTree, AStartScansAgainAMapThatLacksAPlugin) {
+  const fs::path map = Bin() / "instr.ini", plugin = Bin() / "vi_basic.so";
+  struct TCase {
+    const char* name;
+    bool pluginNewer;
+  };
+  for (const TCase& c : {TCase{"newer", true}, TCase{"older", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = ChildFolder(std::string("upgrade_") + c.name);
+    if (!fs::exists(map)) {
+      ASSERT_EQ(0, RunInstalledPlant(folder).Code);
+    }
+    ASSERT_TRUE(fs::exists(map));
+    // The map without the plug-in's block ("  vi_basic", its classes, "  end").
+    std::istringstream in(ReadFileText(map));
+    std::string kept;
+    bool inBlock = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("  vi_basic", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos) inBlock = true;
+      if (!inBlock) kept += line + "\n";
+      if (inBlock && line.rfind("  end", 0) == 0) inBlock = false;
+    }
+    ASSERT_EQ(std::string::npos, kept.find("vi_basic")) << kept;
+    std::ofstream(map, std::ios::binary | std::ios::trunc) << kept;
+    const auto written = fs::last_write_time(map);
+    fs::last_write_time(plugin, c.pluginNewer ? written + std::chrono::seconds(5) : written - std::chrono::hours(1));
+
+    const TPlantRun run = RunInstalledPlant(folder);
+    EXPECT_EQ(0, run.Code) << run.Out;
+    EXPECT_EQ(std::string::npos, run.Out.find("Neznámý přístroj")) << run.Out;
+    EXPECT_NE(std::string::npos, run.Out.find("plant: hladina")) << run.Out;
+    EXPECT_NE(std::string::npos, ReadFileText(map).find("  vi_basic")) << ReadFileText(map);
+  }
+}
+
+// The tree's qkcheck checks the installed plant as its host runs it: no
+// warning of its driver's channels.
+TEST_F(InstalledTree, QkcheckFindsTheInstalledPlantClean) {
+  const fs::path folder = ChildFolder("qkcheck"), work = folder / "work";
+  fs::copy(g_prefix / "examples" / "plant", work);
+  CHostChild check(folder, {"plant.qk"}, (Bin() / "qkcheck").string(), {}, work);
+  EXPECT_EQ(0, check.Wait()) << check.Out() << check.Err();
+  EXPECT_EQ("", check.Out());
+}
+
+// The tree names its version and commit: in bin/VERSION, and each program
+// a user runs prints them with --version.
+TEST_F(InstalledTree, NamesItsVersionAndCommit) {
+  const std::string record = ReadFileText(Bin() / "VERSION");
+  const std::regex form("Quorvik Lab ([0-9]+\\.[0-9]+)\ncommit ([0-9a-f]{40}(\\+changes)?|unknown)\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(record, m, form)) << record;
+  const std::string line = " (Quorvik Lab " + m[1].str() + ", commit " + m[2].str() + ")\n";
+  for (const char* program : {"qk5run", "qk5", "qkcheck", "qksvc", "qksvc9x"}) {
+    CHostChild version(ChildFolder("version"), {"--version"}, (Bin() / program).string());
+    EXPECT_EQ(0, version.Wait()) << program << version.Err();
+    EXPECT_EQ(program + line, version.Out());
+  }
 }
 
 // A user who may not write the installed tree (nobody, as root runs the
@@ -242,6 +326,25 @@ TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
   EXPECT_NE(std::string::npos, unit.find("\nUser=quorvik\n")) << unit;
   EXPECT_NE(std::string::npos, unit.find("\nEnvironmentFile=/etc/quorvik/qksvc.env\n")) << unit;
   EXPECT_FALSE(NamesTheBuild(unit)) << unit;
+  // The unit restarts the service on failure and confines it; systemd's
+  // own checks read it where they are installed.
+  // The one folder it writes: the machine store's, as the child's
+  // QK_MACHINE_HOME names it.
+  for (const std::string& setting :
+       {std::string("Restart=on-failure"), std::string("UMask=0027"), std::string("NoNewPrivileges=yes"),
+        std::string("PrivateTmp=yes"), std::string("ProtectSystem=strict"),
+        "ReadWritePaths=\"" + (folder / "machine").string() + "\""})
+    EXPECT_NE(std::string::npos, unit.find("\n" + setting + "\n")) << unit;
+  if (fs::exists("/usr/bin/systemd-analyze")) {
+    const fs::path file = systemctl.Unit();
+    CHostChild verify(folder, {"verify", file.string()}, "/usr/bin/systemd-analyze");
+    EXPECT_EQ(0, verify.Wait()) << verify.Out() << verify.Err();
+    CHostChild security(folder, {"security", "--offline=yes", file.string()}, "/usr/bin/systemd-analyze");
+    security.Wait();
+    const std::string report = security.Out() + security.Err();
+    EXPECT_NE(std::string::npos, report.find("Overall exposure level")) << report;
+    EXPECT_EQ(std::string::npos, report.find("UNSAFE")) << report;
+  }
 
   CHostChild service(folder, {"-q"}, qksvc);
   ASSERT_TRUE(qk5run_test::WaitUntil([&] {

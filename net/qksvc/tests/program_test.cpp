@@ -122,6 +122,27 @@ TEST_F(Qksvc, CreateStopRunDeleteGoThroughTheUnitAndSystemctl) {
   EXPECT_FALSE(fs::exists(fake.Unit()));
 }
 
+// Create and run: a create that fails ends the run with its failure, and
+// the service is not started; one that succeeds is followed by the start.
+TEST_F(Qksvc, CreateAndRunStopsAtTheFirstFailure) {
+  fake.Flag("reload-fails", true);
+  auto [code, err] = Run({"-c", "-r"});
+  EXPECT_EQ(int(w32::ERROR_GEN_FAILURE), code);
+  EXPECT_EQ(0u, err.find("CREATE result: ")) << err;
+  EXPECT_EQ(std::string::npos, err.find("RUN")) << err;
+  EXPECT_EQ((std::vector<std::string>{"daemon-reload"}), fake.Calls());
+
+  fake.Flag("reload-fails", false);
+  ASSERT_EQ(0, Run({"-d"}).first);
+  fake.ClearCalls();
+  std::tie(code, err) = Run({"-c", "-r"});
+  EXPECT_EQ(0, code) << err;
+  EXPECT_LT(err.find("CREATE result: "), err.find("RUN    result: ")) << err;
+  EXPECT_EQ((std::vector<std::string>{"daemon-reload", "enable QkIPCSvc.service", "is-active --quiet QkIPCSvc.service",
+                                      "start QkIPCSvc.service"}),
+            fake.Calls());
+}
+
 // A delete whose disable fails removes the unit all the same, says so
 // and ends with the failure's code.
 TEST_F(Qksvc, ADeleteWhoseDisableFailsRemovesTheUnitAndSaysSo) {

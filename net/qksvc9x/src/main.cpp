@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ipclink/ipserver.h"
+#include "qk_version/version.h"
 #include "ipclink/libserv.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/server.h"
@@ -125,7 +126,8 @@ int ArgumentError(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "qksvc9x")) return 0;
   unsigned flags = 0;
   for (DWORD i = 1; i <= rtbase::ArgCount(); ++i) {
     char arg[kArgCapacity] = {};

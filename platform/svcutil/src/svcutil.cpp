@@ -22,6 +22,7 @@ constexpr char kDefaultUnitDir[] = "/etc/systemd/system";
 constexpr char kUnitSuffix[] = ".service";
 constexpr char kSystemctl[] = "systemctl";
 constexpr char kServiceUserSetting[] = "QK_SERVICE_USER";
+constexpr char kMachineHomeSetting[] = "QK_MACHINE_HOME";
 constexpr std::size_t kUserNameHigh = 32;
 constexpr DWORD kWaitTimeout = 258;  // WAIT_TIMEOUT
 constexpr DWORD kQuickMs = 15000;    // queries and reloads
@@ -94,12 +95,13 @@ std::string UnitValue(const std::string& s) {
   return out;
 }
 
-// The program path as one quoted word of ExecStart.
-std::string QuotedCommand(const std::string& s) {
+// A path as one quoted word: of ExecStart (command: '$' would name a
+// variable there) or of a path list (ReadWritePaths=).
+std::string QuotedPath(const std::string& s, bool command) {
   std::string out = "\"";
   for (char c : UnitValue(s)) {
     if (c == '"' || c == '\\') out += '\\';
-    if (c == '$') out += '$';
+    if (command && c == '$') out += '$';
     out += c;
   }
   return out + "\"";
@@ -130,11 +132,24 @@ std::string UnitPath() {
   return d + "/" + UnitName();
 }
 
+std::string MachineStoreFolder() {
+  const char* home = std::getenv(kMachineHomeSetting);
+  return home != nullptr && *home != 0 ? home : svcutil_def::defaultMachineHome;
+}
+
+// The service is confined to what it does: it serves on its ports and
+// writes only the machine store's folder (its user's home, where its own
+// settings and early logs lie too); the rest of the file system is
+// read-only to it, its /tmp is its own, it gains no privilege, its files
+// are not readable by others, and systemd starts it again when it fails.
 std::string UnitText(const std::u16string& path, const std::u16string& description, const std::string& user) {
   return "[Unit]\nDescription=" + UnitValue(w32::Utf16ToUtf8(description)) +
          "\nAfter=network.target\n\n[Service]\nType=simple\nUser=" + user +
          "\nEnvironmentFile=" + svcutil_def::serviceEnvironmentFile + "\nExecStart=" +
-         QuotedCommand(w32::Utf16ToUtf8(path)) + "\n\n[Install]\nWantedBy=multi-user.target\n";
+         QuotedPath(w32::Utf16ToUtf8(path), true) +
+         "\nRestart=on-failure\nUMask=0027\nNoNewPrivileges=yes\nPrivateTmp=yes\nProtectSystem=strict"
+         "\nReadWritePaths=" +
+         QuotedPath(MachineStoreFolder(), false) + "\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
 DWORD CreateDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,

@@ -2,7 +2,7 @@
 // arguments to calls.log beside it, answers is-active from the file
 // "active", which start creates and stop removes, takes its time to
 // start while the file "slow" exists, and fails disable while the file
-// "disable-fails" exists.
+// "disable-fails" exists and daemon-reload while "reload-fails" exists.
 #pragma once
 
 #include <sys/stat.h>
@@ -34,6 +34,7 @@ class FakeSystemctl {
                              "  start) [ -f \"$d/slow\" ] && sleep 20; touch \"$d/active\" ;;\n"
                              "  stop) rm -f \"$d/active\" ;;\n"
                              "  disable) [ -f \"$d/disable-fails\" ] && exit 1 ;;\n"
+                             "  daemon-reload) [ -f \"$d/reload-fails\" ] && exit 1 ;;\n"
                              "esac\n"
                              "exit 0\n";
     chmod(script.c_str(), 0755);

@@ -32,7 +32,8 @@ TEST(Svcutil, LifeCycleWritesTheUnitAndCallsSystemctl) {
   EXPECT_EQ(
       "[Unit]\nDescription=Služba 100%% \"IPC\"\nAfter=network.target\n\n[Service]\n"
       "Type=simple\nUser=quorvik\nEnvironmentFile=/etc/quorvik/qksvc.env\n"
-      "ExecStart=\"/opt/q k/qksvc\"\n\n[Install]\nWantedBy=multi-user.target\n",
+      "ExecStart=\"/opt/q k/qksvc\"\nRestart=on-failure\nUMask=0027\nNoNewPrivileges=yes\nPrivateTmp=yes\n"
+      "ProtectSystem=strict\nReadWritePaths=\"/var/lib/quorvik\"\n\n[Install]\nWantedBy=multi-user.target\n",
       fake.UnitText());
   EXPECT_EQ((Calls{"daemon-reload", "enable QkIPCSvc.service"}), fake.Calls());
   EXPECT_EQ(w32::ERROR_SERVICE_EXISTS, Create(u"/x", u"y"));

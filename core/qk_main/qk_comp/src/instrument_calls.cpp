@@ -3,6 +3,7 @@
 // procedure id looked up by signature, the arguments evaluated, and the
 // call run by the receiving instrument.
 #include <cmath>
+#include <cstdio>
 
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
@@ -162,6 +163,9 @@ bool CCompiler::Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::
   }
   char text[kSignatureHigh + 1] = "";
   qk_err::GetErrorMessage(code, kSignatureHigh, text);
+  // A code the platform has no text for (a remote call's status) is given
+  // as the code itself: the line always says why.
+  if (text[0] == '\0') std::snprintf(text, sizeof text, "0x%08X", unsigned(code));
   CallPut(errHigh, errBuf, qk_err_::_QCLCallErrorPrefix);
   rtbase::StrAppend(errHigh, errBuf, kSignatureHigh, text);
   return false;

@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module_services.h"
 #include "qk_data/channel.h"
 #include "qk_data/element_services.h"
 #include "qk_data/communicators.h"
@@ -36,6 +37,27 @@ void ReleaseMap(qk_drv::CChannelMap*& map) {
   map->Done();
   delete map;
   map = nullptr;
+}
+
+// A compile outside the running system (a check, without the services that
+// bind drivers) cannot ask the driver whether it lists its channels: it
+// reads the channel map the entry names, as the runtime reads it for a
+// driver that lists none, so that its channels are checked against the same
+// map. Without a readable map its channels are refused ("Nesprávné číslo
+// kanálu"). False: the entry has no map at all.
+bool MapForCheck(CDriversTreeElem& entry) {
+  TDriverReadData* data = entry.PReadData;
+  if (data == nullptr) return false;
+  if (data->Map == nullptr) return false;
+  if (!data->Map->Empty() || qk_comp::GetModuleServices() != nullptr) return true;
+  if (entry.PExpressionEngine == nullptr || data->MapFile[0] == '\0') return true;
+  char path[kDriverFileHigh + 1] = "";
+  if (!entry.PExpressionEngine->Redirection.GetFullPath(kDriverFileHigh, data->MapFile, kDriverFileHigh, path))
+    return true;
+  char message[kDriverFileHigh + 1] = "";
+  // A map that cannot be read stays empty: every channel is refused.
+  if (!entry.LoadDMFFile(kDriverFileHigh, message, kDriverFileHigh, path, true)) data->Map->Done();
+  return true;
 }
 
 }  // namespace
@@ -148,7 +170,7 @@ bool CDriversTreeElem::LoadDMFFile(DWORD high, char* msg, DWORD nameHigh, const 
 }
 
 bool CDriversTreeElem::CheckChannel(DWORD high, char* msg, CValueElement* element) {
-  if (PReadData == nullptr || PReadData->Map == nullptr) return false;
+  if (!MapForCheck(*this)) return false;
   const DWORD count = DWORD(element->SlotCount());
   DWORD direction = qk_drv::cdInput;
   if (!(element->Kind & dkInput))
@@ -159,7 +181,7 @@ bool CDriversTreeElem::CheckChannel(DWORD high, char* msg, CValueElement* elemen
 }
 
 bool CDriversTreeElem::AssignChannel(DWORD high, char* msg, CValueElement* element, DWORD channel, bool, bool) {
-  if (PReadData == nullptr || PReadData->Map == nullptr) {
+  if (!MapForCheck(*this)) {
     SetMessage(high, msg, "Nesprávné číslo kanálu"_cz);
     return false;
   }

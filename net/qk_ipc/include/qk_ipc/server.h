@@ -137,6 +137,11 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   // that connection.
   bool readsServingCopy = false;
   bool takeoverWaits = false;
+  // A passive copy lost its peer ("peer: ... lost"): the journal says the
+  // pair has no backup once this copy takes over and serves on (empty:
+  // nothing waits to be said). A plain array: the element's storage is
+  // released without its destructor.
+  char backupLost[256] = {};
   DWORD negotiationResult = 0;
   DWORD pendingAnswers = 0;
   // Countdowns of the peer controller (0xFFFFFFFF: switched off).

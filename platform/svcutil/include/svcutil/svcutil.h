@@ -30,6 +30,9 @@ inline constexpr char defaultIPCSvcDisplayName[] = "Quorvik Lab IPC";
 // The service's user without QK_SERVICE_USER, and the file of its settings.
 inline constexpr char defaultServiceUser[] = "quorvik";
 inline constexpr char serviceEnvironmentFile[] = "/etc/quorvik/qksvc.env";
+// The machine store's folder without QK_MACHINE_HOME (as the registry
+// stand-in reads it): the one folder the service writes.
+inline constexpr char defaultMachineHome[] = "/var/lib/quorvik";
 
 }  // namespace svcutil_def
 
@@ -39,8 +42,12 @@ using qk::DWORD;
 
 // The unit file of the service.
 std::string UnitPath();
-// The text of the unit: Description, the user, the environment file and
-// ExecStart (quoted for systemd).
+// The text of the unit: Description, the user, the environment file,
+// ExecStart (quoted for systemd), restart on failure and the confinement:
+// no new privileges, a private /tmp, umask 0027, the file system
+// read-only but for the machine store's folder (MachineStoreFolder, as
+// QK_MACHINE_HOME names it when the unit is written).
+std::string MachineStoreFolder();
 std::string UnitText(const std::u16string& path, const std::u16string& description, const std::string& user);
 
 DWORD CreateDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
