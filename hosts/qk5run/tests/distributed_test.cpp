@@ -54,7 +54,10 @@
 //   shows, from the step after its write's confirmation, the value it
 //   wrote; a not_required section whose service hangs or refuses the
 //   client's site key holds no start, the hanging one is looked for at
-//   its polling delay and read at the next poll once a service answers.
+//   its polling delay and read at the next poll once a service answers;
+//   a client of three sections, two of them on hanging services, reads the
+//   third within a second of its first step; the log tells each server's
+//   loss (or refusal) once, whatever the polls, and once its return.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -317,7 +320,7 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
   const std::string refusal = "watching.plant[ticking.plant@127.0.0.1](1): Přístup byl odepřen.";
   EXPECT_TRUE(admintest::WaitFor([&] {
     const std::string out = OutText(kOut);
-    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 2 &&
+    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 1 &&
            Occurrences(out, "watch step = ") >= 4;
   })) << OutText(kOut) << client.Err();
 
@@ -328,6 +331,12 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
     const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
     return counts.size() >= 2 && counts.back() > counts[counts.size() - 2];
   })) << OutText(kOut);
+  // The log told the refusal once, whatever the polls it met, and once
+  // that the server was reached again.
+  const std::string out = OutText(kOut);
+  EXPECT_EQ(1u, Occurrences(out, refusal)) << out;
+  EXPECT_EQ(1u, Occurrences(out, std::string("watching.plant[ticking.plant@127.0.0.1]") + qk5run_test::kServerBack))
+      << out;
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
   server.Signal(SIGTERM);
@@ -899,8 +908,29 @@ class ClientFaults : public SyncPair {
   // its polling delay (each look-up a connection the port takes), and once
   // a real service answers there the section reads at the next poll.
   void HangingServiceLookedForAtItsPace();
+  // A client of three sections, the first two on machines whose services
+  // hang: the third reads within a second of the client's first step with
+  // a polling delay of 5 s (no section's look-up waits for the server of
+  // another), and over four polls the log tells each hanging section's
+  // loss once.
+  void HangingNeighboursHoldNoOtherSection();
 
  protected:
+  // The log lines of the client's output that name the section (the
+  // network reports of its element).
+  std::vector<std::string> SectionLogLines(const std::string& out, const std::string& section) {
+    std::vector<std::string> lines;
+    std::istringstream text(Text(out));
+    const std::string head = std::string(qk5run_test::kNetworkReport) + section;
+    for (std::string line; std::getline(text, line);)
+      if (line.find(head) != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+  }
   // The program on the machine once its output says it runs.
   ChildProgram StartRunning(const TMachine& m, const char* fixture, const std::string& out,
                             const TEdits& edits = {}) {
@@ -1412,6 +1442,48 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   // A moment for the server to register its section, a poll and the
   // opening.
   EXPECT_LE(MsSince(served), testkit::ScaledMs(5 * kPollingMs)) << Tail("pace.out");
+  // The log told the section's loss once, however many polls found
+  // nothing (the look-up's line and the one that no server answered), and
+  // once that it reads again.
+  const std::vector<std::string> lines = SectionLogLines("pace.out", "pace_client.plant");
+  EXPECT_LE(lines.size(), 3u) << Joined(lines);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
+}
+
+void ClientFaults::HangingNeighboursHoldNoOtherSection() {
+  // Four polls of the hanging sections.
+  constexpr int kPollingMs = 5000, kPolls = 4;
+  constexpr int kFirstValueWithinMs = 1000;
+  qk5run_test::CMutePort mute1("127.0.0.4", std::stoi(adminPort_)), mute2("127.0.0.5", std::stoi(adminPort_));
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOn(kClients, "hanging_neighbours.qk", "client.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("client.out").find("neighbour step = ") != std::string::npos; }))
+      << Text("client.out") << reader1.Err();
+  const auto firstStep = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<double> counts = Counts("client.out", "neighbour count = ");
+    return !counts.empty() && counts.back() > 0;
+  })) << Tail("client.out") << reader1.Err();
+  const long firstValue = MsSince(firstStep);
+  std::printf("first value %ld ms after the first step\n", firstValue);
+  EXPECT_LE(firstValue, testkit::ScaledMs(kFirstValueWithinMs)) << Tail("client.out") << reader1.Err();
+  EXPECT_GT(mute1.Accepted(), 0u);
+  EXPECT_GT(mute2.Accepted(), 0u);
+  // The hanging sections are looked for poll after poll.
+  const size_t looked = mute1.Accepted();
+  EXPECT_TRUE(admintest::WaitFor([&] { return mute1.Accepted() >= looked + kPolls; },
+                                 testkit::ScaledMs(2 * kPolls * kPollingMs)))
+      << mute1.Accepted() - looked;
+  for (const char* section : {"hanging_neighbours.north", "hanging_neighbours.south"}) {
+    const std::vector<std::string> lines = SectionLogLines("client.out", section);
+    EXPECT_FALSE(lines.empty()) << section << " was not logged";
+    EXPECT_LE(lines.size(), 2u) << section << ":\n" << Joined(lines);
+  }
+  EXPECT_TRUE(SectionLogLines("client.out", "hanging_neighbours.plant").empty())
+      << Joined(SectionLogLines("client.out", "hanging_neighbours.plant"));
 }
 
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
@@ -1454,7 +1526,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
                       TClientFault{"HangingServiceLookedForAtItsPace",
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
-                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
+                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
+                      TClientFault{"HangingNeighboursHoldNoOtherSection",
+                                   &ClientFaults::HangingNeighboursHoldNoOtherSection}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.

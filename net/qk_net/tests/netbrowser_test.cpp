@@ -197,14 +197,15 @@ TEST_F(Browser, QueriesChooseAmongFetchedSections) {
   const DWORD value = 0x100;
   // The local server: Kotel, Tlak, Teplota and a module; the remote one:
   // Kotel (reported twice), Ventil with other properties.
-  browser->NewFetchedQKServer(local, Instance(4001, TUniqueId{1, 1}).data());
+  TFetchedInstance fromLocal, fromRemote;
+  browser->NewFetchedQKServer(local, Instance(4001, TUniqueId{1, 1}).data(), fromLocal);
   for (const Bytes& r : {Found(1, value, u"Kotel", u"Hala"), Found(1, value, u"Tlak", u"Hala"),
                          Found(1, value, u"Teplota", u"Hala"), Found(2, 0, u"Vypocty")})
-    browser->AddFetchedSection(r.data());
-  browser->NewFetchedQKServer(remote, Instance(4002, TUniqueId{2, 2}).data());
+    browser->AddFetchedSection(fromLocal, r.data());
+  browser->NewFetchedQKServer(remote, Instance(4002, TUniqueId{2, 2}).data(), fromRemote);
   for (const Bytes& r : {Found(1, value, u"Kotel", u"Hala"), Found(1, value, u"Kotel", u"Hala"),
                          Found(1, 0x200, u"Ventil", u"Hala")})
-    browser->AddFetchedSection(r.data());
+    browser->AddFetchedSection(fromRemote, r.data());
   CNetSection* lost = Find(1, u"Tlak", local);
   CNetSection* unconfirmed = Find(1, u"Teplota", local);
   ASSERT_NE(lost, nullptr);
