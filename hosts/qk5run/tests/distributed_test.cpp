@@ -57,7 +57,9 @@
 //   its polling delay and read at the next poll once a service answers;
 //   a client of three sections, two of them on hanging services, reads the
 //   third within a second of its first step; the log tells each server's
-//   loss (or refusal) once, whatever the polls, and once its return.
+//   loss (or refusal) once, whatever the polls, and once its return; a
+//   server behind a relay that delays every answer 2 s is read by a client
+//   whose polling delay and input time-out are 5 s.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -914,6 +916,9 @@ class ClientFaults : public SyncPair {
   // another), and over four polls the log tells each hanging section's
   // loss once.
   void HangingNeighboursHoldNoOtherSection();
+  // A server behind a relay that delays every answer 2 s, and a client
+  // whose polling delay and input time-out are 5 s: the client reads it.
+  void SlowLinkIsRead();
 
  protected:
   // The log lines of the client's output that name the section (the
@@ -1451,6 +1456,35 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
 }
 
+void ClientFaults::SlowLinkIsRead() {
+  constexpr int kReadWithinMs = 30000;
+  const TMachine relayMachine{"r", "127.0.0.4"};
+  const int adminPort = std::stoi(adminPort_);
+  const int dataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(adminPort)));
+  linkEnv = {{"QK_LINK_KEY", "slow-relay-site"}};
+  TMachine server = kMachineA;
+  server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  qk5run_test::TLinkModel slow;
+  slow.OneWayMs = 1000;
+  slow.JitterMs = 0;
+  slow.LossRate = 0;
+  qk5run_test::CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {adminPort, dataPort}, slow)) << relay.Error();
+  TPaceEdits edits = PaceEdits();
+  edits.Server.push_back({"default_access_policy = allow;",
+                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"});
+  serviceA = StartMachineService(server);
+  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", edits.Server);
+  ASSERT_FALSE(HasFailure());
+  const auto started = Clock::now();
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
+                    {{"'127.0.0.2'", "'" + relayMachine.Address + "'"}, {"polling_delay = 1;", "polling_delay = 5;"},
+                     {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 2); }, testkit::ScaledMs(kReadWithinMs)))
+      << Tail("pace.out") << reader1.Err();
+  std::printf("read %ld ms after the start\n", MsSince(started));
+}
+
 void ClientFaults::HangingNeighboursHoldNoOtherSection() {
   // Four polls of the hanging sections.
   constexpr int kPollingMs = 5000, kPolls = 4;
@@ -1528,7 +1562,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
-                                   &ClientFaults::HangingNeighboursHoldNoOtherSection}),
+                                   &ClientFaults::HangingNeighboursHoldNoOtherSection},
+                      TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsRead}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.

@@ -338,6 +338,9 @@ class CRemoteElement : public CProjectElement {
   // opening waits for the server the longest hold of the server's guess
   // brake beyond its own limit (any thread).
   void AwaitLoginVerdict(bool awaited);
+  // The server answered a step of the opening (any thread): the opening's
+  // wait for it counts from now, not from its start.
+  void OpeningAnswered() { HeardFromServer(); }
 
  protected:
   // The steps of the opening. rhmCreateClient: handler is null for a new
