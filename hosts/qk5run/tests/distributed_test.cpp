@@ -1010,6 +1010,16 @@ class ClientFaults : public SyncPair {
       EXPECT_EQ(0, probe.Wait(30000)) << probe.Err();
     }
   }
+  // The pace server on machine A behind the relay, which is started with
+  // the link's model: the server machine, the two relayed ports, and the
+  // edits of the server (its data port) and of the client (the relay as
+  // its server).
+  struct TRelayed {
+    TMachine Server;
+    int AdminPort = 0, DataPort = 0;
+    TPaceEdits Edits;
+  };
+  void StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& relayed);
   // The pace server's service and program on the machine, and the pace
   // client, until the client shows rising counts.
   void StartPace(const TMachine& server, const TPaceEdits& edits) {
@@ -1179,25 +1189,32 @@ void ClientFaults::StoppedServerKeepsThePace() {
     EXPECT_TRUE(static_cast<unsigned>(after[i]) & kWriteDone) << i << ": " << after[i];
 }
 
-void ClientFaults::SlowLossyLinkKeepsThePace() {
+void ClientFaults::StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& r) {
   // The relay's own machine; the client names it as its server, and the
   // relay hands the service's and the data server's ports to machine A,
   // whose data server listens on A's address only. The site key lets the
   // connections pass the relay (each end sees other ports).
   const TMachine relayMachine{"r", "127.0.0.4"};
-  constexpr int kMeasureMs = 15000;
-  const int adminPort = std::stoi(adminPort_);
-  const int dataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(adminPort)));
+  r.AdminPort = std::stoi(adminPort_);
+  r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
-  TMachine server = kMachineA;
-  server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  r.Server = kMachineA;
+  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {r.AdminPort, r.DataPort}, link)) << relay.Error();
+  r.Edits = PaceEdits();
+  r.Edits.Server.push_back({"default_access_policy = allow;",
+                            "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
+  r.Edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+}
+
+void ClientFaults::SlowLossyLinkKeepsThePace() {
+  constexpr int kMeasureMs = 15000;
   qk5run_test::CLossyRelay relay;
-  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {adminPort, dataPort}, qk5run_test::TLinkModel{}))
-      << relay.Error();
-  TPaceEdits edits = PaceEdits();
-  edits.Server.push_back({"default_access_policy = allow;",
-                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"});
-  edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+  TRelayed relayed;
+  ASSERT_NO_FATAL_FAILURE(StartRelay(relay, qk5run_test::TLinkModel{}, relayed));
+  const int adminPort = relayed.AdminPort, dataPort = relayed.DataPort;
+  const TMachine& server = relayed.Server;
+  const TPaceEdits& edits = relayed.Edits;
   ASSERT_NO_FATAL_FAILURE(StartPace(server, edits));
 
   const size_t steps0 = Counts("pace.out", "pace step = ").size();
@@ -1458,28 +1475,21 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
 
 void ClientFaults::SlowLinkIsRead() {
   constexpr int kReadWithinMs = 30000;
-  const TMachine relayMachine{"r", "127.0.0.4"};
-  const int adminPort = std::stoi(adminPort_);
-  const int dataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(adminPort)));
-  linkEnv = {{"QK_LINK_KEY", "slow-relay-site"}};
-  TMachine server = kMachineA;
-  server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  // Every answer 2 s late, nothing lost.
   qk5run_test::TLinkModel slow;
   slow.OneWayMs = 1000;
   slow.JitterMs = 0;
   slow.LossRate = 0;
   qk5run_test::CLossyRelay relay;
-  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {adminPort, dataPort}, slow)) << relay.Error();
-  TPaceEdits edits = PaceEdits();
-  edits.Server.push_back({"default_access_policy = allow;",
-                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"});
-  serviceA = StartMachineService(server);
-  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", edits.Server);
+  TRelayed relayed;
+  ASSERT_NO_FATAL_FAILURE(StartRelay(relay, slow, relayed));
+  serviceA = StartMachineService(relayed.Server);
+  copyA = StartRunning(relayed.Server, "pace_server.qk", "pace_server.out", relayed.Edits.Server);
   ASSERT_FALSE(HasFailure());
   const auto started = Clock::now();
-  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
-                    {{"'127.0.0.2'", "'" + relayMachine.Address + "'"}, {"polling_delay = 1;", "polling_delay = 5;"},
-                     {"ITEMS\n", ""}, {"WRITES\n", ""}});
+  TEdits client = relayed.Edits.Client;
+  client.push_back({"polling_delay = 1;", "polling_delay = 5;"});
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", client);
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 2); }, testkit::ScaledMs(kReadWithinMs)))
       << Tail("pace.out") << reader1.Err();
   std::printf("read %ld ms after the start\n", MsSince(started));
