@@ -13,7 +13,7 @@
 //
 // Threads: the browser is a worker; its posted messages (address events of
 // the discovery browser, resolved host names) arrive on its thread; the
-// fetcher reports from its connection's thread; records of the
+// fetchers report from their connections' threads; records of the
 // administration connection arrive on that handler's thread; callers'
 // operations may come from any thread. The server list, the entries'
 // fields (their host names included), the section tree and the receiver
