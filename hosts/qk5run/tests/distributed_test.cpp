@@ -54,7 +54,12 @@
 //   shows, from the step after its write's confirmation, the value it
 //   wrote; a not_required section whose service hangs or refuses the
 //   client's site key holds no start, the hanging one is looked for at
-//   its polling delay and read at the next poll once a service answers.
+//   its polling delay and read at the next poll once a service answers;
+//   a client of three sections, two of them on hanging services, reads the
+//   third within a second of its first step; the log tells each server's
+//   loss (or refusal) once, whatever the polls, and once its return; a
+//   server behind a relay that delays every answer 2 s is read by a client
+//   whose polling delay and input time-out are 5 s.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -317,7 +322,7 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
   const std::string refusal = "watching.plant[ticking.plant@127.0.0.1](1): Přístup byl odepřen.";
   EXPECT_TRUE(admintest::WaitFor([&] {
     const std::string out = OutText(kOut);
-    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 2 &&
+    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 1 &&
            Occurrences(out, "watch step = ") >= 4;
   })) << OutText(kOut) << client.Err();
 
@@ -328,6 +333,12 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
     const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
     return counts.size() >= 2 && counts.back() > counts[counts.size() - 2];
   })) << OutText(kOut);
+  // The log told the refusal once, whatever the polls it met, and once
+  // that the server was reached again.
+  const std::string out = OutText(kOut);
+  EXPECT_EQ(1u, Occurrences(out, refusal)) << out;
+  EXPECT_EQ(1u, Occurrences(out, std::string("watching.plant[ticking.plant@127.0.0.1]") + qk5run_test::kServerBack))
+      << out;
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
   server.Signal(SIGTERM);
@@ -899,8 +910,32 @@ class ClientFaults : public SyncPair {
   // its polling delay (each look-up a connection the port takes), and once
   // a real service answers there the section reads at the next poll.
   void HangingServiceLookedForAtItsPace();
+  // A client of three sections, the first two on machines whose services
+  // hang: the third reads within a second of the client's first step with
+  // a polling delay of 5 s (no section's look-up waits for the server of
+  // another), and over four polls the log tells each hanging section's
+  // loss once.
+  void HangingNeighboursHoldNoOtherSection();
+  // A server behind a relay that delays every answer 2 s, and a client
+  // whose polling delay and input time-out are 5 s: the client reads it.
+  void SlowLinkIsRead();
 
  protected:
+  // The log lines of the client's output that name the section (the
+  // network reports of its element).
+  std::vector<std::string> SectionLogLines(const std::string& out, const std::string& section) {
+    std::vector<std::string> lines;
+    std::istringstream text(Text(out));
+    const std::string head = std::string(qk5run_test::kNetworkReport) + section;
+    for (std::string line; std::getline(text, line);)
+      if (line.find(head) != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+  }
   // The program on the machine once its output says it runs.
   ChildProgram StartRunning(const TMachine& m, const char* fixture, const std::string& out,
                             const TEdits& edits = {}) {
@@ -975,6 +1010,16 @@ class ClientFaults : public SyncPair {
       EXPECT_EQ(0, probe.Wait(30000)) << probe.Err();
     }
   }
+  // The pace server on machine A behind the relay, which is started with
+  // the link's model: the server machine, the two relayed ports, and the
+  // edits of the server (its data port) and of the client (the relay as
+  // its server).
+  struct TRelayed {
+    TMachine Server;
+    int AdminPort = 0, DataPort = 0;
+    TPaceEdits Edits;
+  };
+  void StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& relayed);
   // The pace server's service and program on the machine, and the pace
   // client, until the client shows rising counts.
   void StartPace(const TMachine& server, const TPaceEdits& edits) {
@@ -1153,25 +1198,32 @@ void ClientFaults::StoppedServerKeepsThePace() {
     EXPECT_TRUE(static_cast<unsigned>(after[i]) & kWriteDone) << i << ": " << after[i];
 }
 
-void ClientFaults::SlowLossyLinkKeepsThePace() {
+void ClientFaults::StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& r) {
   // The relay's own machine; the client names it as its server, and the
   // relay hands the service's and the data server's ports to machine A,
   // whose data server listens on A's address only. The site key lets the
   // connections pass the relay (each end sees other ports).
   const TMachine relayMachine{"r", "127.0.0.4"};
-  constexpr int kMeasureMs = 15000;
-  const int adminPort = std::stoi(adminPort_);
-  const int dataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(adminPort)));
+  r.AdminPort = std::stoi(adminPort_);
+  r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
-  TMachine server = kMachineA;
-  server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  r.Server = kMachineA;
+  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {r.AdminPort, r.DataPort}, link)) << relay.Error();
+  r.Edits = PaceEdits();
+  r.Edits.Server.push_back({"default_access_policy = allow;",
+                            "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
+  r.Edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+}
+
+void ClientFaults::SlowLossyLinkKeepsThePace() {
+  constexpr int kMeasureMs = 15000;
   qk5run_test::CLossyRelay relay;
-  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {adminPort, dataPort}, qk5run_test::TLinkModel{}))
-      << relay.Error();
-  TPaceEdits edits = PaceEdits();
-  edits.Server.push_back({"default_access_policy = allow;",
-                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"});
-  edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+  TRelayed relayed;
+  ASSERT_NO_FATAL_FAILURE(StartRelay(relay, qk5run_test::TLinkModel{}, relayed));
+  const int adminPort = relayed.AdminPort, dataPort = relayed.DataPort;
+  const TMachine& server = relayed.Server;
+  const TPaceEdits& edits = relayed.Edits;
   ASSERT_NO_FATAL_FAILURE(StartPace(server, edits));
 
   const size_t steps0 = Counts("pace.out", "pace step = ").size();
@@ -1421,6 +1473,70 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   // A moment for the server to register its section, a poll and the
   // opening.
   EXPECT_LE(MsSince(served), testkit::ScaledMs(5 * kPollingMs)) << Tail("pace.out");
+  // The log told the section's loss once, however many polls found
+  // nothing (the look-up's line and the one that no server answered), and
+  // once that it reads again.
+  const std::vector<std::string> lines = SectionLogLines("pace.out", "pace_client.plant");
+  EXPECT_LE(lines.size(), 3u) << Joined(lines);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
+}
+
+void ClientFaults::SlowLinkIsRead() {
+  constexpr int kReadWithinMs = 30000;
+  // Every answer 2 s late, nothing lost.
+  qk5run_test::TLinkModel slow;
+  slow.OneWayMs = 1000;
+  slow.JitterMs = 0;
+  slow.LossRate = 0;
+  qk5run_test::CLossyRelay relay;
+  TRelayed relayed;
+  ASSERT_NO_FATAL_FAILURE(StartRelay(relay, slow, relayed));
+  serviceA = StartMachineService(relayed.Server);
+  copyA = StartRunning(relayed.Server, "pace_server.qk", "pace_server.out", relayed.Edits.Server);
+  ASSERT_FALSE(HasFailure());
+  const auto started = Clock::now();
+  TEdits client = relayed.Edits.Client;
+  client.push_back({"polling_delay = 1;", "polling_delay = 5;"});
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", client);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 2); }, testkit::ScaledMs(kReadWithinMs)))
+      << Tail("pace.out") << reader1.Err();
+  std::printf("read %ld ms after the start\n", MsSince(started));
+}
+
+void ClientFaults::HangingNeighboursHoldNoOtherSection() {
+  // Four polls of the hanging sections.
+  constexpr int kPollingMs = 5000, kPolls = 4;
+  constexpr int kFirstValueWithinMs = 1000;
+  qk5run_test::CMutePort mute1("127.0.0.4", std::stoi(adminPort_)), mute2("127.0.0.5", std::stoi(adminPort_));
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOn(kClients, "hanging_neighbours.qk", "client.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("client.out").find("neighbour step = ") != std::string::npos; }))
+      << Text("client.out") << reader1.Err();
+  const auto firstStep = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<double> counts = Counts("client.out", "neighbour count = ");
+    return !counts.empty() && counts.back() > 0;
+  })) << Tail("client.out") << reader1.Err();
+  const long firstValue = MsSince(firstStep);
+  std::printf("first value %ld ms after the first step\n", firstValue);
+  EXPECT_LE(firstValue, testkit::ScaledMs(kFirstValueWithinMs)) << Tail("client.out") << reader1.Err();
+  EXPECT_GT(mute1.Accepted(), 0u);
+  EXPECT_GT(mute2.Accepted(), 0u);
+  // The hanging sections are looked for poll after poll.
+  const size_t looked = mute1.Accepted();
+  EXPECT_TRUE(admintest::WaitFor([&] { return mute1.Accepted() >= looked + kPolls; },
+                                 testkit::ScaledMs(2 * kPolls * kPollingMs)))
+      << mute1.Accepted() - looked;
+  for (const char* section : {"hanging_neighbours.north", "hanging_neighbours.south"}) {
+    const std::vector<std::string> lines = SectionLogLines("client.out", section);
+    EXPECT_FALSE(lines.empty()) << section << " was not logged";
+    EXPECT_LE(lines.size(), 2u) << section << ":\n" << Joined(lines);
+  }
+  EXPECT_TRUE(SectionLogLines("client.out", "hanging_neighbours.plant").empty())
+      << Joined(SectionLogLines("client.out", "hanging_neighbours.plant"));
 }
 
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
@@ -1463,7 +1579,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
                       TClientFault{"HangingServiceLookedForAtItsPace",
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
-                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart}),
+                      TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
+                      TClientFault{"HangingNeighboursHoldNoOtherSection",
+                                   &ClientFaults::HangingNeighboursHoldNoOtherSection},
+                      TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsRead}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.

@@ -15,6 +15,10 @@ inline constexpr char kCompileStart[] = "Správa modulů - spuštění projektu"
 inline constexpr char kRunning[] = "Správa modulů - projekt je úspěšně spuštěn";
 inline constexpr char kStartFailed[] = "Správa modulů - chyba během spouštění projektu";
 inline constexpr char kStopStart[] = "Správa modulů - zastavení projektu";
+// The head of a network report of an element (its identifier follows), and
+// the end of the line that tells a server reached again after its loss.
+inline constexpr char kNetworkReport[] = "Správa modulů - ";
+inline constexpr char kServerBack[] = ": server je opět dostupný";
 
 // The counter the example writes on each of its debug lines, in order.
 inline constexpr char kCounterLine[] = "hello: čítač = ";

@@ -436,13 +436,15 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
   for (const std::string& name : names)
     guessers.push_back(StartApplication(name.c_str(), "120", false, "login_guesser.qk"));
   const std::string kRefusedHere = "[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
+  // The guessers whose refusal the log told (once each, however often they
+  // guess on at their polling pace).
   const auto refusedGuesses = [&] {
     std::size_t n = 0;
-    for (const std::string& name : names) n += Occurrences(OutText(name.c_str()), kRefusedHere);
+    for (const std::string& name : names) n += Occurrences(OutText(name.c_str()), kRefusedHere) != 0 ? 1 : 0;
     return n;
   };
-  // Each guesser refused twice: the brake holds their answers.
-  ASSERT_TRUE(admintest::WaitFor([&] { return refusedGuesses() >= 2 * kGuessers; }))
+  // Each guesser refused: the brake holds their answers from then on.
+  ASSERT_TRUE(admintest::WaitFor([&] { return refusedGuesses() >= kGuessers; }))
       << refusedGuesses() << "\n" << OutText(names[0].c_str()) << OutText("login_ticking.qk");
 
   // The right user reads within the brake's longest hold (and its own

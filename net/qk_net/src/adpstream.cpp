@@ -220,6 +220,7 @@ DWORD CADPStream::InitFinished() {
   const DWORD r = vnet::CConnection::InitFinished();
   endTold_ = false;
   if (r == 0 && !(status.load() & vnet::csServerSide)) {
+    FriendNotifyValidated();
     return SendHello(adpHello, {version.load(), versionFlags.load()});
   }
   return r;
@@ -503,6 +504,10 @@ bool CADPStream::IsFriend(CADPStreamFriend* f) {
   const bool is = f != nullptr && friends.Locate(f);
   friends.Unlock();
   return is;
+}
+
+void CADPStream::FriendNotifyValidated() {
+  NotifyEveryFriend(friends, [](CADPStreamFriend& f) { f.Validated(); });
 }
 
 void CADPStream::FriendNotifyConnected() {

@@ -248,17 +248,18 @@ void CNetworkBrowser::Finalize() {
     }
     broadcast = nullptr;
   }
-  // A fetch under way is taken down; it reports once more, then no longer.
+  // The fetches under way are taken down; each reports once more, then no
+  // longer.
   Lock();
-  CSectionFetcher* f = fetcher;
-  if (f != nullptr) f->Terminate(vnet::foUser, false);
+  for (const auto& [f, entry] : fetchers_) f->Terminate(vnet::foUser, false);
+  bool fetching = !fetchers_.empty();
   Unlock();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetcherStopWaitMs);
-  while (f != nullptr && std::chrono::steady_clock::now() < end) {
+  while (fetching && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFetcherStopPollMs));
     Lock();
-    f = fetcher;
+    fetching = !fetchers_.empty();
     Unlock();
-    if (f != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(kFetcherStopPollMs));
   }
   vnet::KillPendingRequests(this);
   vwthread::CWorker::Finalize();
@@ -319,7 +320,7 @@ bool CNetworkBrowser::ReceiveMsg(UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
   if (vwthread::CWorker::ReceiveMsg(msg, wParam, lParam, result)) return true;
   if (msg == cmStartFetch) {
     result = 0;
-    StartQueuedFetch();
+    StartQueuedFetches();
     return true;
   }
   if (msg != cmBrowserEvent && msg != cmNameAdded && msg != cmNameRemoved && msg != cmNameOfAddress) return false;
@@ -476,6 +477,7 @@ void CNetworkBrowser::IPAddressEvent(bool fromUser, DWORD event, const qk_ipc::C
   switch (event) {
     case qk_ipc::beStarted:
       state.fetch_or(nfListArriving);
+      listAwaited_ = true;
       state.fetch_and(~nfChanged);
       ++discoveryCount;
       break;

@@ -286,7 +286,12 @@ DWORD CNetworkClient::StartCommunication() {
   return 0;
 }
 
+void CNetworkClient::Validated() {
+  if (callback != nullptr) callback->cbServerAnswered();
+}
+
 DWORD CNetworkClient::InitFinished() {
+  if (callback != nullptr) callback->cbServerAnswered();
   if (openPending_.exchange(false)) SendOpen();
   return CADPHandler::InitFinished();
 }

@@ -1,6 +1,7 @@
 // Section fetching: the fetcher connection, the round in which the browser
-// fetches server after server, fetched instances and sections, sections
-// that are no longer reported, scans, and the section and module queries.
+// fetches every server to fetch at once, fetched instances and sections,
+// sections that are no longer reported, scans, and the section and module
+// queries.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -110,10 +111,10 @@ DWORD CSectionFetcher::DataReceived(const std::uint8_t* data, DWORD length, DWOR
       }
       break;
     case qk_ipc::aiInstanceFound:
-      browser->NewFetchedQKServer(entry, data);
+      browser->NewFetchedQKServer(entry, data, instance);
       break;
     case qk_ipc::aiSectionFound:
-      browser->AddFetchedSection(data);
+      browser->AddFetchedSection(instance, data);
       break;
     default:
       break;  // other records are not part of a fetch
@@ -154,83 +155,104 @@ void CSectionFetcher::CheckDone(DWORD status) {
 }
 
 // --- The round ----------------------------------------------------------------------------------------------
-CNetServer* CNetworkBrowser::NextToFetch(CNetServer* after) {
-  // After the entry to the end, then once from the start up to it.
-  for (auto* e = after != nullptr ? static_cast<CNetServer*>(after->next) : nullptr; e != nullptr;
-       e = static_cast<CNetServer*>(e->next)) {
-    if (e->flags & efToFetch) return e;
-  }
-  for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr && e != after;
-       e = static_cast<CNetServer*>(e->next)) {
-    if (e->flags & efToFetch) return e;
-  }
-  return nullptr;
+bool CNetworkBrowser::Fetching(const CNetServer* entry) const {
+  for (const auto& [f, fetched] : fetchers_)
+    if (fetched == entry) return true;
+  return std::find(queued_.begin(), queued_.end(), entry) != queued_.end();
+}
+
+bool CNetworkBrowser::QueueFetch(CNetServer* entry) {
+  if (entry == nullptr || Fetching(entry)) return false;
+  // The fetcher is made on the browser's thread, without the lock: placing
+  // a worker waits for its thread, whose current worker may be waiting for
+  // the lock.
+  if (queued_.empty()) PostMessageA(cmStartFetch, 0, 0);
+  queued_.push_back(entry);
+  roundOpen_ = true;
+  return true;
+}
+
+void CNetworkBrowser::QueueFlaggedFetches() {
+  for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr; e = static_cast<CNetServer*>(e->next))
+    if (e->flags & efToFetch) QueueFetch(e);
+}
+
+void CNetworkBrowser::EndRoundWhenIdle() {
+  if (!roundOpen_ || !fetchers_.empty() || !queued_.empty()) return;
+  roundOpen_ = false;
+  EndRound();
 }
 
 DWORD CNetworkBrowser::FetchSections(CNetServer* entry) {
   Lock();
-  if (fetcher != nullptr || fetchQueued_ || finalizing_.load()) {
+  if (finalizing_.load()) {
     Unlock();
     return stRoundRunning;
   }
   if ((state.load() & nfAlwaysFetch) && !(state.load() & (nfFetchRequest1 | nfFetchRequest2)))
     state.fetch_or(nfFetchRequest1 | nfFetchRequest2);
-  if (entry == nullptr) {
-    if (servers.count == 0) {
-      SetFlags(nfScanFinished, nfBusy | nfListArriving | nfFetchRequest1 | nfFetchRequest2);
-      Notify(neScanFinished, nullptr, 0);
-      Unlock();
-      return 0;
-    }
-    for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr; e = static_cast<CNetServer*>(e->next)) {
-      if (e->flags & efUserAdded) e->flags |= efToFetch;
-    }
-    entry = static_cast<CNetServer*>(servers.first);
-    if (!(entry->flags & efToFetch) && !(state.load() & nfScanning)) entry = NextToFetch(entry);
-    if (entry == nullptr) {
-      EndRound();
-      Unlock();
-      return 0;
-    }
+  if (entry != nullptr) {
+    const DWORD r = QueueFetch(entry) ? 0 : stRoundRunning;
+    Unlock();
+    return r;
   }
-  // The fetcher is made on the browser's thread, without the lock: placing
-  // a worker waits for its thread, whose current worker may be waiting for
-  // the lock.
-  fetchQueued_ = true;
-  queuedEntry_ = entry;
-  PostMessageA(cmStartFetch, 0, 0);
+  listAwaited_ = false;
+  if (servers.count == 0 && !roundOpen_) {
+    SetFlags(nfScanFinished, nfBusy | nfListArriving | nfFetchRequest1 | nfFetchRequest2);
+    Notify(neScanFinished, nullptr, 0);
+    Unlock();
+    return 0;
+  }
+  for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr; e = static_cast<CNetServer*>(e->next)) {
+    if (e->flags & efUserAdded) e->flags |= efToFetch;
+  }
+  // A scan fetches the first entry in any case.
+  if (auto* first = static_cast<CNetServer*>(servers.first); first != nullptr && (state.load() & nfScanning))
+    first->flags |= efToFetch;
+  const bool running = roundOpen_;
+  QueueFlaggedFetches();
+  if (!running && !roundOpen_) EndRound();
   Unlock();
-  return 0;
+  return running ? stRoundRunning : 0;
 }
 
-void CNetworkBrowser::StartQueuedFetch() {
-  Lock();
-  CNetServer* entry = queuedEntry_;
-  const bool go = fetchQueued_ && !finalizing_.load() && InList(entry);
-  if (!go) {
-    const bool queued = fetchQueued_;
-    fetchQueued_ = false;
-    if (queued) EndRound();
+void CNetworkBrowser::StartQueuedFetches() {
+  for (;;) {
+    Lock();
+    if (queued_.empty() || finalizing_.load()) {
+      queued_.clear();
+      EndRoundWhenIdle();
+      Unlock();
+      return;
+    }
+    // The entry stays queued while its fetcher is made: it is fetching.
+    CNetServer* entry = queued_.front();
+    const bool go = InList(entry);
+    const DWORD lookUpMs = lookUpMs_;
     Unlock();
-    return;
-  }
-  const DWORD lookUpMs = lookUpMs_;
-  Unlock();
-  auto* f = utilkit::StorageNew<CSectionFetcher>();
-  const DWORD r = f->Init(this, lookUpMs);
-  Lock();
-  fetchQueued_ = false;
-  if (r != 0 || finalizing_.load() || !InList(entry)) {
-    EndRound();
+    CSectionFetcher* f = nullptr;
+    DWORD r = 0;
+    if (go) {
+      f = utilkit::StorageNew<CSectionFetcher>();
+      r = f->Init(this, lookUpMs);
+    }
+    Lock();
+    if (f == nullptr || r != 0 || finalizing_.load() || !InList(entry)) {
+      queued_.erase(queued_.begin());
+      Unlock();
+      if (f != nullptr) {
+        f->Done();
+        vwthread::ReleaseStorage(f);
+      }
+      continue;
+    }
+    queued_.erase(queued_.begin());
+    fetchers_.emplace_back(f, entry);
+    for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection)
+      s->SetStateFlag(qk_clnt::kStateUnconfirmed);
     Unlock();
-    f->Done();
-    vwthread::ReleaseStorage(f);
-    return;
+    f->StartFetching(entry);
   }
-  fetcher = f;
-  for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection) s->SetStateFlag(qk_clnt::kStateUnconfirmed);
-  Unlock();
-  f->StartFetching(entry);
 }
 
 void CNetworkBrowser::SetFlags(DWORD set, DWORD clear) {
@@ -242,6 +264,7 @@ void CNetworkBrowser::EndRound() { NotifyScanFinish(); }
 
 void CNetworkBrowser::NotifyScanFinish() {
   Lock();
+  listAwaited_ = false;
   state.fetch_and(~nfScanning);
   if (state.load() & nfChanged) {
     SetFlags(nfScanFinished, nfBusy | nfListArriving | nfChanged | nfFetchRequest1 | nfFetchRequest2);
@@ -253,19 +276,21 @@ void CNetworkBrowser::NotifyScanFinish() {
   Unlock();
 }
 
-void CNetworkBrowser::NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record) {
+void CNetworkBrowser::NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record, TFetchedInstance& instance) {
   Lock();
-  current.known = 1;
-  current.id = qk_ipc::GetUniqueId(record, kInstanceIdOffset);
-  current.port = qk_ipc::GetU32(record, kInstancePortOffset);
-  fetchedServer = entry;
-  FetchDebug("NSCN **  server: " + std::to_string(current.port));
+  instance.descriptor.known = 1;
+  instance.descriptor.id = qk_ipc::GetUniqueId(record, kInstanceIdOffset);
+  instance.descriptor.port = qk_ipc::GetU32(record, kInstancePortOffset);
+  instance.server = entry;
+  FetchDebug("NSCN **  server: " + std::to_string(instance.descriptor.port));
   Unlock();
 }
 
-void CNetworkBrowser::AddFetchedSection(const std::uint8_t* record) {
+void CNetworkBrowser::AddFetchedSection(const TFetchedInstance& instance, const std::uint8_t* record) {
+  CNetServer* fetchedServer = instance.server;
+  const qk_clnt::TQKServerDescriptor& current = instance.descriptor;
   Lock();
-  if (fetchedServer == nullptr || !current.known) {
+  if (fetchedServer == nullptr || !current.known || !InList(fetchedServer)) {
     // A section before its instance cannot be reached: it is not taken.
     Unlock();
     return;
@@ -291,7 +316,7 @@ void CNetworkBrowser::AddFetchedSection(const std::uint8_t* record) {
     AssignWide(s->ownerName, owner);
     AssignWide(s->name, name);
     sections.Insert(s);
-    static_cast<CNetServer*>(fetchedServer)->AddSection(s);
+    fetchedServer->AddSection(s);
   }
   key.CSectionTreeElem::Done();
   FetchDebug(std::string(kind == qk_clnt::skModule ? "NSCN ** module: " : "NSCN ** section: ") +
@@ -319,15 +344,14 @@ void CNetworkBrowser::LoseSectionsOf(CNetServer* entry, bool all) {
 
 void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* entry, DWORD status) {
   Lock();
-  if (fetcher == f) fetcher = nullptr;
-  fetchedServer = nullptr;
-  current = qk_clnt::undefQKServerDesc;
+  fetchers_.erase(std::remove_if(fetchers_.begin(), fetchers_.end(), [f](const auto& p) { return p.first == f; }),
+                  fetchers_.end());
   if (finalizing_.load()) {
     Unlock();
     return;
   }
   if (entry == nullptr || !InList(entry)) {
-    EndRound();
+    EndRoundWhenIdle();
     Unlock();
     return;
   }
@@ -341,20 +365,27 @@ void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* en
   // address that once failed) whose fetch now succeeds keeps the sections
   // it reported.
   LoseSectionsOf(entry, status != 0);
-  CNetServer* next = NextToFetch(entry);
   if (entry->flags & efFetchOnce) {
     RetireServer(entry);
   } else {
     entry->flags &= ~efToFetch;
   }
-  if (next == entry) next = nullptr;
-  if (next != nullptr && !(next->flags & efToFetch)) next = nullptr;
-  if (next != nullptr) {
-    FetchSections(next);
-  } else {
-    EndRound();
-  }
+  Notify(neServerFetched, entry, status);
+  // Entries that came to be fetched while the round ran join it.
+  if (roundOpen_) QueueFlaggedFetches();
+  EndRoundWhenIdle();
   Unlock();
+}
+
+bool CNetworkBrowser::LookUpPending(std::uint32_t address, std::uint32_t mask) {
+  if (address == 0) return false;
+  Lock();
+  bool pending = listAwaited_;
+  for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr && !pending;
+       e = static_cast<CNetServer*>(e->next))
+    pending = (e->address & mask) == (address & mask) && (Fetching(e) || (roundOpen_ && (e->flags & efToFetch)));
+  Unlock();
+  return pending;
 }
 
 // --- Scans ----------------------------------------------------------------------------------------------------
@@ -370,6 +401,8 @@ DWORD CNetworkBrowser::StartScan(bool request1, bool request2, bool local, DWORD
   if (request2) state.fetch_or(nfFetchRequest2);
   DWORD r = 0;
   if (local) {
+    // The round's fetches follow the address list.
+    listAwaited_ = true;
     StartScanLocalNetwork();
   } else {
     r = FetchSections(nullptr);
@@ -435,11 +468,12 @@ bool CNetworkBrowser::MatchingCompare(TSectionQuery& q, CNetSection* s) {
 
 DWORD CNetworkBrowser::Query(TSectionQuery& q, CNetSection*& out) {
   out = nullptr;
-  Lock();
-  if (state.load() & nfListArriving) {
-    Unlock();
+  // A query of one server's address waits for the fetch of that server
+  // in the round under way, and for nothing else; one of any address for
+  // the address list.
+  if (q.address != 0 ? LookUpPending(q.address, q.mask) : (state.load() & nfListArriving) != 0)
     return stListArriving;
-  }
+  Lock();
   // Every section of the kind is considered: the tree is ordered by exact
   // names, so the matches of a wildcard or case-blind mask need not lie
   // side by side.

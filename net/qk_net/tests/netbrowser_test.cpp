@@ -197,14 +197,15 @@ TEST_F(Browser, QueriesChooseAmongFetchedSections) {
   const DWORD value = 0x100;
   // The local server: Kotel, Tlak, Teplota and a module; the remote one:
   // Kotel (reported twice), Ventil with other properties.
-  browser->NewFetchedQKServer(local, Instance(4001, TUniqueId{1, 1}).data());
+  TFetchedInstance fromLocal, fromRemote;
+  browser->NewFetchedQKServer(local, Instance(4001, TUniqueId{1, 1}).data(), fromLocal);
   for (const Bytes& r : {Found(1, value, u"Kotel", u"Hala"), Found(1, value, u"Tlak", u"Hala"),
                          Found(1, value, u"Teplota", u"Hala"), Found(2, 0, u"Vypocty")})
-    browser->AddFetchedSection(r.data());
-  browser->NewFetchedQKServer(remote, Instance(4002, TUniqueId{2, 2}).data());
+    browser->AddFetchedSection(fromLocal, r.data());
+  browser->NewFetchedQKServer(remote, Instance(4002, TUniqueId{2, 2}).data(), fromRemote);
   for (const Bytes& r : {Found(1, value, u"Kotel", u"Hala"), Found(1, value, u"Kotel", u"Hala"),
                          Found(1, 0x200, u"Ventil", u"Hala")})
-    browser->AddFetchedSection(r.data());
+    browser->AddFetchedSection(fromRemote, r.data());
   CNetSection* lost = Find(1, u"Tlak", local);
   CNetSection* unconfirmed = Find(1, u"Teplota", local);
   ASSERT_NE(lost, nullptr);
@@ -504,6 +505,50 @@ TEST_F(RawFetch, ASilentServerIsGivenUpAfterTheScansLookUpTime) {
   CNetSection* kotel = Find(1, u"Kotel", entry);
   ASSERT_NE(kotel, nullptr);
   EXPECT_EQ(qk_clnt::ssFound, StateOf(kotel));
+}
+
+// A server that takes the fetch and never answers holds no other server's
+// fetch: the round fetches both at once, the answering server's end is
+// told at once and its section is found, while a query of the silent
+// server's address waits (pending) until that fetch is given up.
+TEST_F(RawFetch, ASilentServerHoldsNoOtherServersFetch) {
+  StartPeer();
+  peer->script = {Bracket(qk_srv::kBracketBegin), Instance(4711, TUniqueId{5, 6}), Found(1, 0, u"Kotel"),
+                  Bracket(qk_srv::kBracketEnd)};
+  // The silent server: its port takes connections (its backlog) and
+  // nothing ever reads them.
+  const std::uint32_t silent = Ip(127, 0, 0, 2), host = Ip(255, 255, 255, 255);
+  const w32::SOCKET mute = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  ASSERT_NE(w32::INVALID_SOCKET, mute);
+  w32::sockaddr_in a{};
+  a.sin_family = w32::AF_INET;
+  a.sin_port = w32::htons(static_cast<w32::u_short>(qk_ipc::AdminPort()));
+  a.sin_addr.s_addr = silent;
+  ASSERT_EQ(0, w32::bind(mute, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, w32::listen(mute, 8));
+  Make(0);
+  // The silent server first in the list.
+  browser->AddScannedIP(silent, false);
+  browser->AddScannedIP(kLocal, false);
+  CNetServer* local = Entry(kLocal);
+  ASSERT_NE(local, nullptr);
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(0u, browser->StartScan(true, true, false, kLongestLookUpMs));
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neServerFetched, local) == 1; }));
+  const auto fetched = static_cast<DWORD>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
+  EXPECT_LT(fetched, kLongestLookUpMs / 2) << "the answering server waited for the silent one";
+  EXPECT_EQ(0u, receiver->Count(neScanFinished) + receiver->Count(neScanChanged)) << "the round ended early";
+  CNetSection* out = nullptr;
+  EXPECT_EQ(0u, browser->QuerySection(kLocal, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
+  EXPECT_EQ(stListArriving, browser->QuerySection(silent, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
+  EXPECT_TRUE(browser->LookUpPending(silent, host));
+  EXPECT_FALSE(browser->LookUpPending(kLocal, host));
+  // The silent fetch given up, the round ends: its server has nothing.
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neScanFinished) + receiver->Count(neScanChanged) == 1; }));
+  EXPECT_EQ(stNoMatch, browser->QuerySection(silent, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
+  EXPECT_FALSE(browser->LookUpPending(silent, host));
+  w32::closesocket(mute);
 }
 
 // --- Against the administration service -------------------------------------------------------------------

@@ -43,6 +43,10 @@ DWORD BrowserStartScan(bool ranges, DWORD lookUpMs) {
   return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, ranges, lookUpMs) : 0;
 }
 
+bool BrowserLookUpPending(std::uint32_t address, std::uint32_t mask) {
+  return PQK_IPC_Browser != nullptr && PQK_IPC_Browser->LookUpPending(address, mask);
+}
+
 bool BrowserAddScannedName(DWORD high, const char* name) {
   if (PQK_IPC_Browser == nullptr) return false;
   PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);

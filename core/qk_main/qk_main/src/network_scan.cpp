@@ -40,6 +40,8 @@ using namespace qk::literals;
 namespace {
 
 const char* const kNetworkErrorPrefix = "Správa modulů - "_cz;
+// The line's end when an element reaches a server again after its loss.
+const char* const kServerBack = ": server je opět dostupný"_cz;
 // The longest element identifier and server text of a network error.
 constexpr DWORD kReportIdHigh = 127;
 constexpr DWORD kReportServerHigh = 255;
@@ -49,6 +51,7 @@ constexpr char kTraceRunDelayed[] = "QKCL SCAN: run delayed";
 constexpr char kTraceSkip[] = "QKCL SCAN: skip";
 constexpr char kTraceChanged[] = "QKCL SCAN: changed";
 constexpr char kTraceUnchanged[] = "QKCL SCSN: unchanged";
+constexpr char kTraceFetched[] = "QKCL SCAN: server fetched";
 constexpr char kTracePollStart[] = "QKCL POLL: start of ";
 constexpr char kTraceTick[] = "QKCL POLL: tick received";
 constexpr char kTracePollKill[] = "QKCL POLL: kill of ";
@@ -225,6 +228,11 @@ DWORD CMainProjectManager::NetworkScanned(bool changed) {
     ProceedWithAutomaton(0);
     return 0;
   }
+  ProceedWaitingForScan();
+  return 0;
+}
+
+void CMainProjectManager::ProceedWaitingForScan() {
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
@@ -232,7 +240,18 @@ DWORD CMainProjectManager::NetworkScanned(bool changed) {
     e->ElementFlags &= ~efWaitingForScan;
     if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->ProceedWithOpening(0, 0, 0, 0);
   }
-  return 0;
+}
+
+void CMainProjectManager::ServerFetched() {
+  // An element whose servers are still fetched finds its look-up pending
+  // and waits on; the others go on with what their servers answered (in
+  // the browser's own rounds as in the scans asked for).
+  ScanTrace(kTraceFetched, nullptr);
+  if (AutomatonState == cpsWaitForBrowser || Phase == phCompileData) {
+    ProceedWithAutomaton(0);
+    return;
+  }
+  ProceedWaitingForScan();
 }
 
 DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
@@ -440,10 +459,9 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
               0);
 }
 
-void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,
-                                             DWORD point, DWORD textHigh, const char* text) {
-  if (code == 0 || element == nullptr) return;
-  const bool compiling = (State & pmCompiling) != 0;
+// The head of a network report line: the prefix outside a compile, the
+// element's identifier and the server shown in brackets.
+static std::string NetworkReportHead(CProjectElement* element, qk_expr::CServerListElem* server, bool compiling) {
   std::string message = compiling ? "" : kNetworkErrorPrefix;
   char id[kReportIdHigh + 1] = {};
   element->GetLongId(kReportIdHigh, id);
@@ -453,6 +471,14 @@ void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD cod
     server->GetDisplayString(kReportServerHigh, display, true, element->GetKind() == pekRemoteSection);
     message += std::string("[") + display + "]";
   }
+  return message;
+}
+
+void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,
+                                             DWORD point, DWORD textHigh, const char* text) {
+  if (code == 0 || element == nullptr) return;
+  const bool compiling = (State & pmCompiling) != 0;
+  std::string message = NetworkReportHead(element, server, compiling);
   char codeText[kLogTextHigh + 1] = {};
   qk_err::GetErrorMessage(code, kLogTextHigh, codeText);
   message += '(';
@@ -469,6 +495,13 @@ void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD cod
   } else {
     AddLogMessage(1, static_cast<DWORD>(message.size()), message.c_str());
   }
+}
+
+void CMainProjectManager::ReportServerBack(CProjectElement* element, qk_expr::CServerListElem* server) {
+  if (element == nullptr) return;
+  std::string message = NetworkReportHead(element, server, false) + kServerBack;
+  if (message.size() > kLogTextHigh) message.resize(kLogTextHigh);
+  AddLogMessage(1, static_cast<DWORD>(message.size()), message.c_str());
 }
 
 }  // namespace qk_main

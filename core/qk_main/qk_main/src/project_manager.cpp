@@ -187,6 +187,10 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         NetworkScanned(wParam == kBrowserScanChanged);
         return true;
       }
+      if (wParam == kBrowserServerFetched) {
+        ServerFetched();
+        return true;
+      }
       if (wParam >= kBrowserNameFound && wParam <= kBrowserNameNotFound) {
         BrowserNameAnswered(reinterpret_cast<const void*>(lParam), wParam != kBrowserNameNotFound);
         return true;

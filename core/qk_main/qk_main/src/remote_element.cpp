@@ -22,6 +22,7 @@
 #include "qk_main/elements.h"
 #include "qk_main/log.h"
 #include "qk_main/automaton.h"
+#include "qk_main/browser_link.h"
 #include "qk_main/project_manager.h"
 #include "qk_net/adphandler.h"
 #include "qk_net/netclient.h"
@@ -113,6 +114,7 @@ void CRemoteElement::Done() {
   PCurrentServer = nullptr;
   // The element's storage is freed without its destructor.
   std::vector<std::pair<const qk_expr::CServerListElem*, std::string>>().swap(givenLoginNames_);
+  std::vector<const qk_expr::CServerListElem*>().swap(lossLogged_);
   PCompiler = nullptr;
   CProjectElement::Done();
 }
@@ -353,11 +355,58 @@ bool CRemoteElement::GetCurrentServerItem(DWORD& position) {
   return false;
 }
 
+bool CRemoteElement::ServersLookedUpInScan() {
+  vlist::CList* list = PSection != nullptr ? PSection->Servers : nullptr;
+  if (list == nullptr) return false;
+  for (vlist::CListElem* l = list->first; l != nullptr; l = l->next) {
+    qk_expr::CServerListElem* s = ServerEntry(l);
+    if (s == nullptr || (s->ServerFlags & qk_attr::sfScopeRemote) == 0) continue;
+    // A server of any address, or of a name not resolved yet, is found by
+    // the whole round.
+    if (s->address == 0 || !s->AddressValid) return true;
+    if (BrowserLookUpPending(s->address, s->Mask.s_addr)) return true;
+  }
+  return false;
+}
+
+// --- What the log tells -------------------------------------------------------------------------
+
+void CRemoteElement::ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer) {
+  if (code == 0) return;
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  if (pm == nullptr) return;
+  // A compile's warnings are no part of the log: its run logs the state
+  // anew.
+  if ((pm->State & pmCompiling) != 0) {
+    pm->ReportNetworkError(this, code, server, point, 0, nullptr);
+    return;
+  }
+  if (anyServer || server == nullptr) {
+    if (std::exchange(noServerLogged_, true)) return;
+  } else {
+    if (std::find(lossLogged_.begin(), lossLogged_.end(), server) != lossLogged_.end()) return;
+    lossLogged_.push_back(server);
+  }
+  pm->ReportNetworkError(this, code, server, point, 0, nullptr);
+}
+
+void CRemoteElement::ReportServerBack() {
+  qk_expr::CServerListElem* server = PCurrentServer;
+  const auto logged = std::find(lossLogged_.begin(), lossLogged_.end(), server);
+  bool told = std::exchange(noServerLogged_, false);
+  if (logged != lossLogged_.end()) {
+    lossLogged_.erase(logged);
+    told = true;
+  }
+  if (!told) return;
+  if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->ReportServerBack(this, server);
+}
+
 // --- The opening automaton ---------------------------------------------------------------------
 
 DWORD CRemoteElement::GiveUpForNow(DWORD result) {
   auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
-  if (pm != nullptr) pm->ReportNetworkError(this, result, PCurrentServer, kReportGiveUp, 0, nullptr);
+  ReportServerFault(result, PCurrentServer, kReportGiveUp, true);
   const DWORD scope = PSection != nullptr ? PSection->Scope.load() : 0;
   if (Running()) {
     if ((scope & qk_attr::sfRequiredContinuously) != 0 && !IsSynchronized()) {
@@ -399,7 +448,7 @@ DWORD CRemoteElement::SelectServer(DWORD& result, DWORD selectionTime) {
         result = qk_err::ecUnknownConnectMethod;
       return 0;
     case qk_err::ecNoServerDefined:
-      if (pm != nullptr) pm->ReportNetworkError(this, result, nullptr, kReportNoServer, 0, nullptr);
+      ReportServerFault(result, nullptr, kReportNoServer, true);
       OpeningState = reosNoServer;
       return 0;
     case qk_err::ecNoNextServerAvailable:
@@ -411,6 +460,10 @@ DWORD CRemoteElement::SelectServer(DWORD& result, DWORD selectionTime) {
         return 0;
       }
       if ((state & (pmScanRunning | pmScanSkipped)) == 0) return 0;
+      // The round under way looks for none of the element's servers any
+      // more: what it found of them stands, whatever other servers of the
+      // round still take.
+      if ((state & pmScanRunning) != 0 && !ServersLookedUpInScan()) return GiveUpForNow(result);
       if (PSection != nullptr && PSection->Servers != nullptr)
         for (vlist::CListElem* l = PSection->Servers->first; l != nullptr; l = l->next)
           if (qk_expr::CServerListElem* s = ServerEntry(l); s != nullptr) s->NextAllowedTime = selectionTime;
@@ -453,7 +506,8 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
   void* remote = nullptr;
   const DWORD result = rhmQuerySection(server->address, server->Mask.s_addr, module, section, remote);
   auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
-  if (pm != nullptr) pm->ReportNetworkError(this, result, server, kReportQuery, 0, nullptr);
+  // A look-up still under way tells nothing of the server yet.
+  if (result != qk_err::ecQuerySectionPending) ReportServerFault(result, server, kReportQuery, false);
   if (result == 0) {
     server->RemoteObject = remote;
     Trace(kTraceQueryFound);
@@ -599,6 +653,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         openingWaits_.store(false);
         const DWORD result = rhmConnected();
         if (result == 0) {
+          ReportServerBack();
           OpeningState = reosConnected;
         } else {
           lastResult_ = result;
@@ -828,8 +883,7 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     Handler->Done(true);
     handlerEnded_ = true;
   }
-  if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr)
-    pm->ReportNetworkError(this, code, PCurrentServer, kReportLoss, 0, nullptr);
+  ReportServerFault(code, PCurrentServer, kReportLoss, false);
   PCurrentServer = nullptr;
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
   if ((state & (kPmStopping | pmStopRunning)) != 0) {

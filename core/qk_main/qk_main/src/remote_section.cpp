@@ -759,6 +759,10 @@ DWORD CClientCallbackDataInterface::cbOpened(DWORD, DWORD, DWORD options) {
   Section->TakeGrantedOptions(options);
   return Section->cbOpened(nullptr, nullptr);
 }
+void CClientCallbackDataInterface::cbServerAnswered() {
+  if (Section != nullptr) Section->OpeningAnswered();
+}
+
 DWORD CClientCallbackDataInterface::cbOpenedHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
   return Section != nullptr ? Section->cbOpenedHint(kind, bytes, count) : 0;
 }

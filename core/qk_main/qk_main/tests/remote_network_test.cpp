@@ -262,8 +262,9 @@ class RemoteNetworkTest : public testkit::TOwnProcessTest {
     }
     ASSERT_NE(nullptr, found);
     ASSERT_EQ(kNetLoopback, found->address);
-    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
-    browser->AddFetchedSection(NetSectionRecord(value, u"plant", u"pump").data());
+    qk_net::TFetchedInstance fetched;
+    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data(), fetched);
+    browser->AddFetchedSection(fetched, NetSectionRecord(value, u"plant", u"pump").data());
   }
   // The browser learns that the served computer publishes the module
   // "plant" (a module carries its name as owner too, and no value).
@@ -274,8 +275,9 @@ class RemoteNetworkTest : public testkit::TOwnProcessTest {
          ok = browser->GetNextServer(found, found)) {
     }
     ASSERT_NE(nullptr, found);
-    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
-    browser->AddFetchedSection(NetSectionRecord(0, u"plant", u"plant", qk_clnt::skModule).data());
+    qk_net::TFetchedInstance fetched;
+    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data(), fetched);
+    browser->AddFetchedSection(fetched, NetSectionRecord(0, u"plant", u"plant", qk_clnt::skModule).data());
   }
 
   // The server holds count scalars; the client declares the given ones.

@@ -189,6 +189,10 @@ class CADPCallbackInterface : public CADPInterface {
  public:
   // Not a protocol message: the connection's authoriser answers it.
   virtual DWORD cbAuthorize(DWORD item, DWORD context);
+  // Not a protocol message: the server answered a step of the connection's
+  // opening below the protocol (its validation, the stream's hello), on
+  // the connection's thread.
+  virtual void cbServerAnswered() {}
   QK_ADP_MESSAGES(QK_ADP_SKIP, QK_ADP_DECLARE)
 };
 

@@ -140,6 +140,9 @@ class CADPStreamFriend : public vlist::CListElem {
   virtual void SetStream(CADPStream* s) { stream.store(s); }
   virtual DWORD Connected() { return 0; }
   virtual DWORD InitFinished() { return 0; }
+  // The peer answered the connection's validation (the connection's
+  // thread): the stream's hello follows.
+  virtual void Validated() {}
   virtual DWORD ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
   // Finishes any stream receiving.
   virtual void TerminateConnection(DWORD operation, DWORD code, bool afterError);
@@ -258,6 +261,7 @@ class CADPStream : public vnet::CConnection {
   bool IsFriend(CADPStreamFriend* f);
   void FriendNotifyConnected();
   void FriendNotifyInitFinished();
+  void FriendNotifyValidated();
   DWORD FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
   // Told once per end of the connection.
   void FriendNotifyTerminateConnection(DWORD operation, DWORD code, bool afterError);

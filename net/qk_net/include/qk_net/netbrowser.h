@@ -2,16 +2,18 @@
 // administration service, the sections and modules they publish and on
 // which instance and port. Addresses come from the local administration
 // service (records 9 and 10) or from a discovery browser; the user adds
-// addresses and host names. A section fetcher connects to one server after
-// the other on the administration port and enumerates its sections
-// (records 11 to 14); a server silent for the look-up time the scan was
-// asked with is given up as failed. Registered windows are told about
+// addresses and host names. A round of section fetchers connects to every
+// server to fetch at once, each on the server's administration port, and
+// enumerates its sections (records 11 to 14): a server silent for the
+// look-up time the scan was asked with is given up as failed, and holds
+// the fetch of no other server. The end of each fetch is told
+// (neServerFetched), the end of the round too. Registered windows are told about
 // every change by posted messages (wParam the event, lParam the entry).
 // Queries choose the server of a remote section or module by name masks.
 //
 // Threads: the browser is a worker; its posted messages (address events of
 // the discovery browser, resolved host names) arrive on its thread; the
-// fetcher reports from its connection's thread; records of the
+// fetchers report from their connections' threads; records of the
 // administration connection arrive on that handler's thread; callers'
 // operations may come from any thread. The server list, the entries'
 // fields (their host names included), the section tree and the receiver
@@ -32,6 +34,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ipclink/connection.h"
 #include "ipclink/wthread.h"
@@ -94,6 +98,7 @@ inline constexpr DWORD neServerFound = 6;
 inline constexpr DWORD neServerLost = 7;
 inline constexpr DWORD neSectionFound = 8;
 inline constexpr DWORD neSectionLost = 9;
+inline constexpr DWORD neServerFetched = 10;  // lParam the entry: its fetch ended
 
 // --- Window messages of the browser ------------------------------------------------------------
 inline constexpr UINT cmNameAdded = 1209;     // wParam status, lParam entry
@@ -189,6 +194,13 @@ class CBrowserAdminFriend : public qk_ipc::CQKAdminProtocolFriend {
   void ConnectionClosed(vnet::CBatchConnection* connection) override;
 };
 
+// The instance a fetch reported (record 13) on its server: the sections
+// the fetch reports after it (records 14) are reached through it.
+struct TFetchedInstance {
+  CNetServer* server = nullptr;
+  qk_clnt::TQKServerDescriptor descriptor = qk_clnt::undefQKServerDesc;
+};
+
 // One fetch: connect to a server's administration port, enumerate its
 // sections and modules, close. Releases itself after its end. A server
 // that stays silent for the look-up time (its connection, or its answer)
@@ -197,6 +209,8 @@ class CSectionFetcher : public vnet::CConnection {
  public:
   CNetworkBrowser* browser = nullptr;
   CNetServer* entry = nullptr;
+  // What this fetch was told so far (the connection's thread).
+  TFetchedInstance instance;
 
   DWORD Init(CNetworkBrowser* owner, DWORD lookUpMs = kLongestLookUpMs);
   DWORD StartFetching(CNetServer* server);
@@ -233,15 +247,12 @@ class CNetworkBrowser : public vwthread::CWorker {
   qk_ipc::TUniqueId browseId = qk_ipc::undefUniqueId;
   qk_ipc::CBroadcastBrowser* broadcast = nullptr;
   CBrowserAdminFriend* adminFriend = nullptr;
-  CSectionFetcher* fetcher = nullptr;
   qk_ipc::CSingleConnection* admin = nullptr;
   DWORD discoveryCount = 0;
   vlist::CList retired;          // CNetServer
   vlist::CLockedList receivers;  // qk_ipc::CNotifyElem
   vlist::CLockedList servers;    // CNetServer
   vtree::CLockedAVLTree sections;  // CNetSection
-  CNetServer* fetchedServer = nullptr;
-  qk_clnt::TQKServerDescriptor current = qk_clnt::undefQKServerDesc;
   qk_adp::CADPStreamManager* streamManager = nullptr;
   // The installation id an own discovery browser announces.
   qk_ipc::TUniqueId installationId = qk_ipc::undefUniqueId;
@@ -279,20 +290,30 @@ class CNetworkBrowser : public vwthread::CWorker {
   void AdjustDeadServers();
 
   // --- Scans and fetches ------------------------------------------------------------------
-  // A round of fetches; lookUpMs is how long each fetch waits for a silent
-  // server (kShortestLookUpMs to kLongestLookUpMs), from this scan on, the
-  // fetches of the browser's own rounds too (the fetch under way keeps its
-  // time). A scan asked while a round runs joins it: stRoundRunning.
+  // A round of fetches, all under way at once; lookUpMs is how long each
+  // fetch waits for a silent server (kShortestLookUpMs to
+  // kLongestLookUpMs), from this scan on, the fetches of the browser's own
+  // rounds too (the fetches under way keep their time). A scan asked while
+  // a round runs joins it: stRoundRunning.
   DWORD StartScan(bool request1, bool request2, bool local, DWORD lookUpMs = kLongestLookUpMs);
   void StartScanLocalNetwork();
   DWORD StartScanIP(std::uint32_t address, bool request, bool keep);
   DWORD StartScanFQDN() { return stNotSupported; }
+  // Fetches the entry (null: every entry to fetch, a new round unless one
+  // runs, which it joins: stRoundRunning). An entry whose fetch is under
+  // way already is not fetched twice (stRoundRunning).
   DWORD FetchSections(CNetServer* entry);
   void NotifyScanFinish();
-  // Record 13 of the fetch of entry; record 14 of the same fetch.
-  void NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record);
-  void AddFetchedSection(const std::uint8_t* record);
+  // Record 13 of a fetch of entry, kept in the fetch's instance; record 14
+  // of the same fetch, of that instance.
+  void NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record, TFetchedInstance& instance);
+  void AddFetchedSection(const TFetchedInstance& instance, const std::uint8_t* record);
   void SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* entry, DWORD status);
+  // Whether what a query of the address and mask (network order) finds may
+  // still change in the round under way: the address list of the round is
+  // awaited, or a server in the range is still to be fetched. A query of
+  // any address (0) waits for nothing.
+  bool LookUpPending(std::uint32_t address, std::uint32_t mask);
 
   // --- Queries ----------------------------------------------------------------------------
   DWORD QuerySection(std::uint32_t address, std::uint32_t mask, DWORD value, DWORD ownerHigh, const char* ownerMask,
@@ -305,10 +326,24 @@ class CNetworkBrowser : public vwthread::CWorker {
  private:
   bool csReady_ = false;
   std::atomic<bool> finalizing_{false};
-  bool fetchQueued_ = false;  // lock: a fetch waits for the browser's thread
   DWORD lookUpMs_ = kLongestLookUpMs;  // lock: the last scan's look-up time
-  CNetServer* queuedEntry_ = nullptr;
-  void StartQueuedFetch();
+  // Under the lock: the fetches under way; the entries whose fetch waits
+  // for the browser's thread, where fetchers are made; whether a round
+  // runs (its end is told once), and whether its address list is awaited
+  // from the service or the discovery browser.
+  std::vector<std::pair<CSectionFetcher*, CNetServer*>> fetchers_;
+  std::vector<CNetServer*> queued_;
+  bool roundOpen_ = false;
+  bool listAwaited_ = false;
+  // Starts the fetches that wait (the browser's thread).
+  void StartQueuedFetches();
+  // Queues a fetch of the entry unless one is under way or waits.
+  bool QueueFetch(CNetServer* entry);
+  // Queues every entry to fetch whose fetch neither runs nor waits.
+  void QueueFlaggedFetches();
+  // The round ends once no fetch runs or waits (told once).
+  void EndRoundWhenIdle();
+  bool Fetching(const CNetServer* entry) const;
   DWORD options_ = 0;
   void SetFlags(DWORD set, DWORD clear);
   CNetServer* FindServer(std::uint32_t address);
@@ -325,7 +360,6 @@ class CNetworkBrowser : public vwthread::CWorker {
   void LoseSectionsOf(CNetServer* entry, bool all);
   void BroadcastMode(bool browseNow);
   DWORD Query(TSectionQuery& q, CNetSection*& out);
-  CNetServer* NextToFetch(CNetServer* after);
   void EndRound();
 };
 

@@ -221,8 +221,10 @@ class CNetworkClient : public CADPHandler {
   DWORD StartCommunication();
   void Done(bool flag) override;
   DWORD rcbOpened(DWORD handle, DWORD openWord, DWORD options) override;
-  // The stream's hello is over: a pending open goes out.
+  // The stream's hello is over: a pending open goes out. Both it and the
+  // connection's validation tell the callback that the server answered.
   DWORD InitFinished() override;
+  void Validated() override;
   // The stream ended. A server that closes its socket while this client's
   // open stands went away without closing the section: the client hears
   // of it as a lost connection (kServerWentAway), not as an orderly end.

@@ -54,6 +54,10 @@ bool NetworkBrowserIsReady();
 // Each fetch of the round waits lookUpMs for a silent server (the
 // browser keeps it within its bounds).
 DWORD BrowserStartScan(bool ranges, DWORD lookUpMs);
+// Whether the round under way may still find more for a server of the
+// address and mask (network order): its fetch, or the round's address
+// list, is still awaited (false without a browser).
+bool BrowserLookUpPending(std::uint32_t address, std::uint32_t mask);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);

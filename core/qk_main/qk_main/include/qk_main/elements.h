@@ -338,6 +338,9 @@ class CRemoteElement : public CProjectElement {
   // opening waits for the server the longest hold of the server's guess
   // brake beyond its own limit (any thread).
   void AwaitLoginVerdict(bool awaited);
+  // The server answered a step of the opening (any thread): the opening's
+  // wait for it counts from now, not from its start.
+  void OpeningAnswered() { HeardFromServer(); }
 
  protected:
   // The steps of the opening. rhmCreateClient: handler is null for a new
@@ -397,6 +400,9 @@ class CRemoteElement : public CProjectElement {
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
   DWORD QueryServer(DWORD selectionTime);
   DWORD GiveUpForNow(DWORD result);
+  // Whether the scan under way may still find one of the section's
+  // network servers (its fetch, or the round's address list, is awaited).
+  bool ServersLookedUpInScan();
   bool Running() const { return (PhaseState & psRunning) != 0; }
   void EndHandler();
   // Lets the handler go without freeing it at once (retiredHandler_).
@@ -434,6 +440,20 @@ class CRemoteElement : public CProjectElement {
   // (window thread; an entry is only compared, never read through).
   std::vector<std::pair<const qk_expr::CServerListElem*, std::string>> givenLoginNames_;
   void KeepGivenLoginName();
+  // What the log told of the servers (window thread): each server is
+  // logged once when it is lost or not found, and once when the element
+  // connects to it again; that no server could be reached, once until a
+  // server connects (a compile's warnings count for nothing here). The
+  // entries are only compared, never read through.
+  std::vector<const qk_expr::CServerListElem*> lossLogged_;
+  bool noServerLogged_ = false;
+  // Logs the fault at the point, the server shown, unless the log told the
+  // server's loss already (anyServer or without a server: that no server
+  // could be reached).
+  void ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer);
+  // The element connected to its current server: the log tells it when it
+  // told that server's loss or that no server could be reached.
+  void ReportServerBack();
   std::atomic<bool> loginVerdictAwaited_{false};
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {

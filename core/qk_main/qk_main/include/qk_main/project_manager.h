@@ -94,6 +94,7 @@ inline constexpr qk::WPARAM kBrowserNameFoundAgain = 2;
 inline constexpr qk::WPARAM kBrowserNameNotFound = 3;
 inline constexpr qk::WPARAM kBrowserScanUnchanged = 4;
 inline constexpr qk::WPARAM kBrowserScanChanged = 5;
+inline constexpr qk::WPARAM kBrowserServerFetched = 10;
 
 // Events of NotifyEvent beyond the run states (the synchronised sections'
 // own, 19 to 23, are TSyncEvent of qk_main/local_section.h).
@@ -381,6 +382,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   void ResolveAccessItemName(qk_expr::CAccessListElem* item);
   // A scan ended (kMsgBrowserNotify kinds 4 and 5): 0.
   DWORD NetworkScanned(bool changed);
+  // One server's fetch of the round ended: the elements that wait for the
+  // scan look again, each at what its own servers answered.
+  void ServerFetched();
+  // The elements that wait for the scan go on with their openings.
+  void ProceedWaitingForScan();
   void NetworkScanResultsProcessed() { State &= ~pmScanResults; }
   // Starts the polling timer of the element (null: the global one); not
   // now: posts kMsgStartPolling. 0 or the system's error. A remote
@@ -446,6 +452,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // else a log message. Code 0 reports nothing.
   void ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server, DWORD point,
                           DWORD textHigh, const char* text);
+  // The log line that the element reaches the server (or null) again after
+  // a reported loss.
+  void ReportServerBack(CProjectElement* element, qk_expr::CServerListElem* server);
 
   // --- The tray icon's menu (tray_menu.cpp) ---------------------------------------------------
   // A click on the tray icon: the menu is built, shown above the mouse and

@@ -90,6 +90,7 @@ class CClientCallbackDataInterface : public qk_clnt::CADPCallbackInterface {
   void Done() override;
 
   DWORD cbOpened(DWORD handle, DWORD openWord, DWORD options) override;
+  void cbServerAnswered() override;
   DWORD cbOpenedHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override;
   DWORD cbStartQueryElementsResponse(DWORD count) override;
   DWORD cbQueryElementsResponse(qk_clnt::CChunkedStream* items) override;
