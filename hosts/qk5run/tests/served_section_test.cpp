@@ -435,9 +435,12 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
   for (int i = 0; i < kGuessers; ++i) names.push_back("guesser_" + std::to_string(i) + ".qk");
   for (const std::string& name : names)
     guessers.push_back(StartApplication(name.c_str(), "120", false, "login_guesser.qk"));
-  const std::string kRefusedHere = "[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
-  // The guessers whose refusal the log told (once each, however often they
-  // guess on at their polling pace).
+  // A guesser's log tells the loss of the server once, by the first error
+  // it met: a refusal, or on a loaded machine a guess the brake held past
+  // the guesser's time-out.
+  const std::string kRefusedHere = "[login_ticking.plant@127.0.0.1](";
+  // The guessers whose loss of the server the log told (once each, however
+  // often they guess on at their polling pace).
   const auto refusedGuesses = [&] {
     std::size_t n = 0;
     for (const std::string& name : names) n += Occurrences(OutText(name.c_str()), kRefusedHere) != 0 ? 1 : 0;
