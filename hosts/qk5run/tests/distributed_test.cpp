@@ -1777,9 +1777,13 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   static constexpr const char* kRelayToA = "127.0.0.4";
   static constexpr const char* kRelayToB = "127.0.0.5";
   qk5run_test::CLossyRelay toA, toB;
+
+ public:
+  // The case of the parameter, start to end.
+  void RunFault();
 };
 
-TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
+void PairFaults::RunFault() {
   ASSERT_NO_FATAL_FAILURE(StartPairAndWriter());
   CRoleWatch roles({folder / "a.out", folder / "b.out"}, kCopy);
   // How often the serving copy may change: each handover once, and a
@@ -2042,6 +2046,8 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
   }
 }
 
+TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) { RunFault(); }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, PairFaults,
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
@@ -2054,9 +2060,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
-                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld},
-                      TFaultCase{"SLOW_LongSilentCutOfTheWholeLinkLeavesOneActiveCopyOnceBack",
-                                 TFault::WholeLinkHeldUntilBothServe}),
+                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
+    [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
+
+// A split pair: the whole link held past the takeover (about two minutes
+// with the wait after it).
+class SplitPair : public PairFaults {};
+TEST_P(SplitPair, SLOW_BothCopiesActiveAfterALongSilentCutDecideOnceTheLinkIsBack) { RunFault(); }
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitPair,
+    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
