@@ -1650,7 +1650,8 @@ enum class TFault {
   ServiceLinkCut,
   ServicesThroughTunnel,
   ServicesThroughSocat,
-  WholeLinkHeld
+  WholeLinkHeld,
+  WholeLinkHeldUntilBothServe
 };
 struct TFaultCase {
   const char* Name;
@@ -1706,16 +1707,19 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
     TEdits editsA, editsB;
-    if (GetParam().Fault == TFault::WholeLinkHeld) {
+    if (GetParam().Fault == TFault::WholeLinkHeld || GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
     FastSync(kMachineA);
     FastSync(kMachineB);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
-    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, "primary");
+    // Where the copies of a split pair meet again, they are of one rank:
+    // their negotiation numbers decide.
+    const bool oneRank = GetParam().Fault == TFault::WholeLinkHeldUntilBothServe;
+    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
-    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, "backup");
+    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, oneRank ? nullptr : "backup");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
         << copyB.Err() << serviceA.Err() << serviceB.Err();
     // Where the case tells which copy shows each write, a write a second
@@ -1908,9 +1912,13 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   static constexpr const char* kRelayToA = "127.0.0.4";
   static constexpr const char* kRelayToB = "127.0.0.5";
   qk5run_test::CLossyRelay toA, toB;
+
+ public:
+  // The case of the parameter, start to end.
+  void RunFault();
 };
 
-TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
+void PairFaults::RunFault() {
   ASSERT_NO_FATAL_FAILURE(StartPairAndWriter());
   CRoleWatch roles({folder / "a.out", folder / "b.out"}, kCopy);
   // How often the serving copy may change: each handover once, and a
@@ -2117,6 +2125,47 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
+    case TFault::WholeLinkHeldUntilBothServe: {
+      // The link between the machines drops every packet long enough for
+      // the services' connection and copy B's own connection to copy A to
+      // end (a connection that hears nothing for a minute ends, its
+      // keep-alive asking every 30 s): B's service makes B active beside A.
+      // Once the link is back the copies, of one rank, decide within
+      // seconds: one gives way and takes the other's values again, and
+      // each service logs once that the pair had two active copies.
+      constexpr int kBothActiveWithinMs = 60000 + 2 * 30000 + 30000;
+      constexpr int kHealedWithinMs = 30000;
+      constexpr const char* kTwoActive = "Synchronizovaná sekce měla dvě aktivní kopie";
+      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+      toA.Hold();
+      toB.Hold();
+      const size_t countedB = Counts("b.out", kCopy).size();
+      ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, countedB, 3); }, kBothActiveWithinMs))
+          << Tail("b.out") << serviceB.Err();
+      // A serves on beside it.
+      ASSERT_TRUE(TakesOver("a.out")) << Tail("a.out");
+      for (ChildProgram* service : {&serviceA, &serviceB}) EXPECT_EQ(0u, Occurrences(service->Err(), kTwoActive));
+      const size_t heldA = Counts("a.out", kHeld).size(), heldB = Counts("b.out", kHeld).size();
+      toA.Mend();
+      toB.Mend();
+      const auto back = Clock::now();
+      EXPECT_TRUE(admintest::WaitFor(
+          [&] { return Rises("a.out", kHeld, heldA, 3) || Rises("b.out", kHeld, heldB, 3); }, kHealedWithinMs))
+          << "a: " << Tail("a.out") << "b: " << Tail("b.out") << serviceA.Err() << serviceB.Err();
+      EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count(),
+                testkit::ScaledMs(kHealedWithinMs));
+      // One copy active, the other only holds its values.
+      const bool aGaveWay = Rises("a.out", kHeld, heldA, 3);
+      const std::string passive = aGaveWay ? "a.out" : "b.out", active = aGaveWay ? "b.out" : "a.out";
+      ExpectOneActive(passive, active);
+      EXPECT_TRUE(HoldsTheValues(passive)) << Tail(passive);
+      for (ChildProgram* service : {&serviceA, &serviceB})
+        EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(service->Err(), kTwoActive) > 0; }))
+            << service->Err();
+      for (ChildProgram* service : {&serviceA, &serviceB})
+        EXPECT_EQ(1u, Occurrences(service->Err(), kTwoActive)) << service->Err();
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -2127,12 +2176,18 @@ TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) {
       break;
     }
   }
+  // Two machines that lose every connection both serve until they meet
+  // again, and a write the copy that gives way confirmed meanwhile is lost
+  // with its values: that case checks the pair after the link is back.
+  if (GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) return;
   EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
     ExpectNoConfirmedWriteLost(out);
     ExpectCountNeverFalls(out);
   }
 }
+
+TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) { RunFault(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PairFaults,
@@ -2147,6 +2202,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
                       TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
+    [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
+
+// A split pair: the whole link held past the takeover (about two minutes
+// with the wait after it).
+class SplitPair : public PairFaults {};
+TEST_P(SplitPair, SLOW_BothCopiesActiveAfterALongSilentCutDecideOnceTheLinkIsBack) { RunFault(); }
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitPair,
+    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

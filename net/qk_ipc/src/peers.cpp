@@ -16,6 +16,8 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "qk/cp1250.h"
+#include "w32/clock.h"
 #include "w32/codepage.h"
 #include "w32/message.h"
 #include "w32/timer.h"
@@ -185,14 +187,14 @@ void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
 }
 
 void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, DWORD number,
-                               DWORD result) {
+                               DWORD result, DWORD state) {
   TSyncData d;
   d.kind = skNegotiationAnswer;
   d.cookie = cookie;
   d.number = number;
   d.result = result;
   if (section != nullptr) {
-    d.state = section->negotiationState;
+    d.state = state;
     d.attributes = section->attributes;
     d.answerNumber = section->negotiationNumber;
   }
@@ -370,6 +372,18 @@ void CPeerController::LogWithoutBackup(CProjectElementListElem* s, CSyncServerLi
   }
   s->backupLost[0] = '\0';
   LogJournal(SectionLine(s, loss + kNoBackup));
+}
+
+void CPeerController::LogTwoActive(CProjectElementListElem* s, CSyncServerListElem* peer, DWORD previous,
+                                  DWORD peerState) {
+  if (!IsActive(s->negotiationState) || !IsActive(peerState) || IsActive(previous)) return;
+  // Both served from the later of the own copy's turn and the peer's loss.
+  const std::uint64_t now = w32::GetTickCount64(), since = std::max(s->activeSince, peer->lostAt);
+  const std::uint64_t seconds = since != 0 && now > since ? (now - since + 500) / 1000 : 0;
+  LogJournal(w32::Utf16ToUtf8(w32::Cp1250ToUtf16("Synchronizovaná sekce měla dvě aktivní kopie: "_cz)) +
+             (s->owner != nullptr ? Utf8(s->owner->appName) + "." : std::string()) + Utf8(s->ownerName) + "." +
+             Utf8(s->name) + ", " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" +
+             DottedAddress(peer->address) + ", " + std::to_string(seconds) + " s");
 }
 
 // --- Lists and entries ------------------------------------------------------------------------------
@@ -581,6 +595,7 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
       if (key == 0) {
         p->server->state = ssNone;
         p->server->unreached = true;
+        p->server->lostAt = w32::GetTickCount64();
       }
       CheckAndUndertakeIfNeeded(p->section, previous, p->server);
       if (previous != ssNone && previous != lsStopped) LogWithoutBackup(p->section, p->server, "lost");
@@ -825,6 +840,7 @@ void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
     s->candidate = false;
     LogSection(s, "candidate flag reset");
     s->negotiationState = nsRequestedActive;
+    s->activeSince = w32::GetTickCount64();
     SendToInstance(s, aiBecomeActive, 0);
   } else if (state == nsPrePassive || state == nsRequestedPassive) {
     s->negotiationState = nsRequestedPassive;
@@ -843,9 +859,9 @@ void CPeerController::NotifyState(CProjectElementListElem* s) {
   }
 }
 
-DWORD CPeerController::CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s,
+DWORD CPeerController::CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerState,
                                                DWORD peerNumber, DWORD peerAttributes) {
-  const TRankDecision d = DecideRank(s->attributes, s->negotiationState, s->negotiationNumber,
+  const TRankDecision d = DecideRank(s->attributes, s->negotiationState, s->negotiationNumber, peerState,
                                      peerNumber, peerAttributes);
   if (d.forsake && !doNotForsake) ForsakeActiveState(s, nsRequestedPassive);
   return d.result;
@@ -876,7 +892,7 @@ void CPeerController::CountTakeoverAndCandidateFlag(CProjectElementListElem* s, 
       takeover = false;
       LogPeer(s, peer, "candidate flag allowed");
     } else if (IsPassive(peer->state)) {
-      if (CheckAndForsakeIfNeeded(true, s, peer->negotiation, peer->attributes) == rsAllow) {
+      if (CheckAndForsakeIfNeeded(true, s, peer->state, peer->negotiation, peer->attributes) == rsAllow) {
         takeover = false;
         candidate = false;
         LogPeer(s, peer, "candidate flag prepared, denied");
@@ -934,7 +950,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
   if (e == nullptr) {
     status = stNoPeerEntry;
     if (r.kind == skNegotiationRequest && connection != nullptr)
-      connection->Response(nullptr, r.cookie, r.number, rsAllow);
+      connection->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
   } else {
     if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
     switch (r.kind) {
@@ -999,7 +1015,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     named = NameOf(peer->name) == r.senderName && NameOf(peer->ownerName) == r.senderOwner;
   }
   if (!(own->attributes & saSynchronised) || !named) {
-    c->Response(nullptr, r.cookie, r.number, rsIsolated);
+    c->Response(nullptr, r.cookie, r.number, rsIsolated, ssNone);
     return;
   }
   const bool thisComputer = IsThisComputer(c->entry->address);
@@ -1007,7 +1023,11 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     CProjectElementListElem* s = p->section;
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
     DWORD result = rsSelf;
+    // The answer tells the state the copy had when the request came: a
+    // copy that gives way to an active one tells the peer it was active.
+    const DWORD stateAtRequest = s->negotiationState;
     if (!(thisComputer && r.cookie == p->cookie)) {
+      LogTwoActive(s, p->server, p->server->state, r.state);
       // An active copy keeps its role against a copy that comes into the
       // pair, whatever their ranks: the one coming has not taken the
       // values the active one serves. Ranks decide between copies of
@@ -1015,7 +1035,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       if (IsActive(s->negotiationState) && !IsActive(r.state))
         result = rsDeny;
       else
-        result = CheckAndForsakeIfNeeded(false, s, r.number, r.attributes);
+        result = CheckAndForsakeIfNeeded(false, s, r.state, r.number, r.attributes);
       // A copy that lets its peer be active yields in its own negotiation
       // too, even when the peer's answer to it never comes.
       if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
@@ -1025,7 +1045,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       p->server->attributes = r.attributes;
     }
     LogPeer(s, p->server, "negotiation request", result);
-    c->Response(s, r.cookie, r.number, result);
+    c->Response(s, r.cookie, r.number, result, stateAtRequest);
   }
 }
 
@@ -1040,6 +1060,7 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
   if (r.number != s->negotiationNumber) return;  // an answer to an earlier negotiation
   LogPeer(s, p->server, "negotiation response", r.result);
   if (r.result != rsSelf) {
+    LogTwoActive(s, p->server, p->server->state, r.state);
     PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.answerNumber;
@@ -1056,6 +1077,14 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
         LogPeer(s, p->server, "candidate flag denied, reset");
       } else {
         LogPeer(s, p->server, "candidate flag allowed, unchanged");
+        // Two active copies that meet: the peer keeps the role by the
+        // ranks, this copy gives way and takes its values, whether or not
+        // it asked in a negotiation (a request on a connection that came
+        // back asks none).
+        if (IsActive(s->negotiationState) && !IsNegotiating(s)) {
+          LogPeer(s, p->server, "two active copies: the peer keeps the role, giving way");
+          ForsakeActiveState(s, nsRequestedPassive);
+        }
       }
       break;
     case rsAgain:
@@ -1075,6 +1104,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
     if (thisComputer && r.cookie == s->syncKey) continue;  // our own, come back
     const DWORD previous = p->server->state;
+    LogTwoActive(s, p->server, previous, r.state);
     PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.number;
@@ -1093,7 +1123,9 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
         if (!IsActive(s->negotiationState)) {
           bool takeover = false, candidate = false;
           CountTakeoverAndCandidateFlag(s, takeover, candidate);
-        } else {
+        } else if (CheckAndForsakeIfNeeded(true, s, r.state, r.number, r.attributes) == rsAllow) {
+          // Of two active copies the ranks decide, alike on both sides:
+          // only the one that gives way forsakes its role.
           LogPeer(s, p->server, "notify collision/reestablish of connection, trying to recover");
           ForsakeActiveState(s, nsRequestedPassive);
         }

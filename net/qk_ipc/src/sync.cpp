@@ -164,7 +164,7 @@ TSyncSettings ReadSyncSettings(const std::function<void(const std::string&)>& li
 
 // --- Rank decision ---------------------------------------------------------------------------------
 
-TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerNumber,
+TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes) {
   if (peerNumber == ownNumber) return {rsAgain, false};
   const bool peerPrimary = (peerAttributes & saPrimary) != 0;
@@ -178,9 +178,12 @@ TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, D
   } else if (ownAttributes & saBackup) {
     if (peerPrimary || peerSibling) return {rsAllow, true};
   }
-  // Equal rank (or none): activity, then the larger number, keeps it.
-  if (ownState == nsRequestedActive || ownState == nsActive || peerNumber < ownNumber)
-    return {rsDeny, false};
+  // Equal rank (or none): activity, then the larger number, keeps it. Of
+  // two active copies (a pair that was split) the larger number keeps it,
+  // so that both sides decide alike.
+  const bool ownActive = ownState == nsRequestedActive || ownState == nsActive;
+  const bool peerActive = peerState == nsRequestedActive || peerState == nsActive;
+  if ((ownActive && !peerActive) || peerNumber < ownNumber) return {rsDeny, false};
   return {rsAllow, true};
 }
 

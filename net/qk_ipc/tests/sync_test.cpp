@@ -179,6 +179,8 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
     DWORD own, ownState, ownNumber, peerNumber, peer;
     DWORD result;
     bool forsake;
+    // The peer's state (a copy that negotiates, unless given).
+    DWORD peerState = nsNegotiate1;
   };
   const TCase cases[] = {
       // Equal numbers always ask again.
@@ -205,9 +207,16 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
       {none, nsPassive, 1, 9, none, rsAllow, true},
       {none, nsPassive, 9, 1, none, rsDeny, false},
       {none, nsNegotiate1, 1, 9, B, rsAllow, true},
+      // Two active copies that meet (a pair that was split): the ranks, and
+      // at equal ranks the larger number, keep it, alike on both sides.
+      {none, nsActive, 1, 9, none, rsAllow, true, nsActive},
+      {none, nsActive, 9, 1, none, rsDeny, false, nsActive},
+      {none, nsRequestedActive, 1, 9, none, rsAllow, true, nsActive},
+      {B, nsActive, 9, 1, P, rsAllow, true, nsActive},
+      {P, nsActive, 1, 9, B, rsDeny, false, nsActive},
   };
   for (const TCase& c : cases) {
-    const TRankDecision d = DecideRank(c.own, c.ownState, c.ownNumber, c.peerNumber, c.peer);
+    const TRankDecision d = DecideRank(c.own, c.ownState, c.ownNumber, c.peerState, c.peerNumber, c.peer);
     EXPECT_EQ(c.result, d.result) << std::hex << c.own << " " << c.peer << " " << c.ownNumber;
     EXPECT_EQ(c.forsake, d.forsake) << std::hex << c.own << " " << c.peer << " " << c.ownNumber;
   }
@@ -1054,6 +1063,78 @@ TEST_F(SyncController, AnActiveCopyWhosePeerStopsOrIsLostJournalsThatThePairHasN
     EXPECT_NE(std::string::npos, controller.journal[0].find(lost ? "lost: the pair has no backup"
                                                                  : "stopped: the pair has no backup"))
         << controller.journal[0];
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// Two active copies that meet again after their services lost each other
+// (a pair that was split) decide by the ranks, at equal ranks by the larger
+// number, whichever record tells the peer's activity: the one that gives
+// way turns passive, the other keeps its role, and each journals once that
+// the pair had two active copies.
+TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce) {
+  enum TRecord { kRequest, kDenyingAnswer, kNotification };
+  struct TCase {
+    const char* name;
+    DWORD ownRank, ownNumber, peerRank, peerNumber;
+    TRecord record;
+    DWORD state;  // the own copy's state after the record
+  };
+  const TCase cases[] = {
+      {"request, larger peer number", 0, 1, 0, 9, kRequest, nsRequestedPassive},
+      {"request, smaller peer number", 0, 9, 0, 1, kRequest, nsActive},
+      {"request from a primary", saBackup, 9, saPrimary, 1, kRequest, nsRequestedPassive},
+      {"the peer keeps it in its answer", 0, 9, 0, 1, kDenyingAnswer, nsRequestedPassive},
+      {"notification, larger peer number", 0, 1, 0, 9, kNotification, nsRequestedPassive},
+      {"notification, smaller peer number", 0, 9, 0, 1, kNotification, nsActive},
+      {"notification of a backup", saPrimary, 1, saBackup, 9, kNotification, nsActive},
+  };
+  constexpr char kTwoActive[] = "Synchronizovaná sekce měla dvě aktivní kopie: ";
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CProjectElementListElem* s = Section(c.ownRank, ++handle);
+    controller.numbers = {c.ownNumber};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    // The peer's service is lost, then its connection comes back.
+    CPeerConnection* lost = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, lost);
+    controller.DetachAction(0, true, false, lost);
+    CPeerConnection* back = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, back);
+    controller.journal.clear();
+    controller.toPeers.clear();
+    TSyncData r;
+    if (c.record == kDenyingAnswer) {
+      r = Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive);
+      r.answerNumber = c.peerNumber;
+      r.attributes = saSynchronised | c.peerRank;
+    } else {
+      r = Request(c.peerNumber, c.peerRank);
+      r.state = nsActive;
+      if (c.record == kNotification) {
+        r.kind = skStateNotification;
+        r.cookie = 0x99;
+      }
+    }
+    // Said twice: decided and journaled once.
+    controller.ProcessRemoteEvent(back, r);
+    controller.ProcessRemoteEvent(back, r);
+    EXPECT_EQ(c.state, s->negotiationState);
+    if (c.record == kRequest) {
+      ASSERT_FALSE(controller.toPeers.empty());
+      const TSyncData& answer = controller.toPeers.front();
+      EXPECT_EQ(c.state == nsActive ? rsDeny : rsAllow, answer.result);
+      // The answer tells the activity the copy had when the request came.
+      EXPECT_EQ(DWORD(nsActive), answer.state);
+    }
+    size_t lines = 0;
+    for (const std::string& l : controller.journal) lines += l.find(kTwoActive) != std::string::npos;
+    EXPECT_EQ(1u, lines) << ::testing::PrintToString(controller.journal);
     controller.NotifySyncEvent(seStopped, s, 0);
   }
 }

@@ -119,6 +119,8 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   // The peer's service was lost (its connection ended) and has not spoken
   // since: how its copy is doing is not known.
   bool unreached = false;
+  // When the peer's service was last lost (w32::GetTickCount64, ms; 0: never).
+  std::uint64_t lostAt = 0;
 };
 
 class CProjectElementListElem : public qk_ipc::CDataListElem {
@@ -142,6 +144,8 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   // nothing waits to be said). A plain array: the element's storage is
   // released without its destructor.
   char backupLost[256] = {};
+  // When the copy was last told to turn active (w32::GetTickCount64, ms; 0: never).
+  std::uint64_t activeSince = 0;
   DWORD negotiationResult = 0;
   DWORD pendingAnswers = 0;
   // Countdowns of the peer controller (0xFFFFFFFF: switched off).

@@ -164,7 +164,10 @@ struct TRankDecision {
   DWORD result = rsDeny;  // rsAgain, rsDeny or rsAllow
   bool forsake = false;   // the own copy gives up activity
 };
-TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerNumber,
+// The peer's state counts where the ranks are equal: an active copy keeps
+// the role against one that is not, and of two active copies (a pair that
+// was split) the larger number keeps it.
+TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes);
 
 // --- The controller -------------------------------------------------------------------------------
@@ -226,7 +229,9 @@ class CPeerConnection : public vnet::CConnection {
   // about the section to the peer server; kind 3 in answer to a request.
   void Notify(bool request, CProjectElementListElem* section, CSyncServerListElem* server,
               DWORD cookie, bool named = false);
-  void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result);
+  // The answer tells the section's state; a copy that gives way to the
+  // request tells the state it had when the request came (state).
+  void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result, DWORD state);
 
  private:
   std::mutex heldLock_;
@@ -275,7 +280,7 @@ class CPeerController : public qk_ipc::CStreamManager {
   void CountTakeoverAndCandidateFlag(CProjectElementListElem* s, bool& takeover, bool& candidate);
   void CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWORD peerPreviousState,
                                  CSyncServerListElem* peer);
-  DWORD CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerNumber,
+  DWORD CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerState, DWORD peerNumber,
                                 DWORD peerAttributes);
   void ForsakeActiveState(CProjectElementListElem* s, DWORD newState);
   void RegisterRunningSection(CProjectElementListElem* s);
@@ -340,6 +345,10 @@ class CPeerController : public qk_ipc::CStreamManager {
   void TakeBack(CProjectElementListElem* s);
   // The journal's line when the own copy serves without its peer.
   void LogWithoutBackup(CProjectElementListElem* s, CSyncServerListElem* peer, const std::string& why);
+  // The journal's line, once a meeting, when the own copy is active and the
+  // peer, last known otherwise, tells it is active too (a pair that was
+  // split): for how long both were, as far as this service can tell.
+  void LogTwoActive(CProjectElementListElem* s, CSyncServerListElem* peer, DWORD previous, DWORD peerState);
   std::string SectionLine(CProjectElementListElem* s, const std::string& text, DWORD state = kSwitchedOff);
   CIPTreeElem* EntryOf(std::uint32_t address, bool create);
   std::uint32_t PeerAddressOf(std::uint32_t published) const;
