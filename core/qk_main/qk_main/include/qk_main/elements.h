@@ -482,6 +482,8 @@ class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
 // manager's call queue. Handles and procedure ids from a client are looked
 // up, never used as indexes; a client calls only procedures the module
 // matched for it.
+class CStallWatch;
+
 class CLocalModule : public CLocalElement {
  public:
   static constexpr DWORD kPathHigh = 259;
@@ -489,6 +491,9 @@ class CLocalModule : public CLocalElement {
   CRPCServerValueSerializer* ValueSerializer = nullptr;  // owned
   CGrantedMethods* Granted = nullptr;                    // owned: what clients may call
   w32::CRITICAL_SECTION* RequestLock = nullptr;          // owned: serialises the answers of calls
+  // Owned: watches, while the module is served, for standstills of the
+  // process that a call may have waited through unseen.
+  CStallWatch* Standstills = nullptr;
 
   // The compiler becomes the module's; the call serializer is made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
@@ -547,6 +552,10 @@ class CLocalModule : public CLocalElement {
   virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
   // Answers a call the manager performed with its result code.
   void PerformCall(CRPCServerStackElem* call, DWORD result);
+  // Whether the call's caller may have given it up by now (see
+  // qk_main/remote_calls.h): such a call is answered with
+  // ecCallDiscardedByServer instead of running. GUI thread.
+  bool CallMayBeGivenUp(const CRPCServerStackElem& call) const;
 
   // What the module serves of its instruments (the compiler's
   // administrator): their number, the handle of a name, the name of a
