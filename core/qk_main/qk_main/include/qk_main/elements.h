@@ -469,6 +469,8 @@ class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
                              qk_expr::CHistoricalValueInfo* info) override;
 };
 
+class CStallWatch;
+
 // A module of this process, compiled from its application file, that
 // serves its instruments and procedures to remote modules (queries by
 // name, remote calls). Its phases take its compiler through data, code,
@@ -482,8 +484,6 @@ class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
 // manager's call queue. Handles and procedure ids from a client are looked
 // up, never used as indexes; a client calls only procedures the module
 // matched for it.
-class CStallWatch;
-
 class CLocalModule : public CLocalElement {
  public:
   static constexpr DWORD kPathHigh = 259;
