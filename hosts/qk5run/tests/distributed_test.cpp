@@ -45,7 +45,8 @@
 // - a table of a client's faults, each machine on its own loopback
 //   address: a first server down and a second that accepts and never
 //   answers do not keep a not_required client from its steps, a failed
-//   remote call leaves the client running, a server's step of many
+//   remote call leaves the client running, calls of two callers failed
+//   through stops of their server never run there later, a server's step of many
 //   items reaches each step of the client whole, and a client keeps its
 //   own pace, its writes done, while its server is stopped; clients
 //   without an input time-out, a reader and a writer, read a new value
@@ -77,6 +78,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -873,6 +875,12 @@ class ClientFaults : public SyncPair {
   // A remote call to a killed server fails with its error, which the log
   // records, and the client runs on with its steps.
   void FailedCallRunsOn();
+  // Two callers call the server without pause through two stops of it:
+  // every call a caller was told failed is absent from the server's
+  // count (but the one it had on its way as the server stopped, which the
+  // server may have been running), every call it was told done ran there
+  // once.
+  void FailedCallsNeverRunLater();
   // A server that sets many items in one step: every step of the client
   // sees them all from one server step, and none changes while it runs.
   void ServerStepSeenWhole();
@@ -970,6 +978,14 @@ class ClientFaults : public SyncPair {
   // The client of the output takes its first step within 2 s of its
   // start.
   void ExpectFirstStepSoon(const std::string& out);
+  // Whether the process stands stopped by a signal now.
+  static bool StoppedNow(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'T';
+  }
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   }
@@ -1106,6 +1122,86 @@ void ClientFaults::FailedCallRunsOn() {
   })) << Text("rpc_client.out") << reader1.Err();
   const std::string all = Text("rpc_client.out") + reader1.Err();
   EXPECT_EQ(std::string::npos, all.find("Modul byl zastaven")) << all;
+}
+
+void ClientFaults::FailedCallsNeverRunLater() {
+  constexpr int kStops = 2;
+  // Calls failed in each caller during a stop (each waits its second),
+  // and calls done in each between the stops.
+  constexpr size_t kFailedPerStop = 3, kDonePerRun = 20;
+  const char* kSent = "call sent = ";
+  const char* kDone = "call done = ";
+  const std::vector<std::pair<std::string, std::string>> callers = {{"caller1.out", "10000"}, {"caller2.out", "20000"}};
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "rpc_server.qk", "rpc_server.out");
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOnceFound(kClients, "rpc_counter.qk", callers[0].first,
+                           {{"'127.0.0.1'", "'127.0.0.2'"}, {"FIRST", callers[0].second}});
+  reader2 = StartOnceFound(kClients, "rpc_counter.qk", callers[1].first,
+                           {{"'127.0.0.1'", "'127.0.0.2'"}, {"FIRST", callers[1].second}});
+  // A call a caller showed as sent and not as done failed (a failed call
+  // ends the step), but for its last one, which may be on its way.
+  auto failed = [&](const std::string& out) {
+    const std::vector<double> sent = Counts(out, kSent), doneList = Counts(out, kDone);
+    const std::set<double> done(doneList.begin(), doneList.end());
+    std::vector<double> f;
+    for (size_t i = 0; i + 1 < sent.size(); ++i)
+      if (done.count(sent[i]) == 0) f.push_back(sent[i]);
+    return f;
+  };
+  auto counts = [&](auto&& of) {
+    std::vector<size_t> n;
+    for (const auto& c : callers) n.push_back(of(c.first));
+    return n;
+  };
+  auto doneOf = [&](const std::string& out) { return Counts(out, kDone).size(); };
+  auto failedOf = [&](const std::string& out) { return failed(out).size(); };
+  auto eachAtLeast = [&](auto&& of, const std::vector<size_t>& before, size_t more) {
+    for (size_t c = 0; c < callers.size(); ++c)
+      if (of(callers[c].first) < before[c] + more) return false;
+    return true;
+  };
+  auto tails = [&] { return Tail(callers[0].first) + Tail(callers[1].first) + reader1.Err() + reader2.Err(); };
+  const std::vector<size_t> none(callers.size(), 0);
+  ASSERT_TRUE(admintest::WaitFor([&] { return eachAtLeast(doneOf, none, kDonePerRun); })) << tails();
+  // The call each caller had on its way when the server stopped (its last
+  // one shown as sent, or the next if it was about to send): the server
+  // may have been running it, and it fails all the same.
+  std::set<double> onTheirWay;
+  for (int stop = 0; stop < kStops; ++stop) {
+    const std::vector<size_t> before = counts(failedOf);
+    copyA.Signal(SIGSTOP);
+    ASSERT_TRUE(admintest::WaitFor([&] { return StoppedNow(copyA.Pid()); }));
+    for (const auto& c : callers) {
+      const std::vector<double> sent = Counts(c.first, kSent);
+      if (!sent.empty()) onTheirWay.insert({sent.back(), sent.back() + 1});
+    }
+    const bool failing = admintest::WaitFor([&] { return eachAtLeast(failedOf, before, kFailedPerStop); });
+    copyA.Signal(SIGCONT);
+    ASSERT_TRUE(failing) << tails();
+    const std::vector<size_t> done = counts(doneOf);
+    ASSERT_TRUE(admintest::WaitFor([&] { return eachAtLeast(doneOf, done, kDonePerRun); })) << tails();
+  }
+  reader1.Signal(SIGTERM);
+  reader2.Signal(SIGTERM);
+  reader1.Wait();
+  reader2.Wait();
+  std::map<double, int> ran;
+  for (double n : Counts("rpc_server.out", "call ran = ")) ++ran[n];
+  const size_t ranCalls = ran.size();
+  size_t failedCalls = 0;
+  for (const auto& c : callers) {
+    const std::vector<double> f = failed(c.first);
+    failedCalls += f.size();
+    for (double n : Counts(c.first, kDone)) EXPECT_EQ(1, ran[n]) << c.first << ": done " << n;
+    for (double n : f) {
+      if (onTheirWay.count(n) == 0) {
+        EXPECT_EQ(0, ran[n]) << c.first << ": failed " << n << " ran later";
+      }
+    }
+  }
+  EXPECT_GE(failedCalls, kStops * kFailedPerStop * callers.size());
+  std::printf("%zu calls ran, %zu failed\n", ranCalls, failedCalls);
 }
 
 void ClientFaults::ServerStepSeenWhole() {
@@ -1568,6 +1664,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"FirstServersDownAndSilentWithoutInputTimeout",
                                    &ClientFaults::FirstServersSilentWithoutInputTimeout},
                       TClientFault{"FailedCallToAKilledServer", &ClientFaults::FailedCallRunsOn},
+                      TClientFault{"FailedCallsNeverRunLater", &ClientFaults::FailedCallsNeverRunLater},
                       TClientFault{"ServerStepSeenWhole", &ClientFaults::ServerStepSeenWhole},
                       TClientFault{"StoppedServerKeepsThePace", &ClientFaults::StoppedServerKeepsThePace},
                       TClientFault{"SlowLossyLinkKeepsThePace", &ClientFaults::SlowLossyLinkKeepsThePace},

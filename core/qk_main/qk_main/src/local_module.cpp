@@ -13,10 +13,12 @@
 #include "qk_main/work_queues.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
+#include "qk_main/stall_watch.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/case.h"
 #include "rtbase/str.h"
+#include "rtbase/timing.h"
 
 namespace qk_main {
 
@@ -90,6 +92,8 @@ void CRPCServerStackElem::Init(DWORD kind, CLocalModule* module, void* section, 
     Parameters = slots;
     Capacity = grown;
   }
+  ReadAt = rtbase::TickCount64();
+  ReadAfterStandstill = false;
   State = rcsStarted;
 }
 
@@ -144,6 +148,7 @@ void CLocalModule::Init(CProjectManager* manager, CProjectElement* owner, qk_exp
     RequestLock = new w32::CRITICAL_SECTION;
     w32::InitializeCriticalSection(RequestLock);
   }
+  if (Standstills == nullptr) Standstills = new CStallWatch;
 }
 
 void CLocalModule::Done() {
@@ -154,6 +159,8 @@ void CLocalModule::Done() {
   ValueSerializer = nullptr;
   delete Granted;
   Granted = nullptr;
+  delete Standstills;  // its thread ends with it
+  Standstills = nullptr;
   if (RequestLock != nullptr) {
     w32::DeleteCriticalSection(RequestLock);
     delete RequestLock;
@@ -358,6 +365,7 @@ DWORD CLocalModule::StartCall(CClientCodeStub* stub, DWORD requestId, DWORD hand
   if ((countWord & kCallCountMask) > kMaxCallParameters) return qk_err::ecBadNumberOfParametersReceived;
   auto* call = new CRPCServerStackElem;
   call->Init(kCallOfModule, this, nullptr, stub, requestId, receiver, method, countWord);
+  call->ReadAfterStandstill = Standstills != nullptr && Standstills->StoodStillWithin(kCallTimeoutMs);
   stub->PendingCall = call;
   return 0;
 }
@@ -399,6 +407,11 @@ DWORD CLocalModule::FinishCall(CClientCodeStub* stub, DWORD requestId) {
     FreeRPCServerStackElem(call);
   }
   return 0;
+}
+
+bool CLocalModule::CallMayBeGivenUp(const CRPCServerStackElem& call) const {
+  if (call.ReadAfterStandstill) return true;
+  return rtbase::TickCount64() - call.ReadAt > kCallRunWithinMs;
 }
 
 bool CLocalModule::QueueCall(CRPCServerStackElem* call) {

@@ -13,7 +13,9 @@
 #include "qk_main/elements.h"
 #include "qk_main/ide.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/remote_calls.h"
 #include "qk_main/run_window.h"
+#include "qk_main/stall_watch.h"
 #include "qk_vinst/error_record.h"
 
 namespace qk_main {
@@ -202,8 +204,11 @@ void CLocalModule::PublishSections() {
   ElementFlags = (ElementFlags & ~kModuleAccessBits) | (PCompiler->SettingsRecord.ModuleScope & kModuleAccessBits);
   CMainProjectManager* manager = MainManager(Manager);
   if (manager == nullptr) return;
-  if ((ElementFlags & kServedScope) != 0)
+  if ((ElementFlags & kServedScope) != 0) {
+    // Remote calls are judged by the standstills of the process.
+    if (Standstills != nullptr) Standstills->Start(kCallStandstillMs);
     manager->NotifyEvent(neModulePublished, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+  }
   // Every imported module becomes a project element; a module imported
   // locally is started in this process through it.
   ForEachImport(PCompiler, [&](qk_data::CImportedModule* module) { manager->CreateModule(this, module); });

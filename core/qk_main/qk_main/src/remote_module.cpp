@@ -574,6 +574,8 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   else
     sent = Handler->cliCall(id, instrument, method, result != nullptr ? 1 : 0);
   if (sent == 0 && w32::WaitForSingleObject(call->Event, kCallTimeoutMs) == w32::WAIT_TIMEOUT) {
+    // Given up under the table's lock: an answer that came first counts,
+    // one that comes after finds the record abandoned.
     Calls->With(id, [](CRPCClientStackElem& c) {
       if (c.State == ccsWaiting) c.State = ccsAbandoned;
     });
@@ -582,12 +584,14 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   // no answer reaches it.
   if (Calls->Take(id) == nullptr) return 0;
   DWORD code = sent;
-  if (sent == 0 && call->State == ccsWaiting) {
-    for (DWORD i = 0; i < call->Count(); ++i)
+  if (sent == 0 && call->State == ccsAnswered) {
+    // A server that answers with its code did not run the call.
+    code = call->Result;
+    for (DWORD i = 0; code == 0 && i < call->Count(); ++i)
       if (call->HasBuffer[i] != 0) qk_expr::AssignValueEx(&parameters[i], call->Buffers[i], nullptr);
   } else if (sent == 0 && call->State == ccsLost) {
     code = kCallConnectionLost;
-  } else if (sent == 0 && call->State == ccsAbandoned) {
+  } else if (sent == 0) {
     // No answer in time: the caller gets the call's error, not a result
     // that was never given.
     code = kCallTimedOut;
@@ -647,7 +651,9 @@ DWORD CRemoteModule::cbiStoreCallParameters(DWORD callId, qk_clnt::CValueArraySt
 
 DWORD CRemoteModule::cbiFinishCall(DWORD callId, DWORD result) {
   Calls->With(callId, [&](CRPCClientStackElem& call) {
+    if (call.State != ccsWaiting) return;
     call.Result = result;
+    call.State = ccsAnswered;
     w32::SetEvent(call.Event);
   });
   return 0;

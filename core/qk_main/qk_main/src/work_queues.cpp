@@ -158,9 +158,14 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
     if (call->Kind == rpcModuleCall) {
       CLocalModule* module = call->Module;
       if (module != nullptr && module->LookupClient(call->Handler)) {
-        const DWORD stubs = WrapVarParameters(call);
-        module->PerformCall(call, PerformCall(call));
-        ReleaseVarParameters(stubs);
+        if (module->CallMayBeGivenUp(*call)) {
+          // Its caller may have been told it failed: it never runs.
+          module->PerformCall(call, qk_err::ecCallDiscardedByServer);
+        } else {
+          const DWORD stubs = WrapVarParameters(call);
+          module->PerformCall(call, PerformCall(call));
+          ReleaseVarParameters(stubs);
+        }
       }
     } else {
       PerformCall(call);

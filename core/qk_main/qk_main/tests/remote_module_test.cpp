@@ -276,6 +276,38 @@ TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsTheTimeOutAndDropsTheAnswer) {
   FreeRPCServerStackElem(served);
 }
 
+TEST_F(RemoteModuleTest, ACallTheServerRefusesFailsWithTheServersCodeAndKeepsTheResult) {
+  // Without parameters the refusal is the call's one answer; with them it
+  // finishes the call instead of its values.
+  struct TRow {
+    const char* What;
+    DWORD Count;
+    DWORD Method;
+  } rows[] = {{"no parameters", 0, 0x201}, {"parameters", 2, 0x301}};
+  Calls("pump", {"Get#", "Swap#ll"});
+  Connect();
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.What);
+    qk_def::TValue params[2] = {};
+    qk_def::SetValueInt32(&params[0], 1);
+    qk_def::SetValueInt32(&params[1], 2);
+    qk_def::TValue result{};
+    qk_def::SetValueLongReal(&result, -1.0);
+    TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), row.Method, row.Count, params, &result); });
+    CRPCServerStackElem* served = this->served.Next();
+    ASSERT_NE(nullptr, served);
+    server->PerformCall(served, qk_err::ecCallDiscardedByServer);
+    call.Thread.join();
+    EXPECT_EQ(qk_err::ecCallDiscardedByServer, call.Code);
+    EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
+    EXPECT_EQ(qk_def::vtLongReal, result.Type);
+    EXPECT_EQ(-1.0, result.LongReal);
+    EXPECT_EQ(0u, remote->Calls->Pending());
+    FreeRPCServerStackElem(served);
+    for (auto& p : params) qk_def::DoneValue(&p);
+  }
+}
+
 TEST_F(RemoteModuleTest, StaleUnknownAndMalformedAnswersAreRefused) {
   Calls("pump", {"Swap#ll"});
   Connect();

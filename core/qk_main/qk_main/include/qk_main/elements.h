@@ -489,6 +489,8 @@ class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
                              qk_expr::CHistoricalValueInfo* info) override;
 };
 
+class CStallWatch;
+
 // A module of this process, compiled from its application file, that
 // serves its instruments and procedures to remote modules (queries by
 // name, remote calls). Its phases take its compiler through data, code,
@@ -509,6 +511,9 @@ class CLocalModule : public CLocalElement {
   CRPCServerValueSerializer* ValueSerializer = nullptr;  // owned
   CGrantedMethods* Granted = nullptr;                    // owned: what clients may call
   w32::CRITICAL_SECTION* RequestLock = nullptr;          // owned: serialises the answers of calls
+  // Owned: watches, while the module is served, for standstills of the
+  // process that a call may have waited through unseen.
+  CStallWatch* Standstills = nullptr;
 
   // The compiler becomes the module's; the call serializer is made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
@@ -567,6 +572,10 @@ class CLocalModule : public CLocalElement {
   virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
   // Answers a call the manager performed with its result code.
   void PerformCall(CRPCServerStackElem* call, DWORD result);
+  // Whether the call's caller may have given it up by now (see
+  // qk_main/remote_calls.h): such a call is answered with
+  // ecCallDiscardedByServer instead of running. GUI thread.
+  bool CallMayBeGivenUp(const CRPCServerStackElem& call) const;
 
   // What the module serves of its instruments (the compiler's
   // administrator): their number, the handle of a name, the name of a

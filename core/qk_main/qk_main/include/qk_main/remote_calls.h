@@ -8,11 +8,23 @@
 // handle, procedure id) that the module's procedure query answered, so
 // that a call from a peer names only those.
 //
+// A call runs only while its caller may still be waiting for it: the
+// caller gives a call up after kCallTimeoutMs, and a call it gave up must
+// never take effect. The server cannot see how long a call waited in its
+// connection before it was read, so it judges what it can see: a call
+// that waited in this process longer than kCallRunWithinMs, or that was
+// read within kCallTimeoutMs after the process stood still longer than
+// kCallStandstillMs (stopped or starved: the call may have waited unseen
+// all that while), is answered with ecCallDiscardedByServer and not run.
+// Neither rule needs anything more on the wire. What it cannot bound is
+// the time a call spends on the network before it reaches this computer.
+//
 // Threads: a record is filled on the thread that delivers the client's
 // requests and then handed to the GUI thread with the queue; the granted
 // set takes its own lock.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -34,6 +46,15 @@ class CLogInADPHandler;
 inline constexpr DWORD kMaxCallParameters = 1024;
 // Slots a record holds itself; larger calls grow by this many.
 inline constexpr DWORD kBuiltInParameters = 4;
+// How long a caller waits for a call's answer.
+inline constexpr DWORD kCallTimeoutMs = 1000;
+// A call starts within this after it was read, or not at all; a
+// standstill of the process longer than kCallStandstillMs makes the calls
+// read within kCallTimeoutMs after it suspect. Together they leave a
+// quarter of the caller's wait to the procedure and the answer's way
+// back.
+inline constexpr DWORD kCallRunWithinMs = kCallTimeoutMs / 2;
+inline constexpr DWORD kCallStandstillMs = kCallTimeoutMs / 4;
 // The kind of a call received by a local module.
 inline constexpr DWORD kCallOfModule = 2;
 
@@ -55,9 +76,14 @@ class CRPCServerStackElem final : public vlist::CListElem {
   qk_def::TValue BuiltIn[kBuiltInParameters] = {};
   qk_def::TValue* Parameters = BuiltIn;
   qk_def::TValue Result = {};
+  // When the record was made (the tick count, ms): for a call from a
+  // client, when it was read; and whether the process had stood still
+  // just before (see above).
+  std::uint64_t ReadAt = 0;
+  bool ReadAfterStandstill = false;
 
   // Stores the fields, grows the slots to the count rounded up to four
-  // (new ones empty); state started.
+  // (new ones empty), stamps the record as made now; state started.
   void Init(DWORD kind, CLocalModule* module, void* section, CLogInADPHandler* handler, DWORD requestId, INT handle,
             DWORD method, DWORD countWord);
   DWORD Count() const;

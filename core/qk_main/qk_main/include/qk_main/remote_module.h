@@ -35,6 +35,7 @@
 #include "qk/types.h"
 #include "qk_comp/administrator.h"
 #include "qk_main/elements.h"
+#include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
 #include "qk_net/adphandler.h"
 #include "qk_net/value.h"
@@ -46,8 +47,6 @@ namespace qk_main {
 
 class CRemoteModule;
 
-// How long a caller waits for a call's answer.
-inline constexpr DWORD kCallTimeoutMs = 1000;
 // The code a call waiting when its connection ends returns (the socket's
 // connection-reset code).
 inline constexpr DWORD kCallConnectionLost = w32::WSAECONNRESET;
@@ -75,6 +74,7 @@ enum TRPCClientCallState : DWORD {
   ccsWaiting = 1,
   ccsAbandoned = 2,  // the wait timed out
   ccsLost = 3,       // the connection ended before the answer
+  ccsAnswered = 4,   // the answer came while the caller waited
 };
 
 // One call in flight.
@@ -91,7 +91,7 @@ class CRPCClientStackElem {
   std::vector<qk_def::TValue> Buffers;
   std::vector<std::uint8_t> HasBuffer;
   w32::HANDLE Event = nullptr;  // auto-reset, signalled when the answer is complete
-  DWORD Result = 0;             // the answer's result, or kCallConnectionLost
+  DWORD Result = 0;             // the answer's result (state ccsAnswered)
 
   // Fills the fields and creates the event.
   void Init(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters, qk_def::TValue* result);
@@ -203,9 +203,12 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
 
   // A call of the application (the remote call handler's): the server's
   // instrument and method handles, the parameters and the result (null:
-  // none wanted). 0, or the error of a failed sending; kCallTimedOut after
-  // a time-out (the result and by-reference parameters then unchanged);
-  // kCallConnectionLost when the connection ended during the wait;
+  // none wanted). 0, or the error of a failed sending; the server's code
+  // when it answered with one (it did not run the call then);
+  // kCallTimedOut after a time-out (the result and by-reference
+  // parameters then unchanged; the server runs no call it may have been
+  // given up by: qk_main/remote_calls.h); kCallConnectionLost when the
+  // connection ended during the wait;
   // ecNoNextServerAvailable, nothing sent, while the module has no server
   // (a bare handler).
   DWORD cliCall(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters, qk_def::TValue* result);

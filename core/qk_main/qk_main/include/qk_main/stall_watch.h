@@ -2,9 +2,10 @@
 // of the processor, longer than a limit. A synchronised section that is
 // active uses it to learn, before its next time step, that its service
 // may have counted it failed meanwhile and given the active role to its
-// peer.
+// peer; a served module, to learn that a remote call may have waited
+// unseen in its connection while the process stood still.
 //
-// Ownership: the owner (a local section) holds the watch by value; Stop
+// Ownership: the owner (a local section or module) holds the watch; Stop
 // ends its thread, and so does the destructor.
 // Threads: Start and Stop are called from one thread (the GUI thread),
 // Stalled from any; the watch's own thread only marks its ticks and the
@@ -42,6 +43,11 @@ class CStallWatch {
   // marked by the watch's thread, or told by the age of its last tick when
   // that thread has not run yet since the process went on.
   bool Stalled() const;
+  // Whether the process stood still longer than the limit within the last
+  // withinMs, or stands still now by the age of the last tick (the watch's
+  // thread may not have run yet since the process went on); false while
+  // the watch does not run.
+  bool StoodStillWithin(qk::DWORD withinMs) const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -56,6 +62,8 @@ class CStallWatch {
   std::atomic<Clock::rep> limit_{0};
   std::atomic<Clock::rep> lastTick_{0};
   std::atomic<bool> stalled_{false};
+  // When the watch's thread last found a standstill (0: never).
+  std::atomic<Clock::rep> lastStandstill_{0};
 };
 
 }  // namespace qk_main
