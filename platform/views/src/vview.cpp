@@ -32,7 +32,11 @@ namespace {
 
 constexpr std::uint32_t kViewClassId = 1;
 constexpr std::uint32_t kNodeViewClassId = 2;
-constexpr std::uint32_t kFocusPattern = vgr::spDotted;
+// The focus mark's dots: every other pixel, the rows shifted, so that each
+// edge shows dots whatever row or column it lies on (the dotted pattern
+// leaves every other row and column empty, and a mark on one of them would
+// not show).
+constexpr std::uint32_t kFocusPattern = vgr::spGray50;
 constexpr int kModalWaitMs = 20;  // longest sleep of a modal loop between checks
 
 // The views that exist. A view may be made and ended on another thread
@@ -438,7 +442,14 @@ void CView::Select() {
   if (Owner->Current != this) {
     CView* old = Owner->Current;
     Owner->Current = this;
-    if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
+    // The old current view gives up the selection with the views it held
+    // selected (a group's button), so that one focus mark shows; each
+    // node keeps its current view for when the focus comes back.
+    for (CView* v = old; v && Alive(v) && v->IsSelected();) {
+      v->SetSelect(false);
+      auto* node = dynamic_cast<CNodeView*>(v);
+      v = node ? node->Current : nullptr;
+    }
   }
   // The owners up to the window follow, each its owner's current view, so
   // that the window's keys reach this view: an owner may still be marked
@@ -678,15 +689,17 @@ void CView::PaintView() {
 }
 
 void CView::PaintSelect() {
-  if (!InitGC()) return;
-  PaintViewSelect();
-  DoneGC();
+  // The view is painted again whole: a mark painted away over the view's
+  // edge would take its frame with it, and a view may show its selection
+  // inside too (a field's caret).
+  InvalidateView();
 }
 
-void CView::PaintViewSelect() {
+void FocusMark(const TRect& r, bool on) {
+  if (r.w <= 0 || r.h <= 0) return;
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
   const vgr::TGContext saved = *gc;
-  if (IsSelected()) {
+  if (on) {
     gc->PaperMode = vgr::pmPattern;
     gc->Pattern = vgr::GetStockPattern(kFocusPattern);
     gc->PaperFColor = gc->InkColor;
@@ -695,12 +708,14 @@ void CView::PaintViewSelect() {
     gc->PaperMode = vgr::pmSolid;
     gc->WriteMode = vgr::wmPaint;
   }
-  vgr::Rectangle(0, 0, Rect.w, 1);
-  vgr::Rectangle(0, Rect.h - 1, Rect.w, 1);
-  vgr::Rectangle(0, 1, 1, Rect.h - 2);
-  vgr::Rectangle(Rect.w - 1, 1, 1, Rect.h - 2);
+  vgr::Rectangle(r.x, r.y, r.w, 1);
+  vgr::Rectangle(r.x, r.y + r.h - 1, r.w, 1);
+  vgr::Rectangle(r.x, r.y + 1, 1, r.h - 2);
+  vgr::Rectangle(r.x + r.w - 1, r.y + 1, 1, r.h - 2);
   *gc = saved;
 }
+
+void CView::PaintViewSelect() { FocusMark(TRect{0, 0, Rect.w, Rect.h}, IsSelected()); }
 
 // Printing: vprint.cpp.
 
