@@ -5,7 +5,8 @@
 // Find dialog: Tab reaches its check boxes, which Space then swaps. The
 // start box "Nová aplikace": the arrow keys move among its choices, Tab
 // reaches the list, the path field, which takes the typed text, and the
-// browse button, which Space presses.
+// browse button, which Space presses. The new-application wizard: Tab
+// reaches its fields and its buttons.
 #include <signal.h>
 
 #include <algorithm>
@@ -173,6 +174,56 @@ TEST_P(Keyboard, TheArrowsAndTabReachEveryControlOfTheStartBox) {
   ASSERT_TRUE(X.Activate(browse));
   ASSERT_TRUE(X.Key("Escape"));
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(browse); }));
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
+}
+
+// The new-application wizard that "Vytvořit novou aplikaci" opens (points
+// of the window: its thin title bar lies above the client area it lays
+// out): its size, the text of its file name field, and the part of the
+// page right of the picture.
+constexpr int kWizardW = 512, kWizardH = 384 + kThinTitleHeight;
+constexpr int kNameX = 295, kNameY = 303 + kThinTitleHeight + 4, kNameW = 200, kNameH = 14;
+constexpr int kPageX = 150, kPageY = 8 + kThinTitleHeight, kPageW = 350, kPageH = 330;
+
+// The wizard opens on its Next button: Tab goes on to Finish, the choice
+// of the application's kind, the file name field, which takes the typed
+// text; Shift+Tab back to Next, which Space presses: the next page shows.
+TEST_P(Keyboard, TabReachesTheFieldsAndButtonsOfTheNewApplicationWizard) {
+  const desktop::fs::path user = Folder / "user";
+  desktop::fs::create_directories(user);
+  Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
+  const desktop::TWindow box = X.WaitWindow("^Nová aplikace$", Qk5->Pid());
+  ASSERT_NE(0u, box) << Qk5->Err();
+  ASSERT_TRUE(X.WaitSteady(box));
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  ASSERT_TRUE(X.Key("Return"));
+  desktop::TWindow wizard = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid())) {
+      const auto g = X.Geometry(w);
+      if (g && g->Width == kWizardW && g->Height == kWizardH && X.IsViewable(w)) wizard = w;
+    }
+    return wizard != 0;
+  })) << "no wizard\n" << Qk5->Err();
+  ASSERT_TRUE(X.WaitSteady(wizard));
+  ASSERT_TRUE(X.Activate(wizard));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == wizard; }));
+  const QImage first = desktop_test::SettledWindow(X, wizard, Folder / "wizard.png");
+  ASSERT_FALSE(first.isNull());
+  ASSERT_TRUE(X.Key("Tab Tab Tab"));
+  ASSERT_TRUE(X.Type("zz"));
+  QImage typed;
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    typed = desktop_test::SettledWindow(X, wizard, Folder / "typed.png");
+    return !typed.isNull() && desktop_test::DifferingPoints(first, typed, kNameX, kNameY, kNameW, kNameH) > 5;
+  })) << "the file name field did not take the typed text: see typed.png";
+  ASSERT_TRUE(X.Key("shift+Tab shift+Tab shift+Tab space"));
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    const QImage next = desktop_test::SettledWindow(X, wizard, Folder / "next.png");
+    return !next.isNull() && desktop_test::DifferingPoints(typed, next, kPageX, kPageY, kPageW, kPageH) > 500;
+  })) << "Shift+Tab and Space did not press Next: see next.png";
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
