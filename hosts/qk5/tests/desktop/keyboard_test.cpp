@@ -20,6 +20,9 @@ namespace keyboard_desktop {
 using desktop_test::kThinFrame;
 using desktop_test::kThinTitleHeight;
 
+// The start box's size.
+constexpr int kBoxW = 332, kBoxH = 362;
+
 class Keyboard : public desktop_test::CPlantTest {
  protected:
   // The main window with the keyboard focus.
@@ -34,6 +37,27 @@ class Keyboard : public desktop_test::CPlantTest {
     before.insert(before.end(), now.begin(), now.end());
     if (!X.Key(keys)) return 0;
     return desktop_test::WaitPopUp(X, Qk5->Pid(), before);
+  }
+  // qk5 started without an application, and its window of the size (the
+  // start box, the wizard) once it is steady and has the keyboard.
+  void StartWithoutApplication() {
+    const desktop::fs::path user = Folder / "user";
+    desktop::fs::create_directories(user);
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
+  }
+  desktop::TWindow FocusedOfSize(int width, int height) {
+    desktop::TWindow found = 0;
+    desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid())) {
+        const auto g = X.Geometry(w);
+        if (g && g->Width == width && g->Height == height && X.IsViewable(w)) found = w;
+      }
+      return found != 0;
+    });
+    if (found == 0 || !X.WaitSteady(found) || !X.Activate(found) ||
+        !desktop::WaitUntil([&] { return X.FocusedWindow() == found; }))
+      return 0;
+    return found;
   }
   // "Nová aplikace" came; Escape closes it.
   void NewApplicationAsked() {
@@ -134,25 +158,13 @@ TEST_P(Keyboard, TabReachesTheCheckBoxesOfTheFindDialog) {
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
-// The start box (points of the window): its size, and the row of its path
-// field.
-constexpr int kBoxW = 332, kBoxH = 362, kPathY = 268, kPathX0 = 12, kPathX1 = 290;
+// The row of the start box's path field (points of the window).
+constexpr int kPathY = 268, kPathX0 = 12, kPathX1 = 290;
 
 TEST_P(Keyboard, TheArrowsAndTabReachEveryControlOfTheStartBox) {
-  const desktop::fs::path user = Folder / "user";
-  desktop::fs::create_directories(user);
-  Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
-  desktop::TWindow box = 0;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    for (const desktop::TWindow w : X.FindWindows("^Nová aplikace$", Qk5->Pid())) {
-      const auto g = X.Geometry(w);
-      if (g && g->Width == kBoxW && g->Height == kBoxH && X.IsViewable(w)) box = w;
-    }
-    return box != 0;
-  })) << "no start box\n" << Qk5->Err();
-  ASSERT_TRUE(X.WaitSteady(box));
-  ASSERT_TRUE(X.Activate(box));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  StartWithoutApplication();
+  const desktop::TWindow box = FocusedOfSize(kBoxW, kBoxH);
+  ASSERT_NE(0u, box) << "no start box\n" << Qk5->Err();
   const QImage shown = desktop_test::SettledWindow(X, box, Folder / "box.png");
   ASSERT_FALSE(shown.isNull());
   ASSERT_FALSE(desktop_test::TextOnRow(shown, kPathY, kPathX0, kPathX1));
@@ -190,26 +202,11 @@ constexpr int kPageX = 150, kPageY = 8 + kThinTitleHeight, kPageW = 350, kPageH 
 // of the application's kind, the file name field, which takes the typed
 // text; Shift+Tab back to Next, which Space presses: the next page shows.
 TEST_P(Keyboard, TabReachesTheFieldsAndButtonsOfTheNewApplicationWizard) {
-  const desktop::fs::path user = Folder / "user";
-  desktop::fs::create_directories(user);
-  Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
-  const desktop::TWindow box = X.WaitWindow("^Nová aplikace$", Qk5->Pid());
-  ASSERT_NE(0u, box) << Qk5->Err();
-  ASSERT_TRUE(X.WaitSteady(box));
-  ASSERT_TRUE(X.Activate(box));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  StartWithoutApplication();
+  ASSERT_NE(0u, FocusedOfSize(kBoxW, kBoxH)) << "no start box\n" << Qk5->Err();
   ASSERT_TRUE(X.Key("Return"));
-  desktop::TWindow wizard = 0;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid())) {
-      const auto g = X.Geometry(w);
-      if (g && g->Width == kWizardW && g->Height == kWizardH && X.IsViewable(w)) wizard = w;
-    }
-    return wizard != 0;
-  })) << "no wizard\n" << Qk5->Err();
-  ASSERT_TRUE(X.WaitSteady(wizard));
-  ASSERT_TRUE(X.Activate(wizard));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == wizard; }));
+  const desktop::TWindow wizard = FocusedOfSize(kWizardW, kWizardH);
+  ASSERT_NE(0u, wizard) << "no wizard\n" << Qk5->Err();
   const QImage first = desktop_test::SettledWindow(X, wizard, Folder / "wizard.png");
   ASSERT_FALSE(first.isNull());
   ASSERT_TRUE(X.Key("Tab Tab Tab"));
