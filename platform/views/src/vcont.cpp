@@ -70,6 +70,12 @@ vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
   return &look_;
 }
 
+void CControl::PaintSelect() {
+  // Painted again whole: a mark painted away over the control's frame
+  // would take the frame with it, and a field shows its caret inside.
+  InvalidateView();
+}
+
 void CControl::SendCommand(std::uint32_t command) { view::CEventHandler::Send(Target(), vcore::evBroadcast, command); }
 
 void CControl::ReceiveEvent(vcore::TEvent* event) {
@@ -794,6 +800,20 @@ CNodeView* FocusRoot(CNodeView* dialog) {
 
 }  // namespace
 
+namespace {
+
+// The current views down from root.
+std::vector<CView*> FocusChain(CNodeView* root) {
+  std::vector<CView*> chain;
+  for (CNodeView* node = root; node != nullptr && node->Current != nullptr && Alive(node->Current);) {
+    chain.push_back(node->Current);
+    node = dynamic_cast<CNodeView*>(node->Current);
+  }
+  return chain;
+}
+
+}  // namespace
+
 std::vector<CView*> FocusStops(CNodeView* root) {
   std::vector<std::pair<CView*, bool>> order;
   if (root != nullptr) WalkFocusOrder(root, order);
@@ -811,17 +831,20 @@ bool MoveFocus(CNodeView* root, bool backward) {
   // The place of the focus: the deepest of the current views down from
   // root that the walk met; before the first view when none.
   std::ptrdiff_t at = -1;
-  for (CNodeView* node = root; node != nullptr && node->Current != nullptr && Alive(node->Current);) {
-    CView* current = node->Current;
+  for (CView* current : FocusChain(root))
     for (std::ptrdiff_t i = 0; i < n; ++i)
       if (order[static_cast<std::size_t>(i)].first == current) at = i;
-    node = dynamic_cast<CNodeView*>(current);
-  }
   if (at < 0 && backward) at = n;
   for (std::ptrdiff_t k = 1; k <= n; ++k) {
     const std::ptrdiff_t i = ((backward ? at - k : at + k) % n + n) % n;
     if (order[static_cast<std::size_t>(i)].second) {
-      order[static_cast<std::size_t>(i)].first->Select();
+      CView* next = order[static_cast<std::size_t>(i)].first;
+      const std::vector<CView*> was = FocusChain(root);
+      next->Select();
+      // A view of another group the focus left keeps no mark: one shows.
+      const std::vector<CView*> now = FocusChain(root);
+      for (CView* v : was)
+        if (Alive(v) && v->IsSelected() && std::find(now.begin(), now.end(), v) == now.end()) v->SetSelect(false);
       return true;
     }
   }

@@ -148,7 +148,7 @@ bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t t
 // Escape sends Cancel (5) to target, both as a button does (kind 0x2000).
 // True when the key was one of them and was taken (the event stopped).
 bool TakeDialogKey(CNodeView* dialog, vcore::TEvent* event, CEventHandler* target);
-// The focus mark of a view: a dotted frame of the stock pattern 8 along
+// The focus mark of a view: a dotted frame of the stock pattern 9 along
 // the edges of r (the view's coordinates), in the context's ink; off
 // paints the frame in the paper instead.
 void FocusMark(const TRect& r, bool on);

@@ -32,11 +32,7 @@ namespace {
 
 constexpr std::uint32_t kViewClassId = 1;
 constexpr std::uint32_t kNodeViewClassId = 2;
-// The focus mark's dots: every other pixel, the rows shifted, so that each
-// edge shows dots whatever row or column it lies on (the dotted pattern
-// leaves every other row and column empty, and a mark on one of them would
-// not show).
-constexpr std::uint32_t kFocusPattern = vgr::spGray50;
+constexpr std::uint32_t kFocusPattern = vgr::spDotted;
 constexpr int kModalWaitMs = 20;  // longest sleep of a modal loop between checks
 
 // The views that exist. A view may be made and ended on another thread
@@ -442,14 +438,7 @@ void CView::Select() {
   if (Owner->Current != this) {
     CView* old = Owner->Current;
     Owner->Current = this;
-    // The old current view gives up the selection with the views it held
-    // selected (a group's button), so that one focus mark shows; each
-    // node keeps its current view for when the focus comes back.
-    for (CView* v = old; v && Alive(v) && v->IsSelected();) {
-      v->SetSelect(false);
-      auto* node = dynamic_cast<CNodeView*>(v);
-      v = node ? node->Current : nullptr;
-    }
+    if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
   }
   // The owners up to the window follow, each its owner's current view, so
   // that the window's keys reach this view: an owner may still be marked
@@ -689,10 +678,9 @@ void CView::PaintView() {
 }
 
 void CView::PaintSelect() {
-  // The view is painted again whole: a mark painted away over the view's
-  // edge would take its frame with it, and a view may show its selection
-  // inside too (a field's caret).
-  InvalidateView();
+  if (!InitGC()) return;
+  PaintViewSelect();
+  DoneGC();
 }
 
 void FocusMark(const TRect& r, bool on) {

@@ -96,6 +96,9 @@ class CControl : public view::CView {
   // A press and release of the left button inside the control (or Space
   // while selected) calls Pressed.
   void ReceiveEvent(vcore::TEvent* event) override;
+  // A change of the selection paints the control again (its focus mark,
+  // a field's caret).
+  void PaintSelect() override;
   const std::string& Text() const { return text_; }
   virtual void SetText(const char* text);
 

@@ -194,12 +194,10 @@ class CView : public CEventHandler {
   // Paints the view whole now: PaintView, the focus mark, the children.
   virtual void Paint();
   virtual void PaintView();
-  // Shows a change of the selection: the view is painted again (on the
-  // next turn of the loop, as InvalidateView), with the focus mark when
-  // it is selected.
+  // Draws (or, when not selected, removes) the focus mark now.
   virtual void PaintSelect();
   // Draws the focus mark when selected, else paints it away; the base draws
-  // a dotted frame of the stock pattern 8 along the edges.
+  // a dotted frame of the stock pattern 9 along the edges.
   virtual void PaintViewSelect();
   // Printing (the printing layer builds them; the base prints nothing).
   virtual qk::BOOL Print(vgr::TPrintParam* param);
