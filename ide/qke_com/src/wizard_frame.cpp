@@ -144,6 +144,8 @@ void CIDEWizard::Init(const vcore::TRect& rect, DWORD high, const char* title) {
     picture->ReceiveEvent(&quiet);
     picture->Init(vcore::TRect{ScaledW(kPictureX), ScaledH(kPictureY), ScaledW(kPictureW),
                                ch - bh - ScaledH(kPictureBottomGap)});
+    // A picture to look at: the focus keys pass it by.
+    picture->Options &= ~view::ofSelectable;
     client.Register(picture);
   }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "view_internal.h"
 #include "views/vgr.h"
@@ -19,23 +22,10 @@ namespace {
 constexpr std::int32_t kCheckMarkSize = 12;  // the square of a check box
 constexpr std::int32_t kCheckTextGap = 4;
 constexpr std::int32_t kGroupTitleIndent = 8;
+constexpr std::int32_t kButtonFocusInset = 3;  // a button's focus mark from its edges
 
 void ControlText(std::int32_t x, std::int32_t y, const std::string& text) {
   vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
-}
-
-// Underlines the hot-key character (hotPos, from 0) of a text painted at
-// (x, y) in a cell of height lineHeight, in the text's colour on the last
-// line of the cell; nothing for a position outside the text.
-void HotKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const std::string& text, std::int32_t hotPos,
-                vgr::TColor color) {
-  if (hotPos < 0 || static_cast<std::size_t>(hotPos) >= text.size()) return;
-  const vgr::HFONT font = vgr::GetGCFont();
-  const std::int32_t from = x + vgr::GetTextW2(font, static_cast<std::uint32_t>(hotPos), text.data());
-  const std::int32_t width = vgr::GetTextW2(font, 1, text.data() + hotPos);
-  const std::int32_t under = y + lineHeight - 1;
-  vgr::SetGCInkColor(color);
-  vgr::Line(from, under, from + std::max(width, 1) - 1, under);
 }
 
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
@@ -44,17 +34,6 @@ std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 vgr::HFONT ControlFont(view::CView* v, std::uint32_t kind) {
   const vgr::TGContext* gc = v->GetPGContext(kind);
   return gc != nullptr && gc->Font != nullptr ? gc->Font : vgr::DefaultFont();
-}
-
-// TRUE for a key code with Alt (and without Ctrl) whose letter or digit
-// is the text's character at hotPos, in either case. Alt keys carry no
-// character: the virtual key of a letter or a digit is its upper-case
-// ASCII code.
-bool IsHotKeyOf(const std::string& text, std::int32_t hotPos, std::uint32_t keyCode) {
-  if ((keyCode & (vcore::kcAlt | vcore::kcCtrl)) != vcore::kcAlt) return false;
-  if (hotPos < 0 || static_cast<std::size_t>(hotPos) >= text.size()) return false;
-  const auto hot = static_cast<unsigned char>(text[static_cast<std::size_t>(hotPos)]);
-  return hot < 0x80 && std::isalnum(hot) && std::uint32_t(std::toupper(hot)) == vcore::KeyVirtual(keyCode);
 }
 
 }  // namespace
@@ -89,6 +68,12 @@ vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
   look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);
   vgr::SetGContext(&look_);
   return &look_;
+}
+
+void CControl::PaintSelect() {
+  // Painted again whole: a mark painted away over the control's frame
+  // would take the frame with it, and a field shows its caret inside.
+  InvalidateView();
 }
 
 void CControl::SendCommand(std::uint32_t command) { view::CEventHandler::Send(Target(), vcore::evBroadcast, command); }
@@ -136,7 +121,13 @@ void CButton::PaintView() {
   const std::int32_t x = (Rect.w - w) / 2;
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
   ControlText(x, y, text_);
-  HotKeyLine(x, y, LineHeight(), text_, HotPos, gc->TextColor);
+  view::AccessKeyLine(x, y, LineHeight(), text_, HotPos, gc->TextColor);
+}
+
+void CButton::PaintViewSelect() {
+  // Inside the frame, around the text: the frame would hide it.
+  if (IsSelected()) view::FocusMark(TRect{kButtonFocusInset, kButtonFocusInset, Rect.w - 2 * kButtonFocusInset,
+                                          Rect.h - 2 * kButtonFocusInset}, true);
 }
 
 void CButton::SetHotPos(std::int32_t pos) {
@@ -145,6 +136,13 @@ void CButton::SetHotPos(std::int32_t pos) {
 }
 
 void CButton::Pressed() { SendCommand(Command); }
+
+bool CButton::TakeHotKey(std::uint32_t keyCode) {
+  if (!IsVisible() || IsDisabled() || !view::IsAccessKeyOf(text_, HotPos, keyCode)) return false;
+  if (Options & view::ofSelectable) Select();
+  Pressed();
+  return true;
+}
 
 void CToggleButton::Init(const TRect& rect, const char* text, bool checked) {
   CView::Init(rect);
@@ -240,7 +238,7 @@ void CCheckBox::PaintView() {
   }
   const std::int32_t textY = (Rect.h - LineHeight()) / 2;
   ControlText(textX, textY, text_);
-  HotKeyLine(textX, textY, LineHeight(), text_, HotPos, gc->TextColor);
+  view::AccessKeyLine(textX, textY, LineHeight(), text_, HotPos, gc->TextColor);
 }
 
 bool CCheckBox::IsMultiLine() {
@@ -255,6 +253,13 @@ void CCheckBox::SetHotPos(std::int32_t pos) {
   InvalidateView();
 }
 
+bool CCheckBox::TakeHotKey(std::uint32_t keyCode) {
+  if (!IsVisible() || IsDisabled() || !view::IsAccessKeyOf(text_, HotPos, keyCode)) return false;
+  if (Options & view::ofSelectable) Select();
+  Pressed();
+  return true;
+}
+
 void CRadioButton::PaintView() {
   vgr::TGContext* gc = UseContext(Held() ? gckRadioPressed : gckRadio);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
@@ -262,7 +267,35 @@ void CRadioButton::PaintView() {
   vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, y, kCheckMarkSize, kCheckMarkSize, 1);
   if (checked_) vgr::Frame(3, y + 3, kCheckMarkSize - 6, kCheckMarkSize - 6, (kCheckMarkSize - 6) / 2);
-  ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
+  const std::int32_t textX = kCheckMarkSize + kCheckTextGap, textY = (Rect.h - LineHeight()) / 2;
+  ControlText(textX, textY, text_);
+  view::AccessKeyLine(textX, textY, LineHeight(), text_, HotPos, gc->TextColor);
+}
+
+void CRadioButton::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Kind == vcore::evKeyDown && Owner != nullptr &&
+      (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0) {
+    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+    const bool back = vk == vcore::VK_UP || vk == vcore::VK_LEFT;
+    if (back || vk == vcore::VK_DOWN || vk == vcore::VK_RIGHT) {
+      // The next (previous) usable radio button beside this one, round the
+      // ends, takes the focus and is checked.
+      std::vector<CRadioButton*> radios;
+      for (view::CView* c : Owner->Children())
+        if (auto* r = dynamic_cast<CRadioButton*>(c); r != nullptr && (r == this || (r->IsVisible() && !r->IsDisabled())))
+          radios.push_back(r);
+      const auto self = std::find(radios.begin(), radios.end(), this) - radios.begin();
+      const auto n = static_cast<std::ptrdiff_t>(radios.size());
+      if (n > 1) {
+        StopEvent(event);
+        CRadioButton* next = radios[static_cast<std::size_t>(((back ? self - 1 : self + 1) % n + n) % n)];
+        next->Select();
+        next->Pressed();
+        return;
+      }
+    }
+  }
+  CCheckBox::ReceiveEvent(event);
 }
 
 void CRadioButton::Pressed() {
@@ -303,7 +336,7 @@ void CButtonGroup::PaintView() {
   const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(title_.size()), title_.data());
   vgr::Rectangle(kGroupTitleIndent - 2, 0, w + 4, LineHeight());
   ControlText(kGroupTitleIndent, 0, title_);
-  HotKeyLine(kGroupTitleIndent, 0, LineHeight(), title_, HotPos, vgr::GetPGraphicsContext()->TextColor);
+  view::AccessKeyLine(kGroupTitleIndent, 0, LineHeight(), title_, HotPos, vgr::GetPGraphicsContext()->TextColor);
 }
 
 void CButtonGroup::SetHotPos(std::int32_t pos) {
@@ -312,7 +345,7 @@ void CButtonGroup::SetHotPos(std::int32_t pos) {
 }
 
 bool CButtonGroup::TakeHotKey(std::uint32_t keyCode) {
-  if (!framed_ || !IsVisible() || IsDisabled() || !IsHotKeyOf(title_, HotPos, keyCode)) return false;
+  if (!framed_ || !IsVisible() || IsDisabled() || !view::IsAccessKeyOf(title_, HotPos, keyCode)) return false;
   CCheckBox* target = nullptr;
   for (CCheckBox* b : Buttons()) {
     if (b->IsDisabled() || !b->IsVisible()) continue;
@@ -385,7 +418,7 @@ void CStaticText::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
   ControlText(0, y, text_);
-  HotKeyLine(0, y, LineHeight(), text_, HotPos, vgr::GetPGraphicsContext()->TextColor);
+  view::AccessKeyLine(0, y, LineHeight(), text_, HotPos, vgr::GetPGraphicsContext()->TextColor);
 }
 
 void CStaticText::SetHotPos(std::int32_t pos) {
@@ -394,7 +427,7 @@ void CStaticText::SetHotPos(std::int32_t pos) {
 }
 
 bool CStaticText::TakeHotKey(std::uint32_t keyCode) {
-  if (!IsVisible() || IsDisabled() || Owner == nullptr || !IsHotKeyOf(text_, HotPos, keyCode)) return false;
+  if (!IsVisible() || IsDisabled() || Owner == nullptr || !view::IsAccessKeyOf(text_, HotPos, keyCode)) return false;
   view::CView* field = NamedField();
   if (field == nullptr) return false;
   field->Select();
@@ -708,6 +741,116 @@ std::string Describe(const TCutText& cut) {
 
 namespace view {
 
+bool IsAccessKeyOf(const std::string& text, std::int32_t pos, std::uint32_t keyCode) {
+  if ((keyCode & (vcore::kcAlt | vcore::kcCtrl)) != vcore::kcAlt) return false;
+  if (pos < 0 || static_cast<std::size_t>(pos) >= text.size()) return false;
+  const auto hot = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+  return hot < 0x80 && std::isalnum(hot) && std::uint32_t(std::toupper(hot)) == vcore::KeyVirtual(keyCode);
+}
+
+void AccessKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const std::string& text, std::int32_t pos,
+                   vgr::TColor color) {
+  if (pos < 0 || static_cast<std::size_t>(pos) >= text.size()) return;
+  const vgr::HFONT font = vgr::GetGCFont();
+  const std::int32_t from = x + vgr::GetTextW2(font, static_cast<std::uint32_t>(pos), text.data());
+  const std::int32_t width = vgr::GetTextW2(font, 1, text.data() + pos);
+  const std::int32_t under = y + lineHeight - 1;
+  vgr::SetGCInkColor(color);
+  vgr::Line(from, under, from + std::max(width, 1) - 1, under);
+}
+
+namespace {
+
+// A radio button is a stop of the focus keys when it is checked or none
+// beside it is: the arrow keys move among them.
+bool RadioStop(CView* v) {
+  auto* radio = dynamic_cast<vcont::CRadioButton*>(v);
+  if (radio == nullptr || radio->Checked() || radio->Owner == nullptr) return true;
+  for (CView* c : radio->Owner->Children())
+    if (auto* other = dynamic_cast<vcont::CRadioButton*>(c);
+        other != nullptr && other != radio && other->Checked() && other->IsVisible() && !other->IsDisabled())
+      return false;
+  return true;
+}
+
+// Every visible, enabled view below node, depth first in registration
+// order, each marked whether it is a stop; gives the number of stops.
+std::size_t WalkFocusOrder(CNodeView* node, std::vector<std::pair<CView*, bool>>& out) {
+  std::size_t stops = 0;
+  for (CView* c : node->Children()) {
+    if (!Alive(c) || !c->IsVisible() || c->IsDisabled()) continue;
+    const std::size_t at = out.size();
+    out.emplace_back(c, false);
+    auto* inner = dynamic_cast<CNodeView*>(c);
+    const std::size_t below = inner != nullptr ? WalkFocusOrder(inner, out) : 0;
+    const bool stop = below == 0 && (c->Options & ofSelectable) && RadioStop(c);
+    out[at].second = stop;
+    stops += below + (stop ? 1 : 0);
+  }
+  return stops;
+}
+
+// Where Tab moves in a dialog: the whole box when the view lies in a
+// window that runs modally, else the view's own views (a pane of a
+// window that is no dialog).
+CNodeView* FocusRoot(CNodeView* dialog) {
+  auto* top = dynamic_cast<CNodeView*>(dialog->GetTop());
+  return top != nullptr && (top->State & sfModal) ? top : dialog;
+}
+
+}  // namespace
+
+namespace {
+
+// The current views down from root.
+std::vector<CView*> FocusChain(CNodeView* root) {
+  std::vector<CView*> chain;
+  for (CNodeView* node = root; node != nullptr && node->Current != nullptr && Alive(node->Current);) {
+    chain.push_back(node->Current);
+    node = dynamic_cast<CNodeView*>(node->Current);
+  }
+  return chain;
+}
+
+}  // namespace
+
+std::vector<CView*> FocusStops(CNodeView* root) {
+  std::vector<std::pair<CView*, bool>> order;
+  if (root != nullptr) WalkFocusOrder(root, order);
+  std::vector<CView*> stops;
+  for (const auto& [v, stop] : order)
+    if (stop) stops.push_back(v);
+  return stops;
+}
+
+bool MoveFocus(CNodeView* root, bool backward) {
+  if (root == nullptr) return false;
+  std::vector<std::pair<CView*, bool>> order;
+  WalkFocusOrder(root, order);
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  // The place of the focus: the deepest of the current views down from
+  // root that the walk met; before the first view when none.
+  std::ptrdiff_t at = -1;
+  for (CView* current : FocusChain(root))
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+      if (order[static_cast<std::size_t>(i)].first == current) at = i;
+  if (at < 0 && backward) at = n;
+  for (std::ptrdiff_t k = 1; k <= n; ++k) {
+    const std::ptrdiff_t i = ((backward ? at - k : at + k) % n + n) % n;
+    if (order[static_cast<std::size_t>(i)].second) {
+      CView* next = order[static_cast<std::size_t>(i)].first;
+      const std::vector<CView*> was = FocusChain(root);
+      next->Select();
+      // A view of another group the focus left keeps no mark: one shows.
+      const std::vector<CView*> now = FocusChain(root);
+      for (CView* v : was)
+        if (Alive(v) && v->IsSelected() && std::find(now.begin(), now.end(), v) == now.end()) v->SetSelect(false);
+      return true;
+    }
+  }
+  return false;
+}
+
 CEventHandler* CDBNodeView::DialogTarget() {
   CView* top = GetTop();
   return top ? top : this;
@@ -731,25 +874,16 @@ bool TakeDialogKey(CNodeView* dialog, vcore::TEvent* event, CEventHandler* targe
     CEventHandler::Send(target, vcore::evBroadcast, vcore::cmCancel);
     return true;
   }
+  if (vk == vcore::VK_TAB) {
+    dialog->StopEvent(event);
+    MoveFocus(FocusRoot(dialog), (vcore::FoldShift(event->Code) & vcore::kcShift) != 0);
+    return true;
+  }
   return false;
 }
 
 void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evKeyDown) {
-    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
-    const bool plain = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0;
-    if (vk == vcore::VK_TAB && plain) {
-      StopEvent(event);
-      CView* from = Current;
-      if (!from) {
-        for (CView* c : Children())
-          if (c->Options & ofSelectable) { c->Select(); return; }
-        return;
-      }
-      if (vcore::FoldShift(event->Code) & vcore::kcShift) from->PrevView();
-      else from->NextView();
-      return;
-    }
     if (TakeDialogKey(this, event, DialogTarget())) return;
   }
   CNodeView::ReceiveEvent(event);

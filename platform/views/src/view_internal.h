@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "views/vview.h"
@@ -147,6 +148,34 @@ bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t t
 // Escape sends Cancel (5) to target, both as a button does (kind 0x2000).
 // True when the key was one of them and was taken (the event stopped).
 bool TakeDialogKey(CNodeView* dialog, vcore::TEvent* event, CEventHandler* target);
+// The focus mark of a view: a dotted frame of the stock pattern 9 along
+// the edges of r (the view's coordinates), in the context's ink; off
+// paints the frame in the paper instead.
+void FocusMark(const TRect& r, bool on);
+
+// Tab (backward: Shift+Tab) in a dialog: the focus moves to the next
+// (previous) view below root that takes it, round the end, in the order
+// of FocusStops. False when no view below root takes the focus.
+bool MoveFocus(CNodeView* root, bool backward);
+// The views below root that Tab stops at: depth first in registration
+// order, each visible and enabled view that takes the focus (a node whose
+// own views take it stands for none itself), a radio button only when
+// it is checked or no radio button beside it is (the arrow keys move
+// among them).
+std::vector<CView*> FocusStops(CNodeView* root);
+
+// Access keys: the character of a text at pos (0 the first) is the
+// underlined one. IsAccessKeyOf: a key code with Alt (and without Ctrl)
+// whose letter or digit is that character, in either case (Alt keys carry
+// no character: the virtual key of a letter or a digit is its upper-case
+// ASCII code). AccessKeyLine underlines the character of a text painted
+// at (x, y) in a cell of height lineHeight, in colour, on the cell's last
+// line, in the current context's font; nothing for a position outside
+// the text.
+bool IsAccessKeyOf(const std::string& text, std::int32_t pos, std::uint32_t keyCode);
+void AccessKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const std::string& text, std::int32_t pos,
+                   vgr::TColor color);
+
 // Gives an event to a view and, while unstopped, to its owners (mouse
 // positions converted on the way).
 void DeliverUp(CView* target, vcore::TEvent& ev);

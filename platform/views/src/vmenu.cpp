@@ -4,9 +4,12 @@
 #include "views/vmenu.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string_view>
 
 #include "app_internal.h"
+#include "view_internal.h"
 #include "qk/cp1250.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -76,12 +80,15 @@ QString MenuText(const std::string& cp1250) {
   return s;
 }
 
-// The Qt label of an item: its text with "&" before the underlined character.
+// The Qt label of an item: its text with "&" before the underlined character
+// and each "&" of the text doubled (the one place where a mnemonic position
+// becomes Qt's marker).
 QString MenuLabel(const TMenuItemRec& item) {
   QString text;
   for (std::size_t i = 0; i < item.Text.size(); ++i) {
-    if (static_cast<std::int32_t>(i) == item.Mnemonic) text.append(QChar('&'));
     const QChar ch(qk::Cp1250ToUnicode(static_cast<unsigned char>(item.Text[i])));
+    // Qt cannot underline an ampersand: such an item shows none.
+    if (static_cast<std::int32_t>(i) == item.Mnemonic && ch != QChar('&')) text.append(QChar('&'));
     text.append(ch);
     if (ch == QChar('&')) text.append(QChar('&'));
   }
@@ -110,6 +117,31 @@ void FillQtMenu(QMenu& menu, const CAbstractMenu& source) {
     }
   }
 }
+
+// The keys of a menu bar's pop-up that go on to the title beside it:
+// Left, and Right where the item under the selection opens no submenu
+// (those keys of a submenu go to the submenu, which Qt runs). The pop-up
+// closes with nothing chosen; Walk tells which way it went.
+class CBarWalk final : public QObject {
+ public:
+  explicit CBarWalk(QMenu& menu) : menu_(menu) {}
+  std::int32_t Walk() const { return walk_; }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &menu_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    const QAction* active = menu_.activeAction();
+    if (key->key() == Qt::Key_Left) walk_ = -1;
+    else if (key->key() == Qt::Key_Right && !(active && active->menu())) walk_ = 1;
+    else return false;
+    menu_.close();
+    return true;
+  }
+
+ private:
+  QMenu& menu_;
+  std::int32_t walk_ = 0;
+};
 
 }  // namespace
 
@@ -246,6 +278,16 @@ std::int32_t CMenuBar::BarHeight() {
   return std::max(vcore::MenuBarHeight, vgr::GetTextD(vgr::MenuFont()) + 2 * kMenuBarPadY);
 }
 
+std::int32_t CMenuBar::TitleX(std::size_t index) const {
+  const vgr::HFONT font = vgr::MenuFont();
+  std::int32_t x = kMenuBarMargin;
+  const auto& items = Items();
+  for (std::size_t k = 0; k < index && k < items.size(); ++k)
+    if (!(items[k].Flags & misLine))
+      x += vgr::GetTextW2(font, static_cast<std::uint32_t>(items[k].Text.size()), items[k].Text.data()) + kMenuBarItemGap;
+  return x;
+}
+
 void CMenuBar::PaintView() {
   vgr::TGContext* saved = vgr::GetPGraphicsContext();
   vgr::TGContext look = *saved;
@@ -254,67 +296,121 @@ void CMenuBar::PaintView() {
   vgr::SetGContext(&look);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const vgr::HFONT font = look.Font;
-  std::int32_t x = kMenuBarMargin;
-  for (const TMenuItemRec& item : Items()) {
+  const std::int32_t lineH = vgr::GetTextD(font);
+  const std::int32_t y = (Rect.h - lineH) / 2;
+  const auto& items = Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TMenuItemRec& item = items[i];
     if (item.Flags & misLine) continue;
+    const std::int32_t x = TitleX(i);
     const auto n = static_cast<std::uint32_t>(item.Text.size());
-    look.TextColor = vcore::WindowsColor[(item.Flags & misDisabled) ? vcore::wcGrayText : vcore::wcMenuText];
-    vgr::OutTextXY2(x, (Rect.h - vgr::GetTextD(font)) / 2, n, item.Text.data());
-    x += vgr::GetTextW2(font, n, item.Text.data()) + kMenuBarItemGap;
+    const bool open = static_cast<std::int32_t>(i) == open_;
+    // The title of the open pop-up is marked as the selection.
+    look.PaperColor = vcore::WindowsColor[open ? vcore::wcHighlight : vcore::wcMenu];
+    if (open)
+      vgr::Rectangle(x - kMenuBarItemGap / 2, 1, vgr::GetTextW2(font, n, item.Text.data()) + kMenuBarItemGap, Rect.h - 2);
+    look.TextColor = vcore::WindowsColor[open ? vcore::wcHighlightText
+                                         : (item.Flags & misDisabled) ? vcore::wcGrayText
+                                                                      : vcore::wcMenuText];
+    vgr::OutTextXY2(x, y, n, item.Text.data());
+    AccessKeyLine(x, y, lineH, item.Text, item.Mnemonic, look.TextColor);
   }
   vgr::SetGContext(saved);
 }
 
 std::int32_t CMenuBar::ItemAt(std::int32_t px) const {
   const vgr::HFONT font = vgr::MenuFont();
-  std::int32_t x = kMenuBarMargin;
   const auto& items = Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].Flags & misLine) continue;
+    const std::int32_t x = TitleX(i);
     const std::int32_t w =
         vgr::GetTextW2(font, static_cast<std::uint32_t>(items[i].Text.size()), items[i].Text.data());
     if (px >= x - kMenuBarItemGap / 2 && px < x + w + kMenuBarItemGap / 2) return static_cast<std::int32_t>(i);
-    x += w + kMenuBarItemGap;
   }
   return -1;
+}
+
+std::int32_t CMenuBar::TitleOfKey(std::uint32_t keyCode) const {
+  const auto& items = Items();
+  const std::uint32_t mods = vcore::FoldShift(keyCode) & kModifierMask;
+  if (mods == 0 && vcore::KeyVirtual(keyCode) == vcore::VK_F10) return NextTitle(-1, 1);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!(items[i].Flags & (misLine | misDisabled)) && IsAccessKeyOf(items[i].Text, items[i].Mnemonic, keyCode))
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::int32_t CMenuBar::NextTitle(std::int32_t from, std::int32_t step) const {
+  const auto& items = Items();
+  const auto n = static_cast<std::int32_t>(items.size());
+  for (std::int32_t k = 1; k <= n; ++k) {
+    const std::int32_t i = ((from + step * k) % n + n) % n;
+    if (!(items[static_cast<std::size_t>(i)].Flags & (misLine | misDisabled))) return i;
+  }
+  return -1;
+}
+
+bool CMenuBar::TakeKey(std::uint32_t keyCode) {
+  const std::int32_t i = TitleOfKey(keyCode);
+  if (i < 0) return false;
+  RunTitle(i, true);
+  return true;
+}
+
+void CMenuBar::RunTitle(std::int32_t index, bool keyboard) {
+  std::uint32_t command = 0;
+  for (std::int32_t i = index; i >= 0;) {
+    const TMenuItemRec& item = Items()[static_cast<std::size_t>(i)];
+    command = item.Command;
+    auto* popUp = dynamic_cast<CPopUpMenu*>(item.Sub.get());
+    if (item.Sub && !popUp) return;
+    if (!popUp) break;
+    // The pop-up opens under its title, which shows as selected meanwhile.
+    std::int32_t x = TitleX(static_cast<std::size_t>(i)), y = Rect.h;
+    ConvertToAbs(x, y);
+    open_ = i;
+    Paint();
+    std::int32_t walk = 0;
+    command = popUp->RunFromBar(x, y, keyboard, walk);
+    if (!Alive(this)) return;
+    open_ = -1;
+    Paint();
+    // Left and Right in the pop-up go on to the title beside it.
+    i = walk != 0 ? NextTitle(i, walk) : -1;
+    keyboard = true;
+  }
+  CView* top = GetTop();
+  if (command == 0 || !top) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = command;
+  ev.Target = top;
+  top->LaunchEvent(&ev);
 }
 
 void CMenuBar::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     StopEvent(event);
     const std::int32_t i = ItemAt(event->X());
-    if (i < 0) return;
-    const TMenuItemRec& item = Items()[static_cast<std::size_t>(i)];
-    if (item.Flags & misDisabled) return;
-    std::uint32_t command = item.Command;
-    if (item.Sub) {
-      auto* popUp = dynamic_cast<CPopUpMenu*>(item.Sub.get());
-      if (!popUp) return;
-      // The pop-up opens under its title.
-      const vgr::HFONT font = vgr::MenuFont();
-      std::int32_t x = kMenuBarMargin;
-      for (std::int32_t k = 0; k < i; ++k) {
-        const TMenuItemRec& before = Items()[static_cast<std::size_t>(k)];
-        if (!(before.Flags & misLine))
-          x += vgr::GetTextW2(font, static_cast<std::uint32_t>(before.Text.size()), before.Text.data()) + kMenuBarItemGap;
-      }
-      std::int32_t y = Rect.h;
-      ConvertToAbs(x, y);
-      command = popUp->DoMenu(x, y);
-    }
-    CView* top = GetTop();
-    if (command == 0 || !top) return;
-    vcore::TEvent ev;
-    ev.Kind = vcore::evCommand;
-    ev.Code = command;
-    ev.Target = top;
-    top->LaunchEvent(&ev);
+    if (i < 0 || (Items()[static_cast<std::size_t>(i)].Flags & misDisabled)) return;
+    RunTitle(i, false);
     return;
   }
   CAbstractMenu::ReceiveEvent(event);
 }
 
 std::uint32_t CPopUpMenu::DoMenu(std::int32_t x, std::int32_t y) {
+  std::int32_t walk = 0;
+  return Run(x, y, false, false, walk);
+}
+
+std::uint32_t CPopUpMenu::RunFromBar(std::int32_t x, std::int32_t y, bool keyboard, std::int32_t& walk) {
+  return Run(x, y, keyboard, true, walk);
+}
+
+std::uint32_t CPopUpMenu::Run(std::int32_t x, std::int32_t y, bool keyboard, bool fromBar, std::int32_t& walk) {
+  walk = 0;
   if (IsHeadless()) {
     std::string question = "menu at " + std::to_string(x) + "," + std::to_string(y) + ":";
     for (const TMenuItemRec& item : Items())
@@ -328,11 +424,24 @@ std::uint32_t CPopUpMenu::DoMenu(std::int32_t x, std::int32_t y) {
   }
   QMenu menu;
   FillQtMenu(menu, *this);
+  CBarWalk walker(menu);
+  if (fromBar) menu.installEventFilter(&walker);
+  // Opened by a key, the menu starts on its first item, which the arrow
+  // keys walk from and Enter runs.
+  if (keyboard)
+    QTimer::singleShot(0, &menu, [&menu] {
+      for (QAction* a : menu.actions())
+        if (!a->isSeparator() && a->isEnabled()) {
+          menu.setActiveAction(a);
+          return;
+        }
+    });
   const QAction* chosen = nullptr;
   {
     const CQtLoop loop;
     if (!NestedLoopsEnding()) chosen = menu.exec(QPoint(x, y));
   }
+  walk = walker.Walk();
   if (!chosen || !chosen->isEnabled()) return 0;
   return chosen->data().value<std::uint32_t>();
 }

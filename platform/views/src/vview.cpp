@@ -683,10 +683,11 @@ void CView::PaintSelect() {
   DoneGC();
 }
 
-void CView::PaintViewSelect() {
+void FocusMark(const TRect& r, bool on) {
+  if (r.w <= 0 || r.h <= 0) return;
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
   const vgr::TGContext saved = *gc;
-  if (IsSelected()) {
+  if (on) {
     gc->PaperMode = vgr::pmPattern;
     gc->Pattern = vgr::GetStockPattern(kFocusPattern);
     gc->PaperFColor = gc->InkColor;
@@ -695,12 +696,14 @@ void CView::PaintViewSelect() {
     gc->PaperMode = vgr::pmSolid;
     gc->WriteMode = vgr::wmPaint;
   }
-  vgr::Rectangle(0, 0, Rect.w, 1);
-  vgr::Rectangle(0, Rect.h - 1, Rect.w, 1);
-  vgr::Rectangle(0, 1, 1, Rect.h - 2);
-  vgr::Rectangle(Rect.w - 1, 1, 1, Rect.h - 2);
+  vgr::Rectangle(r.x, r.y, r.w, 1);
+  vgr::Rectangle(r.x, r.y + r.h - 1, r.w, 1);
+  vgr::Rectangle(r.x, r.y + 1, 1, r.h - 2);
+  vgr::Rectangle(r.x + r.w - 1, r.y + 1, 1, r.h - 2);
   *gc = saved;
 }
+
+void CView::PaintViewSelect() { FocusMark(TRect{0, 0, Rect.w, Rect.h}, IsSelected()); }
 
 // Printing: vprint.cpp.
 

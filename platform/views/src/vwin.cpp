@@ -22,13 +22,15 @@ namespace vwin {
 
 namespace {
 
-// Offers an Alt key to the button groups and labels below a node, depth
-// first in registration order, until one takes it.
+// Offers an Alt key to the button groups, labels, buttons and check boxes
+// below a node, depth first in registration order, until one takes it.
 bool TakeGroupHotKey(view::CNodeView* node, std::uint32_t keyCode) {
   for (view::CView* c : node->Children()) {
     if (!c->IsVisible() || c->IsDisabled()) continue;
     if (auto* group = dynamic_cast<vcont::CButtonGroup*>(c); group && group->TakeHotKey(keyCode)) return true;
     if (auto* label = dynamic_cast<vcont::CStaticText*>(c); label && label->TakeHotKey(keyCode)) return true;
+    if (auto* button = dynamic_cast<vcont::CButton*>(c); button && button->TakeHotKey(keyCode)) return true;
+    if (auto* box = dynamic_cast<vcont::CCheckBox*>(c); box && box->TakeHotKey(keyCode)) return true;
     if (auto* inner = dynamic_cast<view::CNodeView*>(c); inner && TakeGroupHotKey(inner, keyCode)) return true;
   }
   return false;
@@ -200,6 +202,13 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
         LaunchEvent(&ev);
         return;
       }
+    }
+    // Else Alt with a title's underlined letter, or F10, opens the menu.
+    if (auto* bar = dynamic_cast<view::CMenuBar*>(MenuBar); bar && bar->IsVisible() && !bar->IsDisabled() &&
+                                                            bar->TitleOfKey(event->Code) >= 0) {
+      StopEvent(event);
+      bar->TakeKey(event->Code);
+      return;
     }
     // Else it may be the hot key of a button group or a label: the focus
     // moves into the first group or the field of the first label (in

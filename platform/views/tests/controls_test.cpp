@@ -235,6 +235,73 @@ TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {
   }
 }
 
+// Tab walks every control of a running dialog, into its groups (each
+// check box; of the radio buttons the checked one), Shift+Tab back, round
+// the ends; the arrow keys move among the radio buttons and check them.
+TEST_F(Controls, TabReachesEveryControlOfADialogAndTheArrowsWalkTheRadioButtons) {
+  view::CBackground bg;
+  Dialog d;
+  d.scope.SetValue(0x1);
+  const std::vector<view::CView*> all{&d.caseBox, &d.wordsBox, &d.fromCursor, &d.wholeText, &d.ok, &d.cancel};
+  std::vector<view::CView*> focused;
+  auto key = [&](std::uint32_t vk, std::uint8_t ch, std::uint32_t mods = 0) {
+    return [&, vk, ch, mods] {
+      vtest::KeyPress(&d.win, vk, ch, mods);
+      for (view::CView* v : all)
+        if (v->IsSelected()) focused.push_back(v);
+    };
+  };
+  const auto tab = key(vcore::VK_TAB, '\t'), back = key(vcore::VK_TAB, '\t', vcore::kcShift);
+  const std::uint32_t result = RunWithSteps(bg, d, {
+      tab, tab, tab, tab, tab, back, back, back,
+      key(vcore::VK_DOWN, 0), key(vcore::VK_DOWN, 0), key(vcore::VK_UP, 0), tab,
+      [&] { vtest::KeyPress(&d.win, vcore::VK_SPACE, ' '); },
+  });
+  // The run began on the first check box.
+  EXPECT_EQ((std::vector<view::CView*>{&d.wordsBox, &d.fromCursor, &d.ok, &d.cancel, &d.caseBox, &d.cancel, &d.ok,
+                                       &d.fromCursor, &d.wholeText, &d.fromCursor, &d.wholeText, &d.ok}),
+            focused);
+  EXPECT_TRUE(d.wholeText.Checked());
+  EXPECT_FALSE(d.fromCursor.Checked());
+  EXPECT_EQ(vcore::cmOK, result);
+}
+
+// The same keys in a dialog whose controls lie in the window itself, with
+// no dialog body; Alt with a button's or a check box's underlined letter
+// presses it.
+TEST_F(Controls, TabAndAltKeysReachTheControlsOfAWindowWithoutADialogBody) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 200, 120}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Nová aplikace"_cz);
+  vcont::CEditBox path;
+  path.Init(TRect{5, 5, 150, 20}, 40, "");
+  vcont::CCheckBox sample;
+  sample.Init(TRect{5, 35, 150, 18}, "Ukázka"_cz);
+  sample.SetHotPos(0);
+  vcont::CButton browse;
+  browse.Init(TRect{5, 60, 78, 24}, "Procházet"_cz, vcore::cmOK);
+  browse.SetHotPos(0);
+  for (view::CView* v : std::initializer_list<view::CView*>{&path, &sample, &browse}) win.Register(v);
+  std::vector<view::CView*> focused;
+  auto tab = [&] {
+    vtest::KeyPress(&win, vcore::VK_TAB, '\t');
+    for (view::CView* v : std::initializer_list<view::CView*>{&path, &sample, &browse})
+      if (v->IsSelected()) focused.push_back(v);
+  };
+  std::uint32_t result = 0;
+  vtest::RunWithSteps([&] { result = bg.RunModal(&win, view::rmCenterScreen); }, {
+      [&] { vtest::KeyPress(&win, 'A', 'a'); }, tab, tab, tab,
+      [&] { vtest::KeyPress(&win, 'U', 0, vcore::kcAlt); },
+      [&] { vtest::KeyPress(&win, 'P', 0, vcore::kcAlt); },
+  });
+  EXPECT_EQ("a", path.Text());
+  EXPECT_EQ((std::vector<view::CView*>{&sample, &browse, &path}), focused);
+  EXPECT_TRUE(sample.Checked());
+  EXPECT_EQ(vcore::cmOK, result);
+  EXPECT_TRUE(browse.IsSelected());
+  win.Done();
+}
+
 TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLength) {
   view::CBackground bg;
   vwin::CWindow win;

@@ -166,6 +166,67 @@ TEST_F(Menus, AcceleratorOfAnEnabledItemBecomesACommandInTheWindow) {
   delete bar;
 }
 
+// Alt with a title's underlined letter opens that title's pop-up, F10 the
+// first enabled one; a disabled title, a letter without Alt, Ctrl+Alt, a
+// letter no title underlines and one that is no ASCII letter open none.
+TEST(MenuBarKeys, AltWithTheUnderlinedLetterAndF10NameTheTitle) {
+  view::CMenuBar bar;
+  bar.AddMenu("Úpravy"_cz, 0, nullptr, nullptr, new view::CPopUpMenu);
+  bar.AddMenu("Soubor"_cz, 0, nullptr, nullptr, new view::CPopUpMenu);
+  bar.AddMenu("Hledat"_cz, 0, nullptr, nullptr, new view::CPopUpMenu);
+  bar.AddMenu("Nápověda"_cz, 2, nullptr, nullptr, new view::CPopUpMenu);
+  bar.AddMenu("Bez"_cz, -1, nullptr, nullptr, new view::CPopUpMenu);
+  bar.MutableItem(2)->Flags |= view::misDisabled;
+  struct Case {
+    std::uint32_t vk, mods;
+    std::int32_t title;
+  } const cases[] = {
+      {'S', vcore::kcAlt, 1},  {'S', vcore::kcAlt | vcore::kcShift, 1}, {'P', vcore::kcAlt, 3},
+      {vcore::VK_F10, 0, 0},   {'H', vcore::kcAlt, -1},                 {'S', 0, -1},
+      {'S', vcore::kcAlt | vcore::kcCtrl, -1}, {'B', vcore::kcAlt, -1}, {'U', vcore::kcAlt, -1},
+      {vcore::VK_F10, vcore::kcShift, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    EXPECT_EQ(c.title, bar.TitleOfKey(vcore::MakeKeyCode(c.vk, 0, c.mods)));
+  }
+  // F10 skips a disabled first title.
+  bar.MutableItem(0)->Flags |= view::misDisabled;
+  EXPECT_EQ(1, bar.TitleOfKey(vcore::MakeKeyCode(vcore::VK_F10, 0, 0)));
+}
+
+// In a window, Alt+S and F10 run the pop-up (headless: the dialog script
+// answers it) and its command reaches the window; a key a view stopped
+// opens nothing.
+TEST_F(Menus, AltAndF10OpenTheMenuOfTheWindow) {
+  const std::string path = ::testing::TempDir() + "menu_bar_answers.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "195\n193\n";
+  }
+  ASSERT_EQ(0, setenv("QK_DIALOG_ANSWERS", path.c_str(), 1));
+  view::CBackground bg;
+  view::CMenuBar* bar = MakeBar();
+  vwin::CWindow win;
+  win.Init(TRect{40, 40, 300, 200}, vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu, "Menu"_cz, bar);
+  bg.Register(&win);
+  Recorder text;
+  text.Init(TRect{0, 0, 200, 100});
+  win.Register(&text);
+  text.Select();
+  vtest::KeyPress(&win, 'S', 0, vcore::kcAlt);
+  vtest::KeyPress(&win, vcore::VK_F10, 0);
+  EXPECT_EQ((std::vector<std::uint32_t>{kSave, kOpen}), text.Commands());
+  text.seen.clear();
+  text.stopKeys = true;
+  vtest::KeyPress(&win, 'S', 0, vcore::kcAlt);
+  EXPECT_TRUE(text.Commands().empty());
+  unsetenv("QK_DIALOG_ANSWERS");
+  win.Done();
+  text.Done();
+  delete bar;
+}
+
 TEST_F(Menus, PopUpMenuHeadlessTakesTheScriptedCommand) {
   ASSERT_TRUE(view::IsHeadless());
   const std::string path = ::testing::TempDir() + "menu_answers.txt";

@@ -75,13 +75,19 @@ bool HasExt(std::uint32_t high, const char* name, const char* ext) {
 
 // --- The code-page dialog --------------------------------------------------------------------------
 
+// A choice: its text, the code it selects and the position of its
+// underlined character (Alt with it checks the choice).
 struct TChoice {
   const char* text;
   std::uint32_t code;
+  std::int32_t hot;
 };
 const TChoice kExportChoices[] = {
-    {"ASCII", 5}, {"Kamenických"_cz, 3}, {"Latin 2", 2}, {"KOI-8 čs"_cz, 4}, {"ISO 1250", 1}};
-const TChoice kImportChoices[] = {{"Kamenických"_cz, 3}, {"Latin 2", 2}, {"KOI-8 čs"_cz, 4}, {"ISO 1250", 1}};
+    {"ASCII", 5, 0}, {"Kamenických"_cz, 3, 0}, {"Latin 2", 2, 0}, {"KOI-8 čs"_cz, 4, 4}, {"ISO 1250", 1, 0}};
+const TChoice kImportChoices[] = {{"Kamenických"_cz, 3, 0}, {"Latin 2", 2, 0}, {"KOI-8 čs"_cz, 4, 4}, {"ISO 1250", 1, 0}};
+// The underlined characters of the group's title and of the buttons
+// ("Cílový kód", "Zdrojový kód"; "OK", "Bez konverze", "Storno").
+constexpr std::int32_t kTitleHot = 0, kOkHot = 0, kNoConversionHot = 0, kCancelHot = 0;
 const char* const kTitle = "Konverze kódu"_cz;
 const char* const kTargetCode = "Cílový kód"_cz;
 const char* const kSourceCode = "Zdrojový kód"_cz;
@@ -102,16 +108,21 @@ class CCodePageDialog final : public vwin::CWindow {
     group_.Init(vcore::TRect{kGroupX, kGroupY, kGroupWidth, h - 2 * kGroupY}, exporting_ ? kTargetCode : kSourceCode);
     Register(&group_);
     const TChoice* c = Choices();
-    for (std::size_t i = 0; i < Count(); ++i) group_.AddRadioButton(kChoiceHigh, c[i].text, i == 0 ? 1 : 0);
+    group_.SetHotPos(kTitleHot);
+    for (std::size_t i = 0; i < Count(); ++i)
+      group_.AddRadioButton(kChoiceHigh, c[i].text, i == 0 ? 1 : 0)->SetHotPos(c[i].hot);
     std::int32_t y = kButtonY;
     ok_.Init(vcore::TRect{kButtonX, y, kButtonWidth, kButtonHeight}, "OK", cmOK, true);
+    ok_.SetHotPos(kOkHot);
     Register(&ok_);
     y += kButtonHeight + kButtonGap;
     none_.Init(vcore::TRect{kButtonX, y, kButtonWidth, kButtonHeight}, kNoConversionText, cmNoConversion);
+    none_.SetHotPos(kNoConversionHot);
     Register(&none_);
     if (exporting_) {
       y += kButtonHeight + kButtonGap;
       cancel_.Init(vcore::TRect{kButtonX, y, kButtonWidth, kButtonHeight}, vmsg_::_Cancel, cmCancel);
+      cancel_.SetHotPos(kCancelHot);
       Register(&cancel_);
     }
   }

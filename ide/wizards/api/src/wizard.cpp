@@ -130,6 +130,8 @@ void CWizard::Init(const vcore::TRect& rect) {
     quiet.Target = picture;
     picture->ReceiveEvent(&quiet);
     picture->Init(kPictureRect);
+    // A picture to look at: the focus keys pass it by.
+    picture->Options &= ~view::ofSelectable;
     Register(picture);
   }
   separator = new vcont::CShadedLine;

@@ -462,6 +462,7 @@ void CNewApplicationWizard::BuildPage1() {
     quiet.Target = page_.background;
     page_.background->ReceiveEvent(&quiet);
     page_.background->Init(TRect{0, 0, W, H});
+    page_.background->Options &= ~view::ofSelectable;  // the focus keys pass it by
     char message[qk_wiz::kWizardMessageHigh + 1] = {};
     page_.background->OpenResource(HThisDLLInstance, sizeof kPictureType - 2, kPictureType, 0, 0, "",
                                    kBackgroundPicture, qk_wiz::kWizardMessageHigh, message);

@@ -96,6 +96,9 @@ class CControl : public view::CView {
   // A press and release of the left button inside the control (or Space
   // while selected) calls Pressed.
   void ReceiveEvent(vcore::TEvent* event) override;
+  // A change of the selection paints the control again (its focus mark,
+  // a field's caret).
+  void PaintSelect() override;
   const std::string& Text() const { return text_; }
   virtual void SetText(const char* text);
 
@@ -127,9 +130,15 @@ class CButton : public CControl {
   // it the one Enter presses in its dialog.
   void Init(const TRect& rect, const char* text, std::uint32_t command, bool isDefault = false);
   void PaintView() override;
+  // The focus mark lies inside the button's frame.
+  void PaintViewSelect() override;
   // The position of the character underlined as the button's hot key
   // (0 is the first character); none when outside the text.
   void SetHotPos(std::int32_t pos);
+  // For Alt with the underlined letter or digit (either case, no Ctrl):
+  // the button takes the focus and is pressed, TRUE. FALSE (nothing
+  // changes) for any other key or a hidden or disabled button.
+  bool TakeHotKey(std::uint32_t keyCode);
   std::uint32_t Command = 0;
   bool IsDefault = false;
   std::int32_t HotPos = -1;
@@ -178,15 +187,24 @@ class CCheckBox : public CToggleButton {
   // The position of the character underlined as the box's access key (0
   // is the first character); none when outside the text.
   void SetHotPos(std::int32_t pos);
+  // For Alt with the underlined letter or digit (either case, no Ctrl):
+  // the box takes the focus and is pressed (a check box swaps its state,
+  // a radio button is checked), TRUE. FALSE (nothing changes) for any
+  // other key or a hidden or disabled box.
+  bool TakeHotKey(std::uint32_t keyCode);
   std::int32_t HotPos = -1;
 };
 
 // A radio button: pressing it checks it, unchecks the other radio buttons
 // of its owner and sends ncRadioChanged (contexts 20 and 21; the natural
-// size as a check box's, in the font of context 20).
+// size as a check box's, in the font of context 20). The arrow keys move
+// the focus to the next (Down, Right) or previous (Up, Left) enabled radio
+// button of its owner, round the ends, and press it; Tab stops only at
+// the checked one of them (at each while none is checked).
 class CRadioButton : public CCheckBox {
  public:
   void PaintView() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
 
  protected:
   void Pressed() override;
@@ -896,7 +914,9 @@ void Init_();
 namespace view {
 
 // The node view of a dialog box: Tab (Shift+Tab) moves the focus to the
-// next (previous) control, Enter sends the default button's command and
+// next (previous) control that takes it, through the whole window when
+// the window runs modally (else through the node's own views), depth first
+// in registration order, round the end; Enter sends the default button's command and
 // Escape Cancel (5), both to the top-level view (a button's receiver when
 // it has one).
 class CDBNodeView : public CNodeView {

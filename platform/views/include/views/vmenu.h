@@ -102,9 +102,19 @@ class CAbstractMenu : public CView {
 
 // The menu of a window (vwin::CWindow::Init takes it and lays it along the
 // top of its client area). Its items usually open pop-up menus (AddMenu): a
-// left press on an enabled title runs its pop-up (CPopUpMenu::DoMenu) under
-// the title, and the command chosen goes into the window as a command
-// event (kind 0x1000); a title that is a plain item sends its own command.
+// left press on an enabled title runs its pop-up under the title, and the
+// command chosen goes into the window as a command event (kind 0x1000); a
+// title that is a plain item sends its own command. Each title shows its
+// underlined character (the item's mnemonic position), as each item of the
+// pop-ups does.
+//
+// The keyboard (TakeKey, which the window calls for a key that neither a
+// view nor an accelerator took): Alt with a title's underlined letter or
+// digit opens that title's pop-up, F10 the first enabled one. A pop-up
+// opened by a key starts on its first enabled item; Up and Down walk its
+// items, Left and Right go on to the pop-up of the title beside it (round
+// the ends), Enter runs the item and Escape closes the pop-up. The title
+// of the open pop-up shows selected.
 class CMenuBar : public CAbstractMenu {
  public:
   void PaintView() override;
@@ -114,6 +124,23 @@ class CMenuBar : public CAbstractMenu {
   // The index of the item whose title lies at x (this view's coordinates),
   // -1 when none.
   std::int32_t ItemAt(std::int32_t x) const;
+  // The index of the enabled title a key opens (Alt and its underlined
+  // letter, F10 the first), -1 when none.
+  std::int32_t TitleOfKey(std::uint32_t keyCode) const;
+  // Opens the pop-up of the title a key names and runs it; FALSE (nothing
+  // done) when the key names none.
+  bool TakeKey(std::uint32_t keyCode);
+
+ private:
+  // Where the title of the item at index begins (this view's coordinates).
+  std::int32_t TitleX(std::size_t index) const;
+  // The next enabled title from index from, step +1 or -1, round the ends;
+  // -1 when none is enabled.
+  std::int32_t NextTitle(std::int32_t from, std::int32_t step) const;
+  // Runs the title's pop-up and those that Left and Right walk to, then
+  // sends the command chosen.
+  void RunTitle(std::int32_t index, bool keyboard);
+  std::int32_t open_ = -1;  // the title whose pop-up is open
 };
 
 // A pop-up menu run by DoMenu.
@@ -121,10 +148,20 @@ class CPopUpMenu : public CAbstractMenu {
  public:
   // Shows the menu at a screen position and gives the command of the item
   // chosen, 0 when none was (or the item is disabled). With a display it is
-  // a Qt menu; headless the answer is the next line of the dialog script
-  // (vdlg::ScriptedAnswer: a command number of an enabled item; anything
-  // else, "cancel", or no answer left gives 0), and the question is logged.
+  // a Qt menu, each item's text with its underlined character (its
+  // mnemonic position); headless the answer is the next line of the dialog
+  // script (vdlg::ScriptedAnswer: a command number of an enabled item;
+  // anything else, "cancel", or no answer left gives 0), and the question
+  // is logged.
   virtual std::uint32_t DoMenu(std::int32_t x, std::int32_t y);
+
+ private:
+  friend class CMenuBar;
+  // The run of a menu bar's pop-up: keyboard, opened by a key (it starts
+  // on its first enabled item); walk is set to -1 or +1 when Left or Right
+  // closed it to go on to the title beside it (0 otherwise).
+  std::uint32_t RunFromBar(std::int32_t x, std::int32_t y, bool keyboard, std::int32_t& walk);
+  std::uint32_t Run(std::int32_t x, std::int32_t y, bool keyboard, bool fromBar, std::int32_t& walk);
 };
 
 // The key code a shortcut text names (virtual key and vcore::kcShift,

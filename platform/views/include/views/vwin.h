@@ -102,7 +102,13 @@ class CWindow : public view::CNodeView {
 
   void Done() override;
   // Command 33 closes the window (ends its modal run with 5); command 40
-  // toggles stay-on-top; the rest as a node view.
+  // toggles stay-on-top. A key no view stopped is, in this order: a menu
+  // item's accelerator; Alt with a menu title's underlined letter, or F10,
+  // which opens the menu (view::CMenuBar::TakeKey); Alt with the
+  // underlined letter of a button group, a label, a button or a check box;
+  // in a modal run, Tab and Shift+Tab (the focus moves through the whole
+  // window), Return and Escape of a dialog box; Alt+F4, the close box. The
+  // rest as a node view.
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t Exec() override;
   void PaintView() override;

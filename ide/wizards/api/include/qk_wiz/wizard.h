@@ -73,6 +73,8 @@ class CHistoryListElem final : public vlist::CBListElem {
 // A one-pixel grey outline (write mode paint, RGB 127, 127, 127).
 class CPictureFrame : public view::CView {
  public:
+  // A frame to look at: the focus keys pass it by.
+  CPictureFrame() { Options &= ~view::ofSelectable; }
   void PaintView() override;
 };
 
