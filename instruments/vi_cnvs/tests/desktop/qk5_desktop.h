@@ -2,8 +2,10 @@
 // what its tests share: a run directory of the test's own (the
 // environment's program copied there, since the run directory is the
 // folder of the running program, every other file of the built run
-// directory linked, and a class map that names the draw library alone,
-// so the palette's library tree holds just that library); settings
+// directory linked but the other instrument libraries, and a class map
+// that names the draw library alone, so the palette's library tree holds
+// just that library: the host scans its run directory anew when a
+// library there offers classes that its map does not name); settings
 // written into the program's store before it starts; and the fixture
 // application drawing.qk of the environment's tests (a panel "scene" with
 // a draw instrument d).
@@ -27,7 +29,10 @@ namespace fs = std::filesystem;
 // it (client points).
 inline constexpr int kAreaX = 329, kAreaY = 72;
 
-// The class map of the private run directory.
+// The instrument libraries' files (vi_NAME.so), the draw library's, and the
+// class map of the private run directory.
+inline constexpr char kInstrumentLibraryPrefix[] = "vi_";
+inline constexpr char kDrawLibraryFile[] = "vi_cnvs.so";
 inline constexpr char kDrawClassMap[] =
     "virtual instruments INI file\n\nbegin\n  vi_cnvs\n    draw\n  end\nend.\n";
 
@@ -39,6 +44,8 @@ inline fs::path PrivateRunDir(const fs::path& program, const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(built)) {
     const std::string name = entry.path().filename().string();
     if (name == program.filename().string() || name == "instr.ini") continue;
+    if (name.rfind(kInstrumentLibraryPrefix, 0) == 0 && entry.path().extension() == ".so" && name != kDrawLibraryFile)
+      continue;
     fs::create_symlink(entry.path(), folder / name);
   }
   const fs::path copy = folder / program.filename();

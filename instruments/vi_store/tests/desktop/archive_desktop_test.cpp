@@ -50,7 +50,7 @@ constexpr int kBandY = 20, kBandH = 158;
 // size boxes list the fonts the display offers, which the headless picture
 // has none of, so the band is compared above and below it.
 constexpr int kFontRowY = 89, kFontRowH = 24;
-constexpr int kFirstRowY = 204, kRowH = 17, kDateX0 = 37, kDateX1 = 87;
+constexpr int kFirstRowY = 204, kRowH = 17, kDateX0 = 41, kDateX1 = 91;
 // The data rows the window shows above its horizontal scroll bar.
 constexpr std::uint32_t kShownRows = 8;
 
