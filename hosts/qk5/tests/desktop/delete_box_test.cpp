@@ -12,11 +12,11 @@
 // every side and its move box lies in the frame's middle.
 #include <signal.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "screen.h"
+#include "stacking.h"
 
 namespace delete_box_desktop {
 
@@ -26,43 +26,6 @@ constexpr int kSetpointX = 10, kSetpointY = 64, kSetpointSide = 120;
 constexpr int kMoveBoxX = kSetpointX + kSetpointSide / 2, kMoveBoxY = kSetpointY + kSetpointSide / 2;
 // A point of the empty work area right of the plant's panels.
 constexpr int kEmptyX = 620, kEmptyY = 250;
-
-// The window of the screen (a child of the root) that holds w: w itself
-// on a bare X server, the frame the window manager put it in otherwise; 0
-// when X cannot say.
-desktop::TWindow ScreenWindowOf(const desktop::CDisplay& x, desktop::TWindow w) {
-  for (int depth = 0; depth < 8 && w != 0; ++depth) {
-    std::string tree;
-    if (x.Run({"xwininfo", "-tree", "-id", std::to_string(w)}, &tree) != 0) return 0;
-    auto id = [&](const std::string& label) -> desktop::TWindow {
-      const std::size_t at = tree.find(label);
-      return at == std::string::npos ? 0 : std::stoul(tree.substr(at + label.size()), nullptr, 16);
-    };
-    const desktop::TWindow root = id("Root window id: "), parent = id("Parent window id: ");
-    if (parent == 0) return 0;
-    if (parent == root) return w;
-    w = parent;
-  }
-  return 0;
-}
-
-// Whether window a lies above window b on the screen (the root's children
-// as xwininfo lists them, the topmost first).
-bool Above(const desktop::CDisplay& x, desktop::TWindow a, desktop::TWindow b) {
-  const desktop::TWindow sa = ScreenWindowOf(x, a), sb = ScreenWindowOf(x, b);
-  std::string listed;
-  if (sa == 0 || sb == 0 || x.Run({"xwininfo", "-root", "-children"}, &listed) != 0) return false;
-  std::istringstream lines(listed);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first) || first.rfind("0x", 0) != 0) continue;
-    const desktop::TWindow w = std::stoul(first, nullptr, 16);
-    if (w == sa) return true;
-    if (w == sb) return false;
-  }
-  return false;
-}
 
 class DeleteBox : public desktop_test::CPlantTest {
  protected:
@@ -107,8 +70,8 @@ TEST_P(DeleteBox, ComesAboveTheInspectorAndTakesTheKeys) {
   ASSERT_NE(0u, box) << "no box\n" << Qk5->Err();
   EXPECT_TRUE(ShowsPainted(box)) << "the box is not seen (box.png)";
   X.Screenshot(Folder / "over_the_inspector.png");
-  EXPECT_TRUE(Above(X, box, Inspector)) << "the box lies under the inspector (over_the_inspector.png)";
-  EXPECT_TRUE(Above(X, box, Main));
+  EXPECT_TRUE(desktop_test::Above(X, box, Inspector)) << "the box lies under the inspector (over_the_inspector.png)";
+  EXPECT_TRUE(desktop_test::Above(X, box, Main));
   ASSERT_TRUE(X.Key("Escape"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); })) << "Escape did not reach the box";
   EXPECT_FALSE(Changed()) << X.WindowName(Main);
@@ -116,7 +79,7 @@ TEST_P(DeleteBox, ComesAboveTheInspectorAndTakesTheKeys) {
   box = AskDelete();
   ASSERT_NE(0u, box) << "no box\n" << Qk5->Err();
   EXPECT_TRUE(ShowsPainted(box)) << "the box is not seen (box.png)";
-  EXPECT_TRUE(Above(X, box, Inspector));
+  EXPECT_TRUE(desktop_test::Above(X, box, Inspector));
   ASSERT_TRUE(X.Key("Return"));
   EXPECT_TRUE(desktop::WaitUntil([&] { return Changed(); })) << "Return did not delete: " << X.WindowName(Main);
   End();

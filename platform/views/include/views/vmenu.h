@@ -114,6 +114,9 @@ class CMenuBar : public CAbstractMenu {
   // The index of the item whose title lies at x (this view's coordinates),
   // -1 when none.
   std::int32_t ItemAt(std::int32_t x) const;
+  // The width the bar's titles take, its margin included (a window at its
+  // least size shows them whole).
+  std::int32_t ItemsWidth() const;
 };
 
 // A pop-up menu run by DoMenu.

@@ -21,8 +21,10 @@
 //   bit 12 (0x1000) stays on top, for a window without a title bar
 //   bit 13 (0x2000) no task-bar entry
 // A frame with the dialog or the tool-window bit has the thin title bar
-// even without bit 0; a window with a title bar never stays on top by its
-// style (command 40 makes it so), a pop-up without one does.
+// even without bit 0; a window with a title bar never stays on top of the
+// desktop by its style (command 40 makes it so), a pop-up without one
+// does; with bit 12 it stays in front of the program's windows that do
+// not stay on top (InFront), as a tool window over the screen it serves.
 // For instance 0xB02 frame + sizeable + tool window + dialog: a fixed
 // dialog with the thin title bar; 0xB03 the same with bit 0; 4882 (0x1312)
 // frame, minimise box, sizeable, tool window, bit 12: a sizeable window
@@ -139,6 +141,10 @@ class CWindow : public view::CNodeView {
 
   // --- Helpers ---------------------------------------------------------------------------------
   const std::string& WinTitle() const { return title_; }
+  // Whether the window keeps in front of the program's other windows
+  // (a title bar and style bit 12); the desktop's order of the program's
+  // windows follows it.
+  bool InFront() const;
   std::uint32_t Style() const { return style_; }
   std::uint32_t WinState() const { return winState_; }
   bool Flashing() const { return flashing_; }
@@ -224,6 +230,13 @@ class CPopUpWindow : public CWindow {
  protected:
   virtual void PressedOutside();
 };
+
+// A window's rectangle (screen coordinates) moved, not sized, so that it
+// lies within the work area (vgr::GetWorkArea): a place kept from a
+// larger screen or dragged off it comes back where its title bar and its
+// close box can be reached; a side longer than the area's starts at the
+// area's edge.
+vcore::TRect WithinWorkArea(const vcore::TRect& rect);
 
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
 // when modified, cut to high characters; a missing file gives the name alone.
