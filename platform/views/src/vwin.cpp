@@ -412,7 +412,9 @@ void CWindow::LeastSize(std::int32_t& w, std::int32_t& h) {
   // of its interior below them.
   if (const auto* menu = dynamic_cast<const view::CMenuBar*>(MenuBar); menu != nullptr && shown(menu)) {
     w = std::max(w, 2 * f + menu->ItemsWidth());
-    h += kLeastInteriorHeight;
+    h += std::max(kLeastInteriorHeight, leastInteriorH_);
+  } else {
+    h += leastInteriorH_;
   }
   if (t == 0 && h == 2 * f) h += 1;
   w = std::max(w, minW_);

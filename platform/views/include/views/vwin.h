@@ -174,10 +174,17 @@ class CWindow : public view::CNodeView {
   // a maximised one.
   void ToggleMaximized();
   void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
+  // The height of the interior (below the bars along the top, above the
+  // status bar) that the window keeps at its least size, whatever the
+  // bars take: a window whose contents need room of their own to show
+  // anything (a table's headers and scroll bars) states it.
+  void SetLeastInteriorHeight(std::int32_t h) { leastInteriorH_ = std::max(0, h); }
   // The least frame size the window keeps, however it is sized (NewRect,
   // a drag of its frame, a rectangle given to Init): its own minimum, and
   // never less than its frame with the title bar, room for the title
-  // beside the boxes, and the bars it lays along its edges.
+  // beside the boxes, the bars it lays along its edges, its menu bar's
+  // titles whole and, with a menu bar, a strip of its interior (at least
+  // the height SetLeastInteriorHeight states).
   void LeastSize(std::int32_t& w, std::int32_t& h);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);
@@ -199,6 +206,7 @@ class CWindow : public view::CNodeView {
   std::uint32_t winState_ = wstNormal;
   TRect normal_;
   std::int32_t minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
+  std::int32_t leastInteriorH_ = 0;
   void StopFlash();
   void PlaceBars();
 
