@@ -92,6 +92,9 @@ TEST_P(DeleteBox, BlocksTheEditorAndMovesByItsTitleBar) {
   const desktop::TWindow box = AskDelete();
   ASSERT_NE(0u, box) << "no box\n" << Qk5->Err();
   ASSERT_TRUE(X.Drag(SX(kMoveBoxX), SY(kMoveBoxY), SX(kMoveBoxX + 40), SY(kMoveBoxY)));
+  // A band from the empty work area around the label and the control
+  // (which selects both where the editor takes it), and a click there.
+  ASSERT_TRUE(X.Drag(SX(kEmptyX), SY(kEmptyY), SX(5), SY(26)));
   ASSERT_TRUE(X.Click(SX(kEmptyX), SY(kEmptyY)));
   X.Screenshot(Folder / "after_the_drag.png");
   EXPECT_TRUE(desktop::Never([&] { return Changed() || !X.IsViewable(box); }, 1500))
