@@ -389,14 +389,7 @@ void CMenuBar::RunTitle(std::int32_t index, bool keyboard) {
   top->LaunchEvent(&ev);
 }
 
-std::int32_t CMenuBar::ItemsWidth() const {
-  const vgr::HFONT font = vgr::MenuFont();
-  std::int32_t x = kMenuBarMargin;
-  for (const TMenuItemRec& item : Items())
-    if (!(item.Flags & misLine))
-      x += vgr::GetTextW2(font, static_cast<std::uint32_t>(item.Text.size()), item.Text.data()) + kMenuBarItemGap;
-  return x;
-}
+std::int32_t CMenuBar::ItemsWidth() const { return TitleX(Items().size()); }
 
 void CMenuBar::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
