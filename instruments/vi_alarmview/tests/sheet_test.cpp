@@ -378,6 +378,36 @@ TEST_F(AlarmSheet, CellTextsByKindAndTheColumnTable) {
   EXPECT_EQ(Sheet.GetShownColumnCount(false), 10u);
 }
 
+// Rows filled from the history's events: a group confirmation (what
+// "Potvrdit všechny" leaves in the list) names no alarm kind, so its kind
+// column is empty, not lo_alarm's "LA"; its event and state are "G" and
+// "SFC". A lo_alarm's rise keeps "LA".
+TEST_F(AlarmSheet, AGroupConfirmationRowNamesNoAlarmKind) {
+  const INT layout[] = {2, 3, 4};
+  for (std::size_t i = 0; i < std::size(layout); ++i) Model.ListLayout[i] = layout[i];
+  Model.ListLayout[std::size(layout)] = vi_aldlg::kNoColumn;
+  struct Case {
+    DWORD flags;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {qk_data::avfConfirmationOfAll | qk_data::avfConfirmed | qk_data::avfFinished, {"", "G", "SFC"}},
+      {qk_data::avfSetOff | (1u << qk_expr::aeLowAlarm), {"LA", "S", "S"}},
+      {qk_data::avfFinish | qk_data::avfFinished | (1u << qk_expr::aeHighAlarm), {"HA", "F", "SF"}},
+  };
+  for (const Case& c : cases) {
+    qk_data::CMergerValueInfo info;
+    info.AlarmFlags = c.flags;
+    Sheet.FillRecord(&Sheet.Row(1), info);
+    Sheet.Count = 1;
+    for (DWORD column = 1; column <= c.texts.size(); ++column) {
+      char text[256] = "x";
+      ASSERT_TRUE(Sheet.GetCellText(1, column, 255, text));
+      EXPECT_EQ(c.texts[column - 1], std::string(text)) << "flags " << c.flags << ", column " << column;
+    }
+  }
+}
+
 TEST_F(AlarmSheet, LocalMenuByTheToolContent) {
   ASSERT_NE(Sheet.Menu, nullptr);
   const auto commands = [&] {

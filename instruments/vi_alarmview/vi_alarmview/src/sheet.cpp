@@ -520,8 +520,9 @@ bool CAlarmSheet::GetCellText(INT index, DWORD column, DWORD high, char* text) {
   switch (kind) {
     case vi_aldlg::kColName: put(r.Name); break;
     case vi_aldlg::kColAlarmKind: {
-      // 0 lo_alarm, 1 lo_warning, 3 hi_warning, 4 hi_alarm.
+      // 0 lo_alarm, 1 lo_warning, 3 hi_warning, 4 hi_alarm; kNoAlarmKind none.
       static const int slot[5] = {0, 2, -1, 3, 1};
+      static_assert(kNoAlarmKind == 2);
       if (r.AlarmKind < 5 && slot[r.AlarmKind] >= 0) put(Model->AlarmKindTexts[slot[r.AlarmKind]]);
       break;
     }
@@ -853,6 +854,9 @@ void CAlarmSheet::FillRecord(TAlarmRow* row, const qk_data::CMergerValueInfo& in
   const DWORD f = info.AlarmFlags;
   static const DWORD kKindBits[] = {qk_expr::aeLowAlarm, qk_expr::aeLowWarning, qk_expr::aeHighWarning,
                                     qk_expr::aeHighAlarm};
+  // Flags that name no kind (a group confirmation) leave the row without
+  // one, not with lo_alarm's 0.
+  row->AlarmKind = kNoAlarmKind;
   for (DWORD kind : kKindBits)
     if (f & (1u << kind)) {
       row->AlarmKind = kind;

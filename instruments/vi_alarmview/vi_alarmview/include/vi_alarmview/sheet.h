@@ -56,6 +56,10 @@ inline constexpr DWORD kEventRise = 1;
 inline constexpr DWORD kEventFinish = 2;
 inline constexpr DWORD kEventConfirm = 3;
 inline constexpr DWORD kEventConfirmGroup = 4;
+// A row's alarm kind: 0 lo_alarm, 1 lo_warning, 3 hi_warning, 4 hi_alarm,
+// and kNoAlarmKind for an event that names none (a group confirmation,
+// which confirms every alarm of its element): its kind column is empty.
+inline constexpr DWORD kNoAlarmKind = 2;
 // Table flag bits.
 inline constexpr DWORD kTableHistory = 1u << 19;
 inline constexpr DWORD kTableFrameMark = 1u << 22;
