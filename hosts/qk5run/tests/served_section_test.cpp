@@ -435,10 +435,10 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
   for (int i = 0; i < kGuessers; ++i) names.push_back("guesser_" + std::to_string(i) + ".qk");
   for (const std::string& name : names)
     guessers.push_back(StartApplication(name.c_str(), "120", false, "login_guesser.qk"));
-  // A guesser's log tells the loss of the server once, by the first error
-  // it met: a refusal, or on a loaded machine a guess the brake held past
-  // the guesser's time-out.
-  const std::string kRefusedHere = "[login_ticking.plant@127.0.0.1](";
+  // A guesser's log tells the loss of its server once, by the first error
+  // it met: a refusal, or on a loaded machine a look-up or an opening that
+  // failed first (a guess the brake held past the guesser's wait).
+  const std::string kRefusedHere = "Správa modulů - guesser_";
   // The guessers whose loss of the server the log told (once each, however
   // often they guess on at their polling pace).
   const auto refusedGuesses = [&] {
