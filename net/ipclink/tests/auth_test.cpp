@@ -388,16 +388,18 @@ TEST_F(ThroughTunnels, AStrangersCertificateIsRefusedOnEachSide) {
       ASSERT_FALSE(ends.empty());
       ClientUI ui(TScript{{u"operator", u"s3cret"}});
       CBatchConnection* ch = nullptr;
-      ASSERT_EQ(0u, ipclink::OpenLocalIPCChannel(ipclink::ocCipher, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev,
-                                                 ch));
-      const char text[] = "for the plant only";
-      ch->Send(text, sizeof text, sizeof text, true);
       CNotifyData d;
-      std::vector<DWORD> seen;
-      ASSERT_TRUE(WaitQueued(ch, ev, vnet::neTerminated, d, &seen));
-      for (DWORD e : seen) EXPECT_NE(static_cast<DWORD>(vnet::neReady), e);
+      // The near end may refuse so soon that the opening itself fails (the
+      // connection reset): a refusal as well as an end after the opening.
+      if (ipclink::OpenLocalIPCChannel(ipclink::ocCipher, 1, 0, entry, nullptr, &ui.auth, nullptr, 0, ev, ch) == 0) {
+        const char text[] = "for the plant only";
+        ch->Send(text, sizeof text, sizeof text, true);
+        std::vector<DWORD> seen;
+        ASSERT_TRUE(WaitQueued(ch, ev, vnet::neTerminated, d, &seen));
+        for (DWORD e : seen) EXPECT_NE(static_cast<DWORD>(vnet::neReady), e);
+        ipclink::CloseIPCChannel(0, ch);
+      }
       EXPECT_EQ(0, ui.granted);
-      ipclink::CloseIPCChannel(0, ch);
       std::vector<CBatchConnection*> done;
       {
         std::lock_guard<std::mutex> g(creator->m);
