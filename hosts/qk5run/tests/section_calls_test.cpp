@@ -7,7 +7,8 @@
 //   sequencer with a value and a by-reference parameter; an alarm confirmed
 //   through the alarm section's own method shows in its row.
 // - confirm_one.qk: the application's Confirm of one of two alarms risen in
-//   one step confirms that alarm's row alone.
+//   one step confirms that alarm's row alone, also when the limit rose
+//   again since and the alarm is named by its date alone.
 // - activation.qk: send and core.Activate activate a sequencer, a panel
 //   and another sequencer once for each call.
 // - section_events.qk: the data-change procedures of a section run after
@@ -76,15 +77,20 @@ class SectionApplication : public ::testing::Test {
     }
     return found;
   }
-  Lines Alarms(const char* columns) const {
+  // The columns of the alarm rows that meet the condition, by their start.
+  std::vector<std::vector<std::string>> AlarmRows(const char* columns, const char* where = "1") const {
     std::vector<std::vector<std::string>> rows;
-    const std::string sql = std::string("SELECT ") + columns + " FROM alarms ORDER BY S_UTC";
-    Lines joined;
+    const std::string sql = std::string("SELECT ") + columns + " FROM alarms WHERE " + where + " ORDER BY S_UTC";
     for (const fs::directory_entry& e : fs::directory_iterator(folder / "app"))
       if (e.path().extension() == ".sqlite") {
         EXPECT_TRUE(qk5run_test::QueryRows(e.path(), sql.c_str(), rows)) << sql;
       }
-    for (const auto& r : rows) {
+    return rows;
+  }
+  // The same, each row's columns joined with "|".
+  Lines Alarms(const char* columns, const char* where = "1") const {
+    Lines joined;
+    for (const auto& r : AlarmRows(columns, where)) {
       std::string line;
       for (const std::string& c : r) line += (line.empty() ? "" : "|") + c;
       joined.push_back(line);
@@ -107,15 +113,33 @@ TEST_F(SectionApplication, ASequencerCallsASectionProcedureAndConfirmsThroughThe
 }
 
 TEST_F(SectionApplication, ConfirmingOneAlarmConfirmsItsRowWhateverItsSequence) {
-  ASSERT_NO_FATAL_FAILURE(Run("confirm_one.qk", "4"));
+  ASSERT_NO_FATAL_FAILURE(Run("confirm_one.qk", "6"));
   ASSERT_EQ(0, status) << out << err;
   EXPECT_EQ((Lines{"confirm sent =  true"}), Texts('D', "confirm ")) << out;
+  EXPECT_EQ((Lines{"older sent =  true"}), Texts('D', "older sent")) << out;
   EXPECT_EQ(Lines{}, Texts('E', "")) << out;
-  // Both rose in one step: warm's stamp has a sequence number. Only
-  // warm's row is confirmed (4: one alarm), with its time.
-  EXPECT_EQ((Lines{"hot|0|0|0", "warm|1|4|1"}),
-            Alarms("MESSAGE, substr(S_UTC, 18) <> '00000000', CONFIRMED, C_UTC IS NOT NULL"))
+  // Both rose in one step, after twin's: their stamps have sequence
+  // numbers. Only warm's row is confirmed (4: one alarm), with its time.
+  EXPECT_EQ((Lines{"hot|1|0|0", "warm|1|4|1"}),
+            Alarms("MESSAGE, substr(S_UTC, 18) <> '00000000', CONFIRMED, C_UTC IS NOT NULL",
+                   "ELEM_ID <> 'alarms.twin'"))
       << out;
+  // twin: the warning and the alarm of one step, the alarm's sequence one
+  // above the warning's, then the later alarm. The confirmation of the
+  // older alarm by its date reaches that row alone, and its procedure
+  // hears it.
+  const auto twin = AlarmRows("EVENT, substr(S_UTC, 1, 16), substr(S_UTC, 18), CONFIRMED, C_UTC IS NOT NULL",
+                              "ELEM_ID = 'alarms.twin'");
+  const std::string table = ::testing::PrintToString(Alarms("ELEM_ID, EVENT, S_UTC, CONFIRMED, C_UTC"));
+  ASSERT_EQ(3u, twin.size()) << table << out;
+  EXPECT_EQ((Lines{"3", "4", "4"}), (Lines{twin[0][0], twin[1][0], twin[2][0]})) << table;
+  EXPECT_EQ(twin[0][1], twin[1][1]) << "one step: " << table;
+  EXPECT_LT(twin[1][1], twin[2][1]) << "a later step: " << table;
+  EXPECT_EQ(std::stoul(twin[0][2], nullptr, 16) + 1, std::stoul(twin[1][2], nullptr, 16)) << table;
+  EXPECT_EQ((Lines{"0|0", "4|1", "0|0"}), (Lines{twin[0][3] + "|" + twin[0][4], twin[1][3] + "|" + twin[1][4],
+                                                  twin[2][3] + "|" + twin[2][4]}))
+      << table << out;
+  EXPECT_EQ((Lines{"older confirmed =  true"}), Texts('D', "older confirmed")) << out;
 }
 
 TEST_F(SectionApplication, SendAndCoreActivateActivateEachReceiverOncePerCall) {

@@ -157,10 +157,12 @@ bool CAlarmDatabaseSection::Invoke(DWORD methodId, TValue* arguments, TValue& re
 
 namespace {
 
-// The application names the alarm by its set-off date alone; the alarm
-// table and the other listeners know it by its whole stamp, whose sequence
-// tells apart the alarms risen in one step. When the limit's last set-off
-// has that date, its stamp is the one; otherwise sequence 0.
+// The application names the alarm by its set-off date alone; the other
+// listeners know it by its whole stamp, whose sequence tells apart the
+// alarms risen in one step. When the limit's last set-off has that date,
+// its stamp is the one; otherwise the date with sequence 0, and the alarm
+// table finds the row of that element, limit and date, whose sequence the
+// notice of the stored confirmation carries.
 qk_def::CUTC SetOffStamp(const CDataElement* element, TAlarmEvent alarm, double date) {
   if (const auto* alarmed = dynamic_cast<const CAlarmedExpression*>(element)) {
     for (DWORD g = 0; g < kAlarmLimitCount; ++g)

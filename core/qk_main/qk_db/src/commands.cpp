@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "odbclink/connection.h"
+#include "odbclink/sqlvalue.h"
 #include "qk_comp/compiler.h"
 #include "qk_db/cache.h"
 #include "qk_db/connection.h"
@@ -54,6 +55,7 @@ void CDBCommand::InitDBCommand(DWORD kind, const CWriteRequest* request, const c
                       request->Operator);
     Confirmation = request->Confirmation;
     Confirmation.UserName = Operator;
+    if (request->StampQuery != nullptr) Assign(StampQuery, Text(request->StampQuery));
   }
   utilkit::DStrAssignChars(CreateStatement, createStatement, DWORD(std::strlen(createStatement)));
   utilkit::DStrAssignChars(IndexStatement, indexStatement, DWORD(std::strlen(indexStatement)));
@@ -68,6 +70,7 @@ void CDBCommand::Done() {
   utilkit::DStrAssign(RefusalText, nullptr);
   utilkit::DStrAssign(CreateStatement, nullptr);
   utilkit::DStrAssign(IndexStatement, nullptr);
+  utilkit::DStrAssign(StampQuery, nullptr);
   utilkit::DStrAssign(TableName, nullptr);
   CCommand::Done();
 }
@@ -102,6 +105,26 @@ bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::stri
 
 bool CDBCommand::TableMissing() {
   return TableMissingAfterFailure(PConnection, Text(TableName));
+}
+
+bool CDBCommand::ReadConfirmedStamp(qk_def::CUTC& stamp) {
+  const std::string sql = Text(StampQuery);
+  if (sql.empty()) return false;
+  void* stmt = nullptr;
+  std::int32_t rows = -1;
+  bool read = false;
+  if (odbclink::Succeeded(PConnection->Execute3(DWORD(sql.size()), sql.c_str(), stmt, rows)) &&
+      odbclink::Succeeded(PConnection->FetchNext(stmt))) {
+    odbclink::CSQLValue value;
+    value.Init(odbclink::sqlVarChar, kTimeStampColumnSize, 1, 0);
+    char text[kTimeStampColumnSize + 1] = {};
+    bool isNull = true;
+    read = PConnection->ReadFieldData(stmt, 1, value) && value.GetString(0, kTimeStampColumnSize, text, isNull) &&
+           !isNull && ParseStamp(text, stamp);
+    value.Done();
+  }
+  PConnection->Finish(stmt);
+  return read;
 }
 
 void PostToOwner(view::CEventHandler* owner, qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam) {
@@ -160,6 +183,11 @@ std::int32_t CDBCommand::Execute() {
       rtbase::StrAssign(kOperatorHigh, notice->Operator, DWORD(std::strlen(Operator)), Operator);
       notice->Confirmation = Confirmation;
       notice->Confirmation.UserName = notice->Operator;
+      // The row's sequence; the date stays the one the confirmation gave,
+      // of which the row's text is the rounding.
+      qk_def::CUTC row;
+      if (WriteKind == wkConfirmOne && ReadConfirmedStamp(row))
+        notice->Confirmation.ConfirmationSequence = row.Sequence;
       PostToOwner(POwner, WriteKind == wkConfirmOne ? msgConfirmationStored : msgConfirmationFailed,
                   qk::WPARAM(notice), 0);
     } else {

@@ -40,6 +40,11 @@ constexpr const char* kStartPrefix = "S_";
 constexpr const char* kFinishPrefix = "F_";
 constexpr const char* kConfirmPrefix = "C_";
 
+// The least and the greatest sequence word of a stamp: the stamps of one
+// date lie between the texts of these two.
+constexpr DWORD kFirstSequence = 0;
+constexpr DWORD kLastSequence = 0xFFFFFFFFu;
+
 // An element's current value as the tables write it: the text (without
 // affixes), the type slot of its affixes, and whether it is NULL (a real
 // value that is not finite, whose text no data source takes).
@@ -168,6 +173,7 @@ void CWriteRequest::Release() {
   Element = nullptr;
   Kind = 0;
   utilkit::DStrAssign(Statement, nullptr);
+  utilkit::DStrAssign(StampQuery, nullptr);
 }
 
 std::string CTableTreeElem::FixedName(const char* name) const {
@@ -428,16 +434,28 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
                     FixedName("C_UTC_BIAS") + " = " + utcBias + ", " + FixedName("C_DST_BIAS") +
                     " = " + dstBias + ", " + (all ? std::string() : valueSet(kConfirmPrefix)) +
                     FixedName("C_OPERATOR") + " = " + textLiteral(op, textLimit);
-  if (all)
-    sql += " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
-           ") AND (" + FixedName("CONFIRMED") + " = " + code(tiny, kNotConfirmed) + ")";
-  else
-    // The stamp alone could name another element's alarm of the same
-    // moment: the row must be this element's.
-    sql += " WHERE (" + FixedName("S_UTC") + " = " + StampLiteral(confirmation.ConfirmationUTC()) +
-           ") AND (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
-           ")";
+  const std::string ofElement =
+      " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) + ")";
+  const std::string unconfirmed = " AND (" + FixedName("CONFIRMED") + " = " + code(tiny, kNotConfirmed) + ")";
+  std::string ofAlarm;
+  if (!all) {
+    // One alarm is named by its element, its limit and the date of its
+    // set-off, whatever the sequence of its stamp: an application knows
+    // the date alone, and the alarms of one step differ in the sequence
+    // only. Of the stamps of that date the row is the one of that limit.
+    const qk_def::CUTC setOff = confirmation.ConfirmationUTC();
+    ofAlarm = ofElement + " AND (" + FixedName("EVENT") + " = " + code(tiny, confirmation.Alarm) + ") AND (" +
+              FixedName("S_UTC") + " BETWEEN " + StampLiteral(qk_def::CUTC{setOff.JulianDate, kFirstSequence}) +
+              " AND " + StampLiteral(qk_def::CUTC{setOff.JulianDate, kLastSequence}) + ")";
+  }
+  sql += (all ? ofElement : ofAlarm) + unconfirmed;
   AppendAlarmRequest(element, all ? wkConfirmAll : wkConfirmOne, sql, request);
+  // The row confirmed, read back for the sequence of its stamp: the
+  // listeners of the stored confirmation know the alarm by the whole stamp.
+  if (!all)
+    Assign(request->StampQuery, "SELECT " + FixedName("S_UTC") + " FROM " + table + ofAlarm + " AND (" +
+                                    FixedName("C_UTC") + " = " + StampLiteral(confirmation.TimeStamp) +
+                                    ") ORDER BY " + FixedName("S_UTC"));
   request->Time = confirmation.TimeStamp;
   const char* name = confirmation.UserName ? confirmation.UserName : qk_main::LoginName;
   rtbase::StrAssign(kOperatorHigh, request->Operator, DWORD(std::strlen(name)), name);

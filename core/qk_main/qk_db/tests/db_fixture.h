@@ -4,7 +4,8 @@
 // carries its alarm table's descriptor, a server that counts its timers and
 // read passes, a connection whose information answers are scripted, and a
 // busy window that records what it shows; the sections of the write tests
-// (an archive section of four types and a real alarm section).
+// (an archive section of four types and a real alarm section) and a
+// receiver of the confirmations the database stored.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "qk_db/server.h"
 #include "qk_db/table.h"
 #include "qk_expr/factory.h"
+#include "qk_expr/notify.h"
 #include "qk_main/log.h"
 #include "qk_serv/busy.h"
 #include "testkit/own_process.h"
@@ -172,6 +174,24 @@ inline qk_def::TValue DbInt(std::int32_t x) {
   return v;
 }
 
+// The confirmations stored (notifications of kind 6) that reach an
+// element: the event, the limit, the operator and the alarm's stamp.
+class CRecordingReceiver : public qk_expr::CDataElementNotifyReceiver {
+public:
+  struct TEvent {
+    DWORD Event, Limit;
+    std::string User;
+    qk_def::CUTC SetOff;
+  };
+  std::vector<TEvent> Events;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
+    if (kind != qk_expr::denkAlarmServer || data == nullptr) return;
+    const auto& n = *static_cast<const qk_expr::TAlarmEventNotify*>(data);
+    for (DWORD i = 0; i < n.Count; ++i)
+      Events.push_back({DWORD(n.Events[i].Event), DWORD(n.Events[i].Limit),
+                        n.Events[i].UserName ? n.Events[i].UserName : "", n.Events[i].SetOffTime});
+  }
+};
 
 // The sections of the write tests: archive section "trend" (b boolean,
 // n integer, x real, s string) and the data element module's alarm section

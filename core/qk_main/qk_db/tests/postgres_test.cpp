@@ -174,22 +174,39 @@ TEST_F(DbPostgres, RowsAndAlarmsAreWrittenWithTheirTables) {
                                "relname = 'artrend_UTC'"))
       << First(admin2(), "SELECT string_agg(relname::text, ',') FROM pg_class WHERE relkind = 'i' "
                          "AND relname LIKE 'ar%'");
-  // An alarm start and a confirmation of all.
+  // Two alarm starts of one step, the confirmation of the later one by its
+  // date alone (its notice with its whole stamp), then of all.
+  CRecordingReceiver receiver;
+  qk_expr::TReceiverHandle registration = k.c.RegisterDENReceiver(
+      qk_expr::denkAlarmServer, &receiver, false, w.Level, nullptr, nullptr, 0, 0, 0);
   qk_expr::TAlarmEventNotify events;
-  events.Count = 1;
+  events.Count = 2;
   events.Events[0] = {qk_def::CUTC{2453371.5, 2}, "O'Neil", qk_expr::aeSetOff,
-                      qk_def::CUTC{2453371.5, 2}, qk_expr::aeHighAlarm};
+                      qk_def::CUTC{2453371.5, 2}, qk_expr::aeHighWarning};
+  events.Events[1] = {qk_def::CUTC{2453371.5, 3}, "O'Neil", qk_expr::aeSetOff,
+                      qk_def::CUTC{2453371.5, 3}, qk_expr::aeHighAlarm};
   SetValue(w.Level, Num(7.5));
   w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarmEvents, &events);
+  qk_expr::TAlarmConfirmationRequest one;
+  one.TimeStamp = qk_def::CUTC{2453371.5, 4};
+  one.Alarm = qk_expr::aeHighAlarm;
+  one.SetConfirmationUTC(qk_def::CUTC{2453371.5, 0});
+  w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarm, &one);
   qk_expr::TAlarmConfirmationRequest all;
-  all.TimeStamp = qk_def::CUTC{2453371.5, 3};
+  all.TimeStamp = qk_def::CUTC{2453371.5, 5};
   all.Alarm = qk_expr::aeConfirmAll;
   w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarm, &all);
   k.server.WriteToDatabase();
-  EXPECT_TRUE(waitFor("SELECT \"S_OPERATOR\" || ',' || \"S_VALUE_N\" || ',' || \"CONFIRMED\" "
-                      "FROM \"alboiler\"",
-                      "O'Neil,7.5,8"));
+  const std::string rows =
+      "SELECT \"S_OPERATOR\", \"S_VALUE_N\", \"EVENT\", \"CONFIRMED\" FROM \"alboiler\" ORDER BY \"S_UTC\"";
+  EXPECT_TRUE(vtest::PumpUntil([&] { return RowsOf(admin2(), rows) == "O'Neil,7.5,3,8|O'Neil,7.5,4,4"; }, 20000))
+      << RowsOf(admin2(), rows);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Events.size() == 2; }, 20000));
+  EXPECT_EQ(DWORD(qk_expr::aeConfirm), receiver.Events[0].Event);
+  EXPECT_EQ(3u, receiver.Events[0].SetOff.Sequence);
+  EXPECT_EQ(DWORD(qk_expr::aeConfirmAll), receiver.Events[1].Event);
   EXPECT_TRUE(LogTexts().empty());
+  k.c.ForgetDENReceiver(registration);
   (void)a;
   w.Restore();
 }

@@ -70,23 +70,6 @@ void SetDialect(qk_db::CDBConnection& c, const TDialect& d) {
   c.TypeInfo[odbclink::tiBoolean] = Slot(d.Bit);
 }
 
-// Notifications of kind 6 that reach an element.
-class CRecordingReceiver : public qk_expr::CDataElementNotifyReceiver {
-public:
-  struct TEvent {
-    DWORD Event, Limit;
-    std::string User;
-  };
-  std::vector<TEvent> Events;
-  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
-    if (kind != qk_expr::denkAlarmServer || data == nullptr) return;
-    const auto& n = *static_cast<const qk_expr::TAlarmEventNotify*>(data);
-    for (DWORD i = 0; i < n.Count; ++i)
-      Events.push_back({DWORD(n.Events[i].Event), DWORD(n.Events[i].Limit),
-                        n.Events[i].UserName ? n.Events[i].UserName : ""});
-  }
-};
-
 class DbWrites : public testkit::TOwnProcessTest {
 protected:
   void SetUp() override {
@@ -167,8 +150,9 @@ const TGolden kGoldens[] = {
      "F_DST_BIAS = 0, F_VALUE_N = 7.5, F_OPERATOR = '' WHERE (S_UTC = "
      "'2453370.50000000:00000002')",
      "UPDATE \"alboiler\" SET CONFIRMED = 4, C_UTC = '2453370.70000000:00000004', C_UTC_BIAS = "
-     "0, C_DST_BIAS = 0, C_VALUE_N = 7.5, C_OPERATOR = 'O''Neil' WHERE (S_UTC = "
-     "'2453370.50000000:00000000') AND (ELEM_ID = 'boiler.level')",
+     "0, C_DST_BIAS = 0, C_VALUE_N = 7.5, C_OPERATOR = 'O''Neil' WHERE (ELEM_ID = 'boiler.level') "
+     "AND (EVENT = 3) AND (S_UTC BETWEEN '2453370.50000000:00000000' AND "
+     "'2453370.50000000:FFFFFFFF') AND (CONFIRMED = 0)",
      "UPDATE \"alboiler\" SET CONFIRMED = 8, C_UTC = '2453370.70000000:00000004', C_UTC_BIAS = "
      "0, C_DST_BIAS = 0, C_OPERATOR = '' WHERE (ELEM_ID = 'boiler.level') AND (CONFIRMED = 0)"},
     {{"PostgreSQL", "\"", 2, false, false, "float8", "int2", "int2", "bool", 255},
@@ -190,7 +174,8 @@ const TGolden kGoldens[] = {
      "(\"S_UTC\" = '2453370.50000000:00000002')",
      "UPDATE \"alboiler\" SET \"CONFIRMED\" = 4, \"C_UTC\" = '2453370.70000000:00000004', "
      "\"C_UTC_BIAS\" = 0, \"C_DST_BIAS\" = 0, \"C_VALUE_N\" = 7.5, \"C_OPERATOR\" = 'O''Neil' "
-     "WHERE (\"S_UTC\" = '2453370.50000000:00000000') AND (\"ELEM_ID\" = 'boiler.level')",
+     "WHERE (\"ELEM_ID\" = 'boiler.level') AND (\"EVENT\" = 3) AND (\"S_UTC\" BETWEEN "
+     "'2453370.50000000:00000000' AND '2453370.50000000:FFFFFFFF') AND (\"CONFIRMED\" = 0)",
      "UPDATE \"alboiler\" SET \"CONFIRMED\" = 8, \"C_UTC\" = '2453370.70000000:00000004', "
      "\"C_UTC_BIAS\" = 0, \"C_DST_BIAS\" = 0, \"C_OPERATOR\" = '' WHERE (\"ELEM_ID\" = "
      "'boiler.level') AND (\"CONFIRMED\" = 0)"},
@@ -415,10 +400,13 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
                       "ORDER BY S_UTC",
                       "2453370.50000000:0000000A,9.5,2,op,0|"
                       "2453370.50000000:0000000B,9.5,0,<null>,0"));
+  // The high alarm named by its date alone, as an application names it:
+  // of the two alarms of that date its row, and the notice tells its
+  // whole stamp.
   qk_expr::TAlarmConfirmationRequest one;
   one.TimeStamp = CUTC{kLastDay2004, 13};
   one.Alarm = qk_expr::aeHighAlarm;
-  one.SetConfirmationUTC(CUTC{kLastDay2004, 10});
+  one.SetConfirmationUTC(CUTC{kLastDay2004, 0});
   one.UserName = "O'Neil";
   level->PAlarmTable->ArchiveAlarm(level, qk_expr::denkAlarm, &one);
   k.server.WriteToDatabase();
@@ -427,8 +415,15 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   EXPECT_EQ(DWORD(qk_expr::aeConfirm), receiver.Events[0].Event);
   EXPECT_EQ(DWORD(qk_expr::aeHighAlarm), receiver.Events[0].Limit);
   EXPECT_EQ("O'Neil", receiver.Events[0].User);
+  EXPECT_EQ(kLastDay2004, receiver.Events[0].SetOff.JulianDate);
+  EXPECT_EQ(10u, receiver.Events[0].SetOff.Sequence);
+  EXPECT_EQ("4|0", Query("SELECT CONFIRMED FROM alboiler ORDER BY S_UTC"));
+  // Confirmed once, it is not confirmed again.
+  one.TimeStamp = CUTC{kLastDay2004, 14};
+  one.UserName = "other";
+  level->PAlarmTable->ArchiveAlarm(level, qk_expr::denkAlarm, &one);
   qk_expr::TAlarmConfirmationRequest all;
-  all.TimeStamp = CUTC{kLastDay2004, 14};
+  all.TimeStamp = CUTC{kLastDay2004, 15};
   all.Alarm = qk_expr::aeConfirmAll;
   level->PAlarmTable->ArchiveAlarm(level, qk_expr::denkAlarm, &all);
   k.server.WriteToDatabase();

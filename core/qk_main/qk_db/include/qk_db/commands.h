@@ -7,7 +7,8 @@
 // which sets it aside, and goes on. Any other failure reaches the server
 // as message 16028 and the command stays queued to be tried again.
 // Confirmations are tried once and report what they changed with 16025 to
-// 16027.
+// 16027; the notice of one alarm's carries the sequence of the start stamp
+// of the row it confirmed, read back after the change.
 //
 // Ownership: the command is made by the write pass, added to the archive
 // connection's command tree and released by the worker after it ran (or by
@@ -61,6 +62,9 @@ public:
   qk_expr::TAlarmConfirmationRequest Confirmation;
   vdstr::TDStringA* CreateStatement = nullptr;
   vdstr::TDStringA* IndexStatement = nullptr;
+  // The confirmation of one alarm: the query of the confirmed row's start
+  // stamp, whose sequence its completion notice carries (null otherwise).
+  vdstr::TDStringA* StampQuery = nullptr;
   // The table written (unquoted), for the catalogue's answer.
   vdstr::TDStringA* TableName = nullptr;
   // The data source's text of the refusal when the last execution was
@@ -81,6 +85,9 @@ private:
   std::int32_t Run(const vdstr::TDStringA* sql, std::int32_t& rows);
   // Whether the last failure says the table does not exist.
   bool TableMissing();
+  // The start stamp of the row the confirmation of one alarm changed, by
+  // StampQuery; false (stamp unchanged) when none could be read.
+  bool ReadConfirmedStamp(qk_def::CUTC& stamp);
 };
 
 } // namespace qk_db

@@ -110,7 +110,7 @@ inline constexpr DWORD kConfirmedAll = 8;
 enum : DWORD { vcOther = 0, vcNumeric = 1, vcBoolean = 2, vcString = 3 };
 
 // One statement waiting in a table's write queue. Owned by the queue; its
-// statement is owned and freed by Release.
+// statements are owned and freed by Release.
 class CWriteRequest : public vlist::CListElem {
 public:
   qk_expr::CDataElement* Element = nullptr;
@@ -121,7 +121,10 @@ public:
   qk_def::CUTC Time;
   char Operator[kOperatorHigh + 1] = {};
   qk_expr::TAlarmConfirmationRequest Confirmation;
-  // Element none, kind 0, statement freed.
+  // The confirmation of one alarm: the query of the start stamp of the
+  // row it confirmed (null for any other kind).
+  vdstr::TDStringA* StampQuery = nullptr;
+  // Element none, kind 0, statements freed.
   void Release();
 };
 
