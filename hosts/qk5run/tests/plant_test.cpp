@@ -38,6 +38,7 @@
 #include "child_program.h"
 #include "dv_grid/tableview.h"
 #include "history_rows.h"
+#include "qk_sys/date_procedures.h"
 #include "desktop.h"
 #include "pictures.h"
 #include "utilkit/dbf.h"
@@ -747,33 +748,27 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
 
 namespace {
 
-// The trend's archive of the three minutes before 08:00:00 of 1 June 2026
-// in the form the plant's trend writes it (DATE, TIME and the three values
-// of 7 characters with 2 decimals), one record a second from 07:57:00 on:
-// the level 10 in the first minute, 90 in the second and 30 in the third,
-// the temperature 20 and the flow 5 throughout. The file is the one the
-// archive engine names for the hour 07:00 of that day (TRD and the hour's
-// code); the plant's own records of 08:00 go into the next hour's file.
-constexpr char kStoredTrendFile[] = "TRDPJC45.DBF";
-constexpr char kRunningTrendFile[] = "TRDPJC5Q.DBF";
-constexpr double kStoredLevels[] = {10, 90, 30};
-
-void WriteStoredTrend(const fs::path& file) {
+// A trend archive in the form the plant's trend writes it (DATE, TIME and
+// the three values of 7 characters with 2 decimals), one record a second
+// from the given day, hour and minute on, each minute's level from the
+// list, the temperature 20 and the flow 5 throughout.
+void WriteTrendArchive(const fs::path& file, int year, int month, int day, int hour, int minute,
+                       const std::vector<double>& levels) {
   const utilkit::TDbfField fields[] = {{"DATE", 'D', 8, 0}, {"TIME", 'C', 8, 0}, {"LEVEL", 'N', 7, 2},
                                        {"TEMP", 'N', 7, 2}, {"FLOW", 'N', 7, 2}};
   std::string records;
-  for (int minute = 0; minute < 3; ++minute)
+  for (std::size_t m = 0; m < levels.size(); ++m)
     for (int second = 0; second < 60; ++second) {
       char record[64] = "";
-      std::snprintf(record, sizeof record, "%c2026060107:%02d:%02d%7.2f%7.2f%7.2f", char(utilkit::kDbfLiveRecord),
-                    57 + minute, second, kStoredLevels[minute], 20.0, 5.0);
+      std::snprintf(record, sizeof record, "%c%04d%02d%02d%02d:%02d:%02d%7.2f%7.2f%7.2f", char(utilkit::kDbfLiveRecord),
+                    year, month, day, hour, minute + int(m), second, levels[m], 20.0, 5.0);
       records += record;
     }
   utilkit::TDbfHeader header;
-  header.UpdateYear = 2026;
-  header.UpdateMonth = 6;
-  header.UpdateDay = 1;
-  header.RecordCount = 180;
+  header.UpdateYear = std::uint16_t(year);
+  header.UpdateMonth = std::uint8_t(month);
+  header.UpdateDay = std::uint8_t(day);
+  header.RecordCount = std::uint32_t(levels.size() * 60);
   header.HeaderLength = std::uint16_t(utilkit::DbfHeaderLength(std::size(fields)));
   header.RecordLength = 1;
   for (const auto& f : fields) header.RecordLength = std::uint16_t(header.RecordLength + f.Length);
@@ -788,6 +783,32 @@ void WriteStoredTrend(const fs::path& file) {
   bytes += records;
   bytes += char(utilkit::kDbfFileEnd);
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The trend's archive of the three minutes before 08:00:00 of 1 June 2026,
+// one record a second from 07:57:00 on: the level 10 in the first minute,
+// 90 in the second and 30 in the third. The file is the one the archive
+// engine names for the hour 07:00 of that day (TRD and the hour's code);
+// the plant's own records of 08:00 go into the next hour's file.
+constexpr char kStoredTrendFile[] = "TRDPJC45.DBF";
+constexpr char kRunningTrendFile[] = "TRDPJC5Q.DBF";
+constexpr double kStoredLevels[] = {10, 90, 30};
+
+void WriteStoredTrend(const fs::path& file) {
+  WriteTrendArchive(file, 2026, 6, 1, 7, 57, std::vector<double>(std::begin(kStoredLevels), std::end(kStoredLevels)));
+}
+
+// The graph of the trend viewer "Archiv vzorků" in the plant's window (its
+// frame's corner and its size; the time axis lies below it) and the level
+// of its green curve in a column of a picture whose window lies at ox, oy
+// (-1: none): the row h - (h + 1) / 100 x v shows the level v.
+constexpr int kGraphX = 64, kGraphY = 24 + 145 + 30, kGraphW = 423, kGraphH = 77;
+double GreenLevel(const QImage& p, int ox, int oy, int column) {
+  for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y) {
+    const QRgb c = p.pixel(ox + kGraphX + column, oy + kGraphY + y);
+    if (qGreen(c) > 200 && qRed(c) < 80 && qBlue(c) < 80) return (kGraphH - y) * 100.0 / (kGraphH + 1);
+  }
+  return -1.0;
 }
 
 // The trend viewer "Archiv vzorků" at a real desktop, on the test's clock
@@ -809,9 +830,6 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
   ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 5}"}});
   const fs::path dir = folder / "plant";
-  // The graph of the viewer in the plant's window: its frame's corner, its
-  // size and the curve of a level v at the row h - (h + 1) / 100 × v.
-  constexpr int kGraphX = 64, kGraphY = 24 + 145 + 30, kGraphW = 423, kGraphH = 77;
   constexpr double kSampleStep = double(kGraphW - 1) / 59;
   for (const bool openbox : {false, true}) {
     SCOPED_TRACE(openbox ? "under openbox" : "on a bare display");
@@ -844,14 +862,7 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
     }
     const int ox = at->X, oy = at->Y;
     const fs::path shot = folder / "trend.png";
-    // The level of the green curve in a column of the graph (-1: none).
-    auto level = [&](const QImage& p, int column) {
-      for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y) {
-        const QRgb c = p.pixel(ox + kGraphX + column, oy + kGraphY + y);
-        if (qGreen(c) > 200 && qRed(c) < 80 && qBlue(c) < 80) return (kGraphH - y) * 100.0 / (kGraphH + 1);
-      }
-      return -1.0;
-    };
+    auto level = [&](const QImage& p, int column) { return GreenLevel(p, ox, oy, column); };
     auto near = [](double a, double b) { return std::abs(a - b) < 3; };
     // The first column from the left whose level is not the stored third
     // minute's 30 (the edge of the plant's own records).
@@ -974,6 +985,89 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
     EXPECT_EQ(180u, DbfRecords(dir / kStoredTrendFile).size());
     EXPECT_FALSE(DbfRecords(dir / kRunningTrendFile).empty());
   }
+}
+
+// The inked points (darker than mid grey) of the second line of text in
+// a column range of the time axis below the viewer's graph, one string a
+// row ('#' inked), cut to the line's inked columns: at the left end the
+// first sample's date, at the right end the last one's. Empty when the
+// range holds no second line.
+std::vector<std::string> DateLineOfTheTimeAxis(const QImage& p, int x0, int x1) {
+  constexpr int kAxisTop = kGraphY + kGraphH, kViewerBottom = 24 + 145 + 145;
+  auto inked = [&](int x, int y) { return p.valid(x, y) && qGray(p.pixel(x, y)) < 128; };
+  auto rowInked = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if (inked(x, y)) return true;
+    return false;
+  };
+  int y = kAxisTop;
+  for (int line = 0; line < 2; ++line) {
+    while (y < kViewerBottom && !rowInked(y)) ++y;
+    if (line == 1) break;
+    while (y < kViewerBottom && rowInked(y)) ++y;
+  }
+  std::vector<std::string> rows;
+  for (; y < kViewerBottom && rowInked(y); ++y) {
+    std::string row;
+    for (int x = x0; x < x1; ++x) row += inked(x, y) ? '#' : '.';
+    rows.push_back(row);
+  }
+  std::size_t first = std::string::npos, last = 0;
+  for (const std::string& row : rows)
+    if (const auto f = row.find('#'); f != std::string::npos) {
+      first = std::min(first, f);
+      last = std::max(last, row.rfind('#'));
+    }
+  for (std::string& row : rows) row = row.substr(first, last - first + 1);
+  return rows;
+}
+
+// The trend viewer's first seconds over the archive an earlier run left in
+// the folder an hour before (one minute from 23:00:00 of 31 May 2026 at the
+// level 10, a file the trend's history keeps), on the test's clock
+// (midnight of 1 June at the start, so that the last minute begins on the
+// day before at first) with the generator's signals constant (the level
+// 70, the temperature 50): the plant stops itself at its eighth report,
+// after the viewer's second refresh, and its snapshot of the Trend tab
+// shows the records of the run's last minute alone: the level 70 across
+// the graph, none of the older archive's 10, and the time axis' left end
+// on the day of its right end (the run's), not the older archive's.
+TEST_F(PlantExample, InItsFirstSecondsTheTrendViewerShowsTheLastMinuteAndNotAnOlderArchive) {
+  const auto clock = qk5run_test::FixedClockEnvironment("@2026-06-01 00:00:00");
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 5}"},
+           {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = 8 then core.StopApplication() end;"}});
+  const fs::path dir = folder / "plant";
+  std::ofstream(dir / "plant.par", std::ios::binary)
+      << "BEGIN\n  SINE_MIN  5\n  SINE_MAX  5\n  SINE_PERIOD  12\n  NOISE_MIN  0\n  NOISE_MAX  0\n"
+         "  SAW_MIN  20\n  SAW_MAX  20\n  SAW_PERIOD  8\n  SQUARE_MIN  1\n  SQUARE_MAX  1\n  SQUARE_PERIOD  4\n"
+         "  START_DATE  01.06.2026\nEND.\n";
+  constexpr double kOlderLevel = 10, kRunLevel = 70;
+  const std::string older = qk_sys::EncodeArchiveFileName("TRD", false, 2, 0, 0, 0, 0, 0, 23, 31, 5, 2026) + ".DBF";
+  WriteTrendArchive(dir / older, 2026, 5, 31, 23, 0, {kOlderLevel});
+  const fs::path shot = folder / "trend_first_seconds.png";
+  CHostChild child(folder, {"--stop-after", "60", "--snapshot", shot.string(), app.string()}, QK5RUN_PROGRAM, clock,
+                   dir);
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  ASSERT_EQ(8u, Lines(child.Out(), "plant: hladina = ").size()) << child.Out();
+  const QImage p = vtest::LoadPng(shot.string());
+  ASSERT_FALSE(p.isNull()) << child.Err();
+  int atOlder = 0, atRun = 0;
+  for (int column = 2; column < kGraphW - 2; ++column) {
+    const double v = GreenLevel(p, 0, 0, column);
+    atOlder += std::abs(v - kOlderLevel) < 3;
+    atRun += std::abs(v - kRunLevel) < 3;
+  }
+  EXPECT_EQ(0, atOlder) << "columns showing the older archive's level";
+  // The run's first sample may precede the generator's first read (the
+  // level 50 then): a slope over a share of the width at most.
+  EXPECT_GT(atRun, (kGraphW - 4) / 2) << "columns showing the run's level";
+  const std::vector<std::string> leftDate = DateLineOfTheTimeAxis(p, kGraphX - 2, kGraphX + kGraphW / 2),
+                                 rightDate = DateLineOfTheTimeAxis(p, kGraphX + kGraphW / 2, kGraphX + kGraphW + 2);
+  EXPECT_FALSE(rightDate.empty()) << "the time axis names no last sample";
+  EXPECT_EQ(rightDate, leftDate) << "the time axis' left end is not on the run's day";
+  // The older archive stays as it was.
+  EXPECT_EQ(60u, DbfRecords(dir / older).size());
 }
 
 }  // namespace
