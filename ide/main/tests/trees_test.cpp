@@ -12,6 +12,7 @@
 
 #include "golden_text.h"
 #include "ide_host.h"
+#include "qk_bmp/icons.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/drag_record.h"
@@ -397,6 +398,54 @@ TEST_F(Trees, ANameIsPaintedAfterTheLockOfItsTagArea) {
   vgr::GetIconSize(qke_bmp::piTreeNoLock, w, h);
   ASSERT_GT(w, 0);
   EXPECT_GE(first, px + tree->Pane->Rect.x + m->TagX + qke_tree::kLockStart + w);
+}
+
+TEST_F(Trees, APanelsIconFitsItsRowBeforeItsEyeAndGreysWhileTheEyeIsClosed) {
+  Open();
+  CInstrumentTreeViewer* tree = page->Trees[0];
+  qk_vinst::CInstrument* main = Named("main");
+  ASSERT_NE(nullptr, main);
+  CInstrumentTreeElem* m = page->TreeEditor->VisibilityElement(main);
+  ASSERT_NE(nullptr, m);
+  // Every tree takes the first root's row, which holds the 20-pixel class
+  // icons whole.
+  std::int32_t iw = 0, ih = 0;
+  vgr::GetIconSize(qk_bmp::sicPanel, iw, ih);
+  ASSERT_EQ(20, ih);
+  for (CInstrumentTreeViewer* t : page->Trees) EXPECT_GE(t->ItemHeight(), ih);
+  // The eye of the panel, closed by a click on it in the painted tree:
+  // its icon turns grey, and nothing changes outside the panel's row.
+  Pick(tree, m);
+  tree->InvalidateView();
+  const QImage shown = vtest::WindowImage(ide);
+  EXPECT_EQ(qk_bmp::sicPanel, m->Icon);
+  ASSERT_NE(qke_tree::kNoClick, m->TagX);
+  view::TRect row{};
+  ASSERT_TRUE(tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row));
+  std::int32_t px = 0, py = 0;
+  tree->PosInTop(px, py);
+  vtest::Click(ide, px + tree->Pane->Rect.x + m->TagX + 3, py + row.y + row.h / 2);
+  host.Settle();
+  ASSERT_FALSE(m->Flags & qke_tree::Bit(qke_tree::efTagSet)) << "the eye did not close";
+  tree->InvalidateView();
+  const QImage hidden = vtest::WindowImage(ide);
+  EXPECT_EQ(qk_bmp::grsicPanel, m->Icon);
+  EXPECT_EQ(qk_bmp::grsicPanel, m->SecondIcon);
+  ASSERT_EQ(shown.size(), hidden.size());
+  int outside = 0, iconChanged = 0;
+  for (int y = py; y < py + tree->Rect.h && y < shown.height(); ++y)
+    for (int x = px; x < px + tree->Rect.w && x < shown.width(); ++x) {
+      if (shown.pixel(x, y) == hidden.pixel(x, y)) continue;
+      if (y < py + row.y || y >= py + row.y + row.h) ++outside;
+      else if (x < px + tree->Pane->Rect.x + m->TagX) ++iconChanged;
+    }
+  EXPECT_EQ(0, outside) << "the row's pictures reach into its neighbours";
+  EXPECT_GT(iconChanged, iw * ih / 4) << "the icon before the eye did not grey";
+  // Opened again, the panel's own icon comes back.
+  tree->TagChange(m, qke_tree::kNoClick, true);
+  tree->InvalidateView();
+  (void)vtest::WindowImage(ide);
+  EXPECT_EQ(qk_bmp::sicPanel, m->Icon);
 }
 
 TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {

@@ -20,6 +20,7 @@
 #include "qk/cp1250.h"
 #include "w32/registry.h"
 #include "qk_err/status.h"
+#include "qk_bmp/icons.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
 #include "qk_tray/icon_tray.h"
@@ -83,22 +84,29 @@ TEST(CoreEntry, InitializerRunsOnceAndFillsTheSystemClasses) {
     const char* Name;
     const char* Description;
     DWORD Flags;
+    const vgr::TIcon* SmallIcon;  // the system icons of the class, or none
+    const vgr::TIcon* Icon;
   };
   const TRow rows[qk_main::kSystemClassCount] = {
-      {"i SCHEDULER", nullptr, 0x83000000},
-      {"i ARCHIVING SCHEDULER", nullptr, 0x83000000},
-      {"i REMOTE CALL HANDLER", nullptr, 0x83000000},
-      {"sequencer", "Časovač zajišťující sekvenční aktivaci přístrojů"_cz, 0x22000000},
-      {"iterator", "Časovač zajišťující cyklickou aktivaci přístrojů"_cz, 0x22000000},
-      {"selector", "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz, 0x22000000},
+      {"i SCHEDULER", nullptr, 0x83000000, nullptr, nullptr},
+      {"i ARCHIVING SCHEDULER", nullptr, 0x83000000, nullptr, nullptr},
+      {"i REMOTE CALL HANDLER", nullptr, 0x83000000, nullptr, nullptr},
+      {"sequencer", "Časovač zajišťující sekvenční aktivaci přístrojů"_cz, 0x22000000, &qk_bmp::sicSequencer,
+       &qk_bmp::icSequencer},
+      {"iterator", "Časovač zajišťující cyklickou aktivaci přístrojů"_cz, 0x22000000, &qk_bmp::sicIterator,
+       &qk_bmp::icIterator},
+      {"selector", "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz, 0x22000000, &qk_bmp::sicSelector,
+       &qk_bmp::icSelector},
       {qk_keyw::kwSYSTEM_PANEL, "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz,
-       0x00000008},
-      {"system", nullptr, 0xE1000000},
-      {"core", nullptr, 0xE1000000},
-      {"files", nullptr, 0xE1000000},
-      {"printer", nullptr, 0xE1000000},
-      {"date", nullptr, 0xE1000000},
+       0x00000008, &qk_bmp::sicPanel, &qk_bmp::icPanel},
+      {"system", nullptr, 0xE1000000, &qk_bmp::sicSystem, &qk_bmp::icSystem},
+      {"core", nullptr, 0xE1000000, &qk_bmp::sicCore, &qk_bmp::icCore},
+      {"files", nullptr, 0xE1000000, &qk_bmp::sicFileSystem, &qk_bmp::icFileSystem},
+      {"printer", nullptr, 0xE1000000, &qk_bmp::sicPrinter, &qk_bmp::icPrinter},
+      {"date", nullptr, 0xE1000000, &qk_bmp::sicDate, &qk_bmp::icDate},
   };
+  // The start-up loaded the system icons.
+  ASSERT_TRUE(qk_bmp::IconsLoaded());
   for (DWORD i = 0; i < qk_main::kSystemClassCount; ++i) {
     SCOPED_TRACE(i);
     const qk_main::TSystemClassInfo& r = qk_main::SystemClassInfo[i];
@@ -109,8 +117,14 @@ TEST(CoreEntry, InitializerRunsOnceAndFillsTheSystemClasses) {
       EXPECT_STREQ(rows[i].Description, r.Description);
     EXPECT_EQ(rows[i].Flags, r.ClassFlags);
     EXPECT_EQ(i == 3 ? 17u : qk_serv::kNoClassHandle, r.ClassHandle);
-    EXPECT_EQ(nullptr, r.Icon);  // no system icons yet
-    EXPECT_EQ(nullptr, r.SmallIcon);
+    if (rows[i].Icon == nullptr) {
+      EXPECT_EQ(nullptr, r.Icon());
+      EXPECT_EQ(nullptr, r.SmallIcon());
+    } else {
+      EXPECT_NE(nullptr, r.Icon());
+      EXPECT_EQ(*rows[i].Icon, r.Icon());
+      EXPECT_EQ(*rows[i].SmallIcon, r.SmallIcon());
+    }
   }
   EXPECT_EQ(1, qk_main::ShowBubble);
   EXPECT_EQ(nullptr, qk_main::PProjectManager);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_bmp/icons.h"
 #include "qk_comp/compiler.h"
 #include "qk_db/scheduler.h"
 #include "qk_drv/driver.h"
@@ -45,19 +46,19 @@ TSystemClassInfo SystemClassInfo[kSystemClassCount] = {
     {qk_serv::kNoClassHandle, "i SCHEDULER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
     {qk_serv::kNoClassHandle, "i ARCHIVING SCHEDULER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
     {qk_serv::kNoClassHandle, "i REMOTE CALL HANDLER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
-    {qk_serv::kNoClassHandle, "sequencer", nullptr, nullptr, "Časovač zajišťující sekvenční aktivaci přístrojů"_cz,
-     kClassFlagsTimer},
-    {qk_serv::kNoClassHandle, "iterator", nullptr, nullptr, "Časovač zajišťující cyklickou aktivaci přístrojů"_cz,
-     kClassFlagsTimer},
-    {qk_serv::kNoClassHandle, "selector", nullptr, nullptr, "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz,
-     kClassFlagsTimer},
-    {qk_serv::kNoClassHandle, "panel", nullptr, nullptr,
+    {qk_serv::kNoClassHandle, "sequencer", &qk_bmp::sicSequencer, &qk_bmp::icSequencer,
+     "Časovač zajišťující sekvenční aktivaci přístrojů"_cz, kClassFlagsTimer},
+    {qk_serv::kNoClassHandle, "iterator", &qk_bmp::sicIterator, &qk_bmp::icIterator,
+     "Časovač zajišťující cyklickou aktivaci přístrojů"_cz, kClassFlagsTimer},
+    {qk_serv::kNoClassHandle, "selector", &qk_bmp::sicSelector, &qk_bmp::icSelector,
+     "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz, kClassFlagsTimer},
+    {qk_serv::kNoClassHandle, "panel", &qk_bmp::sicPanel, &qk_bmp::icPanel,
      "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz, kClassFlagsPanel},
-    {qk_serv::kNoClassHandle, "system", nullptr, nullptr, nullptr, kClassFlagsSystem},
-    {qk_serv::kNoClassHandle, "core", nullptr, nullptr, nullptr, kClassFlagsSystem},
-    {qk_serv::kNoClassHandle, "files", nullptr, nullptr, nullptr, kClassFlagsSystem},
-    {qk_serv::kNoClassHandle, "printer", nullptr, nullptr, nullptr, kClassFlagsSystem},
-    {qk_serv::kNoClassHandle, "date", nullptr, nullptr, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "system", &qk_bmp::sicSystem, &qk_bmp::icSystem, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "core", &qk_bmp::sicCore, &qk_bmp::icCore, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "files", &qk_bmp::sicFileSystem, &qk_bmp::icFileSystem, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "printer", &qk_bmp::sicPrinter, &qk_bmp::icPrinter, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "date", &qk_bmp::sicDate, &qk_bmp::icDate, nullptr, kClassFlagsSystem},
 };
 
 qk_serv::CInstrumentManager* PInstrumentManager = nullptr;
@@ -535,8 +536,8 @@ void CInstrumentManager::GetClassInfoA(DWORD nameHigh, char* name, vgr::TIcon& s
   for (const qk_main::TSystemClassInfo& info : qk_main::SystemClassInfo) {
     if (info.ClassHandle != handle || handle == kNoClassHandle) continue;
     Put(nameHigh, name, info.Name);
-    smallIcon = info.SmallIcon;
-    icon = info.Icon;
+    smallIcon = info.SmallIcon();
+    icon = info.Icon();
     classFlags = info.ClassFlags;
     Put(descriptionHigh, description, info.Description ? info.Description : "");
     return;
@@ -555,9 +556,9 @@ void CInstrumentManager::DescribeClasses(DWORD request, IClassEnumerator& enumer
       const bool builtin = (request & drBuiltin) && !(info.ClassFlags & cfNotPlugin);
       if (!system && !builtin) continue;
       const char* d = info.Description ? info.Description : "";
-      enumerator.Class(info.ClassHandle, kClassNameHigh, info.Name, info.SmallIcon, info.Icon, info.ClassFlags,
-                       kDescriptionHigh, d, DWORD(sizeof kSystemGroup - 1), kSystemGroup, group.SmallIcon,
-                       group.Icon);
+      enumerator.Class(info.ClassHandle, kClassNameHigh, info.Name, info.SmallIcon(), info.Icon(), info.ClassFlags,
+                       kDescriptionHigh, d, DWORD(sizeof kSystemGroup - 1), kSystemGroup, group.SmallIcon(),
+                       group.Icon());
     }
   }
   if (request & drPlugins) {

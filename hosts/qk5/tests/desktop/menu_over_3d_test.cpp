@@ -4,14 +4,14 @@
 // before the menu opened (screenshots before, with and after the menu, on
 // a bare X display and under openbox).
 //
-// Where things are: screen.h (the tree's rows and eyes, the work area);
+// Where things are: plant_tree.h (the tree's eyes), screen.h (the work area);
 // the menu bar's "Aplikace" (points of the window), whose menu opens down
 // over the work area's left part; the gl_pointer's view in the main panel.
 #include <signal.h>
 
 #include <algorithm>
 
-#include "screen.h"
+#include "plant_tree.h"
 
 namespace menu_over_3d_desktop {
 

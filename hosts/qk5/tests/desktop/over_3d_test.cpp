@@ -10,7 +10,7 @@
 // over the 3D panel (the main panel's pictures compared with their
 // goldens).
 //
-// Where things are: screen.h (the tree's rows and eyes, the work area,
+// Where things are: plant_tree.h (the tree's eyes), screen.h (the work area,
 // whose origin is the main panel's); the 3D panel lies at (0, 24) of the
 // main panel, the gl_pointer at (10, 10, 200, 200) of the 3D panel, the
 // settings panel's knob at (10, 40, 120, 120) of the settings panel, at
@@ -22,7 +22,7 @@
 #include <string>
 
 #include "../../../../platform/views/tests/golden_files.h"
-#include "screen.h"
+#include "plant_tree.h"
 
 namespace over_3d_desktop {
 

@@ -6,12 +6,12 @@
 // kept in the test's output (plant_panels/ in the test's folder of the
 // build).
 //
-// Where things are: screen.h (the tree's rows and eyes, the work area).
+// Where things are: plant_tree.h (the tree's eyes), screen.h (the work area).
 #include <signal.h>
 
 #include <iostream>
 
-#include "screen.h"
+#include "plant_tree.h"
 
 namespace plant_example_panels_desktop {
 

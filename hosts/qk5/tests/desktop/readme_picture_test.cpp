@@ -11,7 +11,7 @@
 #include <signal.h>
 
 #include "../../../../platform/views/tests/golden_files.h"
-#include "screen.h"
+#include "plant_tree.h"
 
 namespace readme_picture_desktop {
 

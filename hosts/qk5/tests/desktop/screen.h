@@ -77,12 +77,10 @@ inline void ToVisualPage(const desktop::CDisplay& x, const desktop::TRect& at, c
   }));
 }
 
-// The plant on the visual page (points of the window): the main panel's
-// branch box in the instruments' tree; below it the tab switch's row, then
-// the panels' rows in the order of the source, their eyes at kEyeX; the
-// work area's origin, where the main panel lies, and its size.
-inline constexpr int kMainBranchX = 34, kMainBranchY = 120;
-inline constexpr int kEyeX = 66, kFirstPanelY = 155, kPanelRowHeight = 17;
+// The plant on the visual page (points of the window): the work area's
+// origin, where the main panel lies, and its size; the main panel's panels
+// in the order of the source (their eyes in the instruments' tree:
+// plant_tree.h).
 inline constexpr int kAreaX = 329, kAreaY = 72, kPanelWidth = 560, kPanelHeight = 354;
 inline const char* const kPlantPanels[] = {"settings", "operation", "schema", "history_panel",
                                            "trend_panel", "shift", "view3d"};
@@ -138,35 +136,6 @@ inline QImage Settled(const desktop::CDisplay& x, const desktop::fs::path& folde
     return same;
   }, 20000);
   return shown;
-}
-
-// Opens the main panel's branch of the tree (again while a loaded
-// machine loses the click) until the panels' rows show.
-inline void OpenMainBranch(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder) {
-  auto listed = [&](const QImage& p) {
-    return TextOnRow(p, at.Y + kFirstPanelY + (kPlantPanelCount - 1) * kPanelRowHeight, at.X + 85, at.X + 120);
-  };
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    ASSERT_TRUE(x.Click(at.X + kMainBranchX, at.Y + kMainBranchY));
-    opened = WaitScreen(x, folder / "tree.png", listed, 8000);
-  }
-  ASSERT_TRUE(opened) << "the main panel's branch did not open (tree.png)";
-}
-
-// Clicks the eye of panel row i until its picture changes (a loaded
-// machine may lose a click).
-inline bool ToggleEye(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder, int i) {
-  auto eye = [&](const QImage& screen) {
-    return screen.copy(at.X + kEyeX - 8, at.Y + kFirstPanelY + i * kPanelRowHeight - 6, 16, 12);
-  };
-  const desktop::fs::path file = folder / "eye.png";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const QImage before = eye(Shot(x, file));
-    if (before.isNull() || !x.Click(at.X + kEyeX, at.Y + kFirstPanelY + i * kPanelRowHeight)) return false;
-    if (WaitScreen(x, file, [&](const QImage& p) { return eye(p) != before; }, 8000)) return true;
-  }
-  return false;
 }
 
 // Presses keys (to the window with the focus) and waits until the run's

@@ -3,12 +3,18 @@
 // the trees, the edit state the services ask for, and the activation that
 // opens the object menu or the properties.
 //
+// Rows: every tree takes the row height of the visibility tree's first
+// root, the taller of its text line and its 20-pixel icon, so that the
+// class icons (20 pixels) fit their rows whole.
+//
 // Tag area: painted between an element's icon and its text for the
-// visibility elements outside "Neviditelné" that have one; a press less
-// than 11 units into it turns a panel's eye, 11 or 12 units does nothing,
-// from 13 units on it turns the lock. The eye's change (3077) shows or
-// hides the panel through the window's notifications 102 and 100; the
-// lock's change (3086, LockChanged) tells the instruments of the name.
+// visibility elements outside "Neviditelné" that have one; a panel's
+// element shows the panel's icon while its eye is open and the grey one
+// while it is closed. A press less than 11 units into it turns a panel's
+// eye, 11 or 12 units does nothing, from 13 units on it turns the lock.
+// The eye's change (3077) shows or hides the panel through the window's
+// notifications 102 and 100; the lock's change (3086, LockChanged) tells
+// the instruments of the name.
 //
 // Edit commands (while one of the trees is selected): cut, copy and
 // delete of the current instrument, copy of an information text as plain
@@ -108,6 +114,18 @@ bool CInstrumentTreeElem::ShowsTag() const {
 void CInstrumentTreeElem::CountDimension() {
   vcont::CTreeViewerTreeElem::CountDimension();
   if (ShowsTag()) Width += TagWidth() + kTagGap;
+  for (vgr::TIcon icon : {Icon, SecondIcon}) {
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(icon, w, h);
+    Height = std::max(Height, h);
+  }
+}
+
+void CInstrumentTreeElem::TakeTagIcons() {
+  // Only a panel's visibility element shows an eye; the flags tell it, as
+  // painting never reads the instrument.
+  if (!ShowsTag() || !HasFlag(this, efTagShown)) return;
+  Icon = SecondIcon = HasFlag(this, efTagSet) ? qk_bmp::sicPanel : qk_bmp::grsicPanel;
 }
 
 void CInstrumentTreeElem::PaintContent(const vcont::TItemPaint& at) {
@@ -161,6 +179,13 @@ void CInstrumentTreePane::ReceiveEvent(vcore::TEvent* event) {
     }
   }
   vcont::CTreeViewerPane::ReceiveEvent(event);
+}
+
+void CInstrumentTreePane::PaintView() {
+  if (Viewer != nullptr)
+    for (vcont::CTreeViewerTreeElem* e = Viewer->GetFirst(); e != nullptr; e = Viewer->GetNext(e))
+      static_cast<CInstrumentTreeElem*>(e)->TakeTagIcons();
+  vcont::CTreeViewerPane::PaintView();
 }
 
 void CInstrumentTreeViewer::CreatePane() {

@@ -51,14 +51,20 @@ namespace qk_main {
 
 using qk::DWORD;
 
-// One built-in class of the core.
+// One built-in class of the core. Its icons are the core's system icon
+// records (20 and 40 pixels), read where they are used, so that they hold
+// the icons while these are loaded and null otherwise; a row without
+// icons has null pointers.
 struct TSystemClassInfo {
-  DWORD ClassHandle;        // kNoClassHandle until Init registers the class
+  DWORD ClassHandle;  // kNoClassHandle until Init registers the class
   const char* Name;
-  vgr::TIcon SmallIcon;     // 20 pixels, or null
-  vgr::TIcon Icon;          // 40 pixels, or null
+  const vgr::TIcon* SmallIconRecord;
+  const vgr::TIcon* IconRecord;
   const char* Description;  // or null
   DWORD ClassFlags;
+
+  vgr::TIcon SmallIcon() const { return SmallIconRecord ? *SmallIconRecord : nullptr; }
+  vgr::TIcon Icon() const { return IconRecord ? *IconRecord : nullptr; }
 };
 
 inline constexpr DWORD kSystemClassCount = 12;

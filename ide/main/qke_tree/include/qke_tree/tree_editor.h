@@ -131,10 +131,14 @@ class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem, public qke_com::C
 
   // The element shows a tag area (see kTagWidth).
   bool ShowsTag() const;
-  // The width leaves room for the tag area.
+  // The width leaves room for the tag area; the height is the viewer's
+  // row or the element's taller icon, whichever is higher, so that the
+  // row height the trees take from the first root holds its icons whole.
   void CountDimension() override;
-  // The tag area (eye and lock), then the text after it; a panel's icons
-  // follow its eye.
+  // A panel's element with an eye shows the panel's icon while the eye is
+  // open and its grey form while it is closed, as both its icons.
+  void TakeTagIcons();
+  // The tag area (eye and lock), then the text after it.
   void PaintContent(const vcont::TItemPaint& at) override;
   qk_vinst::CInstrument* DraggedInstrument() override;
 };
@@ -182,10 +186,12 @@ bool HasFlag(const vcont::CTreeViewerTreeElem* element, DWORD bit);
 
 // The pane of an instrument tree: a press in an element's tag area turns
 // its eye or its lock; the environment's drag messages over the pane go
-// to the viewer.
+// to the viewer. Before it paints, the panels' elements take the icons of
+// their eyes (TakeTagIcons).
 class CInstrumentTreePane : public vcont::CTreeViewerPane {
  public:
   void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
 };
 
 class CInstrumentTreeViewer : public vcont::CTreeViewer {
