@@ -915,8 +915,9 @@ class ClientFaults : public SyncPair {
   void HangingServiceHoldsNoStart();
   void OtherSiteKeyHoldsNoStart();
   // While its service hangs, such a section is looked for at the pace of
-  // its polling delay (each look-up a connection the port takes), and once
-  // a real service answers there the section reads at the next poll.
+  // its polling delay (each look-up a connection the port takes, waiting
+  // as long as the input time-out beside the later ones), and once a real
+  // service answers there the section reads at the next poll.
   void HangingServiceLookedForAtItsPace();
   // A client of three sections, the first two on machines whose services
   // hang: the third reads within a second of the client's first step with
@@ -925,8 +926,14 @@ class ClientFaults : public SyncPair {
   // loss once.
   void HangingNeighboursHoldNoOtherSection();
   // A server behind a relay that delays every answer 2 s, and a client
-  // whose polling delay and input time-out are 5 s: the client reads it.
-  void SlowLinkIsRead();
+  // whose input time-out is 5 s and whose polling delay is 5 s or 1 s: the
+  // client reads it within 30 s (its look-up waits for the server as long
+  // as the input time-out, its opening counts from the last answer), and
+  // the log tells the section's loss in two lines at most and its return
+  // once.
+  void SlowLinkIsRead(int pollingDelayS);
+  void SlowLinkIsReadPollingEveryFiveSeconds() { SlowLinkIsRead(5); }
+  void SlowLinkIsReadPollingEverySecond() { SlowLinkIsRead(1); }
 
  protected:
   // The log lines of the client's output that name the section (the
@@ -1545,9 +1552,10 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "",
                     {{"'127.0.0.2'", "'" + hanging.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
   ASSERT_TRUE(admintest::WaitFor([&] { return mute->Accepted() > 0; })) << Tail("pace.out") << reader1.Err();
-  // Each look-up waits for the silent service no longer than the pace, and
-  // the next one comes a polling delay after the last began: neither the
-  // service's silence slows them nor do they come faster.
+  // Each look-up waits for the silent service as long as the input
+  // time-out, and the next one comes a polling delay after the last began,
+  // beside it: neither the service's silence slows them nor do they come
+  // faster.
   const size_t first = mute->Accepted();
   const auto since = Clock::now();
   EXPECT_TRUE(admintest::WaitFor([&] { return mute->Accepted() >= first + kLookUps; })) << mute->Accepted() - first;
@@ -1578,7 +1586,7 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
 }
 
-void ClientFaults::SlowLinkIsRead() {
+void ClientFaults::SlowLinkIsRead(int pollingDelayS) {
   constexpr int kReadWithinMs = 30000;
   // Every answer 2 s late, nothing lost.
   qk5run_test::TLinkModel slow;
@@ -1593,11 +1601,17 @@ void ClientFaults::SlowLinkIsRead() {
   ASSERT_FALSE(HasFailure());
   const auto started = Clock::now();
   TEdits client = relayed.Edits.Client;
-  client.push_back({"polling_delay = 1;", "polling_delay = 5;"});
+  client.push_back({"polling_delay = 1;", "polling_delay = " + std::to_string(pollingDelayS) + ";"});
   reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", client);
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 2); }, testkit::ScaledMs(kReadWithinMs)))
       << Tail("pace.out") << reader1.Err();
   std::printf("read %ld ms after the start\n", MsSince(started));
+  const std::vector<std::string> lines = SectionLogLines("pace.out", "pace_client.plant");
+  const auto backs = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find(qk5run_test::kServerBack) != std::string::npos;
+  });
+  EXPECT_LE(lines.size() - static_cast<size_t>(backs), 2u) << Joined(lines);
+  EXPECT_LE(backs, 1) << Joined(lines);
 }
 
 void ClientFaults::HangingNeighboursHoldNoOtherSection() {
@@ -1679,7 +1693,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
-                      TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsRead}),
+                      TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
+                      TClientFault{"SlowLinkIsReadPollingEverySecond", &ClientFaults::SlowLinkIsReadPollingEverySecond}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.

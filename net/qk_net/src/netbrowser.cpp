@@ -251,7 +251,7 @@ void CNetworkBrowser::Finalize() {
   // The fetches under way are taken down; each reports once more, then no
   // longer.
   Lock();
-  for (const auto& [f, entry] : fetchers_) f->Terminate(vnet::foUser, false);
+  for (const TFetch& f : fetchers_) f.fetcher->Terminate(vnet::foUser, false);
   bool fetching = !fetchers_.empty();
   Unlock();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetcherStopWaitMs);

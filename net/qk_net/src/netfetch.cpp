@@ -11,6 +11,7 @@
 #include "qk_ipc/server.h"
 #include "qk_net/netbrowser.h"
 #include "utilkit/storage_new.h"
+#include "w32/clock.h"
 #include "w32/codepage.h"
 
 namespace qk_net {
@@ -155,21 +156,46 @@ void CSectionFetcher::CheckDone(DWORD status) {
 }
 
 // --- The round ----------------------------------------------------------------------------------------------
-bool CNetworkBrowser::Fetching(const CNetServer* entry) const {
-  for (const auto& [f, fetched] : fetchers_)
-    if (fetched == entry) return true;
-  return std::find(queued_.begin(), queued_.end(), entry) != queued_.end();
+DWORD CNetworkBrowser::FetchesUnderWay(const CNetServer* entry) const {
+  return static_cast<DWORD>(
+      std::count_if(fetchers_.begin(), fetchers_.end(), [entry](const TFetch& f) { return f.entry == entry; }));
 }
 
-bool CNetworkBrowser::QueueFetch(CNetServer* entry) {
-  if (entry == nullptr || Fetching(entry)) return false;
+bool CNetworkBrowser::Fetching(const CNetServer* entry) const {
+  return FetchesUnderWay(entry) != 0 ||
+         std::any_of(queued_.begin(), queued_.end(), [entry](const TQueuedFetch& q) { return q.entry == entry; });
+}
+
+bool CNetworkBrowser::QueueFetch(CNetServer* entry, bool beside, DWORD lookUpMs) {
+  if (entry == nullptr) return false;
+  const DWORD now = w32::GetTickCount();
+  if (!Fetching(entry)) {
+    entry->fetchEnded = false;
+  } else {
+    if (!beside || FetchesUnderWay(entry) >= kMostFetchesOfAServer) return false;
+    if (std::any_of(queued_.begin(), queued_.end(), [entry](const TQueuedFetch& q) { return q.entry == entry; }))
+      return false;
+    for (const TFetch& f : fetchers_)
+      if (f.entry == entry && now - f.began < kLeastFetchSpacingMs) return false;
+  }
   // The fetcher is made on the browser's thread, without the lock: placing
   // a worker waits for its thread, whose current worker may be waiting for
   // the lock.
   if (queued_.empty()) PostMessageA(cmStartFetch, 0, 0);
-  queued_.push_back(entry);
+  queued_.push_back({entry, lookUpMs, now});
   roundOpen_ = true;
   return true;
+}
+
+DWORD CNetworkBrowser::FetchAgain(std::uint32_t address, std::uint32_t mask, DWORD lookUpMs) {
+  if (address == 0) return 0;
+  Lock();
+  DWORD asked = 0;
+  if (!finalizing_.load())
+    for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr; e = static_cast<CNetServer*>(e->next))
+      if ((e->address & mask) == (address & mask) && QueueFetch(e, true, lookUpMs)) ++asked;
+  Unlock();
+  return asked;
 }
 
 void CNetworkBrowser::QueueFlaggedFetches() {
@@ -226,9 +252,10 @@ void CNetworkBrowser::StartQueuedFetches() {
       return;
     }
     // The entry stays queued while its fetcher is made: it is fetching.
-    CNetServer* entry = queued_.front();
+    const TQueuedFetch next = queued_.front();
+    CNetServer* entry = next.entry;
     const bool go = InList(entry);
-    const DWORD lookUpMs = lookUpMs_;
+    const DWORD lookUpMs = next.lookUpMs != 0 ? next.lookUpMs : lookUpMs_;
     Unlock();
     CSectionFetcher* f = nullptr;
     DWORD r = 0;
@@ -247,9 +274,12 @@ void CNetworkBrowser::StartQueuedFetches() {
       continue;
     }
     queued_.erase(queued_.begin());
-    fetchers_.emplace_back(f, entry);
-    for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection)
-      s->SetStateFlag(qk_clnt::kStateUnconfirmed);
+    // A fetch beside others of its server leaves its sections as the last
+    // end of those told them.
+    if (FetchesUnderWay(entry) == 0)
+      for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection)
+        s->SetStateFlag(qk_clnt::kStateUnconfirmed);
+    fetchers_.push_back({f, entry, ++fetchNumber_, w32::GetTickCount()});
     Unlock();
     f->StartFetching(entry);
   }
@@ -344,8 +374,9 @@ void CNetworkBrowser::LoseSectionsOf(CNetServer* entry, bool all) {
 
 void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* entry, DWORD status) {
   Lock();
-  fetchers_.erase(std::remove_if(fetchers_.begin(), fetchers_.end(), [f](const auto& p) { return p.first == f; }),
-                  fetchers_.end());
+  const auto ended = std::find_if(fetchers_.begin(), fetchers_.end(), [f](const TFetch& p) { return p.fetcher == f; });
+  const std::uint64_t number = ended != fetchers_.end() ? ended->number : 0;
+  if (ended != fetchers_.end()) fetchers_.erase(ended);
   if (finalizing_.load()) {
     Unlock();
     return;
@@ -355,7 +386,12 @@ void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* en
     Unlock();
     return;
   }
-  if (status != 0) {
+  entry->fetchEnded = true;
+  // A fetch that began before the last one the server answered tells
+  // nothing of it when it fails.
+  const bool stale = status != 0 && number < entry->answeredFetch;
+  if (status == 0) entry->answeredFetch = std::max(entry->answeredFetch, number);
+  if (status != 0 && !stale) {
     qk_ipc::CIPAddressListElem report;
     report.address = entry->address;
     report.flags = (entry->flags & (efMine | efKind1)) | efLost;
@@ -364,7 +400,7 @@ void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* en
   // All of them when this fetch failed; an entry lost before (a user's
   // address that once failed) whose fetch now succeeds keeps the sections
   // it reported.
-  LoseSectionsOf(entry, status != 0);
+  if (!stale) LoseSectionsOf(entry, status != 0);
   if (entry->flags & efFetchOnce) {
     RetireServer(entry);
   } else {
@@ -383,7 +419,8 @@ bool CNetworkBrowser::LookUpPending(std::uint32_t address, std::uint32_t mask) {
   bool pending = listAwaited_;
   for (auto* e = static_cast<CNetServer*>(servers.first); e != nullptr && !pending;
        e = static_cast<CNetServer*>(e->next))
-    pending = (e->address & mask) == (address & mask) && (Fetching(e) || (roundOpen_ && (e->flags & efToFetch)));
+    pending = (e->address & mask) == (address & mask) && !(Fetching(e) && e->fetchEnded) &&
+              (Fetching(e) || (roundOpen_ && (e->flags & efToFetch)));
   Unlock();
   return pending;
 }

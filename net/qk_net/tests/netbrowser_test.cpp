@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -549,6 +550,62 @@ TEST_F(RawFetch, ASilentServerHoldsNoOtherServersFetch) {
   EXPECT_EQ(stNoMatch, browser->QuerySection(silent, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
   EXPECT_FALSE(browser->LookUpPending(silent, host));
   w32::closesocket(mute);
+}
+
+// A poll's fetch beside one that still waits for a slow server: the later
+// fetch's answer finds the section while the earlier waits on, and the
+// earlier one's failure after it tells nothing (the section stays found,
+// the server is not lost). A fetch asked while the server's fetch is yet
+// to start is not made.
+class SlowFirstPeer : public RawPeer {
+ public:
+  std::atomic<int> asked{0};
+  void DataReceived(vnet::CBatchConnection* c, std::uint8_t* record, DWORD& consumed) override {
+    // The first enumeration is never answered.
+    if (qk_ipc::GetAdminId(record) == qk_ipc::aiEnumerateSections && ++asked == 1) {
+      admintest::RegistryServer::DataReceived(c, record, consumed);
+      return;
+    }
+    RawPeer::DataReceived(c, record, consumed);
+  }
+};
+
+TEST_F(RawFetch, AnAnswerToALaterFetchCountsAndTheEarliersFailureTellsNothing) {
+  auto* slow = utilkit::StorageNew<SlowFirstPeer>();
+  peer = slow;
+  ASSERT_EQ(0u, peer->Init(false));
+  w32::SOCKET socket = w32::INVALID_SOCKET;
+  ASSERT_EQ(0u, ipclink::RegisterIPServerPort(qk_ipc::AdminPort(), vnet::lsStream, peer, 0, &socket));
+  vnet::CIPServer* ip = nullptr;
+  ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+  peer->script = {Bracket(qk_srv::kBracketBegin), Instance(4711, TUniqueId{5, 6}), Found(1, 0, u"Kotel"),
+                  Bracket(qk_srv::kBracketEnd)};
+  const std::uint32_t host = Ip(255, 255, 255, 255);
+  Make(0);
+  browser->AddScannedIP(kLocal, false);
+  CNetServer* entry = Entry(kLocal);
+  ASSERT_NE(entry, nullptr);
+  constexpr DWORD kFirstWaitMs = 4000;
+  ASSERT_EQ(0u, browser->StartScan(true, true, false, kFirstWaitMs));
+  EXPECT_EQ(0u, browser->FetchAgain(kLocal, host, kLongestLookUpMs)) << "made beside a fetch yet to start";
+  ASSERT_TRUE(WaitFor([&] { return slow->asked.load() == 1; }));
+  EXPECT_TRUE(browser->LookUpPending(kLocal, host));
+  // The poll's fetch, once the spacing allows it.
+  ASSERT_TRUE(WaitFor([&] { return browser->FetchAgain(kLocal, host, kLongestLookUpMs) == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neServerFetched, entry) == 1; }));
+  EXPECT_EQ(2, slow->asked.load());
+  CNetSection* out = nullptr;
+  EXPECT_FALSE(browser->LookUpPending(kLocal, host)) << "a query waits for the slow fetch";
+  EXPECT_EQ(0u, browser->QuerySection(kLocal, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
+  CNetSection* kotel = Find(1, u"Kotel", entry);
+  ASSERT_NE(kotel, nullptr);
+  // The first fetch is given up after its wait.
+  ASSERT_TRUE(WaitFor([&] { return receiver->Count(neServerFetched, entry) == 2; }));
+  EXPECT_EQ(qk_clnt::ssFound, StateOf(kotel));
+  EXPECT_EQ(0u, receiver->Count(neSectionLost, kotel));
+  EXPECT_EQ(0u, receiver->Count(neServerLost, entry));
+  EXPECT_EQ(0u, entry->flags & qk_ipc::afLost);
+  EXPECT_EQ(0u, browser->QuerySection(kLocal, host, 0, BS("*"), BS("Kotel"), out, false, false, false, false));
 }
 
 // --- Against the administration service -------------------------------------------------------------------

@@ -47,6 +47,10 @@ bool BrowserLookUpPending(std::uint32_t address, std::uint32_t mask) {
   return PQK_IPC_Browser != nullptr && PQK_IPC_Browser->LookUpPending(address, mask);
 }
 
+void BrowserFetchAgain(std::uint32_t address, std::uint32_t mask, DWORD lookUpMs) {
+  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->FetchAgain(address, mask, lookUpMs);
+}
+
 bool BrowserAddScannedName(DWORD high, const char* name) {
   if (PQK_IPC_Browser == nullptr) return false;
   PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);

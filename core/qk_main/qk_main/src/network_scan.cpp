@@ -128,7 +128,7 @@ DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset
   ScanTrace(trace, nullptr);
   State &= ~(pmScanSkipped | pmScanChanged);
   State |= pmScanRunning;
-  scanLookUpMs_ = PollingPeriod(paced != nullptr ? paced : element);
+  scanLookUpMs_ = LookUpWait(paced != nullptr ? paced : element);
   bool reports = false;
   const DWORD status = StartBrowserScan((State & pmRemoteBeyondLocal) != 0, reports);
   // A round the browser has under way already (WSAEWOULDBLOCK) reports its
@@ -317,6 +317,21 @@ DWORD CMainProjectManager::PollingPeriod(CProjectElement* element) {
   return std::max(delay, least);
 }
 
+DWORD CMainProjectManager::LookUpWait(CProjectElement* element) {
+  const DWORD period = PollingPeriod(element);
+  if (element == nullptr || (element->ElementFlags & efRemote) == 0) return period;
+  const DWORD timeout = static_cast<CRemoteElement*>(element)->InputTimeout();
+  if (timeout == 0 || timeout >= qk_expr::kUndefinedTime) return period;
+  return std::max(period, timeout);
+}
+
+void CMainProjectManager::StopPolling(CProjectElement* element) {
+  if (element == nullptr || (element->ElementFlags & efPollingTimer) == 0) return;
+  w32::KillTimer(GetHWnd(), element->PollingTimer);
+  element->ElementFlags &= ~efPollingTimer;
+  element->PollingTimer = 0;
+}
+
 DWORD CMainProjectManager::DoPolling(DWORD timerId) {
   w32::KillTimer(GetHWnd(), timerId);
   if (timerId == kGlobalPollingTimerId) {
@@ -331,14 +346,19 @@ DWORD CMainProjectManager::DoPolling(DWORD timerId) {
     if (e == nullptr) break;
     if ((e->ElementFlags & efPollingTimer) != 0 && e->PollingTimer == timerId) ticked.push_back(e);
   }
-  // The scan's fetches wait for a silent server the polled element's pace.
-  if (running) NetworkScanStart(nullptr, true, ticked.empty() ? nullptr : ticked.front());
+  // The scan's fetches wait for a silent server as long as the polled
+  // element's look-up does. A poll that comes while a scan runs (a slow
+  // server's fetch may wait longer than the pace) looks its servers up
+  // again beside the fetches under way.
+  const DWORD scan =
+      running ? NetworkScanStart(nullptr, true, ticked.empty() ? nullptr : ticked.front()) : 0;
   for (CProjectElement* e : ticked) {
     ScanTrace(kTracePollKill, e);
     e->ElementFlags &= ~efPollingTimer;
     e->PollingTimer = 0;
     if (!running || (e->ElementFlags & efRemote) == 0) continue;
     auto* remote = static_cast<CRemoteElement*>(e);
+    if (scan == qk_err::ecCompileProjectWait) remote->LookUpAgain();
     remote->PollBegins();
     remote->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);
   }

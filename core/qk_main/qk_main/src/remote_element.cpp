@@ -216,6 +216,25 @@ bool CRemoteElement::TakePollAge(DWORD& ms) {
   return true;
 }
 
+void CRemoteElement::KeepPaceWhileLookingUp() {
+  // In a run the polls go on at their pace while the look-up waits for a
+  // slow server: each looks again beside it.
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  if (Running() && OpeningState == reosPolling && pm != nullptr) pm->StartPolling(true, this);
+}
+
+void CRemoteElement::LookUpAgain() {
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  vlist::CList* list = PSection != nullptr ? PSection->Servers : nullptr;
+  if (pm == nullptr || list == nullptr) return;
+  const DWORD wait = pm->LookUpWait(this);
+  for (vlist::CListElem* l = list->first; l != nullptr; l = l->next) {
+    qk_expr::CServerListElem* s = ServerEntry(l);
+    if (s == nullptr || (s->ServerFlags & qk_attr::sfScopeRemote) == 0) continue;
+    if (s->address != 0 && s->AddressValid) BrowserFetchAgain(s->address, s->Mask.s_addr, wait);
+  }
+}
+
 bool CRemoteElement::IsSynchronized() {
   return PSection != nullptr && (PSection->Scope & qk_attr::sfImportance) != 0;
 }
@@ -471,6 +490,7 @@ DWORD CRemoteElement::SelectServer(DWORD& result, DWORD selectionTime) {
       if (pm != nullptr) {
         const DWORD scan = pm->NetworkScanStart(this, false);
         if (scan == 0 || scan == qk_err::ecCompileProjectWait) OpeningState = reosPolling;
+        KeepPaceWhileLookingUp();
       }
       return 0;
     case qk_err::ecAutomaticSelectionDisabledAndNoServerIsPrepared:
@@ -511,6 +531,9 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
   if (result == 0) {
     server->RemoteObject = remote;
     Trace(kTraceQueryFound);
+    // The poll that kept the pace while the look-up waited is not needed:
+    // the opening goes on.
+    if (pm != nullptr) pm->StopPolling(this);
     OpeningState = reosOpenRemoteServer;
     return 0;
   }
@@ -520,6 +543,7 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
     const DWORD scan = pm != nullptr ? pm->NetworkScanStart(this, false) : result;
     OpeningState = scan == 0 || scan == qk_err::ecCompileProjectWait ? reosPolling : reosFailed;
     lastResult_ = scan;
+    KeepPaceWhileLookingUp();
     return 0;
   }
   Trace(kTraceQueryNotFound);

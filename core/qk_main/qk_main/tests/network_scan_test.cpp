@@ -443,6 +443,31 @@ TEST_F(NetworkScan, APollsLookUpKeepsTheElementsPace) {
   EXPECT_GE(manager->Timers.at(0).Interval, 1800u - 5);
 }
 
+// A poll's look-up waits for a silent server the element's input
+// time-out where that is longer than its polling period (a server behind
+// a slow link answers within it), else the period.
+TEST_F(NetworkScan, APollsLookUpWaitsTheLongerOfInputTimeOutAndPeriod) {
+  TopSettings().PollingDelay = 2000;
+  TopSettings().RecoverDelay = 0;
+  TopSettings().SectionScan = kPolicyAlways;
+  manager->State |= kPmRunning;
+  CRemoteProbe* paced = AddRemote("p", top);
+  const struct {
+    DWORD InputTimeout, LookUpMs;
+  } cases[] = {{qk_expr::kUndefinedTime, 2000}, {0, 2000}, {500, 2000}, {5000, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.InputTimeout);
+    top->GetCompiler()->DefaultInputTimeout = c.InputTimeout;
+    manager->State &= ~pmScanRunning;
+    paced->ElementFlags &= ~efPollingTimer;
+    ASSERT_EQ(0u, manager->StartPolling(true, paced));
+    const int scans = manager->BrowserScans;
+    Send(w32::WM_TIMER, paced->PollingTimer, nullptr);
+    EXPECT_EQ(scans + 1, manager->BrowserScans);
+    EXPECT_EQ(c.LookUpMs, manager->LastLookUpMs);
+  }
+}
+
 TEST_F(NetworkScan, OpeningStepAnswersByItsResult) {
   CRemoteProbe* r = AddRemote("r", top);
   struct TCase {

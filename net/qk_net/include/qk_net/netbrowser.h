@@ -6,8 +6,10 @@
 // server to fetch at once, each on the server's administration port, and
 // enumerates its sections (records 11 to 14): a server silent for the
 // look-up time the scan was asked with is given up as failed, and holds
-// the fetch of no other server. The end of each fetch is told
-// (neServerFetched), the end of the round too. Registered windows are told about
+// the fetch of no other server. A poll may fetch a server again while its
+// earlier fetch still waits (FetchAgain): an answer to any of them counts,
+// and a failure of a fetch older than the last answer tells nothing. The
+// end of each fetch is told (neServerFetched), the end of the round too. Registered windows are told about
 // every change by posted messages (wParam the event, lParam the entry).
 // Queries choose the server of a remote section or module by name masks.
 //
@@ -132,6 +134,11 @@ inline constexpr DWORD kFetchTimerMs = 5000;
 // starts by itself waits the longest.
 inline constexpr DWORD kLongestLookUpMs = 2 * kFetchTimerMs;
 inline constexpr DWORD kShortestLookUpMs = 1000;
+// The fetches of one server under way at once, and the least time between
+// the starts of two of them: a poll at the fastest pace waiting the
+// longest keeps no more than these under way.
+inline constexpr DWORD kMostFetchesOfAServer = kLongestLookUpMs / kShortestLookUpMs;
+inline constexpr DWORD kLeastFetchSpacingMs = kShortestLookUpMs / 2;
 // Section-value bits a query compares.
 inline constexpr DWORD kQueryValueMask = 0x780F00;
 // Stream class of the browser's remote-data streams.
@@ -151,6 +158,12 @@ class CNetServer : public qk_clnt::CServerListElem {
   DWORD sectionCount = 0;
   DWORD kindMask = 0, attributeMask = 0;
   w32::in_addr resolved{};  // result place of a host-name look-up
+  // Under the browser's lock: whether a fetch of the entry ended since its
+  // fetches began from none under way (a query then answers from that end
+  // and waits for no later fetch), and the number of the latest begun
+  // fetch that the server answered.
+  bool fetchEnded = false;
+  std::uint64_t answeredFetch = 0;
   // Result place of the look-up of the address's host name: written by the
   // resolver, read on the browser's thread once the answer (1218) is
   // there, which sets the host name from it under the browser's lock.
@@ -303,6 +316,13 @@ class CNetworkBrowser : public vwthread::CWorker {
   // runs, which it joins: stRoundRunning). An entry whose fetch is under
   // way already is not fetched twice (stRoundRunning).
   DWORD FetchSections(CNetServer* entry);
+  // A poll's look-up: another fetch of each entry of the address and mask
+  // (network order; 0 fetches nothing), beside the fetches of it under
+  // way, each waiting lookUpMs for a silent server; it joins the round
+  // under way or opens one. Not for an entry whose fetch waits to start
+  // or began less than kLeastFetchSpacingMs ago, nor past
+  // kMostFetchesOfAServer under way. The count of fetches asked for.
+  DWORD FetchAgain(std::uint32_t address, std::uint32_t mask, DWORD lookUpMs);
   void NotifyScanFinish();
   // Record 13 of a fetch of entry, kept in the fetch's instance; record 14
   // of the same fetch, of that instance.
@@ -311,8 +331,9 @@ class CNetworkBrowser : public vwthread::CWorker {
   void SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* entry, DWORD status);
   // Whether what a query of the address and mask (network order) finds may
   // still change in the round under way: the address list of the round is
-  // awaited, or a server in the range is still to be fetched. A query of
-  // any address (0) waits for nothing.
+  // awaited, or a server in the range is still to be fetched and none of
+  // its fetches ended since they began. A query of any address (0) waits
+  // for nothing.
   bool LookUpPending(std::uint32_t address, std::uint32_t mask);
 
   // --- Queries ----------------------------------------------------------------------------
@@ -331,14 +352,28 @@ class CNetworkBrowser : public vwthread::CWorker {
   // for the browser's thread, where fetchers are made; whether a round
   // runs (its end is told once), and whether its address list is awaited
   // from the service or the discovery browser.
-  std::vector<std::pair<CSectionFetcher*, CNetServer*>> fetchers_;
-  std::vector<CNetServer*> queued_;
+  struct TFetch {
+    CSectionFetcher* fetcher = nullptr;
+    CNetServer* entry = nullptr;
+    std::uint64_t number = 0;  // in the order the fetches began
+    DWORD began = 0;           // tick count
+  };
+  struct TQueuedFetch {
+    CNetServer* entry = nullptr;
+    DWORD lookUpMs = 0;  // 0: the last scan's
+    DWORD queued = 0;    // tick count
+  };
+  std::vector<TFetch> fetchers_;
+  std::vector<TQueuedFetch> queued_;
+  std::uint64_t fetchNumber_ = 0;
   bool roundOpen_ = false;
   bool listAwaited_ = false;
   // Starts the fetches that wait (the browser's thread).
   void StartQueuedFetches();
-  // Queues a fetch of the entry unless one is under way or waits.
-  bool QueueFetch(CNetServer* entry);
+  // Queues a fetch of the entry unless one is under way or waits; beside
+  // (FetchAgain's) also while others run, within their bounds.
+  bool QueueFetch(CNetServer* entry, bool beside = false, DWORD lookUpMs = 0);
+  DWORD FetchesUnderWay(const CNetServer* entry) const;
   // Queues every entry to fetch whose fetch neither runs nor waits.
   void QueueFlaggedFetches();
   // The round ends once no fetch runs or waits (told once).

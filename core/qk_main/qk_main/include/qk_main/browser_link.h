@@ -58,6 +58,9 @@ DWORD BrowserStartScan(bool ranges, DWORD lookUpMs);
 // address and mask (network order): its fetch, or the round's address
 // list, is still awaited (false without a browser).
 bool BrowserLookUpPending(std::uint32_t address, std::uint32_t mask);
+// Another fetch of the servers of the address and mask beside those under
+// way, waiting lookUpMs for a silent server (CNetworkBrowser::FetchAgain).
+void BrowserFetchAgain(std::uint32_t address, std::uint32_t mask, DWORD lookUpMs);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);

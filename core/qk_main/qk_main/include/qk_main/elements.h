@@ -324,6 +324,12 @@ class CRemoteElement : public CProjectElement {
   // How long ago the last poll began, once for each poll (false when none
   // began since the last question).
   bool TakePollAge(DWORD& ms);
+  // The input time-out in ms (the application's input_timeout;
+  // qk_expr::kUndefinedTime or 0: none).
+  virtual DWORD InputTimeout();
+  // A poll that came while a scan runs: each network server of the list
+  // is fetched again beside its look-ups under way (window thread).
+  void LookUpAgain();
   // Application events waiting for the run.
   DWORD PendingEventCount() const { return pendingCount_; }
 
@@ -364,9 +370,6 @@ class CRemoteElement : public CProjectElement {
   // The compiled application's minimum time between two choices of one
   // server (the owning module's recover_delay, else the top module's).
   virtual DWORD MinimumRetryInterval();
-  // The input time-out in ms (the application's input_timeout;
-  // qk_expr::kUndefinedTime or 0: none).
-  virtual DWORD InputTimeout();
   // The longest silence of a network server while the opening waits for
   // it (ms): the input time-out, never under kLeastOpeningWaitMs, which
   // also holds without a time-out (an opening step takes a few round
@@ -403,6 +406,9 @@ class CRemoteElement : public CProjectElement {
   // Whether the scan under way may still find one of the section's
   // network servers (its fetch, or the round's address list, is awaited).
   bool ServersLookedUpInScan();
+  // Waiting for its look-up in a run, the element keeps its polling
+  // timer (window thread).
+  void KeepPaceWhileLookingUp();
   bool Running() const { return (PhaseState & psRunning) != 0; }
   void EndHandler();
   // Lets the handler go without freeing it at once (retiredHandler_).

@@ -396,6 +396,13 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // The polling delay that applies to the element (null: the top
   // module's), at least the recover delay and its margin (ms).
   DWORD PollingPeriod(CProjectElement* element);
+  // How long a look-up of the element's servers waits for a silent server
+  // (ms): its polling period, or a remote element's input time-out where
+  // that is longer, so that a server behind a slow link that answers
+  // within the time-out is found; the polls still come at the period.
+  DWORD LookUpWait(CProjectElement* element);
+  // Ends the polling timer of the element, if it has one.
+  void StopPolling(CProjectElement* element);
   // A polling timer ticked: 0.
   DWORD DoPolling(DWORD timerId);
   // Every kKeepAlivePeriodMs while running: one credit of every
