@@ -60,7 +60,10 @@
 //   third within a second of its first step; the log tells each server's
 //   loss (or refusal) once, whatever the polls, and once its return; a
 //   server behind a relay that delays every answer 2 s is read by a client
-//   whose polling delay and input time-out are 5 s.
+//   whose polling delay and input time-out are 5 s; a client that writes
+//   an array of 5,000 items every quarter of a second keeps its pace
+//   through ten losses and returns of its server, and its log tells each
+//   loss and each return of the section once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
