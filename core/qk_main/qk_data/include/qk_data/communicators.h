@@ -15,7 +15,10 @@
 // every request operation on the GUI thread; FinalizeReading and
 // FinalizeWriting run on the remote section's network thread and touch the
 // value lists only under the base's list lock (the request operations that
-// read what they write take it too). The driver communicator's data lock is
+// read what they write take it too); a remote section's error lines are
+// told on the GUI thread (the collecting passes and the step's end), what
+// they learn of the connection comes from any thread through atomics and
+// a lock of its own. The driver communicator's data lock is
 // the engine's evaluation lock, so driver data exchange and evaluation
 // exclude each other; the remote one owns its data lock. Errors: driver
 // results and error codes pass to the kernel unchanged; the streams'
