@@ -60,7 +60,10 @@
 //   third within a second of its first step; the log tells each server's
 //   loss (or refusal) once, whatever the polls, and once its return; a
 //   server behind a relay that delays every answer 2 s is read by a client
-//   whose polling delay and input time-out are 5 s.
+//   whose polling delay and input time-out are 5 s; a client that writes
+//   an array of 5,000 items every quarter of a second keeps its pace
+//   through ten losses and returns of its server, and its log tells each
+//   loss and each return of the section once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -934,6 +937,12 @@ class ClientFaults : public SyncPair {
   void SlowLinkIsRead(int pollingDelayS);
   void SlowLinkIsReadPollingEveryFiveSeconds() { SlowLinkIsRead(5); }
   void SlowLinkIsReadPollingEverySecond() { SlowLinkIsRead(1); }
+  // A client that writes an array of 5,000 items at every step (a
+  // quarter of a second) through ten losses of its server, killed or
+  // stopped, and its returns: its steps never stand still more than twice
+  // their period, and its log tells each loss of the section once, with
+  // the count of items it touched, and each return once.
+  void ArrayWriterKeepsItsPaceThroughLosses();
 
  protected:
   // The log lines of the client's output that name the section (the
@@ -1649,6 +1658,79 @@ void ClientFaults::HangingNeighboursHoldNoOtherSection() {
       << Joined(SectionLogLines("client.out", "hanging_neighbours.plant"));
 }
 
+void ClientFaults::ArrayWriterKeepsItsPaceThroughLosses() {
+  // array_writer.qk's time step; the losses, every other one a kill (the
+  // server restarted) and a stop past the client's input time-out.
+  constexpr int kStepMs = 250, kLosses = 10;
+  constexpr const char* kSection = "array_writer.plant";
+  constexpr const char* kAt = "array at =";
+  const TEdits server = {{"ITEMS\n", "    a : array[1..5000] of real {init_value = 0};\n"}};
+  const TEdits client = {{"ITEMS\n", "    a : array[1..5000] of real;\n"}};
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", server);
+  ASSERT_FALSE(HasFailure());
+  writer = StartOn(kClients, "array_writer.qk", "array.out", "", client);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("array.out", "array count = ", 0, 3); }))
+      << Tail("array.out") << writer.Err();
+  // The network reports of the section: its losses and its returns.
+  const auto reports = [&](bool back) {
+    size_t n = 0;
+    for (const std::string& line : SectionLogLines("array.out", kSection))
+      if ((line.find(qk5run_test::kServerBack) != std::string::npos) == back) ++n;
+    return n;
+  };
+  const size_t firstStep = Counts("array.out", kAt).size();
+  for (int loss = 0; loss < kLosses; ++loss) {
+    SCOPED_TRACE("loss " + std::to_string(loss + 1));
+    const size_t lost = reports(false), back = reports(true);
+    const bool kill = loss % 2 == 0;
+    if (kill) {
+      copyA.Signal(SIGKILL);
+      copyA.Wait();
+    } else {
+      copyA.Signal(SIGSTOP);
+    }
+    ASSERT_TRUE(admintest::WaitFor([&] { return reports(false) > lost; })) << Tail("array.out") << writer.Err();
+    if (kill)
+      copyA = StartRunning(kMachineA, "pace_server.qk", "pace_server.out", server);
+    else
+      copyA.Signal(SIGCONT);
+    ASSERT_FALSE(HasFailure());
+    const size_t counts = Counts("array.out", "array count = ").size();
+    ASSERT_TRUE(admintest::WaitFor(
+        [&] { return reports(true) > back && Rises("array.out", "array count = ", counts, 2); }))
+        << Tail("array.out") << writer.Err();
+  }
+  // The steps' times by the client's own clock: no gap longer than two
+  // periods.
+  const std::vector<double> at = Counts("array.out", kAt);
+  double longest = 0;
+  size_t longestAt = 0, over = 0;
+  for (size_t i = firstStep + 1; i < at.size(); ++i) {
+    const double gap = at[i] - at[i - 1];
+    if (gap > 2 * kStepMs) ++over;
+    if (gap > longest) longest = gap, longestAt = i;
+  }
+  std::printf("%zu steps, the longest gap %.0f ms (step %zu), %zu over %d ms\n", at.size() - firstStep, longest,
+              longestAt, over, 2 * kStepMs);
+  EXPECT_LE(longest, testkit::ScaledMs(2 * kStepMs)) << over << " gaps over two periods";
+  // Each loss is one error line of the section, each return one message.
+  const std::string out = Text("array.out");
+  const std::string comm = std::string("Chyba komunikace: ") + kSection + ", ";
+  size_t errors = 0, messages = 0;
+  std::string shown;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(comm) == std::string::npos) continue;
+    (line.rfind("E ", 0) == 0 ? errors : messages) += 1;
+    if (shown.size() < 4000) shown += line + "\n";
+  }
+  std::printf("%zu error lines and %zu messages of the section's items\n", errors, messages);
+  EXPECT_GE(errors, 1u) << "no loss was logged";
+  EXPECT_LE(errors, static_cast<size_t>(kLosses)) << shown;
+  EXPECT_LE(messages, static_cast<size_t>(kLosses)) << shown;
+}
+
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine server = kMachineA;
   server.Env = {{"QK_LINK_KEY", "this-site"}};
@@ -1694,7 +1776,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
-                      TClientFault{"SlowLinkIsReadPollingEverySecond", &ClientFaults::SlowLinkIsReadPollingEverySecond}),
+                      TClientFault{"SlowLinkIsReadPollingEverySecond", &ClientFaults::SlowLinkIsReadPollingEverySecond},
+                      TClientFault{"ArrayWriterKeepsItsPaceThroughLosses",
+                                   &ClientFaults::ArrayWriterKeepsItsPaceThroughLosses}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.

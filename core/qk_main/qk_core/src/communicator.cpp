@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qk_core/core.h"
 #include "qk_core/host.h"
@@ -321,16 +322,56 @@ class CCompletionCounts {
   ULONGLONG inTime_ = 0;
 };
 
+// The error lines of one collecting pass (or of one value collected
+// alone): logged at once, or, for a communicator that tallies them, one
+// line a code handed to it when the pass ends.
+class CErrorLines {
+ public:
+  explicit CErrorLines(CDataCommunicator& c) : c_(c), tally_((c.Options & coTalliesErrorLines) != 0) {}
+  ~CErrorLines() {
+    if (codes_.empty()) return;
+    std::vector<TCommErrorLine> lines;
+    for (TCode& code : codes_)
+      lines.push_back({code.Code, code.Values.front(), static_cast<DWORD>(code.Values.size()), code.Values.data()});
+    c_.LogCommErrors(lines.data(), static_cast<DWORD>(lines.size()));
+  }
+  CErrorLines(const CErrorLines&) = delete;
+  CErrorLines& operator=(const CErrorLines&) = delete;
+
+  // The value failed with the code (0: recovered).
+  void Add(CCommunicatedValue* v, DWORD code) {
+    if (!tally_) {
+      c_.LogCommError(v, code);
+      return;
+    }
+    for (TCode& line : codes_)
+      if (line.Code == code) {
+        line.Values.push_back(v);
+        return;
+      }
+    codes_.push_back({code, {v}});
+  }
+
+ private:
+  struct TCode {
+    DWORD Code;
+    std::vector<CCommunicatedValue*> Values;
+  };
+  CDataCommunicator& c_;
+  const bool tally_;
+  std::vector<TCode> codes_;
+};
+
 // A failed request: the value's bits, the error line once per code and the
 // error counters.
 template <const TDirection& D>
-void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
+void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error, CErrorLines& lines) {
   v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.OK | D.Sent)) | D.Failed;
   if constexpr (D.Input) v->ChangeMark = 0;
   if (!(v->VStatus & vsErrorLogged) || error != v->LastError) {
     v->VStatus |= vsErrorLogged;
     v->LastError = error;
-    c.LogCommError(v, error);
+    lines.Add(v, error);
   }
   c.*D.Errors += 1;
   c.*D.LastError = v->LastError;
@@ -344,24 +385,25 @@ qk_expr::CExpressionEngine* EngineOf(CDataCommunicator& c) {
 }
 
 // A read the data source failed: counted and logged.
-[[gnu::cold, gnu::noinline]] void ReadFailed(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
+[[gnu::cold, gnu::noinline]] void ReadFailed(CDataCommunicator& c, CCommunicatedValue* v, DWORD error,
+                                             CErrorLines& lines) {
   if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
     qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
   }
-  CountFailure<kInput>(c, v, error);
+  CountFailure<kInput>(c, v, error, lines);
 }
 
 // Asks the data source for a finalized input: in.Value is the value read
 // (for a string value the copy starts without text) and in.Read is set
 // when it answered. A failed read is counted and logged here.
-inline bool ReadFromSource(CDataCommunicator& c, TCollectedInput& in) {
+inline bool ReadFromSource(CDataCommunicator& c, TCollectedInput& in, CErrorLines& lines) {
   CCommunicatedValue* v = in.Record;
   v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
   in.Value = v->Value;
   if (in.Value.Type == qk_def::vtString || in.Value.Type == qk_def::vtData) in.Value.String = nullptr;
   DWORD error = 0;
   in.Read = c.GetInput(error, in.Value, v);
-  if (!in.Read) ReadFailed(c, v, error);
+  if (!in.Read) ReadFailed(c, v, error, lines);
   return in.Read;
 }
 
@@ -377,7 +419,7 @@ class CInputRun {
  public:
   static constexpr DWORD kRun = 64;
 
-  explicit CInputRun(CDataCommunicator& c) : c_(c) {}
+  CInputRun(CDataCommunicator& c, CErrorLines& lines) : c_(c), lines_(lines) {}
   ~CInputRun() { Flush(); }
   CInputRun(const CInputRun&) = delete;
   CInputRun& operator=(const CInputRun&) = delete;
@@ -388,7 +430,7 @@ class CInputRun {
     in.Record = v;
     failed_[count_] = false;
     if (c_.Options & coFetchInput) {
-      failed_[count_] = !ReadFromSource(c_, in);
+      failed_[count_] = !ReadFromSource(c_, in, lines_);
       stamp.Ended();
     } else {
       in.Value = qk_def::TValue{};
@@ -420,13 +462,17 @@ class CInputRun {
       CCommunicatedValue* v = run_[i].Record;
       if (!failed_[i] && (v->VStatus & vsErrorLogged)) {
         v->VStatus &= ~vsErrorLogged;
-        c_.LogCommError(v, 0);
+        lines_.Add(v, 0);
       }
     }
   }
 
+  // The error lines of the pass the run belongs to.
+  CErrorLines& Lines() { return lines_; }
+
  private:
   CDataCommunicator& c_;
+  CErrorLines& lines_;
   TCollectedInput run_[kRun];
   bool failed_[kRun];  // the data source failed the read
   DWORD count_ = 0;
@@ -453,11 +499,11 @@ template <const TDirection& D>
       if (CElementServices* s = Services()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
       if (v->VStatus & vsErrorLogged) {
         v->VStatus &= ~vsErrorLogged;
-        c.LogCommError(v, 0);
+        inputs.Lines().Add(v, 0);
       }
     }
   } else {
-    CountFailure<D>(c, v, error);
+    CountFailure<D>(c, v, error, inputs.Lines());
     if (CElementServices* s = Services()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, error);
   }
   return true;
@@ -539,7 +585,8 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
     LONGLONG t = rtbase::ReadCounter();
     CCallStamp stamp(c, t, CCallStamp::kPassRun);
     CCompletionCounts<D> counts(c);
-    CInputRun inputs(c);
+    CErrorLines lines(c);  // logged once the inputs are stored
+    CInputRun inputs(c, lines);
     CListRemoval<D> removal(c, inputs);
     const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
     for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
@@ -857,7 +904,8 @@ bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectR
 bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
   CCompletionCounts<kInput> counts(*this);
-  CInputRun inputs(*this);
+  CErrorLines lines(*this);
+  CInputRun inputs(*this, lines);
   return FinalizeValue<kInput>(*this, v, stamp, counts, inputs);
 }
 
@@ -868,16 +916,21 @@ void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
-  CInputRun inputs(*this);
+  CErrorLines lines(*this);
+  CInputRun inputs(*this, lines);
   inputs.Fetch(v, stamp);
 }
 
-void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { CountFailure<kInput>(*this, v, error); }
+void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) {
+  CErrorLines lines(*this);
+  CountFailure<kInput>(*this, v, error, lines);
+}
 
 bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
   CCompletionCounts<kOutput> counts(*this);
-  CInputRun none(*this);
+  CErrorLines lines(*this);
+  CInputRun none(*this, lines);
   return FinalizeValue<kOutput>(*this, v, stamp, counts, none);
 }
 
@@ -986,7 +1039,11 @@ void CDataCommunicator::EndPushedUpdate() {
 
 // --- Error lines ---------------------------------------------------------------------------------------------------
 
-void CDataCommunicator::LogCommError(CCommunicatedValue* value, DWORD error) {
+void CDataCommunicator::LogCommErrors(const TCommErrorLine* lines, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) LogCommError(lines[i].Value, lines[i].Code, lines[i].Items);
+}
+
+void CDataCommunicator::LogCommError(CCommunicatedValue* value, DWORD error, DWORD items) {
   constexpr DWORD kLineHigh = 511;
   char name[kCommNameHigh + 1];
   GetNameString(name);
@@ -1000,6 +1057,7 @@ void CDataCommunicator::LogCommError(CCommunicatedValue* value, DWORD error) {
   line += name;
   line += ", ";
   line += status;
+  if (items > 1) line += ", počet položek: "_cz + std::to_string(items);
   if (line.size() > kLineHigh) line.resize(kLineHigh);
   // A recovery is news, not an error.
   if (error == 0)

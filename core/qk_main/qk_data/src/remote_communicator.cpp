@@ -4,6 +4,8 @@
 // qk_data/communicators.h). The kernel's step never waits for the server.
 #include "qk_data/communicators.h"
 
+#include <algorithm>
+
 #include "qk_comp/compiler.h"
 #include "qk_data/element_services.h"
 #include "qk_expr/idtree.h"
@@ -32,7 +34,7 @@ constexpr DWORD kNamePartHigh = 63;
 // The kernel's step does not wait for the server: it goes on at its own
 // time, and a write is collected whenever its confirmation comes.
 CRemoteClientCommunicator::CRemoteClientCommunicator() {
-  Options = (Options & ~qk_core::coFetchInput) | qk_core::coKeepsPace;
+  Options = (Options & ~qk_core::coFetchInput) | qk_core::coKeepsPace | qk_core::coTalliesErrorLines;
 }
 
 CRemoteClientCommunicator::~CRemoteClientCommunicator() {
@@ -54,12 +56,16 @@ DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
 
 void CRemoteClientCommunicator::TimeStepBegin() {
   CTimeStepTracker::TimeStepBegin();
+  TellLoss();
+  TellRecovery();
   if (PRemoteSection) PRemoteSection->StepBegins();
 }
 
 void CRemoteClientCommunicator::TimeStepEnd() {
   CTimeStepTracker::TimeStepEnd();
   if (PRemoteSection) PRemoteSection->StepEnded();
+  TellLoss();
+  TellRecovery();
 }
 
 void CRemoteClientCommunicator::GetName(DWORD high, char* buffer) {
@@ -207,6 +213,12 @@ void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
   w32::EnterCriticalSection(&ListLock);
   const DWORD waiting = output ? qk_core::vsOutputRequested : qk_core::vsInputRequested;
   const DWORD done = output ? kOutputDone : kInputDone;
+  if (status != 0) {
+    // The lists end with the connection: their failures are its loss.
+    endedConnection_.store(connections_.load());
+    std::lock_guard<std::mutex> lock(lossLock_);
+    if (std::find(lossCodes_.begin(), lossCodes_.end(), status) == lossCodes_.end()) lossCodes_.push_back(status);
+  }
   for (CCommunicatedValue* v = output ? FirstOutput() : FirstInput(); v != nullptr;
        v = output ? NextOutputOf(v) : NextInputOf(v)) {
     if (!(v->VStatus & waiting) || (v->VStatus & (done | kFinishedWithError))) continue;
@@ -219,6 +231,55 @@ void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
   }
   iIncrementStatistics(stamp);
   w32::LeaveCriticalSection(&ListLock);
+}
+
+bool CRemoteClientCommunicator::EndedTheLists(DWORD code) {
+  std::lock_guard<std::mutex> lock(lossLock_);
+  return std::find(lossCodes_.begin(), lossCodes_.end(), code) != lossCodes_.end();
+}
+
+void CRemoteClientCommunicator::TPendingLine::Add(const qk_core::TCommErrorLine& line) {
+  if (Value == nullptr) {
+    Code = line.Code;
+    Value = line.Value;
+  }
+  for (DWORD i = 0; i < line.Items; ++i) Items.insert({line.Values[i]->Element, line.Values[i]->Index});
+}
+
+void CRemoteClientCommunicator::LogCommErrors(const qk_core::TCommErrorLine* lines, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    const qk_core::TCommErrorLine& line = lines[i];
+    if (line.Code == 0) {
+      TellLoss();
+      recovery_.Add(line);
+    } else if (EndedTheLists(line.Code)) {
+      TellRecovery();
+      const DWORD connection = endedConnection_.load();
+      if (loss_.Value == nullptr && lossToldOnce_ && lossTold_ == connection) continue;
+      if (loss_.Value == nullptr) lossConnection_ = connection;
+      loss_.Add(line);
+    } else {
+      TellRecovery();
+      LogCommError(line.Value, line.Code, line.Items);
+      failureTold_ = true;
+    }
+  }
+}
+
+void CRemoteClientCommunicator::TellLoss() {
+  if (loss_.Value == nullptr) return;
+  LogCommError(loss_.Value, loss_.Code, static_cast<DWORD>(loss_.Items.size()));
+  lossToldOnce_ = true;
+  lossTold_ = lossConnection_;
+  failureTold_ = true;
+  loss_ = {};
+}
+
+void CRemoteClientCommunicator::TellRecovery() {
+  if (recovery_.Value == nullptr) return;
+  if (failureTold_) LogCommError(recovery_.Value, 0, static_cast<DWORD>(recovery_.Items.size()));
+  failureTold_ = false;
+  recovery_ = {};
 }
 
 }  // namespace qk_data

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "qk/cp1250.h"
 #include "qk_core/core.h"
 #include "qk_core/host.h"
 #include "qk_data/communicators.h"
 #include "qk_data/element_services.h"
 #include "qk_expr/engine.h"
+#include "qk_main/log.h"
 #include "qk_net/valuetext.h"
 #include "rtbase/timing.h"
 #include "w32/sync.h"
@@ -626,6 +628,82 @@ TEST(RemoteClientCommunicator, AWriteAfterAFailedOneWaitsForItsOwnAnswer) {
   f.comm.OutputRequestCompleted();
   ASSERT_TRUE(f.comm.InputFinalized(&f.x, error));
   EXPECT_EQ(kLost, error);
+}
+
+// A remote section's error lines: the failures of lists that ended with
+// the connection are its loss, one line at the end of the step with the
+// count of items (an item's read and write records count once), told
+// once for each connection whatever codes follow; a recovery is one line;
+// an item the connected server refuses has its own line at once.
+TEST(RemoteClientCommunicator, ALossIsToldOncePerConnectionWithTheCountOfItsItems) {
+  constexpr DWORD kNotOpened = 0xE1201457, kTimeout = 0xE1200019, kRefused = 0xE1201487;
+  RemoteStep f;
+  qk_main::TakeLogEntries();
+  // One step's pass: values failed (or recovered) with the code.
+  const auto pass = [&](DWORD code, std::vector<CCommunicatedValue*> values) {
+    const qk_core::TCommErrorLine line{code, values.front(), static_cast<DWORD>(values.size()), values.data()};
+    f.comm.LogCommErrors(&line, 1);
+  };
+  const auto told = [&] {
+    std::vector<std::string> lines;
+    for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+      lines.push_back(std::string((e.Flag & qk_main::kLogMessage) != 0 ? "I " : "E ") + e.Text);
+    return lines;
+  };
+  const auto endsWith = [](const std::string& line, const std::string& end) {
+    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+  };
+  const std::string count2 = ", počet položek: 2"_cz;
+
+  // No server yet: the reads and the writes fail (a and b are the read and
+  // the write of one item), told at the step's end, once.
+  f.comm.FinalizeReading(kNotOpened);
+  pass(kNotOpened, {&f.a, &f.x});
+  pass(kNotOpened, {&f.b});
+  EXPECT_TRUE(told().empty()) << "told before the step ended";
+  f.comm.TimeStepEnd();
+  std::vector<std::string> lines = told();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(0u, lines[0].rfind("E Chyba komunikace: plant.values, "_cz, 0)) << lines[0];
+  EXPECT_TRUE(endsWith(lines[0], count2)) << lines[0];
+  // Still no server, another code: nothing more.
+  f.comm.FinalizeWriting(0, kTimeout);
+  pass(kTimeout, {&f.a, &f.x});
+  f.comm.TimeStepEnd();
+  EXPECT_TRUE(told().empty());
+
+  // Connected: the items are read again, one line; a later step's
+  // recoveries add none.
+  f.comm.ConnectionMade();
+  pass(0, {&f.a, &f.x});
+  pass(0, {&f.b});
+  f.comm.TimeStepEnd();
+  lines = told();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("element OK (0)")) << lines[0];
+  EXPECT_EQ(0u, lines[0].rfind("I ", 0)) << lines[0];
+  EXPECT_TRUE(endsWith(lines[0], count2)) << lines[0];
+  pass(0, {&f.b});
+  f.comm.TimeStepEnd();
+  EXPECT_TRUE(told().empty());
+
+  // The server refuses an item: its line at once, without a count.
+  pass(kRefused, {&f.x});
+  lines = told();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(std::string::npos, lines[0].find("počet"_cz)) << lines[0];
+
+  // The connection is lost: told again, once, with a code seen before.
+  f.comm.FinalizeReading(kTimeout);
+  pass(kTimeout, {&f.a});
+  f.comm.TimeStepBegin();
+  lines = told();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(0u, lines[0].rfind("E ", 0)) << lines[0];
+  EXPECT_EQ(std::string::npos, lines[0].find("počet"_cz)) << lines[0];
+  pass(kNotOpened, {&f.a, &f.x});
+  f.comm.TimeStepEnd();
+  EXPECT_TRUE(told().empty());
 }
 
 // The statistics of a remote client's communicator are added by the

@@ -340,14 +340,34 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   DWORD WrittenCounter = 0;
 
   // Written values waiting for their confirmation: the number a value
-  // travels with is its slot + 1 here (never an address).
+  // travels with is its slot + 1 here (never an address). A record waits
+  // in one slot at most, which SlotOf names, and the free slots are taken
+  // again first, so that a step's writes of many items cost each one
+  // look-up, whatever their number.
   struct TWrite {
     qk_core::CCommunicatedValue* Record = nullptr;
     DWORD Request = 0;
   };
   mutable std::mutex WriteLock;
   std::vector<TWrite> Writes;
+  std::unordered_map<const qk_core::CCommunicatedValue*, DWORD> SlotOf;
+  std::vector<DWORD> FreeSlots;
   DWORD WriteRequest = 0;  // the number of the last write request
+
+  // The write of the slot no longer waits. Under WriteLock.
+  void ClearWrite(DWORD slot) {
+    TWrite& w = Writes[slot];
+    if (w.Record == nullptr) return;
+    SlotOf.erase(w.Record);
+    w = {};
+    FreeSlots.push_back(slot);
+  }
+  // No write waits any more. Under WriteLock.
+  void ClearWrites() {
+    Writes.clear();
+    SlotOf.clear();
+    FreeSlots.clear();
+  }
 
   // The section's elements moved (put in server order, or some dropped):
   // the attribute-element set, kept by position, moves with them. Bit j
@@ -384,13 +404,9 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // confirmation already set is cleared (a read still waiting keeps its
   // error). Under WriteLock.
   void Supersede(qk_core::CCommunicatedValue* record) {
-    bool waited = false;
-    for (TWrite& w : Writes)
-      if (w.Record == record) {
-        w = {};
-        waited = true;
-      }
-    if (!waited) return;
+    const auto waiting = SlotOf.find(record);
+    if (waiting == SlotOf.end()) return;
+    ClearWrite(waiting->second);
     w32::EnterCriticalSection(&Communicator.ListLock);
     record->VStatus &= ~qk_core::vsOutputDone;
     if ((record->VStatus & qk_core::vsInputRequested) == 0) record->VStatus &= ~qk_core::vsInputError;
@@ -400,13 +416,17 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   DWORD RegisterWrite(qk_core::CCommunicatedValue* record) {
     std::lock_guard<std::mutex> lock(WriteLock);
     Supersede(record);
-    for (std::size_t i = 0; i < Writes.size(); ++i)
-      if (Writes[i].Record == nullptr) {
-        Writes[i] = {record, WriteRequest};
-        return static_cast<DWORD>(i + 1);
-      }
-    Writes.push_back({record, WriteRequest});
-    return static_cast<DWORD>(Writes.size());
+    DWORD slot;
+    if (!FreeSlots.empty()) {
+      slot = FreeSlots.back();
+      FreeSlots.pop_back();
+    } else {
+      slot = static_cast<DWORD>(Writes.size());
+      Writes.emplace_back();
+    }
+    Writes[slot] = {record, WriteRequest};
+    SlotOf[record] = slot;
+    return slot + 1;
   }
 
   // --- CRemoteSectionPort ---
@@ -571,23 +591,19 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // is stored at a step's beginning or end; the written value is then
   // stored again over it. An answer begun after the confirmation holds
   // the write or a newer value, and ends the showing. Under HeldLock.
+  // The confirmed writes, by record (one a record: a later confirmation
+  // of the same record takes its place).
   struct TShownWrite {
-    qk_core::CCommunicatedValue* Record = nullptr;
     DWORD Before = 0;  // answers numbered up to it began before the confirmation
     bool Shown = false;
   };
-  std::vector<TShownWrite> Shown;
+  std::unordered_map<qk_core::CCommunicatedValue*, TShownWrite> Shown;
   // Connection's thread, under WriteLock. Pushed values are stored as
   // they come, never held behind a confirmation.
   void WriteDone(qk_core::CCommunicatedValue* record) {
     if ((Marks & mkServerPushes) != 0) return;
     std::lock_guard<std::mutex> lock(HeldLock);
-    for (TShownWrite& w : Shown)
-      if (w.Record == record) {
-        w = {record, AnswersBegun, false};
-        return;
-      }
-    Shown.push_back({record, AnswersBegun, false});
+    Shown[record] = {AnswersBegun, false};
   }
   // Kernel's thread, after the held answers up to `newest` were stored
   // (stored: some were).
@@ -595,11 +611,11 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     std::vector<qk_core::CCommunicatedValue*> show;
     {
       std::lock_guard<std::mutex> lock(HeldLock);
-      std::erase_if(Shown, [&](const TShownWrite& w) { return stored && newest > w.Before; });
-      for (TShownWrite& w : Shown)
+      if (stored) std::erase_if(Shown, [&](const auto& w) { return newest > w.second.Before; });
+      for (auto& [record, w] : Shown)
         if (stored || !w.Shown) {
           w.Shown = true;
-          show.push_back(w.Record);
+          show.push_back(record);
         }
     }
     for (qk_core::CCommunicatedValue* record : show) ShowWritten(record);
@@ -641,7 +657,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   void EndWrites(DWORD code) {
     {
       std::lock_guard<std::mutex> lock(WriteLock);
-      Writes.clear();
+      ClearWrites();
     }
     Communicator.FinalizeWriting(0, code);
     Communicator.NotifyOutputFinalized();
@@ -967,8 +983,7 @@ qk_data::CRemoteClientCommunicator* CRemoteSection::Communicator() {
 DWORD CRemoteSection::PendingWrites() const {
   if (parts_ == nullptr) return 0;
   std::lock_guard<std::mutex> lock(parts_->WriteLock);
-  return static_cast<DWORD>(std::count_if(parts_->Writes.begin(), parts_->Writes.end(),
-                                          [](const TRemoteSectionParts::TWrite& w) { return w.Record != nullptr; }));
+  return static_cast<DWORD>(parts_->SlotOf.size());
 }
 
 DWORD CRemoteSection::GetStreamItemSize() {
@@ -1116,6 +1131,7 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
   if (kind == ccsAttributesSent && parts_ != nullptr && parts_->Attributes != nullptr &&
       (parts_->ConnectOptions & rcAttributesFollow) != 0)
     return ConnectAttributes();
+  if (kind == qk_clnt::kConnectedState && parts_ != nullptr) parts_->Communicator.ConnectionMade();
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr && (parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0)
     nextUpdateTime_ = CompilerTime() + static_cast<qk::ULONGLONG>(updatePeriod_);
   return 0;
@@ -2031,7 +2047,7 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
     } else {
       continue;
     }
-    w = {};
+    parts_->ClearWrite(id - 1);
   }
   return 0;
 }
@@ -2043,10 +2059,11 @@ DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
     // finished by the result; the writes of later requests, already on
     // their way, wait for their own.
     std::lock_guard<std::mutex> lock(parts_->WriteLock);
-    for (TRemoteSectionParts::TWrite& w : parts_->Writes) {
+    for (DWORD slot = 0; slot < parts_->Writes.size(); ++slot) {
+      const TRemoteSectionParts::TWrite& w = parts_->Writes[slot];
       if (w.Record == nullptr || w.Request > request) continue;
       parts_->EndWrite(w.Record, result, true);
-      w = {};
+      parts_->ClearWrite(slot);
     }
   }
   parts_->Communicator.NotifyOutputFinalized();

@@ -24,7 +24,9 @@
 // pass locked). Everything else runs on the GUI thread.
 //
 // Errors: data source errors are stored per value and per communicator and
-// logged once per code (qk_main::AddLogError); the two memory overwrite
+// logged once per value and code (qk_main::AddLogError), or once per
+// collecting pass and code where the communicator tallies them (a remote
+// section, which tells a loss once); the two memory overwrite
 // codes and values that cannot be stored stop the application
 // (qk_main::RuntimeError).
 #pragma once
@@ -129,6 +131,9 @@ inline constexpr DWORD coOutOfBand = 1u << 3;
 // step goes on at its own time, and each value is collected when its data
 // source finishes it, in whichever step that is.
 inline constexpr DWORD coKeepsPace = 1u << 4;
+// The error lines of a collecting pass are handed to LogCommErrors together,
+// one a code, when the pass ends (else each value's line is logged at once).
+inline constexpr DWORD coTalliesErrorLines = 1u << 5;
 inline constexpr DWORD coOwnDataLock = 1u << 30;
 inline constexpr DWORD coCommunicator = 1u << 31;
 inline constexpr DWORD kCommunicatorInitialOptions = 0x8000000F;
@@ -179,6 +184,16 @@ struct CCommunicatedValue {
 
   // Prepares a record for use (construction in place).
   void Reset() { *this = CCommunicatedValue{}; }
+};
+
+// The values of a collecting pass whose failure with one code (0: their
+// recovery after a logged error) is to be logged: the first of them, how
+// many, and all of them (in the order they came; the pass owns them).
+struct TCommErrorLine {
+  DWORD Code = 0;
+  CCommunicatedValue* Value = nullptr;
+  DWORD Items = 0;
+  CCommunicatedValue* const* Values = nullptr;
 };
 
 // A tracker of time steps.
@@ -330,8 +345,13 @@ class CDataCommunicator : public CTimeStepTracker {
   CCommunicatedValue* NextOutputOf(const CCommunicatedValue* v);
 
   // Writes the error line of a value to the error log; code 0, the value's
-  // recovery after a logged error, goes to the message log.
-  void LogCommError(CCommunicatedValue* value, DWORD error);
+  // recovery after a logged error, goes to the message log. A line that
+  // stands for more items than the value names their count.
+  void LogCommError(CCommunicatedValue* value, DWORD error, DWORD items = 1);
+  // The error lines of a collecting pass of a communicator with
+  // coTalliesErrorLines, in the order their codes first came: each logged
+  // with LogCommError unless a data source tells its losses otherwise.
+  virtual void LogCommErrors(const TCommErrorLine* lines, DWORD count);
   // Collects one finalized input / output value; FALSE when the data
   // source has not finished it. stamp: the counter when the call into the
   // data source starts; moved to its end (calls made one after another

@@ -15,7 +15,10 @@
 // every request operation on the GUI thread; FinalizeReading and
 // FinalizeWriting run on the remote section's network thread and touch the
 // value lists only under the base's list lock (the request operations that
-// read what they write take it too). The driver communicator's data lock is
+// read what they write take it too); a remote section's error lines are
+// told on the GUI thread (the collecting passes and the step's end), what
+// they learn of the connection comes from any thread through atomics and
+// a lock of its own. The driver communicator's data lock is
 // the engine's evaluation lock, so driver data exchange and evaluation
 // exclude each other; the remote one owns its data lock. Errors: driver
 // results and error codes pass to the kernel unchanged; the streams'
@@ -23,6 +26,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_core/communicator.h"
@@ -204,6 +213,19 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   // kFinalizeIgnored (reading) changes nothing. Network thread.
   void FinalizeReading(DWORD status);
   void FinalizeWriting(DWORD word, DWORD status);
+  // The section connected to a server (any thread): its next loss is
+  // told anew.
+  void ConnectionMade() { connections_.fetch_add(1); }
+  // The section's error lines of a collecting pass. The failures of
+  // values whose lists ended with the connection (lost, never made, or
+  // left for its silence: the codes Finalize ended whole lists with) are
+  // the loss of that connection: told once for each connection (and once
+  // before the first), in one line at the end of the step, with its first
+  // code and the count of the items that failed; nothing more until the
+  // section loses another connection. Other failures (the server refused
+  // an item) have a line a code at once. The recovery that follows a told
+  // failure is one line with its count, at the end of the step.
+  void LogCommErrors(const qk_core::TCommErrorLine* lines, DWORD count) override;
 
  private:
   using vwthread::CWorker::Finalize;
@@ -214,6 +236,41 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   std::atomic<qk::ULONGLONG> sectionMarkedStep_{0};
 
   qk_expr::CExpressionEngine* servicesEngine_ = nullptr;  // attached by Init
+  // Whether whole lists were ended with the code (any thread).
+  bool EndedTheLists(DWORD code);
+  // Logs the loss and the recovery the step met.
+  void TellLoss();
+  void TellRecovery();
+  // The connections made, the one whose end last ended the lists (its
+  // count then), and the codes they were ended with; any thread, under
+  // lossLock_ for the codes.
+  std::atomic<DWORD> connections_{0};
+  std::atomic<DWORD> endedConnection_{0};
+  std::mutex lossLock_;
+  std::vector<DWORD> lossCodes_;
+  // A line the step met, not told yet: its code, first value and the
+  // items it counts, each once (an item is an element's value at an index,
+  // which its reads and its writes share; no value: none).
+  struct TItemHash {
+    std::size_t operator()(const std::pair<const qk_expr::CDataElement*, qk::INT>& item) const {
+      return std::hash<const void*>()(item.first) ^ (std::hash<qk::INT>()(item.second) << 1);
+    }
+  };
+  struct TPendingLine {
+    DWORD Code = 0;
+    qk_core::CCommunicatedValue* Value = nullptr;
+    std::unordered_set<std::pair<const qk_expr::CDataElement*, qk::INT>, TItemHash> Items;
+    void Add(const qk_core::TCommErrorLine& line);
+  };
+  // Kernel thread: the loss told last was of the connection lossTold_
+  // names; the loss (of the connection lossConnection_ names) and the
+  // recovery the step met; a told failure awaits its recovery line.
+  bool lossToldOnce_ = false;
+  DWORD lossTold_ = 0;
+  TPendingLine loss_;
+  DWORD lossConnection_ = 0;
+  TPendingLine recovery_;
+  bool failureTold_ = false;
 };
 
 }  // namespace qk_data
