@@ -345,15 +345,26 @@ TEST_P(SheetwrightDesktop, AtItsLeastSizeItShowsCells) {
     g = X.Geometry(w);
     return g && g->Width < 600 && was && g->Width == was->Width && g->Height == was->Height;
   })) << desktop_test::RectText(X.Geometry(w));
-  // A row of cells: the row header's face at its left, then a cell's white.
-  constexpr int kRowHeadX = 6, kRowHeadW = 20, kCellX = 95, kCellW = 40;
+  // A row of cells: the row header's face at its left, and right of it,
+  // before the vertical scroll bar, two cells' white between the grid's
+  // lines (the header's width follows its font, the columns' places
+  // follow the header; the edit line's field is one longer white).
+  constexpr int kRowHeadX = 6, kRowHeadW = 20, kCellMin = 30, kCellMax = 80, kRightBar = 24;
   const auto cells = [&](const QImage& p) {
     int rows = 0;
     for (int y = g->Y; y < g->Y + g->Height; ++y) {
-      bool white = true;
-      for (int x = g->X + kCellX; x < g->X + kCellX + kCellW && white; ++x)
-        white = p.pixel(x, y) == qRgb(255, 255, 255);
-      rows += white && HeaderFace(p, g->X + kRowHeadX, y, kRowHeadW);
+      if (!HeaderFace(p, g->X + kRowHeadX, y, kRowHeadW)) continue;
+      int run = 0, cellsOnRow = 0;
+      for (int x = g->X + kRowHeadX + kRowHeadW; x <= g->X + g->Width - kRightBar; ++x) {
+        const bool white = x < g->X + g->Width - kRightBar && p.pixel(x, y) == qRgb(255, 255, 255);
+        if (white) {
+          ++run;
+          continue;
+        }
+        cellsOnRow += run >= kCellMin && run <= kCellMax;
+        run = 0;
+      }
+      rows += cellsOnRow >= 2;
     }
     return rows >= 2 * 12;
   };
