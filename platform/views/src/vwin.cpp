@@ -17,6 +17,7 @@
 #include "view_internal.h"
 #include "views/vcont.h"
 #include "views/vmenu.h"
+#include "views/vtab.h"
 
 namespace vwin {
 
@@ -418,10 +419,14 @@ void CWindow::LeastSize(std::int32_t& w, std::int32_t& h) {
     if (shown(bar)) h += bar->Rect.h;
   if (shown(VToolBox)) w = std::max(w, 2 * f + VToolBox->Rect.w);
   // The menu bar's titles show whole, and a window with bars keeps a strip
-  // of its interior below them.
+  // of its interior below them: of the page, where tabs take the interior.
   if (const auto* menu = dynamic_cast<const view::CMenuBar*>(MenuBar); menu != nullptr && shown(menu)) {
     w = std::max(w, 2 * f + menu->ItemsWidth());
-    h += std::max(kLeastInteriorHeight, leastInteriorH_);
+    std::int32_t strip = kLeastInteriorHeight;
+    for (const view::CView* c : Children())
+      if (const auto* tabs = dynamic_cast<const vtab::CTab*>(c); tabs != nullptr && shown(tabs))
+        strip = std::max(strip, tabs->TabsHeight() + kLeastInteriorHeight);
+    h += std::max(strip, leastInteriorH_);
   } else {
     h += leastInteriorH_;
   }

@@ -189,8 +189,9 @@ class CWindow : public view::CNodeView {
   // a drag of its frame, a rectangle given to Init): its own minimum, and
   // never less than its frame with the title bar, room for the title
   // beside the boxes, the bars it lays along its edges, its menu bar's
-  // titles whole and, with a menu bar, a strip of its interior (at least
-  // the height SetLeastInteriorHeight states).
+  // titles whole and, with a menu bar, a strip of its interior (of the
+  // page below a row of tabs that takes the interior; at least the height
+  // SetLeastInteriorHeight states).
   void LeastSize(std::int32_t& w, std::int32_t& h);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);
