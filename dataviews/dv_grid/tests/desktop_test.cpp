@@ -24,6 +24,7 @@
 #include "dv_grid/status.h"
 #include "dv_grid/dlg_layerbar.h"
 #include "dv_grid/editline.h"
+#include "dv_grid/dlg_functions.h"
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/tableview.h"
 #include "views/vdata.h"
@@ -40,6 +41,7 @@ constexpr char kPlaced[] = "placed";
 constexpr char kState[] = "state:";
 
 constexpr char kGoToOk[] = "goto-ok";
+constexpr char kFunctionsOk[] = "functions-ok";
 
 // Set by SIGUSR1: the program sends the view the 3D question's command.
 volatile std::sig_atomic_t g_ask3D = 0;
@@ -53,17 +55,19 @@ std::uint32_t DesktopDialog(dv_grid::CTableView& v, dv_grid::TCellDialogRequest&
   return dv_grid::kDialogOK;
 }
 
-// Once a go-to box is open: where its OK button lies in its window.
-void TellGoToBox(view::CBackground& bg, bool& told) {
+// Once a box of the given kind is open: where its OK button lies in its
+// window, told once a box after the tag.
+template <class Box>
+void TellOk(view::CBackground& bg, const char* tag, bool& told) {
   for (view::CView* c : bg.Children()) {
-    auto* box = dynamic_cast<sw_dlg::CGoToBox*>(c);
+    auto* box = dynamic_cast<Box*>(c);
     std::int32_t x = 0, y = 0;
     if (box == nullptr || !box->IsShown() || told || !box->OK->PosInTop(x, y)) continue;
-    std::printf("%s %d %d\n", kGoToOk, x + box->OK->Rect.w / 2, y + box->OK->Rect.h / 2);
+    std::printf("%s %d %d\n", tag, x + box->OK->Rect.w / 2, y + box->OK->Rect.h / 2);
     std::fflush(stdout);
     told = true;
   }
-  if (told && vtest::OpenWindow<sw_dlg::CGoToBox>(&bg) == nullptr) told = false;
+  if (told && vtest::OpenWindow<Box>(&bg) == nullptr) told = false;
 }
 
 // One line: the marked areas (first row, first column, last row, last
@@ -156,11 +160,12 @@ int ShowTable() {
   std::printf("\n");
   std::fflush(stdout);
   std::string last;
-  bool toldGoTo = false;
+  bool toldGoTo = false, toldFunctions = false;
   QTimer timer;
   std::signal(SIGUSR1, [](int) { g_ask3D = 1; });
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    TellGoToBox(bg, toldGoTo);
+    TellOk<sw_dlg::CGoToBox>(bg, kGoToOk, toldGoTo);
+    TellOk<sw_dlg2::CFuncView>(bg, kFunctionsOk, toldFunctions);
     if (g_ask3D != 0) {
       g_ask3D = 0;
       std::printf("asking 3d\n");
@@ -210,6 +215,16 @@ class TableDesktop : public desktop::CDesktopTest {
     Window = window;
     EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
     return p;
+  }
+  // Clicks the OK button of an open box, where the program told it after
+  // the tag.
+  bool ClickOk(desktop::CProgram& p, desktop::TWindow box, const char* tag) {
+    const std::optional<desktop::TRect> g = X.Geometry(box);
+    if (!g || !p.WaitOutput(tag)) return false;
+    std::istringstream at(p.Out().substr(p.Out().find(tag) + std::strlen(tag)));
+    int okX = 0, okY = 0;
+    at >> okX >> okY;
+    return X.Click(g->X + okX, g->Y + okY);
   }
   TPoint B2, D5, C3, B5, Sum, Function;
   TPoint Tabs[3];
@@ -288,7 +303,10 @@ TEST_P(TableDesktop, TheFunctionListPutsTheChosenFunctionIntoTheFormula) {
   ASSERT_TRUE(X.Key("Down"));
   ASSERT_TRUE(X.Key("Down"));
   EXPECT_TRUE(p.WaitOutput("line '=1+AVG('")) << p.Out();
-  ASSERT_TRUE(X.Key("Return"));
+  // The list is modal: the table takes its keys only once OK closed it
+  // (Enter in its group list confirms the group and leaves it open).
+  ASSERT_TRUE(ClickOk(p, list, kFunctionsOk));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FindWindows("^Funkce$", p.Pid()).empty(); })) << p.Err();
   ASSERT_TRUE(X.Activate(Window));
   ASSERT_TRUE(X.Type("B2:B4)"));
   ASSERT_TRUE(X.Key("Return"));
@@ -306,16 +324,11 @@ TEST_P(TableDesktop, AltF5OpensGoToAndTheTypedCellBecomesTheCursor) {
   const desktop::TWindow box = X.WaitWindow("Jdi na", p.Pid());
   ASSERT_NE(box, 0u) << p.Err();
   X.Activate(box);
-  const std::optional<desktop::TRect> g = X.Geometry(box);
-  ASSERT_TRUE(g.has_value());
-  std::istringstream at(p.Out().substr(p.Out().find(kGoToOk) + std::strlen(kGoToOk)));
-  int okX = 0, okY = 0;
-  at >> okX >> okY;
   // The field holds the cursor's "C3" and has the focus: its text typed over.
   ASSERT_TRUE(X.Key("BackSpace"));
   ASSERT_TRUE(X.Key("BackSpace"));
   ASSERT_TRUE(X.Type("d7"));
-  ASSERT_TRUE(X.Click(g->X + okX, g->Y + okY));
+  ASSERT_TRUE(ClickOk(p, box, kGoToOk));
   EXPECT_TRUE(p.WaitOutput("cursor 6,3")) << p.Out() << p.Err();
   p.Signal(SIGTERM);
 }

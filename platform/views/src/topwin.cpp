@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <vector>
@@ -64,8 +66,13 @@ void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t
   RouteInput(top, ev);
 }
 
+CView* BlockedBy(CView* top, bool pressed);
+
 void KeyEvent(CView* top, QKeyEvent* e, bool press) {
   if (!top || !Alive(top)) return;
+  // A key that comes to a window a modal run blocks (its focus left there
+  // where no window manager moves it) goes to the run's window.
+  if (CView* run = BlockedBy(top, press)) top = run;
   const std::u16string text = e->text().toStdU16String();
   if (e->key() == Qt::Key_Shift) vcore::NoteShiftKey(e->nativeScanCode(), press);
   const std::uint32_t code =
@@ -154,6 +161,32 @@ void RaiseWidget(QWidget* widget) {
   if (!IsHeadless()) widget->raise();
 }
 
+// A window that a modal run blocks (ModalBlocker) takes no input of its
+// own, with or without a window manager: a press on it brings the run's
+// window to the front with the keyboard, as the desktop's modal boxes do.
+// The window of the run, or null when top takes its input.
+CView* BlockedBy(CView* top, bool pressed) {
+  CView* run = ModalBlocker(top);
+  if (run != nullptr && pressed) {
+    RaiseTop(run);
+    ActivateTop(run);
+  }
+  return run;
+}
+
+// The window a modal run belongs to is the transient owner of the run's
+// window on the desktop, so that a window manager keeps the box above it
+// and gives it the focus as it opens.
+void SetTransientOwner(CView* view, QWidget* widget) {
+  CView* owner = ModalRunOwner(view);
+  TopWindow* o = owner != nullptr ? TopOf(owner) : nullptr;
+  QWidget* ownerWidget = o != nullptr ? o->widget : nullptr;
+  if (IsHeadless() || ownerWidget == nullptr || !ownerWidget->isVisible()) return;
+  widget->winId();
+  ownerWidget->winId();
+  if (QWindow* w = widget->windowHandle()) w->setTransientParent(ownerWidget->windowHandle());
+}
+
 }  // namespace
 
 TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
@@ -214,6 +247,7 @@ bool TopWidget::StartFrameDrag(QMouseEvent* e) {
 }
 
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  if (frameZone_ == 0 && BlockedBy(view_, true) != nullptr) return;
   // A press on a window that the framework holds minimised shows that it
   // is on the screen all the same (nothing iconifies it without a window
   // manager): it is restored first, so that it takes the selection and
@@ -239,9 +273,11 @@ void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
   heldButtons_ = Buttons(e->buttons());
   NoteRealButtons(heldButtons_);
   if (heldButtons_ == 0) held_.stop();
+  if (BlockedBy(view_, false) != nullptr) return;
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (BlockedBy(view_, true) != nullptr) return;
   // A double click on the title bar maximises or restores the window.
   if (auto* window = dynamic_cast<vwin::CWindow*>(view_); window && Alive(window) && e->button() == Qt::LeftButton) {
     frameZone_ = 0;
@@ -270,10 +306,11 @@ void TopWidget::mouseMoveEvent(QMouseEvent* e) {
     return;
   }
   heldPos_ = e->position();
+  if (BlockedBy(view_, false) != nullptr) return;
   MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, e->modifiers());
 }
 void TopWidget::wheelEvent(QWheelEvent* e) {
-  if (!view_ || !Alive(view_)) return;
+  if (!view_ || !Alive(view_) || BlockedBy(view_, false) != nullptr) return;
   vcore::TEvent ev;
   ev.Kind = vcore::evMouseWheel;
   ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
@@ -335,7 +372,8 @@ void TopWidget::dragEnterEvent(QDragEnterEvent* e) {
 // moves, 4 when dropped (the text, CP1250, in the event's pointer field for
 // the time of the call).
 void TopWidget::dragMoveEvent(QDragMoveEvent* e) {
-  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText() || BlockedBy(view_, false) != nullptr)
+    return;
   e->acceptProposedAction();
   vcore::TEvent ev;
   ev.Kind = vcore::evDragDrop;
@@ -346,7 +384,8 @@ void TopWidget::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 void TopWidget::dropEvent(QDropEvent* e) {
-  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText() || BlockedBy(view_, false) != nullptr)
+    return;
   e->acceptProposedAction();
   std::string text;
   for (const QChar c : e->mimeData()->text()) {
@@ -471,6 +510,7 @@ void SyncTop(CView* view) {
       }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
+        if (!t->widget->isVisible()) SetTransientOwner(view, t->widget);
         t->widget->showNormal();
         ++gTopsShown;
         shown = true;
@@ -486,12 +526,26 @@ void SyncTop(CView* view) {
 }
 
 void KeepOnTopInFront(const CView* view) {
-  if ((view->Options & ofStayOnTop) != 0) return;
-  // A minimised window that shows all the same (nothing iconifies it
-  // without a window manager) is raised too.
-  for (const auto& [other, top] : Tops())
-    if (other != view && (other->Options & ofStayOnTop) && top->widget && top->widget->isVisible())
-      RaiseWidget(top->widget);
+  // The windows of the modal runs come above every other, the innermost
+  // last: those inside the view's run when it is one, else all of them,
+  // after the windows that stay on top (when the view does not).
+  const std::vector<CView*> runs = ModalRunWindows();
+  const auto own = std::find(runs.begin(), runs.end(), view);
+  auto raise = [](const CView* v) {
+    auto it = Tops().find(v);
+    // A minimised window that shows all the same (nothing iconifies it
+    // without a window manager) is raised too.
+    if (it != Tops().end() && it->second->widget && it->second->widget->isVisible()) RaiseWidget(it->second->widget);
+  };
+  if ((view->Options & ofStayOnTop) == 0 && own == runs.end())
+    for (const auto& [other, top] : Tops())
+      if (other != view && (other->Options & ofStayOnTop) && std::find(runs.begin(), runs.end(), other) == runs.end())
+        raise(other);
+  for (auto it = own == runs.end() ? runs.begin() : own + 1; it != runs.end(); ++it) raise(*it);
+  // A box or a pop-up of the toolkit's own (a file box, a menu) that is
+  // open now stays in front of all of them.
+  for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activePopupWidget()})
+    if (w != nullptr && w->isVisible()) RaiseWidget(w);
 }
 
 bool StayOnTopShown() {

@@ -25,6 +25,16 @@ bool Alive(const CView* v);
 // The view whose modal run is the innermost one still running; null when
 // none runs.
 CView* InnermostModalRun();
+// The top windows of the modal runs still running, the outermost first.
+std::vector<CView*> ModalRunWindows();
+// The window a modal run belongs to (the desktop window that was active
+// when RunModal began it); null for a run of no window's.
+CView* ModalRunOwner(const CView* run);
+// The window of the innermost modal run when that run blocks the input of
+// the top window: top is the window an active run belongs to, or the
+// window of a run that another run is inside of. Null when top takes its
+// input (a pop-up's run holds the mouse by itself and blocks nothing).
+CView* ModalBlocker(const CView* top);
 
 // The screen window of a top-level view (a child of the background).
 struct TopWindow;

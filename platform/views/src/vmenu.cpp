@@ -389,6 +389,8 @@ void CMenuBar::RunTitle(std::int32_t index, bool keyboard) {
   top->LaunchEvent(&ev);
 }
 
+std::int32_t CMenuBar::ItemsWidth() const { return TitleX(Items().size()); }
+
 void CMenuBar::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     StopEvent(event);

@@ -148,6 +148,8 @@ TRect CTab::PageRect() const {
                std::max(0, Rect.h - strip - 2 * kPageFrame)};
 }
 
+std::int32_t CTab::TabsHeight() const { return TabHeight() * rows_ + 2 * kPageFrame; }
+
 TRect CTab::TabRect(std::int32_t index) const {
   return index >= 0 && index < TabCount() ? tabs_[static_cast<std::size_t>(index)].rect : TRect{};
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -107,6 +108,46 @@ CView* InnermostModalRun() {
   for (auto it = Runs().rbegin(); it != Runs().rend(); ++it)
     if (!(*it)->ended) return (*it)->view;
   return nullptr;
+}
+
+namespace {
+// The windows RunModal's runs belong to, by the view run (GUI thread).
+std::map<const CView*, CView*>& RunOwners() {
+  static auto* m = new std::map<const CView*, CView*>;
+  return *m;
+}
+}  // namespace
+
+std::vector<CView*> ModalRunWindows() {
+  std::vector<CView*> tops;
+  for (ModalRun* r : Runs()) {
+    if (r->ended || !Alive(r->view)) continue;
+    CView* top = r->view->GetTop();
+    if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  return tops;
+}
+
+CView* ModalRunOwner(const CView* run) {
+  auto it = RunOwners().find(run);
+  return it != RunOwners().end() && Alive(it->second) ? it->second : nullptr;
+}
+
+CView* ModalBlocker(const CView* top) {
+  if (top == nullptr) return nullptr;
+  CView* innermost = nullptr;
+  bool blocked = false;
+  for (auto it = Runs().rbegin(); it != Runs().rend(); ++it) {
+    if ((*it)->ended || !Alive((*it)->view)) continue;
+    CView* window = (*it)->view->GetTop();
+    if (innermost == nullptr) {
+      if (dynamic_cast<vwin::CPopUpWindow*>((*it)->view) != nullptr || window == nullptr) return nullptr;
+      innermost = window;
+    }
+    if (window == top && window != innermost) blocked = true;
+    if (ModalRunOwner((*it)->view) == top) blocked = true;
+  }
+  return blocked && top != innermost ? innermost : nullptr;
 }
 
 namespace {
@@ -964,7 +1005,24 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
     }
     return PBackground->RunModal(view, mode);
   }
+  const bool background = dynamic_cast<CBackground*>(this) != nullptr;
+  // The run belongs to the desktop window that is active as it begins:
+  // that window takes no input while the run goes, and the window of the
+  // run stays above it.
+  CView* owner = background && Current != nullptr && Current != view && Alive(Current) && Current->IsVisible()
+                     ? Current
+                     : nullptr;
+  // A window shown while one that stays on top shows would open behind
+  // it on a desktop that keeps such windows above all others: it stays
+  // on top itself for its run.
+  const bool onTop = background && !(view->Options & ofStayOnTop) && StayOnTopShown();
+  if (onTop) view->Options |= ofStayOnTop;
   const bool registered = view->Owner != this;
+  // A window that comes to the desktop now comes hidden, and is shown once
+  // its place, its flags and its owner are set: it is mapped once, as it
+  // is meant to be (a window shown and then changed would be made again).
+  if (registered && background && view->IsVisible()) view->State &= ~sfVisible;
+  if (background && owner != nullptr) RunOwners()[view] = owner;
   if (registered) RegisterFirst(view);
   else MoveToFirst(view);
   TRect r = view->Rect;
@@ -987,14 +1045,10 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
     }
     view->NewRect(r);
   }
-  // A window shown while one that stays on top shows would open behind
-  // it on a desktop that keeps such windows above all others: it stays
-  // on top itself for its run.
-  const bool onTop = dynamic_cast<CBackground*>(this) != nullptr && !(view->Options & ofStayOnTop) && StayOnTopShown();
-  if (onTop) view->Options |= ofStayOnTop;
   view->Show();
   view->Select();
   const std::uint32_t result = view->Exec();
+  if (background) RunOwners().erase(view);
   if (onTop && Alive(view)) view->Options &= ~ofStayOnTop;
   if (registered && Alive(view) && view->Owner == this) Forget(view);
   return result;

@@ -17,6 +17,7 @@
 #include "view_internal.h"
 #include "views/vcont.h"
 #include "views/vmenu.h"
+#include "views/vtab.h"
 
 namespace vwin {
 
@@ -44,6 +45,8 @@ constexpr std::int32_t kBoxMargin = 2;    // a box inside the title bar
 // there; a window keeps this much of its title bar beside the boxes.
 constexpr std::int32_t kCornerGrip = 16;
 constexpr std::int32_t kTitleRoom = 32;
+// The interior a window with a menu bar keeps at its least size.
+constexpr std::int32_t kLeastInteriorHeight = 24;
 constexpr std::int32_t kNoMaxSide = 1 << 20;  // a window that gives no maximum size
 constexpr std::int32_t kTitleTextX = 4;
 constexpr std::int32_t kIconMargin = 1;  // above and below the title bar's icon
@@ -156,6 +159,8 @@ void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, vi
   }
   CreateInterior();
 }
+
+bool CWindow::InFront() const { return (style_ & wsStayOnTop) && HasTitle(style_); }
 
 void CWindow::Done() {
   StopFlash();
@@ -413,6 +418,18 @@ void CWindow::LeastSize(std::int32_t& w, std::int32_t& h) {
   for (const view::CView* bar : {MenuBar, ToolBox, StatusBar})
     if (shown(bar)) h += bar->Rect.h;
   if (shown(VToolBox)) w = std::max(w, 2 * f + VToolBox->Rect.w);
+  // The menu bar's titles show whole, and a window with bars keeps a strip
+  // of its interior below them: of the page, where tabs take the interior.
+  if (const auto* menu = dynamic_cast<const view::CMenuBar*>(MenuBar); menu != nullptr && shown(menu)) {
+    w = std::max(w, 2 * f + menu->ItemsWidth());
+    std::int32_t strip = kLeastInteriorHeight;
+    for (const view::CView* c : Children())
+      if (const auto* tabs = dynamic_cast<const vtab::CTab*>(c); tabs != nullptr && shown(tabs))
+        strip = std::max(strip, tabs->TabsHeight() + kLeastInteriorHeight);
+    h += std::max(strip, leastInteriorH_);
+  } else {
+    h += leastInteriorH_;
+  }
   if (t == 0 && h == 2 * f) h += 1;
   w = std::max(w, minW_);
   h = std::max(h, minH_);
@@ -573,6 +590,15 @@ void CWindow::SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t m
 }
 
 void CWindow::EndModal(std::uint32_t command) { view::EndModalRun(this, command); }
+
+vcore::TRect WithinWorkArea(const vcore::TRect& rect) {
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  vgr::GetWorkArea(x, y, w, h);
+  vcore::TRect r = rect;
+  r.x = std::max(x, std::min(r.x, x + w - r.w));
+  r.y = std::max(y, std::min(r.y, y + h - r.h));
+  return r;
+}
 
 std::string CreateTitleString(const char* name, const char* file, bool modified, std::uint32_t high) {
   std::string s = name ? name : "";

@@ -466,4 +466,47 @@ TEST_F(Bars, AWindowLaysItsBarsAlongItsEdgesAndItsMenuBarSendsTheChosenCommand) 
   win.Done();
 }
 
+// Sized far below its least size, a window with a menu bar keeps every
+// title of the bar inside it and a strip of its interior, of the page where
+// tabs take the interior; without a menu bar it keeps only its frame and
+// title bar, however small that leaves its interior.
+TEST_F(Bars, AWindowAtItsLeastSizeKeepsItsMenuBarsTitlesAndAStripOfItsPage) {
+  constexpr std::int32_t kStrip = 24;
+  for (const bool menu : {true, false}) {
+    for (const bool tabbed : {false, true}) {
+      SCOPED_TRACE(std::string(menu ? "menu bar" : "no menu bar") + (tabbed ? ", tabs" : ""));
+      view::CBackground bg;
+      view::CMenuBar bar;
+      for (const char* title : {"Soubor"_cz, "Úpravy"_cz, "Hledat"_cz, "Uspořádání"_cz, "Aplikace"_cz, "Nástroje"_cz,
+                                "Nápověda"_cz})
+        bar.AddItem(title, nullptr, 0, nullptr, nullptr, 500);
+      vwin::CWindow win;
+      win.Init(TRect{0, 0, 600, 400}, vwin::wsTitle | vwin::wsFrame | vwin::wsSizeable, "Okno", menu ? &bar : nullptr);
+      bg.Register(&win);
+      vtab::CTab tabs;
+      tabs.Init(win.InteriorRect(), vtab::tfLeft);
+      tabs.AddTab("Text", nullptr, nullptr);
+      tabs.AddTab("Data", nullptr, nullptr);
+      if (tabbed) win.Register(&tabs);
+      win.NewRect(TRect{0, 0, 10, 10});
+      tabs.NewRect(win.InteriorRect());
+      const std::int32_t page = tabbed ? tabs.PageRect().h : win.InteriorRect().h;
+      if (menu) {
+        // The last title ends inside the bar.
+        std::int32_t lastTitleEnd = -1;
+        for (std::int32_t x = 0; x < bar.Rect.w; ++x)
+          if (bar.ItemAt(x) == 6) lastTitleEnd = x + 1;
+        EXPECT_GT(lastTitleEnd, 0);
+        EXPECT_LT(lastTitleEnd, bar.Rect.w);
+        EXPECT_GE(page, kStrip);
+      } else {
+        EXPECT_LT(win.Rect.w, 200);
+        EXPECT_LT(page, kStrip);
+      }
+      if (tabbed) win.Forget(&tabs);
+      win.Done();
+    }
+  }
+}
+
 }  // namespace bars_tests

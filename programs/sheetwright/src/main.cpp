@@ -40,6 +40,9 @@ constexpr int kExitDone = 0, kExitFailed = 1, kExitTableLost = 2;
 // The program's icon resource, drawn at both window icon sizes.
 constexpr std::uint32_t kDefaultIcon = 1;
 constexpr std::int32_t kLargeIconSide = 32, kSmallIconSide = 16;
+// The interior the window keeps at its least size (the edit line, the
+// headers, three rows of cells, the sheet tabs and the scroll bar).
+constexpr std::int32_t kLeastSheetHeight = 120;
 // The hidden application window: its class and place.
 constexpr char16_t kAppClass[] = u"ViewsWinApp";
 constexpr int kAppWindowX = -100, kAppWindowY = -100, kAppWindowSide = 99;
@@ -114,6 +117,9 @@ int main(int argc, char** argv) {
     delete table;
     return kExitFailed;
   }
+  // Narrowed to its least size the window still shows the edit line, the
+  // headers, a few rows of cells, the sheet tabs and the scroll bar.
+  window->SetLeastInteriorHeight(kLeastSheetHeight);
   vgr::TIcon largeIcon = vgr::InitResIconSized(nullptr, kDefaultIcon, kLargeIconSide);
   vgr::TIcon smallIcon = vgr::InitResIconSized(nullptr, kDefaultIcon, kSmallIconSide);
   window->SetWinIcon(smallIcon, largeIcon);

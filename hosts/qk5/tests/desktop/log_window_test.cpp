@@ -1,13 +1,14 @@
 // The message log window with the real mouse, with and without a window
 // manager: qk5run on an application that writes fifty lines too long for
-// the narrow window into the debug list, then ten short ones; the list's tab is chosen with a
-// click in the tab row's second row, the wheel scrolls the list up and
+// the window into the debug list, then ten short ones; the list's tab is
+// chosen with a click on it, the wheel scrolls the list up and
 // back, the horizontal bar's arrows scroll it across and back. The list's
 // part of the screen shows each move: different after it, as before once
 // it is undone.
 #include <signal.h>
 
 #include <fstream>
+#include <optional>
 
 #include "screen.h"
 
@@ -32,7 +33,8 @@ constexpr char kApplication[] =
     "      if n < 60 then\n"
     "        n = n + 1;\n"
     "        if n <= 50 then\n"
-    "          core.DebugOutput('a long line of the log, too long for the narrow window, number ', n)\n"
+    "          core.DebugOutput('a long line of the log, far too long for the window of the runtime as it "
+    "opens, so that its list has to scroll across to show it whole, number ', n)\n"
     "        end;\n"
     "        if n > 50 then\n"
     "          core.DebugOutput('short, number ', n)\n"
@@ -44,13 +46,14 @@ constexpr char kApplication[] =
 constexpr char kLineText[] = ", number ";
 constexpr int kLines = 60;
 
-// Points of the window at its default size (270 x 220): the debug list's
-// tab in the row next to the lists, the middle of the list, the arrows of
-// the horizontal bar, and the part of the window the list shows.
-constexpr int kDebugTabX = 205, kDebugTabY = 58;
+// Points of the window at its size as it opens (640 x 360): the debug
+// list's tab, the middle of the list, the arrows of the horizontal bar,
+// and a part of the window the list shows (where its last long lines and
+// the short ones meet when it opens).
+constexpr int kDebugTabX = 148, kDebugTabY = 34;
 constexpr int kListX = 120, kListY = 130;
 constexpr int kRightArrowFromRight = 28, kLeftArrowX = 10, kBarFromBottom = 12;
-constexpr int kAreaX = 8, kAreaY = 76, kAreaW = 230, kAreaH = 110;
+constexpr int kAreaX = 8, kAreaY = 200, kAreaW = 600, kAreaH = 130;
 
 // The points of the list's part that differ between two pictures.
 int Differing(const QImage& a, const QImage& b) {
@@ -73,9 +76,11 @@ TEST_P(LogWindow, TheLongListScrollsByTheWheelAndTheBarsArrows) {
   })) << run.Out() << run.Err();
   const desktop::TWindow log = X.WaitWindow("Okno zpráv", run.Pid());
   ASSERT_NE(0u, log) << run.Err();
-  const auto g = X.Geometry(log);
-  ASSERT_TRUE(g);
-  ASSERT_EQ(270, g->Width);
+  std::optional<desktop::TRect> g;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    g = X.Geometry(log);
+    return g && g->Width == 640;
+  })) << desktop_test::RectText(g);
   const desktop::TRect at = *g;
   auto picture = [&](const char* name) {
     const desktop::fs::path file = Folder / name;
@@ -127,9 +132,9 @@ TEST_P(LogWindow, TheLongListScrollsByTheWheelAndTheBarsArrows) {
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }
 
-// The window opens at its default size (270 x 220) the first time; a
-// size given from the desktop is kept, and the next run of the same user
-// opens at it.
+// The window opens at the runtime's size (640 x 360) in the work area's
+// bottom right corner the first time; a size given from the desktop is
+// kept, and the next run of the same user opens at it.
 TEST_P(LogWindow, ItOpensAtTheSizeItWasGivenLastTime) {
   constexpr int kWidth = 600, kHeight = 300;
   const desktop::fs::path app = Folder / "app" / "long_log.qk";
@@ -138,9 +143,17 @@ TEST_P(LogWindow, ItOpensAtTheSizeItWasGivenLastTime) {
   desktop::CProgram& first = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()}, {}, "user");
   desktop::TWindow log = X.WaitWindow("Okno zpráv", first.Pid());
   ASSERT_NE(0u, log) << first.Err();
-  ASSERT_TRUE(X.WaitSteady(log));
-  EXPECT_EQ(270, X.Geometry(log)->Width);
-  EXPECT_EQ(220, X.Geometry(log)->Height);
+  // The core shows it at its own default before the runtime gives it its
+  // size, as it shows it before it takes a stored place.
+  std::optional<desktop::TRect> made;
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    made = X.Geometry(log);
+    return made && made->Width == 640 && made->Height == 360;
+  })) << desktop_test::RectText(made);
+  ASSERT_TRUE(made);
+  const desktop::TRect area = X.WorkArea();
+  EXPECT_EQ(area.X + area.Width, made->X + made->Width) << "at the work area's right edge";
+  EXPECT_GE(area.Y + area.Height, made->Y + made->Height) << "within the work area";
   ASSERT_TRUE(X.Resize(log, kWidth, kHeight));
   ASSERT_TRUE(desktop::WaitUntil([&] {
     const auto g = X.Geometry(log);
@@ -153,10 +166,15 @@ TEST_P(LogWindow, ItOpensAtTheSizeItWasGivenLastTime) {
   desktop::CProgram& second = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()}, {}, "user");
   log = X.WaitWindow("Okno zpráv", second.Pid());
   ASSERT_NE(0u, log) << second.Err();
-  ASSERT_TRUE(X.WaitSteady(log));
-  EXPECT_EQ(kWidth, X.Geometry(log)->Width);
-  EXPECT_EQ(kHeight, X.Geometry(log)->Height);
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    const auto kept = X.Geometry(log);
+    return kept && kept->Width == kWidth && kept->Height == kHeight;
+  })) << desktop_test::RectText(X.Geometry(log));
   ASSERT_TRUE(second.WaitOutput(kLineText)) << second.Err();
+  EXPECT_TRUE(desktop::Never([&] {
+    const auto kept = X.Geometry(log);
+    return !kept || kept->Width != kWidth || kept->Height != kHeight;
+  }, 500)) << desktop_test::RectText(X.Geometry(log));
   second.Signal(SIGTERM);
   EXPECT_EQ(0, second.Wait()) << second.Err();
 }

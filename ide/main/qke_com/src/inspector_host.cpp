@@ -159,6 +159,9 @@ bool CInspectorHost::OpenInspector(vlist::CList* list, bool isNew, bool select) 
   if (CInspector* inspector = Open()) {
     if (!inspector->IsVisible()) {
       inspector->State &= ~view::sfDisabled;
+      // Shown again where it was, unless that place left the screen.
+      if (!(InspectorWindowState(inspector) & (iwMaximized | iwMinimized)))
+        inspector->NewRect(vwin::WithinWorkArea(inspector->Rect));
       inspector->Show();
     }
     if (!CloseInspector(true)) return false;
@@ -239,7 +242,9 @@ bool CInspectorHost::CreateInspector(bool isNew, bool select, vlist::CList* list
   }
   // (9) Placed and shown.
   if (InspectorWindowState(inspector) & iwMinimized) inspector->Restore();
-  inspector->NewRect(vcore::TRect{rect.x, rect.y, rect.width, rect.height});
+  // A place that left the screen (a smaller screen now, a window dragged
+  // off it) is brought back within it.
+  inspector->NewRect(vwin::WithinWorkArea(vcore::TRect{rect.x, rect.y, rect.width, rect.height}));
   if (maximized && !(InspectorWindowState(inspector) & iwMaximized)) inspector->Maximize();
   if (!inspector->IsVisible()) inspector->Show();
   if (select) inspector->Select();

@@ -131,6 +131,10 @@ class CMenuBar : public CAbstractMenu {
   // done) when the key names none.
   bool TakeKey(std::uint32_t keyCode);
 
+  // The width the bar's titles take, its margin included (a window at its
+  // least size shows them whole).
+  std::int32_t ItemsWidth() const;
+
  private:
   // Where the title of the item at index begins (this view's coordinates).
   std::int32_t TitleX(std::size_t index) const;

@@ -74,6 +74,9 @@ class CTab : public view::CNodeView {
   void Layout();
   // The area of the pages (this view's coordinates).
   TRect PageRect() const;
+  // The height the rows of tabs and the pages' frame take beside the
+  // pages (a window keeps it and a strip of the page at its least size).
+  std::int32_t TabsHeight() const;
   // The rectangle of a tab (this view's coordinates); empty when none.
   TRect TabRect(std::int32_t index) const;
   view::CEventHandler* Receiver = nullptr;

@@ -21,8 +21,10 @@
 //   bit 12 (0x1000) stays on top, for a window without a title bar
 //   bit 13 (0x2000) no task-bar entry
 // A frame with the dialog or the tool-window bit has the thin title bar
-// even without bit 0; a window with a title bar never stays on top by its
-// style (command 40 makes it so), a pop-up without one does.
+// even without bit 0; a window with a title bar never stays on top of the
+// desktop by its style (command 40 makes it so), a pop-up without one
+// does; with bit 12 it stays in front of the program's windows that do
+// not stay on top (InFront), as a tool window over the screen it serves.
 // For instance 0xB02 frame + sizeable + tool window + dialog: a fixed
 // dialog with the thin title bar; 0xB03 the same with bit 0; 4882 (0x1312)
 // frame, minimise box, sizeable, tool window, bit 12: a sizeable window
@@ -145,6 +147,10 @@ class CWindow : public view::CNodeView {
 
   // --- Helpers ---------------------------------------------------------------------------------
   const std::string& WinTitle() const { return title_; }
+  // Whether the window keeps in front of the program's other windows
+  // (a title bar and style bit 12); the desktop's order of the program's
+  // windows follows it.
+  bool InFront() const;
   std::uint32_t Style() const { return style_; }
   std::uint32_t WinState() const { return winState_; }
   bool Flashing() const { return flashing_; }
@@ -174,10 +180,18 @@ class CWindow : public view::CNodeView {
   // a maximised one.
   void ToggleMaximized();
   void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
+  // The height of the interior (below the bars along the top, above the
+  // status bar) that the window keeps at its least size, whatever the
+  // bars take: a window whose contents need room of their own to show
+  // anything (a table's headers and scroll bars) states it.
+  void SetLeastInteriorHeight(std::int32_t h) { leastInteriorH_ = std::max(0, h); }
   // The least frame size the window keeps, however it is sized (NewRect,
   // a drag of its frame, a rectangle given to Init): its own minimum, and
   // never less than its frame with the title bar, room for the title
-  // beside the boxes, and the bars it lays along its edges.
+  // beside the boxes, the bars it lays along its edges, its menu bar's
+  // titles whole and, with a menu bar, a strip of its interior (of the
+  // page below a row of tabs that takes the interior; at least the height
+  // SetLeastInteriorHeight states).
   void LeastSize(std::int32_t& w, std::int32_t& h);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);
@@ -199,6 +213,7 @@ class CWindow : public view::CNodeView {
   std::uint32_t winState_ = wstNormal;
   TRect normal_;
   std::int32_t minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
+  std::int32_t leastInteriorH_ = 0;
   void StopFlash();
   void PlaceBars();
 
@@ -230,6 +245,13 @@ class CPopUpWindow : public CWindow {
  protected:
   virtual void PressedOutside();
 };
+
+// A window's rectangle (screen coordinates) moved, not sized, so that it
+// lies within the work area (vgr::GetWorkArea): a place kept from a
+// larger screen or dragged off it comes back where its title bar and its
+// close box can be reached; a side longer than the area's starts at the
+// area's edge.
+vcore::TRect WithinWorkArea(const vcore::TRect& rect);
 
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
 // when modified, cut to high characters; a missing file gives the name alone.

@@ -330,6 +330,51 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// Sized from outside far below its least size, the window stops there
+// with its sheet showing: rows with their numbers on the row header's grey
+// face and white cells beside them.
+TEST_P(SheetwrightDesktop, AtItsLeastSizeItShowsCells) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Resize(w, 10, 10));
+  std::optional<desktop::TRect> g;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto was = g;
+    g = X.Geometry(w);
+    return g && g->Width < 600 && was && g->Width == was->Width && g->Height == was->Height;
+  })) << desktop_test::RectText(X.Geometry(w));
+  // A row of cells: the row header's face at its left, and right of it,
+  // before the vertical scroll bar, two cells' white between the grid's
+  // lines (the header's width follows its font, the columns' places
+  // follow the header; the edit line's field is one longer white).
+  constexpr int kRowHeadX = 6, kRowHeadW = 20, kCellMin = 30, kCellMax = 80, kRightBar = 24;
+  const auto cells = [&](const QImage& p) {
+    int rows = 0;
+    for (int y = g->Y; y < g->Y + g->Height; ++y) {
+      if (!HeaderFace(p, g->X + kRowHeadX, y, kRowHeadW)) continue;
+      int run = 0, cellsOnRow = 0;
+      for (int x = g->X + kRowHeadX + kRowHeadW; x <= g->X + g->Width - kRightBar; ++x) {
+        const bool white = x < g->X + g->Width - kRightBar && p.pixel(x, y) == qRgb(255, 255, 255);
+        if (white) {
+          ++run;
+          continue;
+        }
+        cellsOnRow += run >= kCellMin && run <= kCellMax;
+        run = 0;
+      }
+      rows += cellsOnRow >= 2;
+    }
+    return rows >= 2 * 12;
+  };
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "least.png", cells, 20000))
+      << desktop_test::RectText(g) << ": no cells show (least.png)";
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // On a screen of another size, the maximise box gives the window the
 // display's work area, and its contents are laid out to it as a resize
 // lays them out: the header runs to the new right edge, the sheet tabs
