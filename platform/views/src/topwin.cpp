@@ -255,8 +255,11 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
   if (auto* window = dynamic_cast<vwin::CWindow*>(view_);
       window && Alive(window) && window->WinState() == vwin::wstMinimized)
     window->Restore();
-  // A press on a window gives it the selection, as the desktop's focus.
+  // A press on a window gives it the selection, as the desktop's focus,
+  // and the windows that keep in front of it come back in front (a window
+  // manager raised it as it took the press).
   SelectActivated(view_);
+  if (view_ != nullptr && Alive(view_)) KeepOnTopInFront(view_);
   if (frameZone_ == 0 && StartFrameDrag(e)) return;
   if (frameZone_ != 0) return;
   heldPos_ = e->position();
@@ -278,6 +281,9 @@ void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (BlockedBy(view_, true) != nullptr) return;
+  // The second press of a double click: the windows that keep in front of
+  // this one come back in front, as after its first.
+  if (view_ != nullptr && Alive(view_)) KeepOnTopInFront(view_);
   // A double click on the title bar maximises or restores the window.
   if (auto* window = dynamic_cast<vwin::CWindow*>(view_); window && Alive(window) && e->button() == Qt::LeftButton) {
     frameZone_ = 0;
@@ -537,10 +543,22 @@ void KeepOnTopInFront(const CView* view) {
     // without a window manager) is raised too.
     if (it != Tops().end() && it->second->widget && it->second->widget->isVisible()) RaiseWidget(it->second->widget);
   };
-  if ((view->Options & ofStayOnTop) == 0 && own == runs.end())
-    for (const auto& [other, top] : Tops())
-      if (other != view && (other->Options & ofStayOnTop) && std::find(runs.begin(), runs.end(), other) == runs.end())
-        raise(other);
+  // Before those, the windows that keep in front of the program's others
+  // (when the view is none of them).
+  auto inFront = [](const CView* v) {
+    const auto* w = dynamic_cast<const vwin::CWindow*>(v);
+    return w != nullptr && w->InFront() && (v->Options & ofStayOnTop) == 0;
+  };
+  if ((view->Options & ofStayOnTop) == 0 && own == runs.end()) {
+    auto others = [&](bool front) {
+      for (const auto& [other, top] : Tops())
+        if (other != view && (front ? inFront(other) : (other->Options & ofStayOnTop) != 0) &&
+            std::find(runs.begin(), runs.end(), other) == runs.end())
+          raise(other);
+    };
+    if (!inFront(view)) others(true);
+    others(false);
+  }
   for (auto it = own == runs.end() ? runs.begin() : own + 1; it != runs.end(); ++it) raise(*it);
   // A box or a pop-up of the toolkit's own (a file box, a menu) that is
   // open now stays in front of all of them.

@@ -25,7 +25,8 @@ bool Alive(const CView* v);
 // The view whose modal run is the innermost one still running; null when
 // none runs.
 CView* InnermostModalRun();
-// The top windows of the modal runs still running, the outermost first.
+// The top windows of the modal runs still running, the outermost first,
+// and last the window RunModal shows before its run begins.
 std::vector<CView*> ModalRunWindows();
 // The window a modal run belongs to (the desktop window that was active
 // when RunModal began it); null for a run of no window's.

@@ -111,20 +111,25 @@ CView* InnermostModalRun() {
 }
 
 namespace {
-// The windows RunModal's runs belong to, by the view run (GUI thread).
-std::map<const CView*, CView*>& RunOwners() {
-  static auto* m = new std::map<const CView*, CView*>;
+// The windows RunModal's runs belong to (null for none), by the view run
+// (GUI thread).
+std::map<CView*, CView*, std::less<>>& RunOwners() {
+  static auto* m = new std::map<CView*, CView*, std::less<>>;
   return *m;
 }
 }  // namespace
 
 std::vector<CView*> ModalRunWindows() {
   std::vector<CView*> tops;
-  for (ModalRun* r : Runs()) {
-    if (r->ended || !Alive(r->view)) continue;
-    CView* top = r->view->GetTop();
+  auto add = [&](CView* v) {
+    CView* top = Alive(v) ? v->GetTop() : nullptr;
     if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
-  }
+  };
+  for (ModalRun* r : Runs())
+    if (!r->ended) add(r->view);
+  // A window RunModal shows before its run begins is the innermost already:
+  // it reaches the screen above every window the runs stay above.
+  for (const auto& entry : RunOwners()) add(entry.first);
   return tops;
 }
 
@@ -1022,7 +1027,7 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
   // its place, its flags and its owner are set: it is mapped once, as it
   // is meant to be (a window shown and then changed would be made again).
   if (registered && background && view->IsVisible()) view->State &= ~sfVisible;
-  if (background && owner != nullptr) RunOwners()[view] = owner;
+  if (background) RunOwners()[view] = owner;
   if (registered) RegisterFirst(view);
   else MoveToFirst(view);
   TRect r = view->Rect;

@@ -20,13 +20,16 @@
 // the generator's window) its About item.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "frames.h"
 #include "history_rows.h"
 #include "screen.h"
+#include "stacking.h"
 
 namespace plant_nested_loops_desktop {
 
@@ -36,8 +39,9 @@ constexpr int kTabY = 10, kHistoryTabX = 215, kTrendTabX = 267;
 constexpr int kToolY = 37, kClockX = 44, kBrowseX = 69, kButtonHalf = 13;
 constexpr int kChartX = 280, kChartY = 130, kSplitX = 480, kSplitY = 200;
 constexpr int kFolderX = 24, kFolderY = 333;
-// The file box's "Uzavřít" button (points of the box).
-constexpr int kFileBoxCloseX = 453, kFileBoxCloseY = 77;
+// The file box's "Uzavřít" button and, below it, its "Kopírovat..."
+// (points of the box).
+constexpr int kFileBoxCloseX = 453, kFileBoxCloseY = 77, kFileBoxCopyY = 106;
 using desktop_test::kPanelWidth;
 constexpr char kFileBox[] = "^Výběr archivního souboru$";
 constexpr char kDateBox[] = "^Počáteční datum a čas$";
@@ -300,32 +304,82 @@ TEST_P(PlantNestedLoops, EscapeClosesTheFileBox) {
   ExpectSignalEndsTheRun("nothing");
 }
 
-// The generator's window keeps no box of the plant behind it: moved over
-// the place of the archiver's file box, the box opened next is in front
-// of it and takes the click on its "Uzavřít"; the generator's About box
-// comes in front of the panel and takes Return.
+// The generator's window keeps no box, menu or pop-up of the plant behind
+// it, though it keeps in front of the panel: moved over the place of the
+// archiver's file box, the box opened next is above it and takes the click
+// on its "Uzavřít"; the toolkit's save box that the file box's
+// "Kopírovat..." opens lies above it, and so does the data viewer's pop-up
+// menu opened by a right click beside it; the generator's About box comes
+// in front of the panel and takes Return.
 TEST_P(PlantNestedLoops, TheGeneratorCoversNoBoxOfThePlant) {
   ASSERT_NO_FATAL_FAILURE(StartPlant());
   ASSERT_NO_FATAL_FAILURE(Open(ELoop::FileBox));
   const auto box = X.Geometry(Shown);
   ASSERT_TRUE(box);
   ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox));
+  const desktop::TWindow gen = Generator();
+  // Moves the generator's top left corner to x, y.
+  auto moveGenerator = [&](int x, int y) {
+    return X.MoveWindow(gen, x, y) && desktop::WaitUntil([&] {
+             const auto g = X.Geometry(gen);
+             return g && g->X == x && g->Y == y;
+           });
+  };
+  // Whether w lies above the generator where the two overlap.
+  auto aboveGenerator = [&](desktop::TWindow w) {
+    const auto a = X.Geometry(w), g = X.Geometry(gen);
+    EXPECT_TRUE(a && g && a->X < g->X + g->Width && g->X < a->X + a->Width && a->Y < g->Y + g->Height &&
+                g->Y < a->Y + a->Height)
+        << "the window does not overlap the generator: " << desktop_test::RectText(a) << " and "
+        << desktop_test::RectText(g);
+    return desktop::WaitUntil([&] { return desktop_test::Above(X, w, gen); });
+  };
   // Its top left corner 100, 40 points before the box's "Uzavřít", the
   // panel's folder button left free.
-  const desktop::TWindow gen = Generator();
   const int overX = box->X + kFileBoxCloseX - 100, overY = box->Y + kFileBoxCloseY - 40;
   ASSERT_GT(overX, At.X + kFolderX + kButtonHalf) << "the generator would cover the folder button";
-  ASSERT_TRUE(X.MoveWindow(gen, overX, overY));
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    const auto g = X.Geometry(gen);
-    return g && g->X == overX && g->Y == overY;
-  }));
+  ASSERT_TRUE(moveGenerator(overX, overY));
   ASSERT_TRUE(Focus(gen));
   ASSERT_TRUE(Focus(Panel));
   ASSERT_TRUE(X.Click(At.X + kFolderX, At.Y + kFolderY));
   ASSERT_NE(0u, Shown = X.WaitWindow(kFileBox, Host->Pid()));
   ASSERT_TRUE(X.WaitSteady(Shown));
+  X.Screenshot(Folder / "file_box.png");
+  EXPECT_TRUE(aboveGenerator(Shown)) << "the file box opened under the generator (file_box.png)";
+  {
+    const desktop::TWindow fileBox = Shown;
+    const auto at = X.Geometry(fileBox);
+    ASSERT_TRUE(at);
+    const std::vector<desktop::TWindow> before = X.FindWindows(".*", Host->Pid());
+    ASSERT_TRUE(X.Click(at->X + kFileBoxCloseX, at->Y + kFileBoxCopyY));
+    const desktop::TWindow save = X.WaitNewWindow(before, Host->Pid());
+    ASSERT_NE(0u, save) << "no save box";
+    ASSERT_TRUE(X.WaitSteady(save));
+    X.Screenshot(Folder / "save_box.png");
+    EXPECT_TRUE(aboveGenerator(save)) << "the save box opened under the generator (save_box.png)";
+    ASSERT_TRUE(Focus(save));
+    ASSERT_TRUE(X.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(save); })) << "the save box does not close";
+    Shown = fileBox;
+  }
   ASSERT_NO_FATAL_FAILURE(Close(ELoop::FileBox)) << "the box's button is covered";
+  // The pop-up menu, opened once to find its place, opens again with the
+  // generator over its right part (the point clicked left free).
+  ASSERT_NO_FATAL_FAILURE(Open(ELoop::Menu));
+  const auto menu = X.Geometry(Shown);
+  ASSERT_TRUE(menu);
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::Menu));
+  const int menuGenX = std::max(At.X + kChartX + 20, menu->X + menu->Width / 2);
+  ASSERT_LT(menuGenX, menu->X + menu->Width) << "the menu lies left of the point clicked";
+  ASSERT_TRUE(moveGenerator(menuGenX, menu->Y + menu->Height / 2));
+  ASSERT_TRUE(Focus(Panel));
+  const std::vector<desktop::TWindow> before = X.FindWindows(".*", Host->Pid());
+  ASSERT_TRUE(X.Click(At.X + kChartX, At.Y + kChartY, 3));
+  ASSERT_NE(0u, Shown = X.WaitNewWindow(before, Host->Pid())) << "no pop-up menu";
+  ASSERT_TRUE(X.WaitSteady(Shown));
+  X.Screenshot(Folder / "menu.png");
+  EXPECT_TRUE(aboveGenerator(Shown)) << "the pop-up menu opened under the generator (menu.png)";
+  ASSERT_NO_FATAL_FAILURE(Close(ELoop::Menu));
   ASSERT_NO_FATAL_FAILURE(Open(ELoop::MessageBox));
   ASSERT_NO_FATAL_FAILURE(Close(ELoop::MessageBox)) << "the About box does not answer";
   ExpectSignalEndsTheRun("nothing");

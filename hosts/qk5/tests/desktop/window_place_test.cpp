@@ -3,13 +3,16 @@
 // opens again within the screen's work area at its size; the main window,
 // sized by its corner with the mouse as small as it goes, keeps every
 // title of its menu bar whole and, above its page tabs, a strip of the
-// page (the text page's source).
+// page (the text page's source); the signal generator's window of the
+// running plant lies above the plant's screen it belongs to, as it opens
+// and after a click or a double click on that screen.
 #include <signal.h>
 
 #include <optional>
 #include <string>
 
 #include "screen.h"
+#include "stacking.h"
 
 namespace window_place_desktop {
 
@@ -103,5 +106,47 @@ TEST_P(MainLeastSize, KeepsTheMenuBarsTitlesWholeAndSomeOfItsContents) {
 }
 
 QK_DESKTOP_CASES(MainLeastSize);
+
+class GeneratorAbovePanel : public desktop::CDesktopTest {};
+
+TEST_P(GeneratorAbovePanel, TheGeneratorStaysAboveThePlantsScreen) {
+  const desktop::fs::path plant = qk5_test::CopyPlant(Folder / "app");
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
+  ASSERT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
+  desktop::TWindow generator = 0, panel = 0;
+  desktop::TRect at;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    generator = desktop_test::FindGenerator(X, run.Pid());
+    panel = desktop_test::FindPlantPanel(X, run.Pid(), &at);
+    return generator != 0 && panel != 0 && X.IsViewable(generator);
+  })) << run.Err();
+  ASSERT_TRUE(X.WaitSteady(generator));
+  // The two overlap: the generator opens over the panel's top left part.
+  const auto g = X.Geometry(generator);
+  ASSERT_TRUE(g);
+  ASSERT_LT(g->X, at.X + at.Width);
+  ASSERT_LT(g->Y, at.Y + at.Height);
+  X.Screenshot(Folder / "opened.png");
+  EXPECT_TRUE(desktop::WaitUntil([&] { return desktop_test::Above(X, generator, panel); }, 10000))
+      << "the generator opened under the plant's screen (opened.png)";
+  // A click on the panel where the generator does not cover it.
+  ASSERT_TRUE(X.Click(at.X + at.Width - 10, at.Y + at.Height - 10));
+  X.Screenshot(Folder / "clicked.png");
+  EXPECT_TRUE(desktop::WaitUntil([&] { return desktop_test::Above(X, generator, panel); }, 10000) &&
+              desktop::Never([&] { return !desktop_test::Above(X, generator, panel); }, 1000))
+      << "a click on the plant's screen covered the generator (clicked.png)";
+  // A double click there too (a window manager raises the screen at each of
+  // its presses).
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(at.X + at.Width - 10, at.Y + at.Height - 10));
+  X.Screenshot(Folder / "double_clicked.png");
+  EXPECT_TRUE(desktop::WaitUntil([&] { return desktop_test::Above(X, generator, panel); }, 10000) &&
+              desktop::Never([&] { return !desktop_test::Above(X, generator, panel); }, 1000))
+      << "a double click on the plant's screen covered the generator (double_clicked.png)";
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
+QK_DESKTOP_CASES(GeneratorAbovePanel);
 
 }  // namespace window_place_desktop
