@@ -25,7 +25,7 @@ using desktop_test::WaitScreen;
 struct TSpot {
   int X, Y;
 };
-constexpr TSpot kClassPlus{34, 154}, kInstrument{82, 172};
+constexpr TSpot kClassPlus{34, 165}, kInstrument{82, 185};
 // Points of the inspector at 700 x 600: the list's value cell and its
 // drop-down button; in the pane under it, the variable s1 in the list of
 // those available, the add button and the pane's OK.
