@@ -1799,6 +1799,7 @@ enum class TFault {
   StalledCopy,
   StalledCopyWithWaitingWrites,
   PrimaryRestarted,
+  PrimaryRestartedBesideASlowService,
   ActiveServiceKilled,
   ActiveServiceHangs,
   PassiveServiceKilled,
@@ -1828,9 +1829,12 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // Written where the service (a standalone program) reads them.
     const auto standalone = qk_ipc::StandaloneFlag.load();
     qk_ipc::StandaloneFlag = 1;
+    // A service that stands still through a copy's start (a slow machine's
+    // is seconds) is forgiven 10 s where the case stops one so.
+    const DWORD softFailure = GetParam().Fault == TFault::PrimaryRestartedBesideASlowService ? 100 : 25;
     const std::pair<const char*, DWORD> settings[] = {{"Sync timer tick period", 100},
                                                       {"Sync negotiation timeout ticks", 10},
-                                                      {"Sync soft failure ticks", 25},
+                                                      {"Sync soft failure ticks", softFailure},
                                                       {"Sync critical failure ticks", 30},
                                                       {"Sync resume ticks", 30}};
     for (const auto& [name, value] : settings) {
@@ -2161,6 +2165,27 @@ void PairFaults::RunFault() {
       EXPECT_TRUE(TakesOver("b.out", 10)) << "the restarted primary took the role";
       break;
     }
+    case TFault::PrimaryRestartedBesideASlowService: {
+      // The serving copy's service answers the restarted primary's
+      // negotiation late (it stands still through A's start and past the
+      // negotiation's time, not as long as it forgives its copy a
+      // silence): the restarted copy joins passive all the same, and copy
+      // B serves on.
+      copyA.Signal(SIGKILL);
+      copyA.Wait();
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      fs::remove(folder / "a.out");
+      serviceB.Signal(SIGSTOP);
+      copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Text("a.out").find(qk5run_test::kRunning) != std::string::npos; }))
+          << copyA.Err();
+      // The negotiation's time (10 ticks of 100 ms) and more.
+      admintest::WaitFor([&] { return Text("a.out").find("pair state = ") != std::string::npos; }, 2000);
+      serviceB.Signal(SIGCONT);
+      EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
+      EXPECT_TRUE(TakesOver("b.out", 10)) << "the restarted primary took the role";
+      break;
+    }
     case TFault::ActiveServiceKilled: {
       // The journal of the machine whose copy serves on says once that the
       // pair lost its backup.
@@ -2350,6 +2375,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
                       TFaultCase{"StalledCopyAppliesNoWriteWaitingForIt", TFault::StalledCopyWithWaitingWrites},
                       TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
+                      TFaultCase{"KilledPrimaryRestartedBesideASlowServiceComesBackPassive",
+                                 TFault::PrimaryRestartedBesideASlowService},
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
                       TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},
