@@ -83,6 +83,9 @@ struct CLossyRelay::TState {
   struct TTurns {
     std::atomic<bool> Answered{true};
     int Count = 0;  // the client's pump's
+    // The client's pump resets the connection once the server's pump,
+    // told to end, has left both sockets.
+    std::atomic<bool> Ending{false}, ServerLeft{false};
   };
 
   // One direction of a connection: from's bytes reach to after their
@@ -103,6 +106,7 @@ struct CLossyRelay::TState {
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
     while (!Stopping.load()) {
+      if (!client && turns->Ending.load()) return;
       if (Holding.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
@@ -142,6 +146,9 @@ struct CLossyRelay::TState {
       if (!client) {
         turns->Answered.store(true);
       } else if (turns->Answered.exchange(false) && ++turns->Count == resetAt) {
+        turns->Ending.store(true);
+        while (!turns->ServerLeft.load() && !Stopping.load())
+          std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
         // Disconnected in place (the sockets stay the relay's until it
         // stops): the kernel resets an open connection.
         sockaddr none{};
@@ -202,7 +209,10 @@ struct CLossyRelay::TState {
         const std::uint32_t seed = Model.Seed + 2 * Draws++;
         auto turns = std::make_shared<TTurns>();
         Pumps.emplace_back([this, near, far, seed, resetAt, turns] { Pump(near, far, seed, true, resetAt, turns); });
-        Pumps.emplace_back([this, near, far, seed, turns] { Pump(far, near, seed + 1, false, 0, turns); });
+        Pumps.emplace_back([this, near, far, seed, turns] {
+          Pump(far, near, seed + 1, false, 0, turns);
+          turns->ServerLeft.store(true);
+        });
       }
     }
   }
