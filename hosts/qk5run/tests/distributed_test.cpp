@@ -922,6 +922,13 @@ class ClientFaults : public SyncPair {
   // as long as the input time-out beside the later ones), and once a real
   // service answers there the section reads at the next poll.
   void HangingServiceLookedForAtItsPace();
+  // A not_required section whose data server resets the client's
+  // connection while the start connects it (at its fifth turn, the
+  // connection request the start sends once the section is opened), and
+  // so each of its first connections: the client starts, logs the
+  // server's loss once and runs its steps, and once the resets end the
+  // section reads at a poll.
+  void ResettingConnectionAtTheStart();
   // A client of three sections, the first two on machines whose services
   // hang: the third reads within a second of the client's first step with
   // a polling delay of 5 s (no section's look-up waits for the server of
@@ -1052,6 +1059,10 @@ class ClientFaults : public SyncPair {
     TPaceEdits Edits;
   };
   void StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& relayed);
+  // The settings of a server on machine A behind a relay on kRelayMachine
+  // (without the relay).
+  void RelayedServer(TRelayed& relayed);
+  const TMachine kRelayMachine{"r", "127.0.0.4"};
   // The pace server's service and program on the machine, and the pace
   // client, until the client shows rising counts.
   void StartPace(const TMachine& server, const TPaceEdits& edits) {
@@ -1311,21 +1322,24 @@ void ClientFaults::StoppedServerKeepsThePace() {
 }
 
 void ClientFaults::StartRelay(qk5run_test::CLossyRelay& relay, const qk5run_test::TLinkModel& link, TRelayed& r) {
+  RelayedServer(r);
+  ASSERT_TRUE(relay.Start(kRelayMachine.Address, kMachineA.Address, {r.AdminPort, r.DataPort}, link)) << relay.Error();
+}
+
+void ClientFaults::RelayedServer(TRelayed& r) {
   // The relay's own machine; the client names it as its server, and the
   // relay hands the service's and the data server's ports to machine A,
   // whose data server listens on A's address only. The site key lets the
   // connections pass the relay (each end sees other ports).
-  const TMachine relayMachine{"r", "127.0.0.4"};
   r.AdminPort = std::stoi(adminPort_);
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
   r.Server = kMachineA;
   r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
-  ASSERT_TRUE(relay.Start(relayMachine.Address, kMachineA.Address, {r.AdminPort, r.DataPort}, link)) << relay.Error();
   r.Edits = PaceEdits();
   r.Edits.Server.push_back({"default_access_policy = allow;",
                             "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
-  r.Edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + relayMachine.Address + "'"});
+  r.Edits.Client.push_back({"'" + kMachineA.Address + "'", "'" + kRelayMachine.Address + "'"});
 }
 
 void ClientFaults::SlowLossyLinkKeepsThePace() {
@@ -1595,6 +1609,50 @@ void ClientFaults::HangingServiceLookedForAtItsPace() {
   EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
 }
 
+void ClientFaults::ResettingConnectionAtTheStart() {
+  // pace_client.qk's polling delay; the connections reset, and at which
+  // turn of the client's.
+  constexpr int kPollingMs = 1000, kResets = 3, kConnectionRequestTurn = 5;
+  // The server runs on machine A behind relays of no delay on the machine
+  // the client names, one for the service's port and one for the data
+  // server's, which resets.
+  TRelayed relayed;
+  RelayedServer(relayed);
+  qk5run_test::TLinkModel direct;
+  direct.OneWayMs = direct.JitterMs = 0;
+  direct.LossRate = 0;
+  qk5run_test::TLinkModel resetting = direct;
+  resetting.ResetAtClientTurn = kConnectionRequestTurn;
+  resetting.ResetConnections = kResets;
+  qk5run_test::CLossyRelay admin, data;
+  ASSERT_TRUE(admin.Start(kRelayMachine.Address, kMachineA.Address, {relayed.AdminPort}, direct)) << admin.Error();
+  ASSERT_TRUE(data.Start(kRelayMachine.Address, kMachineA.Address, {relayed.DataPort}, resetting)) << data.Error();
+  serviceA = StartMachineService(relayed.Server);
+  copyA = StartRunning(relayed.Server, "pace_server.qk", "pace_server.out", relayed.Edits.Server);
+  ASSERT_FALSE(HasFailure());
+  reader1 = StartOn(kClients, "pace_client.qk", "pace.out", "", relayed.Edits.Client);
+  ASSERT_TRUE(admintest::WaitFor([&] {
+    const std::string t = Text("pace.out");
+    return t.find("pace step = ") != std::string::npos || t.find(qk5run_test::kStartFailed) != std::string::npos;
+  })) << Tail("pace.out") << reader1.Err();
+  ASSERT_EQ(std::string::npos, Text("pace.out").find(qk5run_test::kStartFailed)) << Text("pace.out") << reader1.Err();
+  EXPECT_GT(data.Resets(), 0u) << "no connection was reset";
+  // Once the resets end the section reads at a poll.
+  ASSERT_TRUE(admintest::WaitFor([&] { return data.Resets() >= kResets; })) << Tail("pace.out") << reader1.Err();
+  const auto answered = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("pace.out", "pace count = ", 0, 3); }))
+      << Tail("pace.out") << reader1.Err();
+  EXPECT_LE(MsSince(answered), testkit::ScaledMs(5 * kPollingMs)) << Tail("pace.out");
+  // The start warned of the loss; the log told it once (the lost
+  // connection and the line that no server answered), and once that it
+  // reads again.
+  EXPECT_NE(std::string::npos, reader1.Err().find(": warning: pace_client.plant")) << reader1.Err();
+  const std::vector<std::string> lines = SectionLogLines("pace.out", "pace_client.plant");
+  EXPECT_LE(lines.size(), 3u) << Joined(lines);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::string::npos, lines.back().find(qk5run_test::kServerBack)) << Joined(lines);
+}
+
 void ClientFaults::SlowLinkIsRead(int pollingDelayS) {
   constexpr int kReadWithinMs = 30000;
   // Every answer 2 s late, nothing lost.
@@ -1772,6 +1830,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"HangingServiceHoldsNoStart", &ClientFaults::HangingServiceHoldsNoStart},
                       TClientFault{"HangingServiceLookedForAtItsPace",
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
+                      TClientFault{"ResettingConnectionAtTheStart", &ClientFaults::ResettingConnectionAtTheStart},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
@@ -1839,6 +1898,7 @@ enum class TFault {
   StalledCopy,
   StalledCopyWithWaitingWrites,
   PrimaryRestarted,
+  PrimaryRestartedBesideASlowService,
   ActiveServiceKilled,
   ActiveServiceHangs,
   PassiveServiceKilled,
@@ -1868,9 +1928,12 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // Written where the service (a standalone program) reads them.
     const auto standalone = qk_ipc::StandaloneFlag.load();
     qk_ipc::StandaloneFlag = 1;
+    // A service that stands still through a copy's start (a slow machine's
+    // is seconds) is forgiven 10 s where the case stops one so.
+    const DWORD softFailure = GetParam().Fault == TFault::PrimaryRestartedBesideASlowService ? 100 : 25;
     const std::pair<const char*, DWORD> settings[] = {{"Sync timer tick period", 100},
                                                       {"Sync negotiation timeout ticks", 10},
-                                                      {"Sync soft failure ticks", 25},
+                                                      {"Sync soft failure ticks", softFailure},
                                                       {"Sync critical failure ticks", 30},
                                                       {"Sync resume ticks", 30}};
     for (const auto& [name, value] : settings) {
@@ -2201,6 +2264,27 @@ void PairFaults::RunFault() {
       EXPECT_TRUE(TakesOver("b.out", 10)) << "the restarted primary took the role";
       break;
     }
+    case TFault::PrimaryRestartedBesideASlowService: {
+      // The serving copy's service answers the restarted primary's
+      // negotiation late (it stands still through A's start and past the
+      // negotiation's time, not as long as it forgives its copy a
+      // silence): the restarted copy joins passive all the same, and copy
+      // B serves on.
+      copyA.Signal(SIGKILL);
+      copyA.Wait();
+      EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
+      fs::remove(folder / "a.out");
+      serviceB.Signal(SIGSTOP);
+      copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Text("a.out").find(qk5run_test::kRunning) != std::string::npos; }))
+          << copyA.Err();
+      // The negotiation's time (10 ticks of 100 ms) and more.
+      admintest::WaitFor([&] { return Text("a.out").find("pair state = ") != std::string::npos; }, 2000);
+      serviceB.Signal(SIGCONT);
+      EXPECT_TRUE(HoldsTheValues("a.out", 5)) << Text("a.out") << copyA.Err();
+      EXPECT_TRUE(TakesOver("b.out", 10)) << "the restarted primary took the role";
+      break;
+    }
     case TFault::ActiveServiceKilled: {
       // The journal of the machine whose copy serves on says once that the
       // pair lost its backup.
@@ -2390,6 +2474,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFaultCase{"StalledCopyTakenBackTakesOverWithEveryConfirmedValue", TFault::StalledCopy},
                       TFaultCase{"StalledCopyAppliesNoWriteWaitingForIt", TFault::StalledCopyWithWaitingWrites},
                       TFaultCase{"KilledPrimaryRestartedComesBackPassive", TFault::PrimaryRestarted},
+                      TFaultCase{"KilledPrimaryRestartedBesideASlowServiceComesBackPassive",
+                                 TFault::PrimaryRestartedBesideASlowService},
                       TFaultCase{"KilledServiceOfTheActiveCopy", TFault::ActiveServiceKilled},
                       TFaultCase{"HangingServiceOfTheActiveCopy", TFault::ActiveServiceHangs},
                       TFaultCase{"KilledServiceOfThePassiveCopyLearnsItAgain", TFault::PassiveServiceKilled},

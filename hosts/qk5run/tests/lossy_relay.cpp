@@ -1,7 +1,7 @@
 // The slow and lossy relay of the tests (see lossy_relay.h): listening,
 // the hand-over of each connection, the two pumps of a connection that
-// hold each segment for its delay and its retransmissions, and the hold of
-// a link cut without a word.
+// hold each segment for its delay and its retransmissions, the hold of a
+// link cut without a word, and the reset of a server that fails.
 #include "lossy_relay.h"
 
 #include <arpa/inet.h>
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -74,12 +75,25 @@ struct CLossyRelay::TState {
   std::vector<int> Sockets;
   std::vector<std::thread> Pumps;
   std::uint32_t Draws = 0;  // pumps started: each draws from its own seed
-  std::atomic<std::uint64_t> SegmentCount{0}, LossCount{0};
+  std::atomic<std::uint64_t> SegmentCount{0}, LossCount{0}, ResetCount{0};
   std::string Error;
 
+  // The turns of a connection's client: a turn is what it sends between
+  // two answers of the server, however it comes in reads.
+  struct TTurns {
+    std::atomic<bool> Answered{true};
+    int Count = 0;  // the client's pump's
+    // The client's pump resets the connection once the server's pump,
+    // told to end, has left both sockets.
+    std::atomic<bool> Ending{false}, ServerLeft{false};
+  };
+
   // One direction of a connection: from's bytes reach to after their
-  // delays, in order; the end of from ends to's sending side.
-  void Pump(int from, int to, std::uint32_t seed) {
+  // delays, in order; the end of from ends to's sending side. The client's
+  // direction counts its turns and ends both with a reset, instead of
+  // carrying it, at turn resetAt (0: never); the server's tells each
+  // answer.
+  void Pump(int from, int to, std::uint32_t seed, bool client, int resetAt, const std::shared_ptr<TTurns>& turns) {
     std::mt19937 draw(seed);
     std::uniform_int_distribution<int> jitter(-Model.JitterMs, Model.JitterMs);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -92,6 +106,7 @@ struct CLossyRelay::TState {
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
     while (!Stopping.load()) {
+      if (!client && turns->Ending.load()) return;
       if (Holding.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
@@ -127,6 +142,20 @@ struct CLossyRelay::TState {
       if (n <= 0) {
         ended = true;
         continue;
+      }
+      if (!client) {
+        turns->Answered.store(true);
+      } else if (turns->Answered.exchange(false) && ++turns->Count == resetAt) {
+        turns->Ending.store(true);
+        while (!turns->ServerLeft.load() && !Stopping.load())
+          std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
+        // Disconnected in place (the sockets stay the relay's until it
+        // stops): the kernel resets an open connection.
+        sockaddr none{};
+        none.sa_family = AF_UNSPEC;
+        for (const int fd : {from, to}) ::connect(fd, &none, sizeof none);
+        ResetCount.fetch_add(1);
+        return;
       }
       const auto read = Clock::now();
       for (ssize_t at = 0; at < n; at += Model.SegmentBytes) {
@@ -176,9 +205,14 @@ struct CLossyRelay::TState {
         std::lock_guard<std::mutex> g(Lock);
         Sockets.push_back(near);
         Sockets.push_back(far);
+        const int resetAt = Draws < static_cast<std::uint32_t>(Model.ResetConnections) ? Model.ResetAtClientTurn : 0;
         const std::uint32_t seed = Model.Seed + 2 * Draws++;
-        Pumps.emplace_back([this, near, far, seed] { Pump(near, far, seed); });
-        Pumps.emplace_back([this, near, far, seed] { Pump(far, near, seed + 1); });
+        auto turns = std::make_shared<TTurns>();
+        Pumps.emplace_back([this, near, far, seed, resetAt, turns] { Pump(near, far, seed, true, resetAt, turns); });
+        Pumps.emplace_back([this, near, far, seed, turns] {
+          Pump(far, near, seed + 1, false, 0, turns);
+          turns->ServerLeft.store(true);
+        });
       }
     }
   }
@@ -232,6 +266,7 @@ void CLossyRelay::Mend() { state_->Holding.store(false); }
 std::string CLossyRelay::Error() const { return state_->Error; }
 std::uint64_t CLossyRelay::Segments() const { return state_->SegmentCount.load(); }
 std::uint64_t CLossyRelay::Losses() const { return state_->LossCount.load(); }
+std::uint64_t CLossyRelay::Resets() const { return state_->ResetCount.load(); }
 std::uint64_t CLossyRelay::Connections(int port) const {
   for (std::size_t i = 0; i < state_->Listeners.size(); ++i)
     if (state_->Listeners[i].second == port) return state_->Accepted[i].load();

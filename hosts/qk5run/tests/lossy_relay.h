@@ -20,6 +20,9 @@
 // buffers and new connections wait unaccepted; mended, everything held
 // goes on in order.
 //
+// A resetting relay stands for a server that fails while a client opens
+// it: the connection ends with a reset at a given turn of the client's.
+//
 // Ownership: the caller owns the relay; Stop (or the destructor) closes
 // every socket and joins every thread. Its sockets are not inherited by
 // the programs the test starts (a child holding the relay's listening
@@ -45,6 +48,12 @@ struct TLinkModel {
   int RetransmitMs = 400;    // the first retransmission time-out
   int SegmentBytes = 1460;   // the largest segment
   std::uint32_t Seed = 304;  // the draws' seed
+  // A server that fails: on each of the first ResetConnections
+  // connections, the client's ResetAtClientTurn'th turn (what it sends
+  // between two answers of the server) is not carried, and the connection
+  // ends with a reset both ways (0: none).
+  int ResetAtClientTurn = 0;
+  int ResetConnections = 0;
 };
 
 class CLossyRelay {
@@ -64,6 +73,8 @@ class CLossyRelay {
   // counts again), both directions of every connection together.
   std::uint64_t Segments() const;
   std::uint64_t Losses() const;
+  // Connections ended with a reset.
+  std::uint64_t Resets() const;
   // Connections relayed at the port so far.
   std::uint64_t Connections(int port) const;
   // Holds every byte and connection where it is until Mend (any thread).

@@ -2,7 +2,8 @@
 // one-way delays, and a stream with many lost segments still arrives
 // whole and in order, later by the stalls of its retransmissions; held, it
 // passes no byte and no new connection, and mended it passes what it held
-// in order.
+// in order; made to reset, it carries a client's turns before the one it
+// resets.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -185,6 +187,32 @@ TEST(LossyRelay, AHeldLinkPassesNothingUntilMendedAndThenWhatItHeldInOrder) {
   EXPECT_EQ(held, back);
   EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Connections(echo.Port()) == 2; }, kPassWithinMs));
   ::close(later);
+  ::close(s);
+}
+
+TEST(LossyRelay, AResettingRelayCarriesTheTurnsBeforeTheOneItResets) {
+  CEcho echo;
+  TLinkModel link;
+  link.OneWayMs = 0;
+  link.JitterMs = 0;
+  link.LossRate = 0;
+  link.ResetAtClientTurn = 2;
+  link.ResetConnections = 1;
+  CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {echo.Port()}, link)) << relay.Error();
+  const int s = ConnectTo(kRelayAddress, echo.Port());
+  ASSERT_GE(s, 0);
+  const std::vector<std::uint8_t> first = {1, 2, 3}, second = {4};
+  std::vector<std::uint8_t> back;
+  ASSERT_EQ(3, ::send(s, first.data(), first.size(), MSG_NOSIGNAL));
+  ASSERT_TRUE(ReadAll(s, back, first.size()));
+  EXPECT_EQ(first, back);
+  EXPECT_EQ(0u, relay.Resets());
+  ASSERT_EQ(1, ::send(s, second.data(), second.size(), MSG_NOSIGNAL));
+  std::uint8_t c = 0;
+  EXPECT_EQ(-1, ::recv(s, &c, 1, 0));
+  EXPECT_EQ(ECONNRESET, errno);
+  EXPECT_EQ(1u, relay.Resets());
   ::close(s);
 }
 

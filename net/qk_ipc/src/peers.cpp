@@ -405,6 +405,22 @@ bool CPeerController::IsNegotiating(CProjectElementListElem* s) {
   return std::find(negotiating_.begin(), negotiating_.end(), s) != negotiating_.end();
 }
 
+bool CPeerController::WaitsForSilentPeer(CProjectElementListElem* s) {
+  const DWORD forgiven = KeepAliveFailureMs(settings);
+  if (s->pendingAnswers == 0 || forgiven == kSwitchedOff || settings.negotiationTimeout == kSwitchedOff) return false;
+  // A negotiation's time past that silence: the copy of a silent service
+  // has given its role up by then.
+  const std::uint64_t limit =
+      2 * std::uint64_t{forgiven} + std::uint64_t{settings.negotiationTimeout} * settings.tickPeriod;
+  if (w32::GetTickCount64() - s->negotiationSince >= limit) return false;
+  for (auto& [address, e] : peers_) {
+    if (e->connection == nullptr || !e->connection->CStatusRequired(vnet::csReady)) continue;
+    for (CSyncServerCRListElem* p : e->pairings)
+      if (p->section == s) return true;
+  }
+  return false;
+}
+
 bool CPeerController::IsRunning(CProjectElementListElem* s) {
   return std::find(running_.begin(), running_.end(), s) != running_.end();
 }
@@ -774,6 +790,7 @@ void CPeerController::StartNegotiate(CProjectElementListElem* s, DWORD state, bo
   if (state != 0) s->negotiationState = state;
   s->negotiationResult = rsAllow;
   s->negotiationNumber = NewNegotiationNumber();
+  s->negotiationSince = w32::GetTickCount64();
   s->pendingAnswers = s->servers.count;
   s->candidate = true;
   LogSection(s, "candidate flag initialized, set");
@@ -1008,7 +1025,12 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
   CProjectElementListElem* own = nullptr;
-  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own)) return;
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own)) {
+    // No copy here (not started yet, or stopped): the asking copy need
+    // not wait for one.
+    c->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
+    return;
+  }
   bool named = false;
   for (vlist::CListElem* i = own->servers.first; i != nullptr && !named; i = i->next) {
     auto* peer = static_cast<CSyncServerListElem*>(i);
@@ -1178,7 +1200,12 @@ void CPeerController::Tick() {
   for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(negotiating_)) {
     if (!IsNegotiating(s) || s->negotiationCountdown == kSwitchedOff) continue;
     if (s->negotiationCountdown > 0) --s->negotiationCountdown;
-    if (s->negotiationCountdown == 0) {
+    if (s->negotiationCountdown == 0 && WaitsForSilentPeer(s)) {
+      // A slow peer service is not a lost one: a copy that turned active
+      // without its answer could serve beside the peer's.
+      LogSection(s, "negotiation timeout, a connected peer is silent: waiting on");
+      s->negotiationCountdown = settings.negotiationTimeout;
+    } else if (s->negotiationCountdown == 0) {
       LogSection(s, "negotiation timeout");
       NegotiationDone(s, nullptr, true, true);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
+#include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_srv {
@@ -466,8 +468,8 @@ TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
   EXPECT_EQ(nsNegotiate1, s->negotiationState);
 
   // The named peer: a primary is allowed; a backup is denied; a section
-  // that does not name the sender is isolated; an unknown section is not
-  // answered.
+  // that does not name the sender is isolated; an unknown section (no copy
+  // here) is allowed, with no section.
   CPeerConnection* peer = From(kPeerAddress);
   EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Request(90, saPrimary)));
   ASSERT_EQ(1u, controller.toPeers.size());
@@ -486,7 +488,9 @@ TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
   other = Request(10, 0);
   other.addresseeName = u"Nothing";
   controller.ProcessRemoteEvent(peer, other);
-  EXPECT_EQ(3u, controller.toPeers.size());
+  ASSERT_EQ(4u, controller.toPeers.size());
+  EXPECT_EQ(rsAllow, controller.toPeers[3].result);
+  EXPECT_EQ(ssNone, controller.toPeers[3].state);
 }
 
 // The peer's connection comes through a tunnel or a relay on this computer,
@@ -552,6 +556,54 @@ TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {
       for (int tick = 0; tick < 200; ++tick) c.Tick();
       EXPECT_EQ(nsNegotiate1, s->negotiationState);
       EXPECT_TRUE(c.toInstance.empty());
+    }
+    c.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// A copy that joins while its peer's service is connected but silent
+// (slow, or standing still): the negotiation's time-out does not make it
+// active, since the peer's copy may serve; the peer's late denial makes
+// it passive, and a peer silent past twice the silence a service forgives
+// its copy (its copy has given the role up by then) leaves it active.
+TEST_F(SyncController, ANegotiationWaitsForAConnectedSilentPeerUntilItsCopyHasGivenUp) {
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the peer answers late" : "the peer stays silent");
+    RecordingController c;
+    c.settings.tickPeriod = 10;
+    c.settings.softFailure = 3;
+    const std::uint64_t limitMs = 2 * KeepAliveFailureMs(c.settings) + 4 * c.settings.tickPeriod;
+    CProjectElementListElem* s = Section(0, answers ? 1 : 2);
+    const auto since = std::chrono::steady_clock::now();
+    c.NotifySyncEvent(seRegistered, s, 0);
+    c.NotifySyncEvent(seStarted, s, 0);
+    auto* peer = utilkit::StorageNew<CPeerConnection>();
+    peer->controller = &c;
+    peer->remoteAddress.sin_addr.s_addr = kPeerAddress;
+    peer->status = vnet::csConnected | vnet::csReady;
+    objects.connections.push_back(peer);
+    CIPTreeElem* e = c.PeerEntry(kPeerAddress);
+    ASSERT_NE(nullptr, e);
+    e->connection = e->second = peer;
+    peer->entry = e;
+    for (int tick = 0; tick < 8; ++tick) c.Tick();
+    EXPECT_TRUE(c.Logged("a connected peer is silent: waiting on"));
+    EXPECT_EQ(nsNegotiate1, s->negotiationState);
+    EXPECT_TRUE(c.toInstance.empty());
+    if (answers) {
+      CSyncServerCRListElem* pairing = e->pairings.front();
+      c.ProcessRemoteEvent(peer, Answer(pairing->cookie, s->negotiationNumber, rsDeny, nsActive));
+      EXPECT_EQ(nsRequestedPassive, s->negotiationState);
+      EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, c.InstanceIds());
+    } else {
+      EXPECT_TRUE(testkit::WaitUntil([&] {
+        c.Tick();
+        return s->negotiationState != nsNegotiate1;
+      }, testkit::ScaledMs(5000), 1));
+      EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count(),
+                static_cast<long long>(limitMs));
+      EXPECT_EQ(nsRequestedActive, s->negotiationState);
+      EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomeActive}, c.InstanceIds());
     }
     c.NotifySyncEvent(seStopped, s, 0);
   }

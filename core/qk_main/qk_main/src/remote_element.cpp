@@ -101,6 +101,7 @@ void CRemoteElement::Init(CProjectManager* manager, CProjectElement* owner, qk_e
   CProjectElement::Init(manager, owner, section);
   if (section != nullptr) SectionKind |= section->SectionKind & kCopiedKindBits;
   PCompiler = owner != nullptr ? owner->GetCompiler() : nullptr;
+  connectAsked_ = false;
 }
 
 void CRemoteElement::Done() {
@@ -568,6 +569,11 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
     switch (OpeningState) {
       case reosReopen: return qk_err::ecCompileProjectWait;
       case reosFailed: return 0;
+      // A server lost while the start connects: the opening looks for a
+      // server again by its own steps (a scan, the next poll), and the
+      // start waits for it as for the first one.
+      case reosRestart: return qk_err::ecCompileProjectWait;
+      case reosPolling:
       case reosWaitOpened:
       case reosOpened:
       case reosWaitConnected:
@@ -637,7 +643,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
       case reosWaitOpened: {
         if (!rhmIsOpened()) return qk_err::ecCompileProjectWait;
         openingWaits_.store(false);
-        if (Running()) {
+        if (Running() || connectAsked_) {
           OpeningState = reosConnect;
           break;
         }
@@ -769,6 +775,7 @@ DWORD CRemoteElement::CodeSatisfied() {
 
 DWORD CRemoteElement::StartConnect() {
   if (NumberOfElements() == 0) return 0;
+  connectAsked_ = true;
   const DWORD result = OpeningAutomaton(0, reosConnect);
   if (result == 0 || result == qk_err::ecCompileProjectWait) return 0;
   char id[kLongIdHigh + 1] = {};

@@ -369,7 +369,10 @@ TEST_F(RemoteElement, CompletionPollsAndIgnoredRequests) {
       {reosReopen, kPending},
       {reosFailed, 0},
       {reosStart, qk_err::ecUnexpectedOpeningState},
-      {reosPolling, qk_err::ecUnexpectedOpeningState},
+      // Looking for a server again (one lost while the start connects):
+      // the start waits for the opening's own steps.
+      {reosPolling, kPending},
+      {reosRestart, kPending},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.State);
@@ -470,6 +473,38 @@ TEST_F(RemoteElement, AServerLostBeforePhaseFourLeavesANotRequiredSectionOnItsBa
 
   EXPECT_EQ(0u, element->RemapCode());
   EXPECT_EQ(0, element->Connects);
+  EXPECT_EQ(0u, element->CodeSatisfied());
+  EXPECT_EQ(reosConnected, element->OpeningState);
+  EXPECT_TRUE(manager->CompileErrors.empty());
+}
+
+// The server resets the connection while phase 4 connects it: the
+// reopening opens the next server of the list, and phase 4's poll, which
+// met a state it did not expect before (the start failed), waits for the
+// opening and connects the server it opened.
+TEST_F(RemoteElement, AServerLostWhilePhaseFourConnectsIsReplacedByTheNextOne) {
+  element->ByMark = true;
+  AddServer();
+  qk_expr::CServerListElem* second = AddServer();
+  EXPECT_EQ(kPending, element->DataCompiled());
+  element->ServerAnswered();
+  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+  EXPECT_EQ(0u, element->RemapCode());
+  EXPECT_EQ(1, element->Connects);
+  EXPECT_EQ(kPending, element->CodeSatisfied());
+
+  element->ProcessAsynchronousNetworkError(10054, true, false);
+  EXPECT_EQ(std::vector<qk::WPARAM>{reosReopen}, TakeOpeningSteps());
+  EXPECT_EQ(kPending, element->CodeSatisfied());
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosReopen));
+  EXPECT_EQ(second, element->PCurrentServer);
+  EXPECT_EQ(kPending, element->CodeSatisfied());
+  element->ServerAnswered();
+  EXPECT_EQ(kPending, element->CodeSatisfied());
+  EXPECT_EQ(2, element->Connects);
+  element->Handler->state |= qk_clnt::asConnected;
+  EXPECT_EQ(0u, element->cbConnected(0, qk_clnt::kConnectedState));
+  TakeOpeningSteps();
   EXPECT_EQ(0u, element->CodeSatisfied());
   EXPECT_EQ(reosConnected, element->OpeningState);
   EXPECT_TRUE(manager->CompileErrors.empty());

@@ -148,6 +148,8 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   std::uint64_t activeSince = 0;
   DWORD negotiationResult = 0;
   DWORD pendingAnswers = 0;
+  // When the negotiation under way began (w32::GetTickCount64, ms).
+  std::uint64_t negotiationSince = 0;
   // Countdowns of the peer controller (0xFFFFFFFF: switched off).
   DWORD grace = 0;
   DWORD negotiationCountdown = 4;

@@ -286,6 +286,11 @@ class CPeerController : public qk_ipc::CStreamManager {
   void RegisterRunningSection(CProjectElementListElem* s);
   void ForgetRunningSection(CProjectElementListElem* s);
   bool IsNegotiating(CProjectElementListElem* s);
+  // Whether the negotiation of the section, timed out, waits on for a peer
+  // whose service is connected and has not answered: its copy may serve,
+  // and gives the role up by itself only after twice the silence a service
+  // forgives it.
+  bool WaitsForSilentPeer(CProjectElementListElem* s);
   bool IsRunning(CProjectElementListElem* s);
   CSyncServerCRListElem* FindPairing(DWORD cookie);
   // The entry of a peer address (network order), or null.

@@ -435,6 +435,9 @@ class CRemoteElement : public CProjectElement {
   DWORD startLookUpSince_ = 0;
   bool pollBegun_ = false;
   DWORD pollSince_ = 0;
+  // The start connects the element (phase 4 began): an opening that ends
+  // from now on connects at once, as in the run (window thread).
+  bool connectAsked_ = false;
   // Whether the section may run without a server: not required and not a
   // copy of a synchronised pair.
   bool MayRunWithoutServer();
