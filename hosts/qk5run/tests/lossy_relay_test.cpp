@@ -212,7 +212,10 @@ TEST(LossyRelay, AResettingRelayCarriesTheTurnsBeforeTheOneItResets) {
   std::uint8_t c = 0;
   EXPECT_EQ(-1, ::recv(s, &c, 1, 0));
   EXPECT_EQ(ECONNRESET, errno);
-  EXPECT_EQ(1u, relay.Resets());
+  // The relay counts the reset once its sockets are reset, which the
+  // client may hear first.
+  constexpr int kCountedWithinMs = 5000;
+  EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Resets() == 1u; }, kCountedWithinMs)) << relay.Resets();
   ::close(s);
 }
 
