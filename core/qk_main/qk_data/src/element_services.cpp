@@ -61,7 +61,7 @@ qk_core::CCommunicatedValue* CDataElementServices::CommunicatedValue(qk_expr::CD
 
 qk_core::CDataCommunicator* CDataElementServices::Communicator(qk_expr::CDataElement* element) {
   auto* v = dynamic_cast<CValueElement*>(element);
-  return v ? v->PCommunicator : nullptr;
+  return v ? v->PCommunicator.Load() : nullptr;
 }
 
 qk_core::CCommunicatedValue* CDataElementServices::FindReadableChannel(qk_expr::CIdSection* section,

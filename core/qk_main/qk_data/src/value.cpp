@@ -214,9 +214,10 @@ DWORD CValueElement::InitRecord(CCommunicatedValue& record, INT i, DWORD memInde
     qk_def::CopyValue(&record.Value, InitValue);
     if (Type != kValueTypeNotGiven && record.Value.Type != Type) ConvertValue(Type, &record.Value);
   }
-  if (!input && !(StateFlags & sfDataFlowOn) && PCommunicator && PExpressionEngine &&
+  qk_core::CDataCommunicator* communicator = PCommunicator;
+  if (!input && !(StateFlags & sfDataFlowOn) && communicator && PExpressionEngine &&
       !PExpressionEngine->SkipInitOutputs)
-    PCommunicator->MarkOutput(&record, memIndex, false, false);
+    communicator->MarkOutput(&record, memIndex, false, false);
   return 0;
 }
 
@@ -337,8 +338,9 @@ bool CValueElement::IsGuarded() { return SharedSection(this); }
 w32::CRITICAL_SECTION* CValueElement::DataAreaLock() {
   // The communicator is looked at first: most elements have none, and the
   // section walk of IsGuarded is then not needed.
-  if (PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return nullptr;
-  return PCommunicator->DataLock;
+  qk_core::CDataCommunicator* communicator = PCommunicator;
+  if (communicator == nullptr || communicator->DataLock == nullptr || !IsGuarded()) return nullptr;
+  return communicator->DataLock;
 }
 
 void CValueElement::EnterDataArea(bool flag) {
@@ -390,7 +392,7 @@ bool CValueElement::PeekValueErrorString(DWORD high, char* msg, TValue& value, I
 }
 
 void CValueElement::AssignConverted(TValue* slot, TValue v) {
-  qk_def::AssignValue(slot, (RTFlags & qk_expr::rtfModulo) ? 0 : 1, v);
+  qk_def::AssignValue(slot, (LoadRTFlags() & qk_expr::rtfModulo) ? 0 : 1, v);
 }
 
 bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& value, INT index, DWORD mode,
@@ -420,30 +422,32 @@ bool CValueElement::SetValueErrorString(DWORD high, char* msg, const TValue& val
     if (w != r && !differs) CompareValuesUsingDeadBand(*v, *w, differs);
   }
   bool wake = false;
+  // Loaded once: a connection's thread may take it back meanwhile.
+  qk_core::CDataCommunicator* communicator = PCommunicator;
   if (IsCommunicated()) {
     CCommunicatedValue* wr = WriteRecord(rel);
     const bool bidirectional = (Kind & dkReadWrite) == dkReadWrite;
     if ((mode & smAssign) || bidirectional || ((mode & smCompare) && differs)) {
-      qk_def::AssignValue(w, (RTFlags & rtfModulo) ? 0 : 1, *v);
+      qk_def::AssignValue(w, (LoadRTFlags() & rtfModulo) ? 0 : 1, *v);
       if (!(Kind & dkInput) && wr) wr->VStatus |= rsValueSet;
     }
-    if (wr && PCommunicator && ((mode & smOutputAlways) || ((mode & smOutputChanged) && differs))) {
-      w32::EnterCriticalSection(&PCommunicator->ListLock);
+    if (wr && communicator && ((mode & smOutputAlways) || ((mode & smOutputChanged) && differs))) {
+      w32::EnterCriticalSection(&communicator->ListLock);
       // The communicator joins the kernel's output list, so that the next
       // step sends the write.
-      const bool queued = PCommunicator->MarkOutput(wr, WDataArea + DWORD(rel), true, true);
-      w32::LeaveCriticalSection(&PCommunicator->ListLock);
+      const bool queued = communicator->MarkOutput(wr, WDataArea + DWORD(rel), true, true);
+      w32::LeaveCriticalSection(&communicator->ListLock);
       if (queued) {
         wr->VStatus |= qk_core::vsValueWritten;
         wake = true;
       }
     }
   } else if ((mode & smAssign) || ((mode & smCompare) && differs)) {
-    qk_def::AssignValue(w, (RTFlags & rtfModulo) ? 0 : 1, *v);
+    qk_def::AssignValue(w, (LoadRTFlags() & rtfModulo) ? 0 : 1, *v);
   }
   if (v == &limited) qk_def::DoneValue(&limited);
   LeaveDataArea(false);
-  if (wake) PCommunicator->WakeUp(true, false);
+  if (wake) communicator->WakeUp(true, false);
   if (changed) *changed = differs;
   return true;
 }
@@ -546,11 +550,12 @@ bool CValueElement::MarkErrorString(DWORD high, char* msg, INT index, DWORD, BYT
   INT rel = 0;
   if (!Relative(index, rel)) return false;
   CCommunicatedValue* r = ReadRecord(rel);
-  if (r == nullptr || PCommunicator == nullptr) {
+  qk_core::CDataCommunicator* communicator = PCommunicator;
+  if (r == nullptr || communicator == nullptr) {
     SetMessage(high, msg, "");
     return r != nullptr;
   }
-  marked = PCommunicator->MarkInputOrQueueNotify(r, RDataArea + DWORD(rel), true, false, false) ? 1 : 0;
+  marked = communicator->MarkInputOrQueueNotify(r, RDataArea + DWORD(rel), true, false, false) ? 1 : 0;
   return true;
 }
 
@@ -558,7 +563,8 @@ bool CValueElement::MarkArrayErrorString(DWORD high, char* msg, INT first, INT l
   marked = 0;
   INT a = 0, b = 0;
   if (!Relative(first, a) || !Relative(last, b)) return false;
-  if (PCommunicator == nullptr) {
+  qk_core::CDataCommunicator* communicator = PCommunicator;
+  if (communicator == nullptr) {
     SetMessage(high, msg, "");
     return false;
   }
@@ -566,13 +572,13 @@ bool CValueElement::MarkArrayErrorString(DWORD high, char* msg, INT first, INT l
   // none of the run).
   constexpr INT kMarkRun = 64;
   CCommunicatedValue* run[kMarkRun];
-  w32::EnterCriticalSection(&PCommunicator->ListLock);
+  w32::EnterCriticalSection(&communicator->ListLock);
   for (INT from = a; from <= b; from += kMarkRun) {
     const INT count = b - from + 1 < kMarkRun ? b - from + 1 : kMarkRun;
     for (INT i = 0; i < count; ++i) run[i] = ReadRecord(from + i);
-    if (PCommunicator->MarkInputs(run, RDataArea + DWORD(from), DWORD(count), true, false, true)) marked = 1;
+    if (communicator->MarkInputs(run, RDataArea + DWORD(from), DWORD(count), true, false, true)) marked = 1;
   }
-  w32::LeaveCriticalSection(&PCommunicator->ListLock);
+  w32::LeaveCriticalSection(&communicator->ListLock);
   return true;
 }
 

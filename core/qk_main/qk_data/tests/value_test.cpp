@@ -2,7 +2,9 @@
 // output marking, time-outs and validity, attributes, array heads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "data_fixture.h"
 #include "qk_data/reading.h"
@@ -129,6 +131,36 @@ TEST(Variable, CommunicatedAreasQueueInitialOutputsUnlessSkipped) {
     EXPECT_EQ(7000u, w->TimeoutMS);
     f.v->DestroyRunData();
   }
+}
+
+// A connection's thread gives a served element its communicator and takes
+// it back while the engine's thread writes values that go out through it:
+// each write either goes to the communicator (and wakes it) or stays local,
+// never reaching a communicator that was taken back between its check and
+// its use.
+TEST(Variable, WritesGoOutOrStayWhileAConnectionGivesAndTakesBackTheCommunicator) {
+  CommunicatedFixture f;
+  f.v->StateFlags |= qk_expr::sfDataFlowOn;
+  ASSERT_EQ(0u, f.v->CreateRunData());
+  f.v->PCommunicator = nullptr;
+  std::atomic<bool> done{false};
+  std::thread connection([&] {
+    for (int i = 0; i < 20000; ++i) {
+      f.v->PCommunicator = &f.comm;
+      f.v->PCommunicator = nullptr;
+    }
+    done.store(true);
+  });
+  char msg[kMsgHigh + 1] = "";
+  const DWORD mode = qk_expr::smAssign | qk_expr::smOutputAlways;
+  int writes = 0;
+  bool ok = true;
+  while (ok && !done.load()) ok = f.v->SetValueErrorString(kMsgHigh, msg, Num(++writes), 0, mode, nullptr);
+  connection.join();
+  EXPECT_TRUE(ok) << msg;
+  EXPECT_EQ(f.comm.Outputs.size(), size_t(f.comm.WakeUps)) << "each queued write woke the communicator";
+  EXPECT_LE(f.comm.Outputs.size(), size_t(writes));
+  f.v->DestroyRunData();
 }
 
 TEST(Variable, WritesQueueOutputAndBidirectionalElementsStoreEveryValue) {

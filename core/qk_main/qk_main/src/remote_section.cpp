@@ -1542,7 +1542,7 @@ void CRemoteSection::GiveValueSource(CDataElement* e) {
 }
 void CRemoteSection::TakeBackValueSource(CDataElement* e) {
   auto* v = dynamic_cast<qk_data::CValueElement*>(e);
-  if (v != nullptr && parts_ != nullptr && v->PCommunicator == &parts_->Communicator) v->PCommunicator = nullptr;
+  if (v != nullptr && parts_ != nullptr) v->PCommunicator.Release(&parts_->Communicator);
 }
 
 DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {

@@ -140,13 +140,44 @@ class CVariableEditData : public CValueElementEditData {
   void Done(qk_expr::CExpressionEngine* engine) override;
 };
 
+// The communicator of a value element. A connection's thread gives it to
+// the elements of a section it serves and takes it back while the engine's
+// thread reads it, so it is loaded and stored whole (acquire/release); a
+// user that checks it and then uses it loads it once into a local, since a
+// take-back in between leaves it null.
+class CCommunicatorLink {
+ public:
+  CCommunicatorLink(qk_core::CDataCommunicator* c = nullptr) noexcept : p_(c) {}
+  CCommunicatorLink(const CCommunicatorLink& other) noexcept : p_(other.Load()) {}
+  CCommunicatorLink& operator=(const CCommunicatorLink& other) noexcept {
+    Store(other.Load());
+    return *this;
+  }
+  CCommunicatorLink& operator=(qk_core::CDataCommunicator* c) noexcept {
+    Store(c);
+    return *this;
+  }
+  qk_core::CDataCommunicator* Load() const noexcept { return p_.load(std::memory_order_acquire); }
+  void Store(qk_core::CDataCommunicator* c) noexcept { p_.store(c, std::memory_order_release); }
+  // Clears the link only while it still names `c` (another owner's
+  // communicator is left in place).
+  void Release(qk_core::CDataCommunicator* c) noexcept {
+    p_.compare_exchange_strong(c, nullptr, std::memory_order_acq_rel, std::memory_order_acquire);
+  }
+  operator qk_core::CDataCommunicator*() const noexcept { return Load(); }
+  qk_core::CDataCommunicator* operator->() const noexcept { return Load(); }
+
+ private:
+  std::atomic<qk_core::CDataCommunicator*> p_;
+};
+
 class CValueElement : public qk_expr::CDataElement {
  public:
   DWORD RDataArea = qk_expr::kNoArea;
   DWORD WDataArea = qk_expr::kNoArea;
   INT LowIndex = 0;
   INT HighIndex = 0;
-  qk_core::CDataCommunicator* PCommunicator = nullptr;
+  CCommunicatorLink PCommunicator;
   DWORD Timeout = kTimeUndefined;
   DWORD ValidityTime = kTimeUndefined;
   DWORD BackupArraySectionDescriptor = 0xFFFFFFFF;
@@ -267,7 +298,9 @@ class CValueElement : public qk_expr::CDataElement {
   // as they do (a receiver that stores many values holds it across them).
   virtual w32::CRITICAL_SECTION* DataAreaLock();
   void FillReadCommunicationInfo(const qk_core::CCommunicatedValue& record, DWORD& info);
-  bool IsCommunicated() const { return (RTFlags & qk_expr::rtfCommunicated) != 0; }
+  // A connection's thread sets other bits of the word meanwhile (see
+  // qk_expr::CDataElement::SetRTFlags).
+  bool IsCommunicated() const { return (LoadRTFlags() & qk_expr::rtfCommunicated) != 0; }
   // The number of slots of an area (64-bit: bounds read from source cannot wrap).
   qk::ULONGLONG SlotCount() const;
 
@@ -352,7 +385,8 @@ inline void CValueElement::AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommun
     AssignConverted(slot, v);
     if (record) record->VStatus |= rsValueSet | qk_core::vsChanged;
   }
-  if (record && (mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
+  if (record && (mode & qk_expr::smNotifyCommunicator))
+    if (qk_core::CDataCommunicator* communicator = PCommunicator) communicator->QueuePushedValue(record);
 }
 
 inline bool CValueElement::StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special) {
@@ -389,7 +423,7 @@ inline void CValueElement::CopyIntoPlainSlot(void* found, const qk_def::TValue& 
   // read, with no store in between; a stream of received values mostly
   // finds it as wanted and writes nothing. Nobody sees the order: the
   // caller holds the data area.
-  if (external != ((RTFlags & qk_expr::rtfModifiedExternally) != 0)) MarkModifiedExternally(external);
+  MarkModifiedExternally(external);
   CopyIntoSlot(slot, record, value);
 }
 

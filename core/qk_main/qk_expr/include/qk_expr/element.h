@@ -19,6 +19,7 @@
 // their text and answer 0, false or "".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "qk/types.h"
@@ -516,22 +517,30 @@ class CDataElement : public CIdTreeElem {
     NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
     CheckIfClientsShouldBeNotified();
   }
+  // The run-time flags of an element of a served section: a connection's
+  // thread sets bits of the word (the client's use of the value) while the
+  // engine's thread reads it and changes other bits, so these read and
+  // change it as a whole word, none of the changes lost.
+  DWORD LoadRTFlags() const { return std::atomic_ref<const DWORD>(RTFlags).load(std::memory_order_relaxed); }
+  void SetRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_or(bits, std::memory_order_relaxed); }
+  void ClearRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_and(~bits, std::memory_order_relaxed); }
   // Sets or clears rtfModifiedExternally; the caller holds the data area.
   // Written only when it changes: a stream of received values, all marked
   // alike, then leaves the element's cache line clean.
   void MarkModifiedExternally(bool external) {
-    const DWORD flags = external ? RTFlags | rtfModifiedExternally : RTFlags & ~rtfModifiedExternally;
-    if (flags != RTFlags) RTFlags = flags;
+    const bool marked = (LoadRTFlags() & rtfModifiedExternally) != 0;
+    if (external && !marked) SetRTFlags(rtfModifiedExternally);
+    if (!external && marked) ClearRTFlags(rtfModifiedExternally);
   }
   // The run-time flags under which a store compares to detect a change.
   static constexpr DWORD kStoreDetectsChanges = rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs;
   // Whether a store that is not asked for a change assigns without a
   // comparison: StoreMode answers smAssign then, so nothing is reported.
-  bool StoresByAssignment() const { return DeadBand == nullptr && !(RTFlags & kStoreDetectsChanges); }
+  bool StoresByAssignment() const { return DeadBand == nullptr && !(LoadRTFlags() & kStoreDetectsChanges); }
   // The mode word a store (slot 50) and a write (slot 51) are called with.
   DWORD StoreMode(bool haveChanged, bool special) const {
     DWORD m = DeadBand ? smCompare : 0;
-    if (RTFlags & kStoreDetectsChanges) m = smDetectChanges;
+    if (LoadRTFlags() & kStoreDetectsChanges) m = smDetectChanges;
     if (haveChanged || (m & (smDetectChanges | smCompare | smOutputChanged)))
       m |= smCompare;
     else
