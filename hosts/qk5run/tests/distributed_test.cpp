@@ -1190,7 +1190,8 @@ void ClientFaults::FailedCallsNeverRunLater() {
   };
   auto tails = [&] { return Tail(callers[0].first) + Tail(callers[1].first) + reader1.Err() + reader2.Err(); };
   const std::vector<size_t> none(callers.size(), 0);
-  ASSERT_TRUE(admintest::WaitFor([&] { return eachAtLeast(doneOf, none, kDonePerRun); })) << tails();
+  ASSERT_TRUE(admintest::WaitFor([&] { return eachAtLeast(doneOf, none, kDonePerRun); }))
+      << Text(callers[0].first).substr(0, 6000) << Errors("rpc_server.out") << tails();
   // The call each caller had on its way when the server stopped (its last
   // one shown as sent, or the next if it was about to send): the server
   // may have been running it, and it fails all the same.

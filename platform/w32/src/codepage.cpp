@@ -708,6 +708,11 @@ constexpr MessageText kMessages[] = {
      "Byl proveden pokus o operaci soketu v nedosažitelné síti."},
     {WSAECONNABORTED, "An established connection was aborted by the software in your host machine.",
      "Navázané připojení bylo ukončeno softwarem hostitelského počítače."},
+    {WSAENOTCONN,
+     "A request to send or receive data was disallowed because the socket is not connected and (when sending on a "
+     "datagram socket using a sendto call) no address was supplied.",
+     "Žádost o odeslání nebo přijetí dat byla zakázána, protože soket není připojen a (při odesílání na soket "
+     "datagramu pomocí volání sendto) nebyla zadána žádná adresa."},
     {WSAECONNRESET, "An existing connection was forcibly closed by the remote host.",
      "Vzdálený hostitel nuceně ukončil existující připojení."},
     {WSAETIMEDOUT, "A connection attempt failed because the connected party did not properly respond after a period of time.",

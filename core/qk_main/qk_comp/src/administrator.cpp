@@ -375,6 +375,11 @@ bool CInstrumentAdministrator::Find(CInstrument* instrument) {
   return true;
 }
 
+bool CInstrumentAdministrator::Holds(CInstrument* instrument) {
+  CInstrumentsTreeElem* e = nullptr;
+  return RecordOf(instrument, e) != nullptr;
+}
+
 // --- Handles -------------------------------------------------------------------------------------
 
 bool CInstrumentAdministrator::GetReceiverHandle(DWORD high, const char* name, bool instrumentsOnly, INT& handle) {

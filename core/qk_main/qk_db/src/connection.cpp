@@ -48,7 +48,7 @@ void CDBUserAction::Done() {
 }
 
 bool CDBUserAction::IsFinished() const {
-  return std::atomic_ref<const std::uint32_t>(finished_).load(std::memory_order_acquire) != 0;
+  return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(finished_)).load(std::memory_order_acquire) != 0;
 }
 
 bool CDBConnection::UserAction(std::uint32_t, std::uint32_t, odbclink::CUserData* userData) {

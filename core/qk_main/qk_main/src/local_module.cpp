@@ -222,7 +222,7 @@ qk_vinst::CInstrument* CLocalModule::InstrumentOf(qk::INT handle) {
   if (PCompiler == nullptr || handle <= 0 || qk_comp::CInstrumentAdministrator::EntryOf(handle) == nullptr)
     return nullptr;
   qk_vinst::CInstrument* i = PCompiler->Administrator.GetInstrument(handle, nullptr, false);
-  return i != nullptr && PCompiler->Administrator.Find(i) ? i : nullptr;
+  return i != nullptr && PCompiler->Administrator.Holds(i) ? i : nullptr;
 }
 
 DWORD CLocalModule::ProcedureId(qk_vinst::CInstrument* instrument, const char* name, DWORD sigHigh,

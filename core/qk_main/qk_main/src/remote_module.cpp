@@ -559,6 +559,9 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   // A bare handler stands for no server at all (none could be opened, or
   // the one there was is lost): nothing to send the call to.
   if (HandlerIs(qk_clnt::afSection)) return qk_err::ecNoNextServerAvailable;
+  // A handler that lost its connection keeps no way to the server until
+  // the opening finds one again.
+  if (Handler->request == nullptr) return kCallNotConnected;
   auto* call = new CRPCClientStackElem;
   call->Init(instrument, method, count, parameters, result);
   call->State = ccsWaiting;

@@ -388,6 +388,15 @@ TEST_F(RemoteModuleTest, ALostConnectionAnswersTheWaitingCall) {
   EXPECT_EQ(kCallConnectionLost, call.Code);
   EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
   FreeRPCServerStackElem(served);
+  // Until the server is found again a call fails at once with the reason,
+  // which has a text, and nothing reaches the server.
+  const size_t requests = served_requests().size();
+  const DWORD next = remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result);
+  EXPECT_EQ(kCallNotConnected, next) << std::hex << next;
+  char text[256] = "";
+  qk_err::GetErrorMessage(next, sizeof text - 1, text);
+  EXPECT_STRNE("", text);
+  EXPECT_EQ(requests, served_requests().size());
 }
 
 // Without a server (an empty list makes the bare handler) a call is not

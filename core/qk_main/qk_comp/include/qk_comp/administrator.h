@@ -16,8 +16,10 @@
 // Ownership: the administrator owns its entries, their name texts and
 // records; instruments stay their owners'. The kernel and module links are
 // borrowed. Threads: registration, lookup and the check on the GUI thread;
-// Exception from any thread while the entries stand still (run time); the
-// handle table takes a lock of its own.
+// Exception, Holds and the lookups that change nothing (GetInstrument
+// without remembering, GetReceiverHandle, GetReceiverName) from any thread
+// while the entries stand still (run time: a module's peers ask on their
+// connection's thread); the handle table takes a lock of its own.
 #pragma once
 
 #include <vector>
@@ -181,7 +183,10 @@ class CInstrumentAdministrator {
   DWORD Items() const { return entries_ - nonInstrumentEntries_; }
   bool GetFirst(qk_vinst::CInstrument*& instrument);
   bool GetNext(qk_vinst::CInstrument*& instrument);
+  // Find makes the instrument the walk's current one (GetNext goes on from
+  // it); Holds only tells whether the administrator knows it.
   bool Find(qk_vinst::CInstrument* instrument);
+  bool Holds(qk_vinst::CInstrument* instrument);
   bool GetReceiverHandle(DWORD high, const char* name, bool instrumentsOnly, INT& handle);
   void GetReceiverName(INT handle, DWORD high, char* buf);
   DWORD GetReceiverKind(INT handle);

@@ -521,7 +521,7 @@ class CDataElement : public CIdTreeElem {
   // thread sets bits of the word (the client's use of the value) while the
   // engine's thread reads it and changes other bits, so these read and
   // change it as a whole word, none of the changes lost.
-  DWORD LoadRTFlags() const { return std::atomic_ref<const DWORD>(RTFlags).load(std::memory_order_relaxed); }
+  DWORD LoadRTFlags() const { return std::atomic_ref<DWORD>(const_cast<DWORD&>(RTFlags)).load(std::memory_order_relaxed); }
   void SetRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_or(bits, std::memory_order_relaxed); }
   void ClearRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_and(~bits, std::memory_order_relaxed); }
   // Sets or clears rtfModifiedExternally; the caller holds the data area.

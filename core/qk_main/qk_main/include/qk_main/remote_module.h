@@ -50,6 +50,9 @@ class CRemoteModule;
 // The code a call waiting when its connection ends returns (the socket's
 // connection-reset code).
 inline constexpr DWORD kCallConnectionLost = w32::WSAECONNRESET;
+// The code a call returns at once while its handler has no connection
+// (the server is lost and not found again yet; the socket's code).
+inline constexpr DWORD kCallNotConnected = w32::WSAENOTCONN;
 // The code a call returns when its server did not answer within
 // kCallTimeoutMs (the socket's time-out code).
 inline constexpr DWORD kCallTimedOut = w32::WSAETIMEDOUT;
