@@ -107,7 +107,7 @@ bool CAlarmedExpression::LimitCondition(DWORD limit, double x, bool& limitChange
                                         nullptr);
   const bool freshValid = AeIsValid(fresh);
   bool valid = freshValid;
-  if ((RTFlags & rtfTrackAttributes) && !limitChanged) {
+  if ((UseFlags() & rtfTrackAttributes) && !limitChanged) {
     // The data flow compares fresh limits with the stored ones: a valid
     // change replaces the stored data and counts once.
     const bool differs = !AeIsValid(stored) || stored.Type != fresh.Type ||
@@ -242,7 +242,7 @@ void CAlarmedExpression::EvaluateAlarmsInternal(DWORD flags) {
 
   // 6. Remote clients see one change per evaluation.
   const bool event = alarmEvent || warningEvent;
-  if ((RTFlags & rtfTrackAttributes) && (limitChanged || event)) IncASequenceNumber(0);
+  if ((UseFlags() & rtfTrackAttributes) && (limitChanged || event)) IncASequenceNumber(0);
 
   // 7. The notification, and the local section that publishes the element.
   if (!event) return;

@@ -117,7 +117,7 @@ bool CDriverCommunicator::GetInput(DWORD& error, TValue& value, CCommunicatedVal
   if (qk_core::CCore* core = Core.load()) core->GetStepUTCStamp(stamp);
   const bool ok = DriverOr(PDriver).GetInput(error, Channel(v), value, status, stamp);
   qk_expr::CDataElement* element = v->Element;
-  if (element && (element->RTFlags & qk_expr::rtfTrackAttributes) &&
+  if (element && (element->UseFlags() & qk_expr::rtfTrackAttributes) &&
       (status != v->Aux || std::memcmp(&stamp, &v->TimeStamp, sizeof stamp) != 0))
     element->IncASequenceNumber(0);
   v->Aux = status;

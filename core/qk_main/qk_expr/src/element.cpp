@@ -443,15 +443,15 @@ bool CDataElement::CheckUpdateAIndex(bool whole, INT index, DWORD number) {
 
 void CDataElement::StartRTTCountingInternal(DWORD bit) {
   const DWORD mask = 1u << bit;
-  if (RTFlags & mask) return;
-  RTFlags |= mask;
+  if (LoadRTFlags() & mask) return;
+  SetRTFlags(mask);
   StartRTTCounting(bit);
 }
 
 void CDataElement::StopRTTCountingInternal(DWORD bit) {
   const DWORD mask = 1u << bit;
-  if (!(RTFlags & mask)) return;
-  RTFlags &= ~mask;
+  if (!(LoadRTFlags() & mask)) return;
+  ClearRTFlags(mask);
   StopRTTCounting(bit);
 }
 

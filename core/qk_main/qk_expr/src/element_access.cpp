@@ -186,7 +186,7 @@ DWORD CDataElement::WriteMode(DWORD mode) const {
   if (!(mode & smOutputChosen)) cleared |= smOutputAlways | smOutputChanged;
   DWORD m = mode & ~cleared;
   if (DeadBand) m |= smCompare;
-  if (RTFlags & (rtfBackuped | rtfActivateOnChange | rtfFlowWrites | rtfChangeProcs)) m |= smDetectChanges;
+  if (UseFlags() & (rtfBackuped | rtfActivateOnChange | rtfFlowWrites | rtfChangeProcs)) m |= smDetectChanges;
   if (!(m & smOutputChosen)) {
     const DWORD source = m & kSourceBits;
     if (!(Kind & dkDataFlow) || source == wsInstrumentOption)
@@ -246,9 +246,9 @@ bool CDataElement::SetValueErrorStringInternal(DWORD high, char* msg, const TVal
   for (CDataElement* e : {this, target}) {
     e->EnterDataArea(false);
     if (external)
-      e->RTFlags |= rtfModifiedExternally;
+      e->SetRTFlags(rtfModifiedExternally);
     else
-      e->RTFlags &= ~rtfModifiedExternally;
+      e->ClearRTFlags(rtfModifiedExternally);
     e->LeaveDataArea(false);
   }
   if (changed) {
@@ -263,7 +263,7 @@ bool CDataElement::SetAttributeErrorStringInternal(DWORD high, char* msg, const 
                                                    DWORD attribute, bool external, bool noCompare) {
   const bool tracked = IsTrackedAttribute(attribute);
   bool changed = true;
-  if (!noCompare && tracked && (RTFlags & rtfTrackAttributes)) {
+  if (!noCompare && tracked && (UseFlags() & rtfTrackAttributes)) {
     TValue old{};
     char scratch[kMessageHigh + 1] = "";
     if (GetAttributeErrorString(kMessageHigh, scratch, old, index, attribute) == 1) {
@@ -277,9 +277,9 @@ bool CDataElement::SetAttributeErrorStringInternal(DWORD high, char* msg, const 
     OfferAttributeChange(index);
   } else if (attribute >= qk_attr::atValue && attribute <= qk_attr::atValueString) {
     if (external)
-      RTFlags |= rtfModifiedExternally;
+      SetRTFlags(rtfModifiedExternally);
     else
-      RTFlags &= ~rtfModifiedExternally;
+      ClearRTFlags(rtfModifiedExternally);
   }
   return true;
 }
@@ -650,9 +650,9 @@ DWORD CDataElement::SetAttributeErrorString(DWORD high, char* msg, const TValue&
       return 1;
     case 22:
       if (ValueToBoolean(value))
-        RTFlags |= rtfPassive;
+        SetRTFlags(rtfPassive);
       else
-        RTFlags &= ~rtfPassive;
+        ClearRTFlags(rtfPassive);
       return 1;
     case 27:
       if (InitValue.Type == qk_def::vtEmpty) InitValue.Type = Type;
@@ -667,15 +667,15 @@ DWORD CDataElement::SetAttributeErrorString(DWORD high, char* msg, const TValue&
     }
     case 29:
       if (ValueToBoolean(value))
-        RTFlags |= rtfBackupedAtRun;
+        SetRTFlags(rtfBackupedAtRun);
       else
-        RTFlags &= ~rtfBackupedAtRun;
+        ClearRTFlags(rtfBackupedAtRun);
       return 1;
     case 30:
       if (ValueToBoolean(value))
-        RTFlags |= rtfModulo;
+        SetRTFlags(rtfModulo);
       else
-        RTFlags &= ~rtfModulo;
+        ClearRTFlags(rtfModulo);
       return 1;
     case 31:
     case 32:

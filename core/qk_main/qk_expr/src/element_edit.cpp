@@ -79,7 +79,7 @@ class CEditorChange {
 // when read failed or compile errors were counted meanwhile.
 template <class TRead>
 DWORD CompileText(CDataElement* element, qk_comp::CCompiler* c, char* text, TRead read) {
-  element->RTFlags |= rtfTextReader;
+  element->SetRTFlags(rtfTextReader);
   qk_comp::CLinkBuffer own;
   qk_comp::CLinkBuffer* buffer = &own;
   qk_expr::CSourceTextBuffer* shared = nullptr;
@@ -100,7 +100,7 @@ DWORD CompileText(CDataElement* element, qk_comp::CCompiler* c, char* text, TRea
   }
   c->PCompiledInstrument = compiled;
   c->PCurrentElement = current;
-  element->RTFlags &= ~rtfTextReader;
+  element->ClearRTFlags(rtfTextReader);
   return status;
 }
 

@@ -334,7 +334,7 @@ DWORD CLocalSection::Connect(CClientDataStub* stub, DWORD options) {
     stub->ClientElements.SetNumberOfBits(NumberOfElements());
     stub->ClientElements.InclAll();
     for (DWORD i = 0, n = NumberOfElements(); i < n; ++i)
-      if (CDataElement* e = ElementAt(i)) e->SetRTFlags(kRemoteUseValue);
+      if (CDataElement* e = ElementAt(i)) e->SetRemoteUse(kRemoteUseValue);
   }
   return ConnectElementsDone(stub);
 }
@@ -366,10 +366,10 @@ void CLocalSection::ConnectBits(CClientDataStub* stub, qk_clnt::CBitStream* bits
     e->EnterDataArea(false);
     if (attributes) {
       stub->AttributeElements->Incl(static_cast<DWORD>(index));
-      e->SetRTFlags(kRemoteUseAttributes);
+      e->SetRemoteUse(kRemoteUseAttributes);
     } else {
       stub->ClientElements.Incl(static_cast<DWORD>(index));
-      e->SetRTFlags(kRemoteUseValue);
+      e->SetRemoteUse(kRemoteUseValue);
     }
     e->LeaveDataArea(false);
   }

@@ -8,6 +8,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_core/core.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
@@ -127,10 +128,14 @@ void CLocalSection::SyncSetActive() {
         if (remote != nullptr) remote->TakeBackValueSource(e);
       }
   }
-  // The elements' timing starts again from now on the module's kernel.
+  // The elements' timing starts again from now on the module's kernel,
+  // once the kernel runs: until then its start, on the kernel's timing
+  // thread, times every element of the section (a copy made active as the
+  // run starts would otherwise time them beside that thread).
   qk_sys::CScheduler* scheduler = PCompiler != nullptr ? PCompiler->PScheduler : nullptr;
-  if (scheduler != nullptr && PCompiler->PCore != nullptr && PSection != nullptr) {
-    scheduler->CoreTiming.Core = PCompiler->PCore;
+  qk_core::CCore* core = PCompiler != nullptr ? PCompiler->PCore : nullptr;
+  if (scheduler != nullptr && core != nullptr && PSection != nullptr && (core->Flags.load() & qk_core::cfRunning) != 0) {
+    scheduler->CoreTiming.Core = core;
     scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }
   PassiveCopyMissing.store(false);

@@ -689,7 +689,7 @@ TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
   ConnectOpened();
   EXPECT_EQ(rcServerDriven | rcElementSetFollows, section->ConnectOptions());
   for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseValue) != 0) << "server element " << i;
+    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseValue) != 0) << "server element " << i;
   EXPECT_EQ(1.0, ValueOf(v1));
   EXPECT_EQ(3.0, ValueOf(v3));
   for (DWORD i = 0; i < serverVars.size(); ++i) SetValue(serverVars[i], 10.0 * i + 5);
@@ -760,7 +760,7 @@ TEST_F(RemoteSectionTest, ElementsDeclaredInAnotherOrderThanTheServersReachTheRi
 
   // The server connected the attributes of exactly the elements imported.
   for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3 || i == 4, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0)
+    EXPECT_EQ(i == 1 || i == 3 || i == 4, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0)
         << "server element " << i;
 
   // Values.
@@ -860,7 +860,7 @@ TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForThe
   ConnectOpened();
   EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
   for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0) << "server element " << i;
+    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
   qk_def::TValue limit{};
   EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
   EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));

@@ -240,6 +240,12 @@ class CDataElement : public CIdTreeElem {
   qk_def::TValue* HiLimit = nullptr;
   CDEEditData* PEditData = nullptr;
   INT BackupIndex = -1;
+  // The run-time flags that clients of a served section ask for (the
+  // change detection and tracking bits of RTFlags), set by a connection's
+  // thread while the engine's thread reads RTFlags: they live in a word of
+  // their own, read and set only through RemoteUse and SetRemoteUse, so the
+  // engine's word has one writer.
+  DWORD RemoteUseFlags = 0;
   COnChangeActivatedReceivers* PReceivers = nullptr;
   CIdTreeElem* PNextToActivateOrInitialize = kNotChained;
   CIdTreeElem* PNextInSectionToBackup = kNotChained;
@@ -517,13 +523,21 @@ class CDataElement : public CIdTreeElem {
     NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
     CheckIfClientsShouldBeNotified();
   }
-  // The run-time flags of an element of a served section: a connection's
-  // thread sets bits of the word (the client's use of the value) while the
-  // engine's thread reads it and changes other bits, so these read and
-  // change it as a whole word, none of the changes lost.
+  // The run-time flags where another thread may read them (a driver's
+  // thread asks whether attributes are tracked): the engine's thread
+  // changes them as a whole word and other threads load it whole.
   DWORD LoadRTFlags() const { return std::atomic_ref<DWORD>(const_cast<DWORD&>(RTFlags)).load(std::memory_order_relaxed); }
   void SetRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_or(bits, std::memory_order_relaxed); }
   void ClearRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_and(~bits, std::memory_order_relaxed); }
+  // The bits of RTFlags that a served section's clients asked for; any
+  // thread. A client's use is never taken back while the element runs.
+  DWORD RemoteUse() const {
+    return std::atomic_ref<DWORD>(const_cast<DWORD&>(RemoteUseFlags)).load(std::memory_order_relaxed);
+  }
+  void SetRemoteUse(DWORD bits) { std::atomic_ref<DWORD>(RemoteUseFlags).fetch_or(bits, std::memory_order_relaxed); }
+  // The run-time flags that decide how a value or attribute change is
+  // detected and passed on: the element's own and its clients'.
+  DWORD UseFlags() const { return LoadRTFlags() | RemoteUse(); }
   // Sets or clears rtfModifiedExternally; the caller holds the data area.
   // Written only when it changes: a stream of received values, all marked
   // alike, then leaves the element's cache line clean.
@@ -536,11 +550,11 @@ class CDataElement : public CIdTreeElem {
   static constexpr DWORD kStoreDetectsChanges = rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs;
   // Whether a store that is not asked for a change assigns without a
   // comparison: StoreMode answers smAssign then, so nothing is reported.
-  bool StoresByAssignment() const { return DeadBand == nullptr && !(LoadRTFlags() & kStoreDetectsChanges); }
+  bool StoresByAssignment() const { return DeadBand == nullptr && !(UseFlags() & kStoreDetectsChanges); }
   // The mode word a store (slot 50) and a write (slot 51) are called with.
   DWORD StoreMode(bool haveChanged, bool special) const {
     DWORD m = DeadBand ? smCompare : 0;
-    if (LoadRTFlags() & kStoreDetectsChanges) m = smDetectChanges;
+    if (UseFlags() & kStoreDetectsChanges) m = smDetectChanges;
     if (haveChanged || (m & (smDetectChanges | smCompare | smOutputChanged)))
       m |= smCompare;
     else

@@ -126,8 +126,9 @@ inline constexpr DWORD kBitStreamKind = 1u << 1;  // connected sets
 inline constexpr DWORD kWrittenValuesKind = qk_clnt::skIndex | qk_clnt::skValues;
 // Kind and type bits two elements must share to match.
 inline constexpr DWORD kMatchKindMask = 0x047D8F00;
-// The remote-use bits of an element a client connects (value, attributes).
-// (the element then stamps its changes of value and attributes).
+// The remote-use bits of an element a client connects (value, attributes),
+// set on the element's RemoteUse word beside RTFlags (the element then
+// stamps its changes of value and attributes).
 inline constexpr DWORD kRemoteUseValue = qk_expr::rtfStoreChanges | qk_expr::rtfFlowWrites;
 inline constexpr DWORD kRemoteUseAttributes = qk_expr::rtfTrackAttributes;
 
