@@ -134,7 +134,8 @@ void CLocalSection::SyncSetActive() {
   // run starts would otherwise time them beside that thread).
   qk_sys::CScheduler* scheduler = PCompiler != nullptr ? PCompiler->PScheduler : nullptr;
   qk_core::CCore* core = PCompiler != nullptr ? PCompiler->PCore : nullptr;
-  if (scheduler != nullptr && core != nullptr && PSection != nullptr && (core->Flags.load() & qk_core::cfRunning) != 0) {
+  const bool running = core != nullptr && (core->Flags.load() & qk_core::cfRunning) != 0;
+  if (scheduler != nullptr && running && PSection != nullptr) {
     scheduler->CoreTiming.Core = core;
     scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }

@@ -526,7 +526,9 @@ class CDataElement : public CIdTreeElem {
   // The run-time flags where another thread may read them (a driver's
   // thread asks whether attributes are tracked): the engine's thread
   // changes them as a whole word and other threads load it whole.
-  DWORD LoadRTFlags() const { return std::atomic_ref<DWORD>(const_cast<DWORD&>(RTFlags)).load(std::memory_order_relaxed); }
+  DWORD LoadRTFlags() const {
+    return std::atomic_ref<DWORD>(const_cast<DWORD&>(RTFlags)).load(std::memory_order_relaxed);
+  }
   void SetRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_or(bits, std::memory_order_relaxed); }
   void ClearRTFlags(DWORD bits) { std::atomic_ref<DWORD>(RTFlags).fetch_and(~bits, std::memory_order_relaxed); }
   // The bits of RTFlags that a served section's clients asked for; any
