@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "rtbase/storage.h"
 #include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
+#include "w32/clock.h"
 
 namespace qk_srv {
 namespace {
@@ -574,7 +574,9 @@ TEST_F(SyncController, ANegotiationWaitsForAConnectedSilentPeerUntilItsCopyHasGi
     c.settings.softFailure = 3;
     const std::uint64_t limitMs = 2 * KeepAliveFailureMs(c.settings) + 4 * c.settings.tickPeriod;
     CProjectElementListElem* s = Section(0, answers ? 1 : 2);
-    const auto since = std::chrono::steady_clock::now();
+    // The controller counts the wait by the system's tick count in whole
+    // milliseconds: so does the test, or a rounding makes it a tick short.
+    const std::uint64_t since = w32::GetTickCount64();
     c.NotifySyncEvent(seRegistered, s, 0);
     c.NotifySyncEvent(seStarted, s, 0);
     auto* peer = utilkit::StorageNew<CPeerConnection>();
@@ -600,8 +602,7 @@ TEST_F(SyncController, ANegotiationWaitsForAConnectedSilentPeerUntilItsCopyHasGi
         c.Tick();
         return s->negotiationState != nsNegotiate1;
       }, testkit::ScaledMs(5000), 1));
-      EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count(),
-                static_cast<long long>(limitMs));
+      EXPECT_GE(w32::GetTickCount64() - since, limitMs);
       EXPECT_EQ(nsRequestedActive, s->negotiationState);
       EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomeActive}, c.InstanceIds());
     }
