@@ -257,7 +257,9 @@ void CTextView::ReceiveEvent(vcore::TEvent* event) {
   } else if ((event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) && Editable &&
              view::CView::IsSelected()) {
     const auto ch = static_cast<unsigned char>(vcore::KeyChar(event->Code));
-    if (ch == kTab || ch >= kSpace) {
+    // Ctrl+Tab is the window's (it walks its pages), not a typed tab.
+    const bool ctrlTab = ch == kTab && (event->Code & vcore::kcCtrl) != 0;
+    if ((ch == kTab && !ctrlTab) || ch >= kSpace) {
       if (CursorShown) PaintCursor();
       if (SelectActive) ClipDelete();
       InsertChar(static_cast<char>(ch));

@@ -192,7 +192,7 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
     auto* help = new view::CPopUpMenu;
     help->AddItem("Popis ovladače"_cz, nullptr, 0, nullptr, nullptr, cmDriverDescription);
     menuBar->AddMenu("Konfigurace"_cz, 0, nullptr, nullptr, configuration);
-    menuBar->AddMenu("Nástroje"_cz, 0, nullptr, nullptr, tools);
+    menuBar->AddMenu("Nástroje"_cz, 3, nullptr, nullptr, tools);  // Alt+T: the N is "Nápověda"'s
     menuBar->AddMenu("Nápověda"_cz, 0, nullptr, nullptr, help);
     menuBar->InitItems();
     const bool search = driverLibrary && (w32::GetProcAddress(driverLibrary, "LoadModulesTree") ||

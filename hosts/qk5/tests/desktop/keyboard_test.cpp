@@ -1,7 +1,9 @@
 // The environment by the keyboard alone, with and without a window
 // manager. The menu bar: Alt+S opens "Soubor" on its first item, Escape
 // closes it, Enter runs the item ("Nový" asks "Nová aplikace"); F10 opens
-// the first menu, Right and Left walk to the menu beside it and back. The
+// the first menu, Right and Left walk to the menu beside it and back;
+// Ctrl+Tab walks the pages, and each title of the text page opens by its
+// letter. The
 // Find dialog: Tab reaches its check boxes, which Space then swaps. The
 // start box "Nová aplikace": the arrow keys move among its choices, Tab
 // reaches the list, the path field, which takes the typed text, and the
@@ -108,6 +110,66 @@ TEST_P(Keyboard, AltAndF10OpenTheMenusWhichTheArrowsEnterAndEscapeWork) {
   EXPECT_EQ(g1->X, g3->X);
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_NO_FATAL_FAILURE(NewApplicationAsked());
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
+}
+
+// The page the main window shows (points of the window): the text page's
+// white source at 900, 400 and under the bars at 900, 75; the visual
+// editor's blue work area at 1000, 600; the data inspectors' page is
+// neither. 0: the picture could not be taken.
+enum EPage { kNoPage, kTextPage, kDataPage, kVisualPage };
+EPage PageShown(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& file) {
+  const QImage p = desktop_test::Shot(x, file);
+  if (p.isNull()) return kNoPage;
+  const QRgb work = p.pixel(at.X + 1000, at.Y + 600);
+  if (qBlue(work) > qRed(work) + 40) return kVisualPage;
+  const QRgb white = qRgb(255, 255, 255);
+  if (p.pixel(at.X + 900, at.Y + 400) == white && p.pixel(at.X + 900, at.Y + 75) == white) return kTextPage;
+  return kDataPage;
+}
+
+// Ctrl+Tab goes through the three pages in the order of their tabs and
+// round again, Ctrl+Shift+Tab back. On the text page every title of the
+// menu bar opens by its own letter: Alt+A "Aplikace" (a key of the visual
+// editor there), Alt+O the text's options, Alt+T "Nástroje" and Alt+N
+// "Nápověda", each under its own title.
+TEST_P(Keyboard, CtrlTabWalksThePagesAndEveryTitleOfTheTextPageOpensByItsLetter) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  ASSERT_NO_FATAL_FAILURE(FocusMain());
+  const auto next = [](EPage p) { return p == kVisualPage ? kTextPage : EPage(p + 1); };
+  const auto previous = [](EPage p) { return p == kTextPage ? kVisualPage : EPage(p - 1); };
+  EPage page = PageShown(X, At, Folder / "page.png");
+  ASSERT_NE(kNoPage, page);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(X.Key("ctrl+Tab"));
+    const EPage wanted = next(page);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == wanted; }))
+        << "Ctrl+Tab did not go from page " << page << " to page " << wanted << ": see page.png";
+    page = wanted;
+  }
+  ASSERT_TRUE(X.Key("ctrl+shift+Tab"));
+  const EPage back = previous(page);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == back; }))
+      << "Ctrl+Shift+Tab did not go back to page " << back << ": see page.png";
+  for (page = back; page != kTextPage; page = next(page)) ASSERT_TRUE(X.Key("ctrl+Tab"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == kTextPage; }));
+
+  std::vector<int> lefts;
+  for (const char* keys : {"alt+a", "alt+o", "alt+t", "alt+n"}) {
+    const desktop::TWindow menu = PopUpBy(keys);
+    ASSERT_NE(0u, menu) << keys << " opened no menu on the text page\n" << Qk5->Err();
+    const auto g = X.Geometry(menu);
+    ASSERT_TRUE(g);
+    lefts.push_back(g->X);
+    X.Screenshot(Folder / (std::string(keys) + ".png"));
+    ASSERT_TRUE(X.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(menu); })) << "Escape leaves " << keys << "'s menu open";
+  }
+  EXPECT_NEAR(At.X + desktop_test::kAppMenuX, lefts[0], 60) << "Alt+A opened another menu than \"Aplikace\"";
+  EXPECT_LT(lefts[1], lefts[0]) << "Alt+O opened a menu right of \"Aplikace\"";
+  EXPECT_GT(lefts[2], lefts[0]) << "Alt+T opened a menu left of \"Aplikace\"";
+  EXPECT_GT(lefts[3], lefts[2]) << "Alt+N opened \"Nástroje\", not \"Nápověda\"";
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,20 +24,50 @@
 
 namespace desktop_test {
 
+// What the program's threads are doing, written to file for a program
+// that never shows what a test waits for (nothing when it has ended or
+// the debugger cannot attach); a line for the failure saying so.
+inline std::string KeepStacks(const desktop::CDisplay& x, const desktop::CProgram& program,
+                              const desktop::fs::path& file) {
+  if (!program.Running()) return "the program has ended";
+  std::string stacks;
+  x.Run({"gdb", "-p", std::to_string(program.Pid()), "-batch", "-ex", "thread apply all bt"}, &stacks, 60000);
+  std::ofstream(file) << stacks;
+  return "the program runs, its threads in " + file.string();
+}
+
 // The environment's main window with the application open (its title
-// names the file) and painted: its menu bar's grey face at 900, 28.
+// names the file) and painted: its menu bar's grey face at 900, 28. The
+// window's place is read again with each picture, as the program may
+// still move it after it is mapped. A window that never comes or never
+// paints leaves the program's threads beside the last picture, and the
+// failure says what the pictures saw.
 inline void WaitMainWindow(const desktop::CDisplay& x, desktop::CProgram& qk5, const desktop::fs::path& folder,
                            desktop::TWindow& main, desktop::TRect& at) {
   main = x.WaitWindow("Quorvik Lab - .*\\.qk", qk5.Pid());
-  ASSERT_NE(0u, main) << qk5.Err();
-  const auto g = x.Geometry(main);
-  ASSERT_TRUE(g);
+  ASSERT_NE(0u, main) << KeepStacks(x, qk5, folder / "qk5_stacks.txt") << "\n" << qk5.Err();
+  std::optional<desktop::TRect> g;
+  int pictures = 0, untaken = 0;
+  QRgb face = 0;
+  const bool painted = desktop::WaitUntil([&] {
+    g = x.Geometry(main);
+    if (!g) return false;
+    const QImage p = Shot(x, folder / "main_window.png");
+    ++pictures;
+    if (p.isNull()) return ++untaken, false;
+    if (!p.valid(g->X + 900, g->Y + 28)) return false;
+    face = p.pixel(g->X + 900, g->Y + 28);
+    return qRed(face) > 180 && qRed(face) < 240 && qGreen(face) > 180;
+  });
+  if (!painted) {
+    std::ostringstream seen;
+    seen << "the main window never painted its menu bar: " << pictures << " pictures (" << untaken
+         << " not taken), the last colour there #" << std::hex << (face & 0xFFFFFFu) << std::dec << ", window "
+         << (x.IsViewable(main) ? "viewable" : "not viewable");
+    if (g) seen << " at " << g->X << "," << g->Y << " " << g->Width << "x" << g->Height;
+    FAIL() << seen.str() << "; " << KeepStacks(x, qk5, folder / "qk5_stacks.txt") << "\n" << qk5.Err();
+  }
   at = *g;
-  ASSERT_TRUE(WaitScreen(x, folder / "main_window.png", [&](const QImage& p) {
-                           const QRgb face = p.pixel(at.X + 900, at.Y + 28);
-                           return qRed(face) > 180 && qRed(face) < 240 && qGreen(face) > 180;
-                         }))
-      << qk5.Err();
 }
 
 // The bottom row's tabs: the text page, the data inspectors, the visual

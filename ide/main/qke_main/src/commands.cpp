@@ -106,12 +106,15 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   }
   // (5) The framework's handling; a key the translation names fires no
   // accelerator, and a command for the window is not broadcast to the
-  // pages (the focused views have seen the event before the window).
+  // pages (the focused views have seen the event before the window). A
+  // key of the visual page elsewhere (Alt+A on the text page) goes on to
+  // the menu bar's titles and accelerators.
   if (event->Kind != 0) {
     TKeyCommand command;
     bool taken = false;
     const TKeyContext context{Running(), TextMode(), ActivePage() == pgVisual};
-    if ((IsKeyboard(event) && KeyInTables(event->Code, context, command, taken)) || event->Kind == ekWindowCommand)
+    if ((IsKeyboard(event) && (IsPageWalkKey(event->Code) || KeyInTables(event->Code, context, command, taken))) ||
+        event->Kind == ekWindowCommand)
       view::CView::ReceiveEvent(event);
     else
       vwin::CWindow::ReceiveEvent(event);

@@ -1,5 +1,6 @@
 // The main window's key translation: the keys nobody handled that become
-// commands, by control character and by key code with their conditions.
+// commands, by control character and by key code with their conditions,
+// and the keys that walk the pages.
 #include <cstdint>
 
 #include "qke_main/main_ide.h"
@@ -124,6 +125,9 @@ bool KeyInTables(std::uint32_t keyCode, const TKeyContext& context, TKeyCommand&
   }
   for (const TKeyRow& r : kKeyRows) {
     if (r.VirtualKey != vk || r.Modifiers != mods) continue;
+    // The visual editor's keys mean nothing on the other pages, where the
+    // menu bar's titles take them (Alt+A "Aplikace", Alt+O the options).
+    if (r.Condition == cdVisualPage && !context.VisualPage) return false;
     taken = Holds(r.Condition, context);
     if (taken) {
       out = TKeyCommand{r.Command, r.Kind, r.Parameter};
@@ -134,7 +138,23 @@ bool KeyInTables(std::uint32_t keyCode, const TKeyContext& context, TKeyCommand&
   return false;
 }
 
+bool IsPageWalkKey(std::uint32_t keyCode) {
+  const std::uint32_t mods = keyCode & kModifiers;
+  return vcore::KeyVirtual(keyCode) == vcore::VK_TAB && (mods == kCtrl || mods == kCtrlShift);
+}
+
 void CmainIDE::TranslateKey(vcore::TEvent* event) {
+  // Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page, as
+  // a click on that page's tab does.
+  if (IsPageWalkKey(event->Code)) {
+    StopEvent(event);
+    const DWORD page = ActivePage();
+    const DWORD count = pgVisual - pgText + 1;
+    const DWORD step = (event->Code & kShift) != 0 ? count - 1 : 1;
+    const DWORD next = page < pgText || page > pgVisual ? pgText : pgText + (page - pgText + step) % count;
+    SwitchEditor(next, false);
+    return;
+  }
   const TKeyContext context{Running(), TextMode(), ActivePage() == pgVisual};
   TKeyCommand command;
   bool taken = false;

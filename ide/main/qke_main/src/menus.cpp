@@ -36,6 +36,8 @@ constexpr const char* kTextEditorProgram = "Textový editor"_cz;
 
 // No underlined character given: the first.
 constexpr std::int32_t kFirst = 0;
+// "Nástroje" by its t, as "Nápověda" takes the N.
+constexpr std::int32_t kToolsMnemonic = 3;
 
 struct TItem {
   const char* Text;     // null: a separator
@@ -134,7 +136,7 @@ void CmainIDE::BuildMainMenu() {
   view::CPopUpMenu* fileMenu = MakePopUp(file);
   MainMenu->AddMenu(vmsg_::_File, kFirst, nullptr, nullptr, fileMenu);
   MainMenu->AddMenu(qke_msg_::sApplication, kFirst, nullptr, nullptr, MakePopUp(application));
-  MainMenu->AddMenu(qke_msg_::sTools, kFirst, nullptr, nullptr, MakePopUp(tools));
+  MainMenu->AddMenu(qke_msg_::sTools, kToolsMnemonic, nullptr, nullptr, MakePopUp(tools));
   MainMenu->AddMenu(qke_msg_::sHelp, kFirst, nullptr, nullptr, MakePopUp(help));
   MainMenu->InitItems();
   ExitInMain = TMenuPlace{fileMenu, fileMenu->Items().size() - 1};

@@ -188,9 +188,11 @@ struct TKeyContext {
   bool VisualPage = false;
 };
 // Whether the tables name the key (keyCode: character, virtual key and
-// modifier bits of vcore). taken: whether its condition holds (out holds
-// the command then).
+// modifier bits of vcore); a key of the visual page is named only there.
+// taken: whether its condition holds (out holds the command then).
 bool KeyInTables(std::uint32_t keyCode, const TKeyContext& context, TKeyCommand& out, bool& taken);
+// Whether the key walks the pages (Ctrl+Tab forward, Ctrl+Shift+Tab back).
+bool IsPageWalkKey(std::uint32_t keyCode);
 
 class CmainIDE : public qke_com::CcomIDE {
  public:
