@@ -560,12 +560,18 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  // With Shift the moving keys extend the selection from its anchor.
+  const bool extend = (event->Code & (vcore::kcShift | vcore::kcExtend)) != 0;
+  const auto moved = [&](std::uint32_t to) {
+    caret_ = to;
+    if (!extend) anchor_ = caret_;
+  };
   bool changed = false;
   switch (vk) {
-    case vcore::VK_LEFT: if (caret_ > 0) --caret_; anchor_ = caret_; break;
-    case vcore::VK_RIGHT: if (caret_ < text_.size()) ++caret_; anchor_ = caret_; break;
-    case vcore::VK_HOME: caret_ = anchor_ = 0; break;
-    case vcore::VK_END: caret_ = anchor_ = static_cast<std::uint32_t>(text_.size()); break;
+    case vcore::VK_LEFT: moved(caret_ > 0 ? caret_ - 1 : 0); break;
+    case vcore::VK_RIGHT: moved(caret_ < text_.size() ? caret_ + 1 : caret_); break;
+    case vcore::VK_HOME: moved(0); break;
+    case vcore::VK_END: moved(static_cast<std::uint32_t>(text_.size())); break;
     case vcore::VK_BACK:
       if (DeleteSelection()) changed = true;
       else if (caret_ > 0) {

@@ -340,11 +340,11 @@ TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLen
   win.Done();
 }
 
-// A double click selects the word under the pointer and Ctrl+A the whole
-// text; a typed character replaces the selection, Backspace removes it, a
+// A double click selects the word under the pointer, Ctrl+A the whole
+// text and Shift with the moving keys from the caret; a typed character replaces the selection, Backspace removes it, a
 // click ends it; a character the box refuses leaves text and selection as
 // they were (a count box's mask). The selection shows.
-TEST_F(Controls, AnEditBoxSelectsByDoubleClickAndCtrlAAndTypingReplacesTheSelection) {
+TEST_F(Controls, AnEditBoxSelectsByDoubleClickCtrlAAndShiftAndTypingReplacesTheSelection) {
   control_fixtures::Host h(320, 120);
   vcont::CEditBox edit;
   edit.Init(TRect{5, 5, 200, 20}, 40, "set 20.5 now");
@@ -378,6 +378,28 @@ TEST_F(Controls, AnEditBoxSelectsByDoubleClickAndCtrlAAndTypingReplacesTheSelect
   EXPECT_EQ(unselected, box());
   h.Key('A', 0, vcore::kcCtrl);
   h.Key(vcore::VK_BACK, 0x08);
+  EXPECT_EQ("", edit.Text());
+
+  // Shift with Home, End and the arrows selects from where the caret was.
+  h.Type("old text");
+  h.Key(vcore::VK_HOME, 0, vcore::kcShift);
+  EXPECT_EQ(0u, edit.SelectionStart());
+  EXPECT_EQ(8u, edit.SelectionLength());
+  h.Type("new");
+  EXPECT_EQ("new", edit.Text());
+  h.Key(vcore::VK_HOME, 0);
+  h.Key(vcore::VK_RIGHT, 0, vcore::kcShift);
+  EXPECT_EQ(1u, edit.SelectionLength());
+  h.Key(vcore::VK_END, 0, vcore::kcShift);
+  EXPECT_EQ(0u, edit.SelectionStart());
+  EXPECT_EQ(3u, edit.SelectionLength());
+  h.Key(vcore::VK_LEFT, 0, vcore::kcShift);
+  EXPECT_EQ(2u, edit.SelectionLength());
+  h.Key(vcore::VK_END, 0);
+  EXPECT_EQ(0u, edit.SelectionLength());
+  EXPECT_EQ(3u, edit.Caret());
+  h.Key(vcore::VK_HOME, 0, vcore::kcShift);
+  h.Key(vcore::VK_DELETE, 0);
   EXPECT_EQ("", edit.Text());
 
   count.Select();

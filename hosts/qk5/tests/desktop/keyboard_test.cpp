@@ -260,9 +260,21 @@ constexpr int kWizardW = 512, kWizardH = 384 + kThinTitleHeight;
 constexpr int kNameX = 295, kNameY = 303 + kThinTitleHeight + 4, kNameW = 200, kNameH = 14;
 constexpr int kPageX = 150, kPageY = 8 + kThinTitleHeight, kPageW = 350, kPageH = 330;
 
+// The columns of the region of a picture that hold a dark point.
+int DarkColumns(const QImage& p, int x, int y, int w, int h) {
+  int n = 0;
+  for (int xx = x; xx < x + w; ++xx) {
+    bool dark = false;
+    for (int yy = y; yy < y + h && !dark; ++yy) dark = qGray(p.pixel(xx, yy)) < 100;
+    n += dark;
+  }
+  return n;
+}
+
 // The wizard opens on its Next button: Tab goes on to Finish, the choice
 // of the application's kind, the file name field, which takes the typed
-// text; Shift+Tab back to Next, which Space presses: the next page shows.
+// text and selects it by Shift+Home and Shift+End; Shift+Tab back to
+// Next, which Space presses: the next page shows.
 TEST_P(Keyboard, TabReachesTheFieldsAndButtonsOfTheNewApplicationWizard) {
   StartWithoutApplication();
   ASSERT_NE(0u, FocusedOfSize(kBoxW, kBoxH)) << "no start box\n" << Qk5->Err();
@@ -278,6 +290,16 @@ TEST_P(Keyboard, TabReachesTheFieldsAndButtonsOfTheNewApplicationWizard) {
     typed = desktop_test::SettledWindow(X, wizard, Folder / "typed.png");
     return !typed.isNull() && desktop_test::DifferingPoints(first, typed, kNameX, kNameY, kNameW, kNameH) > 5;
   })) << "the file name field did not take the typed text: see typed.png";
+  // Shift+Home and Shift+End select the field's text, which Backspace then
+  // takes away: nothing dark is left in it but the caret's one column.
+  for (const char* keys : {"End shift+Home BackSpace", "Home shift+End BackSpace"}) {
+    ASSERT_TRUE(X.Key(keys));
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+      const QImage cleared = desktop_test::SettledWindow(X, wizard, Folder / "cleared.png");
+      return !cleared.isNull() && DarkColumns(cleared, kNameX, kNameY, kNameW, kNameH) <= 1;
+    })) << keys << " did not select the field's text: see cleared.png";
+    ASSERT_TRUE(X.Type("zz"));
+  }
   ASSERT_TRUE(X.Key("shift+Tab shift+Tab shift+Tab space"));
   EXPECT_TRUE(desktop::WaitUntil([&] {
     const QImage next = desktop_test::SettledWindow(X, wizard, Folder / "next.png");
