@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,17 @@ class CCloseControl {
   }
   // Whether a stop ended the window with edits no file could take.
   bool EditsLost() const { return editsLost_; }
+  // The display is gone: what is not saved is kept, a box beside the
+  // window answers its cancel, a run stops and the window ends, all at
+  // once, as nothing of the window system is left to wait for.
+  void EndWithoutDisplay() {
+    if (Ended(window_)) return;
+    requested_ = true;
+    vcore::RequestTerminateQK();
+    if (!KeepUnsaved()) editsLost_ = true;
+    CloseBox();
+    EndNow();
+  }
   // The picture, once, while the window still shows.
   void TakeSnapshot() {
     if (snapshot_.empty() || snapshotTaken_) return;
@@ -344,26 +356,44 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
+    // The loop ends once the window has ended, however it closed.
+    QTimer closed;
+    QObject::connect(&closed, &QTimer::timeout, [&] {
+      if (Ended(window)) view::Quit(0);
+    });
+    // Once the window has ended: the core and the services end; the exit
+    // code.
+    const auto endEnvironment = [&](int code) {
+      closed.stop();
+      limit.stop();
+      closer = nullptr;
+      if (close.EditsLost()) code = kExitEditsLost;
+      if (!Ended(window)) window->Done();
+      background.Window = nullptr;
+      delete window;
+      if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
+      qk_main::Done();
+      qk_main::IDEInitialized(nullptr);
+      shutDown();
+      return code;
+    };
+    // A display that goes away closes the environment as SIGTERM does,
+    // its unsaved edits kept, and the program ends there.
+    view::WatchDisplayLoss([&] {
+      PrintError("the display is gone: the environment closes");
+      close.EndWithoutDisplay();
+      std::exit(endEnvironment(kExitClosed));
+    });
     if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
     close.BeginLoad();
     if (stopEarly) close.Request();
     window->Load();
     close.EndLoad();
     if (loaded && !Ended(window)) loaded(*window);
-    // The loop ends once the window has ended, however it closed.
-    QTimer closed;
-    QObject::connect(&closed, &QTimer::timeout, [&] {
-      if (Ended(window)) view::Quit(0);
-    });
     closed.start(kClosedPollMs);
     if (!Ended(window)) view::Run();
-    closed.stop();
-    limit.stop();
-    closer = nullptr;
-    if (close.EditsLost()) exitCode = kExitEditsLost;
-    if (!Ended(window)) window->Done();
-    background.Window = nullptr;
-    delete window;
+    view::WatchDisplayLoss(nullptr);
+    return endEnvironment(exitCode);
   }
 
   if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ using qk::DWORD;
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
 constexpr int kMsPerSecond = 1000;
+// How long the stop of a run whose display went away is served before the
+// program ends all the same.
+constexpr int kStopWithoutDisplayMs = 10000;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
 
@@ -132,6 +136,7 @@ class CRunControl {
     looping_ = false;
   }
   bool RuntimeError() const { return runtimeError_; }
+  bool HasStopped() const { return stopped_; }
 
  private:
   qk_main::CMainProjectManager* manager_;
@@ -231,6 +236,33 @@ int RunHost(const TCommandLine& commandLine) {
     environment->OnRunning = [&limit, limitMs] { limit.start(limitMs); };
   }
 
+  // The end of the run, however it stopped; the exit code.
+  const auto endRun = [&](int exitCode) {
+    limit.stop();
+    if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
+    qk_main::Done();
+    // The environment ends after the core: the modules' compilers read the
+    // sources it loaded until they end.
+    qk_main::IDEInitialized(nullptr);
+    environment->Done();
+    delete environment;
+    qk_log::SetOutputHook(previousHook);
+    services.Uninstall();
+    qk_main::SetCompilerMaker(previousMaker);
+    PrintSinkEntries();
+    CloseAdministration(client);
+    return exitCode;
+  };
+  // A display that goes away stops the run as SIGTERM does: the stop is
+  // served without the window system, and the program ends there.
+  view::WatchDisplayLoss([&] {
+    PrintError("the display is gone: the run stops");
+    control.RequestStop();
+    if (!view::ServeWithoutDisplay([&] { return control.HasStopped(); }, kStopWithoutDisplayMs))
+      PrintError("the run did not stop in time without its display");
+    std::exit(endRun(control.RuntimeError() ? kExitRuntimeError : kExitStopped));
+  });
+
   // With the run flag the project runs as soon as it is compiled.
   const DWORD compiled =
       manager->CompileProject(qk_main::cfRunAfterCompile, DWORD(path.size()), path.c_str());
@@ -241,21 +273,8 @@ int RunHost(const TCommandLine& commandLine) {
     control.RunUntilStopped();
     if (control.RuntimeError()) exitCode = kExitRuntimeError;
   }
-  limit.stop();
-
-  if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
-  qk_main::Done();
-  // The environment ends after the core: the modules' compilers read the
-  // sources it loaded until they end.
-  qk_main::IDEInitialized(nullptr);
-  environment->Done();
-  delete environment;
-  qk_log::SetOutputHook(previousHook);
-  services.Uninstall();
-  qk_main::SetCompilerMaker(previousMaker);
-  PrintSinkEntries();
-  CloseAdministration(client);
-  return exitCode;
+  view::WatchDisplayLoss(nullptr);
+  return endRun(exitCode);
 }
 
 }  // namespace qk5run

@@ -479,11 +479,29 @@ int DispatchLoopDepth() { return S().depth; }
 
 bool Terminating() { return S().terminate.load(); }
 
+namespace {
+std::atomic<bool> gWithoutDisplay{false};
+// The longest sleep of ProcessQtEvents without a display.
+constexpr qk::DWORD kWithoutDisplayWaitMs = 20;
+}  // namespace
+
+void SetWithoutDisplay() { gWithoutDisplay.store(true); }
+bool WithoutDisplay() { return gWithoutDisplay.load(); }
+
+void ProcessQtEvents(bool wait) {
+  if (!gWithoutDisplay.load()) {
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    return;
+  }
+  QCoreApplication::sendPostedEvents();
+  if (wait) w32::MsgWaitForMultipleObjects(0, nullptr, 0, kWithoutDisplayWaitMs, w32::QS_ALLINPUT);
+}
+
 qk::BOOL PeekMessageA(w32::MSG* msg, w32::HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags) {
   if (IsGuiThread()) {
     State& s = S();
     ++s.pumpGuard;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ProcessQtEvents(false);
     --s.pumpGuard;
     if (s.depth == 0 && s.pumpGuard == 0 && s.deferredWake) Wake();
   }
@@ -494,9 +512,9 @@ LRESULT DispatchMessageA(const w32::MSG* msg) { return w32::DispatchMessageW(msg
 
 void ProcessPending() {
   if (!IsGuiThread()) return;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ProcessQtEvents(false);
   if (S().depth == 0) S().bridge->Drain();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ProcessQtEvents(false);
 }
 
 void RegisterException(CEventHandler* handler) {
@@ -582,7 +600,7 @@ bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs) {
       QTimer guard;
       guard.setSingleShot(true);
       guard.start(20);
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ProcessQtEvents(true);
       --s.eventHold;
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

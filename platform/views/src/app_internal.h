@@ -15,6 +15,17 @@ void QueueEvent(const vcore::TEvent& ev);
 // Removes everything the framework holds for a handler that ends.
 void PurgeHandler(CEventHandler* h);
 bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs);
+// Qt's events of the GUI thread: what waits is processed (wait: and the
+// thread sleeps until more comes, at most a short slice); every loop of
+// the framework goes through here. Once the display is gone
+// (SetWithoutDisplay) nothing goes to the window system any more, which
+// would end the program: Qt's posted events are sent to their objects and
+// the thread waits for its own messages instead. GUI thread.
+void ProcessQtEvents(bool wait);
+// The display is gone: from now on ProcessQtEvents leaves the window
+// system alone. GUI thread, once (vstop.cpp, on the window system's word).
+void SetWithoutDisplay();
+bool WithoutDisplay();
 // Brackets a nested loop that Qt runs (a menu's, a Qt box's or dialog's,
 // a wait for an event): it counts as a nested dispatch loop (stops wait
 // for the top level), while the bridge goes on delivering the messages

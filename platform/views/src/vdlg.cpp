@@ -181,7 +181,8 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   int r = QMessageBox::Cancel;
   {
     const CQtLoop loop;
-    if (!NestedLoopsEnding()) r = box.exec();
+    // Without a display the box answers as its close box.
+    if (!NestedLoopsEnding() && !WithoutDisplay()) r = box.exec();
   }
   for (const auto& b : set)
     if (r == b.qt) return b.id;

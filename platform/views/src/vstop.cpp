@@ -1,17 +1,24 @@
-// SIGINT, SIGTERM and SIGHUP through a self-pipe, and the recovery files'
-// names and places (views/vstop.h).
+// SIGINT, SIGTERM and SIGHUP through a self-pipe, a display that goes
+// away, and the recovery files' names and places (views/vstop.h).
 #include "views/vstop.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QString>
+#include <QThread>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "app_internal.h"
+#include "w32/message.h"
 #include "w32/registry.h"
 
 namespace view {
@@ -40,7 +47,58 @@ extern "C" void OnStopSignal(int sig) {
   errno = saved;
 }
 
+// What Qt's X connection says before it ends the program when the server
+// is gone.
+constexpr char kDisplayLostText[] = "The X11 connection broke";
+
+std::function<void()>& DisplayLost() {
+  static std::function<void()> onLost;
+  return onLost;
+}
+QtMessageHandler gQtHandler = nullptr;
+std::atomic<bool> gDisplayLost{false};
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (gQtHandler != nullptr) gQtHandler(type, context, text);
+  if (type != QtWarningMsg || !text.startsWith(QLatin1String(kDisplayLostText))) return;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread() || gDisplayLost.exchange(true)) return;
+  SetWithoutDisplay();
+  // A copy runs: onLost may end the watch.
+  const std::function<void()> onLost = DisplayLost();
+  if (onLost) onLost();
+}
+
 }  // namespace
+
+void WatchDisplayLoss(std::function<void()> onLost) {
+  DisplayLost() = std::move(onLost);
+  static const bool installed = [] {
+    gQtHandler = qInstallMessageHandler(OnQtMessage);
+    return true;
+  }();
+  (void)installed;
+}
+
+bool ServeWithoutDisplay(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    bool any = false;
+    w32::MSG m;
+    if (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) {
+      any = true;
+      if (m.message != w32::WM_QUIT) w32::DispatchMessageW(&m);
+    }
+    vcore::TEvent ev;
+    if (vcore::PeekEventQueue(ev)) {
+      any = true;
+      DeliverEvent(ev);
+    }
+    ProcessQtEvents(!any);
+  }
+  return true;
+}
 
 CStopSignals::CStopSignals() = default;
 CStopSignals::~CStopSignals() { Uninstall(); }

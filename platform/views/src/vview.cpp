@@ -467,7 +467,7 @@ std::uint32_t CView::Exec() {
       QTimer guard;
       guard.setSingleShot(true);
       guard.start(kModalWaitMs);
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ProcessQtEvents(true);
     }
   }
   LeaveDispatchLoop();

@@ -147,6 +147,13 @@ CDisplay::~CDisplay() {
   }
 }
 
+void CDisplay::KillServer() {
+  for (pid_t* pid : {&wmPid_, &xPid_}) {
+    if (*pid > 0) KillGroup(*pid);
+    *pid = -1;
+  }
+}
+
 bool CDisplay::Fail(const std::string& why) {
   Error = why;
   return false;

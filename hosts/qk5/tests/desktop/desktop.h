@@ -241,6 +241,10 @@ class CDisplay {
   bool Minimize(TWindow w) const;
   bool Restore(TWindow w) const;
 
+  // The X server and its window manager end at once (killed), as a
+  // display that goes away does; nothing of the display answers after.
+  void KillServer();
+
   // The picture of the whole screen, or of one window, as PNG.
   bool Screenshot(const fs::path& file) const;
   bool ScreenshotWindow(TWindow w, const fs::path& file) const;

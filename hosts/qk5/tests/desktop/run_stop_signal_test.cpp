@@ -3,7 +3,8 @@
 // SIGTERM or SIGHUP (a closed terminal, a logout); the run's stop line is
 // logged within two seconds, its windows go, it ends with exit code 0, and
 // the history database is closed: no write-ahead log is left beside it,
-// and the rows written before the signal are in the database.
+// and the rows written before the signal are in the database. A display
+// that goes away (the X server killed) stops the run the same way.
 #include <signal.h>
 
 #include <string>
@@ -20,6 +21,8 @@ constexpr char kStopped[] = "zastavení projektu";
 constexpr int kStopMs = 2000;
 // Archive rows the run has written before the signal comes.
 constexpr std::size_t kRowsBefore = 3;
+// In place of a signal: the X server goes away.
+constexpr int kDisplayGone = 0;
 
 // The archive's rows in the history database (0 when it cannot be read).
 std::size_t ArchiveRows(const fs::path& db) {
@@ -43,14 +46,20 @@ class RunStopSignal : public desktop::CDesktopTest {
         << host.Out() << host.Err();
     X.Screenshot(Folder / "running.png");
     const std::size_t out = host.Out().size(), err = host.Err().size();
-    host.Signal(sig);
+    if (sig == kDisplayGone) {
+      X.KillServer();
+    } else {
+      host.Signal(sig);
+    }
     EXPECT_TRUE(desktop::WaitUntil(
         [&] {
           return host.Out().find(kStopped, out) != std::string::npos || host.Err().find(kStopped, err) != std::string::npos;
         },
         kStopMs))
         << "no stop line\n" << host.Out().substr(out) << host.Err().substr(err);
-    EXPECT_TRUE(X.WaitNoWindow(".+", host.Pid(), desktop::kReactMs));
+    if (sig != kDisplayGone) {
+      EXPECT_TRUE(X.WaitNoWindow(".+", host.Pid(), desktop::kReactMs));
+    }
     EXPECT_EQ(0, host.Wait()) << host.Err();
     std::error_code ec;
     const fs::path wal = db.string() + "-wal";
@@ -62,6 +71,7 @@ class RunStopSignal : public desktop::CDesktopTest {
 
 TEST_P(RunStopSignal, Sigterm) { StopBy(SIGTERM); }
 TEST_P(RunStopSignal, Sighup) { StopBy(SIGHUP); }
+TEST_P(RunStopSignal, ALostDisplay) { StopBy(kDisplayGone); }
 
 QK_DESKTOP_CASES(RunStopSignal);
 

@@ -5,7 +5,9 @@
 // stays as it was. Where the source's folder refuses the file (a full
 // disk, a read-only folder) it goes to the user's own recovery folder,
 // named the same way; where that cannot take it either, the program says
-// that the edits are lost and ends with its exit code 2.
+// that the edits are lost and ends with its exit code 2. A display that
+// goes away (the X server killed) is such a stop too: the edit is kept
+// the same way and the program ends with exit code 0.
 #include <signal.h>
 
 #include "refusing_folder.h"
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 
 // qk5's exit codes: the window closed; a stop lost edits.
 constexpr int kExitClosed = 0, kExitEditsLost = 2;
+// In place of a signal: the X server goes away.
+constexpr int kDisplayGone = 0;
 
 // Where the recovery file may go: beside the source, or (the source's
 // folder refusing it) in the user's folder, or nowhere (a file holds the
@@ -57,8 +61,12 @@ class StopSignal : public desktop_test::CPlantTest {
     ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
       return desktop_test::DifferingPoints(plain, p, At.X + 14, lineY - 6, 60, 12) > 0;
     })) << qk5.Err();
-    qk5.Signal(c.Signal);
-    EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+    if (c.Signal == kDisplayGone) {
+      X.KillServer();
+    } else {
+      qk5.Signal(c.Signal);
+      EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), desktop::kReactMs)) << "the signal did not end it at once";
+    }
     EXPECT_EQ(c.Place == EPlace::Nowhere ? kExitEditsLost : kExitClosed, qk5.Wait()) << qk5.Err();
     EXPECT_EQ(source, desktop::ReadFileText(Plant)) << "the source file is untouched";
     if (c.Place == EPlace::Nowhere) {
@@ -89,6 +97,12 @@ TEST_P(StopSignal, OnAFullDiskTheEditGoesToTheUsersFolder) {
 }
 TEST_P(StopSignal, InAReadOnlyFolderTheEditGoesToTheUsersFolder) {
   StopWithAnEdit({SIGHUP, EPlace::UsersFolder, ERefusal::ReadOnly});
+}
+TEST_P(StopSignal, ALostDisplayKeepsTheUnsavedSourceBesideIt) {
+  StopWithAnEdit({kDisplayGone, EPlace::Beside, ERefusal::ReadOnly});
+}
+TEST_P(StopSignal, ALostDisplayOnAFullDiskKeepsTheEditInTheUsersFolder) {
+  StopWithAnEdit({kDisplayGone, EPlace::UsersFolder, ERefusal::FullDisk});
 }
 TEST_P(StopSignal, WhereNoFileCanBeWrittenItSaysSoAndFails) {
   StopWithAnEdit({SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});

@@ -57,6 +57,24 @@ class CStopSignals {
   std::array<struct sigaction, kStopSignals.size()> old_{};
 };
 
+// A display that goes away (the X server ends, the connection to it
+// breaks) is a stop as SIGTERM is. The window system then ends the
+// program at once (exit code 1) right after it says so; WatchDisplayLoss
+// has onLost run before that, once, on the GUI thread, from inside the
+// window system's event handling: onLost stops what runs (with
+// ServeWithoutDisplay serving the stop meanwhile), keeps the unsaved work
+// and ends the program itself with its own exit code (std::exit). GUI
+// thread, after the application object exists; a later call replaces
+// onLost, an empty one ends the watch (the window system's own end
+// follows a loss then).
+void WatchDisplayLoss(std::function<void()> onLost);
+
+// Serves the GUI thread's messages and timers, the framework's events and
+// Qt's posted events, but nothing of the window system, which is gone,
+// until done() answers true (true) or ms have passed (false). GUI thread,
+// for onLost of WatchDisplayLoss.
+bool ServeWithoutDisplay(const std::function<bool()>& done, int ms);
+
 // The recovery file of a document that a stop would lose: beside the
 // document, its name with ".recovery" before its extension
 // ("/a/plant.qk" gives "/a/plant.recovery.qk"); for a document without a
