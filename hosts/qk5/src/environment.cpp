@@ -327,6 +327,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     return kExitFailed;
   }
   if (!qk5run::UseInstrumentMap(ownMap, mapError)) PrintError(mapError);
+  qk5run::GiveLogWindowRoom();
   const bool ownLog = qk_main::PLog == nullptr;
   if (ownLog) qk_main::PLog = &console;
 

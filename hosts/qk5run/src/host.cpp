@@ -59,24 +59,6 @@ constexpr int kStopWithoutDisplayMs = 10000;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
 
-// The size the runtime's log window opens at when the user's settings
-// give it none: wide enough for a line of the log on one row of tabs,
-// tall enough for a screenful of lines.
-constexpr std::int32_t kLogWindowWidth = 640, kLogWindowHeight = 360;
-
-// The log window the core made at its built-in size (270 x 220, where
-// the four tabs take two rows over a few lines, in the corner of the work
-// area) gets the runtime's size, its bottom right corner kept; a size the
-// user's settings gave it stays.
-void GiveLogWindowRoom() {
-  qk_log::CLogWindow* log = qk_log::PLogWindow;
-  if (log == nullptr || log->WinState() != vwin::wstNormal) return;
-  const vcore::TRect r = log->Rect;
-  if (r.w != qk_log::kDefaultWidth || r.h != qk_log::kDefaultHeight) return;
-  log->NewRect(vwin::WithinWorkArea(
-      vcore::TRect{r.x + r.w - kLogWindowWidth, r.y + r.h - kLogWindowHeight, kLogWindowWidth, kLogWindowHeight}));
-}
-
 // The picture of the application's top window (the frontmost shown
 // instrument on the background) as it shows, the 3D views' last frames
 // with it, written as PNG; false with the reason when there is none or

@@ -6,11 +6,13 @@
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
+#include "qk_log/log_window.h"
 #include "qk_main/log.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/module.h"
 #include "qk_main/elements.h"
 #include "utilkit/storage_new.h"
+#include "views/vwin.h"
 #include "w32/codepage.h"
 #include "w32/file.h"
 
@@ -92,5 +94,19 @@ class CRunCompiler : public qk_comp::CCompiler {
 }  // namespace
 
 qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
+namespace {
+// The hosts' size of the log window.
+constexpr std::int32_t kLogWindowWidth = 640, kLogWindowHeight = 360;
+}  // namespace
+
+void GiveLogWindowRoom() {
+  qk_log::CLogWindow* log = qk_log::PLogWindow;
+  if (log == nullptr || log->WinState() != vwin::wstNormal) return;
+  const vcore::TRect r = log->Rect;
+  if (r.w != qk_log::kDefaultWidth || r.h != qk_log::kDefaultHeight) return;
+  log->NewRect(vwin::WithinWorkArea(
+      vcore::TRect{r.x + r.w - kLogWindowWidth, r.y + r.h - kLogWindowHeight, kLogWindowWidth, kLogWindowHeight}));
+}
 
 }  // namespace qk5run

@@ -34,6 +34,8 @@ constexpr char kStopped[] = "zastavení projektu";
 // The environment's title while an application runs.
 constexpr char kRunningTitle[] = "Quorvik Lab běží";
 constexpr char kLogWindow[] = "^Okno zpráv$";
+// The least size the log window opens at (its client area).
+constexpr int kLogWindowWidth = 600, kLogWindowHeight = 320;
 
 enum class EWay { PanelKeys, LogKeys, EnvironmentKeys, PanelAltR, MenuItem, ToolButton };
 
@@ -126,7 +128,15 @@ class PlantStop : public desktop::CDesktopTest {
     switch (way) {
       case EWay::PanelKeys:
       case EWay::PanelAltR: ready = focus(panel); break;
-      case EWay::LogKeys: ready = focus(X.WaitWindow(kLogWindow, Qk5->Pid())); break;
+      case EWay::LogKeys: {
+        const desktop::TWindow log = X.WaitWindow(kLogWindow, Qk5->Pid());
+        // The log window opens at the hosts' size, not the core's small one.
+        const auto g = log != 0 ? X.Geometry(log) : std::nullopt;
+        if (!g || g->Width < kLogWindowWidth || g->Height < kLogWindowHeight)
+          return ::testing::AssertionFailure() << "the log window is " << (g ? g->Width : 0) << "x" << (g ? g->Height : 0);
+        ready = focus(log);
+        break;
+      }
       case EWay::EnvironmentKeys:
       case EWay::MenuItem:
       case EWay::ToolButton: ready = ToMain(); break;

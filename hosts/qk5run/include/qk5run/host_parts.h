@@ -30,6 +30,13 @@ bool ApplicationPath(const std::string& utf8, std::string& path, std::string& re
 // console, each with its list's letter.
 void PrintSinkEntries();
 
+// The log window the core made at its built-in size (270 x 220, where
+// the four tabs take two rows over a few lines, in the corner of the work
+// area) gets the hosts' size, wide enough for a line of the log on one
+// row of tabs and tall enough for a screenful of lines, its bottom right
+// corner kept; a size the user's settings gave it stays.
+void GiveLogWindowRoom();
+
 // The administration connection of this instance: opened to the local
 // service, whose first record registers the instance; without a service
 // the object stays and the run goes on. The host's use of the sockets
