@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "rtbase/storage.h"
+#include "utilkit/clipboard.h"
 #include "view_internal.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -560,6 +562,13 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  if (bool pasted = false;
+      ClipboardKey(vk, event->Code & (vcore::kcCtrl | vcore::kcAlt | vcore::kcShift | vcore::kcExtend), pasted)) {
+    StopEvent(event);
+    InvalidateView();
+    if (pasted && !(options_ & eoNotifyOnEnter)) Notify(ncTextChanged);
+    return;
+  }
   // With Shift the moving keys extend the selection from its anchor.
   const bool extend = (event->Code & (vcore::kcShift | vcore::kcExtend)) != 0;
   const auto moved = [&](std::uint32_t to) {
@@ -629,6 +638,33 @@ bool CEditBox::InsertChar(char c) {
   if (refused_.find(c) != std::string::npos || text_.size() >= high_ || !Accepts(c, caret_)) return false;
   text_.insert(text_.begin() + caret_++, c);
   anchor_ = caret_;
+  return true;
+}
+
+bool CEditBox::ClipboardKey(std::uint32_t vk, std::uint32_t modifiers, bool& changed) {
+  changed = false;
+  const bool ctrl = modifiers == vcore::kcCtrl;
+  const bool shift = modifiers != 0 && (modifiers & ~(vcore::kcShift | vcore::kcExtend)) == 0;
+  const bool copy = (ctrl && (vk == 'C' || vk == vcore::VK_INSERT));
+  const bool cut = (ctrl && vk == 'X') || (shift && vk == vcore::VK_DELETE);
+  const bool paste = (ctrl && vk == 'V') || (shift && vk == vcore::VK_INSERT);
+  if (!copy && !cut && !paste) return false;
+  if (copy || cut) {
+    const std::uint32_t n = SelectionLength();
+    if (n == 0 || (options_ & eoPassword)) return true;
+    utilkit::SetClipboardText(text_.data() + SelectionStart(), n);
+    if (cut) changed = DeleteSelection();
+    return true;
+  }
+  void* block = nullptr;
+  qk::DWORD length = 0;
+  if (!utilkit::GetClipboardTextAlloc(block, length) || block == nullptr) return true;
+  const std::string clip(static_cast<const char*>(block), length);
+  rtbase::StorageFree(block);
+  // A field holds one line: the clipboard's first.
+  const std::string line = clip.substr(0, clip.find_first_of("\r\n"));
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) >= 0x20 && TypeChar(c)) changed = true;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "utilkit/clipboard.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -413,6 +414,52 @@ TEST_F(Controls, AnEditBoxSelectsByDoubleClickCtrlAAndShiftAndTypingReplacesTheS
   h.Key('A', 0, vcore::kcCtrl);
   h.Key(vcore::VK_DELETE, 0);
   EXPECT_EQ("", count.Text());
+}
+
+// The clipboard keys: Ctrl+C copies the selection, Ctrl+V and
+// Shift+Insert paste the clipboard's first line in place of the selection
+// (each character as typed: a refused one stays out, the length holds),
+// Ctrl+X and Shift+Delete cut; a password's text is never copied.
+TEST_F(Controls, AnEditBoxCopiesCutsAndPastesByTheClipboardKeys) {
+  control_fixtures::Host h(320, 120);
+  vcont::CEditBox edit;
+  edit.Init(TRect{5, 5, 200, 20}, 12, "find me");
+  edit.SetRefusedChars("|");
+  h.body.Register(&edit);
+  edit.Select();
+  ASSERT_TRUE(utilkit::SetClipboardText("pasted|text\r\nsecond line", 24));
+  h.Key(vcore::VK_END, 0);
+  h.Key(vcore::VK_HOME, 0, vcore::kcShift);
+  h.Key('V', 0, vcore::kcCtrl);
+  EXPECT_EQ("pastedtext", edit.Text());
+  h.Key(vcore::VK_INSERT, 0, vcore::kcShift);
+  EXPECT_EQ("pastedtextpa", edit.Text());  // twelve characters at most
+  h.Key(vcore::VK_HOME, 0);
+  for (int i = 0; i < 6; ++i) h.Key(vcore::VK_RIGHT, 0, vcore::kcShift);
+  h.Key('C', 0, vcore::kcCtrl);
+  char clip[32] = {};
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof clip - 1, clip));
+  EXPECT_STREQ("pasted", clip);
+  h.Key('X', 0, vcore::kcCtrl);
+  EXPECT_EQ("textpa", edit.Text());
+  h.Key(vcore::VK_END, 0);
+  h.Key('V', 0, vcore::kcCtrl);
+  EXPECT_EQ("textpapasted", edit.Text());
+  h.Key(vcore::VK_HOME, 0, vcore::kcShift);
+  h.Key(vcore::VK_DELETE, 0, vcore::kcShift);
+  EXPECT_EQ("", edit.Text());
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof clip - 1, clip));
+  EXPECT_STREQ("textpapasted", clip);
+
+  vcont::CEditBox password;
+  password.Init(TRect{5, 40, 200, 20}, 12, "secret");
+  password.SetOptions(vcont::eoPassword);
+  h.body.Register(&password);
+  password.Select();
+  h.Key('A', 0, vcore::kcCtrl);
+  h.Key('C', 0, vcore::kcCtrl);
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof clip - 1, clip));
+  EXPECT_STREQ("textpapasted", clip) << "a password went to the clipboard";
 }
 
 // With eoNotifyOnEnter only Enter notifies; eoPassword paints a star for

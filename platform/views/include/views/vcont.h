@@ -337,6 +337,11 @@ class CEditBox : public CControl {
   bool TypeChar(char c);
   // Removes the selected characters; FALSE when none were selected.
   bool DeleteSelection();
+  // The clipboard keys (Ctrl+C and Ctrl+Insert copy, Ctrl+X and
+  // Shift+Delete cut, Ctrl+V and Shift+Insert paste the clipboard's first
+  // line, each of its characters as if typed); FALSE for any other key.
+  // changed: whether the text changed. A password's text is never copied.
+  bool ClipboardKey(std::uint32_t vk, std::uint32_t modifiers, bool& changed);
   // Selects the word at x (the box's coordinates) for a double click.
   void SelectWordAt(std::int32_t x);
   // Whether a typed character may stand at an index of the text; the base
