@@ -24,6 +24,9 @@
 #include "qke_com/text_views.h"
 #include "views/vmsg.h"
 #include "views/vtest.h"
+#include "utilkit/sysmsg.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
 #include "w32/registry.h"
 
 using namespace qke_com;
@@ -243,6 +246,32 @@ TEST_F(FileServices, ABackupThatCannotBeMadeFailsTheSaveAndKeepsTheFile) {
   EXPECT_FALSE(fs::exists(host.WorkDir / "hello.qk.qknew"));
   EXPECT_FALSE(ide->State & stSourceSaved);
   EXPECT_TRUE(Logged(host.DebugLines, "IDE - soubor " + hello.string() + " uložen neúspěšně."));
+}
+
+// A save the file system refuses names the system's reason in its box
+// beside the file, not the box's own heading again; so does the line of
+// a recovery file that the folder refuses.
+TEST_F(FileServices, ARefusedSaveNamesTheSystemsReason) {
+  const fs::path hello = OpenHello();
+  // The new text's file cannot be made: a folder holds its name.
+  fs::create_directories(host.WorkDir / "hello.qk.qknew");
+  fs::create_directories(host.WorkDir / "hello.recovery.qk");
+  Type(host, "zz");
+  host.BeginCapture();
+  EXPECT_FALSE(files->SaveCurrent(0, ide->SourceView->FileName, vmsg::_SaveAsTitle));
+  const std::string boxes = host.EndCapture();
+  const std::string heading = "Soubor nelze uložit:";
+  const std::size_t first = boxes.find(heading);
+  ASSERT_NE(std::string::npos, first) << boxes;
+  EXPECT_EQ(std::string::npos, boxes.find(heading, first + 1)) << "the heading stands as the reason: " << boxes;
+  char reason[256] = {};
+  utilkit::GetSystemErrorText(w32::ERROR_ACCESS_DENIED, sizeof reason - 1, reason);  // "Přístup byl odepřen."
+  ASSERT_NE('\0', reason[0]);
+  EXPECT_NE(std::string::npos, boxes.find(w32::Cp1250ToUtf8(reason))) << boxes;
+  std::string kept, error;
+  EXPECT_TRUE(files->SaveRecovery(kept, error));
+  EXPECT_NE(std::string::npos, error.find((host.WorkDir / "hello.recovery.qk").string() + ": " + w32::Cp1250ToUtf8(reason)))
+      << error;
 }
 
 TEST_F(FileServices, SaveAsAddsTheExtensionOfItsKind) {

@@ -36,7 +36,9 @@
 #include "views/vmsg.h"
 #include "views/vstop.h"
 #include "views/vstream.h"
+#include "utilkit/sysmsg.h"
 #include "w32/codepage.h"
+#include "w32/errors.h"
 #include "w32/path.h"
 
 using namespace qk::literals;
@@ -562,11 +564,19 @@ bool CFileServices::WriteText(CSourceTextView* view, const std::string& target, 
   std::error_code ec;
   bool ok = false;
   const bool wasSaved = view->Saved;
+  // A failure that gave no text of its own is told by the system's text of
+  // its code ("Přístup byl odepřen." in a read-only folder).
+  const auto because = [&](DWORD code) {
+    if (errorText[0] == '\0' && code != 0) utilkit::GetSystemErrorText(code, kErrorTextHigh, errorText);
+  };
   {
     vstream::CFileStream stream;
     if (stream.Open(fresh, vstream::CFileStream::omCreate)) {
       ok = view->SaveStream(&stream, kErrorTextHigh, errorText) && stream.IOresult() == 0;
+      if (!ok) because(stream.IOresult());
       stream.Done();
+    } else {
+      because(stream.IOresult());
     }
   }
   std::string backupPath;
@@ -580,6 +590,7 @@ bool CFileServices::WriteText(CSourceTextView* view, const std::string& target, 
     fs::rename(target, backupPath, ec);
     if (ec) {
       ok = false;
+      because(w32::ErrnoToWin32(ec.value()));
       backupPath.clear();
     }
   }
@@ -587,6 +598,7 @@ bool CFileServices::WriteText(CSourceTextView* view, const std::string& target, 
     fs::rename(fresh, target, ec);
     if (ec) {
       ok = false;
+      because(w32::ErrnoToWin32(ec.value()));
       if (!backupPath.empty()) fs::rename(backupPath, target, ec);
     }
   }
