@@ -26,6 +26,11 @@ void ProcessQtEvents(bool wait);
 // system alone. GUI thread, once (vstop.cpp, on the window system's word).
 void SetWithoutDisplay();
 bool WithoutDisplay();
+// The X library no longer ends the program on a broken connection: its
+// call fails and the window system tells the loss (vxdisplay.cpp). GUI
+// thread, after the application object exists; nothing without an X
+// display.
+void KeepXlibFromEnding();
 // Brackets a nested loop that Qt runs (a menu's, a Qt box's or dialog's,
 // a wait for an event): it counts as a nested dispatch loop (stops wait
 // for the top level), while the bridge goes on delivering the messages

@@ -75,6 +75,7 @@ void WatchDisplayLoss(std::function<void()> onLost) {
   DisplayLost() = std::move(onLost);
   static const bool installed = [] {
     gQtHandler = qInstallMessageHandler(OnQtMessage);
+    KeepXlibFromEnding();
     return true;
   }();
   (void)installed;

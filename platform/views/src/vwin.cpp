@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app_internal.h"
 #include "gr_internal.h"
 #include "qk/cp1250.h"
 #include "qt_text.h"
@@ -510,7 +511,9 @@ void CWindow::Unload() {}
 
 void CWindow::SetWinTitle(const char* title) {
   title_ = title ? title : "";
-  if (view::TopWindow* t = view::TopOf(this); t && t->widget && GetTop() == this) {
+  // Without a display the desktop's title is not set: the X library's
+  // call would fail on the broken connection's freed buffer.
+  if (view::TopWindow* t = view::TopOf(this); t && t->widget && GetTop() == this && !view::WithoutDisplay()) {
     t->widget->setWindowTitle(view::QtText(title_.c_str()));
   }
   PaintWindow(TRect{0, 0, 0, 0});

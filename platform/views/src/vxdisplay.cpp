@@ -1,0 +1,34 @@
+// The X library's part in a display that goes away: by itself it would end
+// the program at once (exit code 1) on the first call that finds the
+// connection broken, before the program could keep its work. Here a
+// broken connection only fails the call; the window system's own word of
+// the loss, on the GUI thread, then starts the stop (vstop.cpp).
+// Compiled alone: the X headers' macros (None, Bool, Status ...) would
+// meet the names of the sources merged beside it.
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+
+#include "app_internal.h"
+
+namespace view {
+
+namespace {
+
+// A broken connection: nothing is said here (the window system says it),
+// and nothing ends.
+int OnBrokenConnection(Display*) { return 0; }
+void OnEndOfConnection(Display*, void*) {}
+
+}  // namespace
+
+void KeepXlibFromEnding() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  if (display == nullptr) return;  // no X display (offscreen)
+  XSetIOErrorHandler(OnBrokenConnection);
+  XSetIOErrorExitHandler(display, OnEndOfConnection, nullptr);
+}
+
+}  // namespace view
