@@ -571,11 +571,13 @@ bool CAddToLibraryWindow::Store() {
   const bool loaded = library->Load();
   vgr::SetStockMouse(qk_pal::kCursorNormal);
   if (!loaded || library->Partial) {
-    // A library read only in part is not written over its file: that
-    // would drop the items that could not be read.
-    vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kBadLibraryText, library->Path, vdlg::mbOK,
-                       vdlg::miStop);
-    return true;
+    if (vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kContinueQuestion, nullptr, vdlg::mbYesNo,
+                           vdlg::miStop) != vdlg::cmYes)
+      return true;
+    // Yes: the component joins the items that could be read. Such a
+    // library is never written over its file, which would drop the items
+    // that could not be read: the save below refuses and says why.
+    library->Partial = true;
   }
   char name[kAddEditHigh + 1] = "", note[kAddEditHigh + 1] = "";
   PutText(kAddEditHigh, name, NameEdit.Text().c_str());

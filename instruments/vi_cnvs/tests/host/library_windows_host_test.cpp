@@ -303,6 +303,54 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
   EXPECT_EQ(sourceAfter, sourceBefore);
 }
 
+TEST_F(LibraryWindowsHost, ALibraryThatCannotBeReadAsksWhetherToGoOnAndIsNeverWrittenOver) {
+  // "Tanks": one component, then bytes that are no component.
+  drawlib_test::TWriter w = drawlib_test::Header(drawlib::kLibraryVersion, drawlib_test::AnsiZ("Tanks"));
+  drawlib_test::Bytes texts = drawlib_test::AnsiZ("tank");
+  texts.push_back(0);
+  drawlib_test::Item(w, drawlib::kLibraryVersion, texts, drawlib_test::EmptyDrawing(40, 30, 0x0080FF), 1);
+  for (char c : std::string(64, 'x')) w.U8(std::uint8_t(c));
+  const std::string path = (dir_ / "tanks.ldr").string();
+  ASSERT_TRUE(vi_cnvs_test::PutFile(path, w.b));
+  const vi_cnvs_test::Bytes before = vi_cnvs_test::FileBytes(path);
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  const struct {
+    const char* answer;
+    std::size_t items;  // in the library in memory afterwards
+  } cases[] = {{"no", 1}, {"yes", 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.answer);
+    drawlib::CAddToLibraryWindow window;
+    window.Init(vcore::TRect{40, 40, 0, 0}, DrawingOf(src), nullptr, nullptr);
+    qk_main::PBackground->Register(&window);
+    ASSERT_TRUE(vtest::RunUntil([&] { return !window.OkButton.IsDisabled(); }));
+    ASSERT_EQ(window.LibraryCombo.GetString(1), "Tanks");
+    ::setenv("QK_MSGBOX_ANSWERS", k.answer, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(window.Store()) << "the window closes either way";
+    const std::string log = testing::internal::GetCapturedStderr();
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+    EXPECT_NE(log.find("Nastala chyba při čtení souboru knihovny."), std::string::npos) << log;
+    EXPECT_NE(log.find("Přejete si přesto pokračovat?"), std::string::npos) << log;
+    // Going on stores the component in what was read and says why the
+    // file is not written.
+    EXPECT_EQ(log.find("Nastala chyba při zápisu souboru knihovny.") != std::string::npos, k.answer[0] == 'y')
+        << log;
+    drawlib::CLibrary* library = nullptr;
+    window.Manager->GetSelectedLibrary(&window.LibraryCombo, library);
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(library->Items, nullptr);
+    EXPECT_EQ(library->Items->count, k.items);
+    EXPECT_EQ(vi_cnvs_test::FileBytes(path), before) << "the file keeps what could not be read";
+    qk_main::PBackground->Forget(&window);
+    window.Done();
+  }
+}
+
 // --- Drops from the draw palette page ----------------------------------------------------------
 
 // A drop target of the palette's drags: accepts every query and handles
