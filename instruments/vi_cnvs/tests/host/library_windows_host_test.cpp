@@ -35,9 +35,11 @@
 #include "utilkit/regscan.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
+#include "w32/resource.h"
 #include "vi_cnvso/group.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
@@ -301,6 +303,48 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
   std::string sourceAfter;
   ASSERT_TRUE(c.Write(sourceAfter));
   EXPECT_EQ(sourceAfter, sourceBefore);
+}
+
+TEST_F(LibraryWindowsHost, TheDataPartsTabsAndTheProceduresThatStayHomeShowTheModulesIcons) {
+  EmptyLibrary("pumps.ldr", "Pumps");
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  // The icons as the plug-in loads them, from this program's copy.
+  vi_cnvsi::LoadModuleIcons(w32::ModuleOfAddress(&vi_cnvsi::ModuleIcons));
+  struct TFree {
+    ~TFree() { vi_cnvsi::FreeModuleIcons(); }
+  } freeIcons;
+  drawlib::CAddToLibraryWindow window;
+  window.Init(vcore::TRect{40, 40, 0, 0}, DrawingOf(src), nullptr, src);
+  ASSERT_NE(window.Tabs, nullptr);
+  ASSERT_EQ(window.Tabs->TabCount(), 3);
+  // Each tab is wider than the same title without an icon by the icon.
+  vtab::CTab plain;
+  plain.Init(window.Tabs->Rect, 0);
+  for (int i = 0; i < 3; ++i) plain.AddTab(window.Tabs->Title(i), nullptr, nullptr);
+  plain.Layout();
+  const DWORD ids[3] = {809, 640, 808};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(ids[i]);
+    const vgr::TIcon icon = vi_cnvsi::ModuleIcon(ids[i]);
+    ASSERT_NE(icon, nullptr);
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(icon, w, h);
+    EXPECT_GE(window.Tabs->TabRect(i).w - plain.TabRect(i).w, w);
+  }
+  // The procedures that may not be stored have icon 807 in place of a box.
+  ASSERT_EQ(window.ProcedureList->Rows(), 5);
+  const vgr::TIcon stayHome = vi_cnvsi::ModuleIcon(807);
+  ASSERT_NE(stayHome, nullptr);
+  for (INT r = 1; r <= 5; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(window.ProcedureList->Item(r - 1)->Icon == stayHome, !window.ProcedureList->IsCheckable(r));
+  }
+  plain.Done();
+  window.Done();
 }
 
 TEST_F(LibraryWindowsHost, ALibraryThatCannotBeReadAsksWhetherToGoOnAndIsNeverWrittenOver) {
