@@ -256,7 +256,8 @@ TEST(CipherModes, KeyFitting) {
 TEST(CipherModes, FrozenOutputs) {
   // Outputs of every kind for one key pair and 37 bytes (whole blocks and a
   // tail): stored files depend on them. Kinds 2, 3, 5 to 9 and 12 to 14 were
-  // worked out apart from this code, by a reader that fits the keys, chains
+  // worked out apart from this code, by a reader (tests/data/cipher_reader.py)
+  // that fits the keys, chains
   // the blocks and treats the tails from their definitions over the block
   // ciphers of OpenSSL (DES, IDEA with its words' bytes exchanged, CAST-128,
   // RC4, RC2) and libgcrypt (Twofish), and over RC5 and RC6 written from

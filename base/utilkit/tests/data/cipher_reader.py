@@ -2,7 +2,8 @@
 # expected values of cipher_modes_test.cpp: key fitting, chaining and the two
 # tails from their definitions, over the block ciphers of OpenSSL (through
 # Python's cryptography package and libcrypto) and libgcrypt, and RC5 and RC6
-# from their published descriptions. Run: python3 cipher_reader.py
+# from their published descriptions; and the DES scrambler's outputs of
+# keybytes_test.cpp from its definition. Run: python3 cipher_reader.py
 import ctypes, zlib, struct, warnings, sys
 warnings.filterwarnings("ignore")
 from cryptography.hazmat.decrepit.ciphers import algorithms as dalg
@@ -174,6 +175,47 @@ def enc(kind, plain, k1, k2=b""):
         E, D = rc2(k1); return pass_(E, D, 8, True, 'fb', plain, bytes(8))
     raise ValueError(kind)
 
+# The DES scrambler of the key-byte operations (keybytes_test.cpp).
+def ror1(b): return ((b >> 1) | ((b & 1) << 7)) & 0xFF
+def make_key8(k):
+    n = len(k)
+    if n == 8: return bytes(k)
+    if 1 <= n <= 7:
+        out = bytearray(k) + bytearray(8 - n)
+        for j in range(n, 8): out[j] = ror1(out[j - n])
+        return bytes(out)
+    import struct
+    r = struct.unpack('f', struct.pack('f', n / 8))[0]
+    return bytes(k[min(int(i * r), n - 1)] for i in range(8))
+def rotl1(buf, m):
+    if m == 0: return
+    num = int.from_bytes(bytes(buf[:m]), 'big'); bits = 8 * m
+    num = ((num << 1) | (num >> (bits - 1))) & ((1 << bits) - 1)
+    buf[:m] = num.to_bytes(m, 'big')
+def xor_key(piece, K, s):
+    L = len(K)
+    return bytes(b ^ K[(s + i) % L] for i, b in enumerate(piece))
+def des_xor_encrypt(data, key):
+    K = bytearray(key); L = len(K); E = des(make_key8(K))[0]
+    s = len(data) % L; m = L; V = bytes(8); out = bytearray(); pos = 0
+    def piece_enc(p, V):
+        o = bytearray()
+        for i in range(0, len(p), 8):
+            V = E(bytes(x ^ y for x, y in zip(p[i:i+8], V))); o += V
+        return bytes(o), V
+    while len(data) - pos > 16384:
+        p, V = piece_enc(data[pos:pos+16384], V)
+        out += xor_key(p, K, s); rotl1(K, m); m = (m + 1) % L; s = 16384 % L; pos += 16384
+    rest = data[pos:]; w = len(rest) // 8 * 8
+    p, V = piece_enc(rest[:w], V)
+    out += xor_key(p, K, s); rotl1(K, m); s = w % L
+    t = len(rest) - w
+    if t:
+        ev = E(bytes(V))
+        tail = bytes(a ^ b for a, b in zip(rest[w:], ev[:t]))
+        out += xor_key(tail, K, s)
+    return bytes(out)
+
 def pattern(n, seed=1): return bytes((seed + i * 37 + (i >> 3)) & 0xFF for i in range(n))
 
 if __name__ == '__main__':
@@ -185,3 +227,5 @@ if __name__ == '__main__':
         print(kind, 'empty key', enc(kind, pattern(n), b"").hex())
     for key in (bytes(16), b"0123456789abcdef"):
         print('twofish', key.hex(), enc(12, bytes(16), key).hex(), '128-bit:', twofish(key, 128)[0](bytes(16)).hex())
+    scrambled = des_xor_encrypt(bytes((i * 13 + 5) & 0xFF for i in range(16384 + 21)), b"Kl1c!")
+    print('desxor', scrambled[:16].hex(), scrambled[16384 - 8:16384 - 8 + 29].hex())
