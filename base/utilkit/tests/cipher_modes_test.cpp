@@ -255,15 +255,14 @@ TEST(CipherModes, KeyFitting) {
 
 TEST(CipherModes, FrozenOutputs) {
   // Outputs of every kind for one key pair and 37 bytes (whole blocks and a
-  // tail): stored files depend on them. Kinds 2, 3, 5 to 9 and 12 to 14 were
-  // worked out apart from this code, by a reader (tests/data/cipher_reader.py)
-  // that fits the keys, chains
-  // the blocks and treats the tails from their definitions over the block
-  // ciphers of OpenSSL (DES, IDEA with its words' bytes exchanged, CAST-128,
-  // RC4, RC2) and libgcrypt (Twofish), and over RC5 and RC6 written from
-  // their published descriptions. Kinds 1, 4, 10 and 11 use variant or
-  // unpublished block ciphers that no such library has; their lines were
-  // recorded from this code.
+  // tail): stored files depend on them. Every line was worked out apart from
+  // this code, by a reader (tests/data/cipher_reader.py) that fits the keys,
+  // chains the blocks and treats the tails from their definitions over the
+  // block ciphers of OpenSSL (DES, IDEA with its words' bytes exchanged,
+  // CAST-128, RC4, RC2) and libgcrypt (Twofish), and over RC5, RC6, Skipjack
+  // and the variant ciphers of kinds 1, 4 and 11 written from their
+  // definitions on the published tables (the DES S-boxes, the digits of pi,
+  // the Skipjack F-table, the CAST S-boxes).
   struct Golden {
     std::uint32_t kind;
     const char* hex;
