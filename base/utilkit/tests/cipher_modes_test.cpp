@@ -181,6 +181,18 @@ TEST(CipherModes, TwofishShortKeyIsZeroPaddedTo256Bits) {
   auto viaKind = Enc(12, block, k16);
   TwofishEncryptBlock(ks, block.data());
   EXPECT_EQ(ToHex(viaKind), ToHex(block));
+  // The published vectors of the zero key on the zero block: one whole block
+  // with a zero start is the bare cipher, so a 16-byte zero key must give the
+  // 256-bit answer, never the 128-bit one.
+  const std::string zeroKey(16, '\0');
+  const std::string viaZero = ToHex(Enc(12, std::vector<std::uint8_t>(16), zeroKey));
+  EXPECT_EQ(viaZero, "57ff739d4dc92c1bd7fc01700cc8216f");
+  EXPECT_NE(viaZero, "9f589f5cf6122c32b6bfec2f2ae8c35a");
+  // The same for the key above: 256-bit Twofish of it with zero bytes
+  // appended, not 128-bit Twofish of it (both worked out with libgcrypt).
+  const std::string viaK16 = ToHex(Enc(12, std::vector<std::uint8_t>(16), k16));
+  EXPECT_EQ(viaK16, "e47e183be7c687d7c1ace736f1234dca");
+  EXPECT_NE(viaK16, "8072c8f9bd7084e306e428d0710b8e8a");
   // Empty key: the all-zero 256-bit key.
   EXPECT_EQ(Enc(12, plain, ""), Enc(12, plain, std::string(32, '\0')));
 }
@@ -243,7 +255,14 @@ TEST(CipherModes, KeyFitting) {
 
 TEST(CipherModes, FrozenOutputs) {
   // Outputs of every kind for one key pair and 37 bytes (whole blocks and a
-  // tail), generated once and frozen: stored files depend on them.
+  // tail): stored files depend on them. Every line was worked out apart from
+  // this code, by a reader (tests/data/cipher_reader.py) that fits the keys,
+  // chains the blocks and treats the tails from their definitions over the
+  // block ciphers of OpenSSL (DES, IDEA with its words' bytes exchanged,
+  // CAST-128, RC4, RC2) and libgcrypt (Twofish), and over RC5, RC6, Skipjack
+  // and the variant ciphers of kinds 1, 4 and 11 written from their
+  // definitions on the published tables (the DES S-boxes, the digits of pi,
+  // the Skipjack F-table, the CAST S-boxes).
   struct Golden {
     std::uint32_t kind;
     const char* hex;
@@ -270,4 +289,9 @@ TEST(CipherModes, FrozenOutputs) {
   }
   // Keys fitted from nothing too.
   EXPECT_EQ(ToHex(Enc(4, Pattern(11), "")), "a3f6e777b539098488d8e4");
+  // The empty key padded from the start value alone (kinds 2 and 9), and
+  // taken as the all-zero key (kind 12), by the same reader.
+  EXPECT_EQ(ToHex(Enc(2, Pattern(11), "")), "13c902b64ab6bba38060df");
+  EXPECT_EQ(ToHex(Enc(9, Pattern(11), "")), "5495bb50fc5dfcd8c43890");
+  EXPECT_EQ(ToHex(Enc(12, Pattern(21), "")), "5616d27f000285c67077fc6c05bd90e5a70ad6ecd4");
 }

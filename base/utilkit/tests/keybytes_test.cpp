@@ -78,7 +78,9 @@ TEST(KeyBytes, DesXorRoundTrips) {
 }
 
 TEST(KeyBytes, DesXorFrozenOutput) {
-  // Generated once: several pieces and a tail; stored texts depend on it.
+  // Several pieces and a tail; stored texts depend on it. Worked out apart
+  // from this code by tests/data/cipher_reader.py: the key made to 8 bytes,
+  // the pieces, rotations and tail from their definitions over OpenSSL's DES.
   std::vector<std::uint8_t> data(16384 + 21);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
   ASSERT_EQ(0u, DesXorEncrypt(static_cast<std::uint32_t>(data.size()), data.data(), 5, "Kl1c!"));

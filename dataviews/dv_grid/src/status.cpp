@@ -8,6 +8,7 @@
 #include "dv_grid/texts.h"
 #include "qk/cp1250.h"
 #include "rtbase/convert.h"
+#include "rtbase/str.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
 
@@ -32,10 +33,13 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::uint32_t kValueHigh = 63;
+// The calculation's text, its prefix included, is a string of highest
+// index 31 (at most 32 characters).
+constexpr std::uint32_t kValueHigh = 31;
+// The framework's stock context of status lines, which a bar of its own
+// paints with (a window gives the bar of its frame its status-bar context).
+constexpr std::uint32_t kStatusLineContext = 17;
 constexpr std::int32_t kTextInset = 2;
-constexpr vgr::TColor kStatusPaper = 0xC0C0C0;
-constexpr vgr::TColor kStatusInk = 0x000000;
 // The fields' left edges (display pixels); the file name takes the rest.
 constexpr std::int32_t kFieldX[CStatus::fdCount] = {0, 150, 230, 310, 380, 510};
 
@@ -68,6 +72,7 @@ const char* Prefix(std::uint32_t kind) {
 }  // namespace
 
 CStatus::CStatus() {
+  GCKind = kStatusLineContext;
   const char* const items[] = {dv_grid_::_NoneFormula, dv_grid_::_SumFormula, dv_grid_::_AvgFormula,
                                dv_grid_::_MaxFormula,  dv_grid_::_MinFormula, dv_grid_::_CountFormula};
   for (std::uint32_t kind = skNone; kind <= skCount; ++kind)
@@ -108,10 +113,14 @@ void CStatus::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CStatus::SetValue(double value) {
-  char digits[kValueHigh + 1] = {};
+  char text[kValueHigh + 1] = {};
   bool ok = false;
-  rtbase::LngRealToStr(15, false, value, kValueHigh, digits, ok);
-  value_ = std::string(Prefix(Kind)) + (ok ? digits : "");
+  rtbase::LngRealToStr(15, false, value, kValueHigh, text, ok);
+  if (!ok) text[0] = 0;
+  // The prefix goes in front; what no longer fits falls off the end.
+  const char* prefix = Prefix(Kind);
+  rtbase::StrPrepend(kValueHigh, text, rtbase::StrLength(kValueHigh, prefix), prefix);
+  value_.assign(text, rtbase::StrLength(kValueHigh, text));
   InvalidateView();
 }
 
@@ -168,18 +177,20 @@ std::string CStatus::FieldText(std::uint32_t field) const {
 }
 
 void CStatus::PaintView() {
+  // The bar's own context (the status line's) gives its colours.
+  const vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::TColor paper = gc->PaperColor, ink = gc->TextColor;
   const std::int32_t f = vcore::HeightOfFrame;
   vgr::SetGCSolidPaper(true);
-  vgr::SetGCPaperColor(kStatusPaper);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   for (std::uint32_t i = 0; i < fdCount; ++i) {
     const std::int32_t x = kFieldX[i];
     if (x >= Rect.w) break;
     const std::int32_t w = (i + 1 < fdCount ? std::min(kFieldX[i + 1], Rect.w) : Rect.w) - x;
-    vgr::SetGCPaperColor(kStatusPaper);
+    vgr::SetGCPaperColor(paper);
     SunkenField(x, w, Rect.h, f);
     const std::string text = FieldText(i);
-    vgr::SetGCTextColor(kStatusInk);
+    vgr::SetGCTextColor(ink);
     vgr::SetGCSolidPaper(false);
     if (!text.empty())
       vgr::OutTextXYClip(x + kTextInset + f, f, x + f, 0, w - 2 * f - kTextInset, Rect.h,

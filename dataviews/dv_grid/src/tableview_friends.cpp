@@ -52,6 +52,9 @@ constexpr std::int32_t kComboH = 22;
 constexpr std::uint32_t kComboLayout = vtool::tvCenterY;
 // The status bar: one text line and its frame.
 constexpr std::int32_t kStatusHeight = 20;
+// The colours a new tool box's colour buttons hold (yellow and red).
+constexpr vgr::TColor kFirstPaperColour = 0x00FFFF;
+constexpr vgr::TColor kFirstTextColour = 0x0000FF;
 
 void SetState(auto* target, std::uint32_t command, bool on) {
   if (target == nullptr) return;
@@ -259,11 +262,15 @@ void CTableView::AddPickers(vtool::CToolBox& box, std::uint32_t which) {
     box.AddView(border, 0);
     return;
   }
-  for (const auto& [icon, grey, command] : {std::tuple{dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton},
-                                           std::tuple{dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton}}) {
+  // A new tool box's colour buttons start yellow (paper) and red (text), so
+  // that a click on a face applies a colour before any is picked.
+  for (const auto& [icon, grey, command, start] :
+       {std::tuple{dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton, kFirstPaperColour},
+        std::tuple{dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton, kFirstTextColour}}) {
     auto* colour = new sw_dlg2::CToolColorPopUpButton;
     madeFriends_.push_back(colour);
     colour->Init(face, icon, grey, command, nullptr);
+    colour->SetColor(start);
     colour->UserColors = UserColors;
     box.AddView(colour, 0);
   }

@@ -67,6 +67,44 @@ TEST_F(StatusBar, OneTwoAndAnEmptyCellGiveSumThreeAverageOneAndAHalfAndCountTwo)
   ExpectGolden("dv_grid_dlg_status_sum", BarImage(), 48, 0.004);
 }
 
+TEST_F(StatusBar, TheValueTextTakesAtMost32Characters) {
+  // 31 characters stay whole; of 35 the last three fall off.
+  bar_->SetMode(sw_dlg::skMinimum);
+  bar_->SetValue(-1.0 / 3 * 1e-300);
+  EXPECT_EQ(bar_->ValueText(), "Minimum = -3.3333333333333E-301");
+  bar_->SetMode(sw_dlg::skCount);
+  bar_->SetValue(-1.0 / 3 * 1e-300);
+  EXPECT_EQ(bar_->ValueText(), "Počet čísel = -3.3333333333333E-"_cz);
+}
+
+TEST_F(StatusBar, TheBarPaintsInTheColoursOfItsGraphicsContext) {
+  // The window that shows the bar gives it the context of its status bars.
+  // The bar's context given colours of its own, and given back after.
+  vgr::TGContext& gc = *bar_->GetPGContext(bar_->GCKind);
+  const vgr::TGContext kept = gc;
+  struct TGiveBack {
+    vgr::TGContext& gc;
+    vgr::TGContext kept;
+    ~TGiveBack() { gc = kept; }
+  } giveBack{gc, kept};
+  gc.PaperColor = vgr::MakeRGB(0xE0, 0xF0, 0xC0);
+  gc.TextColor = vgr::MakeRGB(0x80, 0x00, 0x40);
+  bar_->InvalidateView();
+  const QImage bar = BarImage();
+  auto at = [&](int x, int y) {
+    const QRgb p = bar.pixel(x, y);
+    return vgr::MakeRGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  // Inside the empty "modified" field (x 310 to 380), and a pixel of the
+  // typing mode's text (x 150 to 230).
+  ASSERT_GT(bar.width(), 380);
+  EXPECT_EQ(at(345, bar.height() / 2), gc.PaperColor);
+  bool ink = false;
+  for (int y = 0; y < bar.height() && !ink; ++y)
+    for (int x = 150; x < 230 && !ink; ++x) ink = at(x, y) == gc.TextColor;
+  EXPECT_TRUE(ink) << "no pixel of the context's text colour in \"Vkládání\"";
+}
+
 TEST_F(StatusBar, TheKindChosenInTheBarsMenuIsCheckedAndComputedAtOnce) {
   Number(0, 0, 1);
   Number(1, 0, 2);

@@ -1,6 +1,7 @@
 // A table document opened through the DataView registry: a style chosen by
 // F2 and a paper colour chosen in the tool box's one-click panel change the
-// marked cells, and their picture equals its golden; a style chosen in the
+// marked cells, and their picture equals its golden; the colour buttons
+// start yellow (paper) and red (text), which a click on a face applies; a style chosen in the
 // tool box's style box reaches the view through the tool box once, and
 // the tool box's picture equals its golden.
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_F(TablePickers, AStyleByF2AndAPaperFromThePanelChangeTheMarkedCells) {
   auto* paper = dynamic_cast<sw_dlg2::CToolColorPopUpButton*>(v_->PToolBox->FindTool(dv_grid::cmBackColorButton));
   ASSERT_NE(paper, nullptr);
   vgr::TColor shown = 0;
-  EXPECT_FALSE(paper->GetColor(&shown));
+  EXPECT_TRUE(paper->GetColor(&shown));  // yellow from the start, the panel's yellow below
   // The panel under the button: yellow, column 14 of the fixed colours.
   const std::size_t ran = vtest::RunWithSteps<sw_dlg2::COneClickColorBox>(
       [&] { paper->PopUp(); },
@@ -68,6 +69,35 @@ TEST_F(TablePickers, AStyleByF2AndAPaperFromThePanelChangeTheMarkedCells) {
   v_->DeselectArea();
   v_->SetItem(5, 5);
   ExpectGolden("dv_grid_table_style_and_paper", Picture(), 48, 0.004);
+}
+
+TEST_F(TablePickers, AClickOnAColourButtonsFaceBeforeAnyPickPaintsYellowPaperOrRedText) {
+  for (std::int32_t col = 1; col <= 3; ++col) Text(1, col, "abc");
+  ASSERT_NE(v_->PToolBox, nullptr);
+  const struct {
+    std::uint32_t command;
+    vgr::TColor colour;
+  } buttons[] = {{dv_grid::cmBackColorButton, vgr::MakeRGB(255, 255, 0)},
+                 {dv_grid::cmTextColorButton, vgr::MakeRGB(255, 0, 0)}};
+  for (const auto& b : buttons) {
+    auto* button = dynamic_cast<sw_dlg2::CToolColorPopUpButton*>(v_->PToolBox->FindTool(b.command));
+    ASSERT_NE(button, nullptr) << b.command;
+    vgr::TColor shown = 0;
+    EXPECT_TRUE(button->GetColor(&shown)) << b.command;
+    EXPECT_EQ(shown, b.colour) << b.command;
+  }
+  const std::uint32_t paperBefore = Cell(1, 3).paper.paperColor, textBefore = Cell(1, 3).textColor;
+  v_->SelectBlock(false, 0, 1, 1, 1, 2);
+  for (const auto& b : buttons) {
+    auto* button = v_->PToolBox->FindTool(b.command);
+    ASSERT_TRUE(vtest::ClickOn(*win_, *button)) << b.command;  // the face, left of the arrow
+  }
+  for (std::int32_t col = 1; col <= 2; ++col) {
+    EXPECT_EQ(Cell(1, col).paper.paperColor, vgr::MakeRGB(255, 255, 0)) << col;
+    EXPECT_EQ(Cell(1, col).textColor, vgr::MakeRGB(255, 0, 0)) << col;
+  }
+  EXPECT_EQ(Cell(1, 3).paper.paperColor, paperBefore) << "a cell not marked";
+  EXPECT_EQ(Cell(1, 3).textColor, textBefore);
 }
 
 TEST_F(TablePickers, TheStyleMenuCommandOpensTheStyleBoxOnTheTablesStyles) {

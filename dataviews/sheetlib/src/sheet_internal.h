@@ -41,8 +41,8 @@ inline char* Trim(char* text) {
 // latter is also the headers' context), and the border.
 inline constexpr std::uint32_t kTitlePaperContext = 10;
 inline constexpr std::uint32_t kViewContext = 12;
-inline constexpr std::uint32_t kSelectedContext = 13;
-inline constexpr std::uint32_t kHeaderContext = 18;
+inline constexpr std::uint32_t kSelectedContext = sheetlib::kSelectedCellContext;
+inline constexpr std::uint32_t kHeaderContext = sheetlib::kUnfocusedSelectionContext;
 inline constexpr std::uint32_t kBorderContext = 35;
 
 }  // namespace sheetlib_

@@ -13,6 +13,8 @@
 #include "qke_dlg/options.h"
 #include "qke_dlg_/module.h"
 #include "qke_lay/settings.h"
+#include "qke_pal/module.h"
+#include "testkit/own_process.h"
 
 using qk_tool::CIDERegistryScanner;
 
@@ -33,6 +35,14 @@ TEST(OptionWords, MembersAreTakenModulo32AndBytesHoldEight) {
     EXPECT_FALSE(qke_dlg::ByteTest(40, std::uint8_t(b)));
   }
   EXPECT_TRUE(qke_dlg::ByteTest(7, 0x80));
+}
+
+TEST(OptionWords, TheInitialiserStartsThePaletteModuleAmongItsList) {
+  if (!testkit::RunInOwnProcess()) return;
+  EXPECT_EQ(0, qke_pal::InitCount());
+  qke_dlg::Init_();
+  EXPECT_EQ(1, qke_pal::InitCount());
+  EXPECT_EQ(1, qke_dlg_::InitCount());
 }
 
 TEST(OptionWords, ASecondInitialiserCallDoesNothing) {

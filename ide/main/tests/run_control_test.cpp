@@ -29,6 +29,7 @@
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
+#include "qke_pal/palette_settings.h"
 #include "qke_scro/work_area.h"
 #include "views/vtest.h"
 
@@ -175,6 +176,9 @@ TEST_F(RunControl, ACompileRefusedForTheWinCETargetNamesTheSetting) {
 
 TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {
   Open(host.CopyExample("hello/hello.qk"));
+  // The palette window shown before the run is hidden by its start.
+  qke_pal::TogglePaletteWindow(ide, ide->Settings.Palette);
+  ASSERT_TRUE(ide->State & qke_com::stPaletteShown);
   // The run states seen while the start runs its own loops.
   std::set<qk::DWORD> seen;
   QTimer watch;
@@ -195,6 +199,9 @@ TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {
   EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgData - 1));
   EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgVisual - 1));
   EXPECT_EQ(vwin::wstMinimized, ide->WinState());
+  EXPECT_FALSE(ide->State & qke_com::stPaletteShown);
+  ASSERT_NE(ide->PaletteWindow, nullptr);
+  EXPECT_FALSE(ide->PaletteWindow->IsVisible());
   EXPECT_TRUE(Logged(host.MessageLines, "IDE (hello) spuštění hlavního modulu."));
   EXPECT_TRUE(Logged(host.DebugLines, "IDE (hello) hlavní modul spuštěn úspěšně."));
   ASSERT_TRUE(ide_test::PumpUntil([&] { return Logged(host.DebugLines, "hello: čítač = "); }, 20000))

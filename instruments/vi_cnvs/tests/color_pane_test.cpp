@@ -3,7 +3,8 @@
 // places of the parts, compile errors on colour and change rows, a colour
 // that is no colour, new rows white, the modified flag, a typed
 // identifier that is no identifier not taken, and a colour cell painted
-// on a context of its own.
+// on a context of its own, in the colours of its state and of the
+// selection.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "draw_host_fixture.h"
 #include "editor_fixture.h"
 #include "pane_writer.h"
+#include "sheetlib/sheetview.h"
 #include "vi_cnvsi/color_pane.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -115,15 +117,23 @@ TEST_F(ColorsPane, NewRowsColoursAndIdentifiers) {
 class CCellPainter : public view::CView {
  public:
   CColorsEditPane* Pane = nullptr;
+  DWORD Row = 1;
+  bool Selected = false;
   vgr::TColor Before = 0, After = 0;
   bool Painted = false;
   void PaintView() override {
     vgr::SetGCPaperColor(0xFFFFFF);
     Before = vgr::GetPGraphicsContext()->PaperColor;
-    Painted = Pane->DS_PaintCell(Pane->RootHandle, 1, 2, vcore::TRect{0, 0, Rect.w, Rect.h}, false);
+    Painted = Pane->DS_PaintCell(Pane->RootHandle, Row, 2, vcore::TRect{0, 0, Rect.w, Rect.h}, Selected);
     After = vgr::GetPGraphicsContext()->PaperColor;
   }
 };
+
+// A pixel of a picture as a colour word (0x00BBGGRR).
+vgr::TColor At(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return vgr::MakeRGB(qRed(p), qGreen(p), qBlue(p));
+}
 
 TEST_F(ColorsPane, AColourCellLeavesTheSheetsContextAsItWas) {
   pane.RootHandle = 1;
@@ -145,6 +155,84 @@ TEST_F(ColorsPane, AColourCellLeavesTheSheetsContextAsItWas) {
   EXPECT_EQ(QColor(shown.pixel(x + 8, y + 10)), QColor(255, 0, 0));
   win.Forget(&cell);
   win.Done();
+}
+
+TEST_F(ColorsPane, AColourCellTakesTheColoursOfItsStateAndOfTheSelection) {
+  pane.RootHandle = 1;
+  qk_sdi::TDataStateColors colors;
+  for (DWORD i = 0; i < qk_sdi::kDataStateCount; ++i) {
+    colors.Text[i] = vgr::MakeRGB(0x10, 0x20, std::uint8_t(0x30 + i));
+    colors.Background[i] = vgr::MakeRGB(0xE0, 0xD0, std::uint8_t(0xC0 + 4 * i));
+  }
+  pane.SetDSColors(&colors);
+  sheetlib::CSheetView sheet;
+  pane.Sheet = &sheet;
+  // Row 2 ("plain") is changed with its colour part in error, row 3 only
+  // changed (and given a colour, so that it has a text); row 1 has an error
+  // in its identifier alone, which leaves the colour cell's look as it is.
+  pane.Rows[1].Changed = true;
+  pane.Rows[1].Errors = 1u << 2;
+  pane.Rows[2].Changed = true;
+  pane.Rows[2].Color = 0x808080;
+  pane.Rows[0].Errors = 1u << 1;
+  // The two selection contexts told apart (the stock table gives both the
+  // same colours), and given back after.
+  vgr::TGContext& focusedContext = *vcore::GCArray(sheetlib::kSelectedCellContext);
+  vgr::TGContext& unfocusedContext = *vcore::GCArray(sheetlib::kUnfocusedSelectionContext);
+  const vgr::TGContext keptFocused = focusedContext, keptUnfocused = unfocusedContext;
+  focusedContext.PaperColor = vgr::MakeRGB(0x00, 0x00, 0x80);
+  focusedContext.TextColor = vgr::MakeRGB(0xFF, 0xFF, 0xFF);
+  unfocusedContext.PaperColor = vgr::MakeRGB(0xB0, 0xB0, 0xB0);
+  unfocusedContext.TextColor = vgr::MakeRGB(0x40, 0x00, 0x00);
+  struct TGiveBack {
+    vgr::TGContext &a, &b;
+    vgr::TGContext ka, kb;
+    ~TGiveBack() { a = ka, b = kb; }
+  } giveBack{focusedContext, unfocusedContext, keptFocused, keptUnfocused};
+  const vgr::TColor focusedPaper = focusedContext.PaperColor, unfocusedPaper = unfocusedContext.PaperColor;
+  const struct {
+    DWORD row;
+    bool selected, focused;
+    vgr::TColor paper, text;
+  } cases[] = {
+      {1, false, false, colors.Background[qk_sdi::dsDefined], colors.Text[qk_sdi::dsDefined]},
+      {2, false, false, colors.Background[qk_sdi::dsError], colors.Text[qk_sdi::dsError]},
+      {3, false, false, colors.Background[qk_sdi::dsModified], colors.Text[qk_sdi::dsModified]},
+      {2, true, true, focusedPaper, focusedContext.TextColor},
+      {2, true, false, unfocusedPaper, unfocusedContext.TextColor},
+  };
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 200, 80}, vwin::wsTitle | vwin::wsFrame, "Barvy");
+  CCellPainter cell;
+  cell.Pane = &pane;
+  cell.Init(vcore::TRect{0, 0, 120, 20});
+  win.Register(&cell);
+  bg.Register(&win);
+  win.Show();
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(cell.PosInTop(x, y));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << (c.selected ? " selected" : "") << (c.focused ? " focused" : ""));
+    cell.Row = c.row;
+    cell.Selected = c.selected;
+    if (c.focused) sheet.State |= view::sfSelected;
+    else sheet.State &= ~view::sfSelected;
+    cell.InvalidateView();
+    const QImage shown = vtest::WindowImage(&win);
+    ASSERT_TRUE(cell.Painted);
+    EXPECT_EQ(cell.After, cell.Before);
+    EXPECT_EQ(At(shown, x + 1, y + 1), c.paper & 0xFFFFFF) << "the paper at the cell's corner";
+    EXPECT_EQ(At(shown, x + 118, y + 18), c.paper & 0xFFFFFF) << "the paper at the far corner";
+    // The colour's text right of the swatch is drawn in the text colour.
+    bool text = false;
+    for (int ty = y; ty < y + 20 && !text; ++ty)
+      for (int tx = x + 34; tx < x + 120 && !text; ++tx) text = At(shown, tx, ty) == (c.text & 0xFFFFFF);
+    EXPECT_TRUE(text) << "no pixel of the text colour";
+  }
+  win.Forget(&cell);
+  win.Done();
+  pane.Sheet = nullptr;
 }
 
 }  // namespace

@@ -647,13 +647,15 @@ TEST_F(LibraryBrowser, WithoutAnInstrumentTheWindowStoresTheDrawingAndRemembersO
     EXPECT_EQ(window.LibraryCombo.GetString(1), "Tanks");
     window.NameEdit.SetText("Pump");
     window.NoteEdit.SetText("small");
-    // A library read only in part is not stored into.
+    // A library read only in part asks whether to go on; No stores nothing.
     const vi_cnvs_test::Bytes whole = vi_cnvs_test::FileBytes(other);
     vi_cnvs_test::Bytes cut = whole;
     cut.resize(cut.size() - 3);
     ASSERT_TRUE(vi_cnvs_test::PutFile(other, cut));
+    ::setenv("QK_MSGBOX_ANSWERS", "no", 1);
     const std::string refused = Captured([&] { EXPECT_TRUE(window.Store()); });
-    EXPECT_NE(refused.find("Neplatný nebo poškozený soubor knihovny."), std::string::npos) << refused;
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+    EXPECT_NE(refused.find("Přejete si přesto pokračovat?"), std::string::npos) << refused;
     EXPECT_EQ(vi_cnvs_test::FileBytes(other), cut);
     EXPECT_NE(window.Drawing, nullptr);  // still the window's
     ASSERT_TRUE(vi_cnvs_test::PutFile(other, whole));

@@ -3,7 +3,8 @@
 
 The three 16 x 16 cursors of the editor (cross-hair 680, magnifier 681,
 pipette 682), the two blinking point-marker icons (670, 671), the module
-icons of the drawing library's windows (803 to 810) and the pictures of the
+icons of the drawing library's windows (803 to 810, and the colour table's
+640 on their tabs) and the pictures of the
 drawing tab's controls: the colour strip's arrows (600 to 603), the fill
 kinds (606 to 608), the tool palette (609 to 624), the named-colour mark
 (641), the menu and tool bar commands (650 to 667, 672 to 674) and the
@@ -226,6 +227,14 @@ def named_colour(c):
     for i, colour in enumerate((RED, GREEN, BLUE)):
         c.rect(1 + 5 * i, 4, 4, 8, colour)
         c.frame(1 + 5 * i, 4, 4, 8, BLACK)
+
+
+def colour_table(c):
+    c.rect(1, 1, 14, 14, WHITE)
+    c.frame(1, 1, 14, 14, BLACK)
+    for i, colour in enumerate((RED, GREEN, BLUE)):
+        c.rect(3, 3 + 4 * i, 4, 3, colour)
+        c.rect(9, 4 + 4 * i, 4, 1, BLACK)
 
 
 def show_palette(c):
@@ -597,6 +606,7 @@ PICTURES = [
     ('tool_polygon', polygon),
     ('tool_text', text_tool),
     ('colour_named', named_colour),
+    ('colour_table', colour_table),
     ('cmd_palette', show_palette),
     ('cmd_into_library', into_library),
     ('cmd_group', group),

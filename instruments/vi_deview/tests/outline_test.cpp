@@ -89,7 +89,23 @@ TEST_F(OutlineTest, EmptyTreeAndTreeWithoutCurrentItem) {
   EXPECT_EQ(View().GetRowCount(), 0);
   for (std::uint32_t vk : {vcore::VK_UP, vcore::VK_DOWN, vcore::VK_HOME, vcore::VK_END}) Key(vk);
   EXPECT_EQ(View().CurrentItem, nullptr);
-  EXPECT_FALSE(vtest::WindowImage(&win).isNull());
+  {
+    // Nothing but the window colour over the whole view: no row, line, box
+    // or focus mark for a tree that has no item.
+    const QImage img = vtest::WindowImage(&win);
+    ASSERT_FALSE(img.isNull());
+    // Colours are 0x00BBGGRR, pixels 0xAARRGGBB.
+    const vgr::TColor paper = vcore::WindowsColor[vcore::wcWindow] & 0xFFFFFF;
+    const int left = cx + pane.Rect.x + View().Rect.x, top = cy + pane.Rect.y + View().Rect.y;
+    ASSERT_GT(View().Rect.w, 20);
+    ASSERT_GT(View().Rect.h, 20);
+    int other = 0;
+    for (int y = top; y < top + View().Rect.h; ++y)
+      for (int x = left; x < left + View().Rect.w; ++x)
+        if (const QRgb p = img.pixel(x, y); vgr::MakeRGB(qRed(p), qGreen(p), qBlue(p)) != paper && other++ == 0)
+          ADD_FAILURE() << "first pixel not in the window colour at " << x << "," << y;
+    EXPECT_EQ(other, 0);
+  }
 
   COutlineItem* a = AddItem(root, "a");
   AddItem(root, "b");

@@ -55,9 +55,9 @@ namespace utilkit {
 // coordinate times (display pixels per inch / 96), truncated toward zero.
 void ScaleToDisplay(std::int32_t& x, std::int32_t& y);
 
-// The display's logical pixels per inch (96 until told otherwise). The GUI
-// layer sets them from the screen when it starts; values of 0 or less are
-// ignored.
+// The display's logical pixels per inch (96 until told otherwise: the
+// framework paints on a screen of 96 pixels per inch, vgr::GetResolution,
+// and does not read the display's own). Values of 0 or less are ignored.
 void SetDisplayPixelsPerInch(std::int32_t horizontal, std::int32_t vertical);
 void GetDisplayPixelsPerInch(std::int32_t& horizontal, std::int32_t& vertical);
 

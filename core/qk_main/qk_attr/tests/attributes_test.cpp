@@ -1,4 +1,5 @@
 // Attributes: every named attribute identified to its number and type,
+// every column of the record table,
 // the identification quirks, an element's refusal, attribute references
 // from names, and the scope, required and importance attributes read from
 // tokens and written back.
@@ -7,6 +8,7 @@
 #include "qk/cp1250.h"
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -214,6 +216,177 @@ TEST(Attributes, EveryNamedAttributeIsIdentifiedToItsNumberAndType) {
   EXPECT_EQ(qk_attr::GetAttributeRecord(146), nullptr);
   EXPECT_EQ(qk_attr::GetAttributeType(146), 0u);
   EXPECT_EQ(qk_attr::GetAttributeRecord(145)->Base, 31u);
+}
+
+// Every column of every record, 2 to 145, as the table of attributes lists
+// them (a base of 0: no base).
+const struct {
+  DWORD number, type, refBits, kinds, properties, base, d1, d2, d3;
+} kRecordColumns[] = {
+    {2, 14, 0x45000000, 0, 0x8080018, 0, 2, 0, 0},  // section_name
+    {3, 5, 0x45000000, 0, 0x8, 0, 2, 0, 0},  // section_kind
+    {4, 5, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // section_index
+    {5, 2, 0x45000000, 0xF00, 0x4000008, 0, 2, 0, 0},  // imported
+    {6, 2, 0x45000000, 0xF00, 0x4000008, 0, 2, 0, 0},  // exported
+    {7, 14, 0x45000000, 0xF00, 0xC180009, 0, 4, 0, 11},  // scope
+    {8, 14, 0x45000000, 0xF00, 0x2C000009, 0, 4, 0, 11},  // opc_scope
+    {9, 14, 0x45000000, 0xF00, 0x20000009, 0, 4, 0, 11},  // java_scope
+    {10, 14, 0x45000000, 0xF00, 0x24000009, 0, 4, 0, 11},  // importance
+    {11, 14, 0x45000000, 0xF00, 0x4020009, 0, 4, 0, 11},  // required
+    {12, 14, 0, 0xF00, 0xC020003, 0, 2, 0, 21},  // server
+    {13, 14, 0, 0xF00, 0x4040003, 0, 2, 0, 22},  // client_access
+    {14, 2, 0x5000000, 0, 0x4000008, 0, 2, 0, 0},  // connected
+    {15, 5, 0x5000000, 0, 0x4000008, 0, 2, 0, 0},  // current_server_item
+    {16, 14, 0x5000000, 0, 0x4000008, 0, 2, 0, 0},  // current_server
+    {17, 2, 0x1000000, 0xF00, 0x24000009, 0, 9, 0, 0},  // select_server_automatically
+    {18, 14, 0x45000000, 0xE00, 0x400000D, 0, 2, 0, 0},  // data_flow_mode
+    {19, 14, 0x5000000, 0xF00, 0x4000008, 0, 2, 0, 0},  // synchronized_state
+    {20, 5, 0x5000000, 0xF00, 0x4000008, 0, 2, 0, 0},  // clients
+    {21, 2, 0x5000000, 0xE00, 0x8, 0, 2, 0, 0},  // modified_externally
+    {22, 2, 0x45000000, 0xF00, 0xD, 0, 9, 0, 0},  // passive
+    {23, 14, 0x45000000, 0xF00, 0xC8000028, 0, 3, 0, 0},  // name
+    {24, 14, 0x45000000, 0, 0x8, 0, 2, 0, 0},  // long_name
+    {25, 5, 0x45000000, 0x700, 0x808002C, 0, 4, 0x3FF0, 4},  // type
+    {26, 5, 0x45000000, 0, 0x8000008, 0, 2, 0, 0},  // kind
+    {27, 10, 0x45000000, 0x600F00, 0x840000D, 0, 7, 0x203FF0, 0},  // init_value
+    {28, 14, 0x45000000, 0xF00, 0x840000D, 0, 11, 0x80000, 0},  // comment
+    {29, 2, 0x45000000, 0xF00, 0x40000D, 0, 9, 0x80000, 23},  // backuped
+    {30, 2, 0x1000000, 0xE00, 0x80000D, 0, 9, 0x80000, 0},  // modulo_arithmetic
+    {31, 13, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // value
+    {32, 10, 0x1000000, 0, 0x8, 31, 2, 0, 0},  // value_real
+    {33, 2, 0x1000000, 0, 0x8, 31, 2, 0, 0},  // value_boolean
+    {34, 14, 0x1000000, 0, 0x8, 31, 2, 0, 0},  // value_string
+    {35, 8, 0x45000000, 0, 0x8280028, 0, 7, 0x201FE0, 0},  // low_index
+    {36, 8, 0x45000000, 0, 0x8200028, 0, 7, 0x201FE0, 0},  // high_index
+    {37, 10, 0x1000000, 0xE00, 0x80000D, 0, 7, 0x201FE0, 0},  // dead_band
+    {38, 5, 0x45000000, 0x600, 0x800000C, 0, 4, 0x1FE0, 4},  // buffer_type
+    {39, 5, 0x45000000, 0x600, 0x800000C, 0, 7, 0x201FE0, 0},  // buffer_length
+    {40, 14, 0x1000000, 0xF00, 0x880000D, 0, 11, 0, 0},  // mask
+    {41, 5, 0x1000000, 0xF00, 0x880000D, 0, 2, 0, 2},  // color
+    {42, 14, 0x45000000, 0xF00, 0x40000D, 0, 2, 0, 1},  // font
+    {43, 10, 0x45000000, 0xE00, 0x2040000D, 0, 7, 0x201FE0, 0},  // lo_range
+    {44, 10, 0x45000000, 0xE00, 0x2040000D, 0, 7, 0x201FE0, 0},  // hi_range
+    {45, 10, 0x45000000, 0xE00, 0x2040000D, 0, 7, 0x201FE0, 0},  // lo_limit
+    {46, 10, 0x45000000, 0xE00, 0x2040000D, 0, 7, 0x201FE0, 0},  // hi_limit
+    {47, 5, 0x45000000, 0x400, 0x848000C, 0, 7, 0x201FE0, 0},  // driver_index
+    {48, 14, 0x45000000, 0x400, 0x800000D, 0, 4, 0, 11},  // direction
+    {49, 10, 0x5000000, 0, 0x800008, 53, 2, 0, 0},  // time_stamp
+    {50, 8, 0x5000000, 0, 0x800008, 53, 2, 0, 0},  // time_stamp_year
+    {51, 5, 0x5000000, 0, 0x800008, 53, 2, 0, 0},  // time_stamp_month
+    {52, 5, 0x5000000, 0, 0x800008, 53, 2, 0, 0},  // time_stamp_day
+    {53, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // time_stamp_jd
+    {54, 5, 0x1000000, 0, 0x800008, 0, 2, 0, 0},  // qos
+    {55, 2, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // fix
+    {56, 14, 0x1000000, 0xE00, 0x80000D, 0, 4, 0, 11},  // send_same_data
+    {57, 5, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // status
+    {58, 5, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // error
+    {59, 10, 0x1000000, 0xE00, 0x810000D, 0, 7, 0x201FE0, 3},  // timeout
+    {60, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // requests
+    {61, 10, 0x5000000, 0, 0x10000008, 0, 2, 0, 0},  // acks
+    {62, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // hits
+    {63, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // rtt
+    {64, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // last_ack
+    {65, 2, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // value_set
+    {66, 14, 0x45000000, 0x800, 0x8480028, 0, 7, 0x201FE0, 0},  // expression
+    {67, 14, 0x45000000, 0x100400, 0x8000009, 0, 7, 0x201FE0, 3},  // timer
+    {68, 14, 0x5000000, 0x100000, 0x800000D, 0, 7, 0x10, 0},  // condition
+    {69, 10, 0x45000000, 0x100400, 0x8400008, 0, 7, 0x201FE0, 3},  // period
+    {70, 10, 0x45000000, 0x100000, 0x8400008, 0, 7, 0x201FE0, 3},  // offset
+    {71, 14, 0x45000000, 0x600000, 0x480009, 0, 7, 0x202000, 0},  // table_name
+    {72, 5, 0x45000000, 0x600000, 0x20400000, 0, 2, 0, 0},  // (none)
+    // 73 without bit 28: an archive section's head names it, as the section
+    // is written back.
+    {73, 14, 0x45000000, 0x600000, 0x400009, 0, 4, 0, 11},  // storage_method
+    {74, 10, 0x45000000, 0x600000, 0x400009, 0, 7, 0x201FE0, 24},  // history
+    {75, 14, 0x45000000, 0x600000, 0x500009, 0, 7, 0x202000, 19},  // dsn
+    {76, 14, 0x45000000, 0x600000, 0x400009, 0, 7, 0x202000, 0},  // user_name
+    {77, 14, 0x45000000, 0x600000, 0x400009, 0, 7, 0x202000, 0},  // password
+    {78, 10, 0x1000000, 0x600000, 0x1050000D, 0, 7, 0x201FE0, 3},  // database_timeout
+    {79, 14, 0x45000000, 0x600000, 0x40000C, 0, 7, 0x202000, 0},  // field_name
+    {80, 10, 0x1000000, 0x600000, 0x20000008, 0, 2, 0, 0},  // database_last_rtt
+    {81, 10, 0x1000000, 0x600000, 0x20000008, 0, 2, 0, 0},  // database_avg_rtt
+    {82, 10, 0x1000000, 0x600000, 0x20000008, 0, 2, 0, 0},  // database_last_section_rtt
+    {83, 10, 0x1000000, 0x600000, 0x20000008, 0, 2, 0, 0},  // database_avg_section_rtt
+    {84, 14, 0x45000000, 0x400000, 0x8000009, 0, 7, 0x202000, 3},  // archive_timer
+    {85, 14, 0x5000000, 0x100000, 0x9, 0, 7, 0x10, 0},  // archive_condition
+    {86, 10, 0x45000000, 0x400000, 0x400008, 0, 7, 0x201FE0, 3},  // archive_period
+    {87, 2, 0x45000000, 0x400000, 0x400008, 0, 7, 0x201FE0, 3},  // archive_offset
+    {88, 14, 0x45000000, 0x400000, 0x480009, 0, 7, 0x202000, 0},  // archive_table_name
+    {89, 5, 0x45000000, 0x600000, 0x20400000, 0, 2, 0, 0},  // (none)
+    {90, 10, 0x45000000, 0x400000, 0x400009, 0, 7, 0x201FE0, 24},  // archive_history
+    {91, 14, 0x45000000, 0x400000, 0x500009, 0, 7, 0x202000, 19},  // archive_dsn
+    {92, 14, 0x45000000, 0x400000, 0x400009, 0, 7, 0x202000, 0},  // archive_user_name
+    {93, 14, 0x45000000, 0x400000, 0x400009, 0, 7, 0x202000, 0},  // archive_password
+    {94, 10, 0x1000000, 0xE00, 0x1050000D, 0, 7, 0x201FE0, 3},  // archive_database_timeout
+    {95, 5, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x202000, 0},  // id
+    {96, 8, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 0},  // priority
+    {97, 14, 0x5000000, 0x400000, 0x880000D, 0, 7, 0x2000, 0},  // message
+    {98, 14, 0x5000000, 0x400000, 0x80000D, 0, 7, 0x2000, 0},  // warning_message
+    {99, 14, 0x45000000, 0x400000, 0x8400009, 0, 7, 0x2000, 0},  // head
+    {100, 14, 0x45000000, 0x400000, 0x400009, 0, 7, 0x2000, 0},  // warning_head
+    {101, 14, 0x5000000, 0x400000, 0x8, 0, 7, 0x2000, 0},  // text
+    {102, 14, 0x5000000, 0x400000, 0x8, 0, 7, 0x2000, 0},  // warning_text
+    {103, 13, 0x5000000, 0x400000, 0x80000D, 0, 7, 0x1FF0, 0},  // lo_warning
+    {104, 10, 0x5000000, 0x400000, 0x800008, 103, 2, 0, 0},  // lo_warning_real
+    {105, 2, 0x5000000, 0x400000, 0x800008, 103, 2, 0, 0},  // lo_warning_boolean
+    {106, 13, 0x5000000, 0x400000, 0x80000D, 0, 7, 0x1FF0, 0},  // hi_warning
+    {107, 10, 0x5000000, 0x400000, 0x800008, 106, 2, 0, 0},  // hi_warning_real
+    {108, 2, 0x5000000, 0x400000, 0x800008, 106, 2, 0, 0},  // hi_warning_boolean
+    {109, 13, 0x5000000, 0x400000, 0x880000D, 0, 7, 0x1FF0, 0},  // lo_alarm
+    {110, 10, 0x5000000, 0x400000, 0x800008, 109, 2, 0, 0},  // lo_alarm_real
+    {111, 2, 0x5000000, 0x400000, 0x800008, 109, 2, 0, 0},  // lo_alarm_boolean
+    {112, 13, 0x5000000, 0x400000, 0x880000D, 0, 7, 0x1FF0, 0},  // hi_alarm
+    {113, 10, 0x5000000, 0x400000, 0x800008, 112, 2, 0, 0},  // hi_alarm_real
+    {114, 2, 0x5000000, 0x400000, 0x800008, 112, 2, 0, 0},  // hi_alarm_boolean
+    {115, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // lo_warning_set_off_duration
+    {116, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // hi_warning_set_off_duration
+    {117, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // lo_alarm_set_off_duration
+    {118, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // hi_alarm_set_off_duration
+    {119, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // lo_warning_finish_duration
+    {120, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // hi_warning_finish_duration
+    {121, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // lo_alarm_finish_duration
+    {122, 10, 0x45000000, 0x400000, 0x40000D, 0, 7, 0x201FE0, 3},  // hi_alarm_finish_duration
+    {123, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // last_lo_warning
+    {124, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // last_hi_warning
+    {125, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // last_lo_alarm
+    {126, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // last_hi_alarm
+    {127, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // last_confirmation
+    {128, 14, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // confirmed_by
+    {129, 10, 0x5000000, 0, 0x800008, 0, 2, 0, 0},  // alarm_status
+    {130, 2, 0x5000000, 0, 0x800008, 129, 2, 0, 0},  // alarm_pending
+    {131, 2, 0x5000000, 0, 0x800008, 129, 2, 0, 0},  // warning_pending
+    {132, 14, 0x45000000, 0x400, 0x848000D, 0, 3, 0, 8},  // driver
+    {133, 13, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // write_value
+    {134, 5, 0x1000000, 0, 0x8, 0, 2, 0, 0},  // write_error
+    {135, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // write_requests
+    {136, 10, 0x5000000, 0, 0x10000008, 0, 2, 0, 0},  // write_acks
+    {137, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // write_hits
+    {138, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // write_rtt
+    {139, 10, 0x5000000, 0, 0x8, 0, 2, 0, 0},  // write_last_ack
+    {140, 14, 0x1000000, 0xF00, 0xD, 0, 7, 0x202000, 0},  // user0
+    {141, 14, 0x1000000, 0xF00, 0xD, 0, 7, 0x202000, 0},  // user1
+    {142, 5, 0x1000000, 0x100000, 0x80000D, 0, 4, 0, 11},  // action
+    {143, 10, 0x1000000, 0xE00, 0x900009, 0, 7, 0x201FE0, 3},  // validity_time
+    {144, 2, 0x45000000, 0xF00, 0x8, 0, 2, 0, 0},  // value_valid
+    {145, 14, 0x1000000, 0xF00, 0x20000008, 31, 2, 0, 0},  // (none)
+};
+
+static_assert(std::size(kRecordColumns) == 144, "one line for each of the numbers 2 to 145");
+
+TEST(Attributes, EveryRecordHoldsItsColumns) {
+  for (const auto& c : kRecordColumns) {
+    SCOPED_TRACE(c.number);
+    const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(c.number);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Type, c.type);
+    EXPECT_EQ(r->RefBits, c.refBits);
+    EXPECT_EQ(r->Kinds, c.kinds);
+    EXPECT_EQ(r->Properties, c.properties);
+    EXPECT_EQ(r->Base, c.base);
+    EXPECT_EQ(r->D1, c.d1);
+    EXPECT_EQ(r->D2, c.d2);
+    EXPECT_EQ(r->D3, c.d3);
+  }
 }
 
 TEST(Attributes, IdentificationQuirks) {

@@ -7,7 +7,9 @@
 // a sunken field of its own. A right press on the bar offers the
 // statistics in a pop-up menu ("Žádný" ... "Počet čísel", commands 2160 to
 // 2165, the current one checked); the one chosen becomes the bar's kind
-// and the table view is sent 2151 to compute it again.
+// and the table view is sent 2151 to compute it again. The bar paints in
+// the colours of its graphics context (the framework's stock context 17
+// of status lines, or the status-bar context its window gives it).
 //
 // Ownership: the view's window owns the bar; the table view only points at
 // it (PStatusBar), and the bar points at the view it tells (Notify). The
@@ -42,7 +44,9 @@ class CStatus : public view::CView {
   const view::CPopUpMenu& Menu() const { return menu_; }
   // The statistic the bar shows (skNone ... skCount).
   std::uint32_t Kind = skSum;
-  // The kind's prefix and the value in general form (15 digits).
+  // The kind's prefix and the value in general form (15 digits), together
+  // at most 32 characters (a string of highest index 31): what does not fit
+  // falls off the end.
   void SetValue(double value);
   void ClearValue();
   // What the value field shows ("" when cleared).

@@ -80,6 +80,12 @@ inline constexpr std::int32_t kSymbolIndent = 4;     // from the cell's left edg
 inline constexpr std::int32_t kSubTableIndent = 13;  // a sub-table right of its node column
 inline constexpr std::int32_t kScrollStep = 8;
 
+// The stock graphics contexts of a selected cell: while the sheet has the
+// focus, and while it has not (the latter is also the headers' context).
+// A data source that paints a cell of its own takes them as the sheet does.
+inline constexpr std::uint32_t kSelectedCellContext = 13;
+inline constexpr std::uint32_t kUnfocusedSelectionContext = 18;
+
 // Commands the scroller and the view take: the scroller scrolls to the
 // point an event of kind kScrollToKind and code cmScrollTo carries (x in
 // Info as a signed value, y in Y); the view closes the editor on

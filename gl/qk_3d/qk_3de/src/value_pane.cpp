@@ -46,8 +46,8 @@ constexpr std::uint32_t kMapDecimals = 10;
 constexpr char kFiller[] = "x x x";
 // The contexts whose paper a selected filler cell takes: while the sheet
 // has the focus, and while it has not.
-constexpr std::uint32_t kSelectedFocusedContext = 13;
-constexpr std::uint32_t kSelectedContext = 18;
+constexpr std::uint32_t kSelectedFocusedContext = sheetlib::kSelectedCellContext;
+constexpr std::uint32_t kSelectedContext = sheetlib::kUnfocusedSelectionContext;
 // Data-state colour entries.
 constexpr DWORD kColorPlain = 0, kColorDefined = 1, kColorModified = 2, kColorError = 4;
 

@@ -31,6 +31,7 @@
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
 #include "qke_main/main_ide.h"
+#include "qke_pal/palette_settings.h"
 #include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
@@ -275,8 +276,8 @@ bool CmainIDE::PrepareRun(bool useProject) {
   qk::BYTE goOn = 1;
   Notify(ncInvalidate, reinterpret_cast<std::uintptr_t>(&goOn));
   if (goOn == 0) return false;
-  // (6) The instrument services and the palette window come with their
-  // areas.
+  // (6) The palette window leaves the screen to the run.
+  qke_pal::HidePaletteWindow(this);
   return true;
 }
 

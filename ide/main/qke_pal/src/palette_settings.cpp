@@ -94,6 +94,13 @@ void TogglePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPalette
     w->Show();
     return;
   }
+  HidePaletteWindow(environment);
+}
+
+void HidePaletteWindow(qke_com::CcomIDE* environment) {
+  if (environment == nullptr) return;
+  CPaletteWindow* w = WindowOf(environment);
+  if ((environment->State & qke_com::stPaletteShown) == 0 || w == nullptr) return;
   w->Palette.RemoveBubble();
   w->SetSelect(false);
   w->Hide();

@@ -13,6 +13,7 @@
 #include "qk_proc/procedure.h"
 #include "rtbase/str.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
@@ -85,7 +86,11 @@ std::string CutAtHash(const char* decoration) {
 // --- The check list -------------------------------------------------------------------------
 
 std::int32_t CCheckList::AddRow(const char* text, std::uintptr_t data, bool checkable, bool checked) {
-  const vgr::TIcon mark = !checkable ? vstock::siconGDelete : checked ? vstock::siconLBCheck1 : vstock::siconLBCheck0;
+  // A row that cannot be checked shows the module's icon 807 in place of a
+  // check box.
+  const vgr::TIcon mark = !checkable ? vi_cnvsi::ModuleIcon(vi_cnvsi::kIconFolder)
+                          : checked  ? vstock::siconLBCheck1
+                                     : vstock::siconLBCheck0;
   std::int32_t row = 0;
   if (checkable) {
     row = AddString(text, mark, data) + 1;
@@ -227,11 +232,14 @@ void CAddToLibraryWindow::BuildDataPart(INT& y) {
   Register(Tabs);
   owned_.push_back(Tabs);
   const char* titles[3] = {kExpressionsTab, kColoursTab, kProceduresTab};
+  // The module's icons 809, 640 and 808.
+  const vgr::TIcon icons[3] = {vi_cnvsi::ModuleIcon(vi_cnvsi::kIconRemove), vi_cnvsi::ModuleIcon(vi_cnvsi::kIconColours),
+                               vi_cnvsi::ModuleIcon(vi_cnvsi::kIconAdd)};
   CCheckList** lists[3] = {&ExpressionList, &ColourList, &ProcedureList};
   for (int i = 0; i < 3; ++i) {
     auto* page = new view::CNodeView;
     page->Init(TRect{0, 0, 10, 10});
-    Tabs->AddTab(titles[i], nullptr, nullptr, page);
+    Tabs->AddTab(titles[i], icons[i], nullptr, page);
     pages_.push_back(page);
   }
   Tabs->Layout();
@@ -571,11 +579,13 @@ bool CAddToLibraryWindow::Store() {
   const bool loaded = library->Load();
   vgr::SetStockMouse(qk_pal::kCursorNormal);
   if (!loaded || library->Partial) {
-    // A library read only in part is not written over its file: that
-    // would drop the items that could not be read.
-    vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kBadLibraryText, library->Path, vdlg::mbOK,
-                       vdlg::miStop);
-    return true;
+    if (vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kContinueQuestion, nullptr, vdlg::mbYesNo,
+                           vdlg::miStop) != vdlg::cmYes)
+      return true;
+    // Yes: the component joins the items that could be read. Such a
+    // library is never written over its file, which would drop the items
+    // that could not be read: the save below refuses and says why.
+    library->Partial = true;
   }
   char name[kAddEditHigh + 1] = "", note[kAddEditHigh + 1] = "";
   PutText(kAddEditHigh, name, NameEdit.Text().c_str());

@@ -35,9 +35,11 @@
 #include "utilkit/regscan.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
+#include "w32/resource.h"
 #include "vi_cnvso/group.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
@@ -301,6 +303,96 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
   std::string sourceAfter;
   ASSERT_TRUE(c.Write(sourceAfter));
   EXPECT_EQ(sourceAfter, sourceBefore);
+}
+
+TEST_F(LibraryWindowsHost, TheDataPartsTabsAndTheProceduresThatStayHomeShowTheModulesIcons) {
+  EmptyLibrary("pumps.ldr", "Pumps");
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  // The icons as the plug-in loads them, from this program's copy.
+  vi_cnvsi::LoadModuleIcons(w32::ModuleOfAddress(&vi_cnvsi::ModuleIcons));
+  struct TFree {
+    ~TFree() { vi_cnvsi::FreeModuleIcons(); }
+  } freeIcons;
+  drawlib::CAddToLibraryWindow window;
+  window.Init(vcore::TRect{40, 40, 0, 0}, DrawingOf(src), nullptr, src);
+  ASSERT_NE(window.Tabs, nullptr);
+  ASSERT_EQ(window.Tabs->TabCount(), 3);
+  // Each tab is wider than the same title without an icon by the icon.
+  vtab::CTab plain;
+  plain.Init(window.Tabs->Rect, 0);
+  for (int i = 0; i < 3; ++i) plain.AddTab(window.Tabs->Title(i), nullptr, nullptr);
+  plain.Layout();
+  const DWORD ids[3] = {809, 640, 808};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(ids[i]);
+    const vgr::TIcon icon = vi_cnvsi::ModuleIcon(ids[i]);
+    ASSERT_NE(icon, nullptr);
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(icon, w, h);
+    EXPECT_GE(window.Tabs->TabRect(i).w - plain.TabRect(i).w, w);
+  }
+  // The procedures that may not be stored have icon 807 in place of a box.
+  ASSERT_EQ(window.ProcedureList->Rows(), 5);
+  const vgr::TIcon stayHome = vi_cnvsi::ModuleIcon(807);
+  ASSERT_NE(stayHome, nullptr);
+  for (INT r = 1; r <= 5; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(window.ProcedureList->Item(r - 1)->Icon == stayHome, !window.ProcedureList->IsCheckable(r));
+  }
+  plain.Done();
+  window.Done();
+}
+
+TEST_F(LibraryWindowsHost, ALibraryThatCannotBeReadAsksWhetherToGoOnAndIsNeverWrittenOver) {
+  // "Tanks": one component, then bytes that are no component.
+  drawlib_test::TWriter w = drawlib_test::Header(drawlib::kLibraryVersion, drawlib_test::AnsiZ("Tanks"));
+  drawlib_test::Bytes texts = drawlib_test::AnsiZ("tank");
+  texts.push_back(0);
+  drawlib_test::Item(w, drawlib::kLibraryVersion, texts, drawlib_test::EmptyDrawing(40, 30, 0x0080FF), 1);
+  for (char c : std::string(64, 'x')) w.U8(std::uint8_t(c));
+  const std::string path = (dir_ / "tanks.ldr").string();
+  ASSERT_TRUE(vi_cnvs_test::PutFile(path, w.b));
+  const vi_cnvs_test::Bytes before = vi_cnvs_test::FileBytes(path);
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  const struct {
+    const char* answer;
+    std::size_t items;  // in the library in memory afterwards
+  } cases[] = {{"no", 1}, {"yes", 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.answer);
+    drawlib::CAddToLibraryWindow window;
+    window.Init(vcore::TRect{40, 40, 0, 0}, DrawingOf(src), nullptr, nullptr);
+    qk_main::PBackground->Register(&window);
+    ASSERT_TRUE(vtest::RunUntil([&] { return !window.OkButton.IsDisabled(); }));
+    ASSERT_EQ(window.LibraryCombo.GetString(1), "Tanks");
+    ::setenv("QK_MSGBOX_ANSWERS", k.answer, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(window.Store()) << "the window closes either way";
+    const std::string log = testing::internal::GetCapturedStderr();
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+    EXPECT_NE(log.find("Nastala chyba při čtení souboru knihovny."), std::string::npos) << log;
+    EXPECT_NE(log.find("Přejete si přesto pokračovat?"), std::string::npos) << log;
+    // Going on stores the component in what was read and says why the
+    // file is not written.
+    EXPECT_EQ(log.find("Nastala chyba při zápisu souboru knihovny.") != std::string::npos, k.answer[0] == 'y')
+        << log;
+    drawlib::CLibrary* library = nullptr;
+    window.Manager->GetSelectedLibrary(&window.LibraryCombo, library);
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(library->Items, nullptr);
+    EXPECT_EQ(library->Items->count, k.items);
+    EXPECT_EQ(vi_cnvs_test::FileBytes(path), before) << "the file keeps what could not be read";
+    qk_main::PBackground->Forget(&window);
+    window.Done();
+  }
 }
 
 // --- Drops from the draw palette page ----------------------------------------------------------

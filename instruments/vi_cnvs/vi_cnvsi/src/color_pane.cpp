@@ -265,20 +265,34 @@ qk::BOOLEAN CColorsEditPane::DS_ReadCellData(DWORD table, DWORD row, DWORD colum
 }
 
 qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, const vcore::TRect& rect,
-                                          qk::BOOLEAN) {
+                                          qk::BOOLEAN selected) {
   if (column != 2) return false;
-  DWORD color = 0;
+  DWORD color = 0, errors = 0;
+  bool changed = false;
   if (table == RootHandle && row >= 1 && row <= Rows.size()) {
-    color = Rows[row - 1].Color;
+    const CColorRow& r = Rows[row - 1];
+    color = r.Color, errors = r.Errors, changed = r.Changed;
   } else if (CColorRow* owner = ChangesOf(table); owner && row >= 1 && row <= owner->Changes.size()) {
-    color = owner->Changes[row - 1].Color;
+    const CColorChangeRow& c = owner->Changes[row - 1];
+    color = c.Color, errors = c.Errors, changed = c.Changed;
   } else {
     return false;
   }
   // The cell paints on a context of its own: what the sheet paints after
-  // it keeps the sheet's colours.
+  // it keeps the sheet's colours. A selected cell takes the selection's
+  // context, the focused sheet's or the unfocused one's; any other the
+  // colours of its state, as the sheet gives the other cells.
   vgr::TGContext* const sheetContext = vgr::GetPGraphicsContext();
   vgr::TGContext cellContext = *sheetContext;
+  if (selected) {
+    const bool focused = Sheet != nullptr && Sheet->IsSelected();
+    cellContext = *vcore::GCArray(focused ? sheetlib::kSelectedCellContext : sheetlib::kUnfocusedSelectionContext);
+    cellContext.Flags = 0;
+  } else if (DSColors) {
+    const DWORD state = (errors & (1u << 2)) ? qk_sdi::dsError : changed ? qk_sdi::dsModified : qk_sdi::dsDefined;
+    cellContext.TextColor = DSColors->Text[state];
+    cellContext.PaperColor = DSColors->Background[state];
+  }
   vgr::SetGContext(&cellContext);
   PaintColorCell(color, rect);
   vgr::SetGContext(sheetContext);
@@ -286,8 +300,9 @@ qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, 
 }
 
 void CColorsEditPane::PaintColorCell(DWORD color, const vcore::TRect& rect) {
+  vgr::TGContext* const gc = vgr::GetPGraphicsContext();
+  const vgr::TColor paper = gc->PaperColor, ink = gc->TextColor;
   vgr::SetGCSolidPaper(true);
-  vgr::SetGCPaperColor(0xFFFFFF);
   vgr::Rectangle(rect.x, rect.y, rect.w, rect.h);
   const INT swatch = rect.w >= kSwatchMinCell ? kSwatch : std::max(0, rect.w - 2 * kInset);
   vgr::SetGCInkColor(0);
@@ -298,7 +313,8 @@ void CColorsEditPane::PaintColorCell(DWORD color, const vcore::TRect& rect) {
     std::string text = ColorPaneText(color);
     FitTextToWidth(kColorTextHigh, text, nullptr, room);
     vgr::SetGCFont(vgr::DefaultFont());
-    vgr::SetGCTextColor(0);
+    vgr::SetGCTextColor(ink);
+    vgr::SetGCPaperColor(paper);
     vgr::OutTextXY2(rect.x + swatch + 2 * kInset, rect.y + (rect.h - vgr::GetTextD(vgr::DefaultFont())) / 2,
                     DWORD(text.size()), text.c_str());
   }

@@ -182,6 +182,7 @@ void LoadModuleIcons(void* module) {
   vgr::InitResIconsNum(module, kIconAdd, &ModuleIcons[3], &ModuleIcons[4]);
   vgr::InitResIconsNum(module, kIconRemove, &ModuleIcons[5], &ModuleIcons[6]);
   vgr::InitResIconsNum(module, kIconDrawing, &ModuleIcons[7], nullptr);
+  vgr::InitResIconsNum(module, kIconColours, &ModuleIcons[8], &ModuleIcons[9]);
   vgr::InitResIconsNum(module, kMarkerIconOn, &gMarkerIcons[0], nullptr);
   vgr::InitResIconsNum(module, kMarkerIconOff, &gMarkerIcons[1], nullptr);
 }
@@ -190,6 +191,19 @@ void FreeModuleIcons() {
   FreeEditorIcons();
   for (int i = 0; i + 1 < kModuleIconCount; i += 2) vgr::DoneIcons(ModuleIcons[i], ModuleIcons[i + 1]);
   vgr::DoneIcons(gMarkerIcons[0], gMarkerIcons[1]);
+}
+
+vgr::TIcon ModuleIcon(DWORD id) {
+  switch (id) {
+    case kIconLibrary: return ModuleIcons[0];
+    case kIconItem: return ModuleIcons[1];
+    case kIconFolder: return ModuleIcons[2];
+    case kIconAdd: return ModuleIcons[3];
+    case kIconRemove: return ModuleIcons[5];
+    case kIconDrawing: return ModuleIcons[7];
+    case kIconColours: return ModuleIcons[8];
+    default: return nullptr;
+  }
 }
 
 vgr::TIcon MarkerIcon(bool on) { return gMarkerIcons[on ? 0 : 1]; }

@@ -415,6 +415,32 @@ TEST_F(SqlRun, DatabaseFilesPrintingAndBrowsing) {
   EXPECT_EQ(browse[2], "browse false");
 }
 
+TEST_F(SqlRun, ACallTheBusyRuleRefusesTracesItsLinesAndTheBusyError) {
+  const Lines called = run.Step("BusyTraced#");
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return (run.Sql->Busy & vi_query::bsJobRunning) == 0; }, 30000));
+  // Each refused call raises its error and writes its block: its lines as
+  // when it runs, its result false, then the busy message.
+  Lines expected{"async started true"};
+  const std::vector<Lines> blocks = {
+      {"  SetParameter: add", "  Parameter number: 2"},
+      {"  GetData: rs", "  Column name: name"},
+      {"  GetData: rs", "  Column index: 2"},
+      {"  GetData: rs"},
+      {"  SetData: rs", "  Column name: name"},
+      {"  SetData: rs", "  Column index: 3"},
+      {"  SetData: rs"},
+  };
+  for (const Lines& block : blocks) {
+    expected.push_back("OnError Přístroj je zaneprázdněn 1011");
+    expected.push_back("sql q:");
+    expected.insert(expected.end(), block.begin(), block.end());
+    expected.push_back("  Result: false");
+    expected.push_back("  Error: Přístroj je zaneprázdněn");
+  }
+  expected.push_back("end busy");
+  EXPECT_EQ(called, expected);
+}
+
 TEST_F(SqlRun, TheTraceNamesTheDataSourceAndNeverThePassword) {
   const Lines traced = run.Step("Traced#");
   std::string all;

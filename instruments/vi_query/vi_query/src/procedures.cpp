@@ -435,15 +435,19 @@ void CSQLInstrument::RunDatabaseProcedure(TSqlCall& c) {
       break;
     }
     case spSetParameter: {
-      if (c.Busy()) break;
+      // A refused call traces as one that failed, with the busy message.
+      const bool busy = c.Busy();
       const std::string name = c.Text(0, kJobTextHigh);
       const std::int32_t number = c.Count(1);
-      vi_odbc::CCommand* command = FindCommand(DWORD(name.size()), name.c_str());
-      if (command == nullptr) command = FindRecordsetDefinition(DWORD(name.size()), name.c_str());
-      DWORD error = 0;
-      if (command == nullptr) error = vi_query_::kErrUnknownCommandOrRecordset;
-      else if (number <= 0 || !command->SetParameter(DWORD(number), c.A[2])) error = vi_query_::kErrBadParameterNumber;
-      if (error != 0) c.Fail(error);
+      DWORD error = busy ? DWORD(vi_query_::kErrBusy) : 0;
+      if (!busy) {
+        vi_odbc::CCommand* command = FindCommand(DWORD(name.size()), name.c_str());
+        if (command == nullptr) command = FindRecordsetDefinition(DWORD(name.size()), name.c_str());
+        if (command == nullptr) error = vi_query_::kErrUnknownCommandOrRecordset;
+        else if (number <= 0 || !command->SetParameter(DWORD(number), c.A[2]))
+          error = vi_query_::kErrBadParameterNumber;
+        if (error != 0) c.Fail(error);
+      }
       c.Trace("SetParameter:", name);
       c.Trace("Parameter number:", std::to_string(number));
       c.TraceResult(error == 0);

@@ -244,12 +244,14 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
       const bool byName = c.Listed == spGetDataName;
       const bool withNull = c.Id == spGetDataName || c.Id == spGetDataIndex;
       const std::string name = c.Text(0, kNameArgumentHigh);
-      if (c.Busy()) return true;
+      // A refused call traces as one that failed, with the busy message.
+      const bool busy = c.Busy();
       std::string columnText;
-      DWORD error = 0;
+      if (busy) columnText = byName ? c.Text(1, kNameArgumentHigh) : std::to_string(c.Count(1));
+      DWORD error = busy ? DWORD(vi_query_::kErrBusy) : 0;
       bool ok = false;
-      vi_odbc::CRecordset* r = OpenRecordsetOf(c, name);
-      if (r == nullptr) error = vi_query_::kErrUnknownRecordset;
+      vi_odbc::CRecordset* r = busy ? nullptr : OpenRecordsetOf(c, name);
+      if (r == nullptr && !busy) error = vi_query_::kErrUnknownRecordset;
       vi_odbc::CColumnListElem* col = nullptr;
       std::int32_t index = 0;
       if (r != nullptr) {
@@ -309,8 +311,8 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
     case spGetDataArray:
     case spGetDataArrays: {
       const std::string name = c.Text(0, kNameArgumentHigh);
-      if (c.Busy()) return true;
-      vi_odbc::CRecordset* r = OpenRecordsetOf(c, name);
+      const bool busy = c.Busy();
+      vi_odbc::CRecordset* r = busy ? nullptr : OpenRecordsetOf(c, name);
       bool ok = false;
       if (r != nullptr) {
         if (r->CurrentRecord == vi_odbc::kNoRecord || r->Columns.IsEmpty()) {
@@ -350,7 +352,7 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
       c.Answer(ok);
       c.Trace("GetData:", name);
       c.TraceResult(ok);
-      if (r == nullptr) c.TraceError(vi_query_::kErrUnknownRecordset);
+      if (r == nullptr) c.TraceError(busy ? vi_query_::kErrBusy : vi_query_::kErrUnknownRecordset);
       FlushTrace();
       return true;
     }
@@ -358,9 +360,9 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
     case spSetDataIndex: {
       const bool byName = c.Listed == spSetDataName;
       const std::string name = c.Text(0, kNameArgumentHigh);
-      if (c.Busy()) return true;
-      vi_odbc::CRecordset* r = OpenRecordsetOf(c, name);
-      DWORD error = r == nullptr ? DWORD(vi_query_::kErrUnknownRecordset) : 0;
+      const bool busy = c.Busy();
+      vi_odbc::CRecordset* r = busy ? nullptr : OpenRecordsetOf(c, name);
+      DWORD error = busy ? DWORD(vi_query_::kErrBusy) : r == nullptr ? DWORD(vi_query_::kErrUnknownRecordset) : 0;
       bool ok = false;
       std::string columnText = byName ? c.Text(1, kNameArgumentHigh) : std::to_string(c.Count(1));
       if (r != nullptr) {
@@ -415,8 +417,8 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
     case spSetDataArray:
     case spSetDataArrays: {
       const std::string name = c.Text(0, kNameArgumentHigh);
-      if (c.Busy()) return true;
-      vi_odbc::CRecordset* r = OpenRecordsetOf(c, name);
+      const bool busy = c.Busy();
+      vi_odbc::CRecordset* r = busy ? nullptr : OpenRecordsetOf(c, name);
       bool ok = false;
       if (r != nullptr) {
         if (r->CurrentRecord == vi_odbc::kNoRecord || r->Columns.IsEmpty()) {
@@ -458,7 +460,7 @@ bool CSQLInstrument::RunRecordsetProcedure(TSqlCall& c) {
       c.Answer(ok);
       c.Trace("SetData:", name);
       c.TraceResult(ok);
-      if (r == nullptr) c.TraceError(vi_query_::kErrUnknownRecordset);
+      if (r == nullptr) c.TraceError(busy ? vi_query_::kErrBusy : vi_query_::kErrUnknownRecordset);
       FlushTrace();
       return true;
     }

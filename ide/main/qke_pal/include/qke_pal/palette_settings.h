@@ -33,6 +33,9 @@ void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSet
 // shown (made first when there is none; the saved record applied while
 // the environment's rectangle is pending), otherwise it is hidden.
 void TogglePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved);
+// Hides a palette window that is shown (minimized or not) as command 3050
+// does; nothing when none is shown.
+void HidePaletteWindow(qke_com::CcomIDE* environment);
 // After the instrument libraries were scanned again: the palette window
 // made anew when it is missing, the saved record applied, and shown when
 // the environment shows its palette.

@@ -103,7 +103,8 @@ class CColorsEditPane : public qk_sdi::CSheetEditPane {
   // The colour row whose change list the handle shows (null: the root or none).
   CColorRow* ChangesOf(DWORD table);
   void DescribeChanges(CColorRow& row, DWORD number);
-  // The swatch and the colour's text of a colour cell.
+  // The swatch and the colour's text of a colour cell, on the paper and in
+  // the text colour of the current graphics context.
   void PaintColorCell(DWORD color, const vcore::TRect& rect);
 };
 

@@ -83,8 +83,10 @@ class CObjectEditNotifier {
   virtual void ObjectChanged();
 };
 
-// The module's icons (803 to 810), loaded when the plug-in loads.
+// The module's icons (803 to 810 and the colour table's 640), loaded when
+// the plug-in loads.
 enum : DWORD {
+  kIconColours = 640,
   kIconLibrary = 803,
   kIconItem = 806,
   kIconFolder = 807,
@@ -92,10 +94,13 @@ enum : DWORD {
   kIconRemove = 809,
   kIconDrawing = 810,
 };
-inline constexpr int kModuleIconCount = 8;
+inline constexpr int kModuleIconCount = 10;
 // The handles in order: 803, 806, 807, 808 and its grey form, 809 and its
-// grey form, 810.
+// grey form, 810, 640 and its grey form.
 extern vgr::TIcon ModuleIcons[kModuleIconCount];
+// The handle of one of the icons above by its number (null for another
+// number, or before the icons are loaded).
+vgr::TIcon ModuleIcon(DWORD id);
 void LoadModuleIcons(void* module);
 void FreeModuleIcons();
 // The marker's two icons (null until loaded).
