@@ -15,7 +15,8 @@
 // long CSV file cut at its opening, Ctrl+End goes to the last filled cell,
 // the row header shows four-digit numbers whole, Ctrl+N then Escape keeps
 // the file, and a save over the file warns of the rows it loses; a save a
-// read-only folder refuses says why.
+// read-only folder or a full disk refuses says why and leaves the table
+// changed (Alt+F4 asks, a stop signal keeps the edit).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -86,6 +87,28 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     ASSERT_TRUE(X.WaitNoWindow(name, sw.Pid())) << name;
   }
   fs::path LongCsv;
+  // Whether the status bar's change field ("Změna", its fourth, from 310
+  // points on) shows text, in a picture of the screen with the window's
+  // client area at g (the status bar along its bottom, inside the frame).
+  static bool ChangeMarked(const QImage& p, const desktop::TRect& g) {
+    constexpr int kStatusH = 24, kFrame = 4, kFieldX0 = 310, kFieldX1 = 380, kInset = 5;
+    for (int y = g.Y + g.Height - kStatusH + kInset; y < g.Y + g.Height - kInset; ++y)
+      if (desktop_test::TextOnRow(p, y, g.X + kFrame + kFieldX0 + kInset, g.X + kFrame + kFieldX1 - kInset)) return true;
+    return false;
+  }
+  // The number in a cell of a table file's first layer (-1 when the file
+  // does not open or the cell is empty).
+  static double CellNumber(const fs::path& file, int row, int col) {
+    dv_grid::CTableView back;
+    back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    char err[256] = {};
+    double n = -1;
+    if (back.Open(std::uint32_t(file.string().size()) - 1, file.c_str(), 255, err) &&
+        back.PDTA->ReadLayerElem(1, row, col))
+      n = gr_dta::ItemReal(back.PDTA->item);
+    back.Done();
+    return n;
+  }
   // A table file with one number, written here (headless).
   std::string MakeTable() {
     const std::string file = (Folder / "table.TBW").string();
@@ -772,40 +795,75 @@ TEST_P(SheetwrightDesktop, SavingACutCsvFileOverItselfWarnsOfTheRowsItLoses) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
-// Ctrl+S of an edited table in a folder that refuses new files (mounted
-// read-only): a box says that the save failed and why, in the system's
-// words (failed.png: "Přístup byl odepřen."; the reason's text is the
-// table view's test), Return closes it, and the file stays as it was.
-TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhy) {
-  const fs::path dir = Folder / "files";
-  fs::create_directories(dir);
-  const fs::path file = dir / "table.TBW";
-  fs::rename(MakeTable(), file);
-  const std::string before = desktop::ReadFileText(file);
-  desktop_test::CRefusingFolder refusing;
-  if (!refusing.Make(dir, desktop_test::ERefusal::ReadOnly)) GTEST_SKIP() << refusing.Error;
-  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
-  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
-  ASSERT_NE(0u, w) << sw.Err();
-  ASSERT_TRUE(X.Activate(w));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
-  const std::optional<desktop::TRect> g = X.Geometry(w);
-  ASSERT_TRUE(g.has_value());
-  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
-  ASSERT_TRUE(X.Type("77"));
-  ASSERT_TRUE(X.Key("Return"));
-  ASSERT_TRUE(X.Key("ctrl+s"));
-  const desktop::TWindow box = X.WaitNewWindow({w}, sw.Pid());
-  ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
-  ASSERT_TRUE(X.WaitSteady(box));
-  const QImage shown = desktop_test::SettledWindow(X, box, Folder / "failed.png");
-  ASSERT_FALSE(shown.isNull());
-  ASSERT_TRUE(X.Activate(box));
-  ASSERT_TRUE(X.Key("Return"));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
-  sw.Signal(SIGTERM);
-  sw.Wait();
-  EXPECT_EQ(before, desktop::ReadFileText(file));
+// Ctrl+S of an edited table in a folder that refuses the file (mounted
+// read-only, or a full disk): a box says that the save failed and why, in
+// the system's words (failed.png: "Přístup byl odepřen."; the reason's
+// text is the table view's test), Return closes it, and the table stays
+// changed: the status bar keeps its "Změna", Alt+F4 asks the not-saved
+// question (titled as the program), whose Escape keeps the window, and
+// SIGTERM keeps the edit in the user's recovery folder. The file stays as
+// it was.
+TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhyAndLeavesTheTableChanged) {
+  using desktop_test::ERefusal;
+  for (const auto& [refusal, tag] : {std::pair{ERefusal::ReadOnly, "read_only"}, std::pair{ERefusal::FullDisk, "full"}}) {
+    SCOPED_TRACE(tag);
+    const fs::path dir = Folder / (std::string(tag) + "_files"), home = Folder / (std::string(tag) + "_home");
+    fs::create_directories(dir);
+    const fs::path file = dir / "table.TBW";
+    fs::rename(MakeTable(), file);
+    const std::string before = desktop::ReadFileText(file);
+    desktop_test::CRefusingFolder refusing;
+    if (!refusing.Make(dir, refusal)) GTEST_SKIP() << refusing.Error;
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", home.string()}}, tag);
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+    ASSERT_NE(0u, w) << sw.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    ASSERT_TRUE(g.has_value());
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+    ASSERT_TRUE(X.Type("77"));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "changed.png", [&](const QImage& p) { return ChangeMarked(p, *g); }))
+        << "the edit shows no change mark (changed.png)";
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow box = X.WaitNewWindow({w}, sw.Pid());
+    ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(box));
+    const QImage shown = desktop_test::SettledWindow(X, box, Folder / (std::string(tag) + "_failed.png"));
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(X.Activate(box));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+    // The change mark stays once the box is gone.
+    EXPECT_TRUE(desktop::Never([&] { return !ChangeMarked(desktop_test::Shot(X, Folder / "after.png"), *g); }, 1000))
+        << "the failed save cleared the change mark (after.png)";
+    // Alt+F4 asks; Escape (Storno) keeps the window and the table.
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("alt+F4"));
+    // The question is titled as the program (the main window's title
+    // names the file too).
+    desktop::TWindow question = 0;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      const std::vector<desktop::TWindow> titled = X.FindWindows("^Sheetwright$", sw.Pid());
+      if (!titled.empty()) question = titled.front();
+      return question != 0 || !sw.Running();
+    }));
+    ASSERT_NE(0u, question) << "Alt+F4 asked nothing titled as the program\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(question));
+    ASSERT_TRUE(X.Activate(question));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == question; }));
+    ASSERT_TRUE(X.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(question); }));
+    EXPECT_TRUE(X.IsViewable(w));
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    EXPECT_EQ(before, desktop::ReadFileText(file));
+    const fs::path kept = home / "recovery" / "table.recovery.TBW";
+    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    EXPECT_EQ(77, CellNumber(kept, 1, 0)) << "the edit is not in the recovery file";
+  }
 }
 
 // A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
