@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "views/view.h"
 #include "w32/registry.h"
 
 namespace view {
@@ -28,6 +30,8 @@ constexpr char kRecoveryFolder[] = "recovery";
 constexpr int kFirstNumber = 2, kLastNumber = 999;
 // The folder is the user's alone.
 constexpr std::filesystem::perms kFolderPerms = std::filesystem::perms::owner_all;
+// How often a stop that waits for the top level of the loop looks for it.
+constexpr int kTopLevelPollMs = 20;
 
 extern "C" void OnStopSignal(int sig) {
   const int saved = errno;
@@ -81,6 +85,32 @@ bool CStopSignals::InstallAndWatch(std::function<void()> onStop) {
   return true;
 }
 
+bool CStopSignals::InstallAndWatchAtTopLevel(std::function<void()> onStop) {
+  if (!InstallAndWatch(std::move(onStop))) return false;
+  QObject::disconnect(notifier_.get(), nullptr, nullptr, nullptr);
+  topLevelPoll_ = std::make_unique<QTimer>();
+  topLevelPoll_->setInterval(kTopLevelPollMs);
+  QObject::connect(topLevelPoll_.get(), &QTimer::timeout, [this] {
+    if (!DispatchingOnTopLevel()) return;
+    topLevelPoll_->stop();
+    if (onStop_) onStop_();
+  });
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    if (Take() != 0) StopAtTopLevel();
+  });
+  return true;
+}
+
+void CStopSignals::StopAtTopLevel() {
+  if (topLevelPoll_->isActive()) return;  // an earlier signal waits already
+  if (DispatchingOnTopLevel()) {
+    if (onStop_) onStop_();
+    return;
+  }
+  EndNestedLoops();
+  topLevelPoll_->start();
+}
+
 int CStopSignals::Take() {
   if (readFd_ < 0) return 0;
   int last = 0;
@@ -97,6 +127,7 @@ int CStopSignals::Take() {
 }
 
 void CStopSignals::Uninstall() {
+  topLevelPoll_.reset();
   notifier_.reset();
   if (installed_) {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &old_[i], nullptr);

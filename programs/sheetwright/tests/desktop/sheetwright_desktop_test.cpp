@@ -647,6 +647,38 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// SIGTERM while the formula line's function list ("Funkce", opened by
+// the edit line's function button while a formula is typed) is open: the
+// list ends as cancelled, the unsaved number typed before is kept in the
+// recovery file, and the program ends cleanly (under the sanitizers, no
+// use of the edit line after its end).
+TEST_P(SheetwrightDesktop, AStopSignalWithTheFunctionListOpenKeepsTheTableAndEndsCleanly) {
+  constexpr int kFunctionButtonX = 170;
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW + kColW / 2, g->Y + kViewY + kRowH / 2));
+  ASSERT_TRUE(X.Type("=A1+"));
+  ASSERT_TRUE(X.Click(g->X + kFunctionButtonX, g->Y + kEditBoxY));
+  const desktop::TWindow list = X.WaitWindow("^Funkce", sw.Pid());
+  ASSERT_NE(0u, list) << "the function button opened no list\n" << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(list));
+  sw.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  EXPECT_EQ(std::string::npos, sw.Err().find("AddressSanitizer")) << sw.Err();
+  const fs::path kept = Folder / "table.recovery.TBW";
+  EXPECT_EQ(77, CellNumber(kept, 1, 0)) << "the table is not kept\n" << sw.Err();
+}
+
 // A CSV file of 9000 lines, cut to the table's 8192 rows at its opening:
 // its last rows (Ctrl+PgDn) show their four-digit numbers whole in the row
 // header (four digits each); Ctrl+End
