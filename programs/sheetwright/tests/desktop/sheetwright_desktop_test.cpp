@@ -109,18 +109,26 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     back.Done();
     return n;
   }
-  // A table file with one number, written here (headless).
-  std::string MakeTable() {
-    const std::string file = (Folder / "table.TBW").string();
+  // A table file with one number in A1, written here (headless), as
+  // another program writes it.
+  static void WriteTable(const std::string& file, double number) {
     dv_grid::CTableView v;
     v.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     v.PDTA->ReadLayerElem(1, 0, 0);
     v.PDTA->item.type = gr_dta::ctNumber;
-    gr_dta::SetItemReal(v.PDTA->item, 42);
+    gr_dta::SetItemReal(v.PDTA->item, number);
     v.PDTA->PutElem();
     char err[256] = {};
     EXPECT_TRUE(v.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
     v.Done();
+  }
+  // The table file of the tests, 42 in A1; dated ten seconds back, so
+  // that the program's save gives it a time of its own however coarse the
+  // file system's clock.
+  std::string MakeTable() {
+    const std::string file = (Folder / "table.TBW").string();
+    WriteTable(file, 42);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
     return file;
   }
 };
@@ -128,7 +136,6 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
 TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   const std::string file = MakeTable();
   const fs::path home = Folder / "home";
-  const auto saved = fs::last_write_time(file);
   desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", home.string()}});
   const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
   ASSERT_NE(0u, w) << sw.Err();
@@ -153,7 +160,6 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   ASSERT_FALSE(want.isNull()) << "missing golden " << golden;
   EXPECT_EQ(WithoutFileName(want), WithoutFileName(picture)) << "see " << shot;
   // Ctrl+S saves the file again; Alt+F4 ends the program.
-  fs::last_write_time(file, saved - std::chrono::seconds(10));
   const auto before = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != before; })) << sw.Err();
@@ -231,8 +237,6 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   const int border = g->X + kViewX + 2 * kColW;
   ASSERT_TRUE(X.Drag(border, g->Y + kHeadY, border + 30, g->Y + kHeadY));
   // Ctrl+S comes after the edits: the program takes its input in order.
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -283,8 +287,6 @@ TEST_P(SheetwrightDesktop, ARefusedFormulaAsksWhyAndEscapeCancelsIt) {
   ASSERT_TRUE(X.Key("ctrl+Home"));
   ASSERT_TRUE(X.Type("5"));
   ASSERT_TRUE(X.Key("Return"));
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -496,8 +498,6 @@ TEST_P(SheetwrightDesktop, AScrollBarsThumbDraggedMovesTheFirstVisibleRow) {
   typeInTopRow("7");
   ASSERT_TRUE(X.Click(barX, g->Y + g->Height - kHBarFromBottom - vcore::ScrollBarSize));
   typeInTopRow("8");
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -896,6 +896,109 @@ TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhyAndLeavesTheTableChanged)
     EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
     EXPECT_EQ(77, CellNumber(kept, 1, 0)) << "the edit is not in the recovery file";
   }
+}
+
+// A CSV file saved over itself (Ctrl+S, the save dialog's Return, Yes to
+// replacing it, the export's code page question) in a folder mounted
+// read-only: a box titled as the program says that the save failed and
+// why (csv_failed.png: "Přístup byl odepřen."), as a table file's save
+// there does; Return closes it and the file stays as it was.
+TEST_P(SheetwrightDesktop, ASaveOfACsvFileTheFolderRefusesSaysWhy) {
+  const fs::path dir = Folder / "files";
+  fs::create_directories(dir);
+  const fs::path csv = dir / "table.csv";
+  std::ofstream(csv, std::ios::binary) << "42;1\r\n";
+  const std::string before = desktop::ReadFileText(csv);
+  desktop_test::CRefusingFolder refusing;
+  if (!refusing.Make(dir, desktop_test::ERefusal::ReadOnly)) GTEST_SKIP() << refusing.Error;
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.csv", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+  ASSERT_NE(0u, dialog) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  ASSERT_TRUE(X.Key("Return"));
+  // Qt's question whether to replace the file: its Ano.
+  const desktop::TWindow replace = X.WaitNewWindow({w, dialog}, sw.Pid());
+  ASSERT_NE(0u, replace);
+  ASSERT_TRUE(X.WaitSteady(replace));
+  ASSERT_TRUE(X.Key("alt+a"));
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow box = X.WaitWindow("^Sheetwright$", sw.Pid());
+  ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(box));
+  ASSERT_FALSE(desktop_test::SettledWindow(X, box, Folder / "csv_failed.png").isNull());
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+  EXPECT_EQ(before, desktop::ReadFileText(csv));
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Another program rewrites the open table file (as a running application
+// writes its table): Ctrl+S asks before it writes over it, in a box titled
+// as the program. Its default No (Return) gives the save up: the file
+// keeps the other program's table and the edit stays marked changed. The
+// second Ctrl+S answered Yes (Left, Return) saves the edit; a later save
+// over the file the program wrote itself asks nothing.
+TEST_P(SheetwrightDesktop, ASaveOverAFileAnotherProgramChangedAsksFirst) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  auto typeInA = [&](int row, const char* text) {
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH * row + kRowH / 2));
+    ASSERT_TRUE(X.Type(text));
+    ASSERT_TRUE(X.Key("Return"));
+  };
+  ASSERT_NO_FATAL_FAILURE(typeInA(1, "77"));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "changed.png", [&](const QImage& p) { return ChangeMarked(p, *g); }));
+  WriteTable(file, 99);
+  const std::string other = desktop::ReadFileText(file);
+  // Ctrl+S, up to the question, answered by keys.
+  auto saveAnswering = [&](const char* keys) {
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow question = X.WaitWindow("^Sheetwright$", sw.Pid());
+    ASSERT_NE(0u, question) << "no question before the changed file is written over\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(question));
+    ASSERT_TRUE(X.Activate(question));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == question; }));
+    ASSERT_TRUE(X.Key(keys));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(question); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(saveAnswering("Return"));
+  EXPECT_TRUE(desktop::Never([&] { return desktop::ReadFileText(file) != other; }, 1000)) << "No saved all the same";
+  EXPECT_TRUE(ChangeMarked(desktop_test::Shot(X, Folder / "kept.png"), *g)) << "kept.png";
+  ASSERT_NO_FATAL_FAILURE(saveAnswering("Left Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CellNumber(file, 1, 0) == 77; })) << sw.Err();
+  EXPECT_EQ(42, CellNumber(file, 0, 0)) << "the program's own table is saved";
+  // Its own save is known: the next one asks nothing.
+  const auto ownSave = fs::last_write_time(file);
+  ASSERT_NO_FATAL_FAILURE(typeInA(2, "78"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != ownSave; }))
+      << "no save; asked: " << X.FindWindows("^Sheetwright$", sw.Pid()).size();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CellNumber(file, 2, 0) == 78; }));
+  EXPECT_TRUE(X.FindWindows("^Sheetwright$", sw.Pid()).empty());
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
