@@ -605,6 +605,63 @@ TEST_P(SheetwrightDesktop, TheOpenDialogListsTableAndCsvFiles) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// The files listed in a picture of Qt's file dialog: the text rows of its
+// list's name column.
+int ListedFiles(const QImage& dialog) {
+  constexpr int kNameX0 = 108, kNameX1 = 330, kListY0 = 62, kListY1 = 335;
+  int rows = 0;
+  bool inRow = false;
+  for (int y = kListY0; y < std::min(kListY1, dialog.height()); ++y) {
+    const bool text = desktop_test::TextOnRow(dialog, y, kNameX0, std::min(kNameX1, dialog.width()));
+    rows += text && !inRow;
+    inRow = text;
+  }
+  return rows;
+}
+
+// The save dialog of a CSV file (Ctrl+S) lists under each type only that
+// type's files: it opens on the file's own type, with the folder's two
+// CSV files, and stays so; its table type, chosen in its list of types,
+// shows the three table files alone. Escape gives the save up.
+TEST_P(SheetwrightDesktop, TheSaveDialogListsUnderEachTypeOnlyItsFiles) {
+  constexpr int kTypesX = 300, kTypesFromBottom = 24;
+  const fs::path files = Folder / "files";
+  fs::create_directories(files);
+  const std::string table = MakeTable();
+  for (const char* name : {"x.TBW", "y.TBW", "z.TBW"}) fs::copy_file(table, files / name);
+  std::ofstream(files / "a.csv", std::ios::binary) << "1;2\r\n";
+  const fs::path csv = files / "table.csv";
+  std::ofstream(csv, std::ios::binary) << "3;4\r\n";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.csv", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+  ASSERT_NE(0u, dialog) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  const fs::path shot = Folder / "dialog.png";
+  const auto listed = [&] {
+    return X.ScreenshotWindow(dialog, shot) ? ListedFiles(QImage(QString::fromStdString(shot.string()))) : -1;
+  };
+  // The folder is read in the background: the count waited for, then kept.
+  EXPECT_TRUE(desktop::WaitUntil([&] { return listed() == 2; })) << listed() << " files listed (dialog.png)";
+  EXPECT_TRUE(desktop::Never([&] { return listed() != 2; }, 1000)) << listed() << " files listed (dialog.png)";
+  const std::optional<desktop::TRect> d = X.Geometry(dialog);
+  ASSERT_TRUE(d);
+  ASSERT_TRUE(X.Click(d->X + kTypesX, d->Y + d->Height - kTypesFromBottom));
+  // The table type is the list's first.
+  ASSERT_TRUE(X.Key("Home"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return listed() == 3; })) << listed() << " files listed (dialog.png)";
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.WaitNoWindow("^Uložit soubor jako$", sw.Pid()));
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // The code page question's keys, as a dialog's: Return presses its default
 // OK, and the CSV file opens; Escape cancels it, and the file does not
 // open (the editor starts with a new table).
