@@ -1063,8 +1063,9 @@ TEST_P(SheetwrightDesktop, ASaveOverAFileAnotherProgramChangedAsksFirst) {
 // Return): the program ends within two seconds and asks nothing, the edit
 // kept in the recovery file beside the file, in the table's own format,
 // which standard error names; the file itself stays byte for byte as it
-// was. Where the file's folder refuses the recovery file (a full disk, a
-// read-only folder) it goes to the user's recovery folder; where that
+// was; a number still being typed in the edit line is kept too. Where the
+// file's folder refuses the recovery file (a full disk, a read-only
+// folder) it goes to the user's recovery folder; where that
 // cannot take it either, the program says the table is lost and ends with
 // exit code 2.
 enum class EPlace { Beside, UsersFolder, Nowhere };
@@ -1076,6 +1077,8 @@ struct TStopCase {
   int Signal;
   EPlace Place;
   desktop_test::ERefusal Refusal;
+  // The number is still being typed (no Return) when the signal comes.
+  bool StillTyped = false;
 };
 
 class SheetwrightStop : public SheetwrightDesktop {
@@ -1112,7 +1115,9 @@ class SheetwrightStop : public SheetwrightDesktop {
     const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
     ASSERT_TRUE(X.Click(cellX, rowY));
     ASSERT_TRUE(X.Type("77"));
-    ASSERT_TRUE(X.Key("Return"));
+    if (!f.StillTyped) {
+      ASSERT_TRUE(X.Key("Return"));
+    }
     // The number shows in A2 before the signal comes.
     ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
       return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
@@ -1162,6 +1167,9 @@ TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
     SCOPED_TRACE(c.Name);
     ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
   }
+}
+TEST_P(SheetwrightStop, AValueStillBeingTypedIsKept) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly, true});
 }
 TEST_P(SheetwrightStop, SighupKeepsTheUnsavedTableBesideIt) {
   StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::Beside, ERefusal::ReadOnly});
