@@ -428,7 +428,8 @@ bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHig
         // code page question gave the save up, which says nothing.
         const qk::DWORD why = w32::GetLastError();
         Delete(temporary);
-        if (r != kPluginCancelled && err != nullptr && err[0] == '\0') SetWriteError(why, errHigh, err);
+        if (r != kPluginCancelled && err != nullptr && err[0] == '\0')
+          SetWriteError(why, errHigh, err);
       }
       if (ok) NoteFileOnDisk(target.c_str());
       if (ok && r == kPluginIncomplete) ReportLeftOut(err ? std::string(err) : std::string(), errHigh, err);

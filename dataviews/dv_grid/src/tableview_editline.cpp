@@ -357,7 +357,8 @@ bool CEditLine::ConfirmEditLine(bool arrayEntry) {
 }
 
 bool CEditLine::KeepTyped() {
-  if (table_ == nullptr || box_ == nullptr || !box_->Editing || box_->Text() == loaded_) return false;
+  if (table_ == nullptr || box_ == nullptr || !box_->Editing || box_->Text() == loaded_)
+    return false;
   table_->EditLineEntry = 0;  // no question about a formula that does not compile
   return ConfirmEditLine(false);
 }

@@ -75,7 +75,8 @@ bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return false;
   stamp.Path = path;
-  stamp.Written = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+  stamp.Written =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
   stamp.Size = size;
   return true;
 }
@@ -548,8 +549,8 @@ bool CDataView::DoSaveCommand(bool askName) {
   // Another program changed the file since the document read or saved
   // it: written over only when the user says so.
   if (FileChangedOnDisk(name) &&
-      vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_ChangedOnDisk, name, vdata_::_OverwriteIt, vdlg::mbYesNo,
-                          vstock::iconQMark, kOverwriteDefault) != vdlg::cmYes)
+      vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_ChangedOnDisk, name, vdata_::_OverwriteIt,
+                          vdlg::mbYesNo, vstock::iconQMark, kOverwriteDefault) != vdlg::cmYes)
     return false;
   char err[256] = {};
   if (!Save(kFileNameHigh, name, sizeof err - 1, err)) {

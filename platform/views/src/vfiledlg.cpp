@@ -51,7 +51,9 @@ QString QtMasks(const CMaskListElem& m) {
 }
 
 // A type's entry of Qt's filter text: "Comment (*.a *.b)".
-QString QtFilterEntry(const CMaskListElem& m) { return DialogText(m.Comment) + " (" + QtMasks(m) + ")"; }
+QString QtFilterEntry(const CMaskListElem& m) {
+  return DialogText(m.Comment) + " (" + QtMasks(m) + ")";
+}
 
 // Qt's filter text: the types' entries.
 QString QtFilter(const CMaskListElem* masks) {

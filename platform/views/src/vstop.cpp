@@ -76,39 +76,43 @@ bool CStopSignals::Install() {
 }
 
 bool CStopSignals::InstallAndWatch(std::function<void()> onStop) {
-  if (!Install()) return false;
-  onStop_ = std::move(onStop);
-  notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    if (Take() != 0 && onStop_) onStop_();
-  });
-  return true;
+  return Watch(std::move(onStop), false);
 }
 
 bool CStopSignals::InstallAndWatchAtTopLevel(std::function<void()> onStop) {
-  if (!InstallAndWatch(std::move(onStop))) return false;
-  QObject::disconnect(notifier_.get(), nullptr, nullptr, nullptr);
-  topLevelPoll_ = std::make_unique<QTimer>();
-  topLevelPoll_->setInterval(kTopLevelPollMs);
-  QObject::connect(topLevelPoll_.get(), &QTimer::timeout, [this] {
-    if (!DispatchingOnTopLevel()) return;
-    topLevelPoll_->stop();
-    if (onStop_) onStop_();
-  });
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    if (Take() != 0) StopAtTopLevel();
-  });
-  return true;
+  return Watch(std::move(onStop), true);
 }
 
-void CStopSignals::StopAtTopLevel() {
-  if (topLevelPoll_->isActive()) return;  // an earlier signal waits already
-  if (DispatchingOnTopLevel()) {
-    if (onStop_) onStop_();
-    return;
+bool CStopSignals::Watch(std::function<void()> onStop, bool atTopLevel) {
+  if (!Install()) return false;
+  onStop_ = std::move(onStop);
+  if (atTopLevel) {
+    topLevelPoll_ = std::make_unique<QTimer>();
+    topLevelPoll_->setInterval(kTopLevelPollMs);
+    QObject::connect(topLevelPoll_.get(), &QTimer::timeout, [this] {
+      if (!DispatchingOnTopLevel()) return;
+      topLevelPoll_->stop();
+      if (onStop_) onStop_();
+    });
   }
-  EndNestedLoops();
-  topLevelPoll_->start();
+  notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    if (Take() == 0 || !onStop_) return;
+    if (!topLevelPoll_) {
+      onStop_();
+      return;
+    }
+    // At the top level, or once the nested loops (which end as their
+    // cancel) have ended: one call for the signals that come meanwhile.
+    if (topLevelPoll_->isActive()) return;
+    if (DispatchingOnTopLevel()) {
+      onStop_();
+      return;
+    }
+    EndNestedLoops();
+    topLevelPoll_->start();
+  });
+  return true;
 }
 
 int CStopSignals::Take() {

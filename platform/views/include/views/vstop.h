@@ -57,8 +57,9 @@ class CStopSignals {
 
  private:
   void Uninstall();
-  // Calls onStop_ at the top level (InstallAndWatchAtTopLevel).
-  void StopAtTopLevel();
+  // Install, and the reading end watched: onStop called at once, or at
+  // the top level (InstallAndWatchAtTopLevel).
+  bool Watch(std::function<void()> onStop, bool atTopLevel);
   std::unique_ptr<QSocketNotifier> notifier_;
   // Looks for the top level while a stop waits for it.
   std::unique_ptr<QTimer> topLevelPoll_;
