@@ -8,15 +8,18 @@
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
-// recovery file; a resize from outside lays the headers and tabs out; a
-// file that holds no table says why; the open dialog lists table and CSV
-// files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
-// to A1; the window moves by its title bar and sizes by its frame. On a
-// long CSV file cut at its opening, Ctrl+End goes to the last filled cell,
-// the row header shows four-digit numbers whole, Ctrl+N then Escape keeps
-// the file, and a save over the file warns of the rows it loses; a save a
-// read-only folder or a full disk refuses says why and leaves the table
-// changed (Alt+F4 asks, a stop signal keeps the edit).
+// recovery file, a number still being typed too, and ends cleanly with
+// the function list open; a resize from outside lays the headers and tabs
+// out; a file that holds no table says why; the open dialog lists table
+// and CSV files, the save dialog under each type only its files; a refused
+// formula asks why and Escape cancels it; Ctrl+Home goes to A1; the window
+// moves by its title bar and sizes by its frame. On a long CSV file cut at
+// its opening, Ctrl+End goes to the last filled cell, the row header shows
+// four-digit numbers whole, Ctrl+N then Escape keeps the file, and a save
+// over the file warns of the rows it loses; a save a read-only folder or a
+// full disk refuses says why (of a CSV file too) and leaves the table
+// changed (Alt+F4 asks, a stop signal keeps the edit); a save over a file
+// another program changed asks first.
 #include <gtest/gtest.h>
 
 #include <signal.h>
