@@ -60,6 +60,8 @@ constexpr std::uint32_t kSortedOrderVersion = 0x00030007;
 constexpr std::uint32_t kPluginDone = 0;
 constexpr std::uint32_t kPluginNew = 1;
 constexpr std::uint32_t kPluginIncomplete = 3;
+// A save's result 1: its code page question was cancelled, nothing written.
+constexpr std::uint32_t kPluginCancelled = 1;
 // The longest system reason a failed save gives.
 constexpr qk::DWORD kReasonHigh = 255;
 // The view's own chunks and framing as SaveData writes them embedded:
@@ -79,6 +81,14 @@ std::string Bounded(std::uint32_t high, const char* text) { return dv_grid_text:
 
 void SetError(std::uint32_t high, char* err, const char* text) {
   if (err) dv_grid_text::Put(text ? text : "", high, err);
+}
+
+// Why a file could not be written, in the system's words (a read-only
+// folder, a full disk); a write fault where the system named nothing.
+void SetWriteError(qk::DWORD why, std::uint32_t high, char* err) {
+  char text[kReasonHigh + 1] = {};
+  utilkit::GetSystemErrorText(why != 0 ? why : w32::ERROR_WRITE_FAULT, kReasonHigh, text);
+  SetError(high, err, text);
 }
 
 // "." and the file name's extension (after its last point), upper case.
@@ -356,6 +366,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
     PaintViewSelectBorder(true);
     return false;
   }
+  NoteFileOnDisk(FileName);
   ShowLoadedLayer();
   ResetFormulaResults();
   InitExpression();
@@ -412,7 +423,15 @@ bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHig
       const std::uint32_t r = save(std::uint32_t(temporary.size()) - 1, temporary.c_str(), this, errHigh, err);
       ok = (r == kPluginDone || r == kPluginNew || r == kPluginIncomplete) && Exists(temporary) &&
            CommitFile(temporary, target);
-      if (!ok) Delete(temporary);
+      if (!ok) {
+        // Why, as a save in the table's own format says it; a cancelled
+        // code page question gave the save up, which says nothing.
+        const qk::DWORD why = w32::GetLastError();
+        Delete(temporary);
+        if (r != kPluginCancelled && err != nullptr && err[0] == '\0')
+          SetWriteError(why, errHigh, err);
+      }
+      if (ok) NoteFileOnDisk(target.c_str());
       if (ok && r == kPluginIncomplete) ReportLeftOut(err ? std::string(err) : std::string(), errHigh, err);
     }
   }
@@ -465,13 +484,12 @@ bool CTableView::SaveNative(const std::string& target, std::uint32_t errHigh, ch
     // Why, in the system's words (a read-only folder, a full disk).
     const qk::DWORD why = w32::GetLastError();
     Delete(temporary);
-    char text[kReasonHigh + 1] = {};
-    utilkit::GetSystemErrorText(why != 0 ? why : w32::ERROR_WRITE_FAULT, kReasonHigh, text);
-    SetError(errHigh, err, text);
+    SetWriteError(why, errHigh, err);
     return false;
   }
   PaintModified(false);
   dv_grid_text::Put(target, kFileNameHigh, FileName);
+  NoteFileOnDisk(FileName);
   CreateTitle();
   return true;
 }

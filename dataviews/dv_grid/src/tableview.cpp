@@ -171,6 +171,9 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   SetToolBar();
   PaintStatus = kPaintStatusAll;
   SetWinTitle(dv_grid_::_WinTitle);
+  // The DataView's name, which the framework's boxes (the not-saved
+  // question, a failed open or save) take as their title.
+  Caption = dv_grid_::_WinTitle;
   VGridWidth = HGridWidth = 1;
   ColSize.Init(kMaxCols, std::uint16_t(VGridWidth + kColWidthExtra), 1);
   RowSize.Init(kMaxRows, std::uint16_t(HGridWidth + kRowHeightExtra), 0);

@@ -356,6 +356,13 @@ bool CEditLine::ConfirmEditLine(bool arrayEntry) {
   return true;
 }
 
+bool CEditLine::KeepTyped() {
+  if (table_ == nullptr || box_ == nullptr || !box_->Editing || box_->Text() == loaded_)
+    return false;
+  table_->EditLineEntry = 0;  // no question about a formula that does not compile
+  return ConfirmEditLine(false);
+}
+
 void CEditLine::Leave() {
   if (table_ == nullptr) return;
   CTableView* table = table_;

@@ -209,9 +209,10 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
     default: {
       if (ReceiveStructureCommand(event)) break;
       if (ReceiveCellCommand(event)) break;
-      const std::uint32_t code = event->Code;
+      // The file commands are the framework's; a save that succeeds clears
+      // the change mark itself (SaveNative), one that fails or is given up
+      // leaves the table changed.
       vdata::CDataView::ReceiveEvent(event);
-      if (code == cmSave) PaintModified(false);
       return;
     }
   }

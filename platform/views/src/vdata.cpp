@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@ constexpr const char* kLibrarySuffix = ".so";
 constexpr std::uint32_t kNameHigh = 79;
 // What comes between a file and a place in it.
 constexpr char kPlaceMark = '#';
+// The save over a changed file: its answer No is the default.
+constexpr std::uint32_t kOverwriteDefault = 1;
 
 void CopyText(std::uint32_t high, char* dst, const std::string& src) {
   if (!dst) return;
@@ -63,6 +66,20 @@ std::string SystemErrorText(qk::DWORD code) {
 }
 
 void Log(const std::string& line) { std::fprintf(stderr, "QK dataview: %s\n", line.c_str()); }
+
+// The file's stamp as it is on disk now; FALSE when it cannot be read.
+bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  stamp.Path = path;
+  stamp.Written =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+  stamp.Size = size;
+  return true;
+}
 
 // ".TXT" -> "*.txt" (the dialogs compare names as the file system does);
 // ".*" -> "*".
@@ -361,7 +378,10 @@ bool CDataView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh
   }
   const bool ok = OpenStream(&stream, errHigh, err);
   stream.Done();
-  if (ok) SetFileNames(path.c_str());
+  if (ok) {
+    SetFileNames(path.c_str());
+    NoteFileOnDisk(path.c_str());
+  }
   return ok;
 }
 
@@ -401,6 +421,7 @@ bool CDataView::Save(std::uint32_t high, const char* name, std::uint32_t errHigh
     return false;
   }
   SetFileNames(path.c_str());
+  NoteFileOnDisk(path.c_str());
   return true;
 }
 
@@ -478,6 +499,23 @@ bool CDataView::AskSave() {
   return DoSaveCommand(false);
 }
 
+void CDataView::NoteFileOnDisk(const char* name) {
+  FileStamp = {};
+  const std::string path = BoundedText(kFileNameHigh, name);
+  if (!path.empty() && !ReadFileStamp(w32::MapPathA(path), FileStamp)) FileStamp = {};
+}
+
+bool CDataView::FileChangedOnDisk(const char* name) const {
+  const std::string path = BoundedText(kFileNameHigh, name);
+  if (FileStamp.Path.empty() || path.empty()) return false;
+  const std::string target = w32::MapPathA(path);
+  std::error_code ec;
+  if (!std::filesystem::equivalent(target, FileStamp.Path, ec) || ec) return false;
+  TFileStamp now;
+  if (!ReadFileStamp(target, now)) return false;
+  return now.Written != FileStamp.Written || now.Size != FileStamp.Size;
+}
+
 bool CDataView::DoOpenCommand(bool readOnly) {
   if (!AskSave()) return false;
   std::vector<vdlg::CMaskListElem> masks =
@@ -508,6 +546,12 @@ bool CDataView::DoSaveCommand(bool askName) {
                              masks.empty() ? nullptr : masks.data()) != vdlg::cmOK)
       return false;
   }
+  // Another program changed the file since the document read or saved
+  // it: written over only when the user says so.
+  if (FileChangedOnDisk(name) &&
+      vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_ChangedOnDisk, name, vdata_::_OverwriteIt,
+                          vdlg::mbYesNo, vstock::iconQMark, kOverwriteDefault) != vdlg::cmYes)
+    return false;
   char err[256] = {};
   if (!Save(kFileNameHigh, name, sizeof err - 1, err)) {
     // An empty text: the user gave the save up; nothing failed.
@@ -528,6 +572,7 @@ bool CDataView::FileCommand(std::uint32_t command) {
     case cmFileNew:
       if (AskSave()) {
         Clear();
+        FileStamp = {};
         SetEditable(true);
         InvalidateView();
       }

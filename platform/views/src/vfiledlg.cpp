@@ -1,7 +1,9 @@
 // File and directory dialogs and the icon palette: Qt's file dialogs with
 // a display, the dialog script headless. Paths go back to the caller as
 // chosen, CP1250.
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -41,15 +43,36 @@ bool DialogTextToCp1250(const QString& text, std::string& out) {
   return true;
 }
 
-// "Comment (*.a *.b)" entries of Qt's filter text.
+// A type's masks as Qt takes them: "*.a *.b".
+QString QtMasks(const CMaskListElem& m) {
+  QString mask = DialogText(m.Mask);
+  mask.replace(QChar(';'), QChar(' '));
+  return mask;
+}
+
+// A type's entry of Qt's filter text: "Comment (*.a *.b)".
+QString QtFilterEntry(const CMaskListElem& m) {
+  return DialogText(m.Comment) + " (" + QtMasks(m) + ")";
+}
+
+// Qt's filter text: the types' entries.
 QString QtFilter(const CMaskListElem* masks) {
   QStringList entries;
-  for (const CMaskListElem* m = masks; m; m = m->Next) {
-    QString mask = DialogText(m->Mask);
-    mask.replace(QChar(';'), QChar(' '));
-    entries << DialogText(m->Comment) + " (" + mask + ")";
-  }
+  for (const CMaskListElem* m = masks; m; m = m->Next) entries << QtFilterEntry(*m);
   return entries.join(";;");
+}
+
+// The entry of Qt's filter text that the dialog opens with: the first
+// type whose masks match the proposed file, else the first type. Chosen
+// so, the type's filter applies to the proposed file too (a file the
+// dialog is given is listed whatever the type otherwise), and a save
+// keeps the file's extension.
+QString TypeOfFile(const CMaskListElem* masks, const QString& start) {
+  const QString name = QFileInfo(start).fileName();
+  if (!name.isEmpty())
+    for (const CMaskListElem* m = masks; m; m = m->Next)
+      if (QDir::match(QtMasks(*m), name)) return QtFilterEntry(*m);
+  return masks ? QtFilterEntry(*masks) : QString();
 }
 
 std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* label, std::uint32_t high,
@@ -65,11 +88,17 @@ std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* 
     const view::CQtLoop loop;  // a stop meanwhile waits for the top level
     if (view::NestedLoopsEnding()) return cmCancel;
     const QString start = DialogText(buffer);
+    const QString filter = QtFilter(masks);
+    QString chosenType = TypeOfFile(masks, start);
     QString path;
     switch (kind) {
       case PathDialogKind::icon:
-      case PathDialogKind::open: path = QFileDialog::getOpenFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
-      case PathDialogKind::save: path = QFileDialog::getSaveFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
+      case PathDialogKind::open:
+        path = QFileDialog::getOpenFileName(nullptr, DialogText(title), start, filter, &chosenType);
+        break;
+      case PathDialogKind::save:
+        path = QFileDialog::getSaveFileName(nullptr, DialogText(title), start, filter, &chosenType);
+        break;
       case PathDialogKind::directory: path = QFileDialog::getExistingDirectory(nullptr, DialogText(title), start); break;
     }
     if (path.isEmpty() || !DialogTextToCp1250(path, chosen)) return cmCancel;

@@ -64,6 +64,8 @@ const char* const _SaveIt = "Chcete jej uložit?"_cz;
 const char* const _OpenFailed = "Soubor nelze otevřít:"_cz;
 const char* const _SaveFailed = "Soubor nelze uložit:"_cz;
 const char* const _Untitled = "Bez názvu"_cz;
+const char* const _ChangedOnDisk = "Soubor byl od načtení změněn jiným programem:"_cz;
+const char* const _OverwriteIt = "Chcete jej přesto přepsat?"_cz;
 const char* const _InPlaceEdit = "Upravit na místě"_cz;
 void Init_() {}
 }  // namespace vdata_

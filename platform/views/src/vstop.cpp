@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <system_error>
 
 #include "app_internal.h"
+#include "views/view.h"
 #include "w32/message.h"
 #include "w32/registry.h"
 
@@ -35,6 +37,8 @@ constexpr char kRecoveryFolder[] = "recovery";
 constexpr int kFirstNumber = 2, kLastNumber = 999;
 // The folder is the user's alone.
 constexpr std::filesystem::perms kFolderPerms = std::filesystem::perms::owner_all;
+// How often a stop that waits for the top level of the loop looks for it.
+constexpr int kTopLevelPollMs = 20;
 
 extern "C" void OnStopSignal(int sig) {
   const int saved = errno;
@@ -131,11 +135,41 @@ bool CStopSignals::Install() {
 }
 
 bool CStopSignals::InstallAndWatch(std::function<void()> onStop) {
+  return Watch(std::move(onStop), false);
+}
+
+bool CStopSignals::InstallAndWatchAtTopLevel(std::function<void()> onStop) {
+  return Watch(std::move(onStop), true);
+}
+
+bool CStopSignals::Watch(std::function<void()> onStop, bool atTopLevel) {
   if (!Install()) return false;
   onStop_ = std::move(onStop);
+  if (atTopLevel) {
+    topLevelPoll_ = std::make_unique<QTimer>();
+    topLevelPoll_->setInterval(kTopLevelPollMs);
+    QObject::connect(topLevelPoll_.get(), &QTimer::timeout, [this] {
+      if (!DispatchingOnTopLevel()) return;
+      topLevelPoll_->stop();
+      if (onStop_) onStop_();
+    });
+  }
   notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    if (Take() != 0 && onStop_) onStop_();
+    if (Take() == 0 || !onStop_) return;
+    if (!topLevelPoll_) {
+      onStop_();
+      return;
+    }
+    // At the top level, or once the nested loops (which end as their
+    // cancel) have ended: one call for the signals that come meanwhile.
+    if (topLevelPoll_->isActive()) return;
+    if (DispatchingOnTopLevel()) {
+      onStop_();
+      return;
+    }
+    EndNestedLoops();
+    topLevelPoll_->start();
   });
   return true;
 }
@@ -156,6 +190,7 @@ int CStopSignals::Take() {
 }
 
 void CStopSignals::Uninstall() {
+  topLevelPoll_.reset();
   notifier_.reset();
   if (installed_) {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &old_[i], nullptr);

@@ -1,17 +1,23 @@
 // SIGINT, SIGTERM and SIGHUP reach the reading end of the self-pipe; the
-// handlers before are back once the object ends. A recovery file the
-// document's folder refuses goes to the user's own recovery folder.
+// handlers before are back once the object ends; a stop watched at the
+// top level ends an open modal run first. A recovery file the document's
+// folder refuses goes to the user's own recovery folder.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 
 #include "testkit/own_process.h"
+#include "testkit/time_scale.h"
+#include "views/view.h"
 #include "views/vstop.h"
+#include "views/vview.h"
 
 namespace {
 
@@ -52,6 +58,51 @@ TEST(ViewStopSignals, EachSignalArrivesThroughThePipeAndOneObjectHoldsThem) {
   // Free again for the next holder.
   view::CStopSignals again;
   EXPECT_TRUE(again.Install());
+}
+
+// Watched at the top level, a stop that comes during a modal run (a box
+// the stop's handler would free) ends the run as its cancel first, and
+// the handler is called once, at the top level after the run's end, for
+// the two signals that came during it.
+TEST(ViewStopSignals, AtTheTopLevelAStopDuringAModalRunEndsTheRunFirst) {
+  ASSERT_TRUE(view::Init_());
+  view::CView modal;
+  modal.Init(vcore::TRect{0, 0, 10, 10});
+  std::uint32_t answer = 0;
+  int calls = 0, depthAtCall = -1;
+  bool runOverAtCall = false;
+  {
+    view::CStopSignals stops;
+    ASSERT_TRUE(stops.InstallAndWatchAtTopLevel([&] {
+      ++calls;
+      depthAtCall = view::DispatchLoopDepth();
+      runOverAtCall = answer != 0;
+      view::Quit(0);
+    }));
+    // The run is ended by the stop, or by the guard with OK.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      view::EndModalRun(&modal, vcore::cmOK);
+      view::Quit(1);
+    });
+    guard.start(testkit::ScaledMs(10000));
+    QTimer::singleShot(0, [&] {
+      // Two signals while the run is open.
+      QTimer::singleShot(0, [] {
+        ::raise(SIGTERM);
+        ::raise(SIGHUP);
+      });
+      answer = modal.Exec();
+    });
+    view::Run();
+    guard.stop();
+  }
+  modal.Done();
+  EXPECT_EQ(vcore::cmCancel, answer);
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(0, depthAtCall);
+  EXPECT_TRUE(runOverAtCall) << "the handler ran while the modal run was open";
 }
 
 // The recovery file sits beside its document, its extension kept so that

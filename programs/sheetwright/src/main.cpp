@@ -77,15 +77,12 @@ std::string FirstArgument(int argc, char** argv) {
   return a;
 }
 
-// A stop signal: every box, menu and dialog open ends as cancelled (the
-// framework's and Qt's), the table is kept, and the window closes; false
-// when the table could not be kept.
-bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window, view::CBackground& background) {
+// A stop signal, at the top level of the loop (every box, menu and dialog
+// that was open has ended as cancelled, the framework's and Qt's, and no
+// caller of theirs uses the window any more): the table is kept, and the
+// window closes; false when the table could not be kept.
+bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window) {
   vcore::RequestTerminateQK();
-  const std::vector<view::CView*> tops(background.Children().begin(), background.Children().end());
-  for (view::CView* top : tops)
-    if (top != &window && (top->State & view::sfModal)) view::EndModalRun(top, vcore::cmCancel);
-  view::EndNestedLoops();
   std::string kept, error;
   const bool saved = table.KeepForStop(kept, error);
   if (!saved)
@@ -131,8 +128,8 @@ int main(int argc, char** argv) {
   background.Register(window);
   bool tableLost = false;
   view::CStopSignals stops;
-  if (!stops.InstallAndWatch([&] {
-        if (!ended && !StopBySignal(*table, *window, background)) tableLost = true;
+  if (!stops.InstallAndWatchAtTopLevel([&] {
+        if (!ended && !StopBySignal(*table, *window)) tableLost = true;
       }))
     std::fprintf(stderr, "sheetwright: SIGINT, SIGTERM and SIGHUP cannot be caught\n");
   if (table->StartFlags & sheetwright::sfStartMinimized) window->Minimize();

@@ -241,6 +241,8 @@ std::string StopRecoveryPath(const std::string& document) {
 bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
+  // A value still being typed in the edit line goes into its cell first.
+  if (PEditLine != nullptr) PEditLine->KeepTyped();
   if (DataSaved()) return true;
   // Counted saved whatever follows: the close after a stop asks nothing
   // and never writes the table's own file.

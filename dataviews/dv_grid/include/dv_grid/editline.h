@@ -107,6 +107,11 @@ class CEditLine final : public view::CNodeView {
   bool TakeLocked(vcore::TEvent* event);
   // Back to the table view (ending the editing).
   void Leave();
+  // The text typed in the box, where it differs from the cell's, into the
+  // cursor cell as ConfirmEditLine stores it but asking nothing (a stop
+  // keeps it): a formula that does not compile becomes an erroneous
+  // entry, as one stored after its question. TRUE when it was stored.
+  bool KeepTyped();
 
   CEditLineBox* Box() { return box_; }
   vtool::CToolButton* Button(std::uint32_t command);

@@ -22,7 +22,10 @@
 // show the errors in message boxes. Paths chosen in the dialogs are used as
 // chosen. A save writes a new file beside the old one and puts it in its
 // place only when the whole document was written, so a failed save never
-// destroys the file it was to replace.
+// destroys the file it was to replace. The view notes what its file was on
+// disk when it was read or last saved (NoteFileOnDisk: its modification
+// time and size); the save command asks before it writes over that file
+// once another program has changed it, and No gives the save up.
 //
 // Scroll bars: a DataView whose ScrollBars flag is set when it comes into
 // a container (or when the container lays its friend views out again)
@@ -195,6 +198,15 @@ struct TScrollParams {
 
 class CDataContainer;
 
+// What a document's file was on disk when the document read it or last
+// saved it: its path (mapped), modification time (nanoseconds of the file
+// system's clock) and size. An empty path: no file is known.
+struct TFileStamp {
+  std::string Path;
+  std::int64_t Written = 0;
+  std::uint64_t Size = 0;
+};
+
 class CDataView : public view::CNodeView {
  public:
   CDataView();
@@ -348,6 +360,15 @@ class CDataView : public view::CNodeView {
   // Asks whether a changed document is to be saved first (Yes saves it):
   // TRUE when the caller may go on (saved, No, or saved now).
   bool AskSave();
+  // Notes the file as it is on disk now, after the document was read from
+  // it or saved to it (Open and Save do; a view that reads and writes its
+  // files itself calls it); a file that cannot be read leaves none noted.
+  void NoteFileOnDisk(const char* name);
+  // Whether name is the noted file and another program has changed it
+  // since (its time or its size differ); FALSE for any other file, one
+  // that is gone, or when none is noted.
+  bool FileChangedOnDisk(const char* name) const;
+  TFileStamp FileStamp;
 
  protected:
   // The File commands; TRUE when the command was one of them.

@@ -90,6 +90,10 @@ extern const char* const _OpenFailed;
 extern const char* const _SaveFailed;
 // The title of a document without a name.
 extern const char* const _Untitled;
+// The question before a save over a file another program changed:
+// _ChangedOnDisk, the file name, _OverwriteIt.
+extern const char* const _ChangedOnDisk;
+extern const char* const _OverwriteIt;
 // The context menu item of a DataView that is edited in its embedder's place.
 extern const char* const _InPlaceEdit;
 void Init_();

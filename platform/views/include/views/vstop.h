@@ -25,6 +25,7 @@
 #include <string>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace view {
 
@@ -46,10 +47,22 @@ class CStopSignals {
   // Install, and the framework's loop calls onStop for the signals that
   // arrive (it reads them); false as Install.
   bool InstallAndWatch(std::function<void()> onStop);
+  // The same, with onStop called only at the top level of the GUI loop: a
+  // signal that comes while nested loops run (a modal box or dialog, a
+  // menu, a held button's tracking) ends them as their cancel
+  // (EndNestedLoops), and onStop follows once the loop is back at the top
+  // level, so that what it closes is no longer in use by the callers of
+  // those loops. Signals that come meanwhile make no second call.
+  bool InstallAndWatchAtTopLevel(std::function<void()> onStop);
 
  private:
   void Uninstall();
+  // Install, and the reading end watched: onStop called at once, or at
+  // the top level (InstallAndWatchAtTopLevel).
+  bool Watch(std::function<void()> onStop, bool atTopLevel);
   std::unique_ptr<QSocketNotifier> notifier_;
+  // Looks for the top level while a stop waits for it.
+  std::unique_ptr<QTimer> topLevelPoll_;
   std::function<void()> onStop_;
   int readFd_ = -1;
   int writeFd_ = -1;

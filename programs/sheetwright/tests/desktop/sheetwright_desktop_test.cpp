@@ -8,14 +8,18 @@
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
-// recovery file; a resize from outside lays the headers and tabs out; a
-// file that holds no table says why; the open dialog lists table and CSV
-// files; a refused formula asks why and Escape cancels it; Ctrl+Home goes
-// to A1; the window moves by its title bar and sizes by its frame. On a
-// long CSV file cut at its opening, Ctrl+End goes to the last filled cell,
-// the row header shows four-digit numbers whole, Ctrl+N then Escape keeps
-// the file, and a save over the file warns of the rows it loses; a save a
-// read-only folder refuses says why.
+// recovery file, a number still being typed too, and ends cleanly with
+// the function list open; a resize from outside lays the headers and tabs
+// out; a file that holds no table says why; the open dialog lists table
+// and CSV files, the save dialog under each type only its files; a refused
+// formula asks why and Escape cancels it; Ctrl+Home goes to A1; the window
+// moves by its title bar and sizes by its frame. On a long CSV file cut at
+// its opening, Ctrl+End goes to the last filled cell, the row header shows
+// four-digit numbers whole, Ctrl+N then Escape keeps the file, and a save
+// over the file warns of the rows it loses; a save a read-only folder or a
+// full disk refuses says why (of a CSV file too) and leaves the table
+// changed (Alt+F4 asks, a stop signal keeps the edit); a save over a file
+// another program changed asks first.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -86,18 +90,48 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     ASSERT_TRUE(X.WaitNoWindow(name, sw.Pid())) << name;
   }
   fs::path LongCsv;
-  // A table file with one number, written here (headless).
-  std::string MakeTable() {
-    const std::string file = (Folder / "table.TBW").string();
+  // Whether the status bar's change field ("Změna", its fourth, from 310
+  // points on) shows text, in a picture of the screen with the window's
+  // client area at g (the status bar along its bottom, inside the frame).
+  static bool ChangeMarked(const QImage& p, const desktop::TRect& g) {
+    constexpr int kStatusH = 24, kFrame = 4, kFieldX0 = 310, kFieldX1 = 380, kInset = 5;
+    for (int y = g.Y + g.Height - kStatusH + kInset; y < g.Y + g.Height - kInset; ++y)
+      if (desktop_test::TextOnRow(p, y, g.X + kFrame + kFieldX0 + kInset, g.X + kFrame + kFieldX1 - kInset)) return true;
+    return false;
+  }
+  // The number in a cell of a table file's first layer (-1 when the file
+  // does not open or the cell is empty).
+  static double CellNumber(const fs::path& file, int row, int col) {
+    dv_grid::CTableView back;
+    back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    char err[256] = {};
+    double n = -1;
+    if (back.Open(std::uint32_t(file.string().size()) - 1, file.c_str(), 255, err) &&
+        back.PDTA->ReadLayerElem(1, row, col))
+      n = gr_dta::ItemReal(back.PDTA->item);
+    back.Done();
+    return n;
+  }
+  // A table file with one number in A1, written here (headless), as
+  // another program writes it.
+  static void WriteTable(const std::string& file, double number) {
     dv_grid::CTableView v;
     v.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     v.PDTA->ReadLayerElem(1, 0, 0);
     v.PDTA->item.type = gr_dta::ctNumber;
-    gr_dta::SetItemReal(v.PDTA->item, 42);
+    gr_dta::SetItemReal(v.PDTA->item, number);
     v.PDTA->PutElem();
     char err[256] = {};
     EXPECT_TRUE(v.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
     v.Done();
+  }
+  // The table file of the tests, 42 in A1; dated ten seconds back, so
+  // that the program's save gives it a time of its own however coarse the
+  // file system's clock.
+  std::string MakeTable() {
+    const std::string file = (Folder / "table.TBW").string();
+    WriteTable(file, 42);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
     return file;
   }
 };
@@ -105,7 +139,6 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
 TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   const std::string file = MakeTable();
   const fs::path home = Folder / "home";
-  const auto saved = fs::last_write_time(file);
   desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", home.string()}});
   const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
   ASSERT_NE(0u, w) << sw.Err();
@@ -130,7 +163,6 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   ASSERT_FALSE(want.isNull()) << "missing golden " << golden;
   EXPECT_EQ(WithoutFileName(want), WithoutFileName(picture)) << "see " << shot;
   // Ctrl+S saves the file again; Alt+F4 ends the program.
-  fs::last_write_time(file, saved - std::chrono::seconds(10));
   const auto before = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != before; })) << sw.Err();
@@ -208,8 +240,6 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   const int border = g->X + kViewX + 2 * kColW;
   ASSERT_TRUE(X.Drag(border, g->Y + kHeadY, border + 30, g->Y + kHeadY));
   // Ctrl+S comes after the edits: the program takes its input in order.
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -260,8 +290,6 @@ TEST_P(SheetwrightDesktop, ARefusedFormulaAsksWhyAndEscapeCancelsIt) {
   ASSERT_TRUE(X.Key("ctrl+Home"));
   ASSERT_TRUE(X.Type("5"));
   ASSERT_TRUE(X.Key("Return"));
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -473,8 +501,6 @@ TEST_P(SheetwrightDesktop, AScrollBarsThumbDraggedMovesTheFirstVisibleRow) {
   typeInTopRow("7");
   ASSERT_TRUE(X.Click(barX, g->Y + g->Height - kHBarFromBottom - vcore::ScrollBarSize));
   typeInTopRow("8");
-  const auto before = fs::last_write_time(file);
-  fs::last_write_time(file, before - std::chrono::seconds(10));
   const auto saved = fs::last_write_time(file);
   ASSERT_TRUE(X.Key("ctrl+s"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
@@ -582,6 +608,63 @@ TEST_P(SheetwrightDesktop, TheOpenDialogListsTableAndCsvFiles) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
+// The files listed in a picture of Qt's file dialog: the text rows of its
+// list's name column.
+int ListedFiles(const QImage& dialog) {
+  constexpr int kNameX0 = 108, kNameX1 = 330, kListY0 = 62, kListY1 = 335;
+  int rows = 0;
+  bool inRow = false;
+  for (int y = kListY0; y < std::min(kListY1, dialog.height()); ++y) {
+    const bool text = desktop_test::TextOnRow(dialog, y, kNameX0, std::min(kNameX1, dialog.width()));
+    rows += text && !inRow;
+    inRow = text;
+  }
+  return rows;
+}
+
+// The save dialog of a CSV file (Ctrl+S) lists under each type only that
+// type's files: it opens on the file's own type, with the folder's two
+// CSV files, and stays so; its table type, chosen in its list of types,
+// shows the three table files alone. Escape gives the save up.
+TEST_P(SheetwrightDesktop, TheSaveDialogListsUnderEachTypeOnlyItsFiles) {
+  constexpr int kTypesX = 300, kTypesFromBottom = 24;
+  const fs::path files = Folder / "files";
+  fs::create_directories(files);
+  const std::string table = MakeTable();
+  for (const char* name : {"x.TBW", "y.TBW", "z.TBW"}) fs::copy_file(table, files / name);
+  std::ofstream(files / "a.csv", std::ios::binary) << "1;2\r\n";
+  const fs::path csv = files / "table.csv";
+  std::ofstream(csv, std::ios::binary) << "3;4\r\n";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.csv", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+  ASSERT_NE(0u, dialog) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  const fs::path shot = Folder / "dialog.png";
+  const auto listed = [&] {
+    return X.ScreenshotWindow(dialog, shot) ? ListedFiles(QImage(QString::fromStdString(shot.string()))) : -1;
+  };
+  // The folder is read in the background: the count waited for, then kept.
+  EXPECT_TRUE(desktop::WaitUntil([&] { return listed() == 2; })) << listed() << " files listed (dialog.png)";
+  EXPECT_TRUE(desktop::Never([&] { return listed() != 2; }, 1000)) << listed() << " files listed (dialog.png)";
+  const std::optional<desktop::TRect> d = X.Geometry(dialog);
+  ASSERT_TRUE(d);
+  ASSERT_TRUE(X.Click(d->X + kTypesX, d->Y + d->Height - kTypesFromBottom));
+  // The table type is the list's first.
+  ASSERT_TRUE(X.Key("Home"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return listed() == 3; })) << listed() << " files listed (dialog.png)";
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.WaitNoWindow("^Uložit soubor jako$", sw.Pid()));
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // The code page question's keys, as a dialog's: Return presses its default
 // OK, and the CSV file opens; Escape cancels it, and the file does not
 // open (the editor starts with a new table).
@@ -622,6 +705,38 @@ TEST_P(SheetwrightDesktop, AStopSignalWithTheCodePageQuestionOpenEndsCleanly) {
   sw.Signal(SIGTERM);
   EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// SIGTERM while the formula line's function list ("Funkce", opened by
+// the edit line's function button while a formula is typed) is open: the
+// list ends as cancelled, the unsaved number typed before is kept in the
+// recovery file, and the program ends cleanly (under the sanitizers, no
+// use of the edit line after its end).
+TEST_P(SheetwrightDesktop, AStopSignalWithTheFunctionListOpenKeepsTheTableAndEndsCleanly) {
+  constexpr int kFunctionButtonX = 170;
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW + kColW / 2, g->Y + kViewY + kRowH / 2));
+  ASSERT_TRUE(X.Type("=A1+"));
+  ASSERT_TRUE(X.Click(g->X + kFunctionButtonX, g->Y + kEditBoxY));
+  const desktop::TWindow list = X.WaitWindow("^Funkce", sw.Pid());
+  ASSERT_NE(0u, list) << "the function button opened no list\n" << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(list));
+  sw.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", sw.Pid(), desktop::kReactMs));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  EXPECT_EQ(std::string::npos, sw.Err().find("AddressSanitizer")) << sw.Err();
+  const fs::path kept = Folder / "table.recovery.TBW";
+  EXPECT_EQ(77, CellNumber(kept, 1, 0)) << "the table is not kept\n" << sw.Err();
 }
 
 // A CSV file of 9000 lines, cut to the table's 8192 rows at its opening:
@@ -772,20 +887,93 @@ TEST_P(SheetwrightDesktop, SavingACutCsvFileOverItselfWarnsOfTheRowsItLoses) {
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
-// Ctrl+S of an edited table in a folder that refuses new files (mounted
-// read-only): a box says that the save failed and why, in the system's
-// words (failed.png: "Přístup byl odepřen."; the reason's text is the
-// table view's test), Return closes it, and the file stays as it was.
-TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhy) {
+// Ctrl+S of an edited table in a folder that refuses the file (mounted
+// read-only, or a full disk): a box says that the save failed and why, in
+// the system's words (failed.png: "Přístup byl odepřen."; the reason's
+// text is the table view's test), Return closes it, and the table stays
+// changed: the status bar keeps its "Změna", Alt+F4 asks the not-saved
+// question (titled as the program), whose Escape keeps the window, and
+// SIGTERM keeps the edit in the user's recovery folder. The file stays as
+// it was.
+TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhyAndLeavesTheTableChanged) {
+  using desktop_test::ERefusal;
+  for (const auto& [refusal, tag] : {std::pair{ERefusal::ReadOnly, "read_only"}, std::pair{ERefusal::FullDisk, "full"}}) {
+    SCOPED_TRACE(tag);
+    const fs::path dir = Folder / (std::string(tag) + "_files"), home = Folder / (std::string(tag) + "_home");
+    fs::create_directories(dir);
+    const fs::path file = dir / "table.TBW";
+    fs::rename(MakeTable(), file);
+    const std::string before = desktop::ReadFileText(file);
+    desktop_test::CRefusingFolder refusing;
+    if (!refusing.Make(dir, refusal)) GTEST_SKIP() << refusing.Error;
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", home.string()}}, tag);
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+    ASSERT_NE(0u, w) << sw.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    ASSERT_TRUE(g.has_value());
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+    ASSERT_TRUE(X.Type("77"));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "changed.png", [&](const QImage& p) { return ChangeMarked(p, *g); }))
+        << "the edit shows no change mark (changed.png)";
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow box = X.WaitNewWindow({w}, sw.Pid());
+    ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(box));
+    const QImage shown = desktop_test::SettledWindow(X, box, Folder / (std::string(tag) + "_failed.png"));
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(X.Activate(box));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+    // The change mark stays once the box is gone.
+    EXPECT_TRUE(desktop::Never([&] { return !ChangeMarked(desktop_test::Shot(X, Folder / "after.png"), *g); }, 1000))
+        << "the failed save cleared the change mark (after.png)";
+    // Alt+F4 asks; Escape (Storno) keeps the window and the table.
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("alt+F4"));
+    // The question is titled as the program (the main window's title
+    // names the file too).
+    desktop::TWindow question = 0;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      const std::vector<desktop::TWindow> titled = X.FindWindows("^Sheetwright$", sw.Pid());
+      if (!titled.empty()) question = titled.front();
+      return question != 0 || !sw.Running();
+    }));
+    ASSERT_NE(0u, question) << "Alt+F4 asked nothing titled as the program\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(question));
+    ASSERT_TRUE(X.Activate(question));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == question; }));
+    ASSERT_TRUE(X.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(question); }));
+    EXPECT_TRUE(X.IsViewable(w));
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    EXPECT_EQ(before, desktop::ReadFileText(file));
+    const fs::path kept = home / "recovery" / "table.recovery.TBW";
+    EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+    EXPECT_EQ(77, CellNumber(kept, 1, 0)) << "the edit is not in the recovery file";
+  }
+}
+
+// A CSV file saved over itself (Ctrl+S, the save dialog's Return, Yes to
+// replacing it, the export's code page question) in a folder mounted
+// read-only: a box titled as the program says that the save failed and
+// why (csv_failed.png: "Přístup byl odepřen."), as a table file's save
+// there does; Return closes it and the file stays as it was.
+TEST_P(SheetwrightDesktop, ASaveOfACsvFileTheFolderRefusesSaysWhy) {
   const fs::path dir = Folder / "files";
   fs::create_directories(dir);
-  const fs::path file = dir / "table.TBW";
-  fs::rename(MakeTable(), file);
-  const std::string before = desktop::ReadFileText(file);
+  const fs::path csv = dir / "table.csv";
+  std::ofstream(csv, std::ios::binary) << "42;1\r\n";
+  const std::string before = desktop::ReadFileText(csv);
   desktop_test::CRefusingFolder refusing;
   if (!refusing.Make(dir, desktop_test::ERefusal::ReadOnly)) GTEST_SKIP() << refusing.Error;
-  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
-  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {csv.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.csv", sw.Pid());
   ASSERT_NE(0u, w) << sw.Err();
   ASSERT_TRUE(X.Activate(w));
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
@@ -795,17 +983,82 @@ TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhy) {
   ASSERT_TRUE(X.Type("77"));
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_TRUE(X.Key("ctrl+s"));
-  const desktop::TWindow box = X.WaitNewWindow({w}, sw.Pid());
+  const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+  ASSERT_NE(0u, dialog) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  ASSERT_TRUE(X.Key("Return"));
+  // Qt's question whether to replace the file: its Ano.
+  const desktop::TWindow replace = X.WaitNewWindow({w, dialog}, sw.Pid());
+  ASSERT_NE(0u, replace);
+  ASSERT_TRUE(X.WaitSteady(replace));
+  ASSERT_TRUE(X.Key("alt+a"));
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  const desktop::TWindow box = X.WaitWindow("^Sheetwright$", sw.Pid());
   ASSERT_NE(0u, box) << "the failed save says nothing\n" << sw.Err();
   ASSERT_TRUE(X.WaitSteady(box));
-  const QImage shown = desktop_test::SettledWindow(X, box, Folder / "failed.png");
-  ASSERT_FALSE(shown.isNull());
+  ASSERT_FALSE(desktop_test::SettledWindow(X, box, Folder / "csv_failed.png").isNull());
   ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+  EXPECT_EQ(before, desktop::ReadFileText(csv));
   sw.Signal(SIGTERM);
-  sw.Wait();
-  EXPECT_EQ(before, desktop::ReadFileText(file));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Another program rewrites the open table file (as a running application
+// writes its table): Ctrl+S asks before it writes over it, in a box titled
+// as the program. Its default No (Return) gives the save up: the file
+// keeps the other program's table and the edit stays marked changed. The
+// second Ctrl+S answered Yes (Left, Return) saves the edit; a later save
+// over the file the program wrote itself asks nothing.
+TEST_P(SheetwrightDesktop, ASaveOverAFileAnotherProgramChangedAsksFirst) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  auto typeInA = [&](int row, const char* text) {
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH * row + kRowH / 2));
+    ASSERT_TRUE(X.Type(text));
+    ASSERT_TRUE(X.Key("Return"));
+  };
+  ASSERT_NO_FATAL_FAILURE(typeInA(1, "77"));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "changed.png", [&](const QImage& p) { return ChangeMarked(p, *g); }));
+  WriteTable(file, 99);
+  const std::string other = desktop::ReadFileText(file);
+  // Ctrl+S, up to the question, answered by keys.
+  auto saveAnswering = [&](const char* keys) {
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow question = X.WaitWindow("^Sheetwright$", sw.Pid());
+    ASSERT_NE(0u, question) << "no question before the changed file is written over\n" << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(question));
+    ASSERT_TRUE(X.Activate(question));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == question; }));
+    ASSERT_TRUE(X.Key(keys));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(question); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(saveAnswering("Return"));
+  EXPECT_TRUE(desktop::Never([&] { return desktop::ReadFileText(file) != other; }, 1000)) << "No saved all the same";
+  EXPECT_TRUE(ChangeMarked(desktop_test::Shot(X, Folder / "kept.png"), *g)) << "kept.png";
+  ASSERT_NO_FATAL_FAILURE(saveAnswering("Left Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CellNumber(file, 1, 0) == 77; })) << sw.Err();
+  EXPECT_EQ(42, CellNumber(file, 0, 0)) << "the program's own table is saved";
+  // Its own save is known: the next one asks nothing.
+  const auto ownSave = fs::last_write_time(file);
+  ASSERT_NO_FATAL_FAILURE(typeInA(2, "78"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != ownSave; }))
+      << "no save; asked: " << X.FindWindows("^Sheetwright$", sw.Pid()).size();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CellNumber(file, 2, 0) == 78; }));
+  EXPECT_TRUE(X.FindWindows("^Sheetwright$", sw.Pid()).empty());
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
@@ -813,8 +1066,9 @@ TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhy) {
 // Return): the program ends within two seconds and asks nothing, the edit
 // kept in the recovery file beside the file, in the table's own format,
 // which standard error names; the file itself stays byte for byte as it
-// was. Where the file's folder refuses the recovery file (a full disk, a
-// read-only folder) it goes to the user's recovery folder; where that
+// was; a number still being typed in the edit line is kept too. Where the
+// file's folder refuses the recovery file (a full disk, a read-only
+// folder) it goes to the user's recovery folder; where that
 // cannot take it either, the program says the table is lost and ends with
 // exit code 2.
 enum class EPlace { Beside, UsersFolder, Nowhere };
@@ -826,6 +1080,8 @@ struct TStopCase {
   int Signal;
   EPlace Place;
   desktop_test::ERefusal Refusal;
+  // The number is still being typed (no Return) when the signal comes.
+  bool StillTyped = false;
 };
 
 class SheetwrightStop : public SheetwrightDesktop {
@@ -862,7 +1118,9 @@ class SheetwrightStop : public SheetwrightDesktop {
     const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
     ASSERT_TRUE(X.Click(cellX, rowY));
     ASSERT_TRUE(X.Type("77"));
-    ASSERT_TRUE(X.Key("Return"));
+    if (!f.StillTyped) {
+      ASSERT_TRUE(X.Key("Return"));
+    }
     // The number shows in A2 before the signal comes.
     ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
       return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
@@ -912,6 +1170,9 @@ TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
     SCOPED_TRACE(c.Name);
     ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
   }
+}
+TEST_P(SheetwrightStop, AValueStillBeingTypedIsKept) {
+  StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly, true});
 }
 TEST_P(SheetwrightStop, SighupKeepsTheUnsavedTableBesideIt) {
   StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::Beside, ERefusal::ReadOnly});
