@@ -15,11 +15,13 @@
 #include "qk_ipc/sync.h"
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
+#include "qk_main/project_manager.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
 #include "qk_sys/scheduler.h"
 #include "rtbase/timing.h"
+#include "w32/message.h"
 
 namespace qk_main {
 
@@ -158,6 +160,9 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   SyncFlags &= ~syncActive;
   Stall.Stop();
   CloseAllClients(qk_err::ecCloseDuringSetPassive);
+  // The module's clients are the copy's too: their calls go to the active
+  // copy (the module refuses them from here on, as the section does).
+  CloseModuleClients();
   SyncFlags |= syncPassive | syncPassiveMark;
   Passive = true;
   PassiveReason = reason;
@@ -175,6 +180,20 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   if (Remote != nullptr) Remote->ProceedWithOpening(kPassiveOpeningState, 0, 0, 0);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncPassive, 0, section, 0);
   ReportStateChange(PSection, wasActive ? kSyncStateActive : kSyncStateStarting, kSyncStatePassive);
+}
+
+void CLocalSection::CloseModuleClients() {
+  auto* module = dynamic_cast<CLocalModule*>(OwnerModule);
+  if (ModulePair == nullptr || module == nullptr || ActiveRole.load()) return;
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues == nullptr || queues->OnGuiThread()) {
+    module->CloseAllClients(qk_err::ecCloseDuringSetPassive);
+    return;
+  }
+  // The kernel's thread turned the section passive (a stall): a call may
+  // be running on the GUI thread for one of these clients.
+  if (const w32::HWND window = Manager->ElementWindow())
+    w32::PostMessageW(window, kMsgCloseStandbyModuleClients, 0, reinterpret_cast<qk::LPARAM>(PSection));
 }
 
 void CLocalSection::SyncForsake(DWORD code) {

@@ -158,12 +158,21 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
     if (call->Kind == rpcModuleCall) {
       CLocalModule* module = call->Module;
       if (module != nullptr && module->LookupClient(call->Handler)) {
-        if (module->CallMayBeGivenUp(*call)) {
+        if (const DWORD refusal = module->StandbyRefusal()) {
+          // Queued while the copy served, and it serves no longer (it
+          // turned passive, stood still or lost its service): the other
+          // copy may serve meanwhile, so the call never runs here.
+          module->PerformCall(call, refusal);
+        } else if (module->CallMayBeGivenUp(*call)) {
           // Its caller may have been told it failed: it never runs.
           module->PerformCall(call, qk_err::ecCallDiscardedByServer);
         } else {
           const DWORD stubs = WrapVarParameters(call);
-          module->PerformCall(call, PerformCall(call));
+          const DWORD code = PerformCall(call);
+          // What the call changed reaches the passive copy before the
+          // caller hears it ran.
+          module->HandCallToPassiveCopies();
+          module->PerformCall(call, code);
           ReleaseVarParameters(stubs);
         }
       }
