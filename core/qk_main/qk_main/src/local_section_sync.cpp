@@ -36,11 +36,12 @@ bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr
 
 // The lines of the active copy's log when its passive copy stops taking
 // the values and when it takes them again; the section's name and the
-// client follow.
+// passive copy's computer follow.
 const char* const kPassiveCopyLost = "Pasivní kopie synchronizované sekce přestala přebírat data: "_cz;
 const char* const kPassiveCopyBack = "Pasivní kopie synchronizované sekce opět přebírá data: "_cz;
 const char* const kPassiveCopyClient = ", klient "_cz;
-// The longest client name in those lines (characters).
+// The longest name of the passive copy's computer in those lines
+// (characters).
 constexpr DWORD kClientNameHigh = 127;
 
 // Whether the stub is the passive copy of a pair: a server-driven client
@@ -50,14 +51,15 @@ bool IsPassiveCopy(const CClientDataStub* stub) {
 }
 
 // Logs the line of the passive copy, the section (module and name) and
-// the client named.
+// the copy named by its computer (a passive copy logs in as nobody: its
+// user name would tell nothing).
 void LogPassiveCopy(const char* text, CLocalSection& section, CClientDataStub* stub) {
   std::string line = text;
   char name[kRuntimeNameHigh + 1] = {};
   section.GetLongId(kRuntimeNameHigh, name);
   line += name;
   char client[kClientNameHigh + 1] = {};
-  stub->GetDisplayUserName(kClientNameHigh, client);
+  stub->GetDisplayPeer(kClientNameHigh, client);
   line += kPassiveCopyClient;
   line += client;
   if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -71,10 +72,21 @@ class CSectionProject : public qk_test::CRecordingProject {
 
 // An in-process client of the section: a stub of kind 10 whose callbacks
 // are recorded.
+// A client's stub whose connection's peer the test may give.
+struct TPeerStub : CClientDataStub {
+  bool HasPeer = false;
+  TClientPeer Peer;
+  bool GetPeer(TClientPeer& peer) override {
+    if (!HasPeer) return CClientDataStub::GetPeer(peer);
+    peer = Peer;
+    return true;
+  }
+};
+
 struct TSectionClient {
   CRecorder Rec;
   CRecordingCallback Callback{&Rec};
-  CClientDataStub Stub;
+  TPeerStub Stub;
   CLocalSection& Section;
   explicit TSectionClient(CLocalSection& section) : Section(section) {
     Stub.Init(qk_clnt::afModule, &section, nullptr, &Callback);
@@ -670,7 +682,13 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   TSectionClient reader(section);
   ASSERT_EQ(0u, section.Open(0, &reader.Stub));
   ASSERT_EQ(0u, section.Connect(&reader.Stub, 0));
+  // The passive copy logs in as nobody from its computer, which every
+  // loopback address calls "localhost": the line names its address.
   TSectionClient peer(section);
+  peer.Stub.HasPeer = true;
+  peer.Stub.Peer.address = 0x0300007F;  // 127.0.0.3, network order
+  std::snprintf(peer.Stub.Peer.name, sizeof peer.Stub.Peer.name, "localhost");
+  const std::string copy = "127.0.0.3 (localhost)";
   ASSERT_EQ(0u, section.Open(0, &peer.Stub));
   ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
   EXPECT_EQ(TLines{}, lines()) << "the first connection of the passive copy";
@@ -682,17 +700,17 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   // fails; one again when it answers.
   peer.Stub.PeerSilent();
   peer.Stub.PeerSilent();
-  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{lost + copy}, lines());
   peer.Stub.PeerAnswersAgain();
   peer.Stub.PeerAnswersAgain();
-  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{back + copy}, lines());
   // Its connection ends (the copy was killed), then it connects anew.
   ASSERT_EQ(0u, section.Close(&peer.Stub, false, 0, false, false));
-  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{lost + copy}, lines());
   TSectionClient again(section);
   ASSERT_EQ(0u, section.Open(0, &again.Stub));
   ASSERT_EQ(0u, section.Connect(&again.Stub, coServerDriven));
-  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{back + kUnknownPeer}, lines());
   // The copy giving the role up closes its clients without a word of
   // them, and what their connections say afterwards is no news.
   section.SyncSetPassive(0);
