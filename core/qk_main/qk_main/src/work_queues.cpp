@@ -168,10 +168,13 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
           module->PerformCall(call, qk_err::ecCallDiscardedByServer);
         } else {
           const DWORD stubs = WrapVarParameters(call);
-          const DWORD code = PerformCall(call);
+          DWORD code = PerformCall(call);
           // What the call changed reaches the passive copy before the
-          // caller hears it ran.
+          // caller hears it ran. A copy that stopped serving meanwhile (the
+          // kernel's thread found it stood still) may not have handed it
+          // over: its caller is not told it was done.
           module->HandCallToPassiveCopies();
+          if (code == 0) code = module->StandbyRefusal();
           module->PerformCall(call, code);
           ReleaseVarParameters(stubs);
         }
