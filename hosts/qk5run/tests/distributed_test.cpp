@@ -2512,8 +2512,9 @@ INSTANTIATE_TEST_SUITE_P(
 // procedure tells where it ran), a call its caller was told done ran
 // once, a call it was told failed never ran (but the one it had on its
 // way when a fault came, which the serving copy may have run), and the
-// synchronised count of the procedure's runs, on both copies, is the
-// number of calls that ran.
+// synchronised count of the procedure's runs, on both copies, holds every
+// call told done; a copy's line of its passive copy names that copy by its
+// address.
 class PairCalls : public ClientFaults {
  protected:
   static constexpr const char* kRan = "call ran = ";
@@ -2607,6 +2608,16 @@ TEST_F(PairCalls, CallsRunOnlyOnTheActiveCopyAndTheirCountIsTheCallsThatRan) {
   reader2.Wait();
 
   for (const char* out : {"a.out", "b.out"}) EXPECT_EQ(0u, Occurrences(Text(out), kRanOffDuty)) << out << "\n" << Tails();
+  // A copy that served when its passive copy left (one that goes on after
+  // a stop may hear of it before it gives the role up) names that copy by
+  // its computer's address.
+  for (const char* out : {"a.out", "b.out"}) {
+    std::istringstream lines(Text(out));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Pasivní kopie synchronizované sekce") != std::string::npos) {
+        EXPECT_NE(std::string::npos, line.find("pair_calls.plant, klient 127.0.0.")) << out << ": " << line;
+      }
+  }
   std::map<double, int> ran;
   for (const char* out : {"a.out", "b.out"})
     for (double n : Counts(out, kRan)) ++ran[n];
