@@ -39,6 +39,11 @@
 //   a silent cut of everything between the machines (every byte held, no
 //   end) is logged by the active copy within the keep-alive time, and so
 //   is its passive copy taking the values again once the link is back;
+// - two callers of a pair's module through three stops of the serving
+//   copy and a restart of its service: no call runs on a copy that is not
+//   active, a call told done ran once and one told failed never ran (but
+//   one on its way at a fault), and the synchronised count of the runs
+//   holds every call told done;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -534,6 +539,35 @@ class SyncPair : public Distributed {
       if (c[i] > c[i - 1]) ++rises;
     return rises >= n;
   }
+  // The machine's service settles a pair fast: ticks of 100 ms, a
+  // negotiation of 1 s, a silence of 2.5 s (unless told) is a soft failure
+  // and 3 s more a critical one, a passive copy checks for takeover every
+  // 3 s.
+  static constexpr DWORD kSoftFailureTicks = 25;
+  // softFailureTicks: the silence (ticks) that is a soft failure.
+  void FastSync(const TMachine& m, DWORD softFailureTicks = kSoftFailureTicks) {
+    const fs::path home = folder / m.Name / "machine";
+    fs::create_directories(home);
+    const char* own = std::getenv("QK_MACHINE_HOME");
+    const std::string ownHome = own != nullptr ? own : "";
+    ::setenv("QK_MACHINE_HOME", home.c_str(), 1);
+    // Written where the service (a standalone program) reads them.
+    const auto standalone = qk_ipc::StandaloneFlag.load();
+    qk_ipc::StandaloneFlag = 1;
+    const std::pair<const char*, DWORD> settings[] = {{"Sync timer tick period", 100},
+                                                      {"Sync negotiation timeout ticks", 10},
+                                                      {"Sync soft failure ticks", softFailureTicks},
+                                                      {"Sync critical failure ticks", 30},
+                                                      {"Sync resume ticks", 30}};
+    for (const auto& [name, value] : settings) {
+      const std::string section = "Service", n = name;
+      qk_ipc::SetCURdkRegistryData(static_cast<DWORD>(section.size()), section.c_str(),
+                                   static_cast<DWORD>(n.size()), n.c_str(), 3, &value);
+    }
+    qk_ipc::StandaloneFlag = standalone;
+    if (own != nullptr) ::setenv("QK_MACHINE_HOME", ownHome.c_str(), 1);
+    else ::unsetenv("QK_MACHINE_HOME");
+  }
   void StartPairAndClients(bool& aActive);
   // The port a machine's service opens on the other machine for the link
   // between the services, by the machine's name (none: the services' own).
@@ -967,6 +1001,30 @@ class ClientFaults : public SyncPair {
     for (const std::string& l : lines) all += l + "\n";
     return all;
   }
+  // The lines of a caller of rpc_counter.qk's kind: each call's number
+  // before it is sent, and again once its result came back.
+  static constexpr const char* kCallSent = "call sent = ";
+  static constexpr const char* kCallDone = "call done = ";
+  // The calls such a caller showed as sent and never as done: each failed
+  // (a failed call ends its step), but for its last one, which may be on
+  // its way.
+  std::vector<double> FailedCalls(const std::string& out) {
+    const std::vector<double> sent = Counts(out, kCallSent), doneList = Counts(out, kCallDone);
+    const std::set<double> done(doneList.begin(), doneList.end());
+    std::vector<double> f;
+    for (size_t i = 0; i + 1 < sent.size(); ++i)
+      if (done.count(sent[i]) == 0) f.push_back(sent[i]);
+    return f;
+  }
+  // The calls such callers (their outputs) have on their way now, kept in
+  // onTheirWay: each one's last call shown as sent, or the next if it is
+  // about to send it.
+  void MarkCallsOnTheirWay(const std::vector<std::string>& outs, std::set<double>& onTheirWay) {
+    for (const std::string& out : outs) {
+      const std::vector<double> sent = Counts(out, kCallSent);
+      if (!sent.empty()) onTheirWay.insert({sent.back(), sent.back() + 1});
+    }
+  }
   // The program on the machine once its output says it runs.
   ChildProgram StartRunning(const TMachine& m, const char* fixture, const std::string& out,
                             const TEdits& edits = {}) {
@@ -1156,8 +1214,6 @@ void ClientFaults::FailedCallsNeverRunLater() {
   // Calls failed in each caller during a stop (each waits its second),
   // and calls done in each between the stops.
   constexpr size_t kFailedPerStop = 3, kDonePerRun = 20;
-  const char* kSent = "call sent = ";
-  const char* kDone = "call done = ";
   const std::vector<std::pair<std::string, std::string>> callers = {{"caller1.out", "10000"}, {"caller2.out", "20000"}};
   serviceA = StartMachineService(kMachineA);
   copyA = StartRunning(kMachineA, "rpc_server.qk", "rpc_server.out");
@@ -1166,22 +1222,13 @@ void ClientFaults::FailedCallsNeverRunLater() {
                            {{"'127.0.0.1'", "'127.0.0.2'"}, {"FIRST", callers[0].second}});
   reader2 = StartOnceFound(kClients, "rpc_counter.qk", callers[1].first,
                            {{"'127.0.0.1'", "'127.0.0.2'"}, {"FIRST", callers[1].second}});
-  // A call a caller showed as sent and not as done failed (a failed call
-  // ends the step), but for its last one, which may be on its way.
-  auto failed = [&](const std::string& out) {
-    const std::vector<double> sent = Counts(out, kSent), doneList = Counts(out, kDone);
-    const std::set<double> done(doneList.begin(), doneList.end());
-    std::vector<double> f;
-    for (size_t i = 0; i + 1 < sent.size(); ++i)
-      if (done.count(sent[i]) == 0) f.push_back(sent[i]);
-    return f;
-  };
+  auto failed = [&](const std::string& out) { return FailedCalls(out); };
   auto counts = [&](auto&& of) {
     std::vector<size_t> n;
     for (const auto& c : callers) n.push_back(of(c.first));
     return n;
   };
-  auto doneOf = [&](const std::string& out) { return Counts(out, kDone).size(); };
+  auto doneOf = [&](const std::string& out) { return Counts(out, kCallDone).size(); };
   auto failedOf = [&](const std::string& out) { return failed(out).size(); };
   auto eachAtLeast = [&](auto&& of, const std::vector<size_t>& before, size_t more) {
     for (size_t c = 0; c < callers.size(); ++c)
@@ -1200,10 +1247,7 @@ void ClientFaults::FailedCallsNeverRunLater() {
     const std::vector<size_t> before = counts(failedOf);
     copyA.Signal(SIGSTOP);
     ASSERT_TRUE(admintest::WaitFor([&] { return StoppedNow(copyA.Pid()); }));
-    for (const auto& c : callers) {
-      const std::vector<double> sent = Counts(c.first, kSent);
-      if (!sent.empty()) onTheirWay.insert({sent.back(), sent.back() + 1});
-    }
+    MarkCallsOnTheirWay({callers[0].first, callers[1].first}, onTheirWay);
     const bool failing = admintest::WaitFor([&] { return eachAtLeast(failedOf, before, kFailedPerStop); });
     copyA.Signal(SIGCONT);
     ASSERT_TRUE(failing) << tails();
@@ -1221,7 +1265,7 @@ void ClientFaults::FailedCallsNeverRunLater() {
   for (const auto& c : callers) {
     const std::vector<double> f = failed(c.first);
     failedCalls += f.size();
-    for (double n : Counts(c.first, kDone)) EXPECT_EQ(1, ran[n]) << c.first << ": done " << n;
+    for (double n : Counts(c.first, kCallDone)) EXPECT_EQ(1, ran[n]) << c.first << ": done " << n;
     for (double n : f) {
       if (onTheirWay.count(n) == 0) {
         EXPECT_EQ(0, ran[n]) << c.first << ": failed " << n << " ran later";
@@ -1917,35 +1961,6 @@ struct TFaultCase {
 
 class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultCase> {
  protected:
-  // The machine's service settles a pair fast: ticks of 100 ms, a
-  // negotiation of 1 s, a silence of 2.5 s is a soft failure and 3 s more
-  // a critical one, a passive copy checks for takeover every 3 s.
-  void FastSync(const TMachine& m) {
-    const fs::path home = folder / m.Name / "machine";
-    fs::create_directories(home);
-    const char* own = std::getenv("QK_MACHINE_HOME");
-    const std::string ownHome = own != nullptr ? own : "";
-    ::setenv("QK_MACHINE_HOME", home.c_str(), 1);
-    // Written where the service (a standalone program) reads them.
-    const auto standalone = qk_ipc::StandaloneFlag.load();
-    qk_ipc::StandaloneFlag = 1;
-    // A service that stands still through a copy's start (a slow machine's
-    // is seconds) is forgiven 10 s where the case stops one so.
-    const DWORD softFailure = GetParam().Fault == TFault::PrimaryRestartedBesideASlowService ? 100 : 25;
-    const std::pair<const char*, DWORD> settings[] = {{"Sync timer tick period", 100},
-                                                      {"Sync negotiation timeout ticks", 10},
-                                                      {"Sync soft failure ticks", softFailure},
-                                                      {"Sync critical failure ticks", 30},
-                                                      {"Sync resume ticks", 30}};
-    for (const auto& [name, value] : settings) {
-      const std::string section = "Service", n = name;
-      qk_ipc::SetCURdkRegistryData(static_cast<DWORD>(section.size()), section.c_str(),
-                                   static_cast<DWORD>(n.size()), n.c_str(), 3, &value);
-    }
-    qk_ipc::StandaloneFlag = standalone;
-    if (own != nullptr) ::setenv("QK_MACHINE_HOME", ownHome.c_str(), 1);
-    else ::unsetenv("QK_MACHINE_HOME");
-  }
   // Copy A, ranked primary, alone turns active; copy B, ranked backup,
   // joins it passive and holds its values; the writer's writes are done.
   void StartPairAndWriter() {
@@ -1970,8 +1985,12 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     if (GetParam().Fault == TFault::WholeLinkHeld || GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
-    FastSync(kMachineA);
-    FastSync(kMachineB);
+    // A service that stands still through a copy's start (a slow machine's
+    // is seconds) is forgiven 10 s where the case stops one so.
+    const DWORD softFailure =
+        GetParam().Fault == TFault::PrimaryRestartedBesideASlowService ? 100 : kSoftFailureTicks;
+    FastSync(kMachineA, softFailure);
+    FastSync(kMachineB, softFailure);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
     // Where the copies of a split pair meet again, they are of one rank:
@@ -2486,6 +2505,163 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
                       TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
+
+// Two callers of a pair's module, each calling without pause, through
+// stops of the serving copy past the pair's stall time and a restart of
+// its machine's service: a call runs only on the active copy (the
+// procedure tells where it ran), a call its caller was told done ran
+// once, a call it was told failed never ran (but the one it had on its
+// way when a fault came, which the serving copy may have run), and the
+// synchronised count of the procedure's runs, on both copies, holds every
+// call told done; a copy's line of its passive copy names that copy by its
+// address.
+class PairCalls : public ClientFaults {
+ protected:
+  static constexpr const char* kRan = "call ran = ";
+  static constexpr const char* kRanOffDuty = "call ran off duty = ";
+  static constexpr const char* kRuns = "pair runs = ";
+  static constexpr const char* kActive = "pair state =  active";
+  static constexpr const char* kPassive = "pair state =  passive";
+  static constexpr const char* kCallError = "Chyba při volání QCL metody -- ";
+  const std::vector<std::pair<std::string, std::string>> callers = {{"caller1.out", "10000"},
+                                                                    {"caller2.out", "20000"}};
+  std::vector<size_t> DoneCounts() {
+    std::vector<size_t> n;
+    for (const auto& c : callers) n.push_back(Counts(c.first, kCallDone).size());
+    return n;
+  }
+  // Each caller got more calls done than before.
+  bool EachDoneMore(const std::vector<size_t>& before, size_t more) {
+    const std::vector<size_t> now = DoneCounts();
+    for (size_t c = 0; c < callers.size(); ++c)
+      if (now[c] < before[c] + more) return false;
+    return true;
+  }
+  std::string Tails() {
+    return "a: " + Tail("a.out") + "\nb: " + Tail("b.out") + "\n" + callers[0].first + ": " +
+           Tail(callers[0].first) + reader1.Err() + "\n" + callers[1].first + ": " + Tail(callers[1].first) +
+           reader2.Err();
+  }
+};
+
+TEST_F(PairCalls, CallsRunOnlyOnTheActiveCopyAndTheirCountIsTheCallsThatRan) {
+  constexpr int kStops = 3;
+  // Calls done in each caller after each fault, on the copy that serves.
+  constexpr size_t kDonePerRun = 100;
+  FastSync(kMachineA);
+  FastSync(kMachineB);
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  // Each copy in a folder of its own, under the module name of both.
+  copyA = StartOn(kMachineA, "pair_calls.qk", "a.out", kCopyIdA, {{"Pair calls:", "Pair calls (A):"}}, "primary");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("a.out").find(kActive) != std::string::npos; }))
+      << Tail("a.out") << copyA.Err() << serviceA.Err();
+  copyB = StartOn(kMachineB, "pair_calls.qk", "b.out", kCopyIdB, {{"Pair calls:", "Pair calls (B):"}}, "backup");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("b.out").find(kPassive) != std::string::npos; }))
+      << Tail("b.out") << copyB.Err() << serviceB.Err();
+  reader1 = StartOnceFound(kClients, "pair_caller.qk", callers[0].first, {{"FIRST", callers[0].second}});
+  reader2 = StartOnceFound(kClients, "pair_caller.qk", callers[1].first, {{"FIRST", callers[1].second}});
+  const std::vector<size_t> none(callers.size(), 0);
+  ASSERT_TRUE(admintest::WaitFor([&] { return EachDoneMore(none, kDonePerRun); })) << Tails();
+
+  struct TCopy {
+    ChildProgram* Program;
+    ChildProgram* Service;
+    const TMachine* Machine;
+    std::string Out;
+  };
+  TCopy serving{&copyA, &serviceA, &kMachineA, "a.out"}, standby{&copyB, &serviceB, &kMachineB, "b.out"};
+  std::set<double> onTheirWay;
+  // Stops of the serving copy: the other takes over, and the stopped one,
+  // going on, turns passive; then the callers' calls are done again.
+  for (int stop = 0; stop < kStops; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop + 1) + " of " + serving.Out);
+    const size_t taken = Occurrences(Text(standby.Out), kActive);
+    const size_t given = Occurrences(Text(serving.Out), kPassive);
+    serving.Program->Signal(SIGSTOP);
+    ASSERT_TRUE(admintest::WaitFor([&] { return StoppedNow(serving.Program->Pid()); }));
+    MarkCallsOnTheirWay({callers[0].first, callers[1].first}, onTheirWay);
+    const bool takenOver = admintest::WaitFor([&] { return Occurrences(Text(standby.Out), kActive) > taken; });
+    serving.Program->Signal(SIGCONT);
+    ASSERT_TRUE(takenOver) << Tails();
+    ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text(serving.Out), kPassive) > given; })) << Tails();
+    const std::vector<size_t> done = DoneCounts();
+    ASSERT_TRUE(admintest::WaitFor([&] { return EachDoneMore(done, kDonePerRun); })) << Tails();
+    std::swap(serving, standby);
+  }
+  {
+    // The serving copy's service killed and started again: the other copy
+    // takes over, and the calls are done there.
+    SCOPED_TRACE("service of " + serving.Out);
+    const size_t taken = Occurrences(Text(standby.Out), kActive);
+    serving.Service->Signal(SIGKILL);
+    serving.Service->Wait();
+    ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text(standby.Out), kActive) > taken; })) << Tails();
+    MarkCallsOnTheirWay({callers[0].first, callers[1].first}, onTheirWay);
+    *serving.Service = StartMachineService(*serving.Machine);
+    const std::vector<size_t> done = DoneCounts();
+    ASSERT_TRUE(admintest::WaitFor([&] { return EachDoneMore(done, kDonePerRun); })) << Tails();
+  }
+  reader1.Signal(SIGTERM);
+  reader2.Signal(SIGTERM);
+  reader1.Wait();
+  reader2.Wait();
+
+  for (const char* out : {"a.out", "b.out"}) EXPECT_EQ(0u, Occurrences(Text(out), kRanOffDuty)) << out << "\n" << Tails();
+  // A copy that served when its passive copy left (one that goes on after
+  // a stop may hear of it before it gives the role up) names that copy by
+  // its computer's address.
+  for (const char* out : {"a.out", "b.out"}) {
+    std::istringstream lines(Text(out));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Pasivní kopie synchronizované sekce") != std::string::npos) {
+        EXPECT_NE(std::string::npos, line.find("pair_calls.plant, klient 127.0.0.")) << out << ": " << line;
+      }
+  }
+  std::map<double, int> ran;
+  for (const char* out : {"a.out", "b.out"})
+    for (double n : Counts(out, kRan)) ++ran[n];
+  size_t doneCalls = 0, failedCalls = 0;
+  for (const auto& c : callers) {
+    for (double n : Counts(c.first, kCallDone)) {
+      ++doneCalls;
+      EXPECT_EQ(1, ran[n]) << c.first << ": done " << n;
+    }
+    for (double n : FailedCalls(c.first)) {
+      ++failedCalls;
+      if (onTheirWay.count(n) == 0) {
+        EXPECT_EQ(0, ran[n]) << c.first << ": failed " << n << " ran";
+      }
+    }
+    // Every failed call's line gives its reason after the dashes.
+    std::istringstream lines(Text(c.first));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find(kCallError);
+      if (at != std::string::npos) {
+        EXPECT_LT(at + std::strlen(kCallError), line.size()) << c.first << ": " << line;
+      }
+    }
+  }
+  size_t runs = 0;
+  for (const auto& [n, times] : ran) runs += static_cast<size_t>(times);
+  // The count of runs, the same on both copies once the passive one holds
+  // the serving one's values: every call told done is in it, and at most
+  // the calls that ran and were not told done (each was on its way when a
+  // fault came: the serving copy may have run it and stood still before
+  // it handed its change over).
+  const auto lastRuns = [&](const char* out) {
+    const std::vector<double> r = Counts(out, kRuns);
+    return r.empty() ? -1.0 : r.back();
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const double a = lastRuns("a.out");
+    return a == lastRuns("b.out") && a >= static_cast<double>(doneCalls) && a <= static_cast<double>(runs);
+  })) << "done " << doneCalls << ", runs " << runs << ", a counts " << lastRuns("a.out") << ", b counts "
+      << lastRuns("b.out") << "\n"
+      << Tails();
+  EXPECT_GE(failedCalls, 1u);
+  std::printf("%zu calls done, %zu failed, %zu runs\n", doneCalls, failedCalls, runs);
+}
 
 // A split pair: the whole link held past the takeover (about two minutes
 // with the wait after it).

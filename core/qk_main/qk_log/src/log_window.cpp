@@ -14,6 +14,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_err/status.h"
 #include "qk_log/output_hook.h"
 #include "qk_main/core.h"
 #include "qk_main/ide.h"
@@ -33,6 +34,8 @@
 #include "views/vscreen.h"
 #include "views/vscroll.h"
 #include "views/vstock.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
 #include "w32/file.h"
 #include "w32/module.h"
 #include "w32/registry.h"
@@ -66,6 +69,17 @@ const char* const kOptionFiles[kLogListCount] = {"qk_msg.log", "qk_err.log", "qk
 const char* const kLogFolder = "log";
 const char* const kRotatedExtension = "LO$";
 const char kLineEnd[] = "\r\n";
+// A log file that cannot be written: the line in the file once it can be
+// again (code page 1250, the count follows), and the lines of standard
+// error (UTF-8) as it starts losing lines (the path and the reason
+// follow) and as it takes them again (the path and the count follow).
+const char* const kLostLinesLine = "Počet řádků protokolu, které nešlo zapsat do souboru: "_cz;
+constexpr char kFileLosesLines[] = "Soubor protokolu nelze zapsat, jeho řádky se ztrácejí: ";
+constexpr char kFileWritableAgain[] = "Soubor protokolu lze opět zapsat: ";
+constexpr char kReasonSeparator[] = ": ";
+constexpr char kLostCountSeparator[] = ", řádků, které nešlo zapsat: ";
+// The longest reason told (characters).
+constexpr DWORD kReasonHigh = 255;
 
 // The INI section and its keys.
 const char* const kIniSection = "log window";
@@ -624,20 +638,58 @@ void CLogWindow::Rotate(TLogList list) {
   if (h != rtbase::INVALID_FILE) rtbase::FileClose(h);
 }
 
-void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
+DWORD CLogWindow::WriteToFile(TLogList list, const std::string& text) {
+  // The platform's code of the failure, read before anything else runs.
+  const auto failure = [] {
+    const DWORD code = w32::GetLastError();
+    return code != 0 ? code : static_cast<DWORD>(w32::ERROR_WRITE_FAULT);
+  };
   const char* path = Lists[list].Path;
   rtbase::HFILE h = OpenLogFile(path, false);
-  if (h == rtbase::INVALID_FILE) return;  // skipped for this line
-  const DWORD size = rtbase::FileSize(h);
-  if (size != rtbase::kFileSizeFailed && std::uint64_t(size) + line.size() + 2 >= FileSize) {
+  if (h == rtbase::INVALID_FILE) return failure();
+  DWORD size = rtbase::FileSize(h);
+  if (size != rtbase::kFileSizeFailed && std::uint64_t(size) + text.size() >= FileSize) {
     rtbase::FileClose(h);
     Rotate(list);
     h = OpenLogFile(path, false);
-    if (h == rtbase::INVALID_FILE) return;
+    if (h == rtbase::INVALID_FILE) return failure();
+    size = rtbase::FileSize(h);
   }
-  const std::string out = line + kLineEnd;
-  rtbase::FileWrite(h, DWORD(out.size()), out.data(), DWORD(out.size()));
+  DWORD code = 0;
+  if (!rtbase::FileWrite(h, DWORD(text.size()), text.data(), DWORD(text.size()))) {
+    code = failure();
+    // A write cut short (the disk filled up under it) leaves no piece of a
+    // line behind.
+    if (size != rtbase::kFileSizeFailed) {
+      rtbase::FileSeek(h, size);
+      rtbase::FileTruncate(h);
+    }
+  }
   rtbase::FileClose(h);
+  return code;
+}
+
+void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
+  TLogListState& l = Lists[list];
+  // The lines lost before this one are told in the file first.
+  std::string text;
+  if (l.LostLines != 0) text = TimeStamp(LogNow()) + kLostLinesLine + std::to_string(l.LostLines) + kLineEnd;
+  text += line + kLineEnd;
+  if (const DWORD code = WriteToFile(list, text)) {
+    // Standard error hears it once, as the file starts losing lines.
+    if (l.LostLines++ == 0) {
+      char reason[kReasonHigh + 1] = {};
+      qk_err::GetErrorMessage(code, kReasonHigh, reason);
+      std::fprintf(stderr, "%s%s%s%s\n", kFileLosesLines, l.Path, kReasonSeparator,
+                   w32::Cp1250ToUtf8(reason).c_str());
+    }
+    return;
+  }
+  if (l.LostLines != 0) {
+    std::fprintf(stderr, "%s%s%s%u\n", kFileWritableAgain, l.Path, kLostCountSeparator,
+                 static_cast<unsigned>(l.LostLines));
+    l.LostLines = 0;
+  }
 }
 
 void CLogWindow::AddLine(TLogList list, bool withTimeStamp, DWORD high, const char* text) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +217,93 @@ TEST_F(LogWindowTest, UnwritableLogFileSkipsTheLineButTheListAndTheHookGetIt) {
   Error("quiet");
   EXPECT_EQ(2u, gHooked.size());
   EXPECT_EQ(0u, window->LineCount(llError));
+}
+
+// A log file that its disk stops taking (the process's file-size limit
+// stands for the full disk): the lines of that time reach the list but not
+// the file, which keeps no piece of a line; standard error tells once as
+// the file starts losing lines and once as it takes them again, and the
+// file's next line says how many it lost. A second loss is told anew.
+TEST_F(LogWindowTest, AFullDiskLosesLinesToTheFileAndTheLossIsTold) {
+  OpenWindow(65536);
+  const std::string path = window->Lists[llError].Path;
+  {
+    // Room in the file for the lines of standard error, which the limit
+    // holds too.
+    std::ofstream f(path, std::ios::binary);
+    f << std::string(4000, 'x') << "\r\n";
+  }
+  Error("before");
+  const std::string errPath = home + "/stderr.txt";
+  std::fflush(stderr);
+  const int savedErr = ::dup(2);
+  ASSERT_LE(0, savedErr);
+  {
+    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_LE(0, fd);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit unlimited{};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &unlimited));
+  const auto fill = [&](std::uintmax_t room) {
+    rlimit limit = unlimited;
+    limit.rlim_cur = static_cast<rlim_t>(Size(path) + room);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+  };
+  const auto content = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string lost = "Počet řádků protokolu, které nešlo zapsat do souboru: "_cz;
+  // The first loss: a few bytes fit, then none.
+  const std::string kept = content();
+  ASSERT_NO_FATAL_FAILURE(fill(3));
+  Error("lost 1");
+  Error("lost 2");
+  Error("lost 3");
+  EXPECT_EQ(kept, content()) << "a piece of a lost line stayed";
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &unlimited));
+  Error("after");
+  // The second: nothing fits.
+  ASSERT_NO_FATAL_FAILURE(fill(0));
+  Error("lost again");
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &unlimited));
+  Error("after again");
+  std::fflush(stderr);
+  ::dup2(savedErr, 2);
+  ::close(savedErr);
+  ::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_EQ(7u, window->LineCount(llError)) << "the list keeps every line";
+  // The file: each loss counted in a time-stamped line before the next
+  // line it took.
+  const std::string file = content();
+  ASSERT_EQ(0u, file.rfind(kept, 0));
+  std::vector<std::string> after;
+  std::istringstream lines(file.substr(kept.size()));
+  for (std::string line; std::getline(lines, line);) after.push_back(line);
+  ASSERT_EQ(4u, after.size()) << file.substr(kept.size());
+  EXPECT_EQ('[', after[0][0]);
+  EXPECT_EQ(lost + "3\r", after[0].substr(after[0].find("] ") + 2));
+  EXPECT_EQ("after\r", after[1]);
+  EXPECT_EQ(lost + "1\r", after[2].substr(after[2].find("] ") + 2));
+  EXPECT_EQ("after again\r", after[3]);
+  // Standard error: one line as each loss starts, with the file and the
+  // reason, one as it ends, with the count.
+  std::ifstream in(errPath);
+  std::vector<std::string> told;
+  for (std::string line; std::getline(in, line);) told.push_back(line);
+  const std::string losing = "Soubor protokolu nelze zapsat, jeho řádky se ztrácejí: " + path + ": ";
+  const std::string again = "Soubor protokolu lze opět zapsat: " + path + ", řádků, které nešlo zapsat: ";
+  ASSERT_EQ(4u, told.size()) << ::testing::PrintToString(told);
+  for (const size_t i : {0u, 2u}) {
+    EXPECT_EQ(0u, told[i].rfind(losing, 0)) << told[i];
+    EXPECT_LT(losing.size(), told[i].size()) << "no reason: " << told[i];
+  }
+  EXPECT_EQ(again + "3", told[1]);
+  EXPECT_EQ(again + "1", told[3]);
 }
 
 // Logs that no application's settings place are the user's own: they lie

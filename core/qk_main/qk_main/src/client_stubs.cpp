@@ -4,6 +4,7 @@
 #include "qk_main/client_stubs.h"
 
 #include <cstring>
+#include <string>
 
 #include "ipclink/resolve.h"
 #include "qk_err/codes.h"
@@ -21,7 +22,7 @@ namespace qk_main {
 namespace {
 
 constexpr char kNoUserName[] = "none";
-constexpr char kUnknownClient[] = "<unknown client>";
+constexpr const char* kUnknownClient = kUnknownPeer;
 // The reason text a refused read gives (not sent).
 constexpr DWORD kMessageHigh = 255;
 
@@ -95,6 +96,25 @@ void CLogInADPHandler::GetDisplayUserName(DWORD high, char* buf) {
   rtbase::StrAssign(high, buf, kUserNameHigh, user);
   rtbase::StrAppend(high, buf, 1, "@");
   rtbase::StrAppend(high, buf, kPeerNameHigh, client);
+}
+
+void CLogInADPHandler::GetDisplayPeer(DWORD high, char* buf) {
+  TClientPeer peer;
+  const char* dotted = nullptr;
+  if (GetPeer(peer) && peer.address != 0) {
+    w32::in_addr a{};
+    a.s_addr = peer.address;
+    dotted = w32::inet_ntoa(a);
+  }
+  if (dotted == nullptr) {
+    rtbase::StrAssign(high, buf, sizeof kUnknownPeer - 1, kUnknownPeer);
+    return;
+  }
+  std::string text = dotted;
+  // Every loopback copy is "localhost": the address tells them apart, the
+  // name the computer where it means one.
+  if (peer.name[0] != 0 && text != peer.name) text += std::string(" (") + peer.name + ")";
+  rtbase::StrAssign(high, buf, static_cast<DWORD>(text.size()), text.c_str());
 }
 
 w32::CRITICAL_SECTION* CLogInADPHandler::SendLock() {

@@ -1,6 +1,7 @@
 // The local module as a server of remote modules: its clients' instrument
 // and procedure queries and their remote calls (see qk_main/elements.h and
 // qk_main/remote_calls.h).
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "qk_err/codes.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_main/local_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
@@ -137,6 +139,41 @@ void CGrantedMethods::Clear() {
   granted_.clear();
 }
 
+// --- The copy of a pair ------------------------------------------------------------------------
+void CPairedSections::Add(CLocalSection* section) {
+  std::lock_guard<std::mutex> g(lock_);
+  if (std::find(sections_.begin(), sections_.end(), section) == sections_.end()) sections_.push_back(section);
+}
+
+void CPairedSections::Remove(CLocalSection* section) {
+  std::lock_guard<std::mutex> g(lock_);
+  sections_.erase(std::remove(sections_.begin(), sections_.end(), section), sections_.end());
+}
+
+bool CPairedSections::Empty() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return sections_.empty();
+}
+
+DWORD CPairedSections::Refusal() const {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const CLocalSection* s : sections_)
+    if (const DWORD r = s->WriteRefusal()) return r;
+  return 0;
+}
+
+std::vector<CLocalSection*> CPairedSections::Sections() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return sections_;
+}
+
+DWORD CLocalModule::StandbyRefusal() const { return Paired != nullptr ? Paired->Refusal() : 0; }
+
+void CLocalModule::HandCallToPassiveCopies() {
+  if (Paired == nullptr) return;
+  for (CLocalSection* s : Paired->Sections()) s->HandChangesToPassiveCopy();
+}
+
 // --- The module -------------------------------------------------------------------------------
 void CLocalModule::Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
                         qk_comp::CCompiler* compiler) {
@@ -149,6 +186,7 @@ void CLocalModule::Init(CProjectManager* manager, CProjectElement* owner, qk_exp
     w32::InitializeCriticalSection(RequestLock);
   }
   if (Standstills == nullptr) Standstills = new CStallWatch;
+  if (Paired == nullptr) Paired = std::make_shared<CPairedSections>();
 }
 
 void CLocalModule::Done() {
@@ -161,6 +199,7 @@ void CLocalModule::Done() {
   Granted = nullptr;
   delete Standstills;  // its thread ends with it
   Standstills = nullptr;
+  Paired.reset();
   if (RequestLock != nullptr) {
     w32::DeleteCriticalSection(RequestLock);
     delete RequestLock;
@@ -185,7 +224,12 @@ bool CLocalModule::SamePath(const char* path) const {
 
 void* CLocalModule::GetInstruments() { return PCompiler != nullptr ? &PCompiler->Administrator : nullptr; }
 
-DWORD CLocalModule::AccessFlags() { return PCompiler != nullptr ? PCompiler->SettingsRecord.ModuleScope : 0; }
+DWORD CLocalModule::AccessFlags() {
+  const DWORD scope = PCompiler != nullptr ? PCompiler->SettingsRecord.ModuleScope : 0;
+  // The module of a pair's copy admits clients as its synchronised
+  // sections do: only while the copy serves.
+  return Paired != nullptr && !Paired->Empty() ? scope | afSynchronizedSection : scope;
+}
 
 DWORD CLocalModule::Open(DWORD argument, CLogInADPHandler* client) {
   const DWORD r = CLocalElement::Open(argument, client);
@@ -402,6 +446,13 @@ DWORD CLocalModule::FinishCall(CClientCodeStub* stub, DWORD requestId) {
   if (call == nullptr || call->RequestId != requestId) return qk_err::ecGenericCompileError;
   call->State = rcsQueued;
   stub->PendingCall = nullptr;
+  // A copy of a pair that does not serve runs no call: its caller hears
+  // why, as a client of its sections would.
+  if (const DWORD refusal = StandbyRefusal()) {
+    PerformCall(call, refusal);
+    FreeRPCServerStackElem(call);
+    return 0;
+  }
   if (!QueueCall(call)) {
     PerformCall(call, qk_err::ecCallDiscardedByServer);
     FreeRPCServerStackElem(call);

@@ -118,10 +118,21 @@ void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_e
     Tracker = new CCoreTracker();
     Tracker->Init(this);
   }
+  // A synchronised section makes its module the module of a pair's copy.
+  auto* owner = dynamic_cast<CLocalModule*>(module);
+  if (section != nullptr && (section->Scope & afSynchronizedSection) != 0 && owner != nullptr &&
+      owner->Paired != nullptr) {
+    ModulePair = owner->Paired;
+    ModulePair->Add(this);
+  }
 }
 
 void CLocalSection::Done() {
   ActiveRole.store(false);
+  if (ModulePair != nullptr) {
+    ModulePair->Remove(this);
+    ModulePair.reset();
+  }
   Stall.Stop();
   Elements.Done();
   if (Tracker != nullptr) {
@@ -745,13 +756,17 @@ DWORD CLocalSection::StartUpdatingChangedData(CClientDataStub* stub, DWORD reque
   return stub->Confirmations.StartStoring(requestId);
 }
 
-DWORD CLocalSection::ChangedDataUpdated(CClientDataStub* stub, DWORD, DWORD code) {
-  // The active copy of a synchronised section (a passive one has no
-  // clients) hands what was written to its passive peer, a server-driven
-  // client, before the writer hears that the write is done: a confirmed
-  // value is on both copies, whichever of them serves next.
+void CLocalSection::HandChangesToPassiveCopy() {
   if (PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0 && ServerDrivenClients() > 0)
     UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
+}
+
+DWORD CLocalSection::ChangedDataUpdated(CClientDataStub* stub, DWORD, DWORD code) {
+  // The active copy of a synchronised section (a passive one has no
+  // clients) hands what was written to its passive peer before the writer
+  // hears that the write is done: a confirmed value is on both copies,
+  // whichever of them serves next.
+  HandChangesToPassiveCopy();
   CGuard guard(this, true);
   if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
   return stub->Confirmations.Stop(code);

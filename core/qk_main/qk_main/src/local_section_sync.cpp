@@ -15,11 +15,13 @@
 #include "qk_ipc/sync.h"
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
+#include "qk_main/project_manager.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
 #include "qk_sys/scheduler.h"
 #include "rtbase/timing.h"
+#include "w32/message.h"
 
 namespace qk_main {
 
@@ -34,11 +36,12 @@ bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr
 
 // The lines of the active copy's log when its passive copy stops taking
 // the values and when it takes them again; the section's name and the
-// client follow.
+// passive copy's computer follow.
 const char* const kPassiveCopyLost = "Pasivní kopie synchronizované sekce přestala přebírat data: "_cz;
 const char* const kPassiveCopyBack = "Pasivní kopie synchronizované sekce opět přebírá data: "_cz;
 const char* const kPassiveCopyClient = ", klient "_cz;
-// The longest client name in those lines (characters).
+// The longest name of the passive copy's computer in those lines
+// (characters).
 constexpr DWORD kClientNameHigh = 127;
 
 // Whether the stub is the passive copy of a pair: a server-driven client
@@ -48,14 +51,15 @@ bool IsPassiveCopy(const CClientDataStub* stub) {
 }
 
 // Logs the line of the passive copy, the section (module and name) and
-// the client named.
+// the copy named by its computer (a passive copy logs in as nobody: its
+// user name would tell nothing).
 void LogPassiveCopy(const char* text, CLocalSection& section, CClientDataStub* stub) {
   std::string line = text;
   char name[kRuntimeNameHigh + 1] = {};
   section.GetLongId(kRuntimeNameHigh, name);
   line += name;
   char client[kClientNameHigh + 1] = {};
-  stub->GetDisplayUserName(kClientNameHigh, client);
+  stub->GetDisplayPeer(kClientNameHigh, client);
   line += kPassiveCopyClient;
   line += client;
   if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);
@@ -158,6 +162,9 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   SyncFlags &= ~syncActive;
   Stall.Stop();
   CloseAllClients(qk_err::ecCloseDuringSetPassive);
+  // The module's clients are the copy's too: their calls go to the active
+  // copy (the module refuses them from here on, as the section does).
+  CloseModuleClients();
   SyncFlags |= syncPassive | syncPassiveMark;
   Passive = true;
   PassiveReason = reason;
@@ -175,6 +182,20 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   if (Remote != nullptr) Remote->ProceedWithOpening(kPassiveOpeningState, 0, 0, 0);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncPassive, 0, section, 0);
   ReportStateChange(PSection, wasActive ? kSyncStateActive : kSyncStateStarting, kSyncStatePassive);
+}
+
+void CLocalSection::CloseModuleClients() {
+  auto* module = dynamic_cast<CLocalModule*>(OwnerModule);
+  if (ModulePair == nullptr || module == nullptr || ActiveRole.load()) return;
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues == nullptr || queues->OnGuiThread()) {
+    module->CloseAllClients(qk_err::ecCloseDuringSetPassive);
+    return;
+  }
+  // The kernel's thread turned the section passive (a stall): a call may
+  // be running on the GUI thread for one of these clients.
+  if (const w32::HWND window = Manager->ElementWindow())
+    w32::PostMessageW(window, kMsgCloseStandbyModuleClients, 0, reinterpret_cast<qk::LPARAM>(PSection));
 }
 
 void CLocalSection::SyncForsake(DWORD code) {

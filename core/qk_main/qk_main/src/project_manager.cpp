@@ -217,6 +217,11 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         section->SyncSetPassive(0);
       return true;
     }
+    case kMsgCloseStandbyModuleClients: {
+      CProjectElement* e = LocalElementOf(reinterpret_cast<qk_expr::CDataElementSection*>(lParam));
+      if (e != nullptr && e->GetKind() == pekLocalSection) static_cast<CLocalSection*>(e)->CloseModuleClients();
+      return true;
+    }
     case kMsgFlushRPCStack:
       if (!stopping) Queues.FlushRPCStack(kFlushNow);
       return true;

@@ -158,12 +158,24 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
     if (call->Kind == rpcModuleCall) {
       CLocalModule* module = call->Module;
       if (module != nullptr && module->LookupClient(call->Handler)) {
-        if (module->CallMayBeGivenUp(*call)) {
+        if (const DWORD refusal = module->StandbyRefusal()) {
+          // Queued while the copy served, and it serves no longer (it
+          // turned passive, stood still or lost its service): the other
+          // copy may serve meanwhile, so the call never runs here.
+          module->PerformCall(call, refusal);
+        } else if (module->CallMayBeGivenUp(*call)) {
           // Its caller may have been told it failed: it never runs.
           module->PerformCall(call, qk_err::ecCallDiscardedByServer);
         } else {
           const DWORD stubs = WrapVarParameters(call);
-          module->PerformCall(call, PerformCall(call));
+          DWORD code = PerformCall(call);
+          // What the call changed reaches the passive copy before the
+          // caller hears it ran. A copy that stopped serving meanwhile (the
+          // kernel's thread found it stood still) may not have handed it
+          // over: its caller is not told it was done.
+          module->HandCallToPassiveCopies();
+          if (code == 0) code = module->StandbyRefusal();
+          module->PerformCall(call, code);
           ReleaseVarParameters(stubs);
         }
       }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -378,6 +379,32 @@ TEST_F(LocalElementTest, DisplayNames) {
   client->Peer.address = 0;
   client->GetDisplayUserName(sizeof buf - 1, buf);
   EXPECT_STREQ("none@<unknown client>", buf);
+}
+
+// The log names a peer's computer by its address, and by the name its
+// connection gives where that is not the address itself.
+TEST_F(LocalElementTest, DisplayPeers) {
+  std::unique_ptr<CNetClient> client(Net());
+  struct TCase {
+    std::uint32_t Address;
+    const char* Name;
+    const char* Shown;
+  };
+  const TCase cases[] = {{kAddress, "", "10.0.0.5"},
+                         {kAddress, "localhost", "10.0.0.5 (localhost)"},
+                         {kAddress, "10.0.0.5", "10.0.0.5"},
+                         {0, "host", kUnknownPeer}};
+  char buf[200] = {};
+  for (const TCase& c : cases) {
+    client->Peer.address = c.Address;
+    std::snprintf(client->Peer.name, sizeof client->Peer.name, "%s", c.Name);
+    client->GetDisplayPeer(sizeof buf - 1, buf);
+    EXPECT_STREQ(c.Shown, buf) << c.Name;
+  }
+  client->HasPeer = false;
+  client->Peer.address = kAddress;
+  client->GetDisplayPeer(sizeof buf - 1, buf);
+  EXPECT_STREQ(kUnknownPeer, buf);
 }
 
 // A login hint: code, the name in UTF-16 with its terminator, then the

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -69,12 +70,23 @@ class CSectionProject : public qk_test::CRecordingProject {
   void NotifyEvent(DWORD event, DWORD, std::uintptr_t, DWORD) override { Events.push_back(event); }
 };
 
+// A client's stub whose connection's peer the test may give.
+struct TPeerStub : CClientDataStub {
+  bool HasPeer = false;
+  TClientPeer Peer;
+  bool GetPeer(TClientPeer& peer) override {
+    if (!HasPeer) return CClientDataStub::GetPeer(peer);
+    peer = Peer;
+    return true;
+  }
+};
+
 // An in-process client of the section: a stub of kind 10 whose callbacks
 // are recorded.
 struct TSectionClient {
   CRecorder Rec;
   CRecordingCallback Callback{&Rec};
-  CClientDataStub Stub;
+  TPeerStub Stub;
   CLocalSection& Section;
   explicit TSectionClient(CLocalSection& section) : Section(section) {
     Stub.Init(qk_clnt::afModule, &section, nullptr, &Callback);
@@ -166,10 +178,14 @@ class LocalSectionTest : public ::testing::Test {
   CSectionProject project;
   qk_expr::CDataElementSection* data = compiler.Section("plant");
   std::vector<qk_data::CVariable*> vars;
+  // The section's module, where a test gives it one (Init and Done are the
+  // test's).
+  CLocalModule module;
   CLocalSection section;
 
-  // Scalars "v0" ... holding their index, then the array "arr" when asked.
-  void Make(DWORD scalars, bool withArray = false, bool runData = true) {
+  // Scalars "v0" ... holding their index, then the array "arr" when asked;
+  // the section declared by the owner.
+  void Make(DWORD scalars, bool withArray = false, bool runData = true, CProjectElement* owner = nullptr) {
     char msg[qk_test::kMsgHigh + 1] = "";
     for (DWORD i = 0; i < scalars; ++i) {
       const std::string name = "v" + std::to_string(i);
@@ -188,7 +204,7 @@ class LocalSectionTest : public ::testing::Test {
       EXPECT_EQ(0u, a->CreateRunData());
       vars.push_back(a);
     }
-    section.Init(&project, nullptr, data, &compiler);
+    section.Init(&project, owner, data, &compiler);
   }
   void Set(DWORD index, double value, qk::INT at = 0) {
     char msg[qk_test::kMsgHigh + 1] = "";
@@ -205,6 +221,7 @@ class LocalSectionTest : public ::testing::Test {
   }
   void TearDown() override {
     section.Done();
+    if (module.Paired != nullptr) module.Done();
     project.Queues.DoneProcessData();
   }
 };
@@ -647,6 +664,62 @@ TEST_F(LocalSectionTest, OnlyTheConfirmedActiveCopyAppliesAClientsWrite) {
   EXPECT_EQ(10, Get(1));
 }
 
+// The module of a pair's copy runs a client's call only while the copy
+// may confirm a write: a call queued meanwhile from the connection's
+// thread is answered, when the manager's thread comes to it, with the
+// reason the copy does not serve, and never runs; the turn to passive
+// closes the module's clients, so that they go to the active copy.
+TEST_F(LocalSectionTest, APairsModuleRunsCallsOnlyWhileTheCopyServes) {
+  data->Scope |= afSynchronizedSection;
+  module.Init(&project, nullptr, nullptr, nullptr);
+  Make(1, false, true, &module);
+  CRecorder rec;
+  CRecordingCallback callback{&rec};
+  CClientCodeStub caller;
+  caller.Init(qk_clnt::afModule, &module, nullptr, &callback);
+  ASSERT_EQ(0u, module.Open(0, &caller));
+  // A call of the caller queued from another thread, then taken by this
+  // one (the manager's): the code it was answered with. A call that runs
+  // finds no instrument here and says so.
+  constexpr DWORD kRan = qk_err::ecUnknownCalledInstrument;
+  DWORD id = 0;
+  const auto call = [&] {
+    rec.Calls.clear();
+    auto* c = new CRPCServerStackElem;
+    c->Init(kCallOfModule, &module, nullptr, &caller, ++id, 1, 0x101, 0);
+    c->State = rcsQueued;
+    std::thread([&] { project.Queues.RegisterRPCElem(rpcModuleCall, c); }).join();
+    project.Queues.FlushRPCStack(kFlushNow);
+    const auto answers = rec.Named("cbiCall");
+    return answers.size() == 1 && answers[0]->Words.at(0) == id ? answers[0]->Words.at(1) : 0xFFFFFFFFu;
+  };
+  struct TCase {
+    const char* Copy;
+    std::function<void()> Make;
+    DWORD Answer;
+  };
+  const TCase cases[] = {
+      {"starting", [] {}, qk_err::ecUnableToConnectPassiveSynchronizedSection},
+      {"active", [&] { section.SyncSetActive(); }, kRan},
+      // Its service silent beyond what the role outlasts: the other copy
+      // may serve meanwhile.
+      {"unasked",
+       [&] { section.ServiceAsked.store(rtbase::TickCount() - section.ServiceSilenceLimitMs.load() - 1000); },
+       qk_err::ecPassiveSetDueToKeepAliveFailure},
+      {"asked again", [&] { section.ServiceAskedAlive(); }, kRan},
+  };
+  for (const TCase& c : cases) {
+    c.Make();
+    EXPECT_EQ(c.Answer, call()) << c.Copy;
+  }
+  rec.Calls.clear();
+  section.SyncSetPassive(0);
+  EXPECT_FALSE(module.LookupClient(&caller));
+  ASSERT_EQ(1u, rec.Named("cbClosed").size());
+  EXPECT_EQ(qk_err::ecCloseDuringSetPassive, rec.Named("cbClosed")[0]->Words.at(2));
+  EXPECT_EQ(qk_err::ecUnableToConnectPassiveSynchronizedSection, module.StandbyRefusal());
+}
+
 // The active copy of a pair logs when its passive copy (a server-driven
 // client) stops taking the values and when it takes them again: once a
 // change, whether its connection stops answering the keep-alive or ends,
@@ -670,7 +743,13 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   TSectionClient reader(section);
   ASSERT_EQ(0u, section.Open(0, &reader.Stub));
   ASSERT_EQ(0u, section.Connect(&reader.Stub, 0));
+  // The passive copy logs in as nobody from its computer, which every
+  // loopback address calls "localhost": the line names its address.
   TSectionClient peer(section);
+  peer.Stub.HasPeer = true;
+  peer.Stub.Peer.address = 0x0300007F;  // 127.0.0.3, network order
+  std::snprintf(peer.Stub.Peer.name, sizeof peer.Stub.Peer.name, "localhost");
+  const std::string copy = "127.0.0.3 (localhost)";
   ASSERT_EQ(0u, section.Open(0, &peer.Stub));
   ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
   EXPECT_EQ(TLines{}, lines()) << "the first connection of the passive copy";
@@ -682,17 +761,17 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   // fails; one again when it answers.
   peer.Stub.PeerSilent();
   peer.Stub.PeerSilent();
-  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{lost + copy}, lines());
   peer.Stub.PeerAnswersAgain();
   peer.Stub.PeerAnswersAgain();
-  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{back + copy}, lines());
   // Its connection ends (the copy was killed), then it connects anew.
   ASSERT_EQ(0u, section.Close(&peer.Stub, false, 0, false, false));
-  EXPECT_EQ(TLines{lost + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{lost + copy}, lines());
   TSectionClient again(section);
   ASSERT_EQ(0u, section.Open(0, &again.Stub));
   ASSERT_EQ(0u, section.Connect(&again.Stub, coServerDriven));
-  EXPECT_EQ(TLines{back + kNoConnectionUser}, lines());
+  EXPECT_EQ(TLines{back + kUnknownPeer}, lines());
   // The copy giving the role up closes its clients without a word of
   // them, and what their connections say afterwards is no news.
   section.SyncSetPassive(0);

@@ -13,9 +13,11 @@
 //
 // Ownership: the window owns its tab control, containers and text views.
 // Threads: the GUI thread only (other threads' entries wait in the project
-// manager's queue). Errors: a log file that cannot be written is skipped
-// for that line, which still reaches its list; settings that cannot be
-// read leave the defaults.
+// manager's queue). Errors: a log file that cannot be written (its folder
+// is gone, its disk is full) loses the line, which still reaches its list;
+// standard error tells once when a file starts losing lines and once when
+// it takes them again, and the file's first line after the loss says how
+// many it lost. Settings that cannot be read leave the defaults.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +84,9 @@ using TLogClock = std::int64_t (*)();
 TLogClock SetLogClock(TLogClock clock);  // null: the system's local time
 std::int64_t LogNow();
 
-// One list: its text view, the container around it, its log file and the
-// last text it took (the debug list keeps none).
+// One list: its text view, the container around it, its log file, the
+// last text it took (the debug list keeps none) and the lines its file
+// lost since it last took one.
 struct TLogListState {
   qk_main::CIDETextView* View = nullptr;
   vdata::CDataContainer* Container = nullptr;
@@ -92,6 +95,7 @@ struct TLogListState {
   bool HasLast = false;
   std::int64_t LastDay = 0;
   std::int64_t LastTimeOfDay = 0;
+  DWORD LostLines = 0;
 };
 
 class CLogWindow : public vwin::CWindow, public qk_main::CLogWindowLink {
@@ -161,6 +165,10 @@ class CLogWindow : public vwin::CWindow, public qk_main::CLogWindowLink {
   void DeleteFile(TLogList list);
   void LoadList(TLogList list);
   void AppendToFile(TLogList list, const std::string& line);
+  // Writes the text at the end of the list's file (rotated first when it
+  // would reach the size limit): 0, or the platform's error code when it
+  // cannot, the file left as it was.
+  DWORD WriteToFile(TLogList list, const std::string& text);
   void Rotate(TLogList list);
   void CutToHistory(TLogList list, DWORD keep);
   void StartFlashing();

@@ -58,8 +58,9 @@ inline constexpr DWORD kUserNameHigh = 63;
 inline constexpr DWORD kPeerNameHigh = 127;
 // State bit of a stub that is sending an update of changed values.
 inline constexpr DWORD kStubUpdating = 1u << 21;
-// The display name of a handler without a connection.
+// The display name of a handler without a connection, and its peer's.
 inline constexpr char kNoConnectionUser[] = "none@<unknown client>";
+inline constexpr char kUnknownPeer[] = "<unknown client>";
 
 // What the element learns of a client's connection.
 struct TClientPeer {
@@ -97,6 +98,11 @@ class CLogInADPHandler : public qk_clnt::CADPHandler {
   // peer's name, else its dotted address, else "<unknown client>";
   // kNoConnectionUser without a connection.
   void GetDisplayUserName(DWORD high, char* buf);
+  // The peer's computer as the log names it: its dotted address, and the
+  // name the connection gives it in brackets when there is one
+  // ("10.0.0.3 (station-b)"); kUnknownPeer without a connection or
+  // address.
+  void GetDisplayPeer(DWORD high, char* buf);
   // Replaces the name and password (count characters each, at most 63).
   void SetCredentials(const char* name, DWORD nameCount, const char* password, DWORD passwordCount);
   void ClearCredentials();

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -499,6 +501,34 @@ class CRemoteElementLink : public qk_expr::CRemoteSectionLink {
 };
 
 class CStallWatch;
+class CLocalSection;
+
+// The synchronised sections of a local module: the copy of a pair that the
+// module is part of. A module with such sections serves its clients and
+// runs their calls only while each of them may confirm a write
+// (CLocalSection::WriteRefusal): a passive copy, or an active one that
+// stood still or lost its service, runs no call.
+//
+// Ownership: shared by the module and each of those sections, so that
+// either may end first; a section takes itself out as it ends. The
+// sections are only compared and asked, never owned. Threads: any; the
+// list is guarded by its own lock, which no other lock is taken under.
+class CPairedSections {
+ public:
+  void Add(CLocalSection* section);
+  void Remove(CLocalSection* section);
+  bool Empty() const;
+  // 0 while every section may confirm a write, else the refusal of the
+  // first that may not.
+  DWORD Refusal() const;
+  // The sections now (the caller's thread must keep them alive: the GUI
+  // thread, which ends them).
+  std::vector<CLocalSection*> Sections() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<CLocalSection*> sections_;
+};
 
 // A module of this process, compiled from its application file, that
 // serves its instruments and procedures to remote modules (queries by
@@ -512,7 +542,10 @@ class CStallWatch;
 // that deliver them; calls are performed on the GUI thread through the
 // manager's call queue. Handles and procedure ids from a client are looked
 // up, never used as indexes; a client calls only procedures the module
-// matched for it.
+// matched for it. The module of a pair's copy (one with synchronised
+// sections) refuses clients and calls while the copy does not serve, and
+// its clients are closed when the copy turns passive, so that they go to
+// the active copy.
 class CLocalModule : public CLocalElement {
  public:
   static constexpr DWORD kPathHigh = 259;
@@ -523,6 +556,9 @@ class CLocalModule : public CLocalElement {
   // Owned: watches, while the module is served, for standstills of the
   // process that a call may have waited through unseen.
   CStallWatch* Standstills = nullptr;
+  // The module's synchronised sections (made by Init, shared with them,
+  // let go by Done).
+  std::shared_ptr<CPairedSections> Paired;
 
   // The compiler becomes the module's; the call serializer is made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
@@ -581,6 +617,17 @@ class CLocalModule : public CLocalElement {
   virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
   // Answers a call the manager performed with its result code.
   void PerformCall(CRPCServerStackElem* call, DWORD result);
+  // 0 while the module may admit a client and run a call: it has no
+  // synchronised section, or each of them may confirm a write; else the
+  // error the client's opening or the call fails with
+  // (ecUnableToConnectPassiveSynchronizedSection on a copy that is not
+  // active). Any thread.
+  DWORD StandbyRefusal() const;
+  // After a call ran, before its caller hears the answer: what the call
+  // changed in the synchronised sections goes to their passive copies, so
+  // that an answered call's effect is on both copies, whichever serves
+  // next. GUI thread.
+  void HandCallToPassiveCopies();
   // Whether the call's caller may have given it up by now (see
   // qk_main/remote_calls.h): such a call is answered with
   // ecCallDiscardedByServer instead of running. GUI thread.
@@ -602,6 +649,9 @@ class CLocalModule : public CLocalElement {
   // The manager's call queue (RegisterRPCElem, kind 2): false when there
   // is none; the call is then answered with ecCallDiscardedByServer.
   virtual bool QueueCall(CRPCServerStackElem* call);
+  // A module of a pair is refused as a synchronised section is while the
+  // copy does not serve.
+  bool SynchronizationActive() override { return StandbyRefusal() == 0; }
 };
 
 // Served data sections: qk_main/local_section.h.

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "qk_core/communicator.h"
 #include "qk_expr/element.h"
@@ -219,6 +220,9 @@ class CLocalSection : public CLocalElement {
   // The active section logged that its passive copy stopped taking the
   // values, and has not heard it take them again.
   std::atomic<bool> PassiveCopyMissing{false};
+  // The synchronised sections of the module, this one among them, when
+  // this section is synchronised (shared with the module; let go by Done).
+  std::shared_ptr<CPairedSections> ModulePair;
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -228,7 +232,8 @@ class CLocalSection : public CLocalElement {
   // event 20, the state-change procedure. Active already: event 20 only.
   virtual void SyncSetActive();
   // Turns it passive (reason 0 asked for, else the keep-alive's failure):
-  // clients closed with ecCloseDuringSetPassive, data flow from the peer,
+  // clients closed with ecCloseDuringSetPassive, the module's clients too
+  // (their calls go to the active copy), data flow from the peer,
   // the remote section opening, event 21, the state-change procedure.
   // Passive already: event 21 only.
   virtual void SyncSetPassive(DWORD reason);
@@ -263,6 +268,17 @@ class CLocalSection : public CLocalElement {
   // own state and atomics only, no lock.
   void PassiveCopyLost(CClientDataStub* stub);
   void PassiveCopyBack(CClientDataStub* stub);
+  // A passive copy's module clients are closed with
+  // ecCloseDuringSetPassive, so that their calls go to the active copy: at
+  // once on the GUI thread (where the module's calls run), else posted
+  // there (kMsgCloseStandbyModuleClients). Nothing while the section holds
+  // the active role, or when it is not synchronised.
+  void CloseModuleClients();
+  // The active copy hands what changed to its passive copy (the
+  // server-driven clients) now, not at the step's end: before a writer or
+  // a caller hears that its write or call is done. Nothing without such a
+  // client. Any thread but one holding the section's locks.
+  void HandChangesToPassiveCopy();
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).

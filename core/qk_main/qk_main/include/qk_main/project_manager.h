@@ -87,6 +87,9 @@ inline constexpr qk::UINT kMsgSchedulerAlarms = 1559;
 inline constexpr qk::UINT kMsgFlushAlarms = 1560;
 inline constexpr qk::UINT kMsgSectionRequest = 1561;  // wParam the record's id, lParam the section handle
 inline constexpr qk::UINT kMsgServiceLost = 1562;     // the connection to the service is gone
+// A synchronised section turned passive away from the GUI thread: its
+// module's clients are closed there (lParam the data section).
+inline constexpr qk::UINT kMsgCloseStandbyModuleClients = 1563;
 // Kinds of kMsgBrowserNotify (wParam): a name found (two ways), a name not
 // found, a scan finished unchanged, a scan finished with changes.
 inline constexpr qk::WPARAM kBrowserNameFound = 1;
