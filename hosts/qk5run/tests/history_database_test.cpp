@@ -9,6 +9,10 @@
 //   of the same period writes one record a step in the table and in the
 //   journal layout, and two Archive() of a section in one step write one
 //   record, in every one of twenty runs.
+// - one_row.qk: an element forced every second beside two due every second
+//   and every half second, two elements forced one after the other, and an
+//   alarmed section forced beside its own timer: one row a step holding
+//   every value archived in it, nothing refused, in each of ten runs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -159,15 +164,19 @@ TEST_F(HistoryDatabase, ARefusedStatementIsSetAsideAndEveryOtherRowIsWrittenRunA
 // The step sequence part of a stamp (after the colon).
 std::string StepOf(const std::string& stamp) { return stamp.substr(stamp.find(':') + 1); }
 
-TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayouts) {
-  constexpr int kRuns = 20;
+// Runs the fixture for five seconds in each of count folders, four at a
+// time, and hands each run's folder and output to check.
+void RunEach(const fs::path& folder, const char* fixture, int count,
+             const std::function<void(const fs::path& run, const std::string& out)>& check) {
   constexpr int kAtOnce = 4;
-  for (int first = 0; first < kRuns; first += kAtOnce) {
+  for (int first = 0; first < count; first += kAtOnce) {
     std::vector<std::unique_ptr<CHostChild>> children;
     std::vector<fs::path> runs;
-    for (int i = first; i < first + kAtOnce && i < kRuns; ++i) {
+    for (int i = first; i < first + kAtOnce && i < count; ++i) {
       runs.push_back(folder / ("run" + std::to_string(i)));
-      const fs::path source = App(runs.back(), "forced.qk");
+      fs::create_directories(runs.back() / "app");
+      const fs::path source = runs.back() / "app" / fixture;
+      fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, source, fs::copy_options::overwrite_existing);
       children.push_back(std::make_unique<CHostChild>(runs.back(), std::vector<std::string>{"--stop-after", "5", source.string()},
                                                       QK5RUN_PROGRAM,
                                                       std::vector<std::pair<std::string, std::string>>{{"TZ", "UTC"}}));
@@ -175,10 +184,16 @@ TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayout
     for (std::size_t i = 0; i < children.size(); ++i) {
       SCOPED_TRACE(runs[i].string());
       ASSERT_EQ(0, children[i]->Wait()) << children[i]->Out() << children[i]->Err();
-      const std::string out = children[i]->Out();
+      check(runs[i], children[i]->Out());
+    }
+  }
+}
+
+TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayouts) {
+  RunEach(folder, "forced.qk", 20, [](const fs::path& run, const std::string& out) {
       EXPECT_EQ(std::vector<std::string>{}, ErrorLines(out));
-      const fs::path db = runs[i] / "app" / "forced.sqlite";
-      EXPECT_FALSE(fs::exists(runs[i] / "app" / "forced.sql.refused")) << "no refused row";
+      const fs::path db = run / "app" / "forced.sqlite";
+      EXPECT_FALSE(fs::exists(run / "app" / "forced.sql.refused")) << "no refused row";
       // One record a step: no step twice in a table (for the journal, of
       // its element).
       for (const char* sql : {"SELECT UTC FROM arlevel", "SELECT UTC FROM arjournal WHERE ELEM_ID = 'journal.j'"}) {
@@ -191,8 +206,50 @@ TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayout
       const std::vector<std::string> values = Column(db, "SELECT VALUE_N FROM artwice");
       EXPECT_GE(values.size(), 4u);
       EXPECT_EQ(values.size(), std::set<std::string>(values.begin(), values.end()).size());
-    }
-  }
+  });
+}
+
+// The numbers of a column (NULLs left out), in the rows' order of time.
+std::vector<double> Numbers(const fs::path& db, const std::string& table, const std::string& column) {
+  std::vector<double> out;
+  for (const std::string& s : Column(db, "SELECT \"" + column + "\" FROM " + table + " WHERE \"" + column +
+                                             "\" IS NOT NULL ORDER BY UTC"))
+    out.push_back(std::strtod(s.c_str(), nullptr));
+  return out;
+}
+
+// Whether the values count the sequencer's steps one by one from the
+// first (none missing, none twice).
+bool Consecutive(const std::vector<double>& values) {
+  for (std::size_t i = 1; i < values.size(); ++i)
+    if (values[i] != values[i - 1] + 1) return false;
+  return true;
+}
+
+TEST_F(HistoryDatabase, EveryValueArchivedInAStepForcedOrDueIsInTheStepsOneRow) {
+  RunEach(folder, "one_row.qk", 10, [](const fs::path& run, const std::string& out) {
+    EXPECT_EQ(std::vector<std::string>{}, ErrorLines(out));
+    EXPECT_FALSE(fs::exists(run / "app" / "one_row.sql.refused")) << "no refused row";
+    const fs::path db = run / "app" / "one_row.sqlite";
+    // The forced element once a second, every count of the sequencer; the
+    // due ones in (nearly) every second and half second of the five: a
+    // value refused with the step's second row is missing here.
+    const std::vector<double> a = Numbers(db, "arthree", "a");
+    EXPECT_GE(a.size(), 4u);
+    EXPECT_TRUE(Consecutive(a)) << testing::PrintToString(a);
+    EXPECT_GE(Numbers(db, "arthree", "b").size(), 4u);
+    EXPECT_GE(Numbers(db, "arthree", "c").size(), 7u);
+    // Two elements forced one after the other: one row holding both.
+    const std::vector<double> p = Numbers(db, "arpair", "p"), q = Numbers(db, "arpair", "q");
+    EXPECT_GE(p.size(), 4u);
+    EXPECT_TRUE(Consecutive(p)) << testing::PrintToString(p);
+    EXPECT_EQ(p, q);
+    EXPECT_EQ(p.size(), Column(db, "SELECT UTC FROM arpair").size());
+    // The alarmed section: its timer archives both elements every half
+    // second, the forced one joins them.
+    EXPECT_GE(Numbers(db, "arboth", "b").size(), 7u);
+    EXPECT_EQ(Numbers(db, "arboth", "a").size(), Column(db, "SELECT UTC FROM arboth").size());
+  });
 }
 
 }  // namespace qk5run_history_test

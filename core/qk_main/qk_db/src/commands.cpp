@@ -207,7 +207,8 @@ void CDatabaseTreeElem::Archive() {
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Tables.GetFirst(e); more; more = Tables.GetNext(e, e)) {
     auto* t = static_cast<CTableTreeElem*>(e);
-    if (t->Flags & tfRowPending) {
+    // The row of an open step waits for the step's last value.
+    if ((t->Flags & tfRowPending) && !(PDBServer != nullptr && PDBServer->StepOpen())) {
       t->Flags = (t->Flags & ~tfRowPending) | tfHistoryWritten;
       t->CreateSQL_CreateArchiveTable(create, false);
       t->CreateSQL_CreateArchiveIndex(index);
@@ -291,6 +292,14 @@ void CDBServer::WriteToDatabase() {
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e))
     static_cast<CDatabaseTreeElem*>(e)->Archive();
+}
+
+void CDBServer::BeginStep() { stepOpen_ = true; }
+
+void CDBServer::EndStep() {
+  if (!stepOpen_) return;
+  stepOpen_ = false;
+  WriteToDatabase();
 }
 
 void CDBServer::ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam) {

@@ -562,6 +562,7 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
 }
 
 void CDBServer::DisconnectDatabase() {
+  EndStep(); // a step cut short keeps its row
   State |= ssDisconnecting;
   if (State & ssReadTimerRegistered) StopTimer(kReadTimerId);
   if (State & ssHistoryLength) StopTimer(kCorrectionTimerId);
