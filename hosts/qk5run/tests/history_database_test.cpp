@@ -13,8 +13,13 @@
 //   and every half second, two elements forced one after the other, and an
 //   alarmed section forced beside its own timer: one row a step holding
 //   every value archived in it, nothing refused, in each of ten runs.
+// - locked_stop.qk: a stop while the test's own connection holds the
+//   database's write lock ends within seconds, keeps the statements it
+//   could not write in the statements file, and the next run writes them.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -250,6 +255,76 @@ TEST_F(HistoryDatabase, EveryValueArchivedInAStepForcedOrDueIsInTheStepsOneRow) 
     EXPECT_GE(Numbers(db, "arboth", "b").size(), 7u);
     EXPECT_EQ(Numbers(db, "arboth", "a").size(), Column(db, "SELECT UTC FROM arboth").size());
   });
+}
+
+// ---- A stop while another connection holds the database -----------------------------------------
+
+// The write lock of a SQLite file held by a connection of the test, as
+// another program would hold it, until the object ends.
+class CWriteLock {
+ public:
+  ~CWriteLock() {
+    if (db_ == nullptr) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  // Waits for the lock as long as the test's waits do; false when it was
+  // not got.
+  bool Take(const fs::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db_, testkit::ScaledMs(qk5run_test::kChildWaitMs));
+    return sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The last count of the sequencer's steps in the output (0 before the
+// first).
+int LastCount(const std::string& out) {
+  int last = 0;
+  const std::regex count("count = +([0-9]+)");
+  for (std::sregex_iterator i(out.begin(), out.end(), count), end; i != end; ++i) last = std::stoi((*i)[1]);
+  return last;
+}
+
+TEST_F(HistoryDatabase, AStopWhileAnotherConnectionHoldsTheDatabaseEndsInSecondsAndTheNextRunWritesWhatItKept) {
+  const fs::path source = App(folder, "locked_stop.qk");
+  const fs::path db = folder / "app" / "locked_stop.sqlite";
+  const fs::path spool = folder / "app" / "locked_stop.sql";
+  std::string kept;
+  {
+    CHostChild child(folder, {source.string()}, QK5RUN_PROGRAM, {{"TZ", "UTC"}});
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+      std::vector<std::vector<std::string>> rows;
+      return qk5run_test::QueryRows(db, "SELECT UTC FROM arlevel", rows) && rows.size() >= 2;
+    })) << child.Out() << child.Err();
+    CWriteLock lock;
+    ASSERT_TRUE(lock.Take(db));
+    // Steps archived behind the lock; then the stop: the statement under
+    // way waits for the lock, the ones behind it have not started.
+    const int locked = LastCount(child.Out());
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return LastCount(child.Out()) >= locked + 4; })) << child.Out();
+    child.Signal(SIGTERM);
+    constexpr int kStopMs = 10000;
+    ASSERT_EQ(0, child.Wait(kStopMs)) << "the stop waited for the database\n" << child.Out() << child.Err();
+    EXPECT_EQ(std::vector<std::string>{}, ErrorLines(child.Out())) << "a statement given up is no failure";
+    ASSERT_TRUE(fs::exists(spool));
+    kept = qk5run_test::ReadFileText(spool);
+  }
+  // Every row of the steps behind the lock is kept, the one under way too.
+  const std::vector<std::string> stamps = InsertedStamps(kept, "arlevel");
+  ASSERT_GE(stamps.size(), 1u) << kept;
+  for (const std::string& s : stamps)
+    EXPECT_EQ(0u, Column(db, "SELECT UTC FROM arlevel WHERE UTC = '" + s + "'").size()) << s;
+
+  CHostChild next(folder, {"--stop-after", "2", source.string()}, QK5RUN_PROGRAM, {{"TZ", "UTC"}});
+  ASSERT_EQ(0, next.Wait()) << next.Out() << next.Err();
+  EXPECT_EQ(std::vector<std::string>{}, ErrorLines(next.Out()));
+  EXPECT_FALSE(fs::exists(folder / "app" / "locked_stop.sql.refused"));
+  for (const std::string& s : stamps)
+    EXPECT_EQ(1u, Column(db, "SELECT UTC FROM arlevel WHERE UTC = '" + s + "'").size()) << s;
 }
 
 }  // namespace qk5run_history_test

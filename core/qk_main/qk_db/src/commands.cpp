@@ -150,9 +150,13 @@ std::int32_t CDBCommand::Execute() {
   auto failed = [&rc] {
     return rc != odbclink::rcSuccess && rc != odbclink::rcSuccessWithInfo && rc != odbclink::rcNoData;
   };
+  // A failure while the connection stops is the stop giving the statement
+  // up: it is kept for the next run, with no table to make and nothing to
+  // report (the catalogue would wait for the same lock).
+  const bool givenUp = failed() && ConnectionStatusHas(*PConnection, odbclink::stStopRequested);
   // Asked before anything else reads or replaces the diagnostics.
-  bool refused = failed() && PConnection->StatementRefused();
-  if (failed() && !refused && TableMissing()) {
+  bool refused = failed() && !givenUp && PConnection->StatementRefused();
+  if (failed() && !givenUp && !refused && TableMissing()) {
     // The failure is answered by the creation; its text goes.
     std::int32_t ignored = -1;
     vdstr::TDStringA* dropped = nullptr;
@@ -165,7 +169,7 @@ std::int32_t CDBCommand::Execute() {
   }
   MarkRefused(refused);
   utilkit::DStrAssign(RefusalText, nullptr);
-  if (failed()) {
+  if (failed() && !givenUp) {
     vdstr::TDStringA* text = nullptr;
     PConnection->GetLastError2(text);
     if (refused && RetriedWriteKind(WriteKind))
