@@ -12,7 +12,8 @@
 // - one_row.qk: an element forced every second beside two due every second
 //   and every half second, two elements forced one after the other, and an
 //   alarmed section forced beside its own timer: one row a step holding
-//   every value archived in it, nothing refused, in each of ten runs.
+//   every value archived in it, nothing refused, in each of ten runs; and
+//   the same (one_row_server.qk) on the PostgreSQL server of scripts/test.
 // - locked_stop.qk: a stop while the test's own connection holds the
 //   database's write lock ends within seconds, keeps the statements it
 //   could not write in the statements file, and the next run writes them.
@@ -23,7 +24,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -36,6 +39,9 @@
 
 #include "child_program.h"
 #include "history_rows.h"
+#include "odbclink/command.h"
+#include "odbclink/connection.h"
+#include "odbclink/sqltext.h"
 
 namespace qk5run_history_test {
 
@@ -214,12 +220,26 @@ TEST_F(HistoryDatabase, AForcedAndADueArchiveOfOneStepWriteOneRecordInBothLayout
   });
 }
 
-// The numbers of a column (NULLs left out), in the rows' order of time.
-std::vector<double> Numbers(const fs::path& db, const std::string& table, const std::string& column) {
+// A table's rows as text (kNullColumn for a NULL), every column in the
+// table's order, sorted by the first (the stamp, which sorts as time).
+using TRows = std::vector<std::vector<std::string>>;
+using TRowsOf = std::function<TRows(const std::string& table)>;
+
+TRowsOf SQLiteRows(const fs::path& db) {
+  return [db](const std::string& table) {
+    TRows rows;
+    EXPECT_TRUE(qk5run_test::QueryRows(db, ("SELECT * FROM " + table).c_str(), rows)) << table;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+}
+
+// The numbers of a column (by its place: UTC, UTC_BIAS and DST_BIAS come
+// first), NULLs left out.
+std::vector<double> Numbers(const TRows& rows, std::size_t column) {
   std::vector<double> out;
-  for (const std::string& s : Column(db, "SELECT \"" + column + "\" FROM " + table + " WHERE \"" + column +
-                                             "\" IS NOT NULL ORDER BY UTC"))
-    out.push_back(std::strtod(s.c_str(), nullptr));
+  for (const auto& r : rows)
+    if (r.at(column) != qk5run_test::kNullColumn) out.push_back(std::strtod(r[column].c_str(), nullptr));
   return out;
 }
 
@@ -231,30 +251,104 @@ bool Consecutive(const std::vector<double>& values) {
   return true;
 }
 
+// What a run of one_row.qk leaves, wherever its tables are.
+void ExpectOneRowAStep(const TRowsOf& rowsOf) {
+  // The forced element a once a second, every count of the sequencer; b
+  // and c due in (nearly) every second and half second of the five: a
+  // value refused with the step's second row is missing here.
+  const TRows three = rowsOf("arthree");
+  const std::vector<double> a = Numbers(three, 3);
+  EXPECT_GE(a.size(), 4u);
+  EXPECT_TRUE(Consecutive(a)) << testing::PrintToString(a);
+  EXPECT_GE(Numbers(three, 4).size(), 4u);
+  EXPECT_GE(Numbers(three, 5).size(), 7u);
+  // Two elements forced one after the other: one row holding both.
+  const TRows pair = rowsOf("arpair");
+  const std::vector<double> p = Numbers(pair, 3), q = Numbers(pair, 4);
+  EXPECT_GE(p.size(), 4u);
+  EXPECT_TRUE(Consecutive(p)) << testing::PrintToString(p);
+  EXPECT_EQ(p, q);
+  EXPECT_EQ(p.size(), pair.size());
+  // The alarmed section: its timer archives both elements every half
+  // second, the forced one joins them.
+  const TRows both = rowsOf("arboth");
+  EXPECT_GE(Numbers(both, 4).size(), 7u);
+  EXPECT_EQ(Numbers(both, 3).size(), both.size());
+}
+
 TEST_F(HistoryDatabase, EveryValueArchivedInAStepForcedOrDueIsInTheStepsOneRow) {
   RunEach(folder, "one_row.qk", 10, [](const fs::path& run, const std::string& out) {
     EXPECT_EQ(std::vector<std::string>{}, ErrorLines(out));
     EXPECT_FALSE(fs::exists(run / "app" / "one_row.sql.refused")) << "no refused row";
-    const fs::path db = run / "app" / "one_row.sqlite";
-    // The forced element once a second, every count of the sequencer; the
-    // due ones in (nearly) every second and half second of the five: a
-    // value refused with the step's second row is missing here.
-    const std::vector<double> a = Numbers(db, "arthree", "a");
-    EXPECT_GE(a.size(), 4u);
-    EXPECT_TRUE(Consecutive(a)) << testing::PrintToString(a);
-    EXPECT_GE(Numbers(db, "arthree", "b").size(), 4u);
-    EXPECT_GE(Numbers(db, "arthree", "c").size(), 7u);
-    // Two elements forced one after the other: one row holding both.
-    const std::vector<double> p = Numbers(db, "arpair", "p"), q = Numbers(db, "arpair", "q");
-    EXPECT_GE(p.size(), 4u);
-    EXPECT_TRUE(Consecutive(p)) << testing::PrintToString(p);
-    EXPECT_EQ(p, q);
-    EXPECT_EQ(p.size(), Column(db, "SELECT UTC FROM arpair").size());
-    // The alarmed section: its timer archives both elements every half
-    // second, the forced one joins them.
-    EXPECT_GE(Numbers(db, "arboth", "b").size(), 7u);
-    EXPECT_EQ(Numbers(db, "arboth", "a").size(), Column(db, "SELECT UTC FROM arboth").size());
+    ExpectOneRowAStep(SQLiteRows(run / "app" / "one_row.sqlite"));
   });
+}
+
+// A table's rows on a database server, read through a connection of the
+// test's own (every value as the server's text).
+TRowsOf ServerRows(odbclink::CConnection& c) {
+  return [&c](const std::string& table) {
+    TRows rows;
+    odbclink::CRecordset* rs = nullptr;
+    EXPECT_TRUE(c.AddRecordset(("rows_" + table).c_str(), 1, ("SELECT * FROM " + table).c_str(), nullptr, 0, rs))
+        << table;
+    if (rs == nullptr) return rows;
+    EXPECT_EQ(odbclink::rcSuccess, rs->Execute()) << table;
+    for (std::int32_t rc = rs->MoveToFirst(); rc == odbclink::rcSuccess; rc = rs->MoveToNext()) {
+      std::vector<std::string>& row = rows.emplace_back();
+      odbclink::CField* f = nullptr;
+      for (std::uint32_t i = 1; rs->GetPFieldIndex(i, f); ++i) {
+        vdstr::TDStringA* t = nullptr;
+        bool isNull = false;
+        const bool read = f->Value.GetDString(0, t, isNull);
+        const char* text = nullptr;
+        qk::DWORD n = 0;
+        utilkit::DStrGet(t, text, n);
+        row.push_back(!read || isNull ? qk5run_test::kNullColumn : std::string(text != nullptr ? text : "", n));
+        utilkit::DStrAssign(t, nullptr);
+      }
+    }
+    c.DeleteRecordset(rs->Handle);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+}
+
+// The same on the PostgreSQL server that scripts/test starts
+// (QK_TEST_POSTGRES), a database of its own for each run, reached through
+// a file data source beside the application.
+TEST_F(HistoryDatabase, EveryValueArchivedInAStepIsInTheStepsOneRowOnAServer) {
+  const char* server = std::getenv("QK_TEST_POSTGRES");
+  if (server == nullptr || *server == 0) GTEST_SKIP() << "QK_TEST_POSTGRES is not set";
+  std::string prefix = server;
+  if (prefix.back() != ';') prefix += ';';
+  odbclink::CConnection admin;
+  ASSERT_TRUE(admin.OpenStringConnection((prefix + "Database=postgres;").c_str()));
+  constexpr int kRuns = 4;
+  auto database = [](const fs::path& run) { return "qk5run_" + std::to_string(::getpid()) + "_" + run.filename().string(); };
+  for (int i = 0; i < kRuns; ++i) {
+    const fs::path run = folder / ("run" + std::to_string(i));
+    const std::string name = database(run);
+    admin.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + name).c_str());
+    ASSERT_TRUE(admin.DirectExecuteSQL(("CREATE DATABASE " + name + " ENCODING 'UTF8'").c_str()));
+    fs::create_directories(run / "app");
+    std::ofstream dsn(run / "app" / "server.dsn");
+    dsn << "[ODBC]\n";
+    for (const auto& [key, value] : odbclink::SplitConnectionString(prefix)) dsn << key << "=" << value << "\n";
+    dsn << "DATABASE=" << name << "\n";
+  }
+  RunEach(folder, "one_row_server.qk", kRuns, [&](const fs::path& run, const std::string& out) {
+    EXPECT_EQ(std::vector<std::string>{}, ErrorLines(out));
+    for (const auto& file : fs::directory_iterator(run / "app"))
+      EXPECT_NE(".refused", file.path().extension().string()) << "no refused row: " << file.path();
+    odbclink::CConnection reader;
+    ASSERT_TRUE(reader.OpenStringConnection((prefix + "Database=" + database(run) + ";").c_str()));
+    ExpectOneRowAStep(ServerRows(reader));
+    reader.CloseConnection();
+  });
+  for (int i = 0; i < kRuns; ++i)
+    admin.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database(folder / ("run" + std::to_string(i))) + " WITH (FORCE)").c_str());
+  admin.CloseConnection();
 }
 
 // ---- A stop while another connection holds the database -----------------------------------------
