@@ -203,7 +203,7 @@ std::int32_t CDBCommand::Execute() {
 
 // ---- The write pass -------------------------------------------------------------------------
 
-void CDatabaseTreeElem::Archive() {
+void CDatabaseTreeElem::Archive(bool stepOpen) {
   if (closed_ || PArchiveConnection == nullptr) return;
   vdstr::TDStringA* insert = nullptr;
   vdstr::TDStringA* create = nullptr;
@@ -212,7 +212,7 @@ void CDatabaseTreeElem::Archive() {
   for (bool more = Tables.GetFirst(e); more; more = Tables.GetNext(e, e)) {
     auto* t = static_cast<CTableTreeElem*>(e);
     // The row of an open step waits for the step's last value.
-    if ((t->Flags & tfRowPending) && !(PDBServer != nullptr && PDBServer->StepOpen())) {
+    if ((t->Flags & tfRowPending) && !stepOpen) {
       t->Flags = (t->Flags & ~tfRowPending) | tfHistoryWritten;
       t->CreateSQL_CreateArchiveTable(create, false);
       t->CreateSQL_CreateArchiveIndex(index);
@@ -295,7 +295,7 @@ void CDBServer::WriteToDatabase() {
   CacheNow(); // every step: the caches' step time follows it
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e))
-    static_cast<CDatabaseTreeElem*>(e)->Archive();
+    static_cast<CDatabaseTreeElem*>(e)->Archive(stepOpen_);
 }
 
 void CDBServer::BeginStep() { stepOpen_ = true; }
