@@ -1,6 +1,7 @@
 // CODBC statement level: executing SQL (with bound parameters), counting
 // rows, describing and binding result columns, scrolling, reading columns
 // and positioned record operations.
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,25 @@ constexpr std::size_t kNameBytes = 128 * 3 + 1;
 
 // Success with information counts as success; 100 (no data) stays 100.
 std::int32_t Normal(SQLRETURN rc) { return rc == SQL_SUCCESS_WITH_INFO ? SQL_SUCCESS : rc; }
+
+// SQLite's result codes (the driver's native codes, extended codes in the
+// high bytes) of a database that another connection holds.
+constexpr SQLINTEGER kSQLiteBusy = 5;
+constexpr SQLINTEGER kSQLiteLocked = 6;
+constexpr SQLINTEGER kSQLitePrimaryCodeMask = 0xFF;
+
+// Whether the statement's failure is SQLite's wait for another
+// connection's lock running out (the diagnostics stay for the caller).
+bool HeldByAnother(SQLHSTMT st) {
+  SQLCHAR state[6] = {};
+  SQLINTEGER native = 0;
+  SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+  SQLSMALLINT length = 0;
+  if (!Succeeded(SQLGetDiagRec(SQL_HANDLE_STMT, st, 1, state, &native, text, SQLSMALLINT(sizeof text), &length)))
+    return false;
+  const SQLINTEGER code = native & kSQLitePrimaryCodeMask;
+  return code == kSQLiteBusy || code == kSQLiteLocked;
+}
 
 }  // namespace
 
@@ -85,11 +105,24 @@ std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std
     stmt = nullptr;
     return std::int32_t(r);
   };
+  double timeout = kNoTimeout;
   {
     QueueGuard g(QueueLock);
     RunningStmt = st;
+    timeout = Timeout;
   }
-  rc = ExecuteWithTexts(st, sql, params, paramCount);
+  // A SQLite file that another connection holds: the driver waits one
+  // slice of kSQLiteBusySliceMs, and the slices go on here up to the
+  // request time-out, unless a stop gives the statement up.
+  const auto started = std::chrono::steady_clock::now();
+  for (;;) {
+    rc = ExecuteWithTexts(st, sql, params, paramCount);
+    if (Succeeded(rc) || rc == SQL_NO_DATA || !SQLiteSource || !HeldByAnother(st) || HasStatus(stStopRequested))
+      break;
+    const double waitedDays =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 86400.0;
+    if (timeout != kNoTimeout && waitedDays >= timeout) break;
+  }
   LastReturn = rc;
   {
     QueueGuard g(QueueLock);

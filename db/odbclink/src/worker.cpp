@@ -18,6 +18,12 @@ namespace {
 constexpr std::uint32_t kRetryPauseFirstMs = 1000;
 constexpr std::uint32_t kRetryPauseMaxMs = 60000;
 constexpr std::uint32_t kStopPollMs = 50;
+// A stop lets the statement under way end by itself this long, then
+// cancels it, and again at each repeat while the worker has not ended (a
+// cancel that comes before the driver waits, or between two of its waits,
+// is lost): a locked or silent database does not hold the stop.
+constexpr double kStopGraceMs = 1000;
+constexpr double kStopCancelRepeatMs = 500;
 
 bool IsCommandKind(std::uint32_t kind) { return kind >= rkExecute && kind <= rkRecordsetAction; }
 bool IsPurgeable(std::uint32_t kind) { return kind >= rkOpenRecordset && kind <= rkUserAction; }
@@ -166,9 +172,9 @@ void CODBC::StopExecuteQueue() {
     QueueGuard g(QueueLock);
     timeout = Timeout;
   }
-  double cancelAfterMs = timeout == kNoTimeout ? -1.0 : timeout * 86400000.0;
+  // The request time-out when it is shorter than the grace.
+  double cancelAtMs = timeout == kNoTimeout ? kStopGraceMs : std::min(kStopGraceMs, timeout * 86400000.0);
   double waitedMs = 0;
-  bool cancelled = false;
   for (;;) {
     {
       QueueGuard g(QueueLock);
@@ -177,11 +183,11 @@ void CODBC::StopExecuteQueue() {
     w32::SetEvent(StopEvent);
     w32::WaitForSingleObject(ThreadHandle, kStopPollMs);
     waitedMs += kStopPollMs;
-    if (!cancelled && cancelAfterMs >= 0 && waitedMs >= cancelAfterMs) {
-      // A statement still running after the request time-out is cancelled.
+    if (waitedMs >= cancelAtMs) {
+      // The worker keeps the cancelled statement for the statements file.
       QueueGuard g(QueueLock);
       if (RunningStmt != nullptr) SQLCancel(RunningStmt);
-      cancelled = true;
+      cancelAtMs = waitedMs + kStopCancelRepeatMs;
     }
   }
   w32::WaitForSingleObject(ThreadHandle, w32::INFINITE);
@@ -333,19 +339,23 @@ void CODBC::ProcessExecuteQueue() {
     {
       QueueGuard g(QueueLock);
       cancelled = (r->RequestFlags & rfCancelled) != 0;
+      // A statement that failed while the stop was waiting for it was given
+      // up by the stop (or cannot be told from one): kept for the
+      // statements file, whether it would be tried again or not.
+      const bool givenUp = r->Kind == rkExecute && (Status & stStopRequested);
       if (!cancelled && cmd) {
         if (ok) {
           cmd->Flags = (cmd->Flags & ~(cfFailed | cfQueued | cfExecuting)) | cfSucceeded;
         } else {
           cmd->Flags = (cmd->Flags & ~cfExecuting) | cfFailed;
-          if (!(cmd->Flags & cfRetry)) cmd->Flags &= ~cfQueued;
+          if (!(cmd->Flags & cfRetry) && !givenUp) cmd->Flags &= ~cfQueued;
         }
       }
       // A statement the data source refused for its content fails the
       // same way however often it is tried: it is handed to RefusedCommand
       // and the requests behind it go on.
       refused = !ok && !cancelled && cmd != nullptr && (cmd->Flags & cfRetry) && (cmd->Flags & cfRefused);
-      keep = !ok && !cancelled && cmd != nullptr && (cmd->Flags & cfRetry) && !refused;
+      keep = !ok && !cancelled && cmd != nullptr && ((cmd->Flags & cfRetry) || givenUp) && !refused;
       if (keep) {
         // Waiting for its next try, not executing: a stop lists it among
         // the statements not executed.

@@ -150,9 +150,13 @@ std::int32_t CDBCommand::Execute() {
   auto failed = [&rc] {
     return rc != odbclink::rcSuccess && rc != odbclink::rcSuccessWithInfo && rc != odbclink::rcNoData;
   };
+  // A failure while the connection stops is the stop giving the statement
+  // up: it is kept for the next run, with no table to make and nothing to
+  // report (the catalogue would wait for the same lock).
+  const bool givenUp = failed() && ConnectionStatusHas(*PConnection, odbclink::stStopRequested);
   // Asked before anything else reads or replaces the diagnostics.
-  bool refused = failed() && PConnection->StatementRefused();
-  if (failed() && !refused && TableMissing()) {
+  bool refused = failed() && !givenUp && PConnection->StatementRefused();
+  if (failed() && !givenUp && !refused && TableMissing()) {
     // The failure is answered by the creation; its text goes.
     std::int32_t ignored = -1;
     vdstr::TDStringA* dropped = nullptr;
@@ -165,7 +169,7 @@ std::int32_t CDBCommand::Execute() {
   }
   MarkRefused(refused);
   utilkit::DStrAssign(RefusalText, nullptr);
-  if (failed()) {
+  if (failed() && !givenUp) {
     vdstr::TDStringA* text = nullptr;
     PConnection->GetLastError2(text);
     if (refused && RetriedWriteKind(WriteKind))
@@ -199,7 +203,7 @@ std::int32_t CDBCommand::Execute() {
 
 // ---- The write pass -------------------------------------------------------------------------
 
-void CDatabaseTreeElem::Archive() {
+void CDatabaseTreeElem::Archive(bool stepOpen) {
   if (closed_ || PArchiveConnection == nullptr) return;
   vdstr::TDStringA* insert = nullptr;
   vdstr::TDStringA* create = nullptr;
@@ -207,7 +211,8 @@ void CDatabaseTreeElem::Archive() {
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Tables.GetFirst(e); more; more = Tables.GetNext(e, e)) {
     auto* t = static_cast<CTableTreeElem*>(e);
-    if (t->Flags & tfRowPending) {
+    // The row of an open step waits for the step's last value.
+    if ((t->Flags & tfRowPending) && !stepOpen) {
       t->Flags = (t->Flags & ~tfRowPending) | tfHistoryWritten;
       t->CreateSQL_CreateArchiveTable(create, false);
       t->CreateSQL_CreateArchiveIndex(index);
@@ -290,7 +295,15 @@ void CDBServer::WriteToDatabase() {
   CacheNow(); // every step: the caches' step time follows it
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e))
-    static_cast<CDatabaseTreeElem*>(e)->Archive();
+    static_cast<CDatabaseTreeElem*>(e)->Archive(stepOpen_);
+}
+
+void CDBServer::BeginStep() { stepOpen_ = true; }
+
+void CDBServer::EndStep() {
+  if (!stepOpen_) return;
+  stepOpen_ = false;
+  WriteToDatabase();
 }
 
 void CDBServer::ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam) {

@@ -59,8 +59,6 @@ constexpr DWORD kCompactErrorHigh = 255;
 constexpr const char* kDefaultDatabaseExtension = "sqlite";
 // Section kinds the server connects.
 constexpr DWORD kDatabaseSectionKinds = qk_expr::dkArchived | qk_expr::dkAlarmed;
-// The SQLite driver's busy time-out when requests have none.
-constexpr DWORD kLongestDriverTimeoutMs = 0x7FFFFFFF;
 
 bool FileExists(const std::string& ansiPath) {
   struct stat st {};
@@ -492,9 +490,10 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
         }
       }
     }
-    const DWORD timeout = Timeout == kNoTimeoutMs ? kLongestDriverTimeoutMs : Timeout;
+    // The requests' time-out bounds the whole wait for a locked file (the
+    // statement level repeats the driver's slices).
     s = Attribute("DRIVER", odbclink::kSQLiteDriver) + ";" + Attribute("Database", file) +
-        ";JournalMode=WAL;Timeout=" + std::to_string(timeout);
+        ";JournalMode=WAL;Timeout=" + std::to_string(odbclink::kSQLiteBusySliceMs);
     if (user[0] != '\0') s += ';' + Attribute("UID", user);
     if (password[0] != '\0') s += ';' + Attribute("PWD", password);
   } else {
@@ -562,6 +561,7 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
 }
 
 void CDBServer::DisconnectDatabase() {
+  EndStep(); // a step cut short keeps its row
   State |= ssDisconnecting;
   if (State & ssReadTimerRegistered) StopTimer(kReadTimerId);
   if (State & ssHistoryLength) StopTimer(kCorrectionTimerId);

@@ -113,8 +113,11 @@ TEST_F(DbServer, DefaultDatabaseIsMadeBesideTheSourceAndBothSectionsShareIt) {
   EXPECT_EQ(qk_db::ssConnected, k.server.State);
   ASSERT_EQ(1u, k.server.Databases.count);
   qk_db::CDatabaseTreeElem* db = k.server.FirstDatabase();
-  EXPECT_EQ("DRIVER=SQLite3;Database=" + file + ";JournalMode=WAL;Timeout=30000;UID=joe;PWD={p;w}",
+  // The driver waits for a locked file one slice at a time; the server's
+  // request time-out (30 s here) bounds the whole wait.
+  EXPECT_EQ("DRIVER=SQLite3;Database=" + file + ";JournalMode=WAL;Timeout=200;UID=joe;PWD={p;w}",
             DbText(db->ConnectionString));
+  EXPECT_DOUBLE_EQ(30000 / 86400000.0, db->PArchiveConnection->Timeout);
   EXPECT_EQ(2u, db->Tables.count);
   EXPECT_EQ(0, db->PArchiveConnection->RowLimitByTop);
   EXPECT_EQ(0, db->PReadConnection->RowLimitByTop);

@@ -459,6 +459,39 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   RestoreSections();
 }
 
+// A step's row stays open while the step is: what is archived after the
+// write pass of an action (a forced archive after the due ones) joins the
+// same row, which the step's end writes; outside a step a row is written
+// at once.
+TEST_F(DbWrites, AStepsRowTakesEveryValueOfTheStepAndIsWrittenAtItsEnd) {
+  Connected k(home.Path);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto archive = [&](const char* name, const CUTC& stamp) {
+    static_cast<qk_data::CArchivedExpression*>(Element(name))->ArchiveValue(0, nullptr, stamp);
+  };
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(Element("b"));
+  ASSERT_NE(nullptr, table);
+  SetValue(Element("b"), DbBool(true));
+  SetValue(Element("n"), DbInt(-7));
+  SetValue(Element("x"), Num(0.5));
+  k.server.BeginStep();
+  archive("b", CUTC{kLastDay2004, 1});
+  k.server.WriteToDatabase();
+  archive("n", CUTC{kLastDay2004, 1});
+  k.server.WriteToDatabase();
+  EXPECT_TRUE(table->Flags & qk_db::tfRowPending) << "written before the step ended";
+  k.server.EndStep();
+  EXPECT_FALSE(table->Flags & qk_db::tfRowPending);
+  archive("x", CUTC{kFirstDay2005, 2});
+  k.server.WriteToDatabase();
+  EXPECT_TRUE(WaitFor("SELECT UTC, b, n, x FROM artrend ORDER BY UTC",
+                      "2453370.50000000:00000001,true,-7,<null>|2453371.50000000:00000002,<null>,<null>,0.5"))
+      << Query("SELECT * FROM artrend ORDER BY UTC");
+  EXPECT_TRUE(LogTexts().empty());
+  RestoreSections();
+}
+
 TEST_F(DbWrites, TheDatabaseSchedulerArchivesOneRowAStepAndItsAlarms) {
   Connected k(home.Path);
   Sections(k.c);

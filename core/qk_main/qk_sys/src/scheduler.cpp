@@ -552,13 +552,17 @@ void CScheduler::ArmTimedActivation() {
 
 void CScheduler::TimeStepBegin() {
   if (PCompiler == nullptr) return;
+  if (qk_db::PDBServer) qk_db::PDBServer->BeginStep();
   for (DWORD kind : kStepNotifyKinds) PCompiler->StartDENotifying(kind, false, nullptr);
 }
 
 void CScheduler::TimeStepEnd() {
   if (PCompiler == nullptr) return;
   for (DWORD kind : kStepNotifyKinds) PCompiler->DENotified(kind);
-  if (qk_db::PDBServer) qk_db::PDBServer->ExecuteReadRequests(true);
+  if (qk_db::PDBServer) {
+    qk_db::PDBServer->EndStep(); // the step's rows, before its reads
+    qk_db::PDBServer->ExecuteReadRequests(true);
+  }
 }
 
 // --- Backup ----------------------------------------------------------------------------------

@@ -1121,8 +1121,12 @@ TEST(DBScheduler, ConnectsWritesAfterActionsAndConfirmationsAndDisconnects) {
   EXPECT_EQ(2, server.Writes);
   db.DENotified(qk_expr::denkAlarmEvents);
   EXPECT_EQ(2, server.Writes);
+  // The step's end writes the rows the step kept open, then reads.
   db.TimeStepBegin();
+  EXPECT_TRUE(server.StepOpen());
   db.TimeStepEnd();
+  EXPECT_FALSE(server.StepOpen());
+  EXPECT_EQ(3, server.Writes);
   EXPECT_EQ(1, server.Reads);
   db.Finalize(false);
   EXPECT_EQ(1, server.Disconnects);
@@ -1131,7 +1135,7 @@ TEST(DBScheduler, ConnectsWritesAfterActionsAndConfirmationsAndDisconnects) {
   EXPECT_TRUE(db.Initialize(state, 63, err));
   db.Action(qk_sys::srTimer);
   db.TimeStepEnd();
-  EXPECT_EQ(2, server.Writes);
+  EXPECT_EQ(3, server.Writes);
 }
 
 }  // namespace qk_sys_test

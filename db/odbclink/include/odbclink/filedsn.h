@@ -63,5 +63,10 @@ bool DecryptPassword(DWORD hexHigh, const char* hex, DWORD passwordHigh, char* p
 
 // The name of the embedded driver.
 inline constexpr const char* kSQLiteDriver = "SQLite3";
+// The embedded driver's busy time-out (its connection's Timeout) for a
+// database that another connection holds: one slice of the wait, which
+// the statement level repeats up to the request time-out, looking for a
+// stop between two slices.
+inline constexpr std::uint32_t kSQLiteBusySliceMs = 200;
 
 }  // namespace odbclink

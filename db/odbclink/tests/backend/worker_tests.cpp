@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "odbclink/connection.h"
+#include "odbclink/filedsn.h"
 #include "owner.h"
 #include "testkit/time_scale.h"
 #include "w32/thread.h"
@@ -209,6 +210,41 @@ TEST_F(WorkerTest, FailingRetryPausesKeepsOrderAndStopsPromptly) {
   c.ListNotExecutedCommands();
   EXPECT_EQ(c.notExecuted, (std::vector<std::uint32_t>{71, 72}));
   EXPECT_EQ(c.refused, std::vector<std::uint32_t>{});
+}
+
+// Another connection holds the table's lock: a stop gives the statement
+// under way up (cancelled, or between two of the SQLite driver's busy
+// slices) and keeps it with the one behind it, and says nothing of it.
+TEST_F(WorkerTest, AStopGivesUpTheStatementThatWaitsForALockAndKeepsIt) {
+  const std::string sliced =
+      qkt::OnPostgres() ? cs : cs + "Timeout=" + std::to_string(kSQLiteBusySliceMs) + ";";
+  CConnection holder;
+  ASSERT_TRUE(holder.OpenStringConnection(sliced.c_str()));
+  holder.DirectExecuteSQL("DROP TABLE IF EXISTS locked");
+  ASSERT_TRUE(holder.DirectExecuteSQL("CREATE TABLE locked (k INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(holder.DirectExecuteSQL(qkt::OnPostgres() ? "BEGIN" : "BEGIN EXCLUSIVE"));
+  if (qkt::OnPostgres()) {
+    ASSERT_TRUE(holder.DirectExecuteSQL("LOCK TABLE locked IN ACCESS EXCLUSIVE MODE"));
+  }
+
+  ASSERT_TRUE(c.OpenStringConnection(sliced.c_str()));
+  CCommand* waiting = nullptr;
+  CCommand* behind = nullptr;
+  ASSERT_TRUE(c.AddCommand("waiting", "INSERT INTO locked (k) VALUES (1)", &owner, 81, waiting));
+  ASSERT_TRUE(c.AddCommand("behind", "INSERT INTO locked (k) VALUES (2)", &owner, 82, behind));
+  ASSERT_TRUE(c.InitThread());
+  ASSERT_TRUE(c.ExecuteCommand(waiting->Handle, true, false));
+  ASSERT_TRUE(c.ExecuteCommand(behind->Handle, false, false));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return (Flags(waiting) & cfExecuting) != 0; }, 10000));
+  const auto stop = Clock::now();
+  c.DoneThread();
+  EXPECT_LT(Clock::now() - stop, testkit::Scaled(std::chrono::milliseconds(5000)));
+  c.ListNotExecutedCommands();
+  EXPECT_EQ(c.notExecuted, (std::vector<std::uint32_t>{81, 82}));
+  EXPECT_EQ(c.refused, std::vector<std::uint32_t>{});
+  holder.DirectExecuteSQL("ROLLBACK");
+  holder.DirectExecuteSQL("DROP TABLE IF EXISTS locked");
+  holder.CloseConnection();
 }
 
 // A table every backend refuses rows of for their content: a key, a check,

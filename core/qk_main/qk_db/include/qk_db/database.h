@@ -85,7 +85,9 @@ public:
   virtual void LoadQueue();
   // The write pass: each table's pending history row and alarm statements
   // become commands of the archive connection (GUI thread; only queues).
-  virtual void Archive();
+  // While the application's step is open (stepOpen) the history rows stay
+  // pending for the rest of the step's values.
+  virtual void Archive(bool stepOpen = false);
 
   // The statements file of this database (empty when unknown).
   void StatementsFileName(DWORD high, char* path);

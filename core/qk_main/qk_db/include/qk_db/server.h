@@ -171,8 +171,17 @@ public:
   virtual void ReadFromDatabase();
   virtual void CorrectHistory(bool force);
   // One write pass over every database (after an archive step, an alarm
-  // evaluation or a confirmation round).
+  // evaluation or a confirmation round). While the application's time step
+  // is open the tables' history rows stay pending: every value archived in
+  // the step, forced or due and in whatever order, joins the step's one
+  // row, which the step's end writes.
   virtual void WriteToDatabase();
+  // The application's time step begins and ends (the scheduler's step
+  // brackets); the end writes the step's rows. A disconnection inside a
+  // step ends it first. GUI thread.
+  void BeginStep();
+  void EndStep();
+  bool StepOpen() const { return stepOpen_; }
   // Does nothing: reads run from the read timer only.
   virtual void ExecuteReadRequests(bool flag);
 
@@ -208,6 +217,7 @@ private:
   void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;
   bool done_ = false;
+  bool stepOpen_ = false;
   // The step the biases were taken for (server's thread only).
   bool biasesTaken_ = false;
   DWORD biasStep_ = 0;
