@@ -175,17 +175,15 @@ endfunction()
 # The environment every test runs in: headless, the development
 # environment's start dialog answered "cancel" (an empty application) in
 # programs that start the environment without a file, and the sanitizer
-# options of the build (a value the caller already set is kept after ours, so it wins).
-# The sanitizer runtime of this compiler takes a dynamic TLS block that
-# happens to start 16 bytes into a page for the header of an old C library
-# and reads a wrong range from it; the leak check's tracer then crashes at
-# exit. Its interception of the TLS lookup stays off (intercept_tls_get_addr).
+# options of the test run (a value the caller already set is kept after
+# ours, so it wins). The address sanitizer's defaults that every program
+# needs, the leak suppressions of scripts/lsan.supp among them, are compiled
+# into each program of that build (cmake/sanitizer_defaults.cpp.in).
 set(_QK_TEST_ENVIRONMENT
   "QK_HEADLESS=set:1"
   "QT_QPA_PLATFORM=set:offscreen"
   "QK_START_ANSWER=set:cancel"
-  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
-  "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
+  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:"
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
   "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")
 
