@@ -39,7 +39,6 @@ using qk::DWORD;
 
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
-constexpr int kMsPerSecond = 1000;
 // How often the loop looks whether the window has ended.
 constexpr int kClosedPollMs = 20;
 // How long a window may take to close after a stop request before it is
@@ -341,10 +340,8 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     CCloseControl close(window, &background, commandLine.Snapshot);
     closer = &close;
     const CStopKeyFilter stopKeys(window);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
-    if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+    qk5run::CRunLimit limit([&close] { close.Request(); });
+    if (commandLine.StopAfterGiven) limit.Arm(commandLine.StopAfterSeconds);
     close.BeginLoad();
     if (stopEarly) close.Request();
     window->Load();
@@ -358,7 +355,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     closed.start(kClosedPollMs);
     if (!Ended(window)) view::Run();
     closed.stop();
-    limit.stop();
+    limit.Stop();
     closer = nullptr;
     if (close.EditsLost()) exitCode = kExitEditsLost;
     if (!Ended(window)) window->Done();

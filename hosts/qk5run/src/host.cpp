@@ -51,7 +51,6 @@ using qk::DWORD;
 
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
-constexpr int kMsPerSecond = 1000;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
 
@@ -222,13 +221,10 @@ int RunHost(const TCommandLine& commandLine) {
   // The time limit counts the run: armed at the start so that a compile
   // or start that never ends is stopped too, and armed anew once the
   // project runs, so a slow compile does not eat the running time.
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [&] { control.RequestStop(); });
-  const int limitMs = int(commandLine.StopAfterSeconds) * kMsPerSecond;
+  CRunLimit limit([&control] { control.RequestStop(); });
   if (commandLine.StopAfterGiven) {
-    limit.start(limitMs);
-    environment->OnRunning = [&limit, limitMs] { limit.start(limitMs); };
+    limit.Arm(commandLine.StopAfterSeconds);
+    environment->OnRunning = [&limit, &commandLine] { limit.Arm(commandLine.StopAfterSeconds); };
   }
 
   // With the run flag the project runs as soon as it is compiled.
@@ -241,7 +237,7 @@ int RunHost(const TCommandLine& commandLine) {
     control.RunUntilStopped();
     if (control.RuntimeError()) exitCode = kExitRuntimeError;
   }
-  limit.stop();
+  limit.Stop();
 
   if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
   qk_main::Done();

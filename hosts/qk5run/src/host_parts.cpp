@@ -2,6 +2,8 @@
 // (qk5run/host_parts.h).
 #include "qk5run/host_parts.h"
 
+#include <utility>
+
 #include "ipclink/regroot.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
@@ -92,5 +94,23 @@ class CRunCompiler : public qk_comp::CCompiler {
 }  // namespace
 
 qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
+CRunLimit::CRunLimit(std::function<void()> action) : action_(std::move(action)) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < deadline_)
+      timer_.start(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now));
+    else
+      action_();
+  });
+}
+
+void CRunLimit::Arm(std::uint32_t seconds) {
+  const std::chrono::milliseconds span = std::chrono::seconds(seconds);
+  deadline_ = std::chrono::steady_clock::now() + span;
+  timer_.start(span);
+}
 
 }  // namespace qk5run
