@@ -3,6 +3,8 @@
 // QK_UPDATE_GOLDEN=1 writes the goldens anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +66,26 @@ TEST(QkCheck, ValidApplicationIsCleanAndUnreadableFileIsStatusTwo) {
             qk_check::kCheckUnreadable);
   EXPECT_EQ(err.str(), "no_such_file.qk: error: cannot read the file\n");
   EXPECT_EQ(none.str(), "");
+}
+
+// A check writes no store of the user's: the settings it compiles are
+// the ones the store holds already (here the defaults of an empty one).
+TEST(QkCheck, ACheckWritesNothingIntoTheUsersStore) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("qkcheck_store_" + std::to_string(testkit::InOwnProcess() ? ::getppid() : ::getpid()));
+  if (!testkit::InOwnProcess()) {
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+  }
+  if (!testkit::RunInOwnProcess({{"QK_HOME", home.string()}})) {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return;
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(qk_check::CheckSource(CheckCorpusDir() + "valid.qk", "valid.qk", out, err), qk_check::kCheckClean)
+      << out.str() << err.str();
+  EXPECT_FALSE(std::filesystem::exists(home / "registry" / "HKEY_CURRENT_USER.reg"));
 }
 
 // A source named by a drive is read where the drive's folder holds it,
