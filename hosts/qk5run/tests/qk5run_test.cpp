@@ -200,6 +200,18 @@ TEST_F(Qk5runProgram, AnApplicationNamedByADriveRunsAndKeepsItsHistoryBesideIt) 
   }
 }
 
+// A data address that is no address keeps only the data server from
+// listening: the compile warns of it, and the application starts and runs
+// to its time limit.
+TEST_F(Qk5runProgram, AnInvalidDataAddressKeepsOnlyTheDataServerFromListening) {
+  CHostChild child(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM, {{"QK_DATA_ADDRESS", "plant"}});
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  const std::string out = child.Out();
+  EXPECT_NE(std::string::npos, At(out, kRunning)) << out;
+  EXPECT_FALSE(Qk5runCounters(out).empty()) << out;
+  EXPECT_NE(std::string::npos, child.Err().find("warning")) << child.Err();
+}
+
 TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
   std::ifstream in(app, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
