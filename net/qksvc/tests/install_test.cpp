@@ -247,7 +247,7 @@ TEST_F(InstalledTree, NamesItsVersionAndCommit) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(record, m, form)) << record;
   const std::string line = " (Quorvik Lab " + m[1].str() + ", commit " + m[2].str() + ")\n";
-  for (const char* program : {"qk5run", "qk5", "qkcheck", "qksvc", "qksvc9x"}) {
+  for (const char* program : {"qk5run", "qk5", "qkcheck", "qksvc", "qksvc9x", "qk_regsvr", "sheetwright"}) {
     CHostChild version(ChildFolder("version"), {"--version"}, (Bin() / program).string());
     EXPECT_EQ(0, version.Wait()) << program << version.Err();
     EXPECT_EQ(program + line, version.Out());
