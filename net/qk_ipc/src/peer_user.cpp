@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -96,10 +98,7 @@ bool HoldsSocket(const std::filesystem::path& process, const std::string& link) 
   return false;
 }
 
-}  // namespace
-
-bool SocketOfOwnProgram(std::uint64_t inode, std::uint32_t user) {
-  if (inode == 0) return false;
+bool LookUpSocket(std::uint64_t inode, std::uint32_t user) {
   const std::filesystem::path own = ProgramFolder("/proc/self");
   if (own.empty()) return false;
   const std::string link = "socket:[" + std::to_string(inode) + "]";
@@ -115,6 +114,35 @@ bool SocketOfOwnProgram(std::uint64_t inode, std::uint32_t user) {
     return ProgramFolder(processes->path()) == own;
   }
   return false;
+}
+
+// The verdicts of the sockets looked at last: a connection's requests (a
+// registry write is a record a block) ask about the same socket again, and
+// the kernel gives no two sockets the same inode while it counts them up.
+struct TVerdict {
+  std::uint64_t inode = 0;
+  std::uint32_t user = 0;
+  bool own = false;
+};
+constexpr std::size_t kKeptVerdicts = 32;
+
+}  // namespace
+
+bool SocketOfOwnProgram(std::uint64_t inode, std::uint32_t user) {
+  if (inode == 0) return false;
+  static std::mutex lock;
+  static std::array<TVerdict, kKeptVerdicts> kept{};
+  static std::size_t next = 0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    for (const TVerdict& v : kept)
+      if (v.inode == inode && v.user == user) return v.own;
+  }
+  const bool own = LookUpSocket(inode, user);
+  std::lock_guard<std::mutex> hold(lock);
+  kept[next] = TVerdict{inode, user, own};
+  next = (next + 1) % kKeptVerdicts;
+  return own;
 }
 
 }  // namespace qk_srv

@@ -314,7 +314,8 @@ bool MayChangeMachine(std::uint32_t user);
 // that runs a program of this process's own folder (one of the install's
 // programs, not a relay such as a tunnel's end). Only the processes this
 // one may look into count: a service of its own user finds no process of
-// root's. Reads /proc; any thread.
+// root's. Reads /proc, and keeps the verdicts of the last sockets asked
+// about; any thread.
 bool SocketOfOwnProgram(std::uint64_t inode, std::uint32_t user);
 // No user: the kernel's table did not name the peer.
 inline constexpr std::uint32_t kUnknownPeerUser = 0xFFFFFFFF;
