@@ -58,6 +58,12 @@
 # by that folder, relative to the run directory:
 #
 #   qk_install_run_files(FILES dv_grid.hlp qkw_http/a.gif DIRECTORIES help)
+#   qk_install_run_program(qkcheck)   # a program of a tests/ folder that ships
+#
+# The run folder's MANIFEST lists what the install put there (each name of
+# the folder once); an install over a tree removes what the MANIFEST of the
+# tree's install before listed and this one does not ship
+# (qk_install_run_manifest, cmake/install_manifest.cmake).
 
 set(QK_INSTALL_RUN_DIR bin)
 
@@ -122,8 +128,28 @@ function(qk_install_run_targets)
     endif()
     if(_out STREQUAL QK_RUN_DIR)
       install(TARGETS ${target} RUNTIME DESTINATION ${QK_INSTALL_RUN_DIR} LIBRARY DESTINATION ${QK_INSTALL_RUN_DIR})
+      set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_RUN_NAMES "$<TARGET_FILE_NAME:${target}>")
     endif()
   endforeach()
+endfunction()
+
+# A program of a tests/ folder that the tree ships all the same.
+function(qk_install_run_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${QK_INSTALL_RUN_DIR})
+  set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_RUN_NAMES "$<TARGET_FILE_NAME:${target}>")
+endfunction()
+
+# The names the install ships in the run folder, listed in its MANIFEST,
+# and what an earlier install listed there and this one no longer ships
+# removed (cmake/install_manifest.cmake). Called after every install rule
+# of the run folder is declared.
+function(qk_install_run_manifest)
+  get_property(_names GLOBAL PROPERTY _QK_INSTALL_RUN_NAMES)
+  list(REMOVE_DUPLICATES _names)
+  install(CODE "set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+set(RUN_DIR \"${QK_INSTALL_RUN_DIR}\")
+set(NAMES \"${_names}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/install_manifest.cmake\")")
 endfunction()
 
 function(qk_install_run_files)
@@ -131,9 +157,13 @@ function(qk_install_run_files)
   foreach(file ${A_FILES})
     get_filename_component(_folder "${file}" DIRECTORY)
     install(FILES "${QK_RUN_DIR}/${file}" DESTINATION "${QK_INSTALL_RUN_DIR}/${_folder}")
+    string(REGEX REPLACE "/.*" "" _top "${file}")
+    set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_RUN_NAMES "${_top}")
   endforeach()
   foreach(folder ${A_DIRECTORIES})
     install(DIRECTORY "${QK_RUN_DIR}/${folder}" DESTINATION ${QK_INSTALL_RUN_DIR} USE_SOURCE_PERMISSIONS)
+    string(REGEX REPLACE "/.*" "" _top "${folder}")
+    set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_RUN_NAMES "${_top}")
   endforeach()
 endfunction()
 
@@ -175,17 +205,15 @@ endfunction()
 # The environment every test runs in: headless, the development
 # environment's start dialog answered "cancel" (an empty application) in
 # programs that start the environment without a file, and the sanitizer
-# options of the build (a value the caller already set is kept after ours, so it wins).
-# The sanitizer runtime of this compiler takes a dynamic TLS block that
-# happens to start 16 bytes into a page for the header of an old C library
-# and reads a wrong range from it; the leak check's tracer then crashes at
-# exit. Its interception of the TLS lookup stays off (intercept_tls_get_addr).
+# options of the test run (a value the caller already set is kept after
+# ours, so it wins). The address sanitizer's defaults that every program
+# needs, the leak suppressions of scripts/lsan.supp among them, are compiled
+# into each program of that build (cmake/sanitizer_defaults.cpp.in).
 set(_QK_TEST_ENVIRONMENT
   "QK_HEADLESS=set:1"
   "QT_QPA_PLATFORM=set:offscreen"
   "QK_START_ANSWER=set:cancel"
-  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
-  "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
+  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:"
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
   "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")
 

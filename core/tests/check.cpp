@@ -21,6 +21,7 @@
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
+#include "w32/path.h"
 
 namespace qk_check {
 
@@ -125,18 +126,19 @@ void LineColumn(const std::string& text, INT offset, INT& line, INT& column) {
 
 }  // namespace
 
-int CheckSource(const std::string& path, const std::string& shown, std::ostream& out) {
-  std::ifstream in(path, std::ios::binary);
+int CheckSource(const std::string& path, const std::string& shown, std::ostream& out, std::ostream& err) {
+  const std::string native = w32::MapPathUtf8(path);
+  std::ifstream in(native, std::ios::binary);
   if (!in) {
-    out << shown << ": error: cannot read the file\n";
+    err << shown << ": error: cannot read the file\n";
     return kCheckUnreadable;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    out << shown << ": error: cannot read the file\n";
+    err << shown << ": error: cannot read the file\n";
     return kCheckUnreadable;
   }
-  return CheckText(text, path, shown, out);
+  return CheckText(text, native, shown, out);
 }
 
 int CheckText(const std::string& text, const std::string& path, const std::string& shown, std::ostream& out) {

@@ -21,8 +21,10 @@ inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckErrors = 1;
 inline constexpr int kCheckUnreadable = 2;
 
-// Checks the file at path; shown is the path written in the messages.
-int CheckSource(const std::string& path, const std::string& shown, std::ostream& out);
+// Checks the file at path (a name of the system's: a drive and "\"
+// separators are mapped as every file name is); shown is the path written
+// in the messages, and a file that cannot be read is told on err.
+int CheckSource(const std::string& path, const std::string& shown, std::ostream& out, std::ostream& err);
 // Checks a source held in memory as the file at path (its folder is the
 // module's).
 int CheckText(const std::string& text, const std::string& path, const std::string& shown, std::ostream& out);

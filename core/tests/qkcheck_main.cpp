@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     qk_main::PInstrumentManager = nullptr;
     return qk_check::kCheckUnreadable;
   }
-  const int result = qk_check::CheckSource(argv[1], argv[1], std::cout);
+  const int result = qk_check::CheckSource(argv[1], argv[1], std::cout, std::cerr);
   qk_vinst::SetInstrumentManager(nullptr);
   delete qk_main::PInstrumentManager;
   qk_main::PInstrumentManager = nullptr;

@@ -3,6 +3,8 @@
 // QK_UPDATE_GOLDEN=1 writes the goldens anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "check.h"
+#include "testkit/own_process.h"
 #include "views/vtape.h"
 
 namespace {
@@ -29,7 +32,7 @@ bool UpdateCheckGoldens() {
 // The output of the check followed by its exit status.
 std::string RunCheck(const std::string& name) {
   std::ostringstream out;
-  const int status = qk_check::CheckSource(CheckCorpusDir() + name, name, out);
+  const int status = qk_check::CheckSource(CheckCorpusDir() + name, name, out, out);
   out << "exit " << status << '\n';
   return out.str();
 }
@@ -56,12 +59,45 @@ INSTANTIATE_TEST_SUITE_P(Corpus, QkCheckCorpus,
 
 TEST(QkCheck, ValidApplicationIsCleanAndUnreadableFileIsStatusTwo) {
   std::ostringstream out;
-  EXPECT_EQ(qk_check::CheckSource(CheckCorpusDir() + "valid.qk", "valid.qk", out), qk_check::kCheckClean)
+  EXPECT_EQ(qk_check::CheckSource(CheckCorpusDir() + "valid.qk", "valid.qk", out, out), qk_check::kCheckClean)
       << out.str();
-  std::ostringstream none;
-  EXPECT_EQ(qk_check::CheckSource(CheckCorpusDir() + "no_such_file.qk", "no_such_file.qk", none),
+  std::ostringstream none, err;
+  EXPECT_EQ(qk_check::CheckSource(CheckCorpusDir() + "no_such_file.qk", "no_such_file.qk", none, err),
             qk_check::kCheckUnreadable);
-  EXPECT_EQ(none.str(), "no_such_file.qk: error: cannot read the file\n");
+  EXPECT_EQ(err.str(), "no_such_file.qk: error: cannot read the file\n");
+  EXPECT_EQ(none.str(), "");
+}
+
+// A check writes no store of the user's: the settings it compiles are
+// the ones the store holds already (here the defaults of an empty one).
+TEST(QkCheck, ACheckWritesNothingIntoTheUsersStore) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("qkcheck_store_" + std::to_string(testkit::InOwnProcess() ? ::getppid() : ::getpid()));
+  if (!testkit::InOwnProcess()) {
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+  }
+  if (!testkit::RunInOwnProcess({{"QK_HOME", home.string()}})) {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return;
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(qk_check::CheckSource(CheckCorpusDir() + "valid.qk", "valid.qk", out, err), qk_check::kCheckClean)
+      << out.str() << err.str();
+  EXPECT_FALSE(std::filesystem::exists(home / "registry" / "HKEY_CURRENT_USER.reg"));
+}
+
+// A source named by a drive is read where the drive's folder holds it,
+// the name's case and separators as the system's names allow.
+TEST(QkCheck, ASourceNamedByADriveIsRead) {
+  if (!testkit::RunInOwnProcess({{"QK_DRIVE_Q", CheckCorpusDir()}})) return;
+  for (const char* name : {"Q:\\valid.qk", "q:/VALID.QK"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out, err;
+    EXPECT_EQ(qk_check::CheckSource(name, name, out, err), qk_check::kCheckClean) << out.str() << err.str();
+    EXPECT_EQ(err.str(), "");
+  }
 }
 
 // Every identifier of a source, with the offsets of its occurrences.

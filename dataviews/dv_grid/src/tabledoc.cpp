@@ -50,6 +50,9 @@ constexpr std::uint32_t kSignatureSize = sizeof TableSignature;
 // The text kinds of the plug-in, and how much of such a file is looked at
 // for bytes no text has.
 constexpr char kCsvId[] = ".CSV", kTxtId[] = ".TXT";
+// The plug-in writes an Excel workbook for a name with this extension,
+// though its list of save types does not offer it.
+constexpr char kXlsId[] = ".XLS";
 constexpr std::uint32_t kTextProbeSize = 4096;
 // A table imported through the plug-in counts as an old file.
 constexpr std::uint32_t kImportVersion = 0x00000100;
@@ -407,8 +410,14 @@ bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHig
   const std::string target = path;
   const std::string id = DocumentId(target);
   if (!ConfirmSaveOverCutFile(target)) return false;
-  if (HasNativeExt(target) || !AbleSave(std::uint32_t(id.size()) - 1, id.c_str()))
-    return SaveNative(target, errHigh, err);
+  const bool exported = id == kXlsId || AbleSave(std::uint32_t(id.size()) - 1, id.c_str());
+  if (!HasNativeExt(target) && !exported && AbleOpen(std::uint32_t(id.size()) - 1, id.c_str())) {
+    // A format the plug-in reads but cannot write: never the native table
+    // under its name.
+    SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
+    return false;
+  }
+  if (HasNativeExt(target) || !exported) return SaveNative(target, errHigh, err);
   // An export through the plug-in, into a temporary file first.
   State &= ~stSaveLocked;
   bool ok = false;

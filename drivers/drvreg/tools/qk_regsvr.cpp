@@ -1,5 +1,5 @@
 // Registers the drivers that ship, as an installer does:
-//   qk_regsvr [/u] LIBRARY...
+//   qk_regsvr [/u] LIBRARY... | --version
 // loads each library and calls its DllRegisterServer (with /u its
 // DllUnregisterServer). It prints one line for each library that cannot be
 // loaded, has no such entry or cannot write its section, and answers 1 then
@@ -9,14 +9,16 @@
 #include <string>
 
 #include "drvreg/registration.h"
+#include "qk_version/version.h"
 #include "w32/module.h"
 
 int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "qk_regsvr")) return 0;
   int first = 1;
   const bool remove = argc > 1 && (std::strcmp(argv[1], "/u") == 0 || std::strcmp(argv[1], "-u") == 0);
   if (remove) ++first;
   if (first >= argc) {
-    std::fprintf(stderr, "usage: qk_regsvr [/u] LIBRARY...\n");
+    std::fprintf(stderr, "usage: qk_regsvr [/u] LIBRARY... | --version\n");
     return 2;
   }
   const char* entry = remove ? drvreg::kUnregisterEntry : drvreg::kRegisterEntry;

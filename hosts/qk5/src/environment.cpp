@@ -40,7 +40,6 @@ using qk::DWORD;
 
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
-constexpr int kMsPerSecond = 1000;
 // How often the loop looks whether the window has ended.
 constexpr int kClosedPollMs = 20;
 // How long a window may take to close after a stop request before it is
@@ -354,9 +353,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     CCloseControl close(window, &background, commandLine.Snapshot);
     closer = &close;
     const CStopKeyFilter stopKeys(window);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
+    qk5run::CRunLimit limit([&close] { close.Request(); });
     // The loop ends once the window has ended, however it closed.
     QTimer closed;
     QObject::connect(&closed, &QTimer::timeout, [&] {
@@ -366,7 +363,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     // code.
     const auto endEnvironment = [&](int code) {
       closed.stop();
-      limit.stop();
+      limit.Stop();
       closer = nullptr;
       if (close.EditsLost()) code = kExitEditsLost;
       if (!Ended(window)) window->Done();
@@ -385,7 +382,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
       close.EndWithoutDisplay();
       std::exit(endEnvironment(kExitClosed));
     });
-    if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+    if (commandLine.StopAfterGiven) limit.Arm(commandLine.StopAfterSeconds);
     close.BeginLoad();
     if (stopEarly) close.Request();
     window->Load();

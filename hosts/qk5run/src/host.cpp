@@ -52,7 +52,6 @@ using qk::DWORD;
 
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
-constexpr int kMsPerSecond = 1000;
 // How long the stop of a run whose display went away is served before the
 // program ends all the same.
 constexpr int kStopWithoutDisplayMs = 10000;
@@ -209,18 +208,15 @@ int RunHost(const TCommandLine& commandLine) {
   // The time limit counts the run: armed at the start so that a compile
   // or start that never ends is stopped too, and armed anew once the
   // project runs, so a slow compile does not eat the running time.
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, [&] { control.RequestStop(); });
-  const int limitMs = int(commandLine.StopAfterSeconds) * kMsPerSecond;
+  CRunLimit limit([&control] { control.RequestStop(); });
   if (commandLine.StopAfterGiven) {
-    limit.start(limitMs);
-    environment->OnRunning = [&limit, limitMs] { limit.start(limitMs); };
+    limit.Arm(commandLine.StopAfterSeconds);
+    environment->OnRunning = [&limit, &commandLine] { limit.Arm(commandLine.StopAfterSeconds); };
   }
 
   // The end of the run, however it stopped; the exit code.
   const auto endRun = [&](int exitCode) {
-    limit.stop();
+    limit.Stop();
     if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
     qk_main::Done();
     // The environment ends after the core: the modules' compilers read the

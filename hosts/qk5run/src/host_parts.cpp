@@ -2,6 +2,8 @@
 // (qk5run/host_parts.h).
 #include "qk5run/host_parts.h"
 
+#include <utility>
+
 #include "ipclink/regroot.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
@@ -107,6 +109,24 @@ void GiveLogWindowRoom() {
   if (r.w != qk_log::kDefaultWidth || r.h != qk_log::kDefaultHeight) return;
   log->NewRect(vwin::WithinWorkArea(
       vcore::TRect{r.x + r.w - kLogWindowWidth, r.y + r.h - kLogWindowHeight, kLogWindowWidth, kLogWindowHeight}));
+}
+
+CRunLimit::CRunLimit(std::function<void()> action) : action_(std::move(action)) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < deadline_)
+      timer_.start(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now));
+    else
+      action_();
+  });
+}
+
+void CRunLimit::Arm(std::uint32_t seconds) {
+  const std::chrono::milliseconds span = std::chrono::seconds(seconds);
+  deadline_ = std::chrono::steady_clock::now() + span;
+  timer_.start(span);
 }
 
 }  // namespace qk5run

@@ -1,11 +1,16 @@
 // The host's command line: the instance id, the time limit, the file, and
-// every way the line can be wrong.
+// every way the line can be wrong; the time limit that --stop-after arms.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "qk5run/command_line.h"
+#include "qk5run/host_parts.h"
+#include "views/view.h"
 
 namespace {
 
@@ -68,6 +73,27 @@ TEST(Qk5runCommandLine, RefusesWrongLines) {
     for (const auto& a : args) line += "[" + a + "]";
     EXPECT_FALSE(ParseCommandLine(args, c)) << line;
     EXPECT_FALSE(c.Error.empty()) << line;
+  }
+}
+
+// The limit's action comes once its seconds have passed by the steady
+// clock, never before, in each of several runs one after the other (a
+// coarse timer fires up to a twentieth early, as its rounding falls).
+TEST(Qk5runTimeLimit, NeverEndsTheRunBeforeItsSeconds) {
+  ASSERT_TRUE(view::Init_());
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    bool called = false;
+    std::chrono::steady_clock::time_point at{};
+    qk5run::CRunLimit limit([&] {
+      called = true;
+      at = std::chrono::steady_clock::now();
+    });
+    const auto armed = std::chrono::steady_clock::now();
+    limit.Arm(1);
+    // Bounded by the program's own limit; the action is what ends it.
+    while (!called) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_GE(at - armed, std::chrono::seconds(1));
   }
 }
 

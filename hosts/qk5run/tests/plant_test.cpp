@@ -56,10 +56,12 @@ class PlantExample : public ::testing::Test {
  protected:
   fs::path folder, app;
 
-  void TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& clock);
+  // Ten seconds of the plant with settings of its own, named as app or
+  // by the name given.
+  void TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& settings,
+                            const std::string& name = {});
 
   void SetUp() override {
-    PassSanitizerSettings();
     folder = fs::temp_directory_path() / ("qk5run_plant_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
@@ -84,23 +86,6 @@ class PlantExample : public ::testing::Test {
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-  }
-  // The sanitizers' settings that ctest gives the test program, and so its
-  // children, passed on to the children also when the program is run by
-  // hand: without the first the leak checker's own tracer may crash at a
-  // child's end (a child with a real window loads libraries with thread
-  // storage of their own), without the second it reports what fontconfig
-  // and D-Bus keep for the life of a process; either makes the child's
-  // exit after SIGTERM 1.
-  static void PassSanitizerSettings() {
-    const auto add = [](const char* name, const std::string& key, const std::string& setting) {
-      const char* now = std::getenv(name);
-      if (now != nullptr && std::string(now).find(key) != std::string::npos) return;
-      ::setenv(name, (setting + (now != nullptr ? std::string(":") + now : std::string())).c_str(), 1);
-    };
-    add("ASAN_OPTIONS", "intercept_tls_get_addr=", "intercept_tls_get_addr=0");
-    add("LSAN_OPTIONS", "suppressions=",
-        "suppressions=" + (fs::path(QK_EXAMPLES_DIR).parent_path() / "scripts" / "lsan.supp").string());
   }
   std::string Source() const { return w32::Cp1250ToUtf8(qk5run_test::ReadFileText(app)); }
   void Rewrite(const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -218,8 +203,10 @@ std::vector<std::vector<std::string>> ShiftCells(const fs::path& file) {
 }
 
 // Ten seconds of the plant on the clock given (the wall clock when empty).
-void PlantExample::TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& clock) {
-  CHostChild child(folder, {"--stop-after", "10", app.string()}, QK5RUN_PROGRAM, clock, folder / "plant");
+void PlantExample::TenSecondsOfThePlant(const std::vector<std::pair<std::string, std::string>>& settings,
+                                        const std::string& name) {
+  CHostChild child(folder, {"--stop-after", "10", name.empty() ? app.string() : name}, QK5RUN_PROGRAM, settings,
+                   folder / "plant");
   ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
   const std::string out = child.Out();
   EXPECT_EQ(1u, Lines(out, "Správa modulů - projekt je úspěšně spuštěn").size()) << out;
@@ -299,6 +286,13 @@ void PlantExample::TenSecondsOfThePlant(const std::vector<std::pair<std::string,
 }
 
 TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) { TenSecondsOfThePlant({}); }
+
+// Named by a drive, as the development environment names it, the plant
+// runs the same and writes its history, archives and table where the
+// drive's folder holds it.
+TEST_F(PlantExample, NamedByADriveItRunsAndWritesWhereTheDriveMaps) {
+  TenSecondsOfThePlant({{"QK_DRIVE_C", folder.string()}}, "C:\\plant\\plant.qk");
+}
 
 // A run that crosses the hour writes the archiver's records into two
 // hourly files, none lost (the clock starts seconds before 9:00).

@@ -179,6 +179,39 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   EXPECT_LE(rows.back().Counter, counters.back());
 }
 
+// An application named by a drive (as the development environment and
+// the README name it) runs from the drive's folder, and its history
+// database, derived from that name, is written beside it there, in
+// whatever spelling of the name's case.
+TEST_F(Qk5runProgram, AnApplicationNamedByADriveRunsAndKeepsItsHistoryBesideIt) {
+  for (const char* name : {"C:\\app\\hello.qk", "c:/APP/hello.qk"}) {
+    SCOPED_TRACE(name);
+    fs::remove(folder / "app" / "hello.sqlite");
+    const fs::path work = folder / "work";
+    fs::create_directories(work);
+    CHostChild child(folder, {"--stop-after", "2", name}, QK5RUN_PROGRAM, {{"QK_DRIVE_C", folder.string()}}, work);
+    EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    EXPECT_EQ(std::string::npos, child.Out().find("\nE ")) << child.Out();
+    std::vector<THistoryRow> rows;
+    ASSERT_TRUE(Qk5runHistory((folder / "app" / "hello.sqlite").string(), rows));
+    EXPECT_GE(rows.size(), 1u);
+    // Nothing went to a folder named after the drive.
+    EXPECT_TRUE(fs::is_empty(work)) << (*fs::directory_iterator(work)).path();
+  }
+}
+
+// A data address that is no address keeps only the data server from
+// listening: the compile warns of it, and the application starts and runs
+// to its time limit.
+TEST_F(Qk5runProgram, AnInvalidDataAddressKeepsOnlyTheDataServerFromListening) {
+  CHostChild child(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM, {{"QK_DATA_ADDRESS", "plant"}});
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  const std::string out = child.Out();
+  EXPECT_NE(std::string::npos, At(out, kRunning)) << out;
+  EXPECT_FALSE(Qk5runCounters(out).empty()) << out;
+  EXPECT_NE(std::string::npos, child.Err().find("warning")) << child.Err();
+}
+
 TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
   std::ifstream in(app, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

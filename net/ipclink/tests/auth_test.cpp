@@ -18,6 +18,7 @@
 #include "rtbase/str.h"
 #include "testkit/own_process.h"
 #include "testkit/reaper.h"
+#include "tunnel_ends.h"
 #include "utilkit/dstring.h"
 
 namespace {
@@ -174,50 +175,9 @@ TEST_F(Authorization, StreamClassSevenIsNeverAsked) {
 
 // --- Through relays ------------------------------------------------------------------------------
 
-// A port of the loopback that nobody listens on now (the system's choice).
-DWORD UnusedPort() {
-  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-  w32::sockaddr_in a = Loopback(0);
-  int n = sizeof a;
-  DWORD port = 0;
-  if (w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0 &&
-      w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &n) == 0)
-    port = w32::ntohs(a.sin_port);
-  w32::closesocket(s);
-  return port;
-}
-
-bool Accepts(DWORD port) {
-  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-  const w32::sockaddr_in a = Loopback(port);
-  const bool ok = w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0;
-  w32::closesocket(s);
-  return ok;
-}
-
-// A program of the relay, in a process group of its own that the test ends.
-class RelayProcess {
- public:
-  explicit RelayProcess(const std::vector<std::string>& argv) {
-    pid_ = testkit::ForkInGroup();
-    if (pid_ == 0) {
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-  }
-  ~RelayProcess() {
-    if (pid_ > 0) testkit::EndGroup(pid_);
-  }
-  RelayProcess(const RelayProcess&) = delete;
-  RelayProcess& operator=(const RelayProcess&) = delete;
-  bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t pid_ = -1;
-};
+using tunneltest::Accepts;
+using tunneltest::RelayProcess;
+using tunneltest::UnusedPort;
 
 // The two ends of an encrypted tunnel made by the relay programs, as the
 // README writes them: the client's end listens on entry and carries what
@@ -270,21 +230,14 @@ class ThroughTunnels : public Authorization {
     // scripts/bootstrap installs both relays; only a machine without them
     // leaves the tunnels untried.
     for (const char* relay : {"stunnel4", "socat"})
-      if (std::system((std::string("command -v ") + relay + " >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << relay << " is not installed (scripts/bootstrap installs the Debian package of that name)";
+      if (const std::string missing = tunneltest::RelayMissing(relay); !missing.empty()) GTEST_SKIP() << missing;
     char tmpl[] = "/tmp/qk_relay_XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(tmpl));
     dir = tmpl;
     // The plant's, the client's and a stranger's certificate, made as the
     // README makes them; the stranger's names the plant too.
-    for (const auto& [file, name] : {std::pair{"plant", "plant"}, {"client", "client"}, {"stranger", "plant"}}) {
-      const std::string base = (dir / file).string();
-      const std::string make = std::string("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=") + name +
-                               " -addext subjectAltName=DNS:" + name + " -keyout '" + base + ".key' -out '" + base +
-                               ".crt' >/dev/null 2>&1 && cat '" + base + ".key' '" + base + ".crt' > '" + base +
-                               ".pem'";
-      ASSERT_EQ(0, std::system(make.c_str())) << "openssl could not make the certificate " << file;
-    }
+    for (const auto& [file, name] : {std::pair{"plant", "plant"}, {"client", "client"}, {"stranger", "plant"}})
+      ASSERT_TRUE(tunneltest::MakeCertificate(dir, file, name)) << "openssl could not make the certificate " << file;
     creator->authorizer = &checking;
     // Scrambled as the system's connections are.
     creator->setOptions |= vnet::coCipher;

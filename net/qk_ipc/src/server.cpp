@@ -261,16 +261,24 @@ bool CServer::MayWriteMachineStore(vnet::CBatchConnection* connection) {
   // only root and the service's own user (the instances it starts among
   // them) change it.
   std::uint32_t user = 0;
-  return PeerUserOf(connection, user) && MayChangeMachine(user);
+  return HasMachineRights(connection, user);
 }
 
-bool CServer::PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user) {
+bool CServer::PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user, std::uint64_t* inode) {
   w32::sockaddr_in peer{}, own{};
   connection->Enter();
   peer = connection->remoteAddress;
   own = connection->localAddress;
   connection->Leave();
-  return LocalPeerUser(peer.sin_addr.s_addr, peer.sin_port, own.sin_addr.s_addr, own.sin_port, user);
+  return LocalPeerUser(peer.sin_addr.s_addr, peer.sin_port, own.sin_addr.s_addr, own.sin_port, user, inode);
+}
+
+bool CServer::HasMachineRights(vnet::CBatchConnection* connection, std::uint32_t& user) {
+  // A socket of root's or of the service's user may be a tunnel's end that
+  // carries a client of another computer: their rights go only with a
+  // process of the install's own programs.
+  std::uint64_t inode = 0;
+  return PeerUserOf(connection, user, &inode) && MayChangeMachine(user) && SocketOfOwnProgram(inode, user);
 }
 
 std::uint32_t CServer::PeerAddressOf(vnet::CBatchConnection* connection) {
@@ -283,8 +291,8 @@ std::uint32_t CServer::PeerAddressOf(vnet::CBatchConnection* connection) {
 bool CServer::MayChangeInstance(vnet::CBatchConnection* requester, vnet::CBatchConnection* instance,
                                 std::uint32_t& user) {
   user = kUnknownPeerUser;
-  if (!PeerUserOf(requester, user)) return false;
-  if (MayChangeMachine(user)) return true;
+  if (HasMachineRights(requester, user)) return true;
+  if (user == kUnknownPeerUser || MayChangeMachine(user)) return false;
   std::uint32_t owner = kUnknownPeerUser;
   return PeerUserOf(instance, owner) && owner == user;
 }

@@ -3,6 +3,7 @@
 // and the gates for peers that are not on this computer.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "qk_ipc/browser.h"
 #include "qk_ipc/refusals.h"
 #include "qk_ipc/server.h"
+#include "tunnel_ends.h"
 
 namespace {
 
@@ -527,13 +532,33 @@ TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
   EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Big"), type, nullptr, size));
 }
 
+// The inode of the peer's end of its connection to the service, as the
+// kernel's own table names it (0 when it does not).
+unsigned long long RealInodeOf(w32::u_short peerPort, w32::u_short servicePort) {
+  std::ifstream in("/proc/net/tcp");
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    unsigned slot = 0, local = 0, remote = 0, user = 0;
+    unsigned long long inode = 0;
+    char localAddress[9] = {}, remoteAddress[9] = {};
+    if (std::sscanf(line.c_str(), " %u: %8[0-9A-F]:%X %8[0-9A-F]:%X %*X %*X:%*X %*X:%*X %*X %u %*u %llu", &slot,
+                    localAddress, &local, remoteAddress, &remote, &user, &inode) == 7 &&
+        local == w32::ntohs(peerPort) && remote == w32::ntohs(servicePort))
+      return inode;
+  }
+  return 0;
+}
+
 // A socket table in which the peer's end of its connection to the service
-// belongs to a user.
+// belongs to a user; the socket is the peer's own (its inode), so the
+// process that holds it is this program.
 std::string SocketTableWith(w32::u_short peerPort, w32::u_short servicePort, unsigned user) {
+  const unsigned long long inode = RealInodeOf(peerPort, servicePort);
   char line[256];
   std::snprintf(line, sizeof line,
-                "   0: 0100007F:%04X 0100007F:%04X 01 00000000:00000000 00:00000000 00000000 %5u        0 4242 1\n",
-                unsigned(w32::ntohs(peerPort)), unsigned(w32::ntohs(servicePort)), user);
+                "   0: 0100007F:%04X 0100007F:%04X 01 00000000:00000000 00:00000000 00000000 %5u        0 %llu 1\n",
+                unsigned(w32::ntohs(peerPort)), unsigned(w32::ntohs(servicePort)), user, inode);
   return std::string("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n") +
          line;
 }
@@ -611,6 +636,151 @@ TEST_F(Server, AStateChangeFromAnotherLocalUserIsRefusedAndLogged) {
   ASSERT_TRUE(WaitFor([&] { return inst->Of(aiSetState4).size() == 1; }));
   EXPECT_TRUE(inst->Of(aiSetState8).empty());
   qk_srv::SetSocketTableFile("/proc/net/tcp");
+  qk_ipc::ServiceRefusals().SetSink(nullptr);
+}
+
+// The lines of the README's example that follows the line ending with
+// heading (the block indented by four), without the indent.
+std::vector<std::string> ReadmeExample(const std::string& heading) {
+  const std::filesystem::path root = std::filesystem::path(QK_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path();
+  std::ifstream in(root / "README.md");
+  std::vector<std::string> lines;
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (!found) {
+      found = line.size() >= heading.size() && line.compare(line.size() - heading.size(), heading.size(), heading) == 0;
+      continue;
+    }
+    if (line.empty()) {
+      if (lines.empty()) continue;
+      break;
+    }
+    if (line.rfind("    ", 0) != 0) break;
+    lines.push_back(line.substr(4));
+  }
+  return lines;
+}
+
+// A stunnel configuration of the README moved to the test's loopback: its
+// files in dir, each port it names by the test's own (the ports of the
+// far end's TLS side are shared by both configurations, the service's
+// admin port is the test service's), with or without its setuid and
+// setgid lines.
+std::string TunnelConfiguration(const std::vector<std::string>& lines, const std::filesystem::path& dir,
+                                std::map<std::string, DWORD>& tlsPorts, std::map<std::string, DWORD>& ownPorts,
+                                bool ownUser) {
+  std::string out;
+  for (std::string l : lines) {
+    if (!ownUser && (l.rfind("setuid", 0) == 0 || l.rfind("setgid", 0) == 0)) continue;
+    for (std::size_t at; (at = l.find("/etc/stunnel/")) != std::string::npos;)
+      l.replace(at, 13, dir.string() + "/");
+    if (l.rfind("accept = ", 0) == 0 || l.rfind("connect = ", 0) == 0) {
+      const std::size_t value = l.find("= ") + 2;
+      const std::string port = l.substr(l.rfind(':') == std::string::npos ? value : l.rfind(':') + 1);
+      // The far end's TLS ports are five digits, the system's four.
+      std::map<std::string, DWORD>& ports = port.size() == 5 ? tlsPorts : ownPorts;
+      if (ports.count(port) == 0) ports[port] = tunneltest::UnusedPort();
+      l = l.substr(0, value) + "127.0.0.1:" + std::to_string(ports[port]);
+    }
+    out += l + "\n";
+  }
+  return out;
+}
+
+// The effective user a process runs as (its status), or -1.
+long EffectiveUserOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Uid:", 0) == 0) {
+      std::istringstream fields(line.substr(4));
+      long real = -1, effective = -1;
+      fields >> real >> effective;
+      return effective;
+    }
+  return -1;
+}
+
+// A client that comes through the README's tunnel gets no more than a
+// client of another computer: it neither writes the machine store nor
+// changes an instance's state, whether the far end runs as its own user as
+// the README's lines say or as root (the package's unit, those lines left
+// out), and the service's log names the refusal. In a process of its own
+// that starts with the site key the tunnel needs.
+TEST_F(Server, AClientThroughTheTunnelGetsNoRightsOfTheMachine) {
+  if (const std::string missing = tunneltest::RelayMissing("stunnel4"); !missing.empty()) GTEST_SKIP() << missing;
+  if (geteuid() != 0) GTEST_SKIP() << "stunnel changes to its own user only when started by root";
+  if (::getpwnam("stunnel4") == nullptr) GTEST_SKIP() << "the user stunnel4 of the package stunnel4 is missing";
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
+  const std::vector<std::string> plant = ReadmeExample("the plant's `/etc/stunnel/plant.conf`:");
+  const std::vector<std::string> client = ReadmeExample("and the client's `/etc/stunnel/client.conf`:");
+  ASSERT_FALSE(plant.empty());
+  ASSERT_FALSE(client.empty());
+  const std::filesystem::path dir = homes->Path("tunnel");
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(tunneltest::MakeCertificate(dir, "plant", "plant"));
+  ASSERT_TRUE(tunneltest::MakeCertificate(dir, "client", "client"));
+  std::mutex lines;
+  std::vector<std::string> logged;
+  qk_ipc::ServiceRefusals().SetSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> g(lines);
+    logged.push_back(line);
+  });
+  const DWORD adminPort = w32::ntohs(LocalServiceAddress().sin_port);
+  std::uint8_t id = 0xA0;
+  for (const bool ownUser : {true, false}) {
+    SCOPED_TRACE(ownUser ? "the far end as the README writes it" : "the far end as root");
+    std::map<std::string, DWORD> tls, farPorts, nearPorts;
+    farPorts["9037"] = adminPort;
+    std::ofstream(dir / "plant.conf") << TunnelConfiguration(plant, dir, tls, farPorts, ownUser);
+    std::ofstream(dir / "client.conf") << TunnelConfiguration(client, dir, tls, nearPorts, true);
+    const DWORD entry = nearPorts["9037"];
+    tunneltest::RelayProcess far({"stunnel4", (dir / "plant.conf").string()});
+    tunneltest::RelayProcess near({"stunnel4", (dir / "client.conf").string()});
+    ASSERT_TRUE(WaitFor([&] {
+      return !far.Running() || !near.Running() || (tunneltest::Accepts(tls["19037"]) && tunneltest::Accepts(entry));
+    }));
+    ASSERT_TRUE(far.Running() && near.Running()) << "stunnel did not start";
+    if (ownUser) {
+      const long farUser = EffectiveUserOf(far.Pid());
+      EXPECT_EQ(long(::getpwnam("stunnel4")->pw_uid), farUser);
+      EXPECT_NE(0, farUser);
+    } else {
+      EXPECT_EQ(0, EffectiveUserOf(far.Pid()));
+    }
+    const TUniqueId instanceId{id++, 0x01};
+    Peer* inst = Instance(instanceId);
+    Peer* tool = utilkit::StorageNew<Peer>();
+    const w32::sockaddr_in through = tunneltest::LoopbackAt(entry);
+    peers.push_back(tool);
+    ASSERT_EQ(0u, tool->Init(false, TUniqueId{id++, 0x02}, scAdminTool, &through, true, true));
+    std::uint8_t b = 1;
+    EXPECT_EQ(stRegistryFailed, tool->SetLMRegistryData(BS(kRoot), BS("Tunnelled"), w32::REG_BINARY, &b, 1));
+    EXPECT_EQ(stRegistryFailed, tool->CreateLMRegistryKey(BS(kRoot), BS("TunnelKey")));
+    DWORD type = 0, size = 0;
+    EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Tunnelled"), type, nullptr, size));
+    tool->Raw(Record(aiSetState8, instanceId));
+    // Answered after the request above, which the server has then handled.
+    tool->Raw(Record(aiEnumerateSections, instanceId));
+    ASSERT_TRUE(WaitFor([&] { return tool->Of(aiEnumerationBracket).size() == 2; }));
+    if (ownUser) {
+      // The first refusal of the address is written at once (the next ones
+      // of the minute are folded into one line).
+      ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> g(lines);
+        return !logged.empty();
+      }));
+      std::lock_guard<std::mutex> g(lines);
+      EXPECT_NE(std::string::npos, logged[0].find("state change of an instance of another user")) << logged[0];
+    }
+    // A tool of this program on the computer itself still reaches the
+    // instance, after the refused request (the order shows it never came).
+    Peer* local = Open(scAdminTool, TUniqueId{id++, 0x03});
+    local->Raw(Record(aiSetState6, instanceId));
+    ASSERT_TRUE(WaitFor([&] { return inst->Of(aiSetState6).size() == 1; }));
+    EXPECT_TRUE(inst->Of(aiSetState8).empty());
+  }
   qk_ipc::ServiceRefusals().SetSink(nullptr);
 }
 

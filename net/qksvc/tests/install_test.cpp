@@ -247,7 +247,7 @@ TEST_F(InstalledTree, NamesItsVersionAndCommit) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(record, m, form)) << record;
   const std::string line = " (Quorvik Lab " + m[1].str() + ", commit " + m[2].str() + ")\n";
-  for (const char* program : {"qk5run", "qk5", "qkcheck", "qksvc", "qksvc9x"}) {
+  for (const char* program : {"qk5run", "qk5", "qkcheck", "qksvc", "qksvc9x", "qk_regsvr", "sheetwright"}) {
     CHostChild version(ChildFolder("version"), {"--version"}, (Bin() / program).string());
     EXPECT_EQ(0, version.Wait()) << program << version.Err();
     EXPECT_EQ(program + line, version.Out());
@@ -355,6 +355,39 @@ TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
   const std::string store = ReadFileText(folder / kMachineStore);
   EXPECT_NE(std::string::npos, store.find("\"EventMessageFile\"=expand_sz:\"" + qksvc + "\"")) << store;
   EXPECT_FALSE(NamesTheBuild(store)) << store;
+}
+
+// An install over the tree (an upgrade) removes what the install before
+// shipped in bin and this one does not (as a plug-in of an older version
+// the hosts would load), by the folder's MANIFEST; a file the installs
+// never listed stays. Last: it installs the tree again.
+TEST_F(InstalledTree, AnInstallOverTheTreeRemovesWhatItNoLongerShips) {
+  const fs::path manifest = Bin() / "MANIFEST";
+  std::set<std::string> listed;
+  {
+    std::istringstream lines(ReadFileText(manifest));
+    for (std::string line; std::getline(lines, line);) listed.insert(line);
+  }
+  for (const char* name : {"qk5run", "qkcheck", "libqk_main.so", "vi_basic.so", "VERSION", "help"})
+    EXPECT_EQ(1u, listed.count(name)) << name;
+  for (const std::string& name : listed) EXPECT_TRUE(fs::exists(Bin() / name)) << name;
+  // An older install's plug-in and folder, listed by its MANIFEST, and a
+  // file of the site's own beside them.
+  std::ofstream(Bin() / "vi_retired.so") << "an older plug-in";
+  fs::create_directories(Bin() / "retired_help");
+  std::ofstream(Bin() / "retired_help" / "page") << "an older page";
+  std::ofstream(Bin() / "site_notes.txt") << "the site's own";
+  std::ofstream(manifest, std::ios::app) << "vi_retired.so\nretired_help\n../examples\n";
+  CHostChild again(ChildFolder("upgrade"), {"--install", QK_BUILD_DIR, "--prefix", g_prefix.string()}, QK_CMAKE);
+  ASSERT_EQ(0, again.Wait()) << again.Out() << again.Err();
+  EXPECT_FALSE(fs::exists(Bin() / "vi_retired.so"));
+  EXPECT_FALSE(fs::exists(Bin() / "retired_help"));
+  EXPECT_TRUE(fs::exists(Bin() / "site_notes.txt"));
+  EXPECT_TRUE(fs::exists(g_prefix / "examples" / "plant" / "plant.qk")) << "a name out of bin is never taken";
+  EXPECT_TRUE(fs::exists(Bin() / "qk5run"));
+  const std::string after = ReadFileText(manifest);
+  EXPECT_EQ(std::string::npos, after.find("vi_retired.so")) << after;
+  EXPECT_EQ(std::string::npos, after.find("..")) << after;
 }
 
 }  // namespace

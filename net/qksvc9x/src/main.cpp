@@ -1,7 +1,8 @@
 // qksvc9x: the administration service as a plain program. It runs the
 // server in the foreground until a second run with -d sets its named event;
 // -c also records it in the machine store's RunServices key (which starts
-// nothing on Linux, where the systemd unit of qksvc starts the service).
+// nothing on Linux, where the systemd unit of qksvc starts the service),
+// and -d removes that value again.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -67,6 +68,17 @@ DWORD RegisterRun() {
                           static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
   w32::RegCloseKey(key);
   return r;
+}
+
+// Removes that value again; a value that is not there is no error.
+DWORD UnregisterRun() {
+  w32::HKEY key = nullptr;
+  DWORD r = w32::RegOpenKeyExW(w32::HKEY_LOCAL_MACHINE, kRunServicesKey, 0, w32::KEY_WRITE, &key);
+  if (r == w32::ERROR_FILE_NOT_FOUND) return 0;
+  if (r != w32::ERROR_SUCCESS) return r;
+  r = w32::RegDeleteValueW(key, ipclink::defaultIPCSvcName);
+  w32::RegCloseKey(key);
+  return r == w32::ERROR_FILE_NOT_FOUND ? 0 : r;
 }
 
 // Serves until the running event is set (or the wait fails), dispatching
@@ -155,7 +167,15 @@ int main(int argc, char** argv) {
         return ArgumentError("error: unknown option: " + std::string(arg + 1, arg[1] != '\0' ? 1 : 0));
     }
   }
-  const DWORD result = (flags & kDelete) ? EndRunning() : Run((flags & kCreate) != 0);
+  DWORD result = 0;
+  if (flags & kDelete) {
+    // The running copy is told to end, and the value of -c goes.
+    result = EndRunning();
+    const DWORD removed = UnregisterRun();
+    if (result == 0) result = removed;
+  } else {
+    result = Run((flags & kCreate) != 0);
+  }
   if (!g_quiet) Out("result: " + ErrorText(result) + "\n");
   return static_cast<int>(result);
 }

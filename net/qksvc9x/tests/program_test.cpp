@@ -145,6 +145,13 @@ TEST_F(Qksvc9x, MinusCRecordsTheRunServicesValueAndRuns) {
   EXPECT_EQ(std::u16string(program.begin(), program.end()) + u" -c", std::u16string(value));
   EXPECT_EQ(0, Run({"-d"}).first);
   EXPECT_EQ(0, service.Wait());
+  // -d took the value with it.
+  ASSERT_EQ(w32::ERROR_SUCCESS,
+            w32::RegOpenKeyExW(w32::HKEY_LOCAL_MACHINE, kRunServicesKey, 0, w32::KEY_READ, &key));
+  size = sizeof value;
+  EXPECT_EQ(w32::ERROR_FILE_NOT_FOUND, w32::RegQueryValueExW(key, u"QkIPCSvc", nullptr, &type,
+                                                             reinterpret_cast<qk::BYTE*>(value), &size));
+  w32::RegCloseKey(key);
 }
 
 }  // namespace

@@ -183,6 +183,67 @@ TEST_F(GridIoXls, ErrorCellsAreTheirErrorText) {
   EXPECT_EQ("N:5.000000", row0[2]);
 }
 
+// The cells of a workbook stream's first sheet, as "N:.." and "S:..",
+// walking its records; empty when the file is no whole BIFF8 workbook.
+std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> FirstSheetCells(const TBytes& b) {
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> cells;
+  bool whole = false;
+  const std::vector<TBiffRecord> records = Dump(b, whole);
+  if (!whole || records.empty() || records[0].id != 0x0809 || U16At(records[0].body, 0) != 0x0600 ||
+      U16At(records[0].body, 2) != 5)
+    return cells;
+  std::uint32_t sheetAt = 0;
+  for (const TBiffRecord& r : records)
+    if (r.id == 0x0085) {
+      sheetAt = U32At(r.body, 0);
+      break;
+    }
+  bool inSheet = false;
+  for (const TBiffRecord& r : records) {
+    if (r.at == sheetAt) inSheet = r.id == 0x0809 && U16At(r.body, 2) == 0x10;
+    if (!inSheet || r.body.size() < 8) continue;
+    const auto key = std::make_pair(U16At(r.body, 0), U16At(r.body, 2));
+    if (r.id == 0x0203) cells[key] = "N:" + std::to_string(F64At(r.body, 6));
+    if (r.id == 0x0204) {
+      std::string text;
+      for (const char16_t u : BiffString(r.body, 6, true)) text += char(u);
+      cells[key] = "S:" + text;
+    }
+    if (r.id == 0x000A) break;
+  }
+  return cells;
+}
+
+// The table view's save of a name ending in ".xls", in either case, writes
+// the workbook stream with the table's cells, though the view's save types
+// offer no XLS; a name of a format the plug-in only reads is refused with
+// its text and writes nothing.
+TEST_F(GridIoXls, TheTableViewSavesANameEndingInXlsAsAWorkbook) {
+  TView v;
+  v.PutNumber(0, 0, 42);
+  v.PutText(1, 1, "plant");
+  char id[8] = ".TBW", desc[81] = {};
+  for (int i = 0; i < 10 && id[0] != 0; ++i) {
+    v.GetSaveId(4, id, 80, desc);
+    EXPECT_STRNE(".XLS", id);
+  }
+  for (const char* name : {"out.xls", "OUT.XLS"}) {
+    SCOPED_TRACE(name);
+    const std::string out = dir.Path(name);
+    std::string error;
+    ASSERT_TRUE(v.SaveFile(out, &error)) << error;
+    auto cells = FirstSheetCells(ReadBytes(out));
+    ASSERT_FALSE(cells.empty()) << "no workbook stream in " << out;
+    EXPECT_EQ("N:42.000000", cells[std::make_pair(0u, 0u)]);
+    EXPECT_EQ("S:plant", cells[std::make_pair(1u, 1u)]);
+  }
+  const std::string tbl = dir.Path("out.tbl");
+  std::string error;
+  EXPECT_FALSE(v.SaveFile(tbl, &error));
+  EXPECT_EQ("Nepodporovaný formát."_cz, error);
+  EXPECT_FALSE(std::filesystem::exists(tbl));
+}
+
 TEST_F(GridIoXls, FailedWriteIsReported) {
   TView v;
   v.PutNumber(0, 0, 1);

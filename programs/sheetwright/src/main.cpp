@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dv_grid/tableview.h"
+#include "qk_version/version.h"
 #include "dv_grid/texts.h"
 #include "sheetwright/mainview.h"
 #include "views/vdata.h"
@@ -96,6 +97,7 @@ bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qk_version::PrintIfAsked(argc, argv, "sheetwright")) return 0;
   if (!view::Init_()) {
     std::fprintf(stderr, "sheetwright: the window system cannot be started\n");
     return kExitFailed;

@@ -549,8 +549,12 @@ bool CCompiler::ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRe
   if (!reader.Read()) return false;
   TSettingsRecord& r = SettingsRecord;
   const bool run = (Flags & kModeRunBuild) != 0;
-  // The framework's settings file keeps whether DataViews are read only.
-  vcore::IniBase.WriteBool(kIniSection, kIniDvReadOnly, r.DvReadOnly != 0);
+  // The framework's settings file keeps whether DataViews are read only;
+  // what it holds already (a missing value reads as FALSE, the default) is
+  // not written again, so a compile of the default touches no store.
+  const bool readOnly = r.DvReadOnly != 0;
+  if (vcore::IniBase.ReadBool(kIniSection, kIniDvReadOnly, false) != readOnly)
+    vcore::IniBase.WriteBool(kIniSection, kIniDvReadOnly, readOnly);
   if (run && mainModule)
     if (qk_main::CProjectManager* manager = qk_main::GetProjectManager()) manager->SystemSettingsCompiled();
   if (run) {

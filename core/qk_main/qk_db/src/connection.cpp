@@ -23,6 +23,7 @@
 #include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
+#include "w32/path.h"
 
 namespace qk_db {
 
@@ -35,8 +36,10 @@ constexpr DWORD kSqlServer8Version = 8;
 constexpr mode_t kOwnerOnly = 0600;
 constexpr const char* kLineEnd = "\r\n";
 
+// A file name of the application (code page 1250, a drive perhaps) as the
+// C library takes it: the platform layer's one mapping.
 std::string FsPath(const char* path) {
-  return odbclink::AnsiToUtf8(path);
+  return w32::MapPathA(path);
 }
 
 } // namespace

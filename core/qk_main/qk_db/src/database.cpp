@@ -211,7 +211,7 @@ void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
   if (red != nullptr) {
     red->SetExt(kStatementsPathHigh, name, 3, kStatementsExtension);
     if (red->Resolve(kStatementsPathHigh, name, high, path)) {
-      ToHostPath(path);
+      ToHostPath(high, path);
       return;
     }
   }

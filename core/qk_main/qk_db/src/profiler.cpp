@@ -9,6 +9,7 @@
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
 #include "utilkit/storage_new.h"
+#include "w32/path.h"
 
 namespace qk_db {
 
@@ -53,7 +54,7 @@ void CProfiler::Stop(DWORD handle, const char* text) {
 }
 
 void CProfiler::Done() {
-  std::FILE* f = std::fopen(odbclink::AnsiToUtf8(FileName).c_str(), "wb");
+  std::FILE* f = std::fopen(w32::MapPathA(FileName).c_str(), "wb");
   if (f != nullptr) {
     for (vlist::CListElem* e = Measurements.first; e != nullptr; e = e->next) {
       auto* m = static_cast<TMeasurement*>(e);

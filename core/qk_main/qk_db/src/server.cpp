@@ -478,6 +478,7 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
     rtbase::StrAssign(qk_comp::kPathHigh, file, qk_comp::kPathHigh, source.Text);
     c->Redirection.SetExt(qk_comp::kPathHigh, file, DWORD(std::strlen(kDefaultDatabaseExtension)),
                           kDefaultDatabaseExtension);
+    ToHostPath(qk_comp::kPathHigh, file);
     if (State & ssConnecting) {
       if (FileExists(file)) {
         if (c->SettingsRecord.CompactMdbOnStart) CompactDatabase(file, high, errorText);
@@ -500,7 +501,7 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
     const std::string dsn = Text(descriptor->DSN);
     char file[qk_comp::kPathHigh + 2] = {};
     if (c->Redirection.GetFullPath(DWORD(dsn.size()), dsn.c_str(), qk_comp::kPathHigh, file))
-      ToHostPath(file);
+      ToHostPath(qk_comp::kPathHigh, file);
     else
       rtbase::StrAssign(qk_comp::kPathHigh, file, DWORD(dsn.size()), dsn.c_str());
     vdstr::TDStringA* error = nullptr;

@@ -7,6 +7,8 @@
 #include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
+#include "w32/codepage.h"
+#include "w32/path.h"
 
 namespace qk_db::detail {
 
@@ -37,13 +39,16 @@ inline void Assign(vdstr::TDStringA*& var, const std::string& text) {
   utilkit::DStrAssignChars(var, text.data(), qk::DWORD(text.size()));
 }
 
-// A path that the file-name redirection gave (its separators are "\") as
-// this system's file functions take it: a rooted path without a drive
-// gets "/" separators; other paths stay as they are.
-inline void ToHostPath(char* path) {
-  if (path[0] != '\\' || path[1] == '\\') return;
-  for (char* p = path; *p != '\0'; ++p)
-    if (*p == '\\') *p = '/';
+// A file name of the application (a drive, "\" separators, as the
+// file-name redirection gives it) as the native path the database driver
+// and the C library take: the platform layer's one mapping (the drive's
+// folder, "/" separators, the spelling found on disk), kept in code page
+// 1250 as the rest of the database's texts. A network name ("\\server")
+// stays as it is.
+inline void ToHostPath(qk::DWORD high, char* path) {
+  if (path[0] == '\\' && path[1] == '\\') return;
+  const std::string native = w32::Utf8ToCp1250(w32::MapPathA(path));
+  rtbase::StrAssign(high, path, qk::DWORD(native.size()), native.c_str());
 }
 
 } // namespace qk_db::detail

@@ -20,6 +20,7 @@
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vview.h"
+#include "w32/errors.h"
 #include "w32/message.h"
 #include "w32/sync.h"
 
@@ -403,15 +404,21 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
   if (compiler != nullptr) TidyBitmaps = compiler->SettingsRecord.TidyBitmaps;
   if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr) {
     // A data server that cannot listen where the settings say fails the
-    // compile: its clients would never find the application.
-    if (const DWORD status = StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort);
-        status != 0) {
+    // compile: its clients would never find the application. An address
+    // of QK_DATA_ADDRESS that no server of this computer can take keeps
+    // only the data server from listening: the warning says so, and the
+    // application is compiled and started without it.
+    const DWORD status = StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort);
+    if (status == w32::WSAEADDRNOTAVAIL) {
+      compiler->AddCompileWarningCode(-1, status);
+    } else if (status != 0) {
       compiler->AddCompileErrorCode(-1, status);
       return status;
+    } else {
+      // The service lists the application from now on, with its port.
+      announcedServerPort_ = ProjectStreamListenPort(StreamManager);
+      NotifyEvent(neServerListens, 0, announcedServerPort_, 0);
     }
-    // The service lists the application from now on, with its port.
-    announcedServerPort_ = ProjectStreamListenPort(StreamManager);
-    NotifyEvent(neServerListens, 0, announcedServerPort_, 0);
   }
   // The application's log settings, from the top module's settings.
   if (compiler != nullptr && CurrentElement == TopElement && qk_log::PLogWindow != nullptr) {

@@ -2,13 +2,19 @@
 // environment qk5) do the same way around the core: the settings root of
 // their edition, the application file as the core reads paths, the core's
 // log entries taken before any log window existed, the administration
-// connection of the instance and the compiler the core makes for a module.
+// connection of the instance, the compiler the core makes for a module and
+// the time limit of --stop-after.
 //
 // Threads: the GUI thread. Errors: ApplicationPath answers false with the
 // reason; the administration connection is kept even when no service
 // answers (the core reopens it at the next compile).
 #pragma once
 
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qk_comp/compiler.h"
@@ -47,5 +53,23 @@ void CloseAdministration(qk_ipc::CClientConnection*& client);
 // The compiler of a module made for the core: it disposes its compiled
 // data when it ends (the base class cannot, its clearing being virtual).
 qk_comp::CCompiler* MakeRunCompiler();
+
+// The time limit of --stop-after: once armed, it calls its action when
+// the whole seconds have passed by the steady clock since it was last
+// armed, never before (its timer is precise, where a coarse one may fire a
+// twentieth early, and a wake before the deadline waits out the rest).
+// Owned by the host's run; the action runs on the GUI thread.
+class CRunLimit {
+ public:
+  explicit CRunLimit(std::function<void()> action);
+  // Arms it anew for that many seconds from now.
+  void Arm(std::uint32_t seconds);
+  void Stop() { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+  std::chrono::steady_clock::time_point deadline_{};
+  std::function<void()> action_;
+};
 
 }  // namespace qk5run

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Only an empty file has nothing a file buffer could take.
       QK_FUZZ_CHECK(status == 0 || size == 1);
       std::ostringstream messages;
-      const int checked = qk_check::CheckSource(path, "app.qk", messages);
+      const int checked = qk_check::CheckSource(path, "app.qk", messages, messages);
       QK_FUZZ_CHECK(checked == qk_check::kCheckClean || checked == qk_check::kCheckErrors);
     }
   }

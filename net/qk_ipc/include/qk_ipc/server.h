@@ -267,14 +267,21 @@ class CServer : public qk_ipc::CConnectionManager {
   void SendImmediate(vnet::CBatchConnection* connection, const std::uint8_t* record,
                      DWORD length);
   CServerElem* EntryOf(vnet::CBatchConnection* connection);
-  // A peer on this computer whose local user may change the machine store.
+  // A peer on this computer whose local user may change the machine store,
+  // through one of the install's programs.
   bool MayWriteMachineStore(vnet::CBatchConnection* connection);
-  // The local user of a peer's end (false when the kernel does not name it).
-  bool PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user);
+  // The local user of a peer's end and its socket's inode (false when the
+  // kernel does not name it).
+  bool PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user, std::uint64_t* inode = nullptr);
+  // The peer's local user when it counts for the machine's rights: root or
+  // the service's user, through one of the install's programs.
+  bool HasMachineRights(vnet::CBatchConnection* connection, std::uint32_t& user);
   std::uint32_t PeerAddressOf(vnet::CBatchConnection* connection);
   // Whether the requester may change the state of the instance behind
-  // instance: root, the service's own user and the instance's own user
-  // may; user is the requester's (kUnknownPeerUser when not known).
+  // instance: root and the service's own user through one of the install's
+  // programs, and the instance's own user when that is neither (a relay of
+  // root's or of the service's user gives none of their rights); user is
+  // the requester's (kUnknownPeerUser when not known).
   bool MayChangeInstance(vnet::CBatchConnection* requester, vnet::CBatchConnection* instance, std::uint32_t& user);
   // Records 38, 41 to 44 and 47 to 52 of an instance about one of its
   // synchronised sections.
@@ -295,13 +302,21 @@ bool IsSystemRegistryPath(const std::u16string& path);
 // (network order).
 bool IsThisComputerAddress(std::uint32_t address);
 // The local user that owns the peer's end of a TCP connection on this
-// computer (addresses and ports as in a sockaddr_in, network order); false
-// when the kernel's table of sockets does not hold it.
+// computer (addresses and ports as in a sockaddr_in, network order), and
+// the inode of that socket when inode is given; false when the kernel's
+// table of sockets does not hold it.
 bool LocalPeerUser(std::uint32_t peerAddress, std::uint16_t peerPort, std::uint32_t ownAddress,
-                   std::uint16_t ownPort, std::uint32_t& user);
+                   std::uint16_t ownPort, std::uint32_t& user, std::uint64_t* inode = nullptr);
 // Whether a local user may change what is machine-wide: root and the
 // service's own user.
 bool MayChangeMachine(std::uint32_t user);
+// Whether the socket of that inode, owned by user, is held by a process
+// that runs a program of this process's own folder (one of the install's
+// programs, not a relay such as a tunnel's end). Only the processes this
+// one may look into count: a service of its own user finds no process of
+// root's. Reads /proc, and keeps the verdicts of the last sockets asked
+// about; any thread.
+bool SocketOfOwnProgram(std::uint64_t inode, std::uint32_t user);
 // No user: the kernel's table did not name the peer.
 inline constexpr std::uint32_t kUnknownPeerUser = 0xFFFFFFFF;
 // The table of sockets LocalPeerUser reads (the kernel's by default); tests

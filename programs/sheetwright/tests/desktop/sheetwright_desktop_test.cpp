@@ -27,6 +27,7 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -1059,6 +1060,59 @@ TEST_P(SheetwrightDesktop, ASaveOverAFileAnotherProgramChangedAsksFirst) {
   EXPECT_TRUE(X.FindWindows("^Sheetwright$", sw.Pid()).empty());
   ASSERT_TRUE(X.Key("alt+F4"));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Save as (Ctrl+Shift+S) under a name ending in ".xls" writes an Excel
+// workbook stream, though the dialog offers no such type (the export asks
+// its code-page question first, as every export does): the BIFF8
+// workbook's BOF record first, the table's number in a NUMBER record of
+// the sheet.
+TEST_P(SheetwrightDesktop, SavedAsANameEndingInXlsItWritesAWorkbook) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  ASSERT_TRUE(X.Key("ctrl+shift+s"));
+  const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+  ASSERT_NE(0u, dialog) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(dialog));
+  ASSERT_TRUE(X.Activate(dialog));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }));
+  const fs::path book = Folder / "x.xls";
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type(book.string()));
+  ASSERT_TRUE(X.Key("Return"));
+  // The export's code-page question, its first choice taken.
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+  // The export goes to a temporary file renamed to its name: once there,
+  // it is whole.
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::exists(book); })) << sw.Err();
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  const std::string bytes = desktop::ReadFileText(book);
+  ASSERT_GE(bytes.size(), 8u);
+  // BOF: id 0x0809, then BIFF8 (0x0600) of the workbook globals (5).
+  EXPECT_EQ(std::string("\x09\x08", 2), bytes.substr(0, 2));
+  EXPECT_EQ(std::string("\x00\x06\x05\x00", 4), bytes.substr(4, 4));
+  // A NUMBER record (0x0203) of A1 holding 42.
+  double value = 0;
+  bool found = false;
+  for (std::size_t at = 0; at + 4 <= bytes.size();) {
+    const unsigned id = std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8;
+    const unsigned n = std::uint8_t(bytes[at + 2]) | std::uint8_t(bytes[at + 3]) << 8;
+    if (at + 4 + n > bytes.size()) break;
+    if (id == 0x0203 && n >= 14 && bytes[at + 4] == 0 && bytes[at + 5] == 0 && bytes[at + 6] == 0 && bytes[at + 7] == 0) {
+      std::uint64_t bits = 0;
+      for (int i = 7; i >= 0; --i) bits = bits << 8 | std::uint8_t(bytes[at + 4 + 6 + std::size_t(i)]);
+      std::memcpy(&value, &bits, sizeof value);
+      found = true;
+    }
+    at += 4 + n;
+  }
+  EXPECT_TRUE(found) << "no NUMBER record of A1";
+  EXPECT_EQ(42.0, value);
 }
 
 // A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
