@@ -57,7 +57,10 @@
 //   client's site key holds no start, the hanging one is looked for at
 //   its polling delay and read at the next poll once a service answers;
 //   a client of three sections, two of them on hanging services, reads the
-//   third within a second of its first step; the log tells each server's
+//   third within a second of its first step; a client of a healthy server,
+//   a silent one, a slow one and a hanging service with a polling delay of
+//   1 s reads the healthy one within 1.5 s of its start and the slow one
+//   within 30 s; the log tells each server's
 //   loss (or refusal) once, whatever the polls, and once its return; a
 //   server behind a relay that delays every answer 2 s is read by a client
 //   whose polling delay and input time-out are 5 s; a client that writes

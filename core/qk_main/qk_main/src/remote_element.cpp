@@ -146,6 +146,13 @@ void CRemoteElement::WatchOpening() {
   if (!HandlerIs(qk_clnt::afNetworkClient)) return;
   HeardFromServer();
   openingWaits_.store(true);
+  // The start waits for a section that is not required a moment only, its
+  // opening as its look-up: a server that accepts and never answers would
+  // hold it for the whole input time-out.
+  if (!Running() && MayRunWithoutServer() && !startLookUpWaits_) {
+    startLookUpWaits_ = true;
+    startLookUpSince_ = Now();
+  }
   if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchOpenings();
 }
 
@@ -199,9 +206,18 @@ bool CRemoteElement::StartLookUpOverdue() {
 
 void CRemoteElement::StartWithoutServer() {
   startLookUpWaits_ = false;
+  if (Running()) return;
+  // An opening its server leaves unanswered is left as a silent one (a
+  // server that holds a login's verdict is not silent): the run polls it
+  // again with the whole input time-out.
+  if (openingWaits_.load() && !loginVerdictAwaited_.load() &&
+      (OpeningState == reosWaitOpened || OpeningState == reosWaitConnected)) {
+    LeaveSilentOpening();
+    return;
+  }
   // Only while the start still waits for the look-up: once it ended, the
   // opening went on with what it found.
-  if (Running() || OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
+  if (OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
   GiveUpForNow(qk_err::ecQuerySectionPending);
   ProceedWithOpening(0, 0, 0, 0);
 }
@@ -209,6 +225,11 @@ void CRemoteElement::StartWithoutServer() {
 void CRemoteElement::PollBegins() {
   pollBegun_ = true;
   pollSince_ = Now();
+}
+
+void CRemoteElement::HoldPoll() {
+  pollHeld_ = true;
+  PollBegins();
 }
 
 bool CRemoteElement::TakePollAge(DWORD& ms) {

@@ -221,9 +221,10 @@ inline constexpr DWORD kLoginHintNameMax = 63;
 // The least time an opening waits for a network server that does not
 // answer (ms).
 inline constexpr DWORD kLeastOpeningWaitMs = 2000;
-// The longest time the application's start waits for the look-up of a
-// section that is not required (ms): a service that takes the look-up's
-// connection and never answers holds the look-up for many seconds.
+// The longest time the application's start waits for the look-up and the
+// opening of a section that is not required (ms): a service that takes
+// the look-up's connection and never answers holds the look-up for many
+// seconds, a data server that does so the opening for its input time-out.
 inline constexpr DWORD kStartLookUpWaitMs = 1000;
 
 // An element mirrored from a server elsewhere: it chooses a server from
@@ -311,10 +312,11 @@ class CRemoteElement : public CProjectElement {
   // connection ended by a time-out, and the next server of the list is
   // opened (window thread).
   void LeaveSilentOpening();
-  // The start waits for the look-up of a section that is not required,
-  // and has waited kStartLookUpWaitMs; such a section then counts as
-  // connected without a server and is looked for by polling (window
-  // thread).
+  // The start waits for the look-up or the opening of a section that is
+  // not required, and has waited kStartLookUpWaitMs for both; such a
+  // section then counts as connected without a server (an opening its
+  // server left unanswered is left as a silent one) and is looked for by
+  // polling (window thread).
   bool StartLookUpOverdue();
   bool StartLookUpWaits() const { return startLookUpWaits_; }
   void StartWithoutServer();
@@ -324,6 +326,11 @@ class CRemoteElement : public CProjectElement {
   // How long ago the last poll began, once for each poll (false when none
   // began since the last question).
   bool TakePollAge(DWORD& ms);
+  // A poll ticked before the run began (window thread): it counts as begun
+  // then, and the run polls a period after it. TakeHeldPoll: whether one
+  // was held, once.
+  void HoldPoll();
+  bool TakeHeldPoll() { return std::exchange(pollHeld_, false); }
   // The input time-out in ms (the application's input_timeout;
   // qk_expr::kUndefinedTime or 0: none).
   virtual DWORD InputTimeout();
@@ -435,6 +442,7 @@ class CRemoteElement : public CProjectElement {
   DWORD startLookUpSince_ = 0;
   bool pollBegun_ = false;
   DWORD pollSince_ = 0;
+  bool pollHeld_ = false;
   // The start connects the element (phase 4 began): an opening that ends
   // from now on connects at once, as in the run (window thread).
   bool connectAsked_ = false;
