@@ -563,10 +563,18 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
     GetBackSelectedSource(selectionTime);
     Trace(kTraceQueryPending);
     const DWORD scan = pm != nullptr ? pm->NetworkScanStart(this, false) : result;
-    OpeningState = scan == 0 || scan == qk_err::ecCompileProjectWait ? reosPolling : reosFailed;
-    lastResult_ = scan;
-    KeepPaceWhileLookingUp();
-    return 0;
+    // The look-up under way reports its end to the element, which waits for
+    // the scan, also where no scan of its own starts now (one ran already,
+    // and its results stand): the element waits for it and keeps its pace.
+    if (scan == 0 || scan == qk_err::ecCompileProjectWait || scan == qk_err::ecNoNextServerAvailable) {
+      OpeningState = reosPolling;
+      lastResult_ = 0;
+      KeepPaceWhileLookingUp();
+      return 0;
+    }
+    // The browser refused the scan: nothing reports, and the element gives
+    // up for now as without a server (a run polls, and logs it once).
+    return GiveUpForNow(scan);
   }
   Trace(kTraceQueryNotFound);
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
