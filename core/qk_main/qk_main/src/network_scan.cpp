@@ -268,6 +268,8 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
   }
   DWORD delay = 0, least = 0;
   PollingDelays(element, delay, least);
+  if (element != nullptr && (element->ElementFlags & efRemote) != 0)
+    delay = static_cast<CRemoteElement*>(element)->SlowedPollingDelay(delay);
   // A jitter of up to a tenth of the delay either way keeps the retries of
   // many elements apart (none for a delay under ten milliseconds).
   const DWORD spread = delay / 10;

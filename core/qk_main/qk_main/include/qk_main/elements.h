@@ -226,6 +226,11 @@ inline constexpr DWORD kLeastOpeningWaitMs = 2000;
 // the look-up's connection and never answers holds the look-up for many
 // seconds, a data server that does so the opening for its input time-out.
 inline constexpr DWORD kStartLookUpWaitMs = 1000;
+// A server that refuses the login a section gives refuses it at every
+// poll (a level its access list refuses stays so): each refusal in a row
+// doubles the wait of the section's next poll, up to this many times its
+// polling delay.
+inline constexpr DWORD kMostRefusedLoginSlowing = 8;
 
 // An element mirrored from a server elsewhere: it chooses a server from
 // its section's server list, opens it (in this process or through the
@@ -351,6 +356,13 @@ class CRemoteElement : public CProjectElement {
   // opening waits for the server the longest hold of the server's guess
   // brake beyond its own limit (any thread).
   void AwaitLoginVerdict(bool awaited);
+  // The element answered its current server's login question with the
+  // user (window thread): the verdict is awaited, and a refusal names that
+  // server and user even where the connection's end came before it.
+  void LoginAnswered(const std::string& user);
+  // The polling delay (ms) slowed for the logins the server refused in a
+  // row (kMostRefusedLoginSlowing); the delay itself while none was.
+  DWORD SlowedPollingDelay(DWORD delay) const;
   // The server answered a step of the opening (any thread): the opening's
   // wait for it counts from now, not from its start.
   void OpeningAnswered() { HeardFromServer(); }
@@ -467,11 +479,19 @@ class CRemoteElement : public CProjectElement {
   // Logs the fault at the point, the server shown, unless the log told the
   // server's loss already (anyServer or without a server: that no server
   // could be reached).
-  void ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer);
+  // The detail, when given, follows the message in brackets.
+  void ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer,
+                         const std::string& detail = std::string());
   // The element connected to its current server: the log tells it when it
   // told that server's loss or that no server could be reached.
   void ReportServerBack();
   std::atomic<bool> loginVerdictAwaited_{false};
+  // The server entry and the user of the last login answered (the entry
+  // only compared, never read through unless it is in the list), and the
+  // logins refused in a row since the element last connected.
+  const qk_expr::CServerListElem* answeredServer_ = nullptr;
+  std::string answeredUser_;
+  DWORD refusedLogins_ = 0;
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;
