@@ -155,6 +155,7 @@ DWORD CRemoteElement::OpeningWaitLimit() {
 void CRemoteElement::WatchOpening() {
   if (!HandlerIs(qk_clnt::afNetworkClient)) return;
   HeardFromServer();
+  openingUnanswered_.store(true);
   openingWaits_.store(true);
   // The start waits for a section that is not required a moment only, its
   // opening as its look-up: a server that accepts and never answers would
@@ -230,10 +231,12 @@ bool CRemoteElement::StartLookUpOverdue() {
 void CRemoteElement::StartWithoutServer() {
   startLookUpWaits_ = false;
   if (Running()) return;
-  // An opening its server leaves unanswered is left as a silent one (a
-  // server that holds a login's verdict is not silent): the run polls it
-  // again with the whole input time-out.
-  if (openingWaits_.load() && !loginVerdictAwaited_.load() &&
+  // An opening its server has answered nothing of (it accepted the
+  // connection and stays silent) is left as a silent one: the run polls it
+  // again with the whole input time-out. A server that answers, slowly
+  // (a loaded machine) or while it holds a login's verdict, is waited for
+  // by the opening's own time-out.
+  if (openingWaits_.load() && openingUnanswered_.load() && !loginVerdictAwaited_.load() &&
       (OpeningState == reosWaitOpened || OpeningState == reosWaitConnected)) {
     LeaveSilentOpening();
     return;

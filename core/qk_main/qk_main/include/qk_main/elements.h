@@ -319,9 +319,10 @@ class CRemoteElement : public CProjectElement {
   void LeaveSilentOpening();
   // The start waits for the look-up or the opening of a section that is
   // not required, and has waited kStartLookUpWaitMs for both; such a
-  // section then counts as connected without a server (an opening its
-  // server left unanswered is left as a silent one) and is looked for by
-  // polling (window thread).
+  // section then counts as connected without a server (an opening whose
+  // server has answered nothing of it is left as a silent one; one that
+  // answered goes on by its own time-out) and is looked for by polling
+  // (window thread).
   bool StartLookUpOverdue();
   bool StartLookUpWaits() const { return startLookUpWaits_; }
   void StartWithoutServer();
@@ -416,7 +417,10 @@ class CRemoteElement : public CProjectElement {
   bool HandlerIs(DWORD kind) const;
   // An answer of the server came (any thread): the opening's wait for it
   // counts from now.
-  void HeardFromServer() { openingHeard_.store(Now()); }
+  void HeardFromServer() {
+    openingHeard_.store(Now());
+    openingUnanswered_.store(false);
+  }
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
@@ -446,6 +450,8 @@ class CRemoteElement : public CProjectElement {
   // answer (set on the window thread, renewed by connection callbacks).
   std::atomic<bool> openingWaits_{false};
   std::atomic<DWORD> openingHeard_{0};
+  // The server has answered nothing since the wait began.
+  std::atomic<bool> openingUnanswered_{false};
   // Starts watching the opening's wait for the network server.
   void WatchOpening();
   // The start waits for the look-up of this section, since the tick count
