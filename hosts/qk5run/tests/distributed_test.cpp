@@ -59,7 +59,7 @@
 //   a client of three sections, two of them on hanging services, reads the
 //   third within a second of its first step; a client of a healthy server,
 //   a silent one, a slow one and a hanging service with a polling delay of
-//   1 s reads the healthy one within 1.5 s of its start and the slow one
+//   1 s reads the healthy one within 2.5 s of its start and the slow one
 //   within 30 s; the log tells each server's
 //   loss (or refusal) once, whatever the polls, and once its return; a
 //   server behind a relay that delays every answer 2 s is read by a client
@@ -951,7 +951,7 @@ class ClientFaults : public SyncPair {
   // time-out of 5 s: a healthy server, one whose data server accepts and
   // never answers the opening, one behind a relay that delays every answer
   // 2 s, and one on a machine whose service hangs. The healthy section
-  // reads within 1.5 s of the client's start, the slow one within 30 s
+  // reads within 2.5 s of the client's start, the slow one within 30 s
   // (each section's look-up and opening goes on by its own time-outs,
   // whatever the others' servers do), and the log tells the loss of the
   // silent and the hanging server once each, and none of the healthy one.
@@ -1706,7 +1706,11 @@ void ClientFaults::SlowLinkIsRead(int pollingDelayS) {
 }
 
 void ClientFaults::MixedNeighboursEachByItsOwnTimeOuts() {
-  constexpr int kFirstValueWithinMs = 1500, kSlowReadWithinMs = 30000;
+  // The healthy section's first value: the start's second for the slow and
+  // the hanging section's look-ups, the compile and the start under the
+  // sanitizers (about 1.4 s on a quiet machine, 1.8 s beside three more
+  // test programs), never the input time-out of the silent one.
+  constexpr int kFirstValueWithinMs = 2500, kSlowReadWithinMs = 30000;
   constexpr const char* kOut = "mixed.out";
   // The slow server: machine A behind the relay, every answer 2 s late,
   // its count named apart from the healthy server's.
