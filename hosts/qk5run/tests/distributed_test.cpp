@@ -62,7 +62,10 @@
 //   client's site key holds no start, the hanging one is looked for at
 //   its polling delay and read at the next poll once a service answers;
 //   a client of three sections, two of them on hanging services, reads the
-//   third within a second of its first step; the log tells each server's
+//   third within a second of its first step; a client of a healthy server,
+//   a silent one, a slow one and a hanging service with a polling delay of
+//   1 s reads the healthy one within 2.5 s of its start and the slow one
+//   within 30 s; the log tells each server's
 //   loss (or refusal) once, whatever the polls, and once its return; a
 //   server behind a relay that delays every answer 2 s is read by a client
 //   whose polling delay and input time-out are 5 s; a client that writes
@@ -978,6 +981,15 @@ class ClientFaults : public SyncPair {
   void SlowLinkIsRead(int pollingDelayS);
   void SlowLinkIsReadPollingEveryFiveSeconds() { SlowLinkIsRead(5); }
   void SlowLinkIsReadPollingEverySecond() { SlowLinkIsRead(1); }
+  // A client of four sections with a polling delay of 1 s and an input
+  // time-out of 5 s: a healthy server, one whose data server accepts and
+  // never answers the opening, one behind a relay that delays every answer
+  // 2 s, and one on a machine whose service hangs. The healthy section
+  // reads within 2.5 s of the client's start, the slow one within 30 s
+  // (each section's look-up and opening goes on by its own time-outs,
+  // whatever the others' servers do), and the log tells the loss of the
+  // silent and the hanging server once each, and none of the healthy one.
+  void MixedNeighboursEachByItsOwnTimeOuts();
   // A client that writes an array of 5,000 items at every step (a
   // quarter of a second) through ten losses of its server, killed or
   // stopped, and its returns: its steps never stand still more than twice
@@ -1059,6 +1071,17 @@ class ClientFaults : public SyncPair {
   // The client of the output takes its first step within 2 s of its
   // start.
   void ExpectFirstStepSoon(const std::string& out);
+  // A client of the pace server on the machine reads its count (its
+  // service lists the server's section).
+  void ExpectPaceServed(const TMachine& m) {
+    const std::string out = "probe_" + m.Name + ".out";
+    ChildProgram probe = StartOn(kClients, "pace_client.qk", out, "",
+                                 {{"'127.0.0.2'", "'" + m.Address + "'"}, {"ITEMS\n", ""}, {"WRITES\n", ""}});
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises(out, "pace count = ", 0, 1); }))
+        << m.Address << " is not served\n" << Tail(out) << probe.Err();
+    probe.Signal(SIGTERM);
+    EXPECT_EQ(0, probe.Wait(30000)) << probe.Err();
+  }
   // Whether the process stands stopped by a signal now.
   static bool StoppedNow(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -1726,6 +1749,80 @@ void ClientFaults::SlowLinkIsRead(int pollingDelayS) {
   EXPECT_LE(backs, 1) << Joined(lines);
 }
 
+void ClientFaults::MixedNeighboursEachByItsOwnTimeOuts() {
+  // The healthy section's first value: the start's second for the slow and
+  // the hanging section's look-ups, the compile and the start under the
+  // sanitizers (about 1.4 s on a quiet machine, 1.8 s beside three more
+  // test programs), never the input time-out of the silent one.
+  constexpr int kFirstValueWithinMs = 2500, kSlowReadWithinMs = 30000;
+  constexpr const char* kOut = "mixed.out";
+  // The slow server: machine A behind the relay, every answer 2 s late,
+  // its count named apart from the healthy server's.
+  qk5run_test::TLinkModel slow;
+  slow.OneWayMs = 1000;
+  slow.JitterMs = 0;
+  slow.LossRate = 0;
+  qk5run_test::CLossyRelay relay;
+  TRelayed relayed;
+  ASSERT_NO_FATAL_FAILURE(StartRelay(relay, slow, relayed));
+  TEdits slowServer = relayed.Edits.Server;
+  slowServer.push_back({"count", "slow_count"});
+  serviceA = StartMachineService(relayed.Server);
+  copyA = StartRunning(relayed.Server, "pace_server.qk", "slow_server.out", slowServer);
+  // The healthy server on machine B.
+  serviceB = StartMachineService(kMachineB);
+  copyB = StartRunning(kMachineB, "pace_server.qk", "healthy_server.out", PaceEdits().Server);
+  // The silent one: its service lists its section (a client read it),
+  // then its program stands still, so that its data port accepts and
+  // never answers.
+  const TMachine silent{"s", "127.0.0.5"};
+  ChildProgram silentService = StartMachineService(silent);
+  ChildProgram silentServer = StartRunning(silent, "pace_server.qk", "silent_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(ExpectPaceServed(silent));
+  silentServer.Signal(SIGSTOP);
+  qk5run_test::CMutePort hanging("127.0.0.6", std::stoi(adminPort_));
+
+  const auto started = Clock::now();
+  reader1 = StartOn(kClients, "mixed_neighbours.qk", kOut);
+  const auto readFrom = [&](const char* count) {
+    const std::vector<double> counts = Counts(kOut, count);
+    return !counts.empty() && counts.back() > 0;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return readFrom("mixed count = "); })) << Tail(kOut) << reader1.Err();
+  const long firstValue = MsSince(started);
+  EXPECT_TRUE(admintest::WaitFor([&] { return readFrom("mixed slow count = "); },
+                                 testkit::ScaledMs(kSlowReadWithinMs)))
+      << Tail(kOut) << reader1.Err();
+  const long slowRead = MsSince(started);
+  std::printf("the healthy section read %ld ms after the start, the slow one %ld ms\n", firstValue, slowRead);
+  EXPECT_LE(firstValue, testkit::ScaledMs(kFirstValueWithinMs)) << Text(kOut).substr(0, 4000);
+  EXPECT_GT(hanging.Accepted(), 0u) << "the hanging section was not looked for";
+  // The lost servers' losses, each told once (its look-up or opening, and
+  // the line that no server answered) however many polls met them.
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return !SectionLogLines(kOut, "mixed_neighbours.silent").empty() &&
+           !SectionLogLines(kOut, "mixed_neighbours.hanging").empty();
+  })) << Joined(SectionLogLines(kOut, "mixed_neighbours.silent"))
+      << Joined(SectionLogLines(kOut, "mixed_neighbours.hanging"));
+  // A few polls more.
+  const size_t looked = hanging.Accepted();
+  EXPECT_TRUE(admintest::WaitFor([&] { return hanging.Accepted() >= looked + 3; })) << Tail(kOut);
+  for (const char* section : {"mixed_neighbours.silent", "mixed_neighbours.hanging"}) {
+    const std::vector<std::string> lines = SectionLogLines(kOut, section);
+    EXPECT_LE(lines.size(), 2u) << section << ":\n" << Joined(lines);
+  }
+  const std::vector<std::string> slowLines = SectionLogLines(kOut, "mixed_neighbours.slow");
+  const auto backs = std::count_if(slowLines.begin(), slowLines.end(), [](const std::string& l) {
+    return l.find(qk5run_test::kServerBack) != std::string::npos;
+  });
+  EXPECT_LE(slowLines.size() - static_cast<size_t>(backs), 2u) << Joined(slowLines);
+  EXPECT_LE(backs, 1) << Joined(slowLines);
+  EXPECT_TRUE(SectionLogLines(kOut, "mixed_neighbours.plant").empty())
+      << Joined(SectionLogLines(kOut, "mixed_neighbours.plant"));
+  silentServer.Signal(SIGCONT);
+}
+
 void ClientFaults::HangingNeighboursHoldNoOtherSection() {
   // Four polls of the hanging sections.
   constexpr int kPollingMs = 5000, kPolls = 4;
@@ -1881,6 +1978,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
                       TClientFault{"SlowLinkIsReadPollingEverySecond", &ClientFaults::SlowLinkIsReadPollingEverySecond},
+                      TClientFault{"MixedNeighboursEachByItsOwnTimeOuts",
+                                   &ClientFaults::MixedNeighboursEachByItsOwnTimeOuts},
                       TClientFault{"ArrayWriterKeepsItsPaceThroughLosses",
                                    &ClientFaults::ArrayWriterKeepsItsPaceThroughLosses}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });

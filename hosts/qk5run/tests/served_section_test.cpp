@@ -19,7 +19,8 @@
 // - logins: a client whose server stood still logs in again with its own
 //   name; beside twelve guessers of its address the right user reads
 //   within the guess brake's time, and the server's log counts the
-//   guesses, refused and held; users' passwords are kept as hashes only,
+//   guesses, refused and held; a client refused for its level logs it
+//   once, naming the user, and asks again at a slowed pace; users' passwords are kept as hashes only,
 //   and the machine store without its group is its owner's alone.
 #include <gtest/gtest.h>
 
@@ -299,10 +300,11 @@ bool StoreOldList(const fs::path& machine, qk_serv::CUserDataStorage& users) {
   });
 }
 
-// "op" with the password "secret", of level 5.
-bool StoreOperator(const fs::path& machine) {
+// "op" with the password "secret", of level 5 (login_ticking.qk's list
+// allows the levels 1 to 9), or of the level given.
+bool StoreOperator(const fs::path& machine, DWORD level = 5) {
   qk_serv::CUserDataStorage users;
-  users.List.Append(qk_serv::NewUserEntry("op", "Operator", "secret", 5));
+  users.List.Append(qk_serv::NewUserEntry("op", "Operator", "secret", level));
   return StoreOldList(machine, users);
 }
 
@@ -500,6 +502,45 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
     const TLoggedLogins atStop = LoggedLogins(log.substr(stop));
     EXPECT_GE(atStop.Held, 1u) << "the stop writes the counts still open\n" << log;
   }
+}
+
+// A client whose user the server knows and whose level its access list
+// refuses ("op" of level 12; login_ticking.qk allows 1 to 9 from
+// 127.0.0.1): the client's log tells the refusal once, naming the section,
+// the server and the user, and the client asks again at a slowed pace
+// (each refusal in a row doubles the wait of its next poll, up to eight
+// times its polling delay of half a second), not at every poll.
+TEST_F(ServedSection, AClientRefusedForItsLevelIsToldOnceAndAsksAgainAtASlowedPace) {
+  using Clock = std::chrono::steady_clock;
+  // The client's run that is counted: at every poll it asks the server
+  // about twenty times in it, at the slowed pace six times at most.
+  constexpr auto kCountedRun = std::chrono::seconds(10);
+  constexpr std::size_t kMostAsked = 8;
+  ASSERT_TRUE(StoreOperator(folder / "machine", 12));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
+  ChildProgram client = StartApplication("login_reader.qk", "120", false);
+  const std::string refusal = "Správa modulů - login_reader.plant[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
+  ASSERT_TRUE(admintest::WaitFor([&] { return OutText("login_reader.qk").find(refusal) != std::string::npos; }))
+      << OutText("login_reader.qk") << client.Err() << OutText("login_ticking.qk");
+  const auto refused = Clock::now();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return OutText("login_ticking.qk").find("refused 127.0.0.1 user \"op\": access level not allowed") !=
+           std::string::npos;
+  })) << OutText("login_ticking.qk");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Clock::now() - refused >= kCountedRun; }));
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  // The stop writes the refusals it folded.
+  const TLoggedLogins logged = LoggedLogins(OutText("login_ticking.qk"));
+  std::printf("%zu refusals, %zu held logins\n", logged.Refused, logged.Held);
+  EXPECT_GE(logged.Refused, 1u);
+  EXPECT_LE(logged.Refused + logged.Held, kMostAsked) << OutText("login_ticking.qk");
+  const std::string out = OutText("login_reader.qk");
+  EXPECT_EQ(1u, Occurrences(out, refusal)) << out;
+  EXPECT_NE(std::string::npos, out.find(refusal + " (uživatel \"op\")")) << out;
 }
 
 // --- Passwords nobody reads ----------------------------------------------------

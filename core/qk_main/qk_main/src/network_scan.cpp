@@ -268,6 +268,8 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
   }
   DWORD delay = 0, least = 0;
   PollingDelays(element, delay, least);
+  if (element != nullptr && (element->ElementFlags & efRemote) != 0)
+    delay = static_cast<CRemoteElement*>(element)->SlowedPollingDelay(delay);
   // A jitter of up to a tenth of the delay either way keeps the retries of
   // many elements apart (none for a delay under ten milliseconds).
   const DWORD spread = delay / 10;
@@ -325,7 +327,17 @@ DWORD CMainProjectManager::LookUpWait(CProjectElement* element) {
   return std::max(period, timeout);
 }
 
+void CMainProjectManager::ResumeHeldPolls() {
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efRemote) != 0 && static_cast<CRemoteElement*>(e)->TakeHeldPoll()) StartPolling(true, e);
+  }
+}
+
 void CMainProjectManager::StopPolling(CProjectElement* element) {
+  if (element != nullptr && (element->ElementFlags & efRemote) != 0)
+    static_cast<CRemoteElement*>(element)->TakeHeldPoll();
   if (element == nullptr || (element->ElementFlags & efPollingTimer) == 0) return;
   w32::KillTimer(GetHWnd(), element->PollingTimer);
   element->ElementFlags &= ~efPollingTimer;
@@ -356,8 +368,14 @@ DWORD CMainProjectManager::DoPolling(DWORD timerId) {
     ScanTrace(kTracePollKill, e);
     e->ElementFlags &= ~efPollingTimer;
     e->PollingTimer = 0;
-    if (!running || (e->ElementFlags & efRemote) == 0) continue;
+    if ((e->ElementFlags & efRemote) == 0) continue;
     auto* remote = static_cast<CRemoteElement*>(e);
+    // A section the start gave up for now polls from the run on: its tick
+    // is not lost, else it would never look for its server again.
+    if (!running) {
+      if ((State & (kPmStopping | pmStopRunning)) == 0) remote->HoldPoll();
+      continue;
+    }
     if (scan == qk_err::ecCompileProjectWait) remote->LookUpAgain();
     remote->PollBegins();
     remote->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);

@@ -3,6 +3,7 @@
 // browser, connects and reopens after a loss; the phases that start and
 // poll it; the callbacks of its connection; and the login hints it sends.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +37,8 @@
 
 namespace qk_main {
 
+using namespace qk::literals;
+
 namespace {
 
 // Debug channels of the traces: server choice and polling, connection loss.
@@ -61,6 +64,11 @@ constexpr DWORD kCopiedKindBits = 0x07FF8000;
 constexpr qk::BYTE kCloseFlag = 1;
 // The user name of a server that did not name one.
 constexpr char kNoUserName[] = "none";
+// The doublings of a polling delay that reach kMostRefusedLoginSlowing.
+constexpr DWORD kBitsOfSlowing = 3;
+static_assert(DWORD{1} << kBitsOfSlowing == kMostRefusedLoginSlowing);
+// The detail of a refused login's line: the user whose login was refused.
+const char* const kRefusedUserHead = "uživatel \""_cz;
 
 constexpr char kTraceConnected[] = "QKCL ** Connected **";
 constexpr char kTraceScanSkipped[] = "QKCL SCAN: skipped";
@@ -116,6 +124,8 @@ void CRemoteElement::Done() {
   // The element's storage is freed without its destructor.
   std::vector<std::pair<const qk_expr::CServerListElem*, std::string>>().swap(givenLoginNames_);
   std::vector<const qk_expr::CServerListElem*>().swap(lossLogged_);
+  std::string().swap(answeredUser_);
+  answeredServer_ = nullptr;
   PCompiler = nullptr;
   CProjectElement::Done();
 }
@@ -145,7 +155,15 @@ DWORD CRemoteElement::OpeningWaitLimit() {
 void CRemoteElement::WatchOpening() {
   if (!HandlerIs(qk_clnt::afNetworkClient)) return;
   HeardFromServer();
+  openingUnanswered_.store(true);
   openingWaits_.store(true);
+  // The start waits for a section that is not required a moment only, its
+  // opening as its look-up: a server that accepts and never answers would
+  // hold it for the whole input time-out.
+  if (!Running() && MayRunWithoutServer() && !startLookUpWaits_) {
+    startLookUpWaits_ = true;
+    startLookUpSince_ = Now();
+  }
   if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchOpenings();
 }
 
@@ -159,6 +177,19 @@ bool CRemoteElement::OpeningOverdue() {
 void CRemoteElement::AwaitLoginVerdict(bool awaited) {
   loginVerdictAwaited_.store(awaited);
   HeardFromServer();
+}
+
+void CRemoteElement::LoginAnswered(const std::string& user) {
+  answeredServer_ = PCurrentServer;
+  answeredUser_ = user;
+  AwaitLoginVerdict(true);
+}
+
+DWORD CRemoteElement::SlowedPollingDelay(DWORD delay) const {
+  if (refusedLogins_ == 0) return delay;
+  const DWORD doublings = std::min<DWORD>(refusedLogins_, kBitsOfSlowing);
+  const std::uint64_t slowed = std::uint64_t{delay} << doublings;
+  return static_cast<DWORD>(std::min<std::uint64_t>(slowed, std::uint64_t{delay} * kMostRefusedLoginSlowing));
 }
 
 // --- The login it was given ----------------------------------------------------------------
@@ -199,9 +230,20 @@ bool CRemoteElement::StartLookUpOverdue() {
 
 void CRemoteElement::StartWithoutServer() {
   startLookUpWaits_ = false;
+  if (Running()) return;
+  // An opening its server has answered nothing of (it accepted the
+  // connection and stays silent) is left as a silent one: the run polls it
+  // again with the whole input time-out. A server that answers, slowly
+  // (a loaded machine) or while it holds a login's verdict, is waited for
+  // by the opening's own time-out.
+  if (openingWaits_.load() && openingUnanswered_.load() && !loginVerdictAwaited_.load() &&
+      (OpeningState == reosWaitOpened || OpeningState == reosWaitConnected)) {
+    LeaveSilentOpening();
+    return;
+  }
   // Only while the start still waits for the look-up: once it ended, the
   // opening went on with what it found.
-  if (Running() || OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
+  if (OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
   GiveUpForNow(qk_err::ecQuerySectionPending);
   ProceedWithOpening(0, 0, 0, 0);
 }
@@ -209,6 +251,11 @@ void CRemoteElement::StartWithoutServer() {
 void CRemoteElement::PollBegins() {
   pollBegun_ = true;
   pollSince_ = Now();
+}
+
+void CRemoteElement::HoldPoll() {
+  pollHeld_ = true;
+  PollBegins();
 }
 
 bool CRemoteElement::TakePollAge(DWORD& ms) {
@@ -391,14 +438,19 @@ bool CRemoteElement::ServersLookedUpInScan() {
 
 // --- What the log tells -------------------------------------------------------------------------
 
-void CRemoteElement::ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer) {
+void CRemoteElement::ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer,
+                                       const std::string& detail) {
   if (code == 0) return;
   auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
   if (pm == nullptr) return;
+  const auto report = [&] {
+    pm->ReportNetworkError(this, code, server, point, static_cast<DWORD>(detail.size()),
+                           detail.empty() ? nullptr : detail.c_str());
+  };
   // A compile's warnings are no part of the log: its run logs the state
   // anew.
   if ((pm->State & pmCompiling) != 0) {
-    pm->ReportNetworkError(this, code, server, point, 0, nullptr);
+    report();
     return;
   }
   if (anyServer || server == nullptr) {
@@ -407,7 +459,7 @@ void CRemoteElement::ReportServerFault(DWORD code, qk_expr::CServerListElem* ser
     if (std::find(lossLogged_.begin(), lossLogged_.end(), server) != lossLogged_.end()) return;
     lossLogged_.push_back(server);
   }
-  pm->ReportNetworkError(this, code, server, point, 0, nullptr);
+  report();
 }
 
 void CRemoteElement::ReportServerBack() {
@@ -542,10 +594,18 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
     GetBackSelectedSource(selectionTime);
     Trace(kTraceQueryPending);
     const DWORD scan = pm != nullptr ? pm->NetworkScanStart(this, false) : result;
-    OpeningState = scan == 0 || scan == qk_err::ecCompileProjectWait ? reosPolling : reosFailed;
-    lastResult_ = scan;
-    KeepPaceWhileLookingUp();
-    return 0;
+    // The look-up under way reports its end to the element, which waits for
+    // the scan, also where no scan of its own starts now (one ran already,
+    // and its results stand): the element waits for it and keeps its pace.
+    if (scan == 0 || scan == qk_err::ecCompileProjectWait || scan == qk_err::ecNoNextServerAvailable) {
+      OpeningState = reosPolling;
+      lastResult_ = 0;
+      KeepPaceWhileLookingUp();
+      return 0;
+    }
+    // The browser refused the scan: nothing reports, and the element gives
+    // up for now as without a server (a run polls, and logs it once).
+    return GiveUpForNow(scan);
   }
   Trace(kTraceQueryNotFound);
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
@@ -684,6 +744,7 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         const DWORD result = rhmConnected();
         if (result == 0) {
           ReportServerBack();
+          refusedLogins_ = 0;
           OpeningState = reosConnected;
         } else {
           lastResult_ = result;
@@ -914,7 +975,23 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     Handler->Done(true);
     handlerEnded_ = true;
   }
-  ReportServerFault(code, PCurrentServer, kReportLoss, false);
+  // A refused login: its server (the one the login was answered for where
+  // the connection's end let it go first) is failed until the next poll,
+  // which comes later at each refusal in a row, and the log names the user.
+  qk_expr::CServerListElem* lost = PCurrentServer;
+  std::string detail;
+  if (code == qk_err::resIN_Denied) {
+    ++refusedLogins_;
+    vlist::CList* list = PSection != nullptr ? PSection->Servers : nullptr;
+    if (lost == nullptr) {
+      for (vlist::CListElem* l = list != nullptr ? list->first : nullptr; l != nullptr && lost == nullptr; l = l->next)
+        if (l == answeredServer_) lost = ServerEntry(l);
+      if (lost != nullptr) lost->ServerFlags |= qk_expr::svFailed;
+    }
+    if (lost != nullptr && lost == answeredServer_ && !answeredUser_.empty())
+      detail = kRefusedUserHead + answeredUser_ + "\"";
+  }
+  ReportServerFault(code, lost, kReportLoss, false, detail);
   PCurrentServer = nullptr;
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
   if ((state & (kPmStopping | pmStopRunning)) != 0) {

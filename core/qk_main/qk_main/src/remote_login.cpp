@@ -135,7 +135,7 @@ void CMainProjectManager::AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeDat
       if (answer) {
         GiveCredentials(auth, data, name, password);
         // Looked up again: a dialog may have outlived the element.
-        if (CRemoteElement* asked = RemoteElementOfAuthorization(data, true)) asked->AwaitLoginVerdict(true);
+        if (CRemoteElement* asked = RemoteElementOfAuthorization(data, true)) asked->LoginAnswered(name);
       } else {
         auth->KillAuthorization(data);
       }

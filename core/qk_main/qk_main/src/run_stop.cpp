@@ -154,6 +154,7 @@ DWORD CMainProjectManager::RunProject() {
   NotifyEvent(neRunning, 0, 0, 0);
   NotifyEvent(neLoginChanged, lhCurrentUser, 0, 0);
   State |= kPmRunning;
+  ResumeHeldPolls();
   return 0;
 }
 

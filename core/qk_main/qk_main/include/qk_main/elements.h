@@ -223,10 +223,16 @@ inline constexpr DWORD kLoginHintNameMax = 63;
 // The least time an opening waits for a network server that does not
 // answer (ms).
 inline constexpr DWORD kLeastOpeningWaitMs = 2000;
-// The longest time the application's start waits for the look-up of a
-// section that is not required (ms): a service that takes the look-up's
-// connection and never answers holds the look-up for many seconds.
+// The longest time the application's start waits for the look-up and the
+// opening of a section that is not required (ms): a service that takes
+// the look-up's connection and never answers holds the look-up for many
+// seconds, a data server that does so the opening for its input time-out.
 inline constexpr DWORD kStartLookUpWaitMs = 1000;
+// A server that refuses the login a section gives refuses it at every
+// poll (a level its access list refuses stays so): each refusal in a row
+// doubles the wait of the section's next poll, up to this many times its
+// polling delay.
+inline constexpr DWORD kMostRefusedLoginSlowing = 8;
 
 // An element mirrored from a server elsewhere: it chooses a server from
 // its section's server list, opens it (in this process or through the
@@ -313,10 +319,12 @@ class CRemoteElement : public CProjectElement {
   // connection ended by a time-out, and the next server of the list is
   // opened (window thread).
   void LeaveSilentOpening();
-  // The start waits for the look-up of a section that is not required,
-  // and has waited kStartLookUpWaitMs; such a section then counts as
-  // connected without a server and is looked for by polling (window
-  // thread).
+  // The start waits for the look-up or the opening of a section that is
+  // not required, and has waited kStartLookUpWaitMs for both; such a
+  // section then counts as connected without a server (an opening whose
+  // server has answered nothing of it is left as a silent one; one that
+  // answered goes on by its own time-out) and is looked for by polling
+  // (window thread).
   bool StartLookUpOverdue();
   bool StartLookUpWaits() const { return startLookUpWaits_; }
   void StartWithoutServer();
@@ -326,6 +334,11 @@ class CRemoteElement : public CProjectElement {
   // How long ago the last poll began, once for each poll (false when none
   // began since the last question).
   bool TakePollAge(DWORD& ms);
+  // A poll ticked before the run began (window thread): it counts as begun
+  // then, and the run polls a period after it. TakeHeldPoll: whether one
+  // was held, once.
+  void HoldPoll();
+  bool TakeHeldPoll() { return std::exchange(pollHeld_, false); }
   // The input time-out in ms (the application's input_timeout;
   // qk_expr::kUndefinedTime or 0: none).
   virtual DWORD InputTimeout();
@@ -346,6 +359,13 @@ class CRemoteElement : public CProjectElement {
   // opening waits for the server the longest hold of the server's guess
   // brake beyond its own limit (any thread).
   void AwaitLoginVerdict(bool awaited);
+  // The element answered its current server's login question with the
+  // user (window thread): the verdict is awaited, and a refusal names that
+  // server and user even where the connection's end came before it.
+  void LoginAnswered(const std::string& user);
+  // The polling delay (ms) slowed for the logins the server refused in a
+  // row (kMostRefusedLoginSlowing); the delay itself while none was.
+  DWORD SlowedPollingDelay(DWORD delay) const;
   // The server answered a step of the opening (any thread): the opening's
   // wait for it counts from now, not from its start.
   void OpeningAnswered() { HeardFromServer(); }
@@ -399,7 +419,10 @@ class CRemoteElement : public CProjectElement {
   bool HandlerIs(DWORD kind) const;
   // An answer of the server came (any thread): the opening's wait for it
   // counts from now.
-  void HeardFromServer() { openingHeard_.store(Now()); }
+  void HeardFromServer() {
+    openingHeard_.store(Now());
+    openingUnanswered_.store(false);
+  }
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
@@ -429,6 +452,8 @@ class CRemoteElement : public CProjectElement {
   // answer (set on the window thread, renewed by connection callbacks).
   std::atomic<bool> openingWaits_{false};
   std::atomic<DWORD> openingHeard_{0};
+  // The server has answered nothing since the wait began.
+  std::atomic<bool> openingUnanswered_{false};
   // Starts watching the opening's wait for the network server.
   void WatchOpening();
   // The start waits for the look-up of this section, since the tick count
@@ -437,6 +462,7 @@ class CRemoteElement : public CProjectElement {
   DWORD startLookUpSince_ = 0;
   bool pollBegun_ = false;
   DWORD pollSince_ = 0;
+  bool pollHeld_ = false;
   // The start connects the element (phase 4 began): an opening that ends
   // from now on connects at once, as in the run (window thread).
   bool connectAsked_ = false;
@@ -461,11 +487,19 @@ class CRemoteElement : public CProjectElement {
   // Logs the fault at the point, the server shown, unless the log told the
   // server's loss already (anyServer or without a server: that no server
   // could be reached).
-  void ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer);
+  // The detail, when given, follows the message in brackets.
+  void ReportServerFault(DWORD code, qk_expr::CServerListElem* server, DWORD point, bool anyServer,
+                         const std::string& detail = std::string());
   // The element connected to its current server: the log tells it when it
   // told that server's loss or that no server could be reached.
   void ReportServerBack();
   std::atomic<bool> loginVerdictAwaited_{false};
+  // The server entry and the user of the last login answered (the entry
+  // only compared, never read through unless it is in the list), and the
+  // logins refused in a row since the element last connected.
+  const qk_expr::CServerListElem* answeredServer_ = nullptr;
+  std::string answeredUser_;
+  DWORD refusedLogins_ = 0;
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;

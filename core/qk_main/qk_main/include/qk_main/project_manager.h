@@ -406,8 +406,12 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   DWORD LookUpWait(CProjectElement* element);
   // Ends the polling timer of the element, if it has one.
   void StopPolling(CProjectElement* element);
-  // A polling timer ticked: 0.
+  // A polling timer ticked: 0. A remote element's tick that comes before
+  // the run begins is kept for it (ResumeHeldPolls).
   DWORD DoPolling(DWORD timerId);
+  // The run began: every remote element whose poll ticked during the start
+  // polls again, a period after that tick.
+  void ResumeHeldPolls();
   // Every kKeepAlivePeriodMs while running: one credit of every
   // synchronised local section; at none left the section turns passive.
   void CheckSyncKeepAlive();
