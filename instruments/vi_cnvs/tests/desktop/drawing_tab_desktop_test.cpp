@@ -32,12 +32,15 @@ using qk5_desktop::kAreaY;
 // d's place in the work area (the panel at 0, 0).
 constexpr int kDrawX = 10, kDrawY = 10;
 // The inspector at the size the desktop gives it, and in it (client
-// points): the "Kresba" tab, the palette's box and ellipse tools, the
-// editor's origin.
+// points): the "Kresba" tab, the palette's selection, box and ellipse
+// tools, the editor's origin.
 constexpr int kInspectorW = 640, kInspectorH = 560;
 constexpr int kTabX = 138, kTabY = 462;
+constexpr int kSelectToolX = 24, kSelectToolY = 88;
 constexpr int kBoxToolX = 54, kBoxToolY = 178, kEllipseToolX = 54, kEllipseToolY = 238;
 constexpr int kEditorX = 70, kEditorY = 72;
+// The top left handle of d's ellipse while it is selected (editor points).
+constexpr int kHandleX = 160, kHandleY = 90;
 // The main window's title while the application runs; the size of the
 // panel "scene".
 constexpr char kRunningMark[] = "běží";
@@ -53,42 +56,52 @@ class DrawingTabDesktop : public desktop::CDesktopTest {
     fs::copy_file(fs::path(QK_IDE_TEST_DATA_DIR) / "drawing.qk", app);
     program = qk5_desktop::PrivateRunDir(desktop::HostProgram(QK_DESKTOP_QK5), Folder / "bin");
   }
+  // qk5 started on the copy of drawing.qk (files in Folder/tag), d
+  // selected by a click beside its ellipse, its inspector opened by
+  // Alt+Enter and made larger, the "Kresba" tab clicked and the editor
+  // shown with d's ellipse (ellipse_border 200, 120, 40, 30) on it: the
+  // main window in main and at, the inspector in inspector and g, the
+  // editor's origin on the screen in ex, ey.
+  void OpenDrawingTab(const std::string& tag = "") {
+    qk5 = &Start(program.string(), {"--stop-after", "170", app.string()}, {}, tag);
+    ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, *qk5, Folder, main, at));
+    ASSERT_TRUE(X.Click(at.X + kAreaX + kDrawX + 50, at.Y + kAreaY + kDrawY + 50));
+    ASSERT_TRUE(X.Key("alt+Return"));
+    inspector = X.WaitWindow("draw d", qk5->Pid());
+    ASSERT_NE(0u, inspector) << qk5->Err();
+    ASSERT_TRUE(X.Resize(inspector, kInspectorW, kInspectorH));
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      const auto r = X.Geometry(inspector);
+      if (r) g = *r;
+      return r && r->Width == kInspectorW && r->Height == kInspectorH;
+    }));
+    X.Activate(inspector);
+    ASSERT_TRUE(X.Click(g.X + kTabX, g.Y + kTabY));
+    ex = g.X + kEditorX;
+    ey = g.Y + kEditorY;
+    ASSERT_TRUE(WaitScreen(X, Folder / "tab.png", [&](const QImage& p) {
+      return p.pixel(ex + 200, ey + 120) == qRgb(255, 255, 0) && p.pixel(ex + 160, ey + 120) == qRgb(0, 0, 0);
+    })) << qk5->Err();
+  }
   fs::path app, program;
+  desktop::CProgram* qk5 = nullptr;
+  desktop::TWindow main = 0, inspector = 0;
+  desktop::TRect at, g;
+  int ex = 0, ey = 0;
 };
 
 TEST_P(DrawingTabDesktop, ABoxAndACircleDrawnAndGroupedAreSavedAndRun) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
-  desktop::CProgram& qk5 = Start(program.string(), {"--stop-after", "170", app.string()});
-  desktop::TWindow main = 0;
-  desktop::TRect at;
-  ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
-  // d selected by a click beside its ellipse; its inspector.
-  ASSERT_TRUE(X.Click(at.X + kAreaX + kDrawX + 50, at.Y + kAreaY + kDrawY + 50));
-  ASSERT_TRUE(X.Key("alt+Return"));
-  const desktop::TWindow inspector = X.WaitWindow("draw d", qk5.Pid());
-  ASSERT_NE(0u, inspector) << qk5.Err();
-  ASSERT_TRUE(X.Resize(inspector, kInspectorW, kInspectorH));
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    const auto g = X.Geometry(inspector);
-    return g && g->Width == kInspectorW && g->Height == kInspectorH;
-  }));
-  const auto g = X.Geometry(inspector);
-  ASSERT_TRUE(g);
-  X.Activate(inspector);
-  ASSERT_TRUE(X.Click(g->X + kTabX, g->Y + kTabY));
-  // The editor shown: d's ellipse (ellipse_border 200, 120, 40, 30) on it.
-  const int ex = g->X + kEditorX, ey = g->Y + kEditorY;
-  ASSERT_TRUE(WaitScreen(X, Folder / "tab.png", [&](const QImage& p) {
-    return p.pixel(ex + 200, ey + 120) == qRgb(255, 255, 0) && p.pixel(ex + 160, ey + 120) == qRgb(0, 0, 0);
-  })) << qk5.Err();
+  ASSERT_NO_FATAL_FAILURE(OpenDrawingTab());
+  desktop::CProgram& qk5 = *this->qk5;
   // A box and a circle drawn with their tools, both grouped.
-  ASSERT_TRUE(X.Click(g->X + kBoxToolX, g->Y + kBoxToolY));
+  ASSERT_TRUE(X.Click(g.X + kBoxToolX, g.Y + kBoxToolY));
   ASSERT_TRUE(X.Drag(ex + 30, ey + 30, ex + 110, ey + 80));
-  ASSERT_TRUE(X.Click(g->X + kEllipseToolX, g->Y + kEllipseToolY));
+  ASSERT_TRUE(X.Click(g.X + kEllipseToolX, g.Y + kEllipseToolY));
   ASSERT_TRUE(X.Drag(ex + 130, ey + 20, ex + 170, ey + 60));
   ASSERT_TRUE(X.Key("ctrl+a"));
   ASSERT_TRUE(X.Key("ctrl+g"));
-  ASSERT_TRUE(X.Click(g->X + kApplyX, g->Y + kApplyY));
+  ASSERT_TRUE(X.Click(g.X + kApplyX, g.Y + kApplyY));
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find('*') != std::string::npos; }))
       << X.WindowName(main) << qk5.Err();
   X.Activate(main);
@@ -140,6 +153,55 @@ TEST_P(DrawingTabDesktop, ABoxAndACircleDrawnAndGroupedAreSavedAndRun) {
   })) << qk5.Err();
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// The environment closed while an object of the editor is selected: by
+// SIGTERM, and by Alt+F4 on its window after a box was applied, answered
+// Ne (the file stays as it was) and Ano (the box is saved). Each ends with
+// exit code 0 and no sanitizer report: the inspector's close ends the
+// page's tool bar before the pane puts the objects back, and the pane no
+// longer touches the bar then.
+TEST_P(DrawingTabDesktop, ClosingWithAnObjectSelectedEndsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  const std::string original = desktop::ReadFileText(app);
+  enum TClose { kSignal, kAltF4No, kAltF4Yes };
+  for (const TClose close : {kSignal, kAltF4No, kAltF4Yes}) {
+    SCOPED_TRACE(close == kSignal ? "SIGTERM" : close == kAltF4No ? "Alt+F4, Ne" : "Alt+F4, Ano");
+    ASSERT_NO_FATAL_FAILURE(OpenDrawingTab("close" + std::to_string(int(close))));
+    if (close != kSignal) {
+      // A box drawn and applied: the source is changed.
+      ASSERT_TRUE(X.Click(g.X + kBoxToolX, g.Y + kBoxToolY));
+      ASSERT_TRUE(X.Drag(ex + 30, ey + 30, ex + 110, ey + 80));
+      ASSERT_TRUE(X.Click(g.X + kApplyX, g.Y + kApplyY));
+      ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find('*') != std::string::npos; }))
+          << X.WindowName(main) << qk5->Err();
+      ASSERT_TRUE(X.Click(g.X + kSelectToolX, g.Y + kSelectToolY));
+    }
+    // d's ellipse selected: a handle at its top left corner.
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(ex + 200, ey + 120));
+    ASSERT_TRUE(WaitScreen(X, Folder / "selected.png", [&](const QImage& p) {
+      return p.pixel(ex + kHandleX, ey + kHandleY) == qRgb(0, 0, 0);
+    })) << qk5->Err();
+    if (close == kSignal) {
+      qk5->Signal(SIGTERM);
+    } else {
+      X.Activate(main);
+      ASSERT_TRUE(X.Key("alt+F4"));
+      const desktop::TWindow box =
+          desktop_test::WaitPaintedBox(X, *qk5, "^Quorvik Lab", main, Folder / "question.png");
+      ASSERT_NE(0u, box) << "no save question (question.png)\n" << qk5->Err();
+      ASSERT_TRUE(desktop_test::ClickBoxButton(X, box, close == kAltF4Yes ? desktop_test::kYesFromRight
+                                                                           : desktop_test::kNoFromRight));
+    }
+    EXPECT_TRUE(X.WaitNoWindow(".+", qk5->Pid(), desktop::kReactMs));
+    EXPECT_EQ(0, qk5->Wait()) << qk5->Err();
+    EXPECT_EQ(std::string::npos, qk5->Err().find("Sanitizer")) << qk5->Err();
+    const std::string saved = desktop::ReadFileText(app);
+    if (close == kAltF4Yes) EXPECT_NE(std::string::npos, saved.find("box ")) << saved;
+    else EXPECT_EQ(original, saved);
+    if (HasFailure()) return;
+  }
 }
 
 QK_DESKTOP_CASES(DrawingTabDesktop);

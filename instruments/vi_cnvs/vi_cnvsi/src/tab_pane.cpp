@@ -279,6 +279,10 @@ void CDrawingEditPane::MergeToolBar(vtool::CToolBox* box) {
   MergeEditorToolBar(box, Editor, ToolBarViews);
 }
 
+void CDrawingEditPane::ForgetBars() {
+  if (Editor) Editor->ForgetBars();
+}
+
 void CDrawingEditPane::GetStatusBar(view::CView*& view) {
   if (StatusLine) {
     view::CView* old = StatusLine;
