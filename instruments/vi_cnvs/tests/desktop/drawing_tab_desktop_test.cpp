@@ -7,15 +7,22 @@
 // groups it (Ctrl+G); the inspector's apply tool applies, Ctrl+S in the
 // main window saves: the saved section holds the group of d's ellipse, the
 // box and the circle. F5 runs the application, whose panel's window shows
-// the box's and the circle's borders where they were drawn.
+// the box's and the circle's borders where they were drawn. A box drawn
+// into draw_kept_text.qk and applied by F12 is the saved source's only
+// change; closing the environment with an object selected in the editor
+// ends cleanly.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <signal.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "pictures.h"
@@ -50,19 +57,27 @@ constexpr int kApplyX = 18, kApplyY = 55;
 
 class DrawingTabDesktop : public desktop::CDesktopTest {
  protected:
-  void Prepare() {
-    app = Folder / "app" / "drawing.qk";
+  // The application copied into the test's folder (drawing.qk of the
+  // environment's tests unless another is named) and the run directory.
+  void Prepare(const fs::path& source = fs::path(QK_IDE_TEST_DATA_DIR) / "drawing.qk") {
+    app = Folder / "app" / source.filename();
     fs::create_directories(app.parent_path());
-    fs::copy_file(fs::path(QK_IDE_TEST_DATA_DIR) / "drawing.qk", app);
+    fs::copy_file(source, app);
     program = qk5_desktop::PrivateRunDir(desktop::HostProgram(QK_DESKTOP_QK5), Folder / "bin");
   }
   // qk5 started on the copy of drawing.qk (files in Folder/tag), d
   // selected by a click beside its ellipse, its inspector opened by
   // Alt+Enter and made larger, the "Kresba" tab clicked and the editor
-  // shown with d's ellipse (ellipse_border 200, 120, 40, 30) on it: the
-  // main window in main and at, the inspector in inspector and g, the
-  // editor's origin on the screen in ex, ey.
-  void OpenDrawingTab(const std::string& tag = "") {
+  // shown with d's drawing on it (shown answers whether a picture of the
+  // screen shows it, given the editor's origin; by default drawing.qk's
+  // ellipse_border 200, 120, 40, 30): the main window in main and at, the
+  // inspector in inspector and g, the editor's origin on the screen in
+  // ex, ey.
+  using TShown = std::function<bool(const QImage&, int, int)>;
+  static bool EllipseShown(const QImage& p, int x, int y) {
+    return p.pixel(x + 200, y + 120) == qRgb(255, 255, 0) && p.pixel(x + 160, y + 120) == qRgb(0, 0, 0);
+  }
+  void OpenDrawingTab(const std::string& tag = "", const TShown& shown = EllipseShown) {
     qk5 = &Start(program.string(), {"--stop-after", "170", app.string()}, {}, tag);
     ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, *qk5, Folder, main, at));
     ASSERT_TRUE(X.Click(at.X + kAreaX + kDrawX + 50, at.Y + kAreaY + kDrawY + 50));
@@ -79,9 +94,7 @@ class DrawingTabDesktop : public desktop::CDesktopTest {
     ASSERT_TRUE(X.Click(g.X + kTabX, g.Y + kTabY));
     ex = g.X + kEditorX;
     ey = g.Y + kEditorY;
-    ASSERT_TRUE(WaitScreen(X, Folder / "tab.png", [&](const QImage& p) {
-      return p.pixel(ex + 200, ey + 120) == qRgb(255, 255, 0) && p.pixel(ex + 160, ey + 120) == qRgb(0, 0, 0);
-    })) << qk5->Err();
+    ASSERT_TRUE(WaitScreen(X, Folder / "tab.png", [&](const QImage& p) { return shown(p, ex, ey); })) << qk5->Err();
   }
   fs::path app, program;
   desktop::CProgram* qk5 = nullptr;
@@ -202,6 +215,66 @@ TEST_P(DrawingTabDesktop, ClosingWithAnObjectSelectedEndsCleanly) {
     else EXPECT_EQ(original, saved);
     if (HasFailure()) return;
   }
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A box drawn into a drawing that sets its ink, pen and paper by
+// statements of their own, names its objects, gives its texts fonts and
+// values and changes a colour by a condition, applied by F12 and saved:
+// the saved source is the original with the lines of the box's
+// statements added at the drawing's end, every other line as it was, and
+// the box's ink among them (the drawing's ink is red there, set for the
+// text before it).
+TEST_P(DrawingTabDesktop, ADrawnBoxIsTheOnlyChangeOfTheSavedSource) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(fs::path(QK_DRAW_TEST_DATA_DIR) / "draw_kept_text.qk"));
+  const std::vector<std::string> original = Lines(desktop::ReadFileText(app));
+  // The tank's level, painted in the paper of solid_paper 0, 128, 255.
+  ASSERT_NO_FATAL_FAILURE(OpenDrawingTab("", [](const QImage& p, int x, int y) {
+    return p.pixel(x + 40, y + 170) == qRgb(0, 128, 255);
+  }));
+  ASSERT_TRUE(X.Click(g.X + kBoxToolX, g.Y + kBoxToolY));
+  ASSERT_TRUE(X.Drag(ex + 150, ey + 30, ex + 250, ey + 80));
+  ASSERT_TRUE(X.Key("F12"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find('*') != std::string::npos; }))
+      << "F12 applied nothing: " << X.WindowName(main) << qk5->Err();
+  X.Activate(main);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(app).find("box 1") != std::string::npos; }, 20000))
+      << desktop::ReadFileText(app) << qk5->Err();
+  const std::string text = desktop::ReadFileText(app);
+  const std::vector<std::string> saved = Lines(text);
+  // The lines the two share at the start and at the end.
+  std::size_t head = 0, tail = 0;
+  while (head < original.size() && head < saved.size() && original[head] == saved[head]) ++head;
+  while (tail < original.size() - head && tail < saved.size() - head &&
+         original[original.size() - 1 - tail] == saved[saved.size() - 1 - tail])
+    ++tail;
+  EXPECT_EQ(original.size(), head + tail) << "a line of the original changed or went:\n" << text;
+  ASSERT_GT(saved.size(), head + tail) << text;
+  // What came in between: the drawing's last statements, ending in the box.
+  const std::vector<std::string> added(saved.begin() + long(head), saved.end() - long(tail));
+  EXPECT_EQ("    end;", original[head]) << text;
+  EXPECT_EQ(0u, added.back().rfind("      box 150, 30, ", 0)) << text;
+  for (const std::string& line : added)
+    EXPECT_EQ(0u, line.rfind("      ", 0)) << "not a statement of the drawing: " << line << "\n" << text;
+  // The source's ink is red there (for the text before): the box says
+  // that it is drawn in black.
+  EXPECT_NE(added.end(), std::find(added.begin(), added.end(), "      ink black;")) << text;
+  qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, qk5->Wait()) << qk5->Err();
 }
 
 QK_DESKTOP_CASES(DrawingTabDesktop);
