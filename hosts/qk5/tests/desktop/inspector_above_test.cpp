@@ -29,12 +29,8 @@ class InspectorAbove : public desktop_test::CPlantTest {
  protected:
   void OpenTheInspector() {
     ASSERT_NO_FATAL_FAILURE(OpenPlant());
-    Inspector = InspectSetpoint();
+    Inspector = InspectSetpointOverTheMiddle();
     ASSERT_NE(0u, Inspector) << Qk5->Err();
-    const auto g = X.Geometry(Inspector);
-    ASSERT_TRUE(g);
-    ASSERT_TRUE(X.MoveWindow(Inspector, At.X + (At.Width - g->Width) / 2, At.Y + (At.Height - g->Height) / 2));
-    ASSERT_TRUE(X.WaitSteady(Inspector));
     ASSERT_TRUE(InspectorAboveMain("opened"));
   }
   ::testing::AssertionResult InspectorAboveMain(const std::string& after) {
