@@ -662,6 +662,16 @@ std::uint32_t RunNewLibraryDialog(view::CNodeView* owner, const TRect& rect, FIO
   auto* dialog = new CNewLibraryDialog;
   dialog->Init(rect, redirection);
   view::CNodeView* runner = owner ? owner : qk_main::PBackground;
+  // Wholly in the work area, in the runner's coordinates, which a run as
+  // it is takes it from.
+  TRect place = vwin::WithinWorkArea(dialog->Rect);
+  if (runner) {
+    std::int32_t ax = 0, ay = 0;
+    runner->ConvertToAbs(ax, ay);
+    place.x -= ax;
+    place.y -= ay;
+  }
+  dialog->NewRect(place);
   const std::uint32_t answer = runner ? runner->RunModal(dialog, view::rmAsIs) : vcore::cmCancel;
   if (answer == vcore::cmOK && path) dialog->GetPath(high, path);
   dialog->Done();

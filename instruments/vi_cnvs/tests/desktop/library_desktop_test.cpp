@@ -207,6 +207,27 @@ TEST_P(LibraryDialogsDesktop, ANewLibraryTypedInItsDialogIsWrittenListedAndStore
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 
+// The window moved to the screen's right edge: the new-library dialog,
+// which opens beside it, lies wholly in the work area.
+TEST_P(LibraryDialogsDesktop, TheNewLibraryDialogOpensWithinTheScreen) {
+  const fs::path libs = Folder / "libs";
+  fs::create_directories(libs);
+  desktop::CProgram& p = Open(libs);
+  const auto g = X.Geometry(Window);
+  ASSERT_TRUE(g);
+  const desktop::TRect area = X.WorkArea();
+  ASSERT_TRUE(X.MoveWindow(Window, area.X + area.Width - g->Width - 10, area.Y + 40));
+  ASSERT_TRUE(X.WaitSteady(Window));
+  const desktop::TWindow d = Dialog(p, "newlib", "^Vytvořit novou knihovnu$", "new");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  const auto placed = X.Geometry(d);
+  ASSERT_TRUE(placed);
+  EXPECT_GE(placed->X, area.X);
+  EXPECT_LE(placed->X + placed->Width, area.X + area.Width) << "past the right edge at " << placed->X;
+  EXPECT_LE(placed->Y + placed->Height, area.Y + area.Height);
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
 TEST_P(LibraryDialogsDesktop, TheComponentPickedInTheReplaceDialogIsReplacedByTheStoredDrawing) {
   const fs::path libs = Folder / "libs";
   fs::create_directories(libs);
