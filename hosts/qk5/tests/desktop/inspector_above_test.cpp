@@ -1,9 +1,9 @@
 // The instrument inspector, which stays on top, stays above the
 // environment's main window, on the screen and in the window manager's
 // stacking list: after the delete box's Storno, after a double click on
-// another instrument of the visual editor (which the inspector then shows,
-// and which gives it the keys, so that Alt+F4 then closes it and not the
-// main window), and after
+// another instrument of the visual editor or Alt+Enter on it (which the
+// inspector then shows, and which give it the keys, so that Alt+F4 then
+// closes it and not the main window), and after
 // the help viewer that F1 opened from the inspector is closed.
 //
 // Where things are: the plant's setpoint in the work area as the visual
@@ -60,21 +60,36 @@ TEST_P(InspectorAbove, AfterTheDeleteBoxsStorno) {
   End();
 }
 
-TEST_P(InspectorAbove, AfterADoubleClickOnAnInstrumentWhichGivesItTheKeys) {
+TEST_P(InspectorAbove, AfterADoubleClickOrAltEnterOnAnInstrumentWhichGivesItTheKeys) {
   ASSERT_NO_FATAL_FAILURE(OpenTheInspector());
-  X.Activate(Main);
-  ASSERT_TRUE(X.DoubleClick(At.X + desktop_test::kAreaX + kTitleX, At.Y + desktop_test::kAreaY + kTitleY));
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(Inspector).find(kTitleInspectorName) != std::string::npos; },
-                                 10000))
-      << X.WindowName(Inspector) << " (double_click.png) " << X.Screenshot(Folder / "double_click.png");
-  EXPECT_TRUE(InspectorAboveMain("after the double click"));
-  // The keys are the inspector's: Alt+F4 closes it, the main window stays.
-  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == Inspector; }, 10000))
-      << "the inspector has not the keys";
-  ASSERT_TRUE(X.Key("alt+F4"));
-  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Inspector); })) << "Alt+F4 did not close the inspector";
-  EXPECT_TRUE(X.IsViewable(Main));
-  EXPECT_TRUE(Qk5->Running());
+  const int titleX = At.X + desktop_test::kAreaX + kTitleX, titleY = At.Y + desktop_test::kAreaY + kTitleY;
+  for (const bool byKey : {false, true}) {
+    const std::string way = byKey ? "Alt+Enter" : "the double click";
+    SCOPED_TRACE(way);
+    if (byKey) {
+      Inspector = InspectSetpointOverTheMiddle();
+      ASSERT_NE(0u, Inspector) << Qk5->Err();
+    }
+    X.Activate(Main);
+    if (byKey) {
+      X.AfterDoubleClickTime();
+      ASSERT_TRUE(X.Click(titleX, titleY));
+      ASSERT_TRUE(X.Key("alt+Return"));
+    } else {
+      ASSERT_TRUE(X.DoubleClick(titleX, titleY));
+    }
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(Inspector).find(kTitleInspectorName) != std::string::npos; },
+                                   10000))
+        << X.WindowName(Inspector) << " (shown.png) " << X.Screenshot(Folder / "shown.png");
+    EXPECT_TRUE(InspectorAboveMain("after " + way));
+    // The keys are the inspector's: Alt+F4 closes it, the main window stays.
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == Inspector; }, 10000))
+        << "the inspector has not the keys";
+    ASSERT_TRUE(X.Key("alt+F4"));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Inspector); })) << "Alt+F4 did not close the inspector";
+    EXPECT_TRUE(X.IsViewable(Main));
+    ASSERT_TRUE(Qk5->Running());
+  }
   End();
 }
 
