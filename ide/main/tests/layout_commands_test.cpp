@@ -464,7 +464,7 @@ TEST_F(LayoutCommands, ARefusedRegistrationShowsTheTargetsMessage) {
   detail->Mode = qk_panel::pmNormal;
 }
 
-TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsClientArea) {
+TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsPlaceAndSize) {
   CInstrument* meter = Named("level_meter");
   const TRect before = InArea(meter);
   Select({"level_meter"});
@@ -481,23 +481,23 @@ TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsClientArea) {
   EXPECT_EQ(before.x, client.x) << Str(client);
   EXPECT_EQ(before.y, client.y) << Str(client);
   EXPECT_EQ(meter, editor->Frame->OnlySelected());
-  const TRect inWindow = meter->Rect;
+  // The window takes the meter's size, its frame and title bar inside it.
+  EXPECT_LT(meter->Rect.w, before.w);
+  EXPECT_LT(meter->Rect.h, before.h);
   EXPECT_FALSE(meter->StateFlags & qk_vinst::sfToolWindow);
-  // Back: the meter where the client area was, with the size it had in
-  // the window, at its place among main's children.
+  // Back: the meter where the client area was, with the window's size,
+  // which was its own, at its place among main's children.
   Command(qke_com::cmToggleWindow);
   EXPECT_FALSE(meter->StateFlags & qk_vinst::sfInWindow);
   EXPECT_EQ(meter, qk_tool::GetViewFromInstr(meter));
-  EXPECT_TRUE(qke_zoom::SameRect(TRect{before.x, before.y, inWindow.w, inWindow.h}, InArea(meter))) << Str(InArea(meter));
+  EXPECT_TRUE(qke_zoom::SameRect(before, InArea(meter))) << Str(InArea(meter));
   EXPECT_EQ((std::vector<std::string>{"detail", "level_meter", "second_meter", "title"}), ChildNames(Named("main")));
   std::string section = Section(Source(), "meter level_meter");
   EXPECT_FALSE(Holds(section, "window")) << section;
-  EXPECT_TRUE(Holds(section, "position = 10, 40, " + std::to_string(inWindow.w) + ", " + std::to_string(inWindow.h) + ";"))
+  EXPECT_TRUE(Holds(section, "position = 10, 40, " + std::to_string(before.w) + ", " + std::to_string(before.h) + ";"))
       << section;
-  // Into a window once more (a normal one, or a tool window when the
-  // meter has become smaller than the smallest client area): the source
-  // names it, and the application built again from it holds a window
-  // instrument.
+  // Into a window once more: the source names it, and the application
+  // built again from it holds a window instrument.
   Select({"level_meter"});
   Command(qke_com::cmToggleWindow);
   section = Section(Source(), "meter level_meter");

@@ -220,6 +220,35 @@ TEST(SourceSections, StatementsAddedOrGoneChangeOnlyTheirOwnText) {
   }
 }
 
+// The generator writes a drawing's text over three lines and its font
+// otherwise than the source, and drops a colour the text does not use; a
+// statement added after the text goes after the source's one line of it
+// (found by the object's name, the texts' keyword being used twice; the
+// drawing's "end;" after it is not the only one), at its indentation, and
+// every line of the source stays.
+TEST(SourceSections, AStatementAddedAfterOneWrittenOverLinesFollowsTheSourcesLine) {
+  const std::string source =
+      "instrument\n  draw d;\n    owner = scene;\n    drawing\n      ink black;\n"
+      "      text Caption 8, 4, 'Voda', font = 'Liberation Sans', 9, bold;\n"
+      "      ink 96, 96, 96\n        change_color\n          pump, blue;\n        end;\n      line Suction 70, 160, 120, 160;\n"
+      "      ink red;\n      text Hot 80, 120, 'Teplota' {hot}, font = 'Liberation Sans', 9, bold;\n"
+      "    end;\n  end_draw;\nend_instrument;\n";
+  auto generated = [](const std::string& added) {
+    return "instrument\r\n\r\n  draw d;\r\n    owner = scene;\r\n    drawing\r\n"
+           "      text Caption 8, 4, \r\n        'Voda' , \r\n        font = 'Liberation Sans (EASTEUROPE)', 9 (96), bold; \r\n"
+           "      ink 96, 96, 96\r\n        change_color\r\n          pump, blue;\r\n        end;\r\n"
+           "      line Suction 70, 160, 120, 160;\r\n      text Hot 80, 120, \r\n        'Teplota'  {hot}, \r\n"
+           "        font = 'Liberation Sans (EASTEUROPE)', 9 (96), bold; \r\n" +
+           added + "    end;\r\n  end_draw;\r\n\r\nend_instrument;\r\n\r\n";
+  };
+  std::string merged;
+  ASSERT_TRUE(MergeSections(source, generated(""), generated("      pen_width 0;\r\n      box 150, 30, 101, 51;\r\n"),
+                            merged));
+  std::string want = source;
+  want.insert(want.find("    end;\n  end_draw;"), "      pen_width 0;\n      box 150, 30, 101, 51;\n");
+  EXPECT_EQ(want, merged);
+}
+
 TEST(SourceSections, NewInstrumentsFollowTheirPredecessorAndRemovedOnesGo) {
   const std::string baseline = Generated("10,290,140,30");
   std::string merged;

@@ -190,6 +190,27 @@ TEST_F(AlarmLive, RiseFinishAndADoubleClickConfirmation) {
   EXPECT_EQ(Table().Count, 3);
 }
 
+// "Potvrdit skupinu" on a risen alarm: the core's group confirmation adds
+// its row, which names no alarm kind (its kind column empty, not
+// lo_alarm's "LA"), as the history's rows of it do.
+TEST_F(AlarmLive, AGroupConfirmationRowNamesNoAlarmKind) {
+  vi_aldlg::CAlarmViewerModel& m = Viewer->Model;
+  SetStep(m.Engine, 10);
+  ASSERT_TRUE(WaitForRows(1)) << "the rise";
+  m.ActiveGroup = 1;
+  view::CEventHandler::Send(Viewer, vcore::evBroadcast, vi_alarmview::kCmdConfirmGroup);
+  ASSERT_TRUE(WaitForRows(2)) << "the group confirmation";
+  const TAlarmRow& row = Table().Row(2);
+  EXPECT_EQ(row.EventKind, vi_alarmview::kEventConfirmGroup);
+  EXPECT_EQ(row.AlarmKind, vi_alarmview::kNoAlarmKind);
+  // The kind column (the layout's third) is empty, the rise's names its kind.
+  char text[256] = "x";
+  ASSERT_TRUE(Table().GetCellText(2, 3, 255, text));
+  EXPECT_STREQ(text, "");
+  ASSERT_TRUE(Table().GetCellText(1, 3, 255, text));
+  EXPECT_STREQ(text, "HA");
+}
+
 // The design-time preview: five sample rows in the five colours.
 TEST_F(AlarmLive, DesignTimePreview) {
   Viewer->Model.RunState = 0;

@@ -9,6 +9,7 @@
 // delete, and the close command to its owner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,23 @@ TEST_F(LibraryWindows, ANewLibraryGetsItsExtensionAFullPathAndATitleCutAtTheFirs
     EXPECT_TRUE(!back.Items || back.Items->IsEmpty());
   }
   fs::current_path(was);
+}
+
+// The name the dialog proposes through the application's redirection is
+// the full path of the unnamed library in the application's folder (the
+// redirection's default directory), written with Linux separators.
+TEST_F(LibraryWindows, TheProposedNameIsAFullPathWithLinuxSeparators) {
+  const fs::path app = dir_ / "app";
+  fs::create_directories(app);
+  FIOR::CRed2A redirection;
+  redirection.InitTable();
+  std::snprintf(redirection.defaultDir, sizeof redirection.defaultDir, "%s", app.c_str());
+  drawlib::CNewLibraryDialog dialog;
+  dialog.Init(TRect{10, 10, 0, 0}, &redirection);
+  const std::string proposed = dialog.FileEdit.Text();
+  EXPECT_EQ(std::string::npos, proposed.find('\\')) << proposed;
+  EXPECT_EQ(fs::path(proposed), app / (std::string(drawlib::kUnnamedText) + ".ldr")) << proposed;
+  dialog.Done();
 }
 
 TEST_F(LibraryWindows, CreatingOverAnExistingFileShowsTheSystemTextAndLeavesTheFile) {

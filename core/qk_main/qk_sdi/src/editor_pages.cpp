@@ -220,6 +220,7 @@ view::CView* CTabPaneEditor::GetEditorStatusBar() {
 }
 
 void CTabPaneEditor::DoneEditorFriends() {
+  if (Pane && (MenuBar || ToolBox)) Pane->ForgetBars();
   EndPageViews({MenuBar, ToolBox});
   // The status bar is the pane's: only forgotten here.
   if (StatusBar && StatusBar->Owner) StatusBar->Owner->Forget(StatusBar);

@@ -1060,6 +1060,13 @@ void CInstrumentInspector::Rule(qk_desc::TSyntaxToken, DWORD, DWORD, const char*
   // The cells are collected by the tree builder (LoadSyntaxDescription).
 }
 
+bool IsInspectorKey(std::uint32_t code) {
+  const std::uint32_t key = KeyOf(code);
+  for (const TKeyCommand& k : kKeyCommands)
+    if (k.Key == key) return true;
+  return false;
+}
+
 void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
   if (!event) return;
   if (event->Kind & vcore::evKeyDown) {

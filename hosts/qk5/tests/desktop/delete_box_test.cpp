@@ -33,12 +33,8 @@ class DeleteBox : public desktop_test::CPlantTest {
   // moved over the middle of the main window, where the box will open.
   void OpenTheInspectorOverTheMiddle() {
     ASSERT_NO_FATAL_FAILURE(OpenPlant());
-    Inspector = InspectSetpoint();
+    Inspector = InspectSetpointOverTheMiddle();
     ASSERT_NE(0u, Inspector) << Qk5->Err();
-    const auto g = X.Geometry(Inspector);
-    ASSERT_TRUE(g);
-    ASSERT_TRUE(X.MoveWindow(Inspector, At.X + (At.Width - g->Width) / 2, At.Y + (At.Height - g->Height) / 2));
-    ASSERT_TRUE(X.WaitSteady(Inspector));
   }
   // Delete pressed in the main window with the setpoint selected, and the
   // box it opens, once mapped (0 when none came).

@@ -243,6 +243,14 @@ class CPlantTest : public desktop::CDesktopTest {
     return inspector != 0 && X.WaitSteady(inspector) ? inspector : 0;
   }
   bool SelectSetpoint() { return X.Click(At.X + kAreaX + kPlantSetpointX, At.Y + kAreaY + kPlantSetpointY); }
+  // The setpoint's inspector (InspectSetpoint) moved over the middle of
+  // the main window and steady there (0 when it did not come or move).
+  desktop::TWindow InspectSetpointOverTheMiddle() {
+    const desktop::TWindow inspector = InspectSetpoint();
+    const auto g = inspector != 0 ? X.Geometry(inspector) : std::nullopt;
+    if (!g || !X.MoveWindow(inspector, At.X + (At.Width - g->Width) / 2, At.Y + (At.Height - g->Height) / 2)) return 0;
+    return X.WaitSteady(inspector) ? inspector : 0;
+  }
   // "Nástroje" in the visual page's menu bar; the setpoint in the work area.
   static constexpr int kVisualToolsMenuX = 316, kMenuBarY = 30;
   static constexpr int kPlantSetpointX = 70, kPlantSetpointY = 129;

@@ -1,5 +1,6 @@
-// The order of windows on the screen, read from the X server: what the
-// desktop tests of windows that must lie above others share.
+// The order of windows on the screen, read from the X server (and from the
+// window manager's stacking list): what the desktop tests of windows that
+// must lie above others share.
 //
 // Threads: the test's. Errors: a window X cannot say anything of is above
 // nothing (false).
@@ -47,6 +48,30 @@ inline bool Above(const desktop::CDisplay& x, desktop::TWindow a, desktop::TWind
     if (w == sb) return false;
   }
   return false;
+}
+
+// Whether the window manager stacks client window a above client window b:
+// a comes after b in the root's _NET_CLIENT_LIST_STACKING (bottom to top).
+// False without a window manager, which sets no such list.
+inline bool AboveInClientList(const desktop::CDisplay& x, desktop::TWindow a, desktop::TWindow b) {
+  std::string listed;
+  if (x.Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &listed) != 0) return false;
+  const std::size_t hash = listed.find('#');
+  if (hash == std::string::npos) return false;
+  std::istringstream ids(listed.substr(hash + 1));
+  bool seenB = false;
+  for (std::string id; std::getline(ids, id, ',');) {
+    const desktop::TWindow w = std::stoul(id, nullptr, 16);
+    if (w == b) seenB = true;
+    if (w == a) return seenB;
+  }
+  return false;
+}
+
+// Whether window a lies above window b on the screen and, with a window
+// manager, in its stacking list too.
+inline bool StackedAbove(const desktop::CDisplay& x, desktop::TWindow a, desktop::TWindow b) {
+  return Above(x, a, b) && (!x.HasWindowManager() || AboveInClientList(x, a, b));
 }
 
 }  // namespace desktop_test

@@ -128,6 +128,18 @@ CInspectorHost::~CInspectorHost() {
   FreeElements(TimingMarks);
 }
 
+namespace {
+
+// An inspector asked for (Alt+Enter, a double click) takes the keys and
+// comes in front on the desktop as well, as a click on it does, so that it
+// shows what it was asked for and Alt+F4 closes it.
+void Bring(CInspector* inspector) {
+  inspector->Select();
+  vwin::SetForegroundWindow(inspector);
+}
+
+}  // namespace
+
 CInspector* CInspectorHost::Open() const { return Environment != nullptr ? Environment->OpenInspector() : nullptr; }
 
 void CInspectorHost::InspectList(vlist::CList* list, bool select, DWORD dataKind, DWORD dataLength, void* data) {
@@ -172,7 +184,7 @@ bool CInspectorHost::OpenInspector(vlist::CList* list, bool isNew, bool select) 
       if (InstrumentOf(a) != static_cast<qk_vinst::CEditedElem*>(b)->Instrument) same = false;
     if (same) {
       if (InspectorWindowState(inspector) & iwMinimized) inspector->Restore();
-      if (select) inspector->Select();
+      if (select) Bring(inspector);
       return true;
     }
   }
@@ -247,7 +259,7 @@ bool CInspectorHost::CreateInspector(bool isNew, bool select, vlist::CList* list
   inspector->NewRect(vwin::WithinWorkArea(vcore::TRect{rect.x, rect.y, rect.width, rect.height}));
   if (maximized && !(InspectorWindowState(inspector) & iwMaximized)) inspector->Maximize();
   if (!inspector->IsVisible()) inspector->Show();
-  if (select) inspector->Select();
+  if (select) Bring(inspector);
   return true;
 }
 

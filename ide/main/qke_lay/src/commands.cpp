@@ -508,14 +508,16 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
 
   TRect windowRect;
   if (i->StateFlags & qk_vinst::sfInWindow) {
-    // Back into the panel where the window's client area lay.
+    // Back into the panel where the window's client area lay, at the
+    // window's size: the window took the instrument's size as its own, its
+    // frame and title bar inside it, as a window of the source does.
     auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(i->Owner);
     std::int32_t cx = 0, cy = 0;
     TRect place = i->Rect;
     bool wasHidden = false;
     if (window != nullptr) {
       window->GetClientOffset(cx, cy);
-      place = TRect{window->Rect.x + cx, window->Rect.y + cy, i->Rect.w, i->Rect.h};
+      place = TRect{window->Rect.x + cx, window->Rect.y + cy, window->Rect.w, window->Rect.h};
       wasHidden = !window->IsVisible();
       window->Forget(i);
       window->Interior = nullptr;

@@ -294,6 +294,24 @@ bool LineStatement(std::string_view line, TStatement& statement) {
   return true;
 }
 
+// The word a statement opens with and the word after it ("text HotText"
+// of "text HotText 80, 120, 'Teplota', ...;"): a named object's
+// statement.
+std::string_view NamedWord(std::string_view statement) {
+  const std::size_t n = LeadingWord(statement).size();
+  if (n == 0 || n + 1 >= statement.size() || statement[n] != ' ') return statement.substr(0, n);
+  const std::size_t m = LeadingWord(statement.substr(n + 1)).size();
+  return statement.substr(0, m == 0 ? n : n + 1 + m);
+}
+
+// The statements of a list with the same opening and following word.
+std::vector<std::size_t> MatchingNamed(const std::vector<TStatement>& list, const TStatement& s) {
+  std::vector<std::size_t> at;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (NamedWord(list[k].Text) == NamedWord(s.Text)) at.push_back(k);
+  return at;
+}
+
 // The statements of a list with the text (match) or with the word
 // (!match) of a statement.
 std::vector<std::size_t> Matching(const std::vector<TStatement>& list, const TStatement& s, bool match) {
@@ -377,14 +395,48 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
     while (k + 1 < sl.size() && sl[k].End <= at) ++k;
     return k;
   };
-  // The source statement a baseline line's one statement stands for.
-  const auto sourceOf = [&](std::size_t baselineLine, std::size_t& at) {
+  // The statement that ends on a baseline line it began above (a text
+  // written over three lines), with nothing after it there; the line it
+  // begins on in *first.
+  const auto endingOn = [&](std::size_t line, TStatement& statement, std::size_t* first) {
+    const TLine& l = bl[line];
+    for (const TStatement& st : inBaseline) {
+      if (st.End <= l.Start || st.End > l.Start + l.Text.size() || st.Start >= l.Start) continue;
+      if (!TrimLeft(std::string_view(b).substr(st.End, l.Start + l.Text.size() - st.End)).empty()) return false;
+      statement = st;
+      if (first) {
+        *first = line;
+        while (*first > 0 && bl[*first].Start > st.Start) --*first;
+      }
+      return true;
+    }
+    return false;
+  };
+  // The source statement a baseline line's one statement stands for (or
+  // the statement that ends on it); the baseline line that statement
+  // begins on in *first.
+  const auto sourceOf = [&](std::size_t baselineLine, std::size_t& at, std::size_t* first = nullptr) {
     TStatement was;
-    if (baselineLine == kNoLine || bProc[baselineLine] || !LineStatement(bl[baselineLine].Text, was)) return false;
+    if (baselineLine == kNoLine || bProc[baselineLine]) return false;
+    // A line that goes on with the statement of the line above (which
+    // ends neither it nor opens a block) is that statement's end, though
+    // it may read as a statement of its own ("font = ...;").
+    const std::string_view above = baselineLine > 0 ? TrimRight(TrimLeft(bl[baselineLine - 1].Text)) : "";
+    const bool goesOn = !above.empty() && above.back() != ';' && !IsWord(above);
+    if (goesOn && endingOn(baselineLine, was, first)) {
+    } else if (LineStatement(bl[baselineLine].Text, was)) {
+      if (first) *first = baselineLine;
+    } else {
+      return false;
+    }
     std::vector<std::size_t> found = Matching(inSource, was, true);
     if (found.size() != 1 || Matching(inBaseline, was, true).size() != 1) {
       found = Matching(inSource, was, false);
-      if (found.size() != 1 || Matching(inBaseline, was, false).size() != 1) return false;
+      if (found.size() != 1 || Matching(inBaseline, was, false).size() != 1) {
+        // A named object's statement written otherwise: by its name.
+        found = MatchingNamed(inSource, was);
+        if (found.size() != 1 || MatchingNamed(inBaseline, was).size() != 1) return false;
+      }
     }
     at = found[0];
     return true;
@@ -429,16 +481,16 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
     // line before them (none: before the run's first paired or kept line).
     std::vector<bool> paired(gone.size(), false);
     struct TGroup {
-      bool After;             // after the anchor's line, else before it
-      std::size_t Anchor;     // a source statement, or kNoLine: the kept line after the run
-      std::size_t AnchorLine; // the anchor's generated line
+      bool After;              // after the anchor's line, else before it
+      std::size_t Anchor;      // a source statement, or kNoLine: the kept line after the run
+      std::size_t AnchorWidth; // the indentation of the anchor's first generated line
       std::vector<std::size_t> Lines;
     };
     std::vector<TGroup> groups;
-    std::size_t anchor = kNoLine, anchorLine = kNoLine;
-    if (std::size_t at = 0; sourceOf(runStart > 0 ? steps[runStart - 1].first : kNoLine, at)) {
+    std::size_t anchor = kNoLine, anchorWidth = 0;
+    if (std::size_t at = 0, first = 0; sourceOf(runStart > 0 ? steps[runStart - 1].first : kNoLine, at, &first)) {
       anchor = at;
-      anchorLine = steps[runStart - 1].second;
+      anchorWidth = Width(bl[first].Text);
     }
     for (std::size_t line : come) {
       TStatement now;
@@ -452,7 +504,7 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
       }
       if (match == kNoLine) {
         if (groups.empty() || groups.back().Anchor != anchor || groups.back().After != (anchor != kNoLine))
-          groups.push_back({anchor != kNoLine, anchor, anchorLine, {}});
+          groups.push_back({anchor != kNoLine, anchor, anchorWidth, {}});
         groups.back().Lines.push_back(line);
         continue;
       }
@@ -465,10 +517,10 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
       for (TGroup& group : groups)
         if (!group.After && group.Anchor == kNoLine) {
           group.Anchor = at;
-          group.AnchorLine = line;
+          group.AnchorWidth = Width(gl[line].Text);
         }
       anchor = at;
-      anchorLine = line;
+      anchorWidth = Width(gl[line].Text);
     }
     // The lines gone unpaired: their statements go.
     for (std::size_t q = 0; q < gone.size(); ++q) {
@@ -499,7 +551,7 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
         std::size_t at = 0;
         if (!sourceOf(k < steps.size() ? steps[k].first : kNoLine, at)) return false;
         group.Anchor = at;
-        group.AnchorLine = steps[k].second;
+        group.AnchorWidth = Width(gl[steps[k].second].Text);
       }
       const TStatement& st = inSource[group.Anchor];
       const std::size_t indentLine = lineOf(st.Start);
@@ -515,7 +567,7 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
       }
       // Indented as the source indents the anchor, and as much deeper or
       // less deep as the generated text puts it.
-      const std::size_t anchorWidth = Width(gl[group.AnchorLine].Text);
+      const std::size_t anchorWidth = group.AnchorWidth;
       std::string lines;
       for (std::size_t line : group.Lines) {
         std::string indent = indentOf(indentLine);

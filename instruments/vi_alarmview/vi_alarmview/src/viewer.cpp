@@ -115,6 +115,8 @@ void CAlarmViewer::BuildConfirmRow(qk_expr::CDataElement* element, const qk_expr
   const bool aggregate = Model.TableType == vi_aldlg::kTableAggregate;
   row.Confirmed = 1;
   if (entry.Event == qk_expr::aeConfirmAll) {
+    // It confirms every alarm of its element: it names no alarm kind.
+    row.AlarmKind = kNoAlarmKind;
     row.EventKind = kEventConfirmGroup;
     row.Flags |= kRowGroupConfirmed;
   } else {

@@ -156,8 +156,10 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   tools_.AddTool(vstock::siconOpen, vstock::siconGOpen, cmOpenLibrary, kOpenHint);
   vwin::CWindow::Init(TRect{rect.x, rect.y, kAddWidth, 118}, kAddStyle, kAddTitle, nullptr, &tools_, nullptr,
                       &status_);
+  // The interior begins below the tool bar.
   const INT width = InteriorRect().w;
-  INT y = kMargin;
+  const INT top = InteriorRect().y;
+  INT y = top + kMargin;
   // The library.
   libraryFrame_.Init(TRect{kMargin, y, width - 2 * kMargin, kFrameTitleRoom + kAddRowHeight + kAddRowGap},
                      kLibraryFrameTitle);
@@ -169,15 +171,21 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   // The component.
   const INT itemHeight = kFrameTitleRoom + 2 * kAddRowHeight + 2 * kAddRowGap;
   itemFrame_.Init(TRect{kMargin, y, width - 2 * kMargin, itemHeight}, kItemFrameTitle);
-  const INT editWidth = width - kAddEditX - kReplaceWidth - 3 * kMargin;
+  // The edits right of the longer label, as wide as the font makes it.
+  const auto textWidth = [](const char* text) {
+    return INT(vgr::GetTextW(vgr::DefaultFont(), std::uint32_t(std::strlen(text)), text));
+  };
+  const INT editX =
+      std::max(kAddEditX, 2 * kMargin + std::max(textWidth(kNameLabelText), textWidth(kNoteLabelText)) + kMargin / 2);
+  const INT editWidth = width - editX - kReplaceWidth - 3 * kMargin;
   const INT row1 = y + kFrameTitleRoom, row2 = row1 + kAddRowHeight + kAddRowGap;
-  nameLabel_.Init(TRect{2 * kMargin, row1 + 2, kAddEditX - 2 * kMargin, kAddRowHeight}, kNameLabelText);
-  NameEdit.Init(TRect{kAddEditX, row1, editWidth, kAddRowHeight}, kAddEditHigh, kUnnamedText);
+  nameLabel_.Init(TRect{2 * kMargin, row1 + 2, editX - 2 * kMargin, kAddRowHeight}, kNameLabelText);
+  NameEdit.Init(TRect{editX, row1, editWidth, kAddRowHeight}, kAddEditHigh, kUnnamedText);
   NameEdit.Receiver = this;
-  noteLabel_.Init(TRect{2 * kMargin, row2 + 2, kAddEditX - 2 * kMargin, kAddRowHeight}, kNoteLabelText);
-  NoteEdit.Init(TRect{kAddEditX, row2, editWidth, kAddRowHeight}, kAddEditHigh, "");
+  noteLabel_.Init(TRect{2 * kMargin, row2 + 2, editX - 2 * kMargin, kAddRowHeight}, kNoteLabelText);
+  NoteEdit.Init(TRect{editX, row2, editWidth, kAddRowHeight}, kAddEditHigh, "");
   NoteEdit.Receiver = this;
-  ReplaceButton.Init(TRect{kAddEditX + editWidth + kMargin / 2, row1, kReplaceWidth, 2 * kAddRowHeight + kAddRowGap},
+  ReplaceButton.Init(TRect{editX + editWidth + kMargin / 2, row1, kReplaceWidth, 2 * kAddRowHeight + kAddRowGap},
                      nullptr, nullptr, kReplaceText, cmReplaceItem, nullptr);
   ReplaceButton.Receiver = this;
   for (view::CView* v : {static_cast<view::CView*>(&nameLabel_), static_cast<view::CView*>(&NameEdit),
@@ -201,7 +209,7 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   // The window as high as its content.
   const TRect in = InteriorRect();
   TRect r = Rect;
-  r.h += y - in.h;
+  r.h += y - top - in.h;
   NewRect(r);
   // The manager on the browsers' directories.
   char paths[kPathsHigh + 1] = "";
@@ -672,6 +680,16 @@ std::uint32_t RunNewLibraryDialog(view::CNodeView* owner, const TRect& rect, FIO
   auto* dialog = new CNewLibraryDialog;
   dialog->Init(rect, redirection);
   view::CNodeView* runner = owner ? owner : qk_main::PBackground;
+  // Wholly in the work area, in the runner's coordinates, which a run as
+  // it is takes it from.
+  TRect place = vwin::WithinWorkArea(dialog->Rect);
+  if (runner) {
+    std::int32_t ax = 0, ay = 0;
+    runner->ConvertToAbs(ax, ay);
+    place.x -= ax;
+    place.y -= ay;
+  }
+  dialog->NewRect(place);
   const std::uint32_t answer = runner ? runner->RunModal(dialog, view::rmAsIs) : vcore::cmCancel;
   if (answer == vcore::cmOK && path) dialog->GetPath(high, path);
   dialog->Done();

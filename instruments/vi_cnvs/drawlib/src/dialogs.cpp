@@ -170,7 +170,7 @@ void CNewLibraryDialog::Init(const TRect& rect, FIOR::CRed2A* redirection) {
   if (redirection) {
     char resolved[kPathHigh + 1] = "";
     redirection->Resolve(DialogLen(name), name, kPathHigh, resolved);
-    if (resolved[0]) PutText(kPathHigh, name, resolved);
+    if (resolved[0]) PutText(kPathHigh, name, FullForm(resolved).c_str());
   }
   fileLabel_.Init(TRect{kLabelX, kRowY + 2, kNewEditX - kLabelX, kEditHeight}, kFileLabel);
   FileEdit.Init(TRect{kNewEditX, kRowY, editWidth, kEditHeight}, kPathHigh, name);

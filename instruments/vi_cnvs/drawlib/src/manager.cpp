@@ -56,19 +56,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The full form of a directory or file name: full, without a trailing
-// separator (but after a drive colon and for the root).
-std::string FullForm(const char* name) {
-  char full[kPathHigh + 2] = {};
-  rtbase::RedFullPath(DWORD(std::strlen(name)), name, kPathHigh, full);
-  std::string s(full);
-  // Linux separators in what the manager keeps and shows.
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  while (s.size() > 1 && IsSeparator(s.back()) && s[s.size() - 2] != ':') s.pop_back();
-  return s;
-}
-
 std::string DirectoryOf(const std::string& path) {
   std::size_t i = path.size();
   while (i > 0 && !IsSeparator(path[i - 1])) --i;
@@ -79,6 +66,17 @@ std::string DirectoryOf(const std::string& path) {
 bool SameText(const char* a, const char* b) { return Lower(a) == Lower(b); }
 
 }  // namespace
+
+std::string FullForm(const char* name) {
+  char full[kPathHigh + 2] = {};
+  rtbase::RedFullPath(DWORD(std::strlen(name)), name, kPathHigh, full);
+  std::string s(full);
+  // Linux separators in what the manager keeps and shows.
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  while (s.size() > 1 && IsSeparator(s.back()) && s[s.size() - 2] != ':') s.pop_back();
+  return s;
+}
 
 CGlobalLibraryManager& LibraryManager = *new (gManagerStorage) CGlobalLibraryManager;
 

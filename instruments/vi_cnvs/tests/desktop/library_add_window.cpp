@@ -4,7 +4,9 @@
 // "Paths" first) and the current directory set to that folder. It writes
 // to its standard output, one line each and at once (places are frame
 // coordinates of the window named): "ready" with the new-library tool,
-// the replace button, the name edit and OK of the window once it shows; "new" with the file edit, the title edit, "Vytvořit" and
+// the tool bar's bottom left corner, the replace button, the name edit,
+// OK, the library list's top left corner and the note edit's left edge
+// of the window once it shows; "new" with the file edit, the title edit, "Vytvořit" and
 // Cancel when the new-library dialog shows; "replace" with the first two
 // thumbnails, OK and Cancel when the replace dialog shows its thumbnails;
 // "libraries N" with the count of the window's library list, "name TEXT"
@@ -84,10 +86,13 @@ int main(int argc, char** argv) {
     if (!ready) {
       ready = true;
       std::string line = "ready";
-      if (auto* tools = dynamic_cast<vtool::CToolBox*>(w->ToolBox))
+      if (auto* tools = dynamic_cast<vtool::CToolBox*>(w->ToolBox)) {
         if (vtool::CToolButton* t = tools->FindTool(drawlib::cmNewLibrary)) line += Middle("newlib", t, w);
+        line += Place("toolsbottom", tools, w, 0, tools->Rect.h);
+      }
       line += Middle("replacebutton", &w->ReplaceButton, w) + Middle("nameedit", &w->NameEdit, w) +
-              Middle("ok", &w->OkButton, w);
+              Middle("ok", &w->OkButton, w) + Place("librarytop", &w->LibraryCombo, w, 0, 0) +
+              Place("noteleft", &w->NoteEdit, w, 0, w->NoteEdit.Rect.h / 2);
       Say(line);
     }
     if (w->LibraryCombo.Count() != count) Say("libraries " + std::to_string(count = w->LibraryCombo.Count()));

@@ -17,6 +17,7 @@
 
 #include "desktop_fixture.h"
 #include "library_writer.h"
+#include "pictures.h"
 #include "qk/cp1250.h"
 
 namespace {
@@ -205,6 +206,57 @@ TEST_P(LibraryDialogsDesktop, ANewLibraryTypedInItsDialogIsWrittenListedAndStore
   ASSERT_NE(back.Items, nullptr);
   EXPECT_EQ(back.Items->count, 1u);
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The window moved to the screen's right edge: the new-library dialog,
+// which opens beside it, lies wholly in the work area.
+TEST_P(LibraryDialogsDesktop, TheNewLibraryDialogOpensWithinTheScreen) {
+  const fs::path libs = Folder / "libs";
+  fs::create_directories(libs);
+  desktop::CProgram& p = Open(libs);
+  const auto g = X.Geometry(Window);
+  ASSERT_TRUE(g);
+  const desktop::TRect area = X.WorkArea();
+  ASSERT_TRUE(X.MoveWindow(Window, area.X + area.Width - g->Width - 10, area.Y + 40));
+  ASSERT_TRUE(X.WaitSteady(Window));
+  const desktop::TWindow d = Dialog(p, "newlib", "^Vytvořit novou knihovnu$", "new");
+  ASSERT_NE(0u, d) << p.Out() << p.Err();
+  const auto placed = X.Geometry(d);
+  ASSERT_TRUE(placed);
+  EXPECT_GE(placed->X, area.X);
+  EXPECT_LE(placed->X + placed->Width, area.X + area.Width) << "past the right edge at " << placed->X;
+  EXPECT_LE(placed->Y + placed->Height, area.Y + area.Height);
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The window shows its groups whole: the library group's title between the
+// tool bar and the library list, the note's label "Poznámka" ending
+// before its edit.
+TEST_P(LibraryDialogsDesktop, TheWindowShowsItsGroupsAndLabelsWhole) {
+  const fs::path libs = Folder / "libs";
+  fs::create_directories(libs);
+  desktop::CProgram& p = Open(libs);
+  int toolsX = 0, toolsBottom = 0, listX = 0, listTop = 0, noteX = 0, noteY = 0;
+  ASSERT_TRUE(At(p, Window, "ready", "toolsbottom", toolsX, toolsBottom)) << p.Out();
+  ASSERT_TRUE(At(p, Window, "ready", "librarytop", listX, listTop)) << p.Out();
+  ASSERT_TRUE(At(p, Window, "ready", "noteleft", noteX, noteY)) << p.Out();
+  ASSERT_TRUE(X.WaitSteady(Window));
+  bool title = false, touches = true;
+  const bool whole = desktop_test::WaitScreen(X, Folder / "window.png", [&](const QImage& shown) {
+    const auto dark = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 100; };
+    // The group's title: dark text between the tool bar and the list.
+    title = false;
+    for (int y = toolsBottom + 1; y < listTop - 1 && !title; ++y)
+      for (int x = listX - 10; x < listX + 60 && !title; ++x) title = dark(x, y);
+    // The label's text ends before the edit's border.
+    touches = false;
+    for (int y = noteY - 6; y <= noteY + 6; ++y)
+      for (int x = noteX - 3; x < noteX; ++x) touches = touches || dark(x, y);
+    return title && !touches;
+  }, 20000);
+  EXPECT_TRUE(whole) << "window.png";
+  EXPECT_TRUE(title) << "no group title between the tool bar (" << toolsBottom << ") and the list (" << listTop << ")";
+  EXPECT_FALSE(touches) << "the note's label runs into its edit at " << noteX;
 }
 
 TEST_P(LibraryDialogsDesktop, TheComponentPickedInTheReplaceDialogIsReplacedByTheStoredDrawing) {

@@ -358,6 +358,10 @@ bool CDraw::ReadDrawingSection(DWORD high, char* err, vi_cnvso::CDrawGroup* grou
       }
       object->Attributes->SaveDesignPaperType();
       object->Attributes->ResetRuntimeState();
+      if (!running) {
+        object->ReadState = utilkit::StorageNew<vi_cnvso::CObjectCommon>();
+        state.CopyMaskedTo(this, object->ReadState, vi_cnvso::kAllKinds, true);
+      }
     }
     target.Append(object);
     object->SetZoom(group ? group->ZoomX : ZoomX, group ? group->ZoomY : ZoomY);

@@ -59,6 +59,11 @@ void CDrawingEditor::DetachControls() {
   Instrument = nullptr;
 }
 
+void CDrawingEditor::ForgetBars() {
+  ToolBar = nullptr;
+  Menu = nullptr;
+}
+
 void CDrawingEditor::Done() {
   DetachControls();
   ClearGuidelines();

@@ -11,6 +11,7 @@
 #include "drawlib/browser.h"
 #include "drawlib/item_views.h"
 #include "qk_comp/compiler.h"
+#include "qk_sdi/editor_pages.h"
 #include "rtbase/str.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvsi/attribute_panel.h"
@@ -279,6 +280,10 @@ void CDrawingEditPane::MergeToolBar(vtool::CToolBox* box) {
   MergeEditorToolBar(box, Editor, ToolBarViews);
 }
 
+void CDrawingEditPane::ForgetBars() {
+  if (Editor) Editor->ForgetBars();
+}
+
 void CDrawingEditPane::GetStatusBar(view::CView*& view) {
   if (StatusLine) {
     view::CView* old = StatusLine;
@@ -337,7 +342,8 @@ void CDrawingEditPane::ReceiveEvent(vcore::TEvent* event) {
     // A key the framework made a command of (a menu's key) goes on to the
     // editor when it does not have the focus.
     if ((event->Kind & vcore::evAnyCommand) && Editor && !Editor->IsSelected()) Editor->ReceiveEvent(event);
-    if (event->Kind) StopEvent(event);
+    // The inspector's own keys (F12 applies) go on to its window.
+    if (event->Kind && !((event->Kind & vcore::evKeyboard) && qk_sdi::IsInspectorKey(event->Code))) StopEvent(event);
     return;
   }
   qk_sdi::CTabEditPane::ReceiveEvent(event);

@@ -166,6 +166,7 @@ void CDrawObject::Done() {
   if (Owner) Owner->ReleaseObjectHandle(this);
   if (Parent) Parent->RemoveMember(this);
   FreeRecord(Attributes, Owner);
+  FreeRecord(ReadState, Owner);
   FreeObjectName(Name);
 }
 
@@ -248,7 +249,24 @@ void CDrawObject::Redraw() {
 }
 
 void CDrawObject::WriteSource(DWORD high, char* line, CObjectCommon* running) {
-  if (Attributes && Owner && running) Attributes->WriteSource(Owner, running, GetStyleMask(), high, line);
+  if (!Attributes || !Owner || !running) return;
+  if (ReadState) {
+    // The colours of the other kinds as the section had them here; the
+    // pen and the paper's type stay the running state's (the object's
+    // own statements follow).
+    const DWORD others = kAllKinds & ~GetStyleMask() & ~KindBit(kKindBitmap);
+    CObjectCommon read;
+    running->CopyMaskedTo(Owner, &read, kAllKinds, true);
+    ReadState->CopyMaskedTo(Owner, &read, others, true);
+    read.PaperType = running->PaperType;
+    read.Pattern = running->Pattern;
+    read.PenStyle = running->PenStyle;
+    read.SetPenWidth(running->PenWidth);
+    read.WriteSource(Owner, running, others, high, line);
+    read.CopyMaskedTo(Owner, running, others, true);
+    read.FreeAttributes(Owner);
+  }
+  Attributes->WriteSource(Owner, running, GetStyleMask(), high, line);
 }
 
 bool CDrawObject::GetHandleProperties(INT& idX, INT& idY, DWORD, char* caption) {

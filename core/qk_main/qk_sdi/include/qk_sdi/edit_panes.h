@@ -250,6 +250,10 @@ class CTabEditPane : public CEditPane {
   virtual void MergeMenu(view::CMenuBar* bar) { (void)bar; }
   virtual void MergeToolBar(vtool::CToolBox* box) { (void)box; }
   virtual void GetStatusBar(view::CView*& view) { view = nullptr; }
+  // The page's menu bar and tool box, which MergeMenu and MergeToolBar
+  // filled, end once this returns (the page leaves the inspector's window
+  // or the inspector closes): the pane keeps no pointer into them.
+  virtual void ForgetBars() {}
 };
 
 // Enables or disables a command in a window's menu bar and tool box,

@@ -129,6 +129,11 @@ void AddHelpButtons(vtool::CToolBox* box);
 void EndPageViews(std::initializer_list<view::CView*> views);
 // Shows a page's refusal: a warning box "Upozornění" with the message.
 void ShowRefusal(view::CEventHandler* owner, const char* message);
+// Whether a key (an event code of a key press) is one of the inspector
+// window's own commands: F12 and Ctrl+S apply, F1 and Alt+F1 help, F4
+// with Shift and Ctrl walks the errors. A page that keeps the keys it does
+// not use from its window lets these go on.
+bool IsInspectorKey(std::uint32_t code);
 
 // The status bar of the colours, local data and properties pages: a flat
 // bar with two sunken fields, the left one 148 pixels wide.

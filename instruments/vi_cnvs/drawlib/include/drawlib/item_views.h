@@ -203,8 +203,9 @@ void CloseLibraryPalette(CLibraryPaletteWindow* window);
 // over); 4 or 5.
 std::uint32_t RunAddToLibrary(view::CNodeView* owner, const TRect& rect, vi_cnvso::CDrawingView* drawing,
                               FIOR::CRed2A* redirection, vi_cnvs::CDraw* instrument);
-// Runs the new-library dialog; the created file's path on OK (4), else
-// an empty text.
+// Runs the new-library dialog at rect's corner on the screen (moved into
+// the work area where it would leave it); the created file's path on OK
+// (4), else an empty text.
 std::uint32_t RunNewLibraryDialog(view::CNodeView* owner, const TRect& rect, FIOR::CRed2A* redirection, DWORD high,
                                   char* path);
 

@@ -110,6 +110,11 @@ class CGlobalLibraryManager : public CLibraryManager {
 // end after the window system at the process's exit.
 extern CGlobalLibraryManager& LibraryManager;
 
+// The full form of a directory or file name as the libraries' windows keep
+// and show it: with Linux separators, without a trailing one (but after a
+// drive colon and for the root).
+std::string FullForm(const char* name);
+
 void AddManagerUse();
 void ReleaseManagerUse();
 void ReleaseLibraries();

@@ -235,6 +235,10 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
 
   void SetInstrument(vi_cnvs::CDrawHost* instrument);
   void DetachControls();
+  // The merged menu bar and tool box end: the selection's and the view's
+  // commands are no longer enabled and checked there (the zoom combo,
+  // which the pane keeps, stays).
+  void ForgetBars();
   void InvalidateOutermost(CDrawObject* object);
   void SetCursorState(DWORD state);
 

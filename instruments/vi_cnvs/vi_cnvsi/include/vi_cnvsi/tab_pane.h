@@ -98,6 +98,7 @@ class CDrawingEditPane : public qk_sdi::CTabEditPane {
   void MergeMenu(view::CMenuBar* bar) override;
   void MergeToolBar(vtool::CToolBox* box) override;
   void GetStatusBar(view::CView*& view) override;
+  void ForgetBars() override;
   void NewRect(const vcore::TRect& rect) override;
 
  private:

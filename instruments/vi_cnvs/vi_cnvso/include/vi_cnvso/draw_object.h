@@ -199,6 +199,12 @@ class CDrawObject : public vlist::CBListElem {
   DWORD Handle = kNoObjectHandle;
   vcore::TRect Bounds;
   CObjectCommon* Attributes = nullptr;
+  // An object read from the drawing section at design time: the colours
+  // the section's statements had set when its statement came, of the
+  // kinds the object itself does not use ("ink red;" before a text). Its
+  // writer repeats them before it, so that the objects after it read as
+  // they did; owned, freed with the object.
+  CObjectCommon* ReadState = nullptr;
   DWORD Style = 0;
   DWORD Flags = kObjectBoundsStale;
   INT Look = kLookOutline;
