@@ -39,6 +39,11 @@
 //   a silent cut of everything between the machines (every byte held, no
 //   end) is logged by the active copy within the keep-alive time, and so
 //   is its passive copy taking the values again once the link is back;
+//   a second service with the site key running a copy of the application
+//   on another address of one machine, started cut off and then meeting
+//   the pair or started beside the live pair, is refused by both services
+//   (each journals it once), takes none of the pair's values and moves no
+//   role;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -453,6 +458,7 @@ class SyncPair : public Distributed {
     e.insert(e.end(), m.Env.begin(), m.Env.end());
     if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
       e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
+    if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
@@ -538,6 +544,9 @@ class SyncPair : public Distributed {
   // The port a machine's service opens on the other machine for the link
   // between the services, by the machine's name (none: the services' own).
   std::map<std::string, int> syncPeerPort;
+  // The relays a machine's service takes its peers' connections from, by
+  // the machine's name (QK_SYNC_RELAYS).
+  std::map<std::string, std::string> syncRelays;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
   // The writer's writes in order: the value and the status its next step
@@ -1908,7 +1917,9 @@ enum class TFault {
   ServicesThroughTunnel,
   ServicesThroughSocat,
   WholeLinkHeld,
-  WholeLinkHeldUntilBothServe
+  WholeLinkHeldUntilBothServe,
+  ImpostorCutOffMeetsThePair,
+  ImpostorJoinsTheLivePair
 };
 struct TFaultCase {
   const char* Name;
@@ -1966,12 +1977,26 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
+    if (Impostor()) {
+      const char* servicePort = std::getenv("QK_SYNC_PORT");
+      ASSERT_NE(nullptr, servicePort);
+      // The second copy's service reaches the pair's services only over a
+      // link, from its own address, with the pair's site key.
+      const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
+      const DWORD through = admintest::FreeLoopbackPort(own);
+      syncPeerPort = {{kImpostor.Name, static_cast<int>(through)}};
+      link = std::make_unique<CServiceLink>(
+          std::vector<CServiceLink::TEnd>{{kMachineA.Address, kImpostor.Address},
+                                          {kMachineB.Address, kImpostor.Address}},
+          static_cast<int>(through), static_cast<int>(own));
+    }
     TEdits editsA, editsB;
     if (GetParam().Fault == TFault::WholeLinkHeld || GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
     FastSync(kMachineA);
     FastSync(kMachineB);
+    if (Impostor()) FastSync(kImpostor);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
     // Where the copies of a split pair meet again, they are of one rank:
@@ -2010,6 +2035,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     }
     const DWORD nearA = ports[1], nearB = ports[2], farA = ports[3], farB = ports[4];
     syncPeerPort = {{kMachineA.Name, static_cast<int>(nearB)}, {kMachineB.Name, static_cast<int>(nearA)}};
+    // Each service's settings name the far end as its peer's relay.
+    syncRelays = {{kMachineA.Name, kMachineB.Address + "=" + kFarEnd},
+                  {kMachineB.Name, kMachineA.Address + "=" + kFarEnd}};
     const TTunnelEnds ends = {{kMachineA, nearA, farA}, {kMachineB, nearB, farB}};
     if (socat) {
       ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
@@ -2092,6 +2120,10 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     dataOnMachineAddress = true;
     linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    // Each service's settings name the relay that hands it the other's
+    // connections, which come from this computer's loopback.
+    syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
+                  {kMachineB.Name, std::string(kRelayToA) + "=" + kFarEnd}};
     const std::string allow = "default_access_policy = allow;";
     editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
               {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
@@ -2172,6 +2204,21 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   static constexpr const char* kRelayToA = "127.0.0.4";
   static constexpr const char* kRelayToB = "127.0.0.5";
   qk5run_test::CLossyRelay toA, toB;
+  // Where a relay's or a tunnel's far end hands the connections on from.
+  static constexpr const char* kFarEnd = "127.0.0.1";
+  // Another address of machine B, where a second service runs a copy of B's
+  // application, when the case starts one.
+  const TMachine kImpostor{"i", "127.0.0.7"};
+  ChildProgram serviceI, copyI;
+  bool Impostor() const {
+    return GetParam().Fault == TFault::ImpostorCutOffMeetsThePair || GetParam().Fault == TFault::ImpostorJoinsTheLivePair;
+  }
+  void TearDown() override {
+    copyI.Signal(SIGCONT);
+    copyI.Signal(SIGTERM);
+    copyI.Wait();
+    SyncPair::TearDown();
+  }
 
  public:
   // The case of the parameter, start to end.
@@ -2447,6 +2494,54 @@ void PairFaults::RunFault() {
         EXPECT_EQ(1u, Occurrences(service->Err(), kTwoActive)) << service->Err();
       break;
     }
+    case TFault::ImpostorCutOffMeetsThePair:
+    case TFault::ImpostorJoinsTheLivePair: {
+      // A second service with the site key runs a copy of B's application
+      // on another address of B's machine: started cut off from the pair
+      // (it serves alone) and then let meet it, or started beside the live
+      // pair. It is not the partner either copy's server list names: both
+      // services refuse it, each journaling it once however often it
+      // connects; it takes none of the pair's values, and neither copy
+      // changes its role.
+      constexpr const char* kRefused = "refused: not the pair's partner";
+      const bool cutOff = GetParam().Fault == TFault::ImpostorCutOffMeetsThePair;
+      if (cutOff) link->Cut();
+      serviceI = StartMachineService(kImpostor);
+      copyI = StartOn(kImpostor, "pair_b.qk", "i.out", kCopyIdB, {}, "backup");
+      ASSERT_TRUE(admintest::WaitFor([&] { return Text("i.out").find("pair state = ") != std::string::npos; }))
+          << copyI.Err() << serviceI.Err();
+      if (cutOff) {
+        ASSERT_TRUE(TakesOver("i.out")) << Tail("i.out");
+        link->Mend();
+      }
+      const auto refusedByBoth = [&] {
+        return Occurrences(serviceA.Err(), kRefused) > 0 && Occurrences(serviceB.Err(), kRefused) > 0;
+      };
+      EXPECT_TRUE(admintest::WaitFor(refusedByBoth)) << "a: " << serviceA.Err() << "b: " << serviceB.Err();
+      // Its connections ended and opened anew: no second line.
+      const size_t carried = link->Carried(), ended = link->Ended();
+      link->Cut();
+      EXPECT_TRUE(admintest::WaitFor([&] { return link->Ended() >= ended + 2; }));
+      link->Mend();
+      EXPECT_TRUE(admintest::WaitFor([&] { return link->Carried() >= carried + 2; })) << serviceI.Err();
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
+      EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
+      for (ChildProgram* service : {&serviceA, &serviceB})
+        EXPECT_EQ(1u, Occurrences(service->Err(), kRefused)) << service->Err();
+      // The second copy shows only its own values: nothing the writer
+      // wrote, no count the pair held.
+      const std::vector<double> shown = Counts("i.out", kWritten), held = Counts("i.out", kHeld);
+      ASSERT_FALSE(shown.empty()) << Tail("i.out");
+      EXPECT_EQ(0.0, *std::max_element(shown.begin(), shown.end())) << Tail("i.out");
+      EXPECT_TRUE(held.empty() || *std::max_element(held.begin(), held.end()) == 0.0) << Tail("i.out");
+      // Killed, it leaves the pair as it was.
+      copyI.Signal(SIGKILL);
+      copyI.Wait();
+      EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
+      handovers = 0;
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -2484,7 +2579,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
-                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
+                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld},
+                      TFaultCase{"ACopyOnAnotherAddressCutOffThenMeetingThePairIsRefused",
+                                 TFault::ImpostorCutOffMeetsThePair},
+                      TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
+                                 TFault::ImpostorJoinsTheLivePair}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // A split pair: the whole link held past the takeover (about two minutes

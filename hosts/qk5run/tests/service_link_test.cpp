@@ -42,7 +42,7 @@ struct CServiceLink::TState {
   std::vector<std::pair<int, TEnd>> Listeners;
   std::vector<std::pair<int, int>> Carried;  // the link's thread's
   std::atomic<bool> Cut{false}, Done{false};
-  std::atomic<size_t> CarriedCount{0};
+  std::atomic<size_t> CarriedCount{0}, EndedCount{0};
   std::thread Thread;
 
   void Accept(int listener, const TEnd& end) {
@@ -64,6 +64,7 @@ struct CServiceLink::TState {
     ++CarriedCount;
   }
   void CloseCarried() {
+    EndedCount += Carried.size();
     for (const auto& [a, b] : Carried) {
       ::close(a);
       ::close(b);
@@ -136,6 +137,7 @@ CServiceLink::~CServiceLink() {
 void CServiceLink::Cut() { state_->Cut = true; }
 void CServiceLink::Mend() { state_->Cut = false; }
 size_t CServiceLink::Carried() const { return state_->CarriedCount.load(); }
+size_t CServiceLink::Ended() const { return state_->EndedCount.load(); }
 
 struct CMutePort::TState {
   int Listener = -1;

@@ -38,9 +38,11 @@ constexpr char kNoBackup[] = ": the pair has no backup";
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
-// The loopback network 127.0.0.0/8: its first byte.
-constexpr std::uint32_t kLoopbackNet = 127;
-constexpr int kLoopbackNetShift = 24;
+// The strangers whose refusal is journaled: beyond these, refusals are
+// silent (a flood of addresses does not fill the journal or the memory).
+constexpr std::size_t kMaxRefusedStrangers = 256;
+// No kind of record: what a refused record is handled as.
+constexpr DWORD kRefusedKind = 0xFFFFFFFF;
 // The attach error that refuses an incoming connection from a computer
 // whose connection is kept (a connection is already open, WSAEALREADY).
 constexpr DWORD stDuplicateConnection = kFirstAttachError | stAlreadyOpen;
@@ -206,6 +208,7 @@ void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, D
 DWORD CPeerController::Init(CServer* owner) {
   server = owner;
   settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
+  relays = ServiceSettings().syncRelays;
   resumeCountdown = settings.resume;
   if (listenPort == 0) listenPort = SyncPort();
   if (peerPort == 0) peerPort = SyncPeerPort();
@@ -461,8 +464,10 @@ bool CPeerController::IsThisComputer(std::uint32_t address) const {
   return IsServiceComputerAddress(address);
 }
 
-bool CPeerController::IsRelayEnd(std::uint32_t address) const {
-  return (w32::ntohl(address) >> kLoopbackNetShift) == kLoopbackNet || IsThisComputer(address);
+bool CPeerController::IsRelayOf(std::uint32_t address, std::uint32_t peer) const {
+  return std::any_of(relays.begin(), relays.end(), [&](const qk_ipc::TSyncRelay& r) {
+    return r.from == address && PeerAddressOf(r.peer) == peer;
+  });
 }
 
 std::uint32_t CPeerController::PeerAddressOf(std::uint32_t published) const {
@@ -970,7 +975,10 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
       connection->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
   } else {
     if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
-    switch (r.kind) {
+    // A stranger's record about a section of this computer changes nothing.
+    const bool refused = r.kind != skNegotiationAnswer && connection->entry->pairings.empty() &&
+                         RefuseStranger(connection, r);
+    switch (refused ? DWORD{kRefusedKind} : r.kind) {
       case skNegotiationRequest:
         ProcessRequest(connection, r);
         break;
@@ -982,7 +990,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
         ProcessNotification(connection, r);
         break;
       default:
-        break;  // other kinds are ignored
+        break;  // other kinds, and refused records, are ignored
     }
   }
   Unlock();
@@ -991,7 +999,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
 
 void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
   CIPTreeElem* from = c->entry;
-  if (from == nullptr || !from->pairings.empty() || !IsRelayEnd(from->address)) return;
+  if (from == nullptr || !from->pairings.empty()) return;
   CIPTreeElem* named = nullptr;
   for (auto& [address, e] : peers_) {
     if (e == from) continue;
@@ -1004,7 +1012,9 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
       named = e;
     }
   }
-  if (named == nullptr) return;
+  // Only the relay the settings name for the peer hands on its connections:
+  // another process that names the peer is not it.
+  if (named == nullptr || !IsRelayOf(from->address, named->address)) return;
   if (from->connection == c) from->connection = nullptr;
   if (from->second == c) from->second = nullptr;
   DropEntryIfUnused(from);
@@ -1021,6 +1031,28 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
   if (named->connection != c)
     for (CSyncServerCRListElem* p : named->pairings)
       named->connection->Notify(false, p->section, p->server, p->section->syncKey, true);
+}
+
+bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
+  CProjectElementListElem* own = nullptr;
+  // A section not registered yet has no pairings: its peer's connection
+  // may come before them.
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own) || !(own->attributes & saSynchronised) ||
+      (own->lifeState != lsStarting && own->lifeState != lsStarted))
+    return false;
+  const std::uint32_t address = c->entry->address;
+  // A named relay's connection may carry a peer's records before the peer
+  // named itself on it: refused, but not journaled as a stranger's.
+  const bool relay = std::any_of(relays.begin(), relays.end(),
+                                 [&](const qk_ipc::TSyncRelay& x) { return x.from == address; });
+  const auto key = std::make_tuple(address, r.addresseeOwner, r.addresseeName);
+  if (relay || refused_.size() >= kMaxRefusedStrangers || !refused_.insert(key).second) return true;
+  std::string who = "a process at " + DottedAddress(address);
+  if (r.kind != skStateNotification)
+    who += " naming the copy " + w32::Utf16ToUtf8(r.senderOwner) + "." + w32::Utf16ToUtf8(r.senderName);
+  LogJournal(SectionLine(own, who + " refused: not the pair's partner (neither at the address its server list "
+                              "names nor through a relay the settings name for it)"));
+  return true;
 }
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "qk_ipc/browser.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
@@ -494,12 +495,15 @@ TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
 }
 
 // The peer's connection comes through a tunnel or a relay on this computer,
-// from its loopback address: the peer is known by what its records say.
-// The request is answered on that connection, which joins the peer's
-// entry (the address's own entry goes); this service names its section on
-// its own connection to the peer, which may come to the peer from a
-// relay too; and later records on it, without names, reach the section.
+// from its loopback address, which the settings name as the peer's relay:
+// the peer is known by what its records say. The request is answered on
+// that connection, which joins the peer's entry (the address's own entry
+// goes); this service names its section on its own connection to the peer,
+// which may come to the peer from a relay too; and later records on it,
+// without names, reach the section.
 TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
+  const std::uint32_t loopback = w32::htonl(0x7F000001);
+  controller.relays = {{kPeerAddress, loopback}};
   CProjectElementListElem* s = Started(saSibling, 50);
   CPeerConnection* ours = From(kPeerAddress, false);
   ASSERT_EQ(0u, controller.AttachAction(s->syncKey, false, true, qk_ipc::undefUniqueId, ours));
@@ -507,7 +511,6 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
   ASSERT_NE(nullptr, entry);
   ASSERT_EQ(ours, entry->connection);
 
-  const std::uint32_t loopback = w32::htonl(0x7F000001);
   CPeerConnection* relayed = From(loopback, false);
   controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, relayed);
   ASSERT_NE(nullptr, relayed->entry);
@@ -534,6 +537,67 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
   note.state = lsStopped;
   controller.ProcessRemoteEvent(relayed, note);
   EXPECT_EQ(DWORD(lsStopped), PeerOf(s)->state);
+}
+
+// Another process that names the section and its peer (a copy of the
+// peer's application started on another address of the peer's computer, or
+// behind this computer's loopback, where no relay is named for the peer) is
+// not the peer: its requests and notices, on every connection it opens, get
+// no answer and change no state, and the journal says so once.
+TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
+  const std::uint32_t relay = w32::htonl(0x7F000001), otherLoopback = w32::htonl(0x7F000006);
+  struct TCase {
+    const char* name;
+    std::uint32_t from;
+    bool relayNamed;  // the settings name 127.0.0.1 as the peer's relay
+  };
+  const TCase cases[] = {
+      {"another loopback address", otherLoopback, true},
+      {"a stranger's address", kStrangerAddress, true},
+      {"the loopback, no relay named", relay, false},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.relays.clear();
+    if (c.relayNamed) controller.relays = {{kPeerAddress, relay}};
+    controller.own.clear();
+    CProjectElementListElem* s = Section(0, ++handle);
+    controller.numbers = {50};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    const DWORD peerState = PeerOf(s)->state;
+    controller.toPeers.clear();
+    controller.journal.clear();
+    // Two connections one after the other, each with an active primary's
+    // request of a larger number, its named notice and a plain one.
+    for (int connection = 0; connection < 2; ++connection) {
+      CPeerConnection* other = From(c.from, false);
+      controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, other);
+      CIPTreeElem* own = other->entry;
+      ASSERT_NE(nullptr, own);
+      TSyncData request = Request(90, saPrimary);
+      request.state = nsActive;
+      TSyncData named = request, plain = request;
+      named.kind = skStateNotificationNamed;
+      plain.kind = skStateNotification;
+      plain.state = lsStopped;
+      for (const TSyncData& r : {request, named, plain}) controller.ProcessRemoteEvent(other, r);
+      EXPECT_EQ(own, other->entry) << "the process joined the peer's entry";
+      controller.DetachAction(0, true, false, other);
+    }
+    EXPECT_TRUE(controller.toPeers.empty());
+    EXPECT_EQ(nsActive, s->negotiationState);
+    EXPECT_EQ(peerState, PeerOf(s)->state);
+    ASSERT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+    EXPECT_NE(std::string::npos, controller.journal[0].find("refused: not the pair's partner"))
+        << controller.journal[0];
+    EXPECT_NE(std::string::npos, controller.journal[0].find(qk_ipc::DottedAddress(c.from))) << controller.journal[0];
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
 }
 
 TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {
