@@ -39,6 +39,10 @@
 //   a silent cut of everything between the machines (every byte held, no
 //   end) is logged by the active copy within the keep-alive time, and so
 //   is its passive copy taking the values again once the link is back;
+//   a pair split by a long silent hold of the whole link: both copies
+//   active, once the link is back one gives way; with a writer on each,
+//   the copy active before the hold keeps the role and every confirmed
+//   write of its writer, and the other logs how many it confirmed alone;
 //   a second service with the site key running a copy of the application
 //   on another address of one machine, started cut off and then meeting
 //   the pair or started beside the live pair, is refused by both services
@@ -554,8 +558,8 @@ class SyncPair : public Distributed {
   struct TWrite {
     double Value, Status;
   };
-  std::vector<TWrite> Writes() {
-    const std::vector<double> statuses = Counts("writer.out", kWriterStatus), values = Counts("writer.out", kWrote);
+  std::vector<TWrite> Writes(const std::string& out = "writer.out") {
+    const std::vector<double> statuses = Counts(out, kWriterStatus), values = Counts(out, kWrote);
     std::vector<TWrite> writes;
     for (size_t i = 1; i < statuses.size() && i - 1 < values.size(); ++i) writes.push_back({values[i - 1], statuses[i]});
     return writes;
@@ -1918,6 +1922,7 @@ enum class TFault {
   ServicesThroughSocat,
   WholeLinkHeld,
   WholeLinkHeldUntilBothServe,
+  WholeLinkHeldWithAWriterOnEachCopy,
   ImpostorCutOffMeetsThePair,
   ImpostorJoinsTheLivePair
 };
@@ -1991,7 +1996,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
           static_cast<int>(through), static_cast<int>(own));
     }
     TEdits editsA, editsB;
-    if (GetParam().Fault == TFault::WholeLinkHeld || GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) {
+    if (GetParam().Fault == TFault::WholeLinkHeld || Split()) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
     FastSync(kMachineA);
@@ -2001,7 +2006,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     serviceB = StartMachineService(kMachineB);
     // Where the copies of a split pair meet again, they are of one rank:
     // their negotiation numbers decide.
-    const bool oneRank = GetParam().Fault == TFault::WholeLinkHeldUntilBothServe;
+    const bool oneRank = Split();
     copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
     copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, oneRank ? nullptr : "backup");
@@ -2138,6 +2143,21 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     const std::vector<TWrite> w = Writes();
     return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
   }
+  // The whole link held long enough for the services' connection and copy
+  // B's own connection to copy A to end (a connection that hears nothing
+  // for a minute ends, its keep-alive asking every 30 s): B's service
+  // makes B active beside A, and B counts.
+  static constexpr int kBothActiveWithinMs = 60000 + 2 * 30000 + 30000;
+  // Once the link is back, one copy of a split pair gives way within this.
+  static constexpr int kHealedWithinMs = 30000;
+  void HoldUntilBothServe() {
+    ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+    toA.Hold();
+    toB.Hold();
+    const size_t countedB = Counts("b.out", kCopy).size();
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, countedB, 3); }, kBothActiveWithinMs))
+        << Tail("b.out") << serviceB.Err();
+  }
   // The copy of out counts n steps more, within the time a takeover may take.
   bool TakesOver(const std::string& out, size_t n = 3) {
     const size_t before = Counts(out, kCopy).size();
@@ -2210,6 +2230,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   // application, when the case starts one.
   const TMachine kImpostor{"i", "127.0.0.7"};
   ChildProgram serviceI, copyI;
+  // The case splits the pair: the whole link held past the takeover.
+  bool Split() const {
+    return GetParam().Fault == TFault::WholeLinkHeldUntilBothServe ||
+           GetParam().Fault == TFault::WholeLinkHeldWithAWriterOnEachCopy;
+  }
   bool Impostor() const {
     return GetParam().Fault == TFault::ImpostorCutOffMeetsThePair || GetParam().Fault == TFault::ImpostorJoinsTheLivePair;
   }
@@ -2461,15 +2486,8 @@ void PairFaults::RunFault() {
       // Once the link is back the copies, of one rank, decide within
       // seconds: one gives way and takes the other's values again, and
       // each service logs once that the pair had two active copies.
-      constexpr int kBothActiveWithinMs = 60000 + 2 * 30000 + 30000;
-      constexpr int kHealedWithinMs = 30000;
       constexpr const char* kTwoActive = "Synchronizovaná sekce měla dvě aktivní kopie";
-      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
-      toA.Hold();
-      toB.Hold();
-      const size_t countedB = Counts("b.out", kCopy).size();
-      ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, countedB, 3); }, kBothActiveWithinMs))
-          << Tail("b.out") << serviceB.Err();
+      ASSERT_NO_FATAL_FAILURE(HoldUntilBothServe());
       // A serves on beside it.
       ASSERT_TRUE(TakesOver("a.out")) << Tail("a.out");
       for (ChildProgram* service : {&serviceA, &serviceB}) EXPECT_EQ(0u, Occurrences(service->Err(), kTwoActive));
@@ -2492,6 +2510,51 @@ void PairFaults::RunFault() {
             << service->Err();
       for (ChildProgram* service : {&serviceA, &serviceB})
         EXPECT_EQ(1u, Occurrences(service->Err(), kTwoActive)) << service->Err();
+      break;
+    }
+    case TFault::WholeLinkHeldWithAWriterOnEachCopy: {
+      // The pair split as above, with the writer on copy A, active before
+      // the link went silent; late in the split a second writer, which
+      // names copy B alone, writes to B, which turned active meanwhile.
+      // Once the link is back B gives way whatever the numbers: A keeps
+      // the role, B takes A's values, every write the first writer heard
+      // confirmed is there (B holds it, and takes over with it when A is
+      // killed), and B's log says once how many writes it confirmed alone.
+      constexpr const char* kAlone = "Synchronizovaná sekce přešla do pasivního režimu se zápisy potvrzenými jen touto kopií: pair_b.plant, počet zápisů: ";
+      ASSERT_NO_FATAL_FAILURE(HoldUntilBothServe());
+      ChildProgram second = StartOn(kClients, "pair_writer.qk", "writer2.out", "",
+                                    {{"'" + kMachineA.Address + "', 'pair_a'", "'" + kMachineB.Address + "', 'pair_b'"}});
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes("writer2.out");
+        return std::count_if(w.begin(), w.end(), Done) >= 5;
+      })) << Text("writer2.out");
+      const size_t first = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(first) >= 3; })) << Text("writer.out");
+      EXPECT_EQ(0u, Occurrences(Text("b.out"), kAlone));
+      const size_t heldB = Counts("b.out", kHeld).size();
+      toA.Mend();
+      toB.Mend();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, heldB, 3); }, kHealedWithinMs))
+          << "b: " << Tail("b.out") << "a: " << Tail("a.out") << serviceA.Err() << serviceB.Err();
+      ExpectOneActive("b.out", "a.out");
+      // The second writer's writes fail from B's turn on: every one B
+      // confirmed is told by then.
+      const size_t second0 = Writes("writer2.out").size();
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes("writer2.out");
+        return std::any_of(w.begin() + std::min(second0, w.size()), w.end(), Failed);
+      })) << Text("writer2.out");
+      second.Signal(SIGTERM);
+      second.Wait();
+      const std::vector<TWrite> alone = Writes("writer2.out");
+      const size_t done = static_cast<size_t>(std::count_if(alone.begin(), alone.end(), Done));
+      const std::vector<double> logged = Counts("b.out", kAlone);
+      ASSERT_EQ(1u, logged.size()) << Tail("b.out");
+      EXPECT_GE(logged[0], static_cast<double>(done)) << Tail("b.out");
+      EXPECT_LE(logged[0], static_cast<double>(Counts("writer2.out", kWrote).size())) << Tail("b.out");
+      for (const char* out : {"a.out", "b.out"}) ExpectCountNeverFalls(out);
+      ExpectNoConfirmedWriteLost("a.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
       break;
     }
     case TFault::ImpostorCutOffMeetsThePair:
@@ -2555,7 +2618,7 @@ void PairFaults::RunFault() {
   // Two machines that lose every connection both serve until they meet
   // again, and a write the copy that gives way confirmed meanwhile is lost
   // with its values: that case checks the pair after the link is back.
-  if (GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) return;
+  if (Split()) return;
   EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
     ExpectNoConfirmedWriteLost(out);
@@ -2592,7 +2655,9 @@ class SplitPair : public PairFaults {};
 TEST_P(SplitPair, SLOW_BothCopiesActiveAfterALongSilentCutDecideOnceTheLinkIsBack) { RunFault(); }
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitPair,
-    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe}),
+    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe},
+                      TFaultCase{"TheCopyActiveBeforeTheSplitKeepsTheRoleAndItsWriterEveryWrite",
+                                 TFault::WholeLinkHeldWithAWriterOnEachCopy}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

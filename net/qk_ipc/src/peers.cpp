@@ -76,6 +76,7 @@ bool PeerUnreached(const CProjectElementListElem* s) {
 // A peer that speaks again tells its state itself.
 void PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   peer->unreached = false;
+  peer->heard = true;
   s->takeoverWaits = false;
   s->backupLost[0] = '\0';
 }
@@ -180,7 +181,7 @@ void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
   d.cookie = cookie;
   d.number = section->negotiationNumber;
   d.state = section->negotiationState;
-  d.attributes = section->attributes;
+  d.attributes = CPeerController::RecordAttributes(section);
   d.addresseeOwner = NameOf(server->ownerName);
   d.addresseeName = NameOf(server->name);
   d.senderOwner = NameOf(section->ownerName);
@@ -197,7 +198,7 @@ void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, D
   d.result = result;
   if (section != nullptr) {
     d.state = state;
-    d.attributes = section->attributes;
+    d.attributes = CPeerController::RecordAttributes(section);
     d.answerNumber = section->negotiationNumber;
   }
   controller->SendToPeer(this, d);
@@ -394,6 +395,25 @@ void CPeerController::LogTwoActive(CProjectElementListElem* s, CSyncServerListEl
 void CPeerController::RegisterSyncTimeout(CProjectElementListElem* s) {
   s->negotiationCountdown = settings.negotiationTimeout;
   if (!IsNegotiating(s)) negotiating_.push_back(s);
+}
+
+DWORD CPeerController::RecordAttributes(const CProjectElementListElem* s) {
+  return s->attributes | (s->activeInSplit ? saActiveInSplit : 0);
+}
+
+bool CPeerController::PeerUnknown(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    const auto* peer = static_cast<const CSyncServerListElem*>(i);
+    if (peer->unreached || !peer->heard) return true;
+  }
+  return false;
+}
+
+void CPeerController::SplitOverIfWhole(CProjectElementListElem* s) {
+  if (!s->activeInSplit || PeerUnknown(s)) return;
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next)
+    if (IsActive(static_cast<CSyncServerListElem*>(i)->state)) return;
+  s->activeInSplit = false;
 }
 
 void CPeerController::RegisterRunningSection(CProjectElementListElem* s) {
@@ -675,6 +695,7 @@ void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD
   s->candidate = false;
   s->lifeState = lsStopped;
   s->negotiationState = ssNone;
+  s->activeInSplit = false;
   // The peers learn that this copy stopped (a passive copy too), so one of
   // them can take over.
   NotifyState(s);
@@ -863,9 +884,13 @@ void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
     LogSection(s, "candidate flag reset");
     s->negotiationState = nsRequestedActive;
     s->activeSince = w32::GetTickCount64();
+    // Active without word of every peer: the pair may be split, and a copy
+    // active before may serve on.
+    s->activeInSplit = PeerUnknown(s);
     SendToInstance(s, aiBecomeActive, 0);
   } else if (state == nsPrePassive || state == nsRequestedPassive) {
     s->negotiationState = nsRequestedPassive;
+    s->activeInSplit = false;
     SendToInstance(s, aiBecomePassive, 0);
   } else {
     return;
@@ -883,7 +908,7 @@ void CPeerController::NotifyState(CProjectElementListElem* s) {
 
 DWORD CPeerController::CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerState,
                                                DWORD peerNumber, DWORD peerAttributes) {
-  const TRankDecision d = DecideRank(s->attributes, s->negotiationState, s->negotiationNumber, peerState,
+  const TRankDecision d = DecideRank(RecordAttributes(s), s->negotiationState, s->negotiationNumber, peerState,
                                      peerNumber, peerAttributes);
   if (d.forsake && !doNotForsake) ForsakeActiveState(s, nsRequestedPassive);
   return d.result;
@@ -1097,6 +1122,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       p->server->state = r.state;
       p->server->negotiation = r.number;
       p->server->attributes = r.attributes;
+      SplitOverIfWhole(s);
     }
     LogPeer(s, p->server, "negotiation request", result);
     c->Response(s, r.cookie, r.number, result, stateAtRequest);
@@ -1119,6 +1145,7 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
     p->server->state = r.state;
     p->server->negotiation = r.answerNumber;
     p->server->attributes = r.attributes;
+    SplitOverIfWhole(s);
   }
   switch (r.result) {
     case rsIsolated:
@@ -1163,6 +1190,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
     p->server->state = r.state;
     p->server->negotiation = r.number;
     p->server->attributes = r.attributes;
+    SplitOverIfWhole(s);
     LogPeer(s, p->server, "notification of state", r.state);
     switch (r.state) {
       case ssNone:

@@ -217,6 +217,17 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
       {none, nsRequestedActive, 1, 9, none, rsAllow, true, nsActive},
       {B, nsActive, 9, 1, P, rsAllow, true, nsActive},
       {P, nsActive, 1, 9, B, rsDeny, false, nsActive},
+      // Of two active copies, one that turned active while the pair may
+      // have been split gives way to one that was active before, whatever
+      // the ranks and numbers; marked alike, the ranks and numbers decide;
+      // against a copy that is not active the mark counts for nothing.
+      {none | saActiveInSplit, nsActive, 9, 1, none, rsAllow, true, nsActive},
+      {P | saActiveInSplit, nsActive, 9, 1, B, rsAllow, true, nsActive},
+      {B, nsActive, 1, 9, P | saActiveInSplit, rsDeny, false, nsActive},
+      {none, nsActive, 5, 5, none | saActiveInSplit, rsDeny, false, nsActive},
+      {none | saActiveInSplit, nsActive, 1, 9, none | saActiveInSplit, rsAllow, true, nsActive},
+      {none | saActiveInSplit, nsActive, 9, 1, none | saActiveInSplit, rsDeny, false, nsActive},
+      {none | saActiveInSplit, nsActive, 1, 9, none, rsDeny, false, nsPassive},
   };
   for (const TCase& c : cases) {
     const TRankDecision d = DecideRank(c.own, c.ownState, c.ownNumber, c.peerState, c.peerNumber, c.peer);
@@ -226,6 +237,8 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
 }
 
 // --- The controller ---------------------------------------------------------------------------------
+
+bool IsActiveState(DWORD state) { return state == nsRequestedActive || state == nsActive; }
 
 // A controller whose instance and peers are recorders, driven directly.
 class RecordingController : public CPeerController {
@@ -1112,7 +1125,8 @@ TEST_F(SyncController, AGivenUpCopyIsAskedOnAndTakenBackPassiveBesideItsActivePe
 
 // An active copy keeps its role against a copy that comes into the pair,
 // whatever its rank (it has not taken the values yet); between two active
-// copies the ranks decide as before.
+// copies that each turned active without word of the other the ranks
+// decide as before.
 TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
   struct TCase {
     DWORD ownRank, peerRank, peerState, result, state;
@@ -1136,7 +1150,7 @@ TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
     controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
     ASSERT_EQ(nsActive, s->negotiationState);
     controller.toPeers.clear();
-    TSyncData request = Request(7, c.peerRank);
+    TSyncData request = Request(7, c.peerRank | (IsActiveState(c.peerState) ? saActiveInSplit : 0));
     request.state = c.peerState;
     controller.ProcessRemoteEvent(From(kPeerAddress), request);
     ASSERT_EQ(1u, controller.toPeers.size());
@@ -1237,6 +1251,9 @@ TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce)
         r.cookie = 0x99;
       }
     }
+    // Each copy turned active without word of the other.
+    ASSERT_TRUE(s->activeInSplit);
+    r.attributes |= saActiveInSplit;
     // Said twice: decided and journaled once.
     controller.ProcessRemoteEvent(back, r);
     controller.ProcessRemoteEvent(back, r);
@@ -1251,6 +1268,85 @@ TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce)
     size_t lines = 0;
     for (const std::string& l : controller.journal) lines += l.find(kTwoActive) != std::string::npos;
     EXPECT_EQ(1u, lines) << ::testing::PrintToString(controller.journal);
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// A pair split: the copy that took over while its peer's service was lost
+// marks its records, and when the peer comes back active (its clients
+// never lost it) it gives way, whatever its rank and number, on the
+// peer's request, answer or notice alike. The copy that was active
+// before, whose passive peer spoke, is not marked and keeps its role
+// against the marked one.
+TEST_F(SyncController, OfTwoActiveCopiesTheOneActiveBeforeTheSplitKeepsTheRole) {
+  enum TRecord { kRequest, kDenyingAnswer, kNotification };
+  struct TCase {
+    const char* name;
+    bool tookOver;  // the own copy took over during the split, else it was active before
+    DWORD ownRank, ownNumber, peerRank, peerNumber;
+    TRecord record;
+  };
+  const TCase cases[] = {
+      {"took over, larger number, request", true, 0, 9, 0, 1, kRequest},
+      {"took over as primary, notice", true, saPrimary, 9, saBackup, 1, kNotification},
+      {"took over, the peer keeps it in its answer", true, 0, 9, 0, 1, kDenyingAnswer},
+      {"active before, smaller number, request", false, 0, 1, 0, 9, kRequest},
+      {"active before as backup, notice", false, saBackup, 1, saPrimary, 9, kNotification},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.own.clear();
+    CProjectElementListElem* s = Section(c.ownRank, ++handle);
+    controller.numbers = {c.ownNumber};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    CPeerConnection* before = From(kPeerAddress);
+    TSyncData note = Request(c.peerNumber, c.peerRank);
+    note.kind = skStateNotification;
+    note.cookie = 0x99;
+    if (c.tookOver) {
+      // Passive beside the active peer, then the peer's service is lost.
+      controller.ProcessRemoteEvent(before, Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive));
+      controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+      controller.DetachAction(0, true, false, before);
+      ASSERT_EQ(nsRequestedActive, s->negotiationState);
+    } else {
+      // Active alone, then its peer joins passive and speaks; then the
+      // peer's service is lost.
+      for (int i = 0; i < 4; ++i) controller.Tick();
+      ASSERT_EQ(nsRequestedActive, s->negotiationState);
+      note.state = nsPassive;
+      controller.ProcessRemoteEvent(before, note);
+      controller.DetachAction(0, true, false, before);
+    }
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    // Back: the peer tells it is active, marked where it took over.
+    CPeerConnection* back = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, back);
+    controller.toPeers.clear();
+    const DWORD peerMark = c.tookOver ? 0 : saActiveInSplit;
+    TSyncData r;
+    if (c.record == kDenyingAnswer) {
+      r = Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive);
+      r.answerNumber = c.peerNumber;
+      r.attributes = saSynchronised | c.peerRank | peerMark;
+    } else {
+      r = Request(c.peerNumber, c.peerRank | peerMark);
+      r.state = nsActive;
+      if (c.record == kNotification) {
+        r.kind = skStateNotification;
+        r.cookie = 0x99;
+      }
+    }
+    EXPECT_EQ(c.tookOver, s->activeInSplit);
+    controller.ProcessRemoteEvent(back, r);
+    EXPECT_EQ(c.tookOver ? DWORD(nsRequestedPassive) : DWORD(nsActive), s->negotiationState);
+    if (c.record == kRequest) {
+      ASSERT_FALSE(controller.toPeers.empty());
+      EXPECT_EQ(c.tookOver ? rsAllow : rsDeny, controller.toPeers.front().result);
+    }
     controller.NotifySyncEvent(seStopped, s, 0);
   }
 }

@@ -87,6 +87,11 @@ inline constexpr DWORD saPrimary = 1u << 26;
 inline constexpr DWORD saSibling = 1u << 27;
 inline constexpr DWORD saBackup = 1u << 28;
 
+// The service's mark in the attributes its synchronisation records give for
+// a section (never the instance's own attributes): the copy turned active
+// while its pair may have been split (activeInSplit).
+inline constexpr DWORD saActiveInSplit = 1u << 29;
+
 // A countdown or setting that is switched off.
 inline constexpr DWORD kSwitchedOff = 0xFFFFFFFF;
 
@@ -172,9 +177,11 @@ struct TRankDecision {
   DWORD result = rsDeny;  // rsAgain, rsDeny or rsAllow
   bool forsake = false;   // the own copy gives up activity
 };
-// The peer's state counts where the ranks are equal: an active copy keeps
-// the role against one that is not, and of two active copies (a pair that
-// was split) the larger number keeps it.
+// Of two active copies (a pair that was split) the one that was active
+// before keeps the role: one marked saActiveInSplit gives way to one that is
+// not, whatever their ranks. Otherwise the ranks decide, and where they are
+// equal the peer's state counts: an active copy keeps the role against one
+// that is not, and of two active copies the larger number keeps it.
 TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes);
 
@@ -341,6 +348,13 @@ class CPeerController : public qk_ipc::CStreamManager {
   void StopSection(CProjectElementListElem* s, DWORD event, DWORD value);
   void RegisterSection(CProjectElementListElem* s);
   void RegisterSyncTimeout(CProjectElementListElem* s);
+  // The section's attributes as its records give them (saActiveInSplit).
+  static DWORD RecordAttributes(const CProjectElementListElem* s);
+  // Whether a peer's service of the section is lost or was never heard.
+  static bool PeerUnknown(const CProjectElementListElem* s);
+  // An active copy whose every peer speaks and none is active serves the
+  // whole pair again: activeInSplit ends.
+  static void SplitOverIfWhole(CProjectElementListElem* s);
   void ProcessRequest(CPeerConnection* c, const TSyncData& r);
   void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
   void ProcessNotification(CPeerConnection* c, const TSyncData& r);

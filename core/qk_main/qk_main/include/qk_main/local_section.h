@@ -219,6 +219,11 @@ class CLocalSection : public CLocalElement {
   // The active section logged that its passive copy stopped taking the
   // values, and has not heard it take them again.
   std::atomic<bool> PassiveCopyMissing{false};
+  // The writes of clients this copy confirmed, active, while no passive
+  // copy took its values, and when the first of them was (time_t; 0: none
+  // since the copy turned active or a passive copy took the values).
+  std::atomic<DWORD> AloneWrites{0};
+  std::atomic<std::int64_t> AloneSince{0};
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -263,6 +268,12 @@ class CLocalSection : public CLocalElement {
   // own state and atomics only, no lock.
   void PassiveCopyLost(CClientDataStub* stub);
   void PassiveCopyBack(CClientDataStub* stub);
+  // A client's writes the section confirmed (count), on the connection's
+  // thread with the section's guard held: a synchronised section counts
+  // those no passive copy takes. A copy that turns passive from active
+  // says in one line of the log how many it confirmed so and since when:
+  // the copy it then takes the values from overwrites them.
+  void WritesConfirmed(DWORD count);
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).
