@@ -11,8 +11,10 @@
 // (the keep-alive answer says so): the takeover waits until that
 // connection is lost too. A copy given up for its silence is
 // asked on and taken back into the pair when it answers; an active copy
-// keeps its role against a copy that joins; the service's journal says when
-// a pair has no backup.
+// keeps its role against a copy that joins, and of two active copies that
+// meet (a pair that was split) the one that turned active without word of
+// its peer gives way to the one active before; the service's journal says
+// when a pair has no backup.
 //
 // Threads: records from peers, connection changes and the timer ticks run
 // on the controller's thread; NotifySyncEvent is called from the server's
