@@ -276,8 +276,10 @@ TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
   ASSERT_EQ(6, ::send(carried, "hello\n", 6, MSG_NOSIGNAL));
   EXPECT_EQ("hello", Line(carried));
   EXPECT_EQ(1u, link.Carried());
+  EXPECT_EQ(0u, link.Ended());
 
-  // Cut: the carried connection ends, and a new one ends at once.
+  // Cut: the carried connection ends (counted), and a new one ends at once
+  // (never carried, not counted).
   link.Cut();
   char c = 0;
   EXPECT_EQ(0, ::recv(carried, &c, 1, 0));
@@ -287,6 +289,7 @@ TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
   EXPECT_EQ(0, ::recv(refused, &c, 1, 0));
   ::close(refused);
   EXPECT_EQ(1u, link.Carried());
+  EXPECT_EQ(1u, link.Ended());
 
   // Mended: carried again.
   link.Mend();
