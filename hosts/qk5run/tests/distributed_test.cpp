@@ -39,6 +39,15 @@
 //   a silent cut of everything between the machines (every byte held, no
 //   end) is logged by the active copy within the keep-alive time, and so
 //   is its passive copy taking the values again once the link is back;
+//   a pair split by a long silent hold of the whole link: both copies
+//   active, once the link is back one gives way; with a writer on each,
+//   the copy active before the hold keeps the role and every confirmed
+//   write of its writer, and the other logs how many it confirmed alone;
+//   a second service with the site key running a copy of the application
+//   on another address of one machine, started cut off and then meeting
+//   the pair or started beside the live pair, is refused by both services
+//   (each journals it once), takes none of the pair's values and moves no
+//   role;
 // - two callers of a pair's module through three stops of the serving
 //   copy and a restart of its service: no call runs on a copy that is not
 //   active, a call told done ran once and one told failed never ran (but
@@ -461,6 +470,7 @@ class SyncPair : public Distributed {
     e.insert(e.end(), m.Env.begin(), m.Env.end());
     if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
       e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
+    if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
@@ -575,6 +585,9 @@ class SyncPair : public Distributed {
   // The port a machine's service opens on the other machine for the link
   // between the services, by the machine's name (none: the services' own).
   std::map<std::string, int> syncPeerPort;
+  // The relays a machine's service takes its peers' connections from, by
+  // the machine's name (QK_SYNC_RELAYS).
+  std::map<std::string, std::string> syncRelays;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
   // The writer's writes in order: the value and the status its next step
@@ -582,8 +595,8 @@ class SyncPair : public Distributed {
   struct TWrite {
     double Value, Status;
   };
-  std::vector<TWrite> Writes() {
-    const std::vector<double> statuses = Counts("writer.out", kWriterStatus), values = Counts("writer.out", kWrote);
+  std::vector<TWrite> Writes(const std::string& out = "writer.out") {
+    const std::vector<double> statuses = Counts(out, kWriterStatus), values = Counts(out, kWrote);
     std::vector<TWrite> writes;
     for (size_t i = 1; i < statuses.size() && i - 1 < values.size(); ++i) writes.push_back({values[i - 1], statuses[i]});
     return writes;
@@ -2051,7 +2064,10 @@ enum class TFault {
   ServicesThroughTunnel,
   ServicesThroughSocat,
   WholeLinkHeld,
-  WholeLinkHeldUntilBothServe
+  WholeLinkHeldUntilBothServe,
+  WholeLinkHeldWithAWriterOnEachCopy,
+  ImpostorCutOffMeetsThePair,
+  ImpostorJoinsTheLivePair
 };
 struct TFaultCase {
   const char* Name;
@@ -2080,8 +2096,21 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
+    if (Impostor()) {
+      const char* servicePort = std::getenv("QK_SYNC_PORT");
+      ASSERT_NE(nullptr, servicePort);
+      // The second copy's service reaches the pair's services only over a
+      // link, from its own address, with the pair's site key.
+      const DWORD own = static_cast<DWORD>(std::atoi(servicePort));
+      const DWORD through = admintest::FreeLoopbackPort(own);
+      syncPeerPort = {{kImpostor.Name, static_cast<int>(through)}};
+      link = std::make_unique<CServiceLink>(
+          std::vector<CServiceLink::TEnd>{{kMachineA.Address, kImpostor.Address},
+                                          {kMachineB.Address, kImpostor.Address}},
+          static_cast<int>(through), static_cast<int>(own));
+    }
     TEdits editsA, editsB;
-    if (GetParam().Fault == TFault::WholeLinkHeld || GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) {
+    if (GetParam().Fault == TFault::WholeLinkHeld || Split()) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
     // A service that stands still through a copy's start (a slow machine's
@@ -2090,11 +2119,12 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
         GetParam().Fault == TFault::PrimaryRestartedBesideASlowService ? 100 : kSoftFailureTicks;
     FastSync(kMachineA, softFailure);
     FastSync(kMachineB, softFailure);
+    if (Impostor()) FastSync(kImpostor);
     serviceA = StartMachineService(kMachineA);
     serviceB = StartMachineService(kMachineB);
     // Where the copies of a split pair meet again, they are of one rank:
     // their negotiation numbers decide.
-    const bool oneRank = GetParam().Fault == TFault::WholeLinkHeldUntilBothServe;
+    const bool oneRank = Split();
     copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
     copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, oneRank ? nullptr : "backup");
@@ -2128,6 +2158,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     }
     const DWORD nearA = ports[1], nearB = ports[2], farA = ports[3], farB = ports[4];
     syncPeerPort = {{kMachineA.Name, static_cast<int>(nearB)}, {kMachineB.Name, static_cast<int>(nearA)}};
+    // Each service's settings name the far end as its peer's relay.
+    syncRelays = {{kMachineA.Name, kMachineB.Address + "=" + kFarEnd},
+                  {kMachineB.Name, kMachineA.Address + "=" + kFarEnd}};
     const TTunnelEnds ends = {{kMachineA, nearA, farA}, {kMachineB, nearB, farB}};
     if (socat) {
       ASSERT_NO_FATAL_FAILURE(StartSocatEnds(ends, own));
@@ -2210,6 +2243,10 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     dataOnMachineAddress = true;
     linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    // Each service's settings name the relay that hands it the other's
+    // connections, which come from this computer's loopback.
+    syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
+                  {kMachineB.Name, std::string(kRelayToA) + "=" + kFarEnd}};
     const std::string allow = "default_access_policy = allow;";
     editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
               {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
@@ -2223,6 +2260,21 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   size_t DoneFrom(size_t from) {
     const std::vector<TWrite> w = Writes();
     return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
+  }
+  // The whole link held long enough for the services' connection and copy
+  // B's own connection to copy A to end (a connection that hears nothing
+  // for a minute ends, its keep-alive asking every 30 s): B's service
+  // makes B active beside A, and B counts.
+  static constexpr int kBothActiveWithinMs = 60000 + 2 * 30000 + 30000;
+  // Once the link is back, one copy of a split pair gives way within this.
+  static constexpr int kHealedWithinMs = 30000;
+  void HoldUntilBothServe() {
+    ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+    toA.Hold();
+    toB.Hold();
+    const size_t countedB = Counts("b.out", kCopy).size();
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, countedB, 3); }, kBothActiveWithinMs))
+        << Tail("b.out") << serviceB.Err();
   }
   // The copy of out counts n steps more, within the time a takeover may take.
   bool TakesOver(const std::string& out, size_t n = 3) {
@@ -2290,6 +2342,26 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   static constexpr const char* kRelayToA = "127.0.0.4";
   static constexpr const char* kRelayToB = "127.0.0.5";
   qk5run_test::CLossyRelay toA, toB;
+  // Where a relay's or a tunnel's far end hands the connections on from.
+  static constexpr const char* kFarEnd = "127.0.0.1";
+  // Another address of machine B, where a second service runs a copy of B's
+  // application, when the case starts one.
+  const TMachine kImpostor{"i", "127.0.0.7"};
+  ChildProgram serviceI, copyI;
+  // The case splits the pair: the whole link held past the takeover.
+  bool Split() const {
+    return GetParam().Fault == TFault::WholeLinkHeldUntilBothServe ||
+           GetParam().Fault == TFault::WholeLinkHeldWithAWriterOnEachCopy;
+  }
+  bool Impostor() const {
+    return GetParam().Fault == TFault::ImpostorCutOffMeetsThePair || GetParam().Fault == TFault::ImpostorJoinsTheLivePair;
+  }
+  void TearDown() override {
+    copyI.Signal(SIGCONT);
+    copyI.Signal(SIGTERM);
+    copyI.Wait();
+    SyncPair::TearDown();
+  }
 
  public:
   // The case of the parameter, start to end.
@@ -2532,15 +2604,8 @@ void PairFaults::RunFault() {
       // Once the link is back the copies, of one rank, decide within
       // seconds: one gives way and takes the other's values again, and
       // each service logs once that the pair had two active copies.
-      constexpr int kBothActiveWithinMs = 60000 + 2 * 30000 + 30000;
-      constexpr int kHealedWithinMs = 30000;
       constexpr const char* kTwoActive = "Synchronizovaná sekce měla dvě aktivní kopie";
-      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
-      toA.Hold();
-      toB.Hold();
-      const size_t countedB = Counts("b.out", kCopy).size();
-      ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, countedB, 3); }, kBothActiveWithinMs))
-          << Tail("b.out") << serviceB.Err();
+      ASSERT_NO_FATAL_FAILURE(HoldUntilBothServe());
       // A serves on beside it.
       ASSERT_TRUE(TakesOver("a.out")) << Tail("a.out");
       for (ChildProgram* service : {&serviceA, &serviceB}) EXPECT_EQ(0u, Occurrences(service->Err(), kTwoActive));
@@ -2565,6 +2630,99 @@ void PairFaults::RunFault() {
         EXPECT_EQ(1u, Occurrences(service->Err(), kTwoActive)) << service->Err();
       break;
     }
+    case TFault::WholeLinkHeldWithAWriterOnEachCopy: {
+      // The pair split as above, with the writer on copy A, active before
+      // the link went silent; late in the split a second writer, which
+      // names copy B alone, writes to B, which turned active meanwhile.
+      // Once the link is back B gives way whatever the numbers: A keeps
+      // the role, B takes A's values, every write the first writer heard
+      // confirmed is there (B holds it, and takes over with it when A is
+      // killed), and B's log says once how many writes it confirmed alone.
+      constexpr const char* kAlone = "Synchronizovaná sekce přešla do pasivního režimu se zápisy potvrzenými jen touto kopií: pair_b.plant, počet zápisů: ";
+      ASSERT_NO_FATAL_FAILURE(HoldUntilBothServe());
+      ChildProgram second = StartOn(kClients, "pair_writer.qk", "writer2.out", "",
+                                    {{"'" + kMachineA.Address + "', 'pair_a'", "'" + kMachineB.Address + "', 'pair_b'"}});
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes("writer2.out");
+        return std::count_if(w.begin(), w.end(), Done) >= 5;
+      })) << Text("writer2.out");
+      const size_t first = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(first) >= 3; })) << Text("writer.out");
+      EXPECT_EQ(0u, Occurrences(Text("b.out"), kAlone));
+      const size_t heldB = Counts("b.out", kHeld).size();
+      toA.Mend();
+      toB.Mend();
+      EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, heldB, 3); }, kHealedWithinMs))
+          << "b: " << Tail("b.out") << "a: " << Tail("a.out") << serviceA.Err() << serviceB.Err();
+      ExpectOneActive("b.out", "a.out");
+      // The second writer's writes fail from B's turn on: every one B
+      // confirmed is told by then.
+      const size_t second0 = Writes("writer2.out").size();
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<TWrite> w = Writes("writer2.out");
+        return std::any_of(w.begin() + std::min(second0, w.size()), w.end(), Failed);
+      })) << Text("writer2.out");
+      second.Signal(SIGTERM);
+      second.Wait();
+      const std::vector<TWrite> alone = Writes("writer2.out");
+      const size_t done = static_cast<size_t>(std::count_if(alone.begin(), alone.end(), Done));
+      const std::vector<double> logged = Counts("b.out", kAlone);
+      ASSERT_EQ(1u, logged.size()) << Tail("b.out");
+      EXPECT_GE(logged[0], static_cast<double>(done)) << Tail("b.out");
+      EXPECT_LE(logged[0], static_cast<double>(Counts("writer2.out", kWrote).size())) << Tail("b.out");
+      for (const char* out : {"a.out", "b.out"}) ExpectCountNeverFalls(out);
+      ExpectNoConfirmedWriteLost("a.out");
+      ExpectTakesOverWithEveryConfirmedWrite(copyA, "b.out", serviceB);
+      break;
+    }
+    case TFault::ImpostorCutOffMeetsThePair:
+    case TFault::ImpostorJoinsTheLivePair: {
+      // A second service with the site key runs a copy of B's application
+      // on another address of B's machine: started cut off from the pair
+      // (it serves alone) and then let meet it, or started beside the live
+      // pair. It is not the partner either copy's server list names: both
+      // services refuse it, each journaling it once however often it
+      // connects; it takes none of the pair's values, and neither copy
+      // changes its role.
+      constexpr const char* kRefused = "refused: not the pair's partner";
+      const bool cutOff = GetParam().Fault == TFault::ImpostorCutOffMeetsThePair;
+      if (cutOff) link->Cut();
+      serviceI = StartMachineService(kImpostor);
+      copyI = StartOn(kImpostor, "pair_b.qk", "i.out", kCopyIdB, {}, "backup");
+      ASSERT_TRUE(admintest::WaitFor([&] { return Text("i.out").find("pair state = ") != std::string::npos; }))
+          << copyI.Err() << serviceI.Err();
+      if (cutOff) {
+        ASSERT_TRUE(TakesOver("i.out")) << Tail("i.out");
+        link->Mend();
+      }
+      const auto refusedByBoth = [&] {
+        return Occurrences(serviceA.Err(), kRefused) > 0 && Occurrences(serviceB.Err(), kRefused) > 0;
+      };
+      EXPECT_TRUE(admintest::WaitFor(refusedByBoth)) << "a: " << serviceA.Err() << "b: " << serviceB.Err();
+      // Its connections ended and opened anew: no second line.
+      const size_t carried = link->Carried(), ended = link->Ended();
+      link->Cut();
+      EXPECT_TRUE(admintest::WaitFor([&] { return link->Ended() >= ended + 2; }));
+      link->Mend();
+      EXPECT_TRUE(admintest::WaitFor([&] { return link->Carried() >= carried + 2; })) << serviceI.Err();
+      const size_t written = Writes().size();
+      EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
+      EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
+      for (ChildProgram* service : {&serviceA, &serviceB})
+        EXPECT_EQ(1u, Occurrences(service->Err(), kRefused)) << service->Err();
+      // The second copy shows only its own values: nothing the writer
+      // wrote, no count the pair held.
+      const std::vector<double> shown = Counts("i.out", kWritten), held = Counts("i.out", kHeld);
+      ASSERT_FALSE(shown.empty()) << Tail("i.out");
+      EXPECT_EQ(0.0, *std::max_element(shown.begin(), shown.end())) << Tail("i.out");
+      EXPECT_TRUE(held.empty() || *std::max_element(held.begin(), held.end()) == 0.0) << Tail("i.out");
+      // Killed, it leaves the pair as it was.
+      copyI.Signal(SIGKILL);
+      copyI.Wait();
+      EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
+      handovers = 0;
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -2578,7 +2736,7 @@ void PairFaults::RunFault() {
   // Two machines that lose every connection both serve until they meet
   // again, and a write the copy that gives way confirmed meanwhile is lost
   // with its values: that case checks the pair after the link is back.
-  if (GetParam().Fault == TFault::WholeLinkHeldUntilBothServe) return;
+  if (Split()) return;
   EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
     ExpectNoConfirmedWriteLost(out);
@@ -2602,7 +2760,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
-                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld}),
+                      TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld},
+                      TFaultCase{"ACopyOnAnotherAddressCutOffThenMeetingThePairIsRefused",
+                                 TFault::ImpostorCutOffMeetsThePair},
+                      TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
+                                 TFault::ImpostorJoinsTheLivePair}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // Two callers of a pair's module, each calling without pause, through
@@ -2768,7 +2930,9 @@ class SplitPair : public PairFaults {};
 TEST_P(SplitPair, SLOW_BothCopiesActiveAfterALongSilentCutDecideOnceTheLinkIsBack) { RunFault(); }
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitPair,
-    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe}),
+    ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe},
+                      TFaultCase{"TheCopyActiveBeforeTheSplitKeepsTheRoleAndItsWriterEveryWrite",
+                                 TFault::WholeLinkHeldWithAWriterOnEachCopy}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -38,6 +38,8 @@ class CServiceLink {
   void Mend();
   // The connections carried since the start.
   size_t Carried() const;
+  // The carried connections that cuts ended.
+  size_t Ended() const;
 
  private:
   struct TState;

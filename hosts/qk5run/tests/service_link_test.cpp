@@ -42,7 +42,7 @@ struct CServiceLink::TState {
   std::vector<std::pair<int, TEnd>> Listeners;
   std::vector<std::pair<int, int>> Carried;  // the link's thread's
   std::atomic<bool> Cut{false}, Done{false};
-  std::atomic<size_t> CarriedCount{0};
+  std::atomic<size_t> CarriedCount{0}, EndedCount{0};
   std::thread Thread;
 
   void Accept(int listener, const TEnd& end) {
@@ -64,6 +64,7 @@ struct CServiceLink::TState {
     ++CarriedCount;
   }
   void CloseCarried() {
+    EndedCount += Carried.size();
     for (const auto& [a, b] : Carried) {
       ::close(a);
       ::close(b);
@@ -136,6 +137,7 @@ CServiceLink::~CServiceLink() {
 void CServiceLink::Cut() { state_->Cut = true; }
 void CServiceLink::Mend() { state_->Cut = false; }
 size_t CServiceLink::Carried() const { return state_->CarriedCount.load(); }
+size_t CServiceLink::Ended() const { return state_->EndedCount.load(); }
 
 struct CMutePort::TState {
   int Listener = -1;
@@ -274,8 +276,10 @@ TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
   ASSERT_EQ(6, ::send(carried, "hello\n", 6, MSG_NOSIGNAL));
   EXPECT_EQ("hello", Line(carried));
   EXPECT_EQ(1u, link.Carried());
+  EXPECT_EQ(0u, link.Ended());
 
-  // Cut: the carried connection ends, and a new one ends at once.
+  // Cut: the carried connection ends (counted), and a new one ends at once
+  // (never carried, not counted).
   link.Cut();
   char c = 0;
   EXPECT_EQ(0, ::recv(carried, &c, 1, 0));
@@ -285,6 +289,7 @@ TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
   EXPECT_EQ(0, ::recv(refused, &c, 1, 0));
   ::close(refused);
   EXPECT_EQ(1u, link.Carried());
+  EXPECT_EQ(1u, link.Ended());
 
   // Mended: carried again.
   link.Mend();

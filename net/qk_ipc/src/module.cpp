@@ -4,8 +4,9 @@
 
 #include "qk_ipc/module.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -67,6 +68,37 @@ void ReadPort(const char* name, DWORD& port) {
   ReadNumber(name, kLowestPort, kHighestPort, "a port", port);
 }
 
+// One dotted IPv4 address; false for anything else.
+bool ReadAddress(const std::string& text, std::uint32_t& address) {
+  const w32::u_long v = w32::inet_addr(text.c_str());
+  if (v == w32::INADDR_NONE && text != "255.255.255.255") return false;
+  address = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// The relays of the pairs' peers: PEER=RELAY entries, separated by commas
+// or blanks.
+void ReadRelays(std::vector<TSyncRelay>& relays) {
+  const char* v = std::getenv("QK_SYNC_RELAYS");
+  if (v == nullptr) return;
+  const std::string text = v;
+  constexpr char kSeparators[] = ", \t";
+  for (std::size_t at = text.find_first_not_of(kSeparators); at != std::string::npos;
+       at = text.find_first_not_of(kSeparators, at)) {
+    const std::size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
+    const std::string entry = text.substr(at, end - at);
+    at = end;
+    const std::size_t is = entry.find('=');
+    TSyncRelay r;
+    if (is == std::string::npos || !ReadAddress(entry.substr(0, is), r.peer) ||
+        !ReadAddress(entry.substr(is + 1), r.from)) {
+      DebugLine("qk_ipc: entry \"" + entry + "\" of setting QK_SYNC_RELAYS is not PEER=RELAY; ignored");
+      continue;
+    }
+    relays.push_back(r);
+  }
+}
+
 void ReadSettings() {
   ReadPort("QK_ADMIN_PORT", g_settings.adminPort);
   ReadPort("QK_SYNC_PORT", g_settings.syncPort);
@@ -75,14 +107,15 @@ void ReadSettings() {
              "a keep-alive time", g_settings.keepAlive);
   const char* a = std::getenv("QK_ADMIN_ADDRESS");
   if (a != nullptr && *a != 0) {
-    const w32::u_long v = w32::inet_addr(a);
-    if (v == w32::INADDR_NONE && std::strcmp(a, "255.255.255.255") != 0) {
+    std::uint32_t v = 0;
+    if (!ReadAddress(a, v)) {
       DebugLine("qk_ipc: setting QK_ADMIN_ADDRESS is not an IPv4 address; ignored");
     } else {
       g_settings.address.s_addr = v;
       g_settings.addressSet = true;
     }
   }
+  ReadRelays(g_settings.syncRelays);
 }
 
 // The path of the service program: beside the ipclink library.

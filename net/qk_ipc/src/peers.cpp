@@ -38,9 +38,11 @@ constexpr char kNoBackup[] = ": the pair has no backup";
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
-// The loopback network 127.0.0.0/8: its first byte.
-constexpr std::uint32_t kLoopbackNet = 127;
-constexpr int kLoopbackNetShift = 24;
+// The strangers whose refusal is journaled: beyond these, refusals are
+// silent (a flood of addresses does not fill the journal or the memory).
+constexpr std::size_t kMaxRefusedStrangers = 256;
+// No kind of record: what a refused record is handled as.
+constexpr DWORD kRefusedKind = 0xFFFFFFFF;
 // The attach error that refuses an incoming connection from a computer
 // whose connection is kept (a connection is already open, WSAEALREADY).
 constexpr DWORD stDuplicateConnection = kFirstAttachError | stAlreadyOpen;
@@ -74,6 +76,7 @@ bool PeerUnreached(const CProjectElementListElem* s) {
 // A peer that speaks again tells its state itself.
 void PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   peer->unreached = false;
+  peer->heard = true;
   s->takeoverWaits = false;
   s->backupLost[0] = '\0';
 }
@@ -178,7 +181,7 @@ void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
   d.cookie = cookie;
   d.number = section->negotiationNumber;
   d.state = section->negotiationState;
-  d.attributes = section->attributes;
+  d.attributes = CPeerController::RecordAttributes(section);
   d.addresseeOwner = NameOf(server->ownerName);
   d.addresseeName = NameOf(server->name);
   d.senderOwner = NameOf(section->ownerName);
@@ -195,7 +198,7 @@ void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, D
   d.result = result;
   if (section != nullptr) {
     d.state = state;
-    d.attributes = section->attributes;
+    d.attributes = CPeerController::RecordAttributes(section);
     d.answerNumber = section->negotiationNumber;
   }
   controller->SendToPeer(this, d);
@@ -206,6 +209,7 @@ void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, D
 DWORD CPeerController::Init(CServer* owner) {
   server = owner;
   settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
+  relays = ServiceSettings().syncRelays;
   resumeCountdown = settings.resume;
   if (listenPort == 0) listenPort = SyncPort();
   if (peerPort == 0) peerPort = SyncPeerPort();
@@ -393,6 +397,25 @@ void CPeerController::RegisterSyncTimeout(CProjectElementListElem* s) {
   if (!IsNegotiating(s)) negotiating_.push_back(s);
 }
 
+DWORD CPeerController::RecordAttributes(const CProjectElementListElem* s) {
+  return s->attributes | (s->activeInSplit ? saActiveInSplit : 0);
+}
+
+bool CPeerController::PeerUnknown(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    const auto* peer = static_cast<const CSyncServerListElem*>(i);
+    if (peer->unreached || !peer->heard) return true;
+  }
+  return false;
+}
+
+void CPeerController::SplitOverIfWhole(CProjectElementListElem* s) {
+  if (!s->activeInSplit || PeerUnknown(s)) return;
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next)
+    if (IsActive(static_cast<CSyncServerListElem*>(i)->state)) return;
+  s->activeInSplit = false;
+}
+
 void CPeerController::RegisterRunningSection(CProjectElementListElem* s) {
   if (!IsRunning(s)) running_.push_back(s);
 }
@@ -461,8 +484,10 @@ bool CPeerController::IsThisComputer(std::uint32_t address) const {
   return IsServiceComputerAddress(address);
 }
 
-bool CPeerController::IsRelayEnd(std::uint32_t address) const {
-  return (w32::ntohl(address) >> kLoopbackNetShift) == kLoopbackNet || IsThisComputer(address);
+bool CPeerController::IsRelayOf(std::uint32_t address, std::uint32_t peer) const {
+  return std::any_of(relays.begin(), relays.end(), [&](const qk_ipc::TSyncRelay& r) {
+    return r.from == address && PeerAddressOf(r.peer) == peer;
+  });
 }
 
 std::uint32_t CPeerController::PeerAddressOf(std::uint32_t published) const {
@@ -670,6 +695,7 @@ void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD
   s->candidate = false;
   s->lifeState = lsStopped;
   s->negotiationState = ssNone;
+  s->activeInSplit = false;
   // The peers learn that this copy stopped (a passive copy too), so one of
   // them can take over.
   NotifyState(s);
@@ -858,9 +884,13 @@ void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
     LogSection(s, "candidate flag reset");
     s->negotiationState = nsRequestedActive;
     s->activeSince = w32::GetTickCount64();
+    // Active without word of every peer: the pair may be split, and a copy
+    // active before may serve on.
+    s->activeInSplit = PeerUnknown(s);
     SendToInstance(s, aiBecomeActive, 0);
   } else if (state == nsPrePassive || state == nsRequestedPassive) {
     s->negotiationState = nsRequestedPassive;
+    s->activeInSplit = false;
     SendToInstance(s, aiBecomePassive, 0);
   } else {
     return;
@@ -878,7 +908,7 @@ void CPeerController::NotifyState(CProjectElementListElem* s) {
 
 DWORD CPeerController::CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerState,
                                                DWORD peerNumber, DWORD peerAttributes) {
-  const TRankDecision d = DecideRank(s->attributes, s->negotiationState, s->negotiationNumber, peerState,
+  const TRankDecision d = DecideRank(RecordAttributes(s), s->negotiationState, s->negotiationNumber, peerState,
                                      peerNumber, peerAttributes);
   if (d.forsake && !doNotForsake) ForsakeActiveState(s, nsRequestedPassive);
   return d.result;
@@ -970,7 +1000,10 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
       connection->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
   } else {
     if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
-    switch (r.kind) {
+    // A stranger's record about a section of this computer changes nothing.
+    const bool refused = r.kind != skNegotiationAnswer && connection->entry->pairings.empty() &&
+                         RefuseStranger(connection, r);
+    switch (refused ? DWORD{kRefusedKind} : r.kind) {
       case skNegotiationRequest:
         ProcessRequest(connection, r);
         break;
@@ -982,7 +1015,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
         ProcessNotification(connection, r);
         break;
       default:
-        break;  // other kinds are ignored
+        break;  // other kinds, and refused records, are ignored
     }
   }
   Unlock();
@@ -991,7 +1024,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
 
 void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
   CIPTreeElem* from = c->entry;
-  if (from == nullptr || !from->pairings.empty() || !IsRelayEnd(from->address)) return;
+  if (from == nullptr || !from->pairings.empty()) return;
   CIPTreeElem* named = nullptr;
   for (auto& [address, e] : peers_) {
     if (e == from) continue;
@@ -1004,7 +1037,9 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
       named = e;
     }
   }
-  if (named == nullptr) return;
+  // Only the relay the settings name for the peer hands on its connections:
+  // another process that names the peer is not it.
+  if (named == nullptr || !IsRelayOf(from->address, named->address)) return;
   if (from->connection == c) from->connection = nullptr;
   if (from->second == c) from->second = nullptr;
   DropEntryIfUnused(from);
@@ -1021,6 +1056,28 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
   if (named->connection != c)
     for (CSyncServerCRListElem* p : named->pairings)
       named->connection->Notify(false, p->section, p->server, p->section->syncKey, true);
+}
+
+bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
+  CProjectElementListElem* own = nullptr;
+  // A section not registered yet has no pairings: its peer's connection
+  // may come before them.
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own) || !(own->attributes & saSynchronised) ||
+      (own->lifeState != lsStarting && own->lifeState != lsStarted))
+    return false;
+  const std::uint32_t address = c->entry->address;
+  // A named relay's connection may carry a peer's records before the peer
+  // named itself on it: refused, but not journaled as a stranger's.
+  const bool relay = std::any_of(relays.begin(), relays.end(),
+                                 [&](const qk_ipc::TSyncRelay& x) { return x.from == address; });
+  const auto key = std::make_tuple(address, r.addresseeOwner, r.addresseeName);
+  if (relay || refused_.size() >= kMaxRefusedStrangers || !refused_.insert(key).second) return true;
+  std::string who = "a process at " + DottedAddress(address);
+  if (r.kind != skStateNotification)
+    who += " naming the copy " + w32::Utf16ToUtf8(r.senderOwner) + "." + w32::Utf16ToUtf8(r.senderName);
+  LogJournal(SectionLine(own, who + " refused: not the pair's partner (neither at the address its server list "
+                              "names nor through a relay the settings name for it)"));
+  return true;
 }
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
@@ -1065,6 +1122,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       p->server->state = r.state;
       p->server->negotiation = r.number;
       p->server->attributes = r.attributes;
+      SplitOverIfWhole(s);
     }
     LogPeer(s, p->server, "negotiation request", result);
     c->Response(s, r.cookie, r.number, result, stateAtRequest);
@@ -1087,6 +1145,7 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
     p->server->state = r.state;
     p->server->negotiation = r.answerNumber;
     p->server->attributes = r.attributes;
+    SplitOverIfWhole(s);
   }
   switch (r.result) {
     case rsIsolated:
@@ -1131,6 +1190,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
     p->server->state = r.state;
     p->server->negotiation = r.number;
     p->server->attributes = r.attributes;
+    SplitOverIfWhole(s);
     LogPeer(s, p->server, "notification of state", r.state);
     switch (r.state) {
       case ssNone:

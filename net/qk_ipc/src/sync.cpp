@@ -166,6 +166,13 @@ TSyncSettings ReadSyncSettings(const std::function<void(const std::string&)>& li
 
 TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes) {
+  const bool ownActive = ownState == nsRequestedActive || ownState == nsActive;
+  const bool peerActive = peerState == nsRequestedActive || peerState == nsActive;
+  // A pair that was split: the copy that turned active meanwhile gives way
+  // to the one whose clients never lost it.
+  const bool ownInSplit = (ownAttributes & saActiveInSplit) != 0, peerInSplit = (peerAttributes & saActiveInSplit) != 0;
+  if (ownActive && peerActive && ownInSplit != peerInSplit)
+    return ownInSplit ? TRankDecision{rsAllow, true} : TRankDecision{rsDeny, false};
   if (peerNumber == ownNumber) return {rsAgain, false};
   const bool peerPrimary = (peerAttributes & saPrimary) != 0;
   const bool peerSibling = (peerAttributes & saSibling) != 0;
@@ -179,10 +186,8 @@ TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, D
     if (peerPrimary || peerSibling) return {rsAllow, true};
   }
   // Equal rank (or none): activity, then the larger number, keeps it. Of
-  // two active copies (a pair that was split) the larger number keeps it,
-  // so that both sides decide alike.
-  const bool ownActive = ownState == nsRequestedActive || ownState == nsActive;
-  const bool peerActive = peerState == nsRequestedActive || peerState == nsActive;
+  // two active copies alike in their mark the larger number keeps it, so
+  // that both sides decide alike.
   if ((ownActive && !peerActive) || peerNumber < ownNumber) return {rsDeny, false};
   return {rsAllow, true};
 }

@@ -17,7 +17,16 @@ TEST_F(ServiceSettingsTest, PortAndAddressComeFromTheEnvironment) {
   setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
   setenv("QK_SYNC_PORT", "70000", 1);  // not a port: the default stands
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+  // The relays of the pairs' peers: an entry that is not two addresses is
+  // left out, the others kept in order.
+  setenv("QK_SYNC_RELAYS", "10.0.0.3=127.0.0.1, 10.0.0.9 10.0.0.4=x,\t10.0.0.5=127.0.0.2", 1);
   Init_();
+  const std::vector<TSyncRelay>& relays = ServiceSettings().syncRelays;
+  ASSERT_EQ(2u, relays.size());
+  EXPECT_EQ(w32::inet_addr("10.0.0.3"), relays[0].peer);
+  EXPECT_EQ(w32::inet_addr("127.0.0.1"), relays[0].from);
+  EXPECT_EQ(w32::inet_addr("10.0.0.5"), relays[1].peer);
+  EXPECT_EQ(w32::inet_addr("127.0.0.2"), relays[1].from);
   EXPECT_EQ(port, AdminPort());
   EXPECT_EQ(kDefaultSyncPort, SyncPort());
   const w32::sockaddr_in a = LocalServiceAddress();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "qk_ipc/browser.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
@@ -216,6 +217,17 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
       {none, nsRequestedActive, 1, 9, none, rsAllow, true, nsActive},
       {B, nsActive, 9, 1, P, rsAllow, true, nsActive},
       {P, nsActive, 1, 9, B, rsDeny, false, nsActive},
+      // Of two active copies, one that turned active while the pair may
+      // have been split gives way to one that was active before, whatever
+      // the ranks and numbers; marked alike, the ranks and numbers decide;
+      // against a copy that is not active the mark counts for nothing.
+      {none | saActiveInSplit, nsActive, 9, 1, none, rsAllow, true, nsActive},
+      {P | saActiveInSplit, nsActive, 9, 1, B, rsAllow, true, nsActive},
+      {B, nsActive, 1, 9, P | saActiveInSplit, rsDeny, false, nsActive},
+      {none, nsActive, 5, 5, none | saActiveInSplit, rsDeny, false, nsActive},
+      {none | saActiveInSplit, nsActive, 1, 9, none | saActiveInSplit, rsAllow, true, nsActive},
+      {none | saActiveInSplit, nsActive, 9, 1, none | saActiveInSplit, rsDeny, false, nsActive},
+      {none | saActiveInSplit, nsActive, 1, 9, none, rsDeny, false, nsPassive},
   };
   for (const TCase& c : cases) {
     const TRankDecision d = DecideRank(c.own, c.ownState, c.ownNumber, c.peerState, c.peerNumber, c.peer);
@@ -225,6 +237,8 @@ TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
 }
 
 // --- The controller ---------------------------------------------------------------------------------
+
+bool IsActiveState(DWORD state) { return state == nsRequestedActive || state == nsActive; }
 
 // A controller whose instance and peers are recorders, driven directly.
 class RecordingController : public CPeerController {
@@ -494,12 +508,15 @@ TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
 }
 
 // The peer's connection comes through a tunnel or a relay on this computer,
-// from its loopback address: the peer is known by what its records say.
-// The request is answered on that connection, which joins the peer's
-// entry (the address's own entry goes); this service names its section on
-// its own connection to the peer, which may come to the peer from a
-// relay too; and later records on it, without names, reach the section.
+// from its loopback address, which the settings name as the peer's relay:
+// the peer is known by what its records say. The request is answered on
+// that connection, which joins the peer's entry (the address's own entry
+// goes); this service names its section on its own connection to the peer,
+// which may come to the peer from a relay too; and later records on it,
+// without names, reach the section.
 TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
+  const std::uint32_t loopback = w32::htonl(0x7F000001);
+  controller.relays = {{kPeerAddress, loopback}};
   CProjectElementListElem* s = Started(saSibling, 50);
   CPeerConnection* ours = From(kPeerAddress, false);
   ASSERT_EQ(0u, controller.AttachAction(s->syncKey, false, true, qk_ipc::undefUniqueId, ours));
@@ -507,7 +524,6 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
   ASSERT_NE(nullptr, entry);
   ASSERT_EQ(ours, entry->connection);
 
-  const std::uint32_t loopback = w32::htonl(0x7F000001);
   CPeerConnection* relayed = From(loopback, false);
   controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, relayed);
   ASSERT_NE(nullptr, relayed->entry);
@@ -534,6 +550,67 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
   note.state = lsStopped;
   controller.ProcessRemoteEvent(relayed, note);
   EXPECT_EQ(DWORD(lsStopped), PeerOf(s)->state);
+}
+
+// Another process that names the section and its peer (a copy of the
+// peer's application started on another address of the peer's computer, or
+// behind this computer's loopback, where no relay is named for the peer) is
+// not the peer: its requests and notices, on every connection it opens, get
+// no answer and change no state, and the journal says so once.
+TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
+  const std::uint32_t relay = w32::htonl(0x7F000001), otherLoopback = w32::htonl(0x7F000006);
+  struct TCase {
+    const char* name;
+    std::uint32_t from;
+    bool relayNamed;  // the settings name 127.0.0.1 as the peer's relay
+  };
+  const TCase cases[] = {
+      {"another loopback address", otherLoopback, true},
+      {"a stranger's address", kStrangerAddress, true},
+      {"the loopback, no relay named", relay, false},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.relays.clear();
+    if (c.relayNamed) controller.relays = {{kPeerAddress, relay}};
+    controller.own.clear();
+    CProjectElementListElem* s = Section(0, ++handle);
+    controller.numbers = {50};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    const DWORD peerState = PeerOf(s)->state;
+    controller.toPeers.clear();
+    controller.journal.clear();
+    // Two connections one after the other, each with an active primary's
+    // request of a larger number, its named notice and a plain one.
+    for (int connection = 0; connection < 2; ++connection) {
+      CPeerConnection* other = From(c.from, false);
+      controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, other);
+      CIPTreeElem* own = other->entry;
+      ASSERT_NE(nullptr, own);
+      TSyncData request = Request(90, saPrimary);
+      request.state = nsActive;
+      TSyncData named = request, plain = request;
+      named.kind = skStateNotificationNamed;
+      plain.kind = skStateNotification;
+      plain.state = lsStopped;
+      for (const TSyncData& r : {request, named, plain}) controller.ProcessRemoteEvent(other, r);
+      EXPECT_EQ(own, other->entry) << "the process joined the peer's entry";
+      controller.DetachAction(0, true, false, other);
+    }
+    EXPECT_TRUE(controller.toPeers.empty());
+    EXPECT_EQ(nsActive, s->negotiationState);
+    EXPECT_EQ(peerState, PeerOf(s)->state);
+    ASSERT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+    EXPECT_NE(std::string::npos, controller.journal[0].find("refused: not the pair's partner"))
+        << controller.journal[0];
+    EXPECT_NE(std::string::npos, controller.journal[0].find(qk_ipc::DottedAddress(c.from))) << controller.journal[0];
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
 }
 
 TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {
@@ -1049,7 +1126,8 @@ TEST_F(SyncController, AGivenUpCopyIsAskedOnAndTakenBackPassiveBesideItsActivePe
 
 // An active copy keeps its role against a copy that comes into the pair,
 // whatever its rank (it has not taken the values yet); between two active
-// copies the ranks decide as before.
+// copies that each turned active without word of the other the ranks
+// decide as before.
 TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
   struct TCase {
     DWORD ownRank, peerRank, peerState, result, state;
@@ -1073,7 +1151,7 @@ TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
     controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
     ASSERT_EQ(nsActive, s->negotiationState);
     controller.toPeers.clear();
-    TSyncData request = Request(7, c.peerRank);
+    TSyncData request = Request(7, c.peerRank | (IsActiveState(c.peerState) ? saActiveInSplit : 0));
     request.state = c.peerState;
     controller.ProcessRemoteEvent(From(kPeerAddress), request);
     ASSERT_EQ(1u, controller.toPeers.size());
@@ -1174,6 +1252,9 @@ TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce)
         r.cookie = 0x99;
       }
     }
+    // Each copy turned active without word of the other.
+    ASSERT_TRUE(s->activeInSplit);
+    r.attributes |= saActiveInSplit;
     // Said twice: decided and journaled once.
     controller.ProcessRemoteEvent(back, r);
     controller.ProcessRemoteEvent(back, r);
@@ -1188,6 +1269,85 @@ TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce)
     size_t lines = 0;
     for (const std::string& l : controller.journal) lines += l.find(kTwoActive) != std::string::npos;
     EXPECT_EQ(1u, lines) << ::testing::PrintToString(controller.journal);
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// A pair split: the copy that took over while its peer's service was lost
+// marks its records, and when the peer comes back active (its clients
+// never lost it) it gives way, whatever its rank and number, on the
+// peer's request, answer or notice alike. The copy that was active
+// before, whose passive peer spoke, is not marked and keeps its role
+// against the marked one.
+TEST_F(SyncController, OfTwoActiveCopiesTheOneActiveBeforeTheSplitKeepsTheRole) {
+  enum TRecord { kRequest, kDenyingAnswer, kNotification };
+  struct TCase {
+    const char* name;
+    bool tookOver;  // the own copy took over during the split, else it was active before
+    DWORD ownRank, ownNumber, peerRank, peerNumber;
+    TRecord record;
+  };
+  const TCase cases[] = {
+      {"took over, larger number, request", true, 0, 9, 0, 1, kRequest},
+      {"took over as primary, notice", true, saPrimary, 9, saBackup, 1, kNotification},
+      {"took over, the peer keeps it in its answer", true, 0, 9, 0, 1, kDenyingAnswer},
+      {"active before, smaller number, request", false, 0, 1, 0, 9, kRequest},
+      {"active before as backup, notice", false, saBackup, 1, saPrimary, 9, kNotification},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.own.clear();
+    CProjectElementListElem* s = Section(c.ownRank, ++handle);
+    controller.numbers = {c.ownNumber};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    CPeerConnection* before = From(kPeerAddress);
+    TSyncData note = Request(c.peerNumber, c.peerRank);
+    note.kind = skStateNotification;
+    note.cookie = 0x99;
+    if (c.tookOver) {
+      // Passive beside the active peer, then the peer's service is lost.
+      controller.ProcessRemoteEvent(before, Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive));
+      controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+      controller.DetachAction(0, true, false, before);
+      ASSERT_EQ(nsRequestedActive, s->negotiationState);
+    } else {
+      // Active alone, then its peer joins passive and speaks; then the
+      // peer's service is lost.
+      for (int i = 0; i < 4; ++i) controller.Tick();
+      ASSERT_EQ(nsRequestedActive, s->negotiationState);
+      note.state = nsPassive;
+      controller.ProcessRemoteEvent(before, note);
+      controller.DetachAction(0, true, false, before);
+    }
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    // Back: the peer tells it is active, marked where it took over.
+    CPeerConnection* back = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, back);
+    controller.toPeers.clear();
+    const DWORD peerMark = c.tookOver ? 0 : saActiveInSplit;
+    TSyncData r;
+    if (c.record == kDenyingAnswer) {
+      r = Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive);
+      r.answerNumber = c.peerNumber;
+      r.attributes = saSynchronised | c.peerRank | peerMark;
+    } else {
+      r = Request(c.peerNumber, c.peerRank | peerMark);
+      r.state = nsActive;
+      if (c.record == kNotification) {
+        r.kind = skStateNotification;
+        r.cookie = 0x99;
+      }
+    }
+    EXPECT_EQ(c.tookOver, s->activeInSplit);
+    controller.ProcessRemoteEvent(back, r);
+    EXPECT_EQ(c.tookOver ? DWORD(nsRequestedPassive) : DWORD(nsActive), s->negotiationState);
+    if (c.record == kRequest) {
+      ASSERT_FALSE(controller.toPeers.empty());
+      EXPECT_EQ(c.tookOver ? rsAllow : rsDeny, controller.toPeers.front().result);
+    }
     controller.NotifySyncEvent(seStopped, s, 0);
   }
 }

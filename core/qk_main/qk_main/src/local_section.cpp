@@ -785,6 +785,7 @@ DWORD CLocalSection::UpdateChangedData(CClientDataStub* stub, DWORD, qk_clnt::CV
   // each write fails with the reason.
   const DWORD refusal = WriteRefusal();
   char message[kReadMessageHigh + 1] = {};
+  DWORD confirmed = 0;
   for (DWORD p = 0, count = values->GetNumberOfItems(); p < count; ++p) {
     const DWORD id = values->GetTrailingWord(p);
     if (refusal != 0) {
@@ -828,11 +829,15 @@ DWORD CLocalSection::UpdateChangedData(CClientDataStub* stub, DWORD, qk_clnt::CV
     if (attribute == 0) {
       const bool ok = e->SetValueErrorStringInternal(kReadMessageHigh, message, value, at, 0, true);
       stub->Confirmations.AddConfirmationWithCode(id, ok ? 0 : qk_err::ecUnableToSetValue);
+      confirmed += ok ? 1 : 0;
     } else if (!e->SetAttributeErrorStringInternal(kReadMessageHigh, message, value, at, attribute, true, false)) {
       stub->Confirmations.AddConfirmationWithCode(id, qk_err::ecUnableToSetValue);
+    } else {
+      ++confirmed;
     }
     qk_def::DoneValue(&value);
   }
+  WritesConfirmed(confirmed);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // passive copy, alarm events forwarded to the clients that take alarms,
 // and the alarm confirmations clients send.
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "qk_net/adpdata.h"
 #include "qk_sys/scheduler.h"
 #include "rtbase/timing.h"
+#include "views/vdate.h"
 #include "w32/message.h"
 
 namespace qk_main {
@@ -40,9 +42,18 @@ bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr
 const char* const kPassiveCopyLost = "Pasivní kopie synchronizované sekce přestala přebírat data: "_cz;
 const char* const kPassiveCopyBack = "Pasivní kopie synchronizované sekce opět přebírá data: "_cz;
 const char* const kPassiveCopyClient = ", klient "_cz;
+// The line of a copy that turns passive from active with writes it
+// confirmed while no passive copy took its values: the section, the count
+// and the time of the first of them follow.
+const char* const kAloneWrites = "Synchronizovaná sekce přešla do pasivního režimu se zápisy potvrzenými jen touto kopií: "_cz;
+const char* const kAloneWritesCount = ", počet zápisů: "_cz;
+const char* const kAloneWritesSince = ", od "_cz;
 // The longest name of the passive copy's computer in those lines
 // (characters).
 constexpr DWORD kClientNameHigh = 127;
+// The longest date or time text, and the year std::tm counts from.
+constexpr DWORD kTimeTextHigh = 63;
+constexpr int kTmYearBase = 1900;
 
 // Whether the stub is the passive copy of a pair: a server-driven client
 // of a synchronised section.
@@ -62,6 +73,29 @@ void LogPassiveCopy(const char* text, CLocalSection& section, CClientDataStub* s
   stub->GetDisplayPeer(kClientNameHigh, client);
   line += kPassiveCopyClient;
   line += client;
+  if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);
+  AddLogMessage(1, static_cast<DWORD>(line.size()), line.c_str());
+}
+
+// The framework's date and time texts of a time_t, in local time.
+std::string LocalTimeText(std::int64_t when) {
+  const std::time_t t = static_cast<std::time_t>(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char date[kTimeTextHigh + 1] = {}, time[kTimeTextHigh + 1] = {};
+  vdate::DMYtoDateString(local.tm_mday, local.tm_mon + 1, local.tm_year + kTmYearBase, kTimeTextHigh, date);
+  vdate::HMStoTimeString(local.tm_hour, local.tm_min, local.tm_sec, kTimeTextHigh, time);
+  return std::string(date) + " " + time;
+}
+
+// Logs the writes the section confirmed alone, once it gives the active
+// role up.
+void LogAloneWrites(CLocalSection& section, DWORD count, std::int64_t since) {
+  std::string line = kAloneWrites;
+  char name[kRuntimeNameHigh + 1] = {};
+  section.GetLongId(kRuntimeNameHigh, name);
+  line += name;
+  line += kAloneWritesCount + std::to_string(count) + kAloneWritesSince + LocalTimeText(since);
   if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);
   AddLogMessage(1, static_cast<DWORD>(line.size()), line.c_str());
 }
@@ -144,6 +178,8 @@ void CLocalSection::SyncSetActive() {
     scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }
   PassiveCopyMissing.store(false);
+  AloneWrites.store(0);
+  AloneSince.store(0);
   ActiveRole.store(true);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
   ReportStateChange(PSection, wasPassive ? kSyncStatePassive : kSyncStateStarting, kSyncStateActive);
@@ -161,6 +197,11 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   ActiveRole.store(false);
   SyncFlags &= ~syncActive;
   Stall.Stop();
+  // What it confirmed alone: the copy it takes the values from now, if one
+  // served meanwhile, overwrites it.
+  if (const DWORD alone = AloneWrites.exchange(0); wasActive && alone != 0)
+    LogAloneWrites(*this, alone, AloneSince.load());
+  AloneSince.store(0);
   CloseAllClients(qk_err::ecCloseDuringSetPassive);
   // The module's clients are the copy's too: their calls go to the active
   // copy (the module refuses them from here on, as the section does).
@@ -220,8 +261,23 @@ void CLocalSection::PassiveCopyLost(CClientDataStub* stub) {
 
 void CLocalSection::PassiveCopyBack(CClientDataStub* stub) {
   if (!IsSynchronised(PSection) || !IsPassiveCopy(stub)) return;
+  // The passive copy takes every value now: none is this copy's alone.
+  AloneWrites.store(0);
+  AloneSince.store(0);
   if (!PassiveCopyMissing.exchange(false)) return;
   if (ActiveRole.load()) LogPassiveCopy(kPassiveCopyBack, *this, stub);
+}
+
+void CLocalSection::WritesConfirmed(DWORD count) {
+  if (count == 0 || !IsSynchronised(PSection) || !ActiveRole.load()) return;
+  if (!PassiveCopyMissing.load())
+    for (DWORD i = 0; i < Clients.count; ++i) {
+      auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+      if (IsPassiveCopy(c) && (c->state.load() & qk_clnt::asConnected) != 0) return;
+    }
+  std::int64_t none = 0;
+  AloneSince.compare_exchange_strong(none, static_cast<std::int64_t>(std::time(nullptr)));
+  AloneWrites.fetch_add(count);
 }
 
 void CLocalSection::CheckActivityAfterStall() {

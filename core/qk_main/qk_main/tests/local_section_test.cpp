@@ -14,6 +14,7 @@
 #include <map>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,7 @@
 #include "qk_main/session.h"
 #include "qk_main/work_queues.h"
 #include "qk_sys/scheduler.h"
+#include "views/vdate.h"
 #include "recording_project.h"
 #include "rtbase/timing.h"
 // The history database's fixtures bring the GUI toolkit's headers, whose
@@ -777,6 +779,62 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   section.SyncSetPassive(0);
   again.Stub.PeerSilent();
   EXPECT_EQ(TLines{}, lines());
+}
+
+// A copy that gives the active role up says in one line how many writes
+// it confirmed while no passive copy took its values (the copy it takes
+// the values from next overwrites them), and since when: writes a
+// connected passive copy takes are not counted, and those before it
+// connected are its too; a copy with none says nothing.
+TEST_F(LocalSectionTest, ACopyGivingTheRoleUpLogsTheWritesItConfirmedAlone) {
+  data->Scope |= afSynchronizedSection;
+  Make(2);
+  const std::string alone =
+      "Synchronizovaná sekce přešla do pasivního režimu se zápisy potvrzenými jen touto kopií: plant, počet zápisů: "_cz;
+  const auto lines = [] {
+    std::vector<std::string> texts;
+    for (const TLogEntry& e : TakeLogEntries())
+      if (e.Flag & kLogMessage) texts.push_back(e.Text);
+    return texts;
+  };
+  TSectionClient writer(section);
+  ASSERT_EQ(0u, section.Open(0, &writer.Stub));
+  ASSERT_EQ(0u, section.Connect(&writer.Stub, 0));
+  DWORD id = 200;
+  const auto write = [&](int times) {
+    for (int i = 0; i < times; ++i, ++id) {
+      Bytes b = WrittenValues({{1, 0, double(id), id}});
+      qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+      EXPECT_EQ(0u, section.StartUpdatingChangedData(&writer.Stub, id));
+      EXPECT_EQ(0u, section.UpdateChangedData(&writer.Stub, id, &values, nullptr));
+      EXPECT_EQ(0u, section.ChangedDataUpdated(&writer.Stub, id, 0));
+    }
+  };
+  write(2);  // refused: not active yet
+  section.SyncSetActive();
+  write(3);
+  TSectionClient peer(section);
+  ASSERT_EQ(0u, section.Open(0, &peer.Stub));
+  ASSERT_EQ(0u, section.Connect(&peer.Stub, coServerDriven));
+  write(2);  // the passive copy takes them, and the three before
+  peer.Stub.PeerSilent();
+  lines();
+  const std::time_t before = std::time(nullptr);
+  write(4);
+  section.SyncSetPassive(0);
+  const std::vector<std::string> said = lines();
+  ASSERT_EQ(1u, said.size()) << ::testing::PrintToString(said);
+  ASSERT_EQ(0u, said[0].rfind(alone + "4, od ", 0)) << said[0];
+  // Since the first of them, in the framework's date and time texts.
+  std::tm local{};
+  localtime_r(&before, &local);
+  char date[64] = {};
+  vdate::DMYtoDateString(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, sizeof date - 1, date);
+  EXPECT_NE(std::string::npos, said[0].find(date)) << said[0];
+  // Active again, and passive without a write alone: no line.
+  section.SyncSetActive();
+  section.SyncSetPassive(0);
+  EXPECT_EQ(std::vector<std::string>{}, lines());
 }
 
 TEST_F(LocalSectionTest, AnAttributeWriteIsConfirmedOnlyWhenItFails) {

@@ -10,11 +10,19 @@
 //   QK_SYNC_PORT      TCP port of the synchronisation of redundant servers (9036)
 //   QK_ADMIN_ADDRESS  IPv4 address of the local service (none: the service
 //                     binds every address and is reached on 127.0.0.1)
+//   QK_SYNC_RELAYS    the relays or tunnels that hand this service the
+//                     connections of a synchronised pair's peer: entries
+//                     PEER=RELAY (dotted IPv4 addresses, separated by commas
+//                     or blanks), the peer as the sections' server lists name
+//                     it and the address the relay's connections come from
 // A value that is not a port (1..65535) or a dotted IPv4 address is ignored
-// with a debug line, and the default stands.
+// with a debug line, and the default stands; so is each entry of the relays
+// that is not two such addresses.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "w32/winsock.h"
@@ -61,6 +69,13 @@ inline constexpr DWORD kDefaultAdminKeepAlive = 30000;
 inline constexpr DWORD kMinAdminKeepAlive = 10;
 inline constexpr DWORD kMaxAdminKeepAlive = 86400000;  // a day
 
+// A relay of a synchronised pair's peer: the peer's connections come from
+// the relay's address, not from the peer's own.
+struct TSyncRelay {
+  std::uint32_t peer = 0;  // network order
+  std::uint32_t from = 0;  // network order
+};
+
 struct TServiceSettings {
   DWORD adminPort = kDefaultAdminPort;  // host order
   DWORD syncPort = kDefaultSyncPort;    // host order
@@ -69,6 +84,7 @@ struct TServiceSettings {
   DWORD keepAlive = kDefaultAdminKeepAlive;  // milliseconds
   bool addressSet = false;
   w32::in_addr address{};               // network order; meaningful when addressSet
+  std::vector<TSyncRelay> syncRelays;   // QK_SYNC_RELAYS
 };
 const TServiceSettings& ServiceSettings();
 DWORD AdminPort();

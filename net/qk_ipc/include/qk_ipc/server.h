@@ -121,6 +121,8 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   bool unreached = false;
   // When the peer's service was last lost (w32::GetTickCount64, ms; 0: never).
   std::uint64_t lostAt = 0;
+  // The peer's service has spoken at least once.
+  bool heard = false;
 };
 
 class CProjectElementListElem : public qk_ipc::CDataListElem {
@@ -146,6 +148,11 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   char backupLost[256] = {};
   // When the copy was last told to turn active (w32::GetTickCount64, ms; 0: never).
   std::uint64_t activeSince = 0;
+  // The copy turned active while a peer's service was lost or never heard
+  // (a pair that may be split), and has not heard every peer speak since
+  // with none of them active: of two active copies that meet, such a copy
+  // gives way to one that was active before.
+  bool activeInSplit = false;
   DWORD negotiationResult = 0;
   DWORD pendingAnswers = 0;
   // When the negotiation under way began (w32::GetTickCount64, ms).

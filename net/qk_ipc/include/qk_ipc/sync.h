@@ -11,8 +11,10 @@
 // (the keep-alive answer says so): the takeover waits until that
 // connection is lost too. A copy given up for its silence is
 // asked on and taken back into the pair when it answers; an active copy
-// keeps its role against a copy that joins; the service's journal says when
-// a pair has no backup.
+// keeps its role against a copy that joins, and of two active copies that
+// meet (a pair that was split) the one that turned active without word of
+// its peer gives way to the one active before; the service's journal says
+// when a pair has no backup.
 //
 // Threads: records from peers, connection changes and the timer ticks run
 // on the controller's thread; NotifySyncEvent is called from the server's
@@ -30,18 +32,26 @@
 // Input: peers are untrusted. A record whose length is not its kind's ends
 // the peer connection; names are read up to 63 units, terminated or not.
 // Only peers that a local instance named have pairings: a connection from
-// any other address gets an entry without pairings and changes nothing.
+// any other address gets an entry without pairings and changes nothing. A
+// pair's peer is the one its copy's server list names, reached at that
+// address or through the relay the service's settings name for it
+// (QK_SYNC_RELAYS); any other process whose records name a section of this
+// computer is refused: it gets no answer, changes no state, and the journal
+// says so once for its address and the section.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ipclink/connection.h"
 #include "qk/types.h"
+#include "qk_ipc/module.h"
 #include "qk_ipc/server.h"
 #include "qk_ipc/streams.h"
 
@@ -78,6 +88,11 @@ const char* StateName(DWORD state);
 inline constexpr DWORD saPrimary = 1u << 26;
 inline constexpr DWORD saSibling = 1u << 27;
 inline constexpr DWORD saBackup = 1u << 28;
+
+// The service's mark in the attributes its synchronisation records give for
+// a section (never the instance's own attributes): the copy turned active
+// while its pair may have been split (activeInSplit).
+inline constexpr DWORD saActiveInSplit = 1u << 29;
 
 // A countdown or setting that is switched off.
 inline constexpr DWORD kSwitchedOff = 0xFFFFFFFF;
@@ -164,9 +179,11 @@ struct TRankDecision {
   DWORD result = rsDeny;  // rsAgain, rsDeny or rsAllow
   bool forsake = false;   // the own copy gives up activity
 };
-// The peer's state counts where the ranks are equal: an active copy keeps
-// the role against one that is not, and of two active copies (a pair that
-// was split) the larger number keeps it.
+// Of two active copies (a pair that was split) the one that was active
+// before keeps the role: one marked saActiveInSplit gives way to one that is
+// not, whatever their ranks. Otherwise the ranks decide, and where they are
+// equal the peer's state counts: an active copy keeps the role against one
+// that is not, and of two active copies the larger number keeps it.
 TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes);
 
@@ -248,6 +265,8 @@ class CPeerController : public qk_ipc::CStreamManager {
   // synchronisation port, unless set before Init.
   DWORD listenPort = 0;
   DWORD peerPort = 0;
+  // The relays of the peers (the service's settings, taken by Init).
+  std::vector<qk_ipc::TSyncRelay> relays;
 
   ~CPeerController() override;
   // Server may be null (a controller driven directly).
@@ -331,15 +350,25 @@ class CPeerController : public qk_ipc::CStreamManager {
   void StopSection(CProjectElementListElem* s, DWORD event, DWORD value);
   void RegisterSection(CProjectElementListElem* s);
   void RegisterSyncTimeout(CProjectElementListElem* s);
+  // The section's attributes as its records give them (saActiveInSplit).
+  static DWORD RecordAttributes(const CProjectElementListElem* s);
+  // Whether a peer's service of the section is lost or was never heard.
+  static bool PeerUnknown(const CProjectElementListElem* s);
+  // An active copy whose every peer speaks and none is active serves the
+  // whole pair again: activeInSplit ends.
+  static void SplitOverIfWhole(CProjectElementListElem* s);
   void ProcessRequest(CPeerConnection* c, const TSyncData& r);
   void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
   void ProcessNotification(CPeerConnection* c, const TSyncData& r);
-  // A connection that came from a relay or a tunnel on this computer
-  // (IsRelayEnd, an address no instance named) joins the entry of the peer
-  // its record names: the one whose pairing pairs the addressed section
-  // with the sender. The record's names tell the peer, not the address.
-  // Connections from other addresses no instance named stay strangers.
+  // A connection from an address no instance named joins the entry of the
+  // peer its record names (the one whose pairing pairs the addressed
+  // section with the sender) only when it comes from the relay the
+  // settings name for that peer; every other stays a stranger's.
   void JoinNamedPeer(CPeerConnection* c, const TSyncData& r);
+  // Whether a record of a stranger's connection names a registered
+  // synchronised section of this computer, and is then refused: left
+  // unanswered, journaled once for the address and the section.
+  bool RefuseStranger(CPeerConnection* c, const TSyncData& r);
   void KeepAliveTick(CProjectElementListElem* s);
   // A copy whose instance stopped answering keep-alives: the section is
   // stopped, but its instance is still asked every tick, and the first
@@ -358,10 +387,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   CIPTreeElem* EntryOf(std::uint32_t address, bool create);
   std::uint32_t PeerAddressOf(std::uint32_t published) const;
   bool IsThisComputer(std::uint32_t address) const;
-  // Whether a connection from the address may come from a relay or a
-  // tunnel on this computer (the loopback network or this computer's own
-  // address), which hands on the connections of the peers behind it.
-  bool IsRelayEnd(std::uint32_t address) const;
+  // Whether the settings name the address (network order) as the relay of
+  // the peer at the address peer.
+  bool IsRelayOf(std::uint32_t address, std::uint32_t peer) const;
   void DropEntryIfUnused(CIPTreeElem* e);
   // Drops every peer entry and pairing and empties the lists.
   void DisposePeers();
@@ -371,6 +399,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   std::vector<std::pair<DWORD, std::uint32_t>> connects_;  // under connectLock_
   std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
   std::vector<CProjectElementListElem*> negotiating_, running_, givenUp_;
+  // The strangers refused so far: their address and the section's owner
+  // and name, each journaled once (at most kMaxRefusedStrangers of them).
+  std::set<std::tuple<std::uint32_t, std::u16string, std::u16string>> refused_;
   qk::UINT_PTR timer_ = 0;
 };
 

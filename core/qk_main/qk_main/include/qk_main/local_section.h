@@ -223,6 +223,11 @@ class CLocalSection : public CLocalElement {
   // The synchronised sections of the module, this one among them, when
   // this section is synchronised (shared with the module; let go by Done).
   std::shared_ptr<CPairedSections> ModulePair;
+  // The writes of clients this copy confirmed, active, while no passive
+  // copy took its values, and when the first of them was (time_t; 0: none
+  // since the copy turned active or a passive copy took the values).
+  std::atomic<DWORD> AloneWrites{0};
+  std::atomic<std::int64_t> AloneSince{0};
   // The remote section that takes the data from the active peer while this
   // one is passive (the manager's remote element of the same data
   // section), null when there is none.
@@ -279,6 +284,12 @@ class CLocalSection : public CLocalElement {
   // a caller hears that its write or call is done. Nothing without such a
   // client. Any thread but one holding the section's locks.
   void HandChangesToPassiveCopy();
+  // A client's writes the section confirmed (count), on the connection's
+  // thread with the section's guard held: a synchronised section counts
+  // those no passive copy takes. A copy that turns passive from active
+  // says in one line of the log how many it confirmed so and since when:
+  // the copy it then takes the values from overwrites them.
+  void WritesConfirmed(DWORD count);
   // A client's alarm confirmation in three steps, each queued with the
   // manager; the middle one needs a time-stamp stream (else
   // ecGenericCompileError, nothing queued).
