@@ -484,8 +484,11 @@ namespace {
 std::string Names(const CDisplay& display, const std::vector<TWindow>& windows) {
   constexpr std::size_t kNamed = 20;
   std::string names;
-  for (std::size_t i = 0; i < windows.size() && i < kNamed; ++i)
+  for (std::size_t i = 0; i < windows.size() && i < kNamed; ++i) {
     names += (names.empty() ? "\"" : ", \"") + display.WindowName(windows[i]) + "\"";
+    if (const auto g = display.Geometry(windows[i]))
+      names += " " + Number(g->Width) + "x" + Number(g->Height) + "+" + Number(g->X) + "+" + Number(g->Y);
+  }
   if (windows.size() > kNamed) names += " and " + Number(static_cast<long>(windows.size() - kNamed)) + " more";
   return names;
 }
@@ -547,20 +550,22 @@ std::string WindowsSeen(const CDisplay& display, pid_t pid) {
 
 }  // namespace
 
+std::string CDisplay::WindowsSeen(pid_t pid) const { return desktop::WindowsSeen(*this, pid); }
+
 TWindow CDisplay::WaitWindow(const std::string& name, pid_t pid, int ms) const {
   TWindow w = 0;
   testkit::WaitFor("a window named \"" + name + "\"" + (pid > 0 ? " of process " + Number(pid) : ""), [&] {
     const auto found = FindWindows(name, pid);
     if (!found.empty()) w = found.front();
     return w != 0;
-  }, ms, [&] { return WindowsSeen(*this, pid); }, kPollMs);
+  }, ms, [&] { return WindowsSeen(pid); }, kPollMs);
   return w;
 }
 
 bool CDisplay::WaitNoWindow(const std::string& name, pid_t pid, int ms) const {
   return testkit::WaitFor("no window named \"" + name + "\"" + (pid > 0 ? " of process " + Number(pid) : ""),
                           [&] { return FindWindows(name, pid).empty(); }, ms,
-                          [&] { return WindowsSeen(*this, pid); }, kPollMs);
+                          [&] { return WindowsSeen(pid); }, kPollMs);
 }
 
 TWindow CDisplay::WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms) const {
@@ -569,7 +574,7 @@ TWindow CDisplay::WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, i
     for (TWindow found : FindWindows("", pid))
       if (std::find(before.begin(), before.end(), found) == before.end()) w = found;
     return w != 0;
-  }, ms, [&] { return WindowsSeen(*this, pid) + " (" + Number(static_cast<long>(before.size())) + " before)"; },
+  }, ms, [&] { return WindowsSeen(pid) + " (" + Number(static_cast<long>(before.size())) + " before)"; },
   kPollMs);
   return w;
 }

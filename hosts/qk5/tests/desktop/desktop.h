@@ -219,6 +219,11 @@ class CDisplay {
   // before (a dialog or a menu that opens), waited for up to ms; 0 when
   // none came.
   TWindow WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms = kWaitMs) const;
+  // For a failure's message: the mapped windows of the process (of any
+  // when pid is 0) with their places and sizes, then its windows that are
+  // not mapped with their state (the named waits say the same when they
+  // time out).
+  std::string WindowsSeen(pid_t pid = 0) const;
   // Waits until the window is viewable and two reads in a row give it the
   // same place and size (a new window that the window manager or the
   // program still places); false when it did not settle within ms.

@@ -115,11 +115,15 @@ TEST_P(GeneratorAbovePanel, TheGeneratorStaysAboveThePlantsScreen) {
   ASSERT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
   desktop::TWindow generator = 0, panel = 0;
   desktop::TRect at;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
+  const bool shown = desktop::WaitUntil([&] {
     generator = desktop_test::FindGenerator(X, run.Pid());
     panel = desktop_test::FindPlantPanel(X, run.Pid(), &at);
     return generator != 0 && panel != 0 && X.IsViewable(generator);
-  })) << run.Err();
+  });
+  if (!shown) X.Screenshot(Folder / "not_shown.png");
+  ASSERT_TRUE(shown) << "generator " << generator << ", panel " << panel << "; " << X.WindowsSeen(run.Pid())
+                     << " (not_shown.png)\n"
+                     << run.Err();
   ASSERT_TRUE(X.WaitSteady(generator));
   // The two overlap: the generator opens over the panel's top left part.
   const auto g = X.Geometry(generator);
