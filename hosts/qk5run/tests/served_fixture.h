@@ -24,8 +24,13 @@
 #include "program_child.h"
 #include "qk_ipc/module.h"
 #include "service_fixture.h"
+#include "testkit/time_scale.h"
 
 namespace admintest {
+
+// The time limit of an application that the case ends itself (s): two
+// minutes at the slowest pace the suite allows (testkit::BackstopSeconds).
+inline const std::string kEndedByTheCase = std::to_string(testkit::BackstopSeconds(120));
 
 class CServedApplicationTest : public CServiceTest {
  protected:
@@ -56,7 +61,7 @@ class CServedApplicationTest : public CServiceTest {
   void StartServer(ChildProgram& server, const char* fixture, const char* source = nullptr) {
     qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
     ASSERT_TRUE(qk_ipc::TextToUniqueId(instanceText_, std::string(instanceText_).size(), instance));
-    server = StartApplication(fixture, "120", true, source);
+    server = StartApplication(fixture, kEndedByTheCase.c_str(), true, source);
     const TTableView table =
         EnumerateUntil(*tool, instance, [](const TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
     ASSERT_FALSE(table.Sections.empty()) << server.Err();

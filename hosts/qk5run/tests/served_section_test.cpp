@@ -89,7 +89,7 @@ TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSha
   ASSERT_NO_FATAL_FAILURE(StartService());
   qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
   ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
-  ChildProgram app = StartApplication("served.qk");
+  ChildProgram app = StartApplication("served.qk", admintest::kEndedByTheCase.c_str());
   const admintest::TTableView table = admintest::EnumerateUntil(
       *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
   ASSERT_EQ(1u, table.Instances.size()) << app.Err();
@@ -113,7 +113,7 @@ TEST_F(ServedSection, WithoutServiceAndServerANotRequiredImportStartsAtOnceAndRu
       [&] { return OutText("imports.qk").find(qk5run_test::kRunning) != std::string::npos; }, 10000);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(running) << OutText("imports.qk") << app.Err();
-  EXPECT_LT(took.count(), 2000) << "the start waited";
+  EXPECT_LT(took, testkit::Scaled(std::chrono::milliseconds(2000))) << "the start waited";
   const bool repeating = admintest::WaitFor([&] { return Occurrences(OutText("imports.qk"), "client level = ") >= 2; });
   EXPECT_TRUE(repeating) << OutText("imports.qk");
   EXPECT_EQ(0, app.Wait(30000)) << OutText("imports.qk") << app.Err();
@@ -130,7 +130,7 @@ TEST_F(ServedSection, WithoutServiceAndServerANotRequiredImportStartsAtOnceAndRu
 TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server));
-  ChildProgram client = StartApplication("imports.qk", "120", false);
+  ChildProgram client = StartApplication("imports.qk", admintest::kEndedByTheCase.c_str(), false);
   const bool running = admintest::WaitFor(
       [&] { return OutText("imports.qk").find(qk5run_test::kRunning) != std::string::npos; });
   ASSERT_TRUE(running) << OutText("imports.qk") << client.Err();
@@ -155,7 +155,7 @@ TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
 TEST_F(ServedSection, AClientsWritesFromAProcedureReachTheServersHistory) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "written.qk"));
-  ChildProgram client = StartApplication("writes.qk", "120", false);
+  ChildProgram client = StartApplication("writes.qk", admintest::kEndedByTheCase.c_str(), false);
   const fs::path history = folder / "app" / "written.sqlite";
   std::vector<std::vector<std::string>> rows;
   const auto written = [&] {
@@ -187,7 +187,7 @@ TEST_F(ServedSection, AClientsWritesFromAProcedureReachTheServersHistory) {
 TEST_F(ServedSection, AClientReadsTheServedHistoryFromItsFirstRow) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "history_served.qk"));
-  ChildProgram client = StartApplication("history_reader.qk", "120", false);
+  ChildProgram client = StartApplication("history_reader.qk", admintest::kEndedByTheCase.c_str(), false);
   constexpr size_t kReadRows = 3;
   // The values of the reads that answered, the first read's first.
   const auto answered = [&] {
@@ -234,7 +234,7 @@ TEST_F(ServedSection, AClientReadsTheServedHistoryFromItsFirstRow) {
 TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "refusing.qk"));
-  ChildProgram client = StartApplication("refused.qk", "120", false);
+  ChildProgram client = StartApplication("refused.qk", admintest::kEndedByTheCase.c_str(), false);
   // The server's code reads as the system's error, with its message (the
   // log is written in UTF-8).
   char code[64];
@@ -330,7 +330,7 @@ TEST_F(ServedSection, AHeadlessClientAskedToLogInAgainIsRefusedAtOnceAndEndsOnSi
   ASSERT_TRUE(StoreOperator(folder / "machine"));
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_served.qk"));
-  ChildProgram client = StartApplication("login_client.qk", "120", false);
+  ChildProgram client = StartApplication("login_client.qk", admintest::kEndedByTheCase.c_str(), false);
   const std::string cancelled = "Přihlášení k serveru bez displeje zrušeno";
   EXPECT_TRUE(admintest::WaitFor([&] { return OutText("login_client.qk").find(cancelled) != std::string::npos; }))
       << OutText("login_client.qk") << client.Err();
@@ -371,7 +371,7 @@ TEST_F(ServedSection, ALoginClientWhoseServerStoodStillLogsInAgainWithItsOwnName
   ASSERT_TRUE(StoreOperator(folder / "machine"));
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
-  ChildProgram client = StartApplication("login_reader.qk", "120", false);
+  ChildProgram client = StartApplication("login_reader.qk", admintest::kEndedByTheCase.c_str(), false);
   const auto readsBeyond = [&](double count) {
     return [&, count] {
       const std::vector<double> counts = ReaderCounts(OutText("login_reader.qk"));
@@ -436,7 +436,7 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
   std::vector<ChildProgram> guessers;
   for (int i = 0; i < kGuessers; ++i) names.push_back("guesser_" + std::to_string(i) + ".qk");
   for (const std::string& name : names)
-    guessers.push_back(StartApplication(name.c_str(), "120", false, "login_guesser.qk"));
+    guessers.push_back(StartApplication(name.c_str(), admintest::kEndedByTheCase.c_str(), false, "login_guesser.qk"));
   // A guesser's log tells the loss of its server once, by the first error
   // it met: a refusal, or on a loaded machine a look-up or an opening that
   // failed first (a guess the brake held past the guesser's wait).
@@ -455,7 +455,7 @@ TEST_F(ServedSection, AfterTwelveGuessersTheRightUserFromTheirAddressReadsWithin
   // The right user reads within the brake's longest hold (and its own
   // opening), refused never.
   const auto readsInTime = [&](const char* fixture, std::chrono::milliseconds bound) {
-    ChildProgram reader = StartApplication(fixture, "120", false, "login_reader.qk");
+    ChildProgram reader = StartApplication(fixture, admintest::kEndedByTheCase.c_str(), false, "login_reader.qk");
     ASSERT_TRUE(admintest::WaitFor([&] { return OutText(fixture).find("spuštění projektu") != std::string::npos; }))
         << reader.Err();
     const auto started = Clock::now();
@@ -519,7 +519,7 @@ TEST_F(ServedSection, AClientRefusedForItsLevelIsToldOnceAndAsksAgainAtASlowedPa
   ASSERT_TRUE(StoreOperator(folder / "machine", 12));
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
-  ChildProgram client = StartApplication("login_reader.qk", "120", false);
+  ChildProgram client = StartApplication("login_reader.qk", admintest::kEndedByTheCase.c_str(), false);
   const std::string refusal = "Správa modulů - login_reader.plant[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
   ASSERT_TRUE(admintest::WaitFor([&] { return OutText("login_reader.qk").find(refusal) != std::string::npos; }))
       << OutText("login_reader.qk") << client.Err() << OutText("login_ticking.qk");
@@ -767,7 +767,7 @@ TEST_F(ServedSection, TheServiceHashesAnOldListItsUsersLogInAndTheStoresGroupRea
     SCOPED_TRACE(u.Name);
     { std::ofstream(folder / "answers.txt") << u.Name << "\n" << u.Password << "\n"; }
     env.push_back({"QK_DIALOG_ANSWERS", (folder / "answers.txt").string()});
-    ChildProgram client = StartApplication("login_client.qk", "120", false);
+    ChildProgram client = StartApplication("login_client.qk", admintest::kEndedByTheCase.c_str(), false);
     env.pop_back();
     EXPECT_TRUE(admintest::WaitFor([&] {
       const std::vector<double> levels = Numbers(OutText("login_client.qk"), "login client level = ");

@@ -66,6 +66,13 @@ double AutomaticTimeScale(const TMachineLoad& machine);
 // load they meet.
 int ScaledMs(int ms);
 std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+// The time limit of a child program that the test ends itself, a
+// backstop: seconds of an unloaded machine at the slowest pace the suite
+// allows. The test's waits follow the load each meets, and on a loaded
+// machine they add up to more than the seconds of an unloaded one; a
+// limit scaled once at the child's start would end it in the middle of
+// the case.
+inline long long BackstopSeconds(int seconds) { return static_cast<long long>(seconds * kMaxTimeScale); }
 
 // Polls done() every pollMs until it answers true (true) or limitMs, not
 // scaled, have passed (false). done() is called at least once.
