@@ -1,10 +1,11 @@
 // The wizard's real window, headless: the page sequences by configuration,
 // method and mode, the overwrite question, the question before a missing
 // folder is made, page 5's panel lists, page 6's placements, the enabling
-// rules, the finishing protocol, and pictures of the pages against their
-// goldens. Controls are used by synthetic clicks and by their
-// notifications; message boxes answer from QK_MSGBOX_ANSWERS. The pictures
-// and icons come from the built plug-in, loaded for its resources.
+// rules, the finishing protocol, and pictures of the pages and of the
+// focused button against their goldens. Controls are used by synthetic
+// clicks and by their notifications; message boxes answer from
+// QK_MSGBOX_ANSWERS. The pictures and icons come from the built plug-in,
+// loaded for its resources.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -457,6 +458,34 @@ TEST_F(Pages, PicturesOfThePages) {
   Next(w);
   ASSERT_EQ(8u, w.pageNumber);
   ExpectGolden("page_8", vtest::WindowImage(&w), 48, 0.03);
+}
+
+// The button with the focus shows it plainly, in the text's dark ink as
+// the other controls do: its edge is dark all round and the dotted mark
+// runs inside it. Without the focus the edge is the frame's grey again.
+TEST_F(Pages, TheFocusedButtonShowsItsFocusPlainly) {
+  Start();
+  vcont::CButton* next = w.nextButton;
+  ASSERT_NE(nullptr, next);
+  next->Select();
+  ASSERT_TRUE(next->IsSelected());
+  const vcore::TRect r = next->Rect;
+  auto button = [&] { return vtest::WindowImage(&w).copy(r.x + w.ClientX, r.y + w.ClientY, r.w, r.h); };
+  // The top edge and the sides' upper half (the window's bottom frame
+  // covers the buttons' last rows).
+  auto darkEdge = [](const QImage& b) {
+    for (int x = 0; x < b.width(); ++x)
+      if (qGray(b.pixel(x, 0)) > 64) return false;
+    for (int y = 0; y < b.height() / 2; ++y)
+      if (qGray(b.pixel(0, y)) > 64 || qGray(b.pixel(b.width() - 1, y)) > 64) return false;
+    return true;
+  };
+  const QImage focused = button();
+  EXPECT_TRUE(darkEdge(focused));
+  ExpectGolden("focused_button", focused, 8, 0.0);
+  w.cancelButton->Select();
+  ASSERT_FALSE(next->IsSelected());
+  EXPECT_FALSE(darkEdge(button()));
 }
 
 // Runs the wizard modally while the steps run one by one inside its loop;
