@@ -127,9 +127,17 @@ void CButton::PaintView() {
 }
 
 void CButton::PaintViewSelect() {
-  // Inside the frame, around the text: the frame would hide it.
-  if (IsSelected()) view::FocusMark(TRect{kButtonFocusInset, kButtonFocusInset, Rect.w - 2 * kButtonFocusInset,
-                                          Rect.h - 2 * kButtonFocusInset}, true);
+  if (!IsSelected()) return;
+  // In the text's dark ink, as the other controls mark their focus, not in
+  // the grey of the frame: the button's edge darkened and the dotted mark
+  // inside the frame, around the text (the frame would hide it).
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::TColor ink = gc->InkColor;
+  vgr::SetGCInkColor(gc->TextColor);
+  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  view::FocusMark(TRect{kButtonFocusInset, kButtonFocusInset, Rect.w - 2 * kButtonFocusInset,
+                        Rect.h - 2 * kButtonFocusInset}, true);
+  vgr::SetGCInkColor(ink);
 }
 
 void CButton::SetHotPos(std::int32_t pos) {

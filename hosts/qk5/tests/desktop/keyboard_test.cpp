@@ -44,7 +44,8 @@ class Keyboard : public desktop_test::CPlantTest {
   // start box, the wizard) once it is steady and has the keyboard.
   void StartWithoutApplication() {
     const desktop::fs::path user = Folder / "user";
-    desktop::fs::create_directories(user);
+    // The projects folder the new-application wizard proposes is there.
+    desktop::fs::create_directories(user / "Projekty Quorvik Lab");
     Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", user.string()}});
   }
   desktop::TWindow FocusedOfSize(int width, int height) {

@@ -18,6 +18,9 @@ QK_RECORD(_Width, "Šířka:");
 QK_RECORD(_Depth, "Výška:");
 QK_RECORD(_Browse, "Procházet...");
 QK_RECORD(_InternalError01, "Wizard-IDE internal error 01");
+QK_RECORD(_FolderTitle, "Cílový adresář");
+QK_RECORD(_FolderMissing, "Vybraný adresář neexistuje,\r\npřejete si jej vytvořit?");
+QK_RECORD(_FolderFailed, "Zadaný adresář nelze vytvořit.");
 QK_RECORD(_TOP_Timer, "Časovač nebo časový krok");
 QK_RECORD(_TOP_TimerTitle,
           "Časovač může obsahovat přímo číselnou hodnotu udávající periodu časování v sekundách nebo jméno vlastníka "

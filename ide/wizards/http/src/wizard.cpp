@@ -16,6 +16,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/ide_settings.h"
 #include "qk_vinst/instrument.h"
+#include "qk_wiz/folder.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
 #include "qkw_http/httpd_text.h"
@@ -111,9 +112,6 @@ const char* const kChooseFolder = "Výběr adresáře"_cz;
 
 const char* const kHttpdTitle = "HTTPD"_cz;
 const char* const kHttpdMissing = "Přístroj HTTPD není korektně nainstalován."_cz;
-const char* const kFolderTitle = "Cílový adresář"_cz;
-const char* const kFolderMissing = "Vybraný adresář neexistuje,\r\npřejete si jej vytvořit?"_cz;
-const char* const kFolderFailed = "Zadaný adresář nelze vytvořit."_cz;
 const char* const kOverwriteTitle = "Přepsat"_cz;
 const char* const kOverwrite =
     "V zadaném adresáři se nacházejí soubory, které budou přepsány. Chcete přesto pokračovat?"_cz;
@@ -176,20 +174,6 @@ DWORD HttpdPort(qk_vinst::CInstrument* instrument) {
 
 bool PortAllowed(DWORD port) {
   return !(port >= kRefusedPortLow && port <= kRefusedPortHigh) && port < kFirstHighPortRefused;
-}
-
-BOOLEAN CreateDirectoryPath(const char* path) {
-  if (path == nullptr) return 0;
-  if (rtbase::DirExists(Length(path), path)) return 1;
-  char parent[kPathHigh + 1] = {}, name[kPathHigh + 1] = {};
-  rtbase::PathSplitName(Length(path), path, kPathHigh, parent, kPathHigh, name);
-  if (name[0] == '\0') return 1;
-  // The parent without its closing separator.
-  std::size_t n = std::strlen(parent);
-  while (n > 1 && (parent[n - 1] == '\\' || parent[n - 1] == '/')) parent[--n] = '\0';
-  if (parent[0] != '\0' && !CreateDirectoryPath(parent)) return 0;
-  rtbase::MakeDir(Length(path), path);
-  return rtbase::FileLastError() == 0 ? 1 : 0;
 }
 
 void DefaultTargetDirectory(qk_comp::CCompiler& compiler, DWORD high, char* dir) {
@@ -390,16 +374,9 @@ bool CHttpWizard::LeaveTarget() {
   page = pgAppearance;
   const std::string typed = directoryBox != nullptr ? directoryBox->Text() : std::string(TargetDirectory);
   rtbase::StrAssign(kPathHigh, TargetDirectory, DWORD(typed.size()), typed.c_str());
-  if (TargetDirectory[0] != '\0' && !rtbase::DirExists(Length(TargetDirectory), TargetDirectory)) {
-    if (WarningBox(this, kFolderTitle, kFolderMissing, vdlg::mbYesNo) != vdlg::cmYes) {
-      page = pgTarget;
-      return false;
-    }
-    if (!CreateDirectoryPath(TargetDirectory)) {
-      WarningBox(this, kFolderTitle, kFolderFailed, vdlg::mbOK);
-      page = pgTarget;
-      return false;
-    }
+  if (!qk_wiz::ConfirmTargetFolder(this, TargetDirectory)) {
+    page = pgTarget;
+    return false;
   }
   if (TargetDirectory[0] != '\0' && CurrentCompiler != nullptr) {
     bool exists = false;

@@ -1,12 +1,14 @@
 // The new-application wizard's window: the page graph (forward, Back, an
-// invalid page falling back to page 1), the overwrite question, the
-// summary face, the finishing protocol with the folder, the file and the
-// generated source, and the directory dialog of page 1.
+// invalid page falling back to page 1), the questions before a missing
+// folder is made and before a file is overwritten, the summary face, the
+// finishing protocol with the folder, the file and the generated source,
+// and the directory dialog of page 1.
 #include <cstring>
 #include <string>
 
 #include "dv_note/textview.h"
 #include "qk/cp1250.h"
+#include "qk_wiz/folder.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
 #include "qkw_newa/wizard.h"
@@ -94,7 +96,7 @@ DWORD CNewApplicationWizard::NextPage() {
     case 0:
       return 1;
     case 1:
-      return ConfirmOverwrite() ? 2 : 1;
+      return ConfirmFolder() && ConfirmOverwrite() ? 2 : 1;
     case 2:
       return 3;
     case 3:
@@ -148,6 +150,8 @@ void CNewApplicationWizard::SetNewPage(BOOLEAN forward) {
   BuildPage();
 }
 
+BOOLEAN CNewApplicationWizard::ConfirmFolder() { return qk_wiz::ConfirmTargetFolder(this, Directory); }
+
 BOOLEAN CNewApplicationWizard::ConfirmOverwrite() {
   const std::string path = JoinedTarget(Directory, FileName);
   if (!rtbase::FileExists(DWORD(path.size()), path.c_str())) return 1;
@@ -162,9 +166,12 @@ BOOLEAN CNewApplicationWizard::ConfirmOverwrite() {
 void CNewApplicationWizard::SetLastPage() {
   if (pageNumber == 1) {
     UpdateActualPage(vcore::TEvent{});
-    quietRefusal = ConfirmOverwrite() ? 0 : 1;
+    quietRefusal = ConfirmFolder() && ConfirmOverwrite() ? 0 : 1;
     return;
   }
+  // A folder gone since page 1 is not made unasked either: the page stays.
+  quietRefusal = ConfirmFolder() ? 0 : 1;
+  if (quietRefusal) return;
   DoneOldObjects();
   for (vcont::CButton** b : {&backButton, &nextButton}) {
     if (*b == nullptr) continue;
@@ -191,8 +198,8 @@ BOOLEAN CNewApplicationWizard::CreateTargetFile(DWORD high, char* message) {
 }
 
 BOOLEAN CNewApplicationWizard::PrepareFinish(DWORD high, char* message) {
+  if (quietRefusal) return 0;
   if (pageNumber == 1) {
-    if (quietRefusal) return 0;
     if (FileName[0] == '\0') return 1;
     // Joined before the folder walk changes the current directory.
     const std::string target = JoinedTarget(Directory, FileName);

@@ -1,10 +1,11 @@
 // The wizard's real window, headless: the page sequences by configuration,
-// method and mode, the overwrite question, page 5's panel lists, page 6's
-// placements, the enabling rules, the finishing protocol, and pictures of
-// the pages against their goldens. Controls are used by synthetic clicks
-// and by their notifications; message boxes answer from QK_MSGBOX_ANSWERS.
-// The pictures and icons come from the built plug-in, loaded for its
-// resources.
+// method and mode, the overwrite question, the question before a missing
+// folder is made, page 5's panel lists, page 6's placements, the enabling
+// rules, the finishing protocol, and pictures of the pages and of the
+// focused button against their goldens. Controls are used by synthetic
+// clicks and by their notifications; message boxes answer from
+// QK_MSGBOX_ANSWERS. The pictures and icons come from the built plug-in,
+// loaded for its resources.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -217,6 +218,53 @@ TEST_F(Pages, NoToTheOverwriteQuestionStaysOnPage1) {
   EXPECT_EQ((std::vector<qk::DWORD>{1, 1}), History(w));
 }
 
+// A missing folder (its parent too) is made only on Yes to the question
+// "Cílový adresář": Next with No stays on page 1, Next with Yes makes it and
+// goes on; Finish on page 1 of a new application with No refuses quietly
+// and makes nothing.
+TEST_F(Pages, AMissingFolderIsMadeOnlyOnYes) {
+  const fs::path folder = work_ / "nove" / "aplikace";
+  auto asked = [&](const char* answers, const std::function<void()>& step) {
+    ::setenv("QK_MSGBOX_ANSWERS", answers, 1);
+    testing::internal::CaptureStderr();
+    step();
+    return testing::internal::GetCapturedStderr();
+  };
+  Start();
+  Type(w, w.Page().directory, folder.c_str());
+  std::string text = asked("no,end1", [&] { Next(w); });
+  EXPECT_NE(std::string::npos, text.find("Cílový adresář")) << text;
+  EXPECT_NE(std::string::npos, text.find("Vybraný adresář neexistuje,")) << text;
+  EXPECT_EQ(1u, w.pageNumber);
+  EXPECT_FALSE(fs::exists(work_ / "nove"));
+  text = asked("yes,end1", [&] { Next(w); });
+  EXPECT_NE(std::string::npos, text.find("Cílový adresář")) << text;
+  EXPECT_EQ(2u, w.pageNumber);
+  EXPECT_TRUE(fs::is_directory(folder));
+  // An existing folder is not asked for.
+  Back(w);
+  text = asked("end0", [&] { Next(w); });
+  EXPECT_EQ(std::string::npos, text.find("Cílový adresář")) << text;
+  EXPECT_EQ(2u, w.pageNumber);
+  w.Done();
+  started_ = false;
+
+  CNewApplicationWizard quick;
+  quick.mode = qk_wiz::wmNewApplication;
+  quick.Init(vcore::TRect{0, 0, 0, 0});
+  view::CBackground b;
+  b.Register(&quick);
+  Type(quick, quick.Page().directory, (work_ / "jinde").c_str());
+  text = asked("no,end1", [&] { quick.SetLastPage(); });
+  EXPECT_NE(std::string::npos, text.find("Cílový adresář")) << text;
+  char message[qk_wiz::kWizardMessageHigh + 1] = {};
+  EXPECT_FALSE(quick.PrepareFinish(qk_wiz::kWizardMessageHigh, message));
+  EXPECT_STREQ("", message);
+  EXPECT_EQ(1u, quick.pageNumber);
+  EXPECT_FALSE(fs::exists(work_ / "jinde"));
+  quick.Done();
+}
+
 TEST_F(Pages, Page5KeepsThePanelsNamesAndKeysAcrossCountChanges) {
   Start();
   for (int i = 0; i < 4; ++i)
@@ -410,6 +458,34 @@ TEST_F(Pages, PicturesOfThePages) {
   Next(w);
   ASSERT_EQ(8u, w.pageNumber);
   ExpectGolden("page_8", vtest::WindowImage(&w), 48, 0.03);
+}
+
+// The button with the focus shows it plainly, in the text's dark ink as
+// the other controls do: its edge is dark all round and the dotted mark
+// runs inside it. Without the focus the edge is the frame's grey again.
+TEST_F(Pages, TheFocusedButtonShowsItsFocusPlainly) {
+  Start();
+  vcont::CButton* next = w.nextButton;
+  ASSERT_NE(nullptr, next);
+  next->Select();
+  ASSERT_TRUE(next->IsSelected());
+  const vcore::TRect r = next->Rect;
+  auto button = [&] { return vtest::WindowImage(&w).copy(r.x + w.ClientX, r.y + w.ClientY, r.w, r.h); };
+  // The top edge and the sides' upper half (the window's bottom frame
+  // covers the buttons' last rows).
+  auto darkEdge = [](const QImage& b) {
+    for (int x = 0; x < b.width(); ++x)
+      if (qGray(b.pixel(x, 0)) > 64) return false;
+    for (int y = 0; y < b.height() / 2; ++y)
+      if (qGray(b.pixel(0, y)) > 64 || qGray(b.pixel(b.width() - 1, y)) > 64) return false;
+    return true;
+  };
+  const QImage focused = button();
+  EXPECT_TRUE(darkEdge(focused));
+  ExpectGolden("focused_button", focused, 8, 0.0);
+  w.cancelButton->Select();
+  ASSERT_FALSE(next->IsSelected());
+  EXPECT_FALSE(darkEdge(button()));
 }
 
 // Runs the wizard modally while the steps run one by one inside its loop;

@@ -21,6 +21,10 @@ extern const char (&_Width)[7];
 extern const char (&_Depth)[7];
 extern const char (&_Browse)[13];
 extern const char (&_InternalError01)[29];
+// The question before a wizard makes a missing target folder.
+extern const char (&_FolderTitle)[15];
+extern const char (&_FolderMissing)[54];
+extern const char (&_FolderFailed)[31];
 // The timer, owner and position page.
 extern const char (&_TOP_Timer)[25];
 extern const char (&_TOP_TimerTitle)[128];

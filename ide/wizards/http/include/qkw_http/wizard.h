@@ -125,9 +125,6 @@ bool PortAllowed(DWORD port);
 inline constexpr std::size_t kSupportFiles = 23;
 extern const char* const SupportFiles[kSupportFiles];
 
-// Makes the folder with its parents; FALSE when one cannot be made.
-BOOLEAN CreateDirectoryPath(const char* path);
-
 class CHttpWizard : public qk_wiz::CWizard {
  public:
   CHttpWizard();

@@ -264,6 +264,9 @@ class CNewApplicationWizard : public qk_wiz::CWizard, public TApplicationOptions
   void SetLastPage() override;
   BOOLEAN PrepareFinish(DWORD high, char* message) override;
   BOOLEAN Finish(DWORD high, char* message, DWORD* result) override;
+  // A missing Directory is made only when the user answers Yes to the
+  // question; FALSE keeps the wizard on its page with nothing made.
+  BOOLEAN ConfirmFolder();
   virtual BOOLEAN ConfirmOverwrite();
 
   // Writes the application into TargetFile; FALSE with the message.
