@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 // How long a mark that would come after the action is looked for.
 constexpr int kMarkWithinMs = 1500;
+// From the eye's left to a point of its row's label (past the lock).
+constexpr int kEyeToLabel = 40;
 
 class UnchangedByLooking : public desktop_test::CPlantTest {
  protected:
@@ -48,6 +50,23 @@ TEST_P(UnchangedByLooking, OpeningTheTreesBranchMarksNothing) {
   ASSERT_FALSE(Marked()) << X.WindowName(Main);
   ASSERT_NO_FATAL_FAILURE(desktop_test::OpenMainBranch(X, At, Folder));
   StaysUnchanged("opening the main panel's branch");
+}
+
+// By the keyboard: the main panel's row chosen with a click, Right opens
+// its branch, Down walks into it, Left goes back and closes it.
+TEST_P(UnchangedByLooking, WalkingTheTreeByTheKeysMarksNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainPlant());
+  std::vector<QPoint> eyes;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "tree.png", [&](const QImage& p) {
+    return !(eyes = desktop_test::TreeEyes(p, At)).empty();
+  }));
+  ASSERT_TRUE(X.Click(eyes.front().x() + kEyeToLabel, eyes.front().y() + desktop_test::kEyeAboveRowMiddle));
+  EXPECT_TRUE(desktop::Never([&] { return Marked(); }, kMarkWithinMs)) << "choosing the row: " << X.WindowName(Main);
+  for (const char* keys : {"Right", "Down", "Down", "Up", "Left", "Left"}) {
+    ASSERT_TRUE(X.Key(keys));
+    EXPECT_TRUE(desktop::Never([&] { return Marked(); }, kMarkWithinMs)) << keys << ": " << X.WindowName(Main);
+  }
+  StaysUnchanged("walking the tree");
 }
 
 TEST_P(UnchangedByLooking, OpeningAnInspectorMarksNothing) {

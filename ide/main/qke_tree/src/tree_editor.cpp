@@ -251,7 +251,8 @@ bool CTreeEditor::OnNotify102(std::uintptr_t data) {
   for (CInstrumentTreeElem* e = VisibilityElement(instrument); e != nullptr && e->Item != nullptr;
        e = static_cast<CInstrumentTreeElem*>(e->Parent())) {
     if (!(e->Flags & Bit(efTagArea))) continue;
-    if (e->Flags & Bit(efTagSet)) any = true;
+    // Only a panel that was hidden is a change of the application.
+    if (!(e->Flags & Bit(efTagSet))) any = true;
     e->Flags |= Bit(efTagSet);
     Visibility->PaintElement(e);
     Marks.DropHidden(e, Lookup());
