@@ -514,7 +514,7 @@ class SyncPair : public Distributed {
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
     if (!id.empty()) args.push_back("/id:" + id);
-    for (const std::string& a : {std::string("--stop-after"), stopAfter, source.string()})
+    for (const std::string& a : {std::string("--stop-after"), LifeSeconds(), source.string()})
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
   }
@@ -623,8 +623,17 @@ class SyncPair : public Distributed {
   ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2, writer;
   // Settings every machine's programs get (a site key for a relay).
   std::vector<std::pair<std::string, std::string>> linkEnv;
-  // The time limit of every program StartOn runs (s).
-  std::string stopAfter = "180";
+  // The time limit of every program StartOn runs, on an unloaded machine
+  // (s).
+  int stopAfterSeconds = 180;
+  // The limit the programs get: that time at the slowest pace the suite
+  // allows. It is only a backstop (the fixture ends the programs): each
+  // wait of a case follows the time scale of its moment, and on a loaded
+  // machine they add up to more than the limit of an unloaded one, which
+  // would end the copies and their callers in the middle of the case.
+  std::string LifeSeconds() const {
+    return std::to_string(static_cast<long long>(stopAfterSeconds * testkit::kMaxTimeScale));
+  }
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
@@ -2000,7 +2009,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The long forms of three of the table's cases.
 TEST_F(ClientFaults, SLOW_TwentyRunsOfAMinuteReadANewValueEverySecond) { NewValueEverySecond(20, 60000); }
 TEST_F(ClientFaults, SLOW_AHealthyServerIsKeptFiveMinutesWithAOneSecondInputTimeout) {
-  stopAfter = "600";
+  stopAfterSeconds = 600;
   HealthyServerKept(300000);
 }
 TEST_F(ClientFaults, SLOW_TenThousandReadBacksOfAWriterShowItsConfirmedWrites) { WriterReadsBackItsWrites(10000); }

@@ -475,6 +475,13 @@ bool CLocalModule::QueueCall(CRPCServerStackElem* call) {
 void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
   if (call == nullptr || call->Handler == nullptr) return;
   CLogInADPHandler* handler = call->Handler;
+  // The caller's connection lock before the module's: the connection's
+  // thread holds its lock while it hands a call here, and answers there a
+  // call the copy refuses; an answer from any other thread (the queued
+  // calls of a copy that stood still, refused as it goes on) takes the two
+  // in the same order, or each thread would wait for the other's.
+  w32::CRITICAL_SECTION* connection = handler->SendLock();
+  if (connection != nullptr) w32::EnterCriticalSection(connection);
   w32::EnterCriticalSection(RequestLock);
   DWORD code = result;
   if (code == 0 && call->CountWord == 0) {
@@ -504,6 +511,7 @@ void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
   }
   ValueSerializer->SetHandler(nullptr);
   w32::LeaveCriticalSection(RequestLock);
+  if (connection != nullptr) w32::LeaveCriticalSection(connection);
 }
 
 }  // namespace qk_main
