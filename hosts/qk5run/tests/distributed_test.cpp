@@ -631,9 +631,7 @@ class SyncPair : public Distributed {
   // wait of a case follows the time scale of its moment, and on a loaded
   // machine they add up to more than the limit of an unloaded one, which
   // would end the copies and their callers in the middle of the case.
-  std::string LifeSeconds() const {
-    return std::to_string(static_cast<long long>(stopAfterSeconds * testkit::kMaxTimeScale));
-  }
+  std::string LifeSeconds() const { return std::to_string(testkit::BackstopSeconds(stopAfterSeconds)); }
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
