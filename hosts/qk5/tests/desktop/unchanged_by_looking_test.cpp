@@ -52,9 +52,10 @@ TEST_P(UnchangedByLooking, OpeningTheTreesBranchMarksNothing) {
   StaysUnchanged("opening the main panel's branch");
 }
 
-// By the keyboard: the main panel's row chosen with a click, Right opens
-// its branch, Down walks into it, Left goes back and closes it.
-TEST_P(UnchangedByLooking, WalkingTheTreeByTheKeysMarksNothing) {
+// The main panel's row (a panel shown) chosen with a click, then Right
+// opens its branch and Left closes it. (Walking down onto a hidden panel
+// opens its eye, which is an edit.)
+TEST_P(UnchangedByLooking, ChoosingAShownPanelsRowMarksNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenMainPlant());
   std::vector<QPoint> eyes;
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "tree.png", [&](const QImage& p) {
@@ -62,11 +63,11 @@ TEST_P(UnchangedByLooking, WalkingTheTreeByTheKeysMarksNothing) {
   }));
   ASSERT_TRUE(X.Click(eyes.front().x() + kEyeToLabel, eyes.front().y() + desktop_test::kEyeAboveRowMiddle));
   EXPECT_TRUE(desktop::Never([&] { return Marked(); }, kMarkWithinMs)) << "choosing the row: " << X.WindowName(Main);
-  for (const char* keys : {"Right", "Down", "Down", "Up", "Left", "Left"}) {
+  for (const char* keys : {"Right", "Left"}) {
     ASSERT_TRUE(X.Key(keys));
     EXPECT_TRUE(desktop::Never([&] { return Marked(); }, kMarkWithinMs)) << keys << ": " << X.WindowName(Main);
   }
-  StaysUnchanged("walking the tree");
+  StaysUnchanged("choosing a shown panel's row");
 }
 
 TEST_P(UnchangedByLooking, OpeningAnInspectorMarksNothing) {
