@@ -2,25 +2,34 @@
 // in-process stub: instrument queries, procedure matching with its
 // candidate text, calls with and without parameters, and what a peer may
 // not name (unknown handles, unmatched procedures, guarded system
-// procedures, malformed chunks and counts).
+// procedures, malformed chunks and counts); and a network caller whose
+// queued call is answered by another thread while its connection's thread
+// hands over a call the module refuses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "../../qk_comp/tests/test_compiler.h"
 #include "adp_recorder.h"
+#include "qk_comp/settings.h"
 #include "qk_err/codes.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
+#include "qk_net/adpstream.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
 #include "served_module.h"
+#include "testkit/time_scale.h"
+#include "w32/sync.h"
 
 namespace {
 
@@ -330,6 +339,110 @@ TEST_F(LocalModuleTest, InProcessCloseWithACodeDoesNotCloseAndConnectAnswersOnce
   EXPECT_EQ(0u, stub.clClose(0, false, 0));
   EXPECT_FALSE(module.LookupClient(&stub));
   EXPECT_EQ(qk_err::ecUnknownClient, module.Connect(&stub, 0));
+}
+
+// A network caller's answers, sent as its connection sends them: under the
+// connection's lock. The answer of HeldCall says it is under way and waits
+// for Go before it asks for the lock; a sender that cannot get the lock
+// gives up when told to (the threads stood still) and is counted.
+class CConnectionAnswers : public qk_clnt::CADPCallbackInterface {
+ public:
+  w32::CRITICAL_SECTION* ConnectionLock = nullptr;
+  DWORD HeldCall = 0;
+  std::atomic<bool> Answering{false}, Go{false}, GiveUp{false};
+  std::atomic<int> Stuck{0};
+  std::mutex Lock;
+  std::map<DWORD, DWORD> Answers;  // call id -> code
+
+  void SetOwningHandler(qk_clnt::CADPHandler*) override {}
+  void Done() override {}
+  DWORD cbiCall(DWORD callId, DWORD result) override {
+    if (callId == HeldCall) {
+      Answering = true;
+      testkit::WaitUntil([this] { return Go.load(); }, 5000);
+    }
+    while (!w32::TryEnterCriticalSection(ConnectionLock)) {
+      if (GiveUp) {
+        ++Stuck;
+        return 0;
+      }
+      std::this_thread::yield();
+    }
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      Answers[callId] = result;
+    }
+    w32::LeaveCriticalSection(ConnectionLock);
+    return 0;
+  }
+};
+
+// A network caller of a project on this computer.
+class CLocalNetworkCaller : public CNetworkClientCodeStub {
+ public:
+  bool GetPeer(TClientPeer& peer) override {
+    peer = TClientPeer{};
+    peer.kind = kConnectionProject;
+    peer.local = true;
+    return true;
+  }
+};
+
+// A copy that stood still and goes on answers the calls queued for it
+// (refused, from the window thread) while its caller's connection thread,
+// holding its connection's lock, hands over a newer call the module
+// refuses at once. The connection's thread takes its lock, when it can,
+// while the queued call's answer is under way: both answers reach the
+// caller and neither thread waits for the other.
+TEST_F(LocalModuleTest, AQueuedAnswerAndARefusedNewCallOfOneConnectionBothArrive) {
+  ASSERT_EQ(0u, MatchMethods({{pump, "Set"}}));
+  compiler->SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
+  qk_adp::CADPStream stream;
+  CConnectionAnswers answers;
+  answers.ConnectionLock = stream.lock;
+  answers.HeldCall = 90;
+  auto* caller = new CLocalNetworkCaller;
+  caller->Init(&module, nullptr, &answers);
+  ASSERT_EQ(0u, module.Open(0, caller));
+  stream.FriendRegister(caller);
+  ASSERT_NE(nullptr, caller->SendLock());
+  ASSERT_EQ(0u, caller->cliCall(90, DWORD(pump), 0x104, 0));
+  ASSERT_EQ(1u, module.Queue.size());
+  CRPCServerStackElem* queued = module.Queue[0];
+  module.Queue.clear();
+  module.Queueing = false;  // the copy takes no new call
+
+  std::atomic<bool> flushed{false}, handedOver{false};
+  std::atomic<DWORD> handOverResult{~DWORD{0}};
+  std::thread window([&] {
+    module.PerformCall(queued, qk_err::ecCallDiscardedByServer);
+    FreeRPCServerStackElem(queued);
+    flushed = true;
+  });
+  std::thread connection([&] {
+    testkit::WaitUntil([&] { return answers.Answering.load(); }, 5000);
+    // The answer under way may hold the connection's lock already: then
+    // the connection's thread waits for it, and the answer is let go on
+    // only once the thread has taken it or knows it must wait.
+    const bool took = w32::TryEnterCriticalSection(stream.lock) != 0;
+    answers.Go = true;
+    if (!took) w32::EnterCriticalSection(stream.lock);
+    handOverResult = caller->cliCall(91, DWORD(pump), 0x104, 0);
+    w32::LeaveCriticalSection(stream.lock);
+    handedOver = true;
+  });
+  const bool both = testkit::WaitFor("the queued answer and the handed-over call",
+                                     [&] { return flushed.load() && handedOver.load(); }, 5000);
+  answers.GiveUp = true;  // lets threads that stood still go on
+  window.join();
+  connection.join();
+  EXPECT_TRUE(both) << "the window thread and the connection's thread waited for each other";
+  EXPECT_EQ(0, answers.Stuck.load());
+  EXPECT_EQ(0u, handOverResult.load());
+  EXPECT_EQ((std::map<DWORD, DWORD>{{90, qk_err::ecCallDiscardedByServer}, {91, qk_err::ecCallDiscardedByServer}}),
+            answers.Answers);
+  stream.FriendForget(caller);
+  module.Close(caller, true, 0, false, false);
 }
 
 }  // namespace
