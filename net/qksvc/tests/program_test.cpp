@@ -402,10 +402,15 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
     // time-outs in ticks leave room for a loaded machine: a negotiation
     // waits 1 s for its peer, keep-alives fail after 1.5 s without answer
     // (critically 10 s later), and a passive copy checks for takeover
-    // every 3 s, well after a negotiation of its peer has ended.
+    // every 3 s, well after a negotiation of its peer has ended. Each is
+    // handed on at the time scale of the start (testkit::ScaledMs): a
+    // negotiation that a loaded machine keeps from its peer for longer
+    // makes both copies active for a moment, which this case does not try.
     const fs::path home = fake.dir / ("machine" + std::to_string(i));
     setenv("QK_MACHINE_HOME", home.c_str(), 1);
-    const DWORD tick = 100, negotiation = 10, soft = 15, critical = 100, resume = 30;
+    const DWORD tick = 100;
+    const auto ticks = [&](int ms) { return DWORD(testkit::ScaledMs(ms) / int(tick)); };
+    const DWORD negotiation = ticks(1000), soft = ticks(1500), critical = ticks(10000), resume = ticks(3000);
     qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync timer tick period"), 3, &tick);
     qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync negotiation timeout ticks"), 3, &negotiation);
     qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync soft failure ticks"), 3, &soft);
