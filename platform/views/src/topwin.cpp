@@ -25,6 +25,7 @@
 
 #include "qk/cp1250.h"
 #include "qt_text.h"
+#include "app_internal.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vshown.h"
@@ -158,7 +159,7 @@ void SelectNextTop() {
 // stacking to change: the offscreen platform only warns on standard error
 // ("This plugin does not support raise()") and does nothing.
 void RaiseWidget(QWidget* widget) {
-  if (!IsHeadless()) widget->raise();
+  if (!IsHeadless() && !WithoutDisplay()) widget->raise();
 }
 
 // A window that a modal run blocks (ModalBlocker) takes no input of its
@@ -181,7 +182,7 @@ void SetTransientOwner(CView* view, QWidget* widget) {
   CView* owner = ModalRunOwner(view);
   TopWindow* o = owner != nullptr ? TopOf(owner) : nullptr;
   QWidget* ownerWidget = o != nullptr ? o->widget : nullptr;
-  if (IsHeadless() || ownerWidget == nullptr || !ownerWidget->isVisible()) return;
+  if (IsHeadless() || WithoutDisplay() || ownerWidget == nullptr || !ownerWidget->isVisible()) return;
   widget->winId();
   ownerWidget->winId();
   if (QWindow* w = widget->windowHandle()) w->setTransientParent(ownerWidget->windowHandle());
@@ -494,7 +495,10 @@ void SyncTop(CView* view) {
       }, Qt::QueuedConnection);
     }
   }
-  if (t->widget) {
+  // Once the display is gone no window reaches the desktop any more: a
+  // window made or shown then (the stop's own windows) would be handed to
+  // the broken connection, which ends the program.
+  if (t->widget && !WithoutDisplay()) {
     // A window flag is changed on a withdrawn window (Qt would hide a
     // shown one for the change behind the framework's back); the lines
     // below show it again.
@@ -584,7 +588,7 @@ void ActivateTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;
   QWidget* w = it->second->widget;
-  if (w && w->isVisible() && !w->isMinimized()) w->activateWindow();
+  if (w && w->isVisible() && !w->isMinimized() && !WithoutDisplay()) w->activateWindow();
 }
 
 namespace {

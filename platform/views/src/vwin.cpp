@@ -631,7 +631,7 @@ const view::CView* g_foreground = nullptr;
 void SetForegroundWindow(view::CView* window) {
   if (!view::Alive(window)) return;
   g_foreground = window;
-  if (view::TopWindow* t = view::TopOf(window); t != nullptr && t->widget != nullptr) {
+  if (view::TopWindow* t = view::TopOf(window); t != nullptr && t->widget != nullptr && !view::WithoutDisplay()) {
     view::RaiseTop(window->GetTop());
     t->widget->activateWindow();
   }

@@ -8,7 +8,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "views/view.h"
 #include "views/vstop.h"
 #include "views/vview.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -108,6 +111,41 @@ TEST(ViewStopSignals, AtTheTopLevelAStopDuringAModalRunEndsTheRunFirst) {
 // The recovery file sits beside its document, its extension kept so that
 // the same program opens it; a document without a file keeps it in the
 // current folder.
+// Once the window system has said that the display is gone, a window the
+// stop opens (the run's window, a box) and one shown again reach the
+// desktop no more: making its window on the broken connection would end
+// the program. The loss is told once, to the watcher. In a process of its
+// own: the loss lasts for the process.
+TEST(ViewDisplayLoss, AfterTheLossNoWindowReachesTheDesktop) {
+  if (!testkit::RunInOwnProcess()) return;
+  ASSERT_TRUE(view::Init_());
+  const auto madeWindows = [] {
+    int n = 0;
+    for (QWidget* q : QApplication::topLevelWidgets()) n += q->testAttribute(Qt::WA_WState_Created) ? 1 : 0;
+    return n;
+  };
+  view::CBackground bg;
+  vwin::CWindow before;
+  before.Init(vcore::TRect{10, 10, 200, 100}, vwin::wsTitle | vwin::wsFrame, "před");
+  bg.Register(&before);
+  ASSERT_GE(madeWindows(), 1) << "a window shown before the loss reaches the desktop";
+  int lost = 0;
+  view::WatchDisplayLoss([&] { ++lost; });
+  qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+  qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+  EXPECT_EQ(1, lost);
+  const int made = madeWindows();
+  vwin::CWindow after;
+  after.Init(vcore::TRect{40, 40, 200, 100}, vwin::wsTitle | vwin::wsFrame, "po");
+  bg.Register(&after);
+  before.Hide();
+  before.Show();
+  EXPECT_EQ(made, madeWindows()) << "a window made after the loss reached the desktop";
+  view::WatchDisplayLoss({});
+  after.Done();
+  before.Done();
+}
+
 TEST(ViewRecoveryPath, BesideTheDocumentWithItsExtension) {
   EXPECT_EQ("/a/b/plant.recovery.qk", view::RecoveryPath("/a/b/plant.qk", "untitled.qk"));
   EXPECT_EQ("/a/smena.recovery.TBW", view::RecoveryPath("/a/smena.TBW", "untitled.TBW"));
