@@ -56,7 +56,7 @@ TEST_P(GeneratorWindow, ItShowsWithItsBoxesWhole) {
   // The generator's window is the one 503 points wide; the panel is the
   // one at the top left corner of the screen.
   desktop::TWindow generator = 0, panel = 0;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
+  const bool shown = desktop::WaitUntil([&] {
     generator = panel = 0;
     for (const desktop::TWindow w : X.FindWindows(".*", run.Pid())) {
       const auto g = X.Geometry(w);
@@ -65,7 +65,11 @@ TEST_P(GeneratorWindow, ItShowsWithItsBoxesWhole) {
       else if (g->X < 20 && g->Y < 40 && g->Width > 400) panel = w;
     }
     return panel != 0 && generator != 0;
-  })) << run.Err();
+  });
+  if (!shown) X.Screenshot(Folder / "not_shown.png");
+  ASSERT_TRUE(shown) << "generator " << generator << ", panel " << panel << "; " << X.WindowsSeen(run.Pid())
+                     << " (not_shown.png)\n"
+                     << run.Err();
   // The kernel's minimise as it binds the driver is undone by its show: the
   // window is viewable, not iconified, with and without a window manager.
   ASSERT_NE(0u, generator) << "the generator's window is not shown";
