@@ -2378,9 +2378,11 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
 void PairFaults::RunFault() {
   ASSERT_NO_FATAL_FAILURE(StartPairAndWriter());
   CRoleWatch roles({folder / "a.out", folder / "b.out"}, kCopy);
-  // How often the serving copy may change: each handover once, and a
-  // step that a stop caught under way may end after the other copy's first.
-  size_t handovers = 1;
+  // How often the serving copy may change: twice a handover (once, and
+  // for a step that a stop caught under way and that ends after the other
+  // copy's first), and once more for each stop of a copy (back to the
+  // copy that took over after that step).
+  size_t handovers = 1, caughtSteps = 0;
   switch (GetParam().Fault) {
     case TFault::StalledCopy: {
       copyA.Signal(SIGSTOP);
@@ -2397,6 +2399,7 @@ void PairFaults::RunFault() {
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 2; })) << Text("writer.out");
       ExpectTakesOverWithEveryConfirmedWrite(copyB, "a.out", serviceA);
       handovers = 2;
+      caughtSteps = 1;
       break;
     }
     case TFault::StalledCopyWithWaitingWrites: {
@@ -2411,6 +2414,7 @@ void PairFaults::RunFault() {
       ASSERT_FALSE(wrote.empty());
       const double before = wrote.back();
       copyA.Signal(SIGSTOP);
+      caughtSteps = 1;
       EXPECT_TRUE(TakesOver("b.out")) << copyB.Err();
       EXPECT_TRUE(admintest::WaitFor([&] { return Counts("writer.out", kWrote).back() >= before + 4; }))
           << Text("writer.out");
@@ -2744,7 +2748,7 @@ void PairFaults::RunFault() {
   // again, and a write the copy that gives way confirmed meanwhile is lost
   // with its values: that case checks the pair after the link is back.
   if (Split()) return;
-  EXPECT_LE(roles.Changes(), 2 * handovers) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
+  EXPECT_LE(roles.Changes(), 2 * handovers + caughtSteps) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
     ExpectNoConfirmedWriteLost(out);
     ExpectCountNeverFalls(out);
