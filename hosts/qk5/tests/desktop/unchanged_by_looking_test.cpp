@@ -1,6 +1,7 @@
 // Looking into an application changes nothing of its source: opening the
-// branches of the instruments' tree and opening an instrument's inspector
-// leave the main window's title without the mark of unsaved edits (" *"),
+// branches of the instruments' tree, choosing a shown panel's row and
+// opening an instrument's inspector leave the main window's title without
+// the mark of unsaved edits (" *"),
 // and the first stop request then ends the environment with nothing to
 // keep. Hiding a panel by its eye in the tree is an edit of the
 // application (kept with it when it is saved) and marks it.
