@@ -477,6 +477,23 @@ void DetachTop(CView* view) {
   SelectNextTop();
 }
 
+namespace {
+
+// The posted iconify of SyncTop, where the view is still minimised.
+void IconifyTop(CView* view) {
+  if (!Alive(view)) return;
+  TopWindow* t = TopOf(view);
+  if (t == nullptr || !t->iconifyPosted) return;
+  t->iconifyPosted = false;
+  const auto* window = dynamic_cast<const vwin::CWindow*>(view);
+  if (window == nullptr || window->WinState() != vwin::wstMinimized || !t->widget || WithoutDisplay()) return;
+  if (t->widget->isMinimized() && t->widget->isVisible()) return;
+  t->widget->showMinimized();
+  SelectNextTop();
+}
+
+}  // namespace
+
 void SyncTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;
@@ -509,14 +526,19 @@ void SyncTop(CView* view) {
     }
     t->widget->setGeometry(view->Rect.x, view->Rect.y, size.width(), size.height());
     // A minimised window is iconified on the desktop (it stays in the
-    // task bar and can be restored from there), not hidden.
+    // task bar and can be restored from there), not hidden. A window
+    // manager iconifies in its own time, and a restore that comes before
+    // it has would find the window still mapped and change nothing: the
+    // window would stay iconified. So the iconify waits for the end of the
+    // framework's turn and is left out when the window was restored in it
+    // (the kernel minimises a driver's window and shows it again at once).
     const auto* window = dynamic_cast<const vwin::CWindow*>(view);
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
     bool shown = false;
     if (minimized) {
-      if (!t->widget->isMinimized() || !t->widget->isVisible()) {
-        t->widget->showMinimized();
-        SelectNextTop();
+      if ((!t->widget->isMinimized() || !t->widget->isVisible()) && !t->iconifyPosted) {
+        t->iconifyPosted = true;
+        QMetaObject::invokeMethod(t->widget, [view] { IconifyTop(view); }, Qt::QueuedConnection);
       }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {

@@ -105,6 +105,7 @@ struct TopWindow {
   QImage image;
   std::vector<QRect> dirty;  // image coordinates
   bool flushPosted = false;
+  bool iconifyPosted = false;  // SyncTop: an iconify waits for the end of the framework's turn
   std::uint8_t layeredAlpha = 255;  // vlayered.h
   std::uint32_t layeredKey = 0;
 };

@@ -1,13 +1,15 @@
 // Under a private X display, with and without a window manager: windows
 // hidden and shown again in quick runs (a dialog closed and opened again,
-// a panel switched away and back, a window set to stay on top and back)
-// end on the screen every time, mapped and taking a real click. The
-// program (this one, started with --flicker) shows a control window and a
-// grid of windows; the key F typed into the control window starts a run in
-// which, at random intervals of a few milliseconds, each grid window is
-// hidden, shown or has its stay-on-top state toggled, until all are shown
-// again and none stays on top. It prints "run N done" when a run has
-// ended and "click K" when grid window K takes a mouse press.
+// a panel switched away and back, a window set to stay on top and back, a
+// window minimised and restored at once, as the kernel does with a
+// driver's window) end on the screen every time, mapped and taking a real
+// click. The program (this one, started with --flicker) shows a control
+// window and a grid of windows; the key F typed into the control window
+// starts a run in which, at random intervals of a few milliseconds, each
+// grid window is hidden, shown, minimised and restored or has its
+// stay-on-top state toggled, until all are shown again and none stays on
+// top. It prints "run N done" when a run has ended and "click K" when grid
+// window K takes a mouse press.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -64,7 +66,8 @@ std::vector<CGridWindow*> Grid;
 
 // One run: each step changes about half of the grid windows, the last
 // shows them all without the stay-on-top state. Every third window has
-// its stay-on-top state toggled while it shows, the others are hidden and
+// its stay-on-top state toggled while it shows, every third from the
+// second is minimised and restored in one go, the others are hidden and
 // shown.
 void StartRun(int run) {
   auto* timer = new QTimer;
@@ -84,9 +87,16 @@ void StartRun(int run) {
     for (std::size_t k = 0; k < Grid.size(); ++k) {
       if ((*rng)() % 2 == 0) continue;
       CGridWindow* w = Grid[k];
-      if (k % 3 == 2) w->ToggleStayOnTop();
-      else if (w->IsVisible()) w->Hide();
-      else w->Show();
+      if (k % 3 == 2) {
+        w->ToggleStayOnTop();
+      } else if (k % 3 == 1 && w->IsVisible()) {
+        w->Minimize();
+        w->Restore();
+      } else if (w->IsVisible()) {
+        w->Hide();
+      } else {
+        w->Show();
+      }
     }
     timer->setInterval(static_cast<int>((*rng)() % kLongestPauseMs));
   });
