@@ -109,8 +109,11 @@ std::string SkipReason(const std::string& report) {
 }
 
 // Runs the current test in its copy (the test program's part of
-// RunInOwnProcess); the copy's skip reason, "" when it did not skip.
-std::string RunCopy(const TSettingList& settings);
+// RunInOwnProcess); the copy's skip reason, "" when it did not skip. Its
+// failures are fatal for a fixture (fatal): the framework runs the test of
+// a fixture whose construction ended with no fatal failure and no skip,
+// and a failed copy is no skip.
+std::string RunCopy(const TSettingList& settings, bool fatal);
 
 }  // namespace
 
@@ -124,23 +127,28 @@ bool RunInOwnProcess(const TSettingList& settings) {
     }
     return true;
   }
-  const std::string why = RunCopy(settings);
+  const std::string why = RunCopy(settings, false);
   if (!why.empty()) [&] { GTEST_SKIP() << why; }();
   return false;
 }
 
 namespace {
 
-std::string RunCopy(const TSettingList& settings) {
+void Fail(bool fatal, const std::string& text) {
+  if (fatal) [&] { FAIL() << text; }();
+  else ADD_FAILURE() << text;
+}
+
+std::string RunCopy(const TSettingList& settings, bool fatal) {
   const std::string test = CurrentTest();
   if (test.empty()) {
-    ADD_FAILURE() << "RunInOwnProcess outside a test";
+    Fail(fatal, "RunInOwnProcess outside a test");
     return std::string();
   }
   const std::string program = ProgramPath();
   const std::string mark = NewMarkFile();
   if (program.empty() || mark.empty()) {
-    ADD_FAILURE() << "the test's own process cannot be started: the program's path or a temporary file is missing";
+    Fail(fatal, "the test's own process cannot be started: the program's path or a temporary file is missing");
     return std::string();
   }
   // Everything the child needs is made before the fork: between fork and
@@ -169,7 +177,7 @@ std::string RunCopy(const TSettingList& settings) {
   }
   if (pid < 0) {
     ::unlink(mark.c_str());
-    ADD_FAILURE() << "the test's own process cannot be started: " << std::strerror(errno);
+    Fail(fatal, std::string("the test's own process cannot be started: ") + std::strerror(errno));
     return std::string();
   }
   int status = 0;
@@ -181,12 +189,12 @@ std::string RunCopy(const TSettingList& settings) {
   std::getline(std::ifstream(mark), ran);
   ::unlink(mark.c_str());
   if (got != pid) {
-    ADD_FAILURE() << "the test's own process (" << pid << ") was lost: " << std::strerror(errno);
+    Fail(fatal, "the test's own process (" + std::to_string(pid) + ") was lost: " + std::strerror(errno));
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "the test failed in its own process (" << pid << ", " << StatusText(status)
-                  << "); its output is above";
+    Fail(fatal, "the test failed in its own process (" + std::to_string(pid) + ", " + StatusText(status) +
+                    "); its output is above");
   } else if (ran != test) {
-    ADD_FAILURE() << "the test's own process (" << pid << ") ended well but did not run " << test;
+    Fail(fatal, "the test's own process (" + std::to_string(pid) + ") ended well but did not run " + test);
   }
   const std::string why = SkipReason(report);
   ::unlink(report.c_str());
@@ -201,9 +209,9 @@ TOwnProcessTest::TOwnProcessTest(const TSettingList& settings) {
     return;
   }
   // The test is over here: noted as skipped, with the copy's reason when it
-  // skipped (or failed with its copy), and the fixture left unmade.
-  const std::string why = RunCopy(settings);
-  [&] { GTEST_SKIP() << (why.empty() ? std::string(kRanInOwnProcess) : why); }();
+  // skipped, or failed with its copy, and the fixture left unmade.
+  const std::string why = RunCopy(settings, true);
+  if (!::testing::Test::HasFatalFailure()) [&] { GTEST_SKIP() << (why.empty() ? std::string(kRanInOwnProcess) : why); }();
   throw ::testing::AssertionException(
       ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, kRanInOwnProcess));
 }

@@ -3,14 +3,19 @@
 // another thread runs, made once that thread has ended, restored at scope
 // end (and the program stopped where that is refused); a copy of the
 // program runs the one test with no thread of the earlier tests, and its
-// failure is the test's.
+// failure is the test's, after which the program goes on.
 #include <gtest/gtest-spi.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -18,7 +23,9 @@
 #include <thread>
 
 #include "testkit/own_process.h"
+#include "testkit/reaper.h"
 #include "testkit/settings.h"
+#include "testkit/time_scale.h"
 
 namespace {
 
@@ -211,6 +218,37 @@ TEST(OwnProcess, AFailureInTheCopyIsTheTestsFailure) {
     return;
   }
   EXPECT_NONFATAL_FAILURE(testkit::RunInOwnProcess(), "the test failed in its own process");
+}
+
+// A program whose fixture's test and plain test fail in their copies
+// reports both failed and runs its next test: the fixture it never made is
+// not run.
+TEST(OwnProcess, AFixturesFailureInTheCopyFailsItsTestAndTheProgramGoesOn) {
+  const std::string outFile = ::testing::TempDir() + "own_process_program.out";
+  const pid_t pid = testkit::ForkInGroup();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(126);
+    ::unsetenv("GTEST_OUTPUT");
+    ::unsetenv("GTEST_FILTER");
+    ::unsetenv(testkit::kOwnProcessSetting);
+    ::execl(QK_OWN_PROCESS_PROGRAM, QK_OWN_PROCESS_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  const bool ended = testkit::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60000, 20);
+  if (!ended) testkit::EndGroup(pid);
+  else testkit::ForgetGroup(pid);
+  std::ifstream in(outFile);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(ended) << out;
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(1, WEXITSTATUS(status)) << out;
+  EXPECT_EQ(std::string::npos, out.find("Sanitizer")) << out;
+  for (const char* line : {"[  FAILED  ] FailingCopy.FailsInItsCopy (", "[  FAILED  ] PlainCopy.FailsInItsCopy (",
+                           "[       OK ] After.Runs ("})
+    EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 }
 
 // The copy's skip is the test's, with the copy's reason (a test that needs
