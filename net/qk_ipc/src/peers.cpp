@@ -1098,9 +1098,11 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     return;
   }
   const bool thisComputer = IsThisComputer(c->entry->address);
+  bool paired = false;
   for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(c->entry->pairings)) {
     CProjectElementListElem* s = p->section;
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
+    paired = true;
     DWORD result = rsSelf;
     // The answer tells the state the copy had when the request came: a
     // copy that gives way to an active one tells the peer it was active.
@@ -1127,6 +1129,12 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     LogPeer(s, p->server, "negotiation request", result);
     c->Response(s, r.cookie, r.number, result, stateAtRequest);
   }
+  // A copy that is in the server but not yet registered here (or stopped)
+  // has no pairing yet: it is no copy of the pair, as one not found. Left
+  // unanswered, the asking copy would wait out its negotiation while this
+  // one, registered meanwhile and seeing no active copy, took over.
+  if (!paired && own->lifeState != lsStarting && own->lifeState != lsStarted)
+    c->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
 }
 
 void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status) {

@@ -2,7 +2,8 @@
 // names the other as its peer, and a test instance that acknowledges the
 // requests and answers keep-alives: they agree on one active copy, hand
 // activity over when the active instance stops answering, and the passive
-// copy takes over when the active controller goes.
+// copy takes over when the active controller goes; a copy whose peer's
+// section is known there but not yet registered is answered at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,8 +126,9 @@ class PeerControllers : public testkit::TOwnProcessTest {
     sections.push_back(s);
     return s;
   }
-  // Both controllers on their own ports, each section registered and started.
-  void StartPair(DWORD rankA, DWORD rankB) {
+  // Both controllers on their own ports, each section registered and
+  // started (b's only when registerB).
+  void StartPair(DWORD rankA, DWORD rankB, bool registerB = true) {
     const DWORD pa = admintest::FreeLoopbackPort();
     const DWORD pb = admintest::FreeLoopbackPort(pa);
     a = utilkit::StorageNew<LoopController>();
@@ -139,17 +141,18 @@ class PeerControllers : public testkit::TOwnProcessTest {
     a->section = Section(rankA);
     b->section = Section(rankB);
     for (LoopController* c : {a, b}) {
+      if (c == b && !registerB) continue;
       c->NotifySyncEvent(seRegistered, c->section, 0);
       c->NotifySyncEvent(seStarted, c->section, 0);
     }
   }
   // Serves both instances until pred holds (bounded).
-  bool Until(const std::function<bool()>& pred) {
+  bool Until(const std::function<bool()>& pred, DWORD ms = admintest::kWaitMs) {
     return WaitFor([&] {
       for (LoopController* c : {a, b})
         if (c != nullptr) c->Serve();
       return pred();
-    });
+    }, ms);
   }
   bool OneActive() {
     const DWORD sa = a->State(), sb = b->State();
@@ -192,6 +195,24 @@ TEST_F(PeerControllers, APrimaryWinsAgainstABackup) {
   ASSERT_TRUE(Until([&] { return OneActive(); })) << a->State() << " " << b->State();
   EXPECT_EQ(nsActive, b->State());
   EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, a->Requests());
+}
+
+// The peer's section is in its server but not yet registered with its
+// controller, so it has no pairing for the asking copy: it is answered as
+// a copy that is not there, at once, instead of being left to wait for an
+// answer that never comes while the peer, seeing no active copy, takes
+// over. Registered next, the peer gives way to the active copy.
+TEST_F(PeerControllers, ACopyWhosePeersSectionIsNotRegisteredYetIsAnsweredAtOnce) {
+  // A negotiation time-out that no wait of the case reaches.
+  const DWORD negotiation = 3000;
+  qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync negotiation timeout ticks"), 3, &negotiation);
+  StartPair(0, 0, false);
+  ASSERT_TRUE(Until([&] { return a->State() == nsActive; }, 20000)) << a->State();
+  b->NotifySyncEvent(seRegistered, b->section, 0);
+  b->NotifySyncEvent(seStarted, b->section, 0);
+  ASSERT_TRUE(Until([&] { return b->State() == nsPassive; }, 20000)) << b->State();
+  EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomeActive}, a->Requests());
+  EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, b->Requests());
 }
 
 }  // namespace
