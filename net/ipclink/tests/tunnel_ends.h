@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/port_claim.h"
 #include "testkit/reaper.h"
 #include "w32/winsock.h"
 
@@ -27,17 +28,13 @@ inline w32::sockaddr_in LoopbackAt(DWORD port) {
   return a;
 }
 
-// A port of the loopback that nobody listens on now (the system's choice).
+// A port of the loopback for a relay to listen on: free now, drawn below
+// the range the system hands out for outgoing connections and claimed for
+// the program's run (testkit/port_claim.h), so that no connection of a test
+// beside takes it before the relay binds it.
 inline DWORD UnusedPort() {
-  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-  w32::sockaddr_in a = LoopbackAt(0);
-  int n = sizeof a;
-  DWORD port = 0;
-  if (w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0 &&
-      w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &n) == 0)
-    port = w32::ntohs(a.sin_port);
-  w32::closesocket(s);
-  return port;
+  const unsigned port = testkit::ClaimFreePort();
+  return port != 0 ? port : testkit::kFirstTestPort;  // none free: the relay's bind reports it
 }
 
 inline bool Accepts(DWORD port) {
