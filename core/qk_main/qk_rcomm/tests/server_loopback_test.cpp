@@ -31,6 +31,7 @@
 #include "qk_net/netclient.h"
 #include "qk_rcomm/server.h"
 #include "qk_serv/user_manager.h"
+#include "testkit/port_claim.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
@@ -266,8 +267,13 @@ TEST_F(DataServerLoopback, TheDataAddressSettingBindsTheDataServerToOneAddress) 
     return ok;
   };
   const w32::u_long second = w32::inet_addr("127.0.0.2");
+  // A port of this program's own: on the default data port, or one the
+  // system chose, another program's server may listen on the loopback
+  // address, and a connect there may even meet itself.
+  const unsigned own = testkit::ClaimFreePort();
+  ASSERT_NE(0u, own);
   ::setenv("QK_DATA_ADDRESS", "127.0.0.2", 1);
-  const DWORD started = port->StartListening(0);
+  const DWORD started = port->StartListening(own);
   ::unsetenv("QK_DATA_ADDRESS");
   ASSERT_EQ(0u, started);
   w32::sockaddr_in bound{};
