@@ -398,6 +398,7 @@ class PlantNestedLoopsInQk5 : public PlantNestedLoops {
     return desktop::WaitUntil([&] { return X.IsViewable(Main) && !X.IsIconic(Main); }) && Focus(Main);
   }
   void RunPlant() {
+    ASSERT_TRUE(desktop_test::WaitRunEnded(X, Main)) << X.WindowName(Main);
     ASSERT_TRUE(ToMain());
     ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, MainAt, Folder));
     ASSERT_TRUE(X.Click(MainAt.X + 600, MainAt.Y + 500));

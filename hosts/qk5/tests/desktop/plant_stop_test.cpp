@@ -60,7 +60,7 @@ class PlantStop : public desktop::CDesktopTest {
   // F5 from the text page or the visual page; the panel once the run
   // logs its values.
   desktop::TWindow Run(bool fromVisualPage) {
-    if (!ToMain()) return 0;
+    if (!desktop_test::WaitRunEnded(X, Main) || !ToMain()) return 0;
     if (fromVisualPage) {
       if (!X.Click(At.X + desktop_test::kVisualTabX, At.Y + desktop_test::kTabRowY) ||
           !desktop_test::WaitScreen(X, Folder / "visual_page.png", [&](const QImage& p) {

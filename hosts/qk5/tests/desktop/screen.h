@@ -170,6 +170,15 @@ inline QImage Settled(const desktop::CDisplay& x, const desktop::fs::path& folde
   return shown;
 }
 
+// Waits until the environment's window no longer says in its title that
+// an application runs ("Quorvik Lab běží"): the last run's stop has ended,
+// and only now does F5 start the next run (pressed while the stop is still
+// under way it does nothing). A window manager shows that end too, as the
+// window the run iconified comes back; a bare server shows nothing.
+inline bool WaitRunEnded(const desktop::CDisplay& x, desktop::TWindow main) {
+  return desktop::WaitUntil([&] { return x.WindowName(main).find("běží") == std::string::npos; });
+}
+
 // Presses keys (to the window with the focus) and waits until the run's
 // stop is logged after them.
 inline ::testing::AssertionResult KeysStopTheRun(const desktop::CDisplay& x, desktop::CProgram& qk5,

@@ -17,6 +17,7 @@ class StopFromApplication : public desktop_test::CPlantTest {
   // it), then the application's top window: the first mapped window of the
   // program that is neither the environment's nor the log window.
   desktop::TWindow RunAndFindPanel() {
+    if (!desktop_test::WaitRunEnded(X, Main)) return 0;
     X.Restore(Main);
     if (!desktop::WaitUntil([&] { return X.IsViewable(Main) && !X.IsIconic(Main); })) return 0;
     if (!X.Activate(Main) || !X.Click(At.X + 600, At.Y + 500)) return 0;
