@@ -4,8 +4,8 @@
 // end (and the program stopped where that is refused); a copy of the
 // program runs the one test with no thread of the earlier tests, and its
 // failure is the test's, after which the program goes on.
-#include <gtest/gtest-spi.h>
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/wait.h>

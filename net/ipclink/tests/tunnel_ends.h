@@ -32,10 +32,7 @@ inline w32::sockaddr_in LoopbackAt(DWORD port) {
 // the range the system hands out for outgoing connections and claimed for
 // the program's run (testkit/port_claim.h), so that no connection of a test
 // beside takes it before the relay binds it.
-inline DWORD UnusedPort() {
-  const unsigned port = testkit::ClaimFreePort();
-  return port != 0 ? port : testkit::kFirstTestPort;  // none free: the relay's bind reports it
-}
+inline DWORD UnusedPort() { return testkit::ServerPort(); }
 
 inline bool Accepts(DWORD port) {
   const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);

@@ -53,8 +53,7 @@ inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
 // than `except`, drawn below the system's range and claimed for the
 // program's run (testkit/port_claim.h).
 inline DWORD FreeLoopbackPort(DWORD except = 0) {
-  const unsigned port = testkit::ClaimFreePort(testkit::kFirstTestPort, testkit::kLastTestPort, except);
-  return port != 0 ? port : testkit::kFirstTestPort;  // none free: the server's bind reports it
+  return testkit::ServerPort(except);
 }
 
 // A peer that connects to a loopback port and goes at once: with reset the

@@ -32,4 +32,12 @@ inline constexpr unsigned kLastTestPort = 31999;
 // for this program's run; 0 when none is.
 unsigned ClaimFreePort(unsigned first = kFirstTestPort, unsigned last = kLastTestPort, unsigned except = 0);
 
+// The port a test server (or a relay) is handed to listen on: a claimed
+// free one, other than except; the first of the range when none is free,
+// whose bind then reports the clash.
+inline unsigned ServerPort(unsigned except = 0) {
+  const unsigned port = ClaimFreePort(kFirstTestPort, kLastTestPort, except);
+  return port != 0 ? port : kFirstTestPort;
+}
+
 }  // namespace testkit
