@@ -635,12 +635,16 @@ class SyncPair : public Distributed {
 };
 
 // The pair, its two clients, and the wait until one copy serves both: true
-// when that is the copy of machine A.
+// when that is the copy of machine A. The clients start once a copy serves:
+// a client that asks before either copy serves finds no server, and
+// rightly logs the communication error of its element until it finds one.
 void SyncPair::StartPairAndClients(bool& aActive) {
   serviceA = StartMachineService(kMachineA);
   serviceB = StartMachineService(kMachineB);
   copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
   copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 1) || Rises("b.out", kCopy, 0, 1); }))
+      << copyA.Err() << copyB.Err();
   reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
   reader2 = StartOn(kClients, "pair_reader.qk", "reader2.out");
   // One copy turns active: its count rises, and both clients read it.
