@@ -534,6 +534,16 @@ class SyncPair : public Distributed {
     const std::string t = Text(out);
     return t.size() > kTailChars ? t.substr(t.size() - kTailChars) : t;
   }
+  // The output's lines around the n-th (from 0) line that shows text.
+  std::string Around(const std::string& out, const char* text, size_t n) {
+    constexpr size_t kAroundChars = 4000;
+    const std::string t = Text(out);
+    size_t at = t.find(text);
+    for (size_t k = 0; k < n && at != std::string::npos; ++k) at = t.find(text, at + 1);
+    if (at == std::string::npos) return Tail(out);
+    const size_t from = at > kAroundChars ? at - kAroundChars : 0;
+    return t.substr(from, 2 * kAroundChars);
+  }
   // The output's error lines, each kind once.
   std::string Errors(const std::string& out) {
     std::stringstream lines(Text(out));
@@ -2308,7 +2318,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       if (held[i] >= held[i - 1]) continue;
       for (const TWrite& w : writes)
         EXPECT_FALSE(Done(w) && w.Value > held[i] && w.Value <= held[i - 1])
-            << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")";
+            << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")\n"
+            << Around(out, kWritten, i);
     }
   }
   // The serving copy killed, the copy of out takes over and its first step
@@ -2858,8 +2869,13 @@ TEST_F(PairCalls, CallsRunOnlyOnTheActiveCopyAndTheirCountIsTheCallsThatRan) {
     ASSERT_TRUE(admintest::WaitFor([&] { return StoppedNow(serving.Program->Pid()); }));
     MarkCallsOnTheirWay({callers[0].first, callers[1].first}, onTheirWay);
     const bool takenOver = admintest::WaitFor([&] { return Occurrences(Text(standby.Out), kActive) > taken; });
+    // While the stopped copy still stands, the callers go over to the copy
+    // that took over: a silent server keeps no caller.
+    const std::vector<size_t> whileStopped = DoneCounts();
+    const bool movedOver = takenOver && admintest::WaitFor([&] { return EachDoneMore(whileStopped, 10); });
     serving.Program->Signal(SIGCONT);
     ASSERT_TRUE(takenOver) << Tails();
+    EXPECT_TRUE(movedOver) << Tails();
     ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text(serving.Out), kPassive) > given; })) << Tails();
     const std::vector<size_t> done = DoneCounts();
     ASSERT_TRUE(admintest::WaitFor([&] { return EachDoneMore(done, kDonePerRun); })) << Tails();

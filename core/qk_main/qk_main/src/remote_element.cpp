@@ -871,6 +871,13 @@ void CRemoteElement::LeaveUnansweredClose() {
   closeAnswered_ = true;
 }
 
+void CRemoteElement::LeaveConnection(DWORD code) {
+  if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
+  // As when the link ends: a handler still marked connected would refuse
+  // to connect to the next server.
+  Handler->cbClosed(0, true, code);
+}
+
 DWORD CRemoteElement::IsStopPrepared() {
   const bool open = Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0;
   return open && !closeAnswered_.load() ? qk_err::ecCompileProjectWait : 0;

@@ -562,6 +562,8 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   // A handler that lost its connection keeps no way to the server until
   // the opening finds one again.
   if (Handler->request == nullptr) return kCallNotConnected;
+  const DWORD sentAt = Now();
+  const std::uint64_t answersAtSend = answers_.load();
   auto* call = new CRPCClientStackElem;
   call->Init(instrument, method, count, parameters, result);
   call->State = ccsWaiting;
@@ -587,6 +589,7 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   // no answer reaches it.
   if (Calls->Take(id) == nullptr) return 0;
   DWORD code = sent;
+  bool silent = false;
   if (sent == 0 && call->State == ccsAnswered) {
     // A server that answers with its code did not run the call.
     code = call->Result;
@@ -598,10 +601,29 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
     // No answer in time: the caller gets the call's error, not a result
     // that was never given.
     code = kCallTimedOut;
+    silent = SilentSince(sentAt, answersAtSend);
   }
   call->Done();
   delete call;
+  // A server silent for the input time-out (stopped, or a link that
+  // carries nothing) is left: the next call goes to the next server of the
+  // list once the opening found it, instead of waiting out each call here.
+  if (silent) LeaveConnection(qk_err::resTI_Timeout);
   return code;
+}
+
+bool CRemoteModule::SilentSince(DWORD sentAt, std::uint64_t answersAtSend) {
+  const DWORD timeout = InputTimeout();
+  if (timeout == 0 || timeout >= qk_expr::kUndefinedTime) return false;
+  // It answered another call meanwhile: no silence.
+  if (answers_.load() != answersAtSend) return false;
+  if (silenceAnswers_.load() != answersAtSend) {
+    silenceAnswers_.store(answersAtSend);
+    silenceSince_.store(sentAt);
+  }
+  if (Now() - silenceSince_.load() < timeout) return false;
+  silenceAnswers_.store(kNoSilence);
+  return true;
 }
 
 void CRemoteModule::ReleaseWaitingCalls() {
@@ -653,6 +675,7 @@ DWORD CRemoteModule::cbiStoreCallParameters(DWORD callId, qk_clnt::CValueArraySt
 }
 
 DWORD CRemoteModule::cbiFinishCall(DWORD callId, DWORD result) {
+  answers_.fetch_add(1);
   Calls->With(callId, [&](CRPCClientStackElem& call) {
     if (call.State != ccsWaiting) return;
     call.Result = result;

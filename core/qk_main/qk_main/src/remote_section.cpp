@@ -1163,12 +1163,7 @@ void CRemoteSection::LeaveServer(DWORD code) {
   if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
   parts_->EndReads(code);
   parts_->EndWrites(code);
-  // The server is left as one whose connection ended: the handler forgets
-  // the left server's opening and connection, as when the link ends (a
-  // handler still marked connected would refuse to connect to the next
-  // server), and the loss is handled on the manager's thread, which marks
-  // the server failed and opens the next one of the list.
-  Handler->cbClosed(0, true, code);
+  LeaveConnection(code);
 }
 
 DWORD CRemoteSection::PrepareStop(bool afterError) {

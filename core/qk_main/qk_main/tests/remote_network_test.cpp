@@ -737,7 +737,53 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosConnected; }, kNetWaitMs))
         << remote->OpeningState;
   }
+  // A call the server holds unanswered until the caller gives it up.
+  void CallLeftUnanswered() {
+    qk_def::TValue result{};
+    rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
+    CRPCServerStackElem* c = served.Next();
+    ASSERT_NE(nullptr, c);
+    call.Thread.join();
+    EXPECT_EQ(kCallTimedOut, call.Code);
+    FreeRPCServerStackElem(c);
+  }
 };
+
+// A server that answers none of its calls for the application's input
+// time-out is left as lost, as a silent server of a section is; without a
+// time-out a call's own time-out leaves the connection as it is.
+TEST_F(RemoteNetworkModuleTest, AServerSilentForTheInputTimeOutIsLeft) {
+  Calls({"Get#"});
+  remote->PCompiler = &importingCompiler;
+  importingCompiler.DefaultInputTimeout = kCallTimeoutMs / 2;
+  Connect();
+  ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
+  EXPECT_TRUE(pmtest::PumpProjectUntil(
+      [&] {
+        return remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asOpened) == 0 &&
+               !remote->IsMarkedConnected();
+      },
+      kNetWaitMs));
+}
+
+TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheConnection) {
+  Calls({"Get#"});
+  remote->PCompiler = &importingCompiler;
+  Connect();
+  ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
+  // The next call goes over the same connection and is answered.
+  qk_def::TValue result{};
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  qk_def::SetValueLongReal(&c->Result, 2.5);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(2.5, result.LongReal);
+  EXPECT_TRUE(remote->IsMarkedConnected());
+  FreeRPCServerStackElem(c);
+}
 
 TEST_F(RemoteNetworkModuleTest, ACallOverTcpBringsItsByReferenceParametersBack) {
   Calls({"Swap#ll"});

@@ -272,6 +272,11 @@ class CRemoteElement : public CProjectElement {
   // The stop's close is still unanswered when the wait for it ends: the
   // connection is left without the answer (a silent server gives none).
   void LeaveUnansweredClose();
+  // A network server left as one whose connection ended, with the code
+  // (any thread that serves the run): the handler forgets its opening and
+  // connection, and the manager's thread marks the server failed and opens
+  // the next one of the list. Nothing for any other handler.
+  void LeaveConnection(DWORD code);
   void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override;
 
   // One step of the opening automaton: check (a completion poll), then the

@@ -27,6 +27,7 @@
 // touches a record its caller has taken. Errors: status codes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -210,7 +211,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   // when it answered with one (it did not run the call then);
   // kCallTimedOut after a time-out (the result and by-reference
   // parameters then unchanged; the server runs no call it may have been
-  // given up by: qk_main/remote_calls.h); kCallConnectionLost when the
+  // given up by: qk_main/remote_calls.h), and a server that has answered
+  // nothing for the input time-out is then left as lost (the opening goes
+  // on to the next server of the list); kCallConnectionLost when the
   // connection ended during the wait;
   // ecNoNextServerAvailable, nothing sent, while the module has no server
   // (a bare handler).
@@ -259,6 +262,20 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
  private:
   // Every waiting call ends with kCallConnectionLost.
   void ReleaseWaitingCalls();
+  // A call the server left unanswered for kCallTimeoutMs (the caller's
+  // thread): whether the server has now answered nothing for the input
+  // time-out, counted from the oldest call it left unanswered since its
+  // last answer (sentAt: when this call went out; answersAtSend: answers_
+  // then). Such a server is lost, as a silent server of a section is.
+  bool SilentSince(DWORD sentAt, std::uint64_t answersAtSend);
+  // Answers of the server to any call, late ones too (connection thread):
+  // an answer ends a silence.
+  std::atomic<std::uint64_t> answers_{0};
+  // The silence under way: answers_ when it began (kNoSilence: none), and
+  // when its first unanswered call went out.
+  static constexpr std::uint64_t kNoSilence = ~std::uint64_t{0};
+  std::atomic<std::uint64_t> silenceAnswers_{kNoSilence};
+  std::atomic<DWORD> silenceSince_{0};
   bool SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& result);
   std::vector<qk_comp::CInstrumentsTreeElem*> sentInstruments_;
   std::vector<qk_sys::CMethodTreeElem*> sentMethods_;
