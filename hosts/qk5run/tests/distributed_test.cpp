@@ -544,6 +544,13 @@ class SyncPair : public Distributed {
     const size_t from = at > kAroundChars ? at - kAroundChars : 0;
     return t.substr(from, 2 * kAroundChars);
   }
+  // The writer's lines around its write of the value.
+  std::string AroundWrite(double value) {
+    const std::vector<double> wrote = Counts("writer.out", kWrote);
+    const auto at = std::find(wrote.begin(), wrote.end(), value);
+    return at == wrote.end() ? Tail("writer.out")
+                             : Around("writer.out", kWrote, static_cast<size_t>(at - wrote.begin()));
+  }
   // The output's error lines, each kind once.
   std::string Errors(const std::string& out) {
     std::stringstream lines(Text(out));
@@ -2319,7 +2326,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       for (const TWrite& w : writes)
         EXPECT_FALSE(Done(w) && w.Value > held[i] && w.Value <= held[i - 1])
             << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")\n"
-            << Around(out, kWritten, i);
+            << Around(out, kWritten, i) << "\nthe writer around its write of " << held[i] << ":\n"
+            << AroundWrite(held[i]);
     }
   }
   // The serving copy killed, the copy of out takes over and its first step
