@@ -620,6 +620,14 @@ class SyncPair : public Distributed {
   }
   static bool Done(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteDone) != 0; }
   static bool Failed(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteFailed) != 0; }
+  // Whether the process stands stopped by a signal now.
+  static bool StoppedNow(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'T';
+  }
   void ExpectTakenOver(const std::string& other);
   void ExpectOneActive(const std::string& back, const std::string& other);
   void TearDown() override;
@@ -787,8 +795,23 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
   ChildProgram& active = aActive ? copyA : copyB;
   const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  writer = StartOn(kClients, "pair_writer.qk", "writer.out");
+  const auto doneAndHeld = [&](size_t from, const std::string& out) {
+    const std::vector<TWrite> w = Writes();
+    const std::vector<double> held = Counts(out, kWritten);
+    for (size_t i = from; i < w.size(); ++i)
+      if (Done(w[i]) && std::find(held.begin(), held.end(), w[i].Value) != held.end()) return true;
+    return false;
+  };
+  EXPECT_TRUE(admintest::WaitFor([&] { return doneAndHeld(0, stopped); })) << Text("writer.out");
   active.Signal(SIGSTOP);
+  ASSERT_TRUE(admintest::WaitFor([&] { return StoppedNow(active.Pid()); }));
+  const size_t written = Writes().size();
   ExpectTakenOver(other);
+  // While the stopped copy still stands, the writer's writes are done on
+  // the copy that took over: a server that confirms none of them for the
+  // writer's output time-out is left as a silent one.
+  EXPECT_TRUE(admintest::WaitFor([&] { return doneAndHeld(written, other); })) << Text("writer.out");
   // Going on, the stopped copy learns that it stood still longer than its
   // service forgives and turns passive before its next step: not one of
   // the steps it missed, nor any after them, counts beside the other copy.
@@ -1122,14 +1145,6 @@ class ClientFaults : public SyncPair {
         << m.Address << " is not served\n" << Tail(out) << probe.Err();
     probe.Signal(SIGTERM);
     EXPECT_EQ(0, probe.Wait(30000)) << probe.Err();
-  }
-  // Whether the process stands stopped by a signal now.
-  static bool StoppedNow(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t name = line.rfind(')');
-    return name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'T';
   }
   static long MsSince(Clock::time_point t) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());

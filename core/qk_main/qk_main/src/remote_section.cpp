@@ -367,6 +367,25 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Writes.clear();
     SlotOf.clear();
     FreeSlots.clear();
+    WriteWaits.store(false);
+  }
+
+  // Whether writes wait for their confirmation, and the tick count since
+  // when the server confirmed none of them. Under WriteLock: marked by the
+  // kernel's thread before the writes go out (a confirmation may come on
+  // the connection's thread before the send returns); each confirmation
+  // that leaves writes waiting counts the silence from itself, the last
+  // one clears the mark.
+  std::atomic<bool> WriteWaits{false};
+  std::atomic<DWORD> WriteSince{0};
+  void WritesGoOut() {
+    if (!SlotOf.empty() && !WriteWaits.exchange(true)) WriteSince.store(rtbase::TickCount());
+  }
+  void WritesConfirmed() {
+    if (SlotOf.empty())
+      WriteWaits.store(false);
+    else
+      WriteSince.store(rtbase::TickCount());
   }
 
   // The section's elements moved (put in server order, or some dropped):
@@ -663,11 +682,16 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Communicator.NotifyOutputFinalized();
   }
   // Whether the server said nothing for the section's input time-out while
-  // a read waits (a section without one never finds its server silent).
+  // a read waits, or confirmed none of the waiting writes for its output
+  // time-out (a section without the time-out never finds its server silent
+  // that way).
   bool ServerSilent() const {
-    const DWORD timeout = Owner->InputTimeout();
-    return ReadWaits.load() && timeout != 0 && timeout < qk_expr::kUndefinedTime &&
-           rtbase::TickCount() - ReadSince.load() >= timeout;
+    return Silent(ReadWaits, ReadSince, Owner->InputTimeout()) ||
+           Silent(WriteWaits, WriteSince, Owner->OutputTimeout());
+  }
+  static bool Silent(const std::atomic<bool>& waits, const std::atomic<DWORD>& since, DWORD timeout) {
+    return waits.load() && timeout != 0 && timeout < qk_expr::kUndefinedTime &&
+           rtbase::TickCount() - since.load() >= timeout;
   }
 
   // Once the project's stop has begun the section asks the server nothing
@@ -757,7 +781,13 @@ DWORD CSectionValues::Add(DWORD item, const qk_def::TValue& value, const qk_core
 DWORD CSectionValues::StopStoring(DWORD result, DWORD) {
   // Writes that cannot go out end at once, as reads do.
   DWORD r = qk_err::ecClientNotOpened;
-  if (open_) r = Parts->Written.Stop(result);
+  if (open_) {
+    {
+      std::lock_guard<std::mutex> lock(Parts->WriteLock);
+      Parts->WritesGoOut();
+    }
+    r = Parts->Written.Stop(result);
+  }
   open_ = false;
   if (r != 0) Parts->EndWrites(Parts->Connected() ? r : qk_err::ecClientNotOpened);
   return r;
@@ -1155,6 +1185,12 @@ DWORD CRemoteSection::InputTimeout() {
   CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
   if (holder != nullptr) return holder->GetInputTimeout(nullptr);
   return PCompiler != nullptr ? PCompiler->DefaultInputTimeout : qk_expr::kUndefinedTime;
+}
+
+DWORD CRemoteSection::OutputTimeout() {
+  CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
+  if (holder != nullptr) return holder->GetOutputTimeout(nullptr);
+  return PCompiler != nullptr ? PCompiler->DefaultOutputTimeout : qk_expr::kUndefinedTime;
 }
 
 void CRemoteSection::LeaveSilentServer() { LeaveServer(qk_err::resTI_Timeout); }
@@ -2044,6 +2080,7 @@ DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream*
     }
     parts_->ClearWrite(id - 1);
   }
+  parts_->WritesConfirmed();
   return 0;
 }
 
@@ -2060,6 +2097,7 @@ DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
       parts_->EndWrite(w.Record, result, true);
       parts_->ClearWrite(slot);
     }
+    parts_->WritesConfirmed();
   }
   parts_->Communicator.NotifyOutputFinalized();
   return result;

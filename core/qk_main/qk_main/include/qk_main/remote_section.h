@@ -281,10 +281,14 @@ class CRemoteSection : public CRemoteElement {
   // input_timeout; qk_expr::kUndefinedTime or 0: none): a read the server
   // leaves unanswered that long makes it a silent server.
   DWORD InputTimeout() override;
-  // A network server that left a read unanswered for the time-out: the
-  // waiting reads and writes end with the time-out's code, and the
-  // connection is left as lost (the next server of the list is opened).
-  // Kernel thread.
+  // The section's output time-out in ms (its own, else the application's
+  // output_timeout; qk_expr::kUndefinedTime or 0: none): a server that
+  // confirms none of the waiting writes that long is a silent server.
+  DWORD OutputTimeout();
+  // A network server that left a read unanswered for its time-out, or the
+  // writes unconfirmed for theirs: the waiting reads and writes end with
+  // the time-out's code, and the connection is left as lost (the next
+  // server of the list is opened). Kernel thread.
   void LeaveSilentServer();
   // The same for a server left with another code (an answer that could
   // not be stored). Kernel thread.
