@@ -475,13 +475,26 @@ bool CLocalModule::QueueCall(CRPCServerStackElem* call) {
 void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
   if (call == nullptr || call->Handler == nullptr) return;
   CLogInADPHandler* handler = call->Handler;
-  // The caller's connection lock before the module's: the connection's
-  // thread holds its lock while it hands a call here, and answers there a
-  // call the copy refuses; an answer from any other thread (the queued
-  // calls of a copy that stood still, refused as it goes on) takes the two
-  // in the same order, or each thread would wait for the other's.
-  w32::CRITICAL_SECTION* connection = handler->SendLock();
-  if (connection != nullptr) w32::EnterCriticalSection(connection);
+  // A caller that left while its call waited in the queue or ran (its
+  // connection ended, and the connection's thread freed the client) is
+  // answered by nobody. It is still a client only under the module's lock,
+  // and it stays one while its connection's lock is held too: the end of a
+  // connection takes that lock before the module's, as the connection's
+  // thread does when it hands a call here (and answers there a call the
+  // copy refuses). Against that order the connection's lock is only tried
+  // here; a busy connection makes the answer let go and try again.
+  w32::CRITICAL_SECTION* connection = nullptr;
+  for (;;) {
+    Enter();
+    if (!IsClientLocked(handler)) {
+      Leave();
+      return;
+    }
+    connection = handler->SendLock();
+    if (connection == nullptr || w32::TryEnterCriticalSection(connection)) break;
+    Leave();
+    w32::Sleep(kBusyConnectionBackOff);
+  }
   w32::EnterCriticalSection(RequestLock);
   DWORD code = result;
   if (code == 0 && call->CountWord == 0) {
@@ -512,6 +525,7 @@ void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
   ValueSerializer->SetHandler(nullptr);
   w32::LeaveCriticalSection(RequestLock);
   if (connection != nullptr) w32::LeaveCriticalSection(connection);
+  Leave();
 }
 
 }  // namespace qk_main

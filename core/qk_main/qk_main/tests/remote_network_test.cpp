@@ -738,14 +738,18 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
         << remote->OpeningState;
   }
   // A call the server holds unanswered until the caller gives it up.
-  void CallLeftUnanswered() {
+  // The held call is freed, or kept in held (the caller frees it).
+  void CallLeftUnanswered(CRPCServerStackElem** held = nullptr) {
     qk_def::TValue result{};
     rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
     CRPCServerStackElem* c = served.Next();
     ASSERT_NE(nullptr, c);
     call.Thread.join();
     EXPECT_EQ(kCallTimedOut, call.Code);
-    FreeRPCServerStackElem(c);
+    if (held != nullptr)
+      *held = c;
+    else
+      FreeRPCServerStackElem(c);
   }
 };
 
@@ -782,6 +786,30 @@ TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheCon
   EXPECT_EQ(0u, call.Code);
   EXPECT_EQ(2.5, result.LongReal);
   EXPECT_TRUE(remote->IsMarkedConnected());
+  FreeRPCServerStackElem(c);
+}
+
+// A caller that leaves while its call waits in the server's queue (here:
+// it gives the call up and leaves the server as silent) ends its
+// connection, and the server's connection thread frees the client: the
+// call, performed after that, is answered by nobody (a freed client is
+// never touched).
+TEST_F(RemoteNetworkModuleTest, ACallWhoseCallerLeftBeforeItRanIsAnsweredByNobody) {
+  Calls({"Get#"});
+  remote->PCompiler = &importingCompiler;
+  importingCompiler.DefaultInputTimeout = kCallTimeoutMs / 2;
+  Connect();
+  CRPCServerStackElem* c = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered(&c));
+  const auto clients = [&] {
+    plant->Enter();
+    const DWORD n = plant->Clients.count;
+    plant->Leave();
+    return n;
+  };
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return clients() == 0; }, kNetWaitMs));
+  qk_def::SetValueLongReal(&c->Result, 2.5);
+  plant->PerformCall(c, 0);
   FreeRPCServerStackElem(c);
 }
 
