@@ -737,6 +737,14 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosConnected; }, kNetWaitMs))
         << remote->OpeningState;
   }
+  // The caller of Get#, connected with the input time-out (none by
+  // default).
+  void ConnectCaller(DWORD inputTimeout = qk_expr::kUndefinedTime) {
+    Calls({"Get#"});
+    remote->PCompiler = &importingCompiler;
+    importingCompiler.DefaultInputTimeout = inputTimeout;
+    Connect();
+  }
   // A call the server holds unanswered until the caller gives it up.
   // The held call is freed, or kept in held (the caller frees it).
   void CallLeftUnanswered(CRPCServerStackElem** held = nullptr) {
@@ -757,10 +765,7 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
 // time-out is left as lost, as a silent server of a section is; without a
 // time-out a call's own time-out leaves the connection as it is.
 TEST_F(RemoteNetworkModuleTest, AServerSilentForTheInputTimeOutIsLeft) {
-  Calls({"Get#"});
-  remote->PCompiler = &importingCompiler;
-  importingCompiler.DefaultInputTimeout = kCallTimeoutMs / 2;
-  Connect();
+  ConnectCaller(kCallTimeoutMs / 2);
   ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
   EXPECT_TRUE(pmtest::PumpProjectUntil(
       [&] {
@@ -771,9 +776,7 @@ TEST_F(RemoteNetworkModuleTest, AServerSilentForTheInputTimeOutIsLeft) {
 }
 
 TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheConnection) {
-  Calls({"Get#"});
-  remote->PCompiler = &importingCompiler;
-  Connect();
+  ConnectCaller();
   ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
   // The next call goes over the same connection and is answered.
   qk_def::TValue result{};
@@ -795,10 +798,7 @@ TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheCon
 // call, performed after that, is answered by nobody (a freed client is
 // never touched).
 TEST_F(RemoteNetworkModuleTest, ACallWhoseCallerLeftBeforeItRanIsAnsweredByNobody) {
-  Calls({"Get#"});
-  remote->PCompiler = &importingCompiler;
-  importingCompiler.DefaultInputTimeout = kCallTimeoutMs / 2;
-  Connect();
+  ConnectCaller(kCallTimeoutMs / 2);
   CRPCServerStackElem* c = nullptr;
   ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered(&c));
   const auto clients = [&] {
