@@ -16,6 +16,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "child_program.h"
+#include "testkit/time_scale.h"
 #include "fake_systemctl.h"
 
 namespace {
@@ -37,6 +39,13 @@ using qk5run_test::ReadFileText;
 
 constexpr char kMachineStore[] = "machine/registry/HKEY_LOCAL_MACHINE.reg";
 const char* const kShippedDrivers[] = {"ddeclient", "qknetdrv", "simdrv"};
+
+// The seconds of `--stop-after` for a run of the installed plant. The same
+// limit bounds the compile and start, which take seconds of their own in a
+// sanitized build on a busy machine (the plug-ins scanned anew among them):
+// the limit grows with the machine's pace, so that it ends the run, never
+// the start.
+std::string PlantSeconds() { return std::to_string(std::max(8, testkit::ScaledMs(8000) / 1000)); }
 
 // The folder of the test: the prefix, and each child's stores and output.
 fs::path g_folder;
@@ -141,7 +150,7 @@ TEST_F(InstalledTree, HoldsWhatRunsAndNamesNoFolderOfTheBuild) {
 TEST_F(InstalledTree, RunsThePlantOnItsOwnLibraries) {
   const fs::path folder = ChildFolder("plant"), work = folder / "work";
   fs::copy(g_prefix / "examples" / "plant", work);
-  CHostChild plant(folder, {"--stop-after", "4", "plant.qk"}, (Bin() / "qk5run").string(), {}, work);
+  CHostChild plant(folder, {"--stop-after", PlantSeconds(), "plant.qk"}, (Bin() / "qk5run").string(), {}, work);
   // The libraries the running plant mapped, read once its driver and its
   // instruments are loaded.
   std::set<std::string> mapped;
@@ -183,7 +192,7 @@ TPlantRun RunInstalledPlant(const fs::path& folder) {
   const fs::path work = folder / "work";
   fs::remove_all(work);
   fs::copy(g_prefix / "examples" / "plant", work);
-  CHostChild plant(folder, {"--stop-after", "3", "plant.qk"}, (g_prefix / "bin" / "qk5run").string(), {}, work);
+  CHostChild plant(folder, {"--stop-after", PlantSeconds(), "plant.qk"}, (g_prefix / "bin" / "qk5run").string(), {}, work);
   TPlantRun run;
   run.Code = plant.Wait();
   run.Out = plant.Out() + plant.Err();
@@ -271,7 +280,7 @@ TEST_F(InstalledTree, AUserWhoMayNotWriteTheTreeRunsThePlantOnAMapOfItsOwn) {
   fs::remove(Bin() / "instr.ini");
   CHostChild plant(folder,
                    {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
-                    (Bin() / "qk5run").string(), "--stop-after", "4", "plant.qk"},
+                    (Bin() / "qk5run").string(), "--stop-after", PlantSeconds(), "plant.qk"},
                    "/usr/bin/setpriv", {}, work);
   EXPECT_EQ(0, plant.Wait()) << plant.Out() << plant.Err();
   const std::string out = plant.Out();
