@@ -349,6 +349,16 @@ void CODBC::GetDiagnostic(std::int16_t handleType, void* handle) {
   if (lost) ConnectionFlags |= cfLinkFailure;
 }
 
+std::vector<std::string> CODBC::DiagnosticTexts() {
+  std::vector<std::string> texts;
+  vlist::CListElem* e;
+  for (bool ok = Diagnostics.GetFirst(e); ok; ok = Diagnostics.GetNext(e)) {
+    auto* d = static_cast<CODBCDiagnostic*>(e);
+    texts.push_back(std::string("(SQL state : ") + d->SQLState + ") " + d->Message);
+  }
+  return texts;
+}
+
 void CODBC::GetLastError(DWORD outHigh, char* out) {
   if (Diagnostics.IsEmpty()) {
     CDataEngine::GetLastError(outHigh, out);
@@ -360,10 +370,7 @@ void CODBC::GetLastError(DWORD outHigh, char* out) {
     Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(head.size()), head.c_str());
   }
   std::string joined;
-  vlist::CListElem* e;
-  for (bool ok = Diagnostics.GetFirst(e); ok; ok = Diagnostics.GetNext(e)) {
-    auto* d = static_cast<CODBCDiagnostic*>(e);
-    const std::string t = std::string("(SQL state : ") + d->SQLState + ") " + d->Message;
+  for (const std::string& t : DiagnosticTexts()) {
     if (!joined.empty()) joined += "; ";
     joined += t;
     if (log) {
@@ -374,6 +381,15 @@ void CODBC::GetLastError(DWORD outHigh, char* out) {
   if (log) joined = qk_odbc_::_SeeLogWindow;
   Store(joined, outHigh, out);
   Diagnostics.DisposeList();
+}
+
+bool CODBC::LoseRecord() {
+  std::vector<std::string> reasons = DiagnosticTexts();
+  if (!reasons.empty()) SetError(qk_odbc_::_SeeLogWindow);
+  else if (LastError[0] != 0) reasons.emplace_back(LastError);
+  Diagnostics.DisposeList();
+  RecordLost(TableName, reasons);
+  return false;
 }
 
 bool CODBC::Exec(const std::string& sql) {
@@ -470,7 +486,7 @@ bool CODBC::PrepareRecord() {
                      KnownTable[0] != 0;
   if (!known) {
     if (TableExists(TableName)) rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, TableName);
-    else if (!CreateTable()) return false;
+    else if (!CreateTable()) return LoseRecord();
   }
   RecordValues.clear();
   RecordDate[0] = std::uint16_t(y), RecordDate[1] = std::uint16_t(mo), RecordDate[2] = std::uint16_t(d);
@@ -546,6 +562,8 @@ bool CODBC::WriteRecord(bool) {
     // The record went in after all: the first failure is no error.
     if (ok) Diagnostics.DisposeList();
   }
+  if (ok) EndLostRun();
+  else LoseRecord();
   if (changed) {
     if (Instrument != nullptr) Instrument->InvalidateView();
     UpdateFileBox();

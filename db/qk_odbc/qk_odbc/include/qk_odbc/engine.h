@@ -17,12 +17,20 @@
 // descriptor or the instrument. Threads: the GUI thread of the running
 // application; one instrument uses one engine. Errors: false with the
 // reason (at most 79 characters) in LastError, fetched by GetLastError;
-// the engine stays usable. File failures while writing go to the message
-// log and lose no record (they stay cached for the next flush).
+// the engine stays usable. A dBase file that refuses a flush keeps its
+// records cached for the next flush, and its failure goes to the message
+// log once while it lasts; what is still cached at the stop is lost.
+//
+// Records lost (refused by the database, written nowhere, given up at the
+// stop) are told in the message log under the instrument, never a line a
+// record: the first record of a run of losses in one table or file gives
+// an entry with the reasons, the end of the run (a record written, another
+// table, the stop) an entry with the count.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_net/value.h"
@@ -177,6 +185,20 @@ class CDataEngine {
   bool FoldItemNames = false;
   // The message log entry: class name, " ", instrument name, " : " and the text.
   void LogError(const char* text);
+  // The entry of lost records: class name, " ", instrument name, " : ",
+  // "Záznam ztracen!" and the place in brackets, time-stamped, then each
+  // detail on a line of its own after "  * ".
+  void LogLoss(const std::string& where, const std::vector<std::string>& details);
+  // A record lost at where (a table or a file) for the reasons: the first
+  // of a run logs the reasons (a run at another place ends the one before).
+  void RecordLost(const std::string& where, const std::vector<std::string>& reasons);
+  // Ends a run of lost records: its count to the log.
+  void EndLostRun();
+  // The detail "Ztraceno záznamů: " and the count.
+  static std::string LostCountText(DWORD count);
+  // The open run of lost records: its place and count (0: none).
+  std::string LostWhere;
+  DWORD LostCount = 0;
   // The archive's name with the descriptor's extension when it has none.
   void ApplyExtension(DWORD high, char* name);
   // The name with the extension rule, in the directory of the path mask.
@@ -223,8 +245,18 @@ class CDBF : public CDataEngine {
   std::uint8_t* ReadFields = nullptr;
   std::uint8_t* ReadRecord = nullptr;
   DWORD CurrentRecord = 0;
+  // Why the last flush kept each run it kept: the file and the logged
+  // failure ("Nelze vytvořit soubor ..." or "Nelze zapsat do souboru ...").
+  struct THeldFailure {
+    std::string Path, Failure;
+    bool operator==(const THeldFailure&) const = default;
+  };
+  std::vector<THeldFailure> HeldFailures;
 
  private:
+  // The records still cached at the stop are lost: an entry a file, with
+  // the failures that held them and their count.
+  void GiveUpCache();
   DWORD RecordLength() const;
   DWORD HeaderLength() const;
   // The field descriptors of the structure, in record order.
