@@ -173,6 +173,7 @@ void CODBC::Clear() {
   std::string().swap(ValueMarks);
   std::vector<TBoundValue>().swap(RecordValues);
   TableName[0] = LastTable[0] = KnownTable[0] = 0;
+  RecordPending = 0;
   RequestedVersion = kRequestedOdbcVersion;
   LastReturn = 0;
   Diagnostics.DisposeList();
@@ -488,6 +489,7 @@ bool CODBC::PrepareRecord() {
     if (TableExists(TableName)) rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, TableName);
     else if (!CreateTable()) return LoseRecord();
   }
+  RecordPending = 1;
   RecordValues.clear();
   RecordDate[0] = std::uint16_t(y), RecordDate[1] = std::uint16_t(mo), RecordDate[2] = std::uint16_t(d);
   if (!Descriptor->DateItem.Disable) RecordValues.push_back({"", SQLSMALLINT(KindSqlType[ikDate]), !dateOk});
@@ -547,6 +549,9 @@ bool CODBC::Insert() {
 }
 
 bool CODBC::WriteRecord(bool) {
+  // Nothing is cached: a flush after the record went in writes nothing.
+  if (!RecordPending) return true;
+  RecordPending = 0;
   const bool changed = !rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, LastTable);
   if (changed) {
     rtbase::StrAssign(kTableNameHigh, LastTable, kTableNameHigh, TableName);

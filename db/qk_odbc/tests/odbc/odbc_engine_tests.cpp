@@ -246,6 +246,24 @@ TEST_F(OdbcEngineTest, PrevBeforeFirstAndTableDroppedFromOutside) {
   DropTables("ARC");
 }
 
+// A flush (the archiver's FlushBuffer#) after a record went in writes it
+// no second time: the engine caches nothing.
+TEST_F(OdbcEngineTest, AFlushWritesNoRecordTwice) {
+  Connect();
+  ASSERT_TRUE(Record(15, 6, 0, "a", 1)) << Error();
+  EXPECT_TRUE(Odbc->WriteRecord(true));
+  ASSERT_TRUE(Record(15, 6, 1, "b", 2)) << Error();
+  EXPECT_TRUE(Odbc->WriteRecord(true));
+  EXPECT_TRUE(Odbc->WriteRecord(false));
+  const std::string t = Table(15, 6);
+  ASSERT_TRUE(Odbc->PrepareForRead(qk::DWORD(t.size() - 1), t.c_str())) << Error();
+  qk::DWORD count = 0;
+  ASSERT_TRUE(Odbc->ReadRecordsCount(count)) << Error();
+  EXPECT_EQ(count, 2u);
+  Odbc->FinishRead();
+  DropTables("ARC");
+}
+
 // The column definitions by the driver's type names, the quote doubled in
 // a name.
 TEST_F(OdbcEngineTest, ColumnDefinitionsQuoteEveryName) {

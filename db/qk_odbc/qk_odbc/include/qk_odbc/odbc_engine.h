@@ -113,6 +113,9 @@ class CODBC : public CDataEngine {
   char KnownTable[kTableNameHigh + 1] = {};
   // Asks the catalogue before every record (the measurement of the cost).
   BYTE CheckEveryRecord = 0;
+  // A record prepared and not yet written (or lost): what WriteRecord
+  // writes, with or without force; without one it writes nothing.
+  BYTE RecordPending = 0;
 
  private:
   // One bound value of the record being prepared: its text (CP1250) and
