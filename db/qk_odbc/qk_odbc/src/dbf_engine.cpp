@@ -259,9 +259,6 @@ bool CDBF::WriteRecord(bool force) {
   // kept a run of that file for the same failure.
   std::vector<THeldFailure> failures;
   qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
-  auto pathOf = [&](DWORD i) {
-    return reinterpret_cast<const char*>(CacheBlock + std::size_t(i) * CacheEntrySize + 4 * kEntryNumbers);
-  };
   auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure) {
     kept.insert(kept.end(), CacheBlock + std::size_t(from) * CacheEntrySize, CacheBlock + std::size_t(to) * CacheEntrySize);
     keptCount += to - from;
@@ -272,9 +269,9 @@ bool CDBF::WriteRecord(bool force) {
     failures.push_back(held);
   };
   for (DWORD first = 0; first < CacheCount;) {
-    const std::string path = pathOf(first);
+    const std::string path = EntryPath(first);
     DWORD end = first + 1;
-    while (end < CacheCount && path == pathOf(end)) ++end;
+    while (end < CacheCount && path == EntryPath(end)) ++end;
     const DWORD count = end - first;
     if (path != CurrentFile) {
       rtbase::StrAssign(kPathHigh, CurrentFile, DWORD(path.size()), path.c_str());
@@ -374,14 +371,15 @@ bool CDBF::WriteRecord(bool force) {
   return true;
 }
 
+const char* CDBF::EntryPath(DWORD i) const {
+  return reinterpret_cast<const char*>(CacheBlock + std::size_t(i) * CacheEntrySize + 4 * kEntryNumbers);
+}
+
 void CDBF::GiveUpCache() {
-  auto pathOf = [&](DWORD i) {
-    return reinterpret_cast<const char*>(CacheBlock + std::size_t(i) * CacheEntrySize + 4 * kEntryNumbers);
-  };
   for (DWORD first = 0; first < CacheCount;) {
-    const std::string path = pathOf(first);
+    const std::string path = EntryPath(first);
     DWORD end = first + 1;
-    while (end < CacheCount && path == pathOf(end)) ++end;
+    while (end < CacheCount && path == EntryPath(end)) ++end;
     std::vector<std::string> details;
     for (const THeldFailure& f : HeldFailures)
       if (f.Path == path && std::find(details.begin(), details.end(), f.Failure) == details.end())

@@ -268,14 +268,18 @@ void CDataEngine::LogError(const char* text) {
   Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(s.size()), s.c_str());
 }
 
-void CDataEngine::LogLoss(const std::string& where, const std::vector<std::string>& details) {
+void CDataEngine::LogEntry(const std::string& head, const std::vector<std::string>& details) {
   if (Instrument == nullptr) return;
-  const std::string head = InstrumentTitle() + " : " + qk_odbc_::_RecordLost + " (" + where + ")";
   Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(head.size()), head.c_str());
   for (const std::string& d : details) {
     const std::string line = "  * " + d;
     Instrument->AddLogMessage(qk_vinst::lkError, false, DWORD(line.size()), line.c_str());
   }
+}
+
+void CDataEngine::LogLoss(const std::string& where, const std::vector<std::string>& details) {
+  if (Instrument == nullptr) return;
+  LogEntry(InstrumentTitle() + " : " + qk_odbc_::_RecordLost + " (" + where + ")", details);
 }
 
 std::string CDataEngine::LostCountText(DWORD count) { return qk_odbc_::_RecordsLost + std::to_string(count); }

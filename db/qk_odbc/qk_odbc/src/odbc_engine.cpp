@@ -365,21 +365,16 @@ void CODBC::GetLastError(DWORD outHigh, char* out) {
     CDataEngine::GetLastError(outHigh, out);
     return;
   }
-  const bool log = LogODBCErrors != 0 && Instrument != nullptr;
-  if (log) {
-    const std::string head = InstrumentTitle();
-    Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(head.size()), head.c_str());
-  }
+  const std::vector<std::string> texts = DiagnosticTexts();
   std::string joined;
-  for (const std::string& t : DiagnosticTexts()) {
+  for (const std::string& t : texts) {
     if (!joined.empty()) joined += "; ";
     joined += t;
-    if (log) {
-      const std::string line = "  * " + t;
-      Instrument->AddLogMessage(qk_vinst::lkError, false, DWORD(line.size()), line.c_str());
-    }
   }
-  if (log) joined = qk_odbc_::_SeeLogWindow;
+  if (LogODBCErrors != 0 && Instrument != nullptr) {
+    LogEntry(InstrumentTitle(), texts);
+    joined = qk_odbc_::_SeeLogWindow;
+  }
   Store(joined, outHigh, out);
   Diagnostics.DisposeList();
 }
@@ -475,6 +470,7 @@ bool CODBC::CreateTable() {
 }
 
 bool CODBC::PrepareRecord() {
+  RecordPending = 0;
   DWORD y, mo, d, h, mi, s, f;
   char dateText[32] = {}, timeText[64] = {};
   const bool dateOk = GetDate(y, mo, d, sizeof dateText - 1, dateText);

@@ -185,9 +185,11 @@ class CDataEngine {
   bool FoldItemNames = false;
   // The message log entry: class name, " ", instrument name, " : " and the text.
   void LogError(const char* text);
-  // The entry of lost records: class name, " ", instrument name, " : ",
-  // "Záznam ztracen!" and the place in brackets, time-stamped, then each
+  // An error entry of the message log: the head time-stamped, then each
   // detail on a line of its own after "  * ".
+  void LogEntry(const std::string& head, const std::vector<std::string>& details);
+  // The entry of lost records: its head class name, " ", instrument name,
+  // " : ", "Záznam ztracen!" and the place in brackets.
   void LogLoss(const std::string& where, const std::vector<std::string>& details);
   // A record lost at where (a table or a file) for the reasons: the first
   // of a run logs the reasons (a run at another place ends the one before).
@@ -257,6 +259,8 @@ class CDBF : public CDataEngine {
   // The records still cached at the stop are lost: an entry a file, with
   // the failures that held them and their count.
   void GiveUpCache();
+  // The file path of cache entry i.
+  const char* EntryPath(DWORD i) const;
   DWORD RecordLength() const;
   DWORD HeaderLength() const;
   // The field descriptors of the structure, in record order.
