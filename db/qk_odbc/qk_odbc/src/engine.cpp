@@ -35,6 +35,7 @@
 #include "views/vtool.h"
 #include "views/view.h"
 #include "views/vwin_module.h"
+#include "w32/clock.h"
 #include "qk_serv/run_messages.h"
 #include "text_util.h"
 #include "qk_comp/redirection.h"
@@ -286,10 +287,15 @@ std::string CDataEngine::LostCountText(DWORD count) { return qk_odbc_::_RecordsL
 
 void CDataEngine::RecordLost(const std::string& where, const std::vector<std::string>& reasons) {
   if (LostCount > 0 && where != LostWhere) EndLostRun();
+  LastLossTicks = w32::GetTickCount64();
   if (LostCount++ == 0) {
     LostWhere = where;
     LogLoss(where, reasons);
   }
+}
+
+void CDataEngine::RecordWritten() {
+  if (LostCount > 0 && w32::GetTickCount64() - LastLossTicks >= kLossQuietMs) EndLostRun();
 }
 
 void CDataEngine::EndLostRun() {

@@ -563,7 +563,7 @@ bool CODBC::WriteRecord(bool) {
     // The record went in after all: the first failure is no error.
     if (ok) Diagnostics.DisposeList();
   }
-  if (ok) EndLostRun();
+  if (ok) RecordWritten();
   else LoseRecord();
   if (changed) {
     if (Instrument != nullptr) Instrument->InvalidateView();

@@ -3,8 +3,10 @@
 // SQLite driver that another program made with a CHECK refusing some of
 // their values. Each run of refusals gives one entry with the instrument,
 // the table and the driver's reason at its first record and one with the
-// count when it ends (the next record written, or the stop); the records
-// that pass are in the tables, read back by SQLite itself.
+// count when it ends (here at the stop: the records written after the
+// archiver's refusals come within the minute that a run must be without a
+// loss to end earlier); the records that pass are in the tables, read back
+// by SQLite itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,9 +33,8 @@ std::vector<std::string> Column(const fs::path& db, const char* sql) {
 TEST(RefusedRecords, EachRunOfRefusalsIsLoggedWithItsTableReasonAndCount) {
   CLossFolder folder;
   const fs::path db = folder.App() / "refusals.db";
-  // The archiver's table refuses the counts 3 to 7 (a run that a written
-  // record ends), the journal's every new value from 9 (a run that lasts
-  // to the stop).
+  // The archiver's table refuses the counts 3 to 7 (written records follow
+  // the run), the journal's every new value from 9 (none follow).
   ASSERT_TRUE(qk5run_test::ExecuteStatements(
       db, "CREATE TABLE \"ARC\" (\"DATE\" date, \"TIME\" varchar(8), \"CNT\" double CHECK (\"CNT\" < 3 OR \"CNT\" > 7));"
           "CREATE TABLE \"JRN\" (\"DATE\" date, \"TIME\" varchar(8), \"TEXT\" varchar(64), \"OLD_VALUE\" varchar(19),"
@@ -71,8 +72,10 @@ TEST(RefusedRecords, EachRunOfRefusalsIsLoggedWithItsTableReasonAndCount) {
   ASSERT_EQ(journal[0].Details.size(), 1u) << out;
   EXPECT_NE(journal[0].Details[0].find(kChecked), std::string::npos) << journal[0].Details[0];
   EXPECT_EQ(journal[1], (TEntry{"journal jr : Záznam ztracen! (JRN)", {"Ztraceno záznamů: 4"}}));
-  // The journal's run ended with the stop: its count comes after the stop began.
-  EXPECT_GT(out.find("Ztraceno záznamů: 4"), out.find("Správa modulů - zastavení projektu")) << out;
+  // The runs ended with the stop: their counts come after the stop began.
+  const std::size_t stop = out.find("Správa modulů - zastavení projektu");
+  EXPECT_GT(out.find("Ztraceno záznamů: 5"), stop) << out;
+  EXPECT_GT(out.find("Ztraceno záznamů: 4"), stop) << out;
 
   EXPECT_EQ(Column(db, "SELECT CAST(\"CNT\" AS INTEGER) FROM \"ARC\" ORDER BY rowid"),
             (std::vector<std::string>{"1", "2", "8", "9", "10", "11", "12"}));

@@ -24,8 +24,11 @@
 // Records lost (refused by the database, written nowhere, given up at the
 // stop) are told in the message log under the instrument, never a line a
 // record: the first record of a run of losses in one table or file gives
-// an entry with the reasons, the end of the run (a record written, another
-// table, the stop) an entry with the count.
+// an entry with the reasons, the end of the run an entry with the count. A
+// run ends at the first record written a minute (kLossQuietMs, by the
+// system's tick count) after its last loss, at a loss in another table or
+// file, or at the stop: losses now and then between written records make
+// one run.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,9 @@ using qk::DWORD;
 using qk::INT;
 
 inline constexpr DWORD kLastErrorHigh = 79;
+// How long a run of lost records must have been without a loss for a
+// written record to end it (ms).
+inline constexpr std::uint64_t kLossQuietMs = 60000;
 inline constexpr DWORD kTypeTextSize = 128;
 
 // Item kinds.
@@ -194,13 +200,18 @@ class CDataEngine {
   // A record lost at where (a table or a file) for the reasons: the first
   // of a run logs the reasons (a run at another place ends the one before).
   void RecordLost(const std::string& where, const std::vector<std::string>& reasons);
+  // A record written: it ends the run of lost records that has been
+  // without a loss for kLossQuietMs.
+  void RecordWritten();
   // Ends a run of lost records: its count to the log.
   void EndLostRun();
   // The detail "Ztraceno záznamů: " and the count.
   static std::string LostCountText(DWORD count);
-  // The open run of lost records: its place and count (0: none).
+  // The open run of lost records: its place, count (0: none) and the tick
+  // count of its last loss.
   std::string LostWhere;
   DWORD LostCount = 0;
+  std::uint64_t LastLossTicks = 0;
   // The archive's name with the descriptor's extension when it has none.
   void ApplyExtension(DWORD high, char* name);
   // The name with the extension rule, in the directory of the path mask.
