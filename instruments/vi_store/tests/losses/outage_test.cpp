@@ -88,6 +88,9 @@ TEST_F(DatabaseOutage, TheOutageAndTheRecordsItLostAreLogged) {
   ASSERT_TRUE(Sql("postgres", "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" +
                                   database_ + "'")
                   .second);
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    return Sql("postgres", "SELECT count(*) FROM pg_stat_activity WHERE datname = '" + database_ + "'").first == "0\n";
+  })) << "the archiver's session did not end";
   Go(folder_);
   ASSERT_TRUE(SaysOnItsDebugList(child, "done"));
   // The database is back before the stop.
