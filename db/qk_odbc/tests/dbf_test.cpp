@@ -424,7 +424,11 @@ TEST_F(EngineTest, TheFuzzSeedIsAnArchiveFile) {
   EXPECT_EQ((std::vector<std::string>{"3.14|TRUE|15.03.2005", "-1.00|FALSE|", "0.00|TRUE|"}), seen);
 }
 
-TEST_F(EngineTest, AFileThatCannotBeCreatedKeepsItsRecords) {
+// The records of a file that cannot be created stay cached; the failure is
+// logged once while it lasts (again once it came back after a flush that
+// wrote), and what is still cached at the stop is given up, with the file,
+// the failure and the count.
+TEST_F(EngineTest, AFileThatCannotBeCreatedKeepsItsRecordsUntilTheStop) {
   CTestClock clock;
   clock.At(2005, 12, 5, 10, 0, 0);
   std::strcpy(Descriptor.FileName, "ARC");
@@ -439,10 +443,28 @@ TEST_F(EngineTest, AFileThatCannotBeCreatedKeepsItsRecords) {
   ASSERT_EQ(1u, Instrument.Log.size());
   EXPECT_NE(std::string::npos, Instrument.Log[0].find(std::string("archiv : ") + qk_odbc_::_CantCreateFile));
   EXPECT_NE(std::string::npos, Instrument.Log[0].find(name));
+  ASSERT_TRUE(Engine->PrepareRecord());
+  ASSERT_TRUE(Engine->WriteRecord(true));
+  EXPECT_EQ(2u, Engine->CacheCount);
+  EXPECT_EQ(1u, Instrument.Log.size()) << "the same failure again";
   fs::remove(Dir / name);
   ASSERT_TRUE(Engine->WriteRecord(true));
   EXPECT_EQ(0u, Engine->CacheCount);
-  EXPECT_EQ(190u, fs::file_size(Dir / name));
+  EXPECT_EQ(218u, fs::file_size(Dir / name));
+  EXPECT_EQ(1u, Instrument.Log.size());
+  fs::remove(Dir / name);
+  fs::create_directory(Dir / name);
+  ASSERT_TRUE(Engine->PrepareRecord());
+  ASSERT_TRUE(Engine->WriteRecord(true));
+  ASSERT_EQ(2u, Instrument.Log.size());
+  const std::string failure = Instrument.Log[1].substr(Instrument.Log[1].find(qk_odbc_::_CantCreateFile));
+  const std::string path = failure.substr(std::strlen(qk_odbc_::_CantCreateFile) + 1);
+  EXPECT_EQ(NamePart(path), name);
+  Drop();
+  EXPECT_EQ(std::vector<std::string>(Instrument.Log.begin() + 2, Instrument.Log.end()),
+            (std::vector<std::string>{Instrument.Log[1].substr(0, Instrument.Log[1].find(" : ") + 3) +
+                                          qk_odbc_::_RecordLost + " (" + path + ")",
+                                      "  * " + failure, std::string("  * ") + qk_odbc_::_RecordsLost + "1"}));
 }
 
 }  // namespace

@@ -44,9 +44,7 @@
 
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <chrono>
@@ -62,6 +60,7 @@
 
 #include "child_program.h"
 #include "history_rows.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -318,30 +317,19 @@ TEST_F(CompiledApplication, RetainedValuesComeBackAfterAStopAndAfterAKill) {
 // period writes it once there is room again.
 class FullDisk : public CompiledApplication {
  protected:
-  fs::path app, filler;
-  bool mounted = false;
+  fs::path app;
+  qk5run_test::CSmallDisk disk;
   void SetUp() override {
     CompiledApplication::SetUp();
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
     app = folder / "app";
-    filler = app / "filler";
-    ASSERT_EQ(0, ::mount("tmpfs", app.c_str(), "tmpfs", 0, "size=256k,mode=0700")) << std::strerror(errno);
-    mounted = true;
+    if (!disk.Mount(app, "256k")) GTEST_SKIP() << disk.Error;
     fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "growing.qk", app / "growing.qk");
   }
   void TearDown() override {
-    if (mounted) ::umount2(app.c_str(), MNT_DETACH);
+    disk.Unmount();
     CompiledApplication::TearDown();
   }
-  // Takes every free byte of the file system.
-  void Fill() {
-    std::ofstream f(filler, std::ios::binary);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1024 && f.write(block.data(), std::streamsize(block.size())); ++i) f.flush();
-    struct statvfs st{};
-    ASSERT_EQ(0, ::statvfs(app.c_str(), &st));
-    ASSERT_EQ(0u, st.f_bavail) << "the file system is full";
-  }
+  void Fill() { disk.Fill(); }
 };
 
 TEST_F(FullDisk, AStoreThatCannotBeWrittenKeepsTheLastGoodBackup) {
@@ -367,7 +355,7 @@ TEST_F(FullDisk, AStoreThatCannotBeWrittenKeepsTheLastGoodBackup) {
   ASSERT_NO_FATAL_FAILURE(RunRetainedApp(folder, "growing.qk", changed, SIGTERM, out, false, [&](CHostChild& child) {
     failureLogged(child);
     const std::string before = BackupBytes(app);
-    fs::remove(filler);
+    fs::remove(disk.Filler());
     ASSERT_TRUE(BackupStoredAfter(app, before)) << child.Out();
   }));
   EXPECT_EQ((TRetained{{"runs", "1"}, {"same", "true"}}), FoundAtStart(out, head));

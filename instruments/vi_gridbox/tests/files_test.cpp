@@ -1,14 +1,16 @@
 // The table instrument's files in running applications: a table saved on
 // its save_file condition under save_file_name (the extension TBW added)
 // and without one as TBL_DUMP.TBW beside the application, both read back
-// by a table view of their own to the same cells; a save into a folder
-// that cannot be made logs the run-time message with the file's name; a
-// template file opened as the document's mask; a user's entry in a cell
-// (the data model's write with its change events on, as the view's editing
-// writes it) calling OnCellDataEntered with the cell's layer, row and
-// column, while the bindings' own writes call nothing.
+// by a table view of their own to the same cells; saves into a folder
+// that cannot be made log the failure once, with the file's name and the
+// reason, and the run goes on; a template file opened as the document's
+// mask; a user's entry in a cell (the data model's write with its change
+// events on, as the view's editing writes it) calling OnCellDataEntered
+// with the cell's layer, row and column, while the bindings' own writes
+// call nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,27 +79,50 @@ TEST(TableFiles, SavedOnItsConditionAndReadBackToTheSameCells) {
   host.Stop();
 }
 
-TEST(TableFiles, AFailedSaveLogsTheRuntimeMessage) {
+// Saves on every step from the second into a folder that cannot be made
+// and under a name of a format the plug-in only reads: each table's failure
+// is logged once with the file's name and the reason, and the application
+// runs on to its end.
+TEST(TableFiles, AFailedSaveIsLoggedOnceAndTheRunGoesOn) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  std::error_code e;
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "grid_io.so", host.RunDir / "grid_io.so", e);
   CErrorLines::Collect();
   // A file stands where the folder should be.
   const fs::path blocked = host.RunDir / "blocked";
   std::ofstream(blocked) << "x";
   const std::string target = (blocked / "saved").string();
+  const auto table = [](const std::string& name, const std::string& file) {
+    return "  table " + name + "; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+           "    table_description; save_file_name = '" + file +
+           "'; save_file = count >= 2; end_table_description;\n"
+           "    item_expr; row = 1; column = 1; expression = 1; end_item_expr;\n"
+           "  end_table;\n";
+  };
   ASSERT_TRUE(vi_basic_test::RunText(
-      host, "failing",
-      TimedApplication("  table t; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
-                       "    table_description; save_file_name = '" +
-                       target +
-                       "'; save_file = count = 2; end_table_description;\n"
-                       "    item_expr; row = 1; column = 1; expression = 1; end_item_expr;\n"
-                       "  end_table;\n")))
+      host, "failing", TimedApplication(table("t", target) + table("old", (host.RunDir / "old.tbl").string()), 8)))
       << host.Error;
-  ASSERT_TRUE(vi_basic_test::PumpUntil([] { return CErrorLines::Has("Tabulku se nepodařilo uložit do souboru"); }));
-  // The redirection writes the path with its own separators.
-  EXPECT_TRUE(CErrorLines::Has("blocked\\saved.TBW") || CErrorLines::Has("blocked/saved.TBW"));
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  EXPECT_FALSE(host.StoppedAfterError());
+  struct TCase {
+    std::string Table, File, Reason;
+  };
+  for (const TCase& c : {TCase{"t", "saved.TBW", ""}, TCase{"old", "old.tbl", "Nepodporovaný formát."}}) {
+    std::vector<std::string> failures;
+    for (const std::string& l : CErrorLines::Lines())
+      if (l.find("table " + c.Table + " : Tabulku se nepodařilo uložit do souboru ") != std::string::npos)
+        failures.push_back(l);
+    ASSERT_EQ(failures.size(), 1u) << c.Table << " " << testing::PrintToString(CErrorLines::Lines());
+    // The redirection writes the path with its own separators; the reason
+    // follows it in brackets.
+    std::string line = failures[0];
+    std::replace(line.begin(), line.end(), '\\', '/');
+    EXPECT_NE(line.find("/" + c.File + " (" + c.Reason), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+  }
   EXPECT_FALSE(fs::exists(target + ".TBW"));
+  EXPECT_FALSE(fs::exists(host.RunDir / "old.tbl"));
   host.Stop();
 }
 

@@ -95,6 +95,8 @@ bool CDBF::Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument) 
 
 void CDBF::Done() {
   if (CacheCount > 0) WriteRecord(true);
+  GiveUpCache();
+  std::vector<THeldFailure>().swap(HeldFailures);
   void* p = CacheBlock;
   if (p != nullptr) rtbase::StorageFree(p);
   CacheBlock = nullptr;
@@ -253,18 +255,23 @@ bool CDBF::WriteRecord(bool force) {
   std::vector<std::uint8_t> kept;
   DWORD keptCount = 0;
   bool changed = false;
+  // The failures of the runs kept; each is logged unless the flush before
+  // kept a run of that file for the same failure.
+  std::vector<THeldFailure> failures;
   qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
-  auto pathOf = [&](DWORD i) {
-    return reinterpret_cast<const char*>(CacheBlock + std::size_t(i) * CacheEntrySize + 4 * kEntryNumbers);
-  };
-  auto keep = [&](DWORD from, DWORD to) {
+  auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure) {
     kept.insert(kept.end(), CacheBlock + std::size_t(from) * CacheEntrySize, CacheBlock + std::size_t(to) * CacheEntrySize);
     keptCount += to - from;
+    const THeldFailure held{path, failure};
+    if (std::find(HeldFailures.begin(), HeldFailures.end(), held) == HeldFailures.end() &&
+        std::find(failures.begin(), failures.end(), held) == failures.end())
+      LogError(failure.c_str());
+    failures.push_back(held);
   };
   for (DWORD first = 0; first < CacheCount;) {
-    const std::string path = pathOf(first);
+    const std::string path = EntryPath(first);
     DWORD end = first + 1;
-    while (end < CacheCount && path == pathOf(end)) ++end;
+    while (end < CacheCount && path == EntryPath(end)) ++end;
     const DWORD count = end - first;
     if (path != CurrentFile) {
       rtbase::StrAssign(kPathHigh, CurrentFile, DWORD(path.size()), path.c_str());
@@ -304,8 +311,7 @@ bool CDBF::WriteRecord(bool force) {
         }
       }
       if (h == rtbase::INVALID_FILE) {
-        LogError((std::string(qk_odbc_::_CantCreateFile) + " " + path).c_str());
-        keep(first, end);
+        keep(first, end, path, std::string(qk_odbc_::_CantCreateFile) + " " + path);
         first = end;
         continue;
       }
@@ -333,8 +339,7 @@ bool CDBF::WriteRecord(bool force) {
       rtbase::FileClose(h);
       char reason[256] = {};
       utilkit::GetSystemErrorText(error, sizeof reason - 1, reason);
-      LogError((std::string(qk_odbc_::_CantWriteFile) + " " + path + " (" + reason + ")").c_str());
-      keep(first, end);
+      keep(first, end, path, std::string(qk_odbc_::_CantWriteFile) + " " + path + " (" + reason + ")");
       first = end;
       continue;
     }
@@ -358,11 +363,32 @@ bool CDBF::WriteRecord(bool force) {
   }
   if (!kept.empty()) std::memcpy(CacheBlock, kept.data(), kept.size());
   CacheCount = keptCount;
+  HeldFailures.swap(failures);
   if (changed) {
     if (Instrument != nullptr) Instrument->InvalidateView();
     UpdateFileBox();
   }
   return true;
+}
+
+const char* CDBF::EntryPath(DWORD i) const {
+  return reinterpret_cast<const char*>(CacheBlock + std::size_t(i) * CacheEntrySize + 4 * kEntryNumbers);
+}
+
+void CDBF::GiveUpCache() {
+  for (DWORD first = 0; first < CacheCount;) {
+    const std::string path = EntryPath(first);
+    DWORD end = first + 1;
+    while (end < CacheCount && path == EntryPath(end)) ++end;
+    std::vector<std::string> details;
+    for (const THeldFailure& f : HeldFailures)
+      if (f.Path == path && std::find(details.begin(), details.end(), f.Failure) == details.end())
+        details.push_back(f.Failure);
+    details.push_back(LostCountText(end - first));
+    LogLoss(path, details);
+    first = end;
+  }
+  CacheCount = 0;
 }
 
 bool CDBF::PrepareForRead(DWORD fileHigh, const char* file) {

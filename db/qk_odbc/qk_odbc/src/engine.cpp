@@ -35,6 +35,7 @@
 #include "views/vtool.h"
 #include "views/view.h"
 #include "views/vwin_module.h"
+#include "w32/clock.h"
 #include "qk_serv/run_messages.h"
 #include "text_util.h"
 #include "qk_comp/redirection.h"
@@ -112,9 +113,14 @@ void DisposeItems(vlist::CList& items) {
 void CDataEngine::Done() {
   FinishRead();
   DisposeItems(Items);
+  EndLostRun();
+  // Released, not only emptied: the engine's memory is freed without its
+  // destructor running.
+  std::string().swap(LostWhere);
 }
 
 void CDataEngine::Clear() {
+  EndLostRun();
   CurrentFile[0] = 0;
   CurrentFileName[0] = 0;
   LastError[0] = 0;
@@ -261,6 +267,42 @@ void CDataEngine::LogError(const char* text) {
   if (Instrument == nullptr) return;
   const std::string s = InstrumentTitle() + " : " + text;
   Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(s.size()), s.c_str());
+}
+
+void CDataEngine::LogEntry(const std::string& head, const std::vector<std::string>& details) {
+  if (Instrument == nullptr) return;
+  Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(head.size()), head.c_str());
+  for (const std::string& d : details) {
+    const std::string line = "  * " + d;
+    Instrument->AddLogMessage(qk_vinst::lkError, false, DWORD(line.size()), line.c_str());
+  }
+}
+
+void CDataEngine::LogLoss(const std::string& where, const std::vector<std::string>& details) {
+  if (Instrument == nullptr) return;
+  LogEntry(InstrumentTitle() + " : " + qk_odbc_::_RecordLost + " (" + where + ")", details);
+}
+
+std::string CDataEngine::LostCountText(DWORD count) { return qk_odbc_::_RecordsLost + std::to_string(count); }
+
+void CDataEngine::RecordLost(const std::string& where, const std::vector<std::string>& reasons) {
+  if (LostCount > 0 && where != LostWhere) EndLostRun();
+  LastLossTicks = w32::GetTickCount64();
+  if (LostCount++ == 0) {
+    LostWhere = where;
+    LogLoss(where, reasons);
+  }
+}
+
+void CDataEngine::RecordWritten() {
+  if (LostCount > 0 && w32::GetTickCount64() - LastLossTicks >= kLossQuietMs) EndLostRun();
+}
+
+void CDataEngine::EndLostRun() {
+  if (LostCount == 0) return;
+  LogLoss(LostWhere, {LostCountText(LostCount)});
+  LostCount = 0;
+  LostWhere.clear();
 }
 
 void CDataEngine::BeginFileList(vlist::CBList& list, TFileListBuild& build) {

@@ -173,6 +173,7 @@ void CODBC::Clear() {
   std::string().swap(ValueMarks);
   std::vector<TBoundValue>().swap(RecordValues);
   TableName[0] = LastTable[0] = KnownTable[0] = 0;
+  RecordPending = 0;
   RequestedVersion = kRequestedOdbcVersion;
   LastReturn = 0;
   Diagnostics.DisposeList();
@@ -349,31 +350,42 @@ void CODBC::GetDiagnostic(std::int16_t handleType, void* handle) {
   if (lost) ConnectionFlags |= cfLinkFailure;
 }
 
+std::vector<std::string> CODBC::DiagnosticTexts() {
+  std::vector<std::string> texts;
+  vlist::CListElem* e;
+  for (bool ok = Diagnostics.GetFirst(e); ok; ok = Diagnostics.GetNext(e)) {
+    auto* d = static_cast<CODBCDiagnostic*>(e);
+    texts.push_back(std::string("(SQL state : ") + d->SQLState + ") " + d->Message);
+  }
+  return texts;
+}
+
 void CODBC::GetLastError(DWORD outHigh, char* out) {
   if (Diagnostics.IsEmpty()) {
     CDataEngine::GetLastError(outHigh, out);
     return;
   }
-  const bool log = LogODBCErrors != 0 && Instrument != nullptr;
-  if (log) {
-    const std::string head = InstrumentTitle();
-    Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(head.size()), head.c_str());
-  }
+  const std::vector<std::string> texts = DiagnosticTexts();
   std::string joined;
-  vlist::CListElem* e;
-  for (bool ok = Diagnostics.GetFirst(e); ok; ok = Diagnostics.GetNext(e)) {
-    auto* d = static_cast<CODBCDiagnostic*>(e);
-    const std::string t = std::string("(SQL state : ") + d->SQLState + ") " + d->Message;
+  for (const std::string& t : texts) {
     if (!joined.empty()) joined += "; ";
     joined += t;
-    if (log) {
-      const std::string line = "  * " + t;
-      Instrument->AddLogMessage(qk_vinst::lkError, false, DWORD(line.size()), line.c_str());
-    }
   }
-  if (log) joined = qk_odbc_::_SeeLogWindow;
+  if (LogODBCErrors != 0 && Instrument != nullptr) {
+    LogEntry(InstrumentTitle(), texts);
+    joined = qk_odbc_::_SeeLogWindow;
+  }
   Store(joined, outHigh, out);
   Diagnostics.DisposeList();
+}
+
+bool CODBC::LoseRecord() {
+  std::vector<std::string> reasons = DiagnosticTexts();
+  if (!reasons.empty()) SetError(qk_odbc_::_SeeLogWindow);
+  else if (LastError[0] != 0) reasons.emplace_back(LastError);
+  Diagnostics.DisposeList();
+  RecordLost(TableName, reasons);
+  return false;
 }
 
 bool CODBC::Exec(const std::string& sql) {
@@ -458,6 +470,7 @@ bool CODBC::CreateTable() {
 }
 
 bool CODBC::PrepareRecord() {
+  RecordPending = 0;
   DWORD y, mo, d, h, mi, s, f;
   char dateText[32] = {}, timeText[64] = {};
   const bool dateOk = GetDate(y, mo, d, sizeof dateText - 1, dateText);
@@ -470,8 +483,9 @@ bool CODBC::PrepareRecord() {
                      KnownTable[0] != 0;
   if (!known) {
     if (TableExists(TableName)) rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, TableName);
-    else if (!CreateTable()) return false;
+    else if (!CreateTable()) return LoseRecord();
   }
+  RecordPending = 1;
   RecordValues.clear();
   RecordDate[0] = std::uint16_t(y), RecordDate[1] = std::uint16_t(mo), RecordDate[2] = std::uint16_t(d);
   if (!Descriptor->DateItem.Disable) RecordValues.push_back({"", SQLSMALLINT(KindSqlType[ikDate]), !dateOk});
@@ -531,6 +545,9 @@ bool CODBC::Insert() {
 }
 
 bool CODBC::WriteRecord(bool) {
+  // Nothing is cached: a flush after the record went in writes nothing.
+  if (!RecordPending) return true;
+  RecordPending = 0;
   const bool changed = !rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, LastTable);
   if (changed) {
     rtbase::StrAssign(kTableNameHigh, LastTable, kTableNameHigh, TableName);
@@ -546,6 +563,8 @@ bool CODBC::WriteRecord(bool) {
     // The record went in after all: the first failure is no error.
     if (ok) Diagnostics.DisposeList();
   }
+  if (ok) RecordWritten();
+  else LoseRecord();
   if (changed) {
     if (Instrument != nullptr) Instrument->InvalidateView();
     UpdateFileBox();

@@ -6,6 +6,7 @@ namespace qk_odbc_ {
 QK_RECORD(_CantCreateFile, "Nelze vytvořit soubor");
 QK_RECORD(_CantWriteFile, "Nelze zapsat do souboru");
 QK_RECORD(_RecordLost, "Záznam ztracen!");
+QK_RECORD(_RecordsLost, "Ztraceno záznamů: ");
 QK_RECORD(_CantOpenFile, "Nelze otevřít soubor");
 QK_RECORD(_NoItemName, "Není definováno jméno položky");
 QK_RECORD(_BadItemName, "Chybné jméno položky");

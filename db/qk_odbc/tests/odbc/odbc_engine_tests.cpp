@@ -11,6 +11,8 @@
 #include "odbclink/sqltext.h"
 #include "qk_odbc/dataview.h"
 #include "qk_odbc/odbc_engine.h"
+#include "qk_odbc_/texts.h"
+#include "set_ticks.h"
 
 // The driver manager last: its headers define BOOL as a macro.
 #include <sql.h>
@@ -242,6 +244,73 @@ TEST_F(OdbcEngineTest, PrevBeforeFirstAndTableDroppedFromOutside) {
   ASSERT_TRUE(Odbc->ReadFirstRecord());
   EXPECT_EQ(ItemText("NAME"), "b");
   EXPECT_FALSE(Odbc->ReadNextRecord());
+  Odbc->FinishRead();
+  DropTables("ARC");
+}
+
+// Records a table refuses now and then between written ones make one run
+// of losses: its first refusal logs the table and the driver's reason, and
+// the record written a minute (of the tick count) after the last refusal
+// logs the count. A refusal in another table ends the run at once, and
+// the stop ends the one still open.
+TEST_F(OdbcEngineTest, RefusalsBetweenWrittenRecordsAreOneRunUntilAMinuteWithoutOne) {
+  w32_test::CSetTicks ticks(1000);
+  Connect();
+  const std::string hour6 = Table(15, 6), hour7 = Table(15, 7);
+  for (const std::string& t : {hour6, hour7}) {
+    std::string q;
+    odbclink::QuoteIdentifier(t, "\"", q);
+    ASSERT_TRUE(Sql("CREATE TABLE " + q + " (\"DATE\" date, \"TIME\" varchar(8), \"NAME\" varchar(20), "
+                    "\"VALUE\" double precision CHECK (\"VALUE\" >= 0), \"OK\" smallint, \"Q\"\"X\" varchar(10))"));
+  }
+  Instrument.Log.clear();
+  for (int m = 0; m < 10; ++m) {
+    EXPECT_FALSE(Record(15, 6, m, "n", -1));
+    EXPECT_TRUE(Record(15, 6, m, "p", 1)) << Error();
+    ticks.Advance(1000);
+  }
+  ASSERT_GE(Instrument.Log.size(), 2u);
+  const std::string title = Instrument.Log[0].substr(0, Instrument.Log[0].find(" : ") + 3);
+  const std::string lost = title + qk_odbc_::_RecordLost + " (";
+  EXPECT_EQ(Instrument.Log[0], lost + hour6 + ")");
+  for (std::size_t i = 1; i < Instrument.Log.size(); ++i)
+    EXPECT_EQ(Instrument.Log[i].rfind("  * (SQL state : ", 0), 0u) << Instrument.Log[i];
+  const std::size_t opened = Instrument.Log.size();
+  // The last refusal came at 10 s.
+  ticks.Set(10000 + qk_odbc::kLossQuietMs - 1);
+  EXPECT_TRUE(Record(15, 6, 20, "p", 1));
+  EXPECT_EQ(Instrument.Log.size(), opened);
+  ticks.Set(10000 + qk_odbc::kLossQuietMs);
+  EXPECT_TRUE(Record(15, 6, 21, "p", 1));
+  const std::string ten = std::string("  * ") + qk_odbc_::_RecordsLost + "10";
+  EXPECT_EQ(std::vector<std::string>(Instrument.Log.begin() + std::ptrdiff_t(opened), Instrument.Log.end()),
+            (std::vector<std::string>{lost + hour6 + ")", ten}));
+  Instrument.Log.clear();
+  EXPECT_FALSE(Record(15, 6, 30, "n", -1));
+  EXPECT_FALSE(Record(15, 7, 0, "n", -1));
+  DropOdbc();
+  const std::string one = std::string("  * ") + qk_odbc_::_RecordsLost + "1";
+  std::vector<std::string> heads;
+  for (const std::string& l : Instrument.Log)
+    if (l.rfind("  * (SQL state : ", 0) != 0) heads.push_back(l);
+  EXPECT_EQ(heads, (std::vector<std::string>{lost + hour6 + ")", lost + hour6 + ")", one, lost + hour7 + ")",
+                                             lost + hour7 + ")", one}));
+}
+
+// A flush (the archiver's FlushBuffer#) after a record went in writes it
+// no second time: the engine caches nothing.
+TEST_F(OdbcEngineTest, AFlushWritesNoRecordTwice) {
+  Connect();
+  ASSERT_TRUE(Record(15, 6, 0, "a", 1)) << Error();
+  EXPECT_TRUE(Odbc->WriteRecord(true));
+  ASSERT_TRUE(Record(15, 6, 1, "b", 2)) << Error();
+  EXPECT_TRUE(Odbc->WriteRecord(true));
+  EXPECT_TRUE(Odbc->WriteRecord(false));
+  const std::string t = Table(15, 6);
+  ASSERT_TRUE(Odbc->PrepareForRead(qk::DWORD(t.size() - 1), t.c_str())) << Error();
+  qk::DWORD count = 0;
+  ASSERT_TRUE(Odbc->ReadRecordsCount(count)) << Error();
+  EXPECT_EQ(count, 2u);
   Odbc->FinishRead();
   DropTables("ARC");
 }

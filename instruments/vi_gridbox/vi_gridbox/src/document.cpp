@@ -6,7 +6,6 @@
 
 #include "qk_comp/redirection.h"
 #include "qk_comp/compiler.h"
-#include "qk_main/log.h"
 #include "qk_serv/param_file.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
@@ -88,20 +87,24 @@ void CTableInstrument::SetViewEditable(bool editable) {
   if (TableView != nullptr) TableView->SetViewEditable(editable);
 }
 
-// The table into the file at path (already redirected); a failure is the
-// run-time message with the file's name. The view of an instrument asks
-// nothing of the export plug-in.
+// The table into the file at path (already redirected). A failure goes to
+// the error log with the file's name and the reason, once while saves of
+// that file keep failing for that reason, and the application runs on.
+// The view of an instrument asks nothing of the export plug-in.
 bool CTableInstrument::SaveTable(const char* path) {
   if (TableView == nullptr) return false;
   char message[kViewMessageHigh + 1] = "";
   if (TableView->Save(rtbase::StrLength(kPathHigh, path), path, kViewMessageHigh, message)) {
+    saveFailure_.clear();
     // Written, with what the format could not hold said in the message.
     if (message[0] != '\0') LogError(message);
     return true;
   }
   std::string text = vi_gridbox_::_SaveFailed;
   text += path;
-  qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, DWORD(text.size()), text.c_str());
+  if (message[0] != '\0') text += std::string(" (") + message + ")";
+  if (text != saveFailure_) LogError(text);
+  saveFailure_ = text;
   return false;
 }
 

@@ -336,7 +336,7 @@ bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD e
       qk_expr::ValueToStringEx(a[0], kProcedurePathHigh, name, this);
       if (PRed == nullptr || !PRed->Resolve(rtbase::StrLength(kProcedurePathHigh, name), name, kProcedurePathHigh, path))
         rtbase::StrAssign(kProcedurePathHigh, path, kProcedurePathHigh, name);
-      // A failed save is the run-time message with the file's name.
+      // A failed save is logged with its reason; the run goes on.
       return SaveTable(path);
     }
     default:

@@ -17,12 +17,23 @@
 // descriptor or the instrument. Threads: the GUI thread of the running
 // application; one instrument uses one engine. Errors: false with the
 // reason (at most 79 characters) in LastError, fetched by GetLastError;
-// the engine stays usable. File failures while writing go to the message
-// log and lose no record (they stay cached for the next flush).
+// the engine stays usable. A dBase file that refuses a flush keeps its
+// records cached for the next flush, and its failure goes to the message
+// log once while it lasts; what is still cached at the stop is lost.
+//
+// Records lost (refused by the database, written nowhere, given up at the
+// stop) are told in the message log under the instrument, never a line a
+// record: the first record of a run of losses in one table or file gives
+// an entry with the reasons, the end of the run an entry with the count. A
+// run ends at the first record written a minute (kLossQuietMs, by the
+// system's tick count) after its last loss, at a loss in another table or
+// file, or at the stop: losses now and then between written records make
+// one run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_net/value.h"
@@ -38,6 +49,9 @@ using qk::DWORD;
 using qk::INT;
 
 inline constexpr DWORD kLastErrorHigh = 79;
+// How long a run of lost records must have been without a loss for a
+// written record to end it (ms).
+inline constexpr std::uint64_t kLossQuietMs = 60000;
 inline constexpr DWORD kTypeTextSize = 128;
 
 // Item kinds.
@@ -177,6 +191,27 @@ class CDataEngine {
   bool FoldItemNames = false;
   // The message log entry: class name, " ", instrument name, " : " and the text.
   void LogError(const char* text);
+  // An error entry of the message log: the head time-stamped, then each
+  // detail on a line of its own after "  * ".
+  void LogEntry(const std::string& head, const std::vector<std::string>& details);
+  // The entry of lost records: its head class name, " ", instrument name,
+  // " : ", "Záznam ztracen!" and the place in brackets.
+  void LogLoss(const std::string& where, const std::vector<std::string>& details);
+  // A record lost at where (a table or a file) for the reasons: the first
+  // of a run logs the reasons (a run at another place ends the one before).
+  void RecordLost(const std::string& where, const std::vector<std::string>& reasons);
+  // A record written: it ends the run of lost records that has been
+  // without a loss for kLossQuietMs.
+  void RecordWritten();
+  // Ends a run of lost records: its count to the log.
+  void EndLostRun();
+  // The detail "Ztraceno záznamů: " and the count.
+  static std::string LostCountText(DWORD count);
+  // The open run of lost records: its place, count (0: none) and the tick
+  // count of its last loss.
+  std::string LostWhere;
+  DWORD LostCount = 0;
+  std::uint64_t LastLossTicks = 0;
   // The archive's name with the descriptor's extension when it has none.
   void ApplyExtension(DWORD high, char* name);
   // The name with the extension rule, in the directory of the path mask.
@@ -223,8 +258,20 @@ class CDBF : public CDataEngine {
   std::uint8_t* ReadFields = nullptr;
   std::uint8_t* ReadRecord = nullptr;
   DWORD CurrentRecord = 0;
+  // Why the last flush kept each run it kept: the file and the logged
+  // failure ("Nelze vytvořit soubor ..." or "Nelze zapsat do souboru ...").
+  struct THeldFailure {
+    std::string Path, Failure;
+    bool operator==(const THeldFailure&) const = default;
+  };
+  std::vector<THeldFailure> HeldFailures;
 
  private:
+  // The records still cached at the stop are lost: an entry a file, with
+  // the failures that held them and their count.
+  void GiveUpCache();
+  // The file path of cache entry i.
+  const char* EntryPath(DWORD i) const;
   DWORD RecordLength() const;
   DWORD HeaderLength() const;
   // The field descriptors of the structure, in record order.

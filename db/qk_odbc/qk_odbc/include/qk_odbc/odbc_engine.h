@@ -14,8 +14,10 @@
 // and its diagnostics. Threads: the caller's (the GUI thread); the handles
 // belong to the one engine. Errors: false with the reason in LastError, or
 // the driver's diagnostics collected for GetLastError (which logs them
-// under the instrument). No connection string, password or data source
-// file content reaches the log or an error text.
+// under the instrument). A record that PrepareRecord or WriteRecord cannot
+// put into its table is lost and told as every engine tells its losses
+// (engine.h), the driver's diagnostics its reasons. No connection string,
+// password or data source file content reaches the log or an error text.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +113,9 @@ class CODBC : public CDataEngine {
   char KnownTable[kTableNameHigh + 1] = {};
   // Asks the catalogue before every record (the measurement of the cost).
   BYTE CheckEveryRecord = 0;
+  // A record prepared and not yet written (or lost): what WriteRecord
+  // writes, with or without force; without one it writes nothing.
+  BYTE RecordPending = 0;
 
  private:
   // One bound value of the record being prepared: its text (CP1250) and
@@ -126,6 +131,12 @@ class CODBC : public CDataEngine {
   // The SQL type found for each item kind by SQL_Initialize.
   std::int16_t KindSqlType[4] = {};
   bool Exec(const std::string& sql);
+  // The collected diagnostics as "(SQL state : " state ") " message.
+  std::vector<std::string> DiagnosticTexts();
+  // The record in preparation is lost: it joins the run of losses with
+  // the diagnostics (else LastError) as its reasons, which are logged
+  // there and not again by GetLastError; false.
+  bool LoseRecord();
   bool CreateTable();
   bool Insert();
   bool Fetch(std::uint16_t orientation, std::int32_t offset);

@@ -14,6 +14,7 @@ namespace qk_odbc_ {
 extern const char (&_CantCreateFile)[22];
 extern const char (&_CantWriteFile)[24];
 extern const char (&_RecordLost)[16];
+extern const char (&_RecordsLost)[19];
 extern const char (&_CantOpenFile)[21];
 extern const char (&_NoItemName)[30];
 extern const char (&_BadItemName)[21];

@@ -223,7 +223,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // The view's print setup for a print request (with or without a setup).
   void PreparePrint(bool setup);
   // The view (document.cpp). A table file opened or saved with a part left
-  // out (rows past the table, numbers too wide for a dBase field) is logged.
+  // out (rows past the table, numbers too wide for a dBase field) is logged,
+  // and so is a save that fails (once while it fails the same way).
   void SetViewEditable(bool editable);
   bool SaveTable(const char* path);
   bool SaveTableFile();
@@ -270,6 +271,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
 
   bool written_ = false;
   bool recalculate_ = false;
+  // The error log's line of the last save, while saves keep failing.
+  std::string saveFailure_;
   vdata::CDataContainer* container_ = nullptr;
   vgr::TGContext ownContext_{};
 };
