@@ -1013,12 +1013,14 @@ class CTableView : public sw_comp::CAbstractTableView {
 
   // --- The cell commands (tableview_cmd_*.cpp) -----------------------------------------------------
   // Each changes the cells of the current block, or of every marked area
-  // in list order, as one undo step; a cell whose style defines the
-  // attribute changes the style (and the whole view is repainted). A
-  // protected cursor cell refuses with RO(roCell); a marked area holding a
-  // protected cell is skipped and RO(roBlock) follows once (CellAttrib,
-  // which sets the lock, is exempt). A dialog answered otherwise than OK
-  // changes nothing. TRUE from ReceiveCellCommand when it served the id.
+  // in list order, as one undo step (the font and justification boxes as
+  // one step for each area; the number format the current block alone);
+  // a cell whose style defines the attribute changes the style (and the
+  // whole view is repainted). A protected cursor cell refuses with
+  // RO(roCell); a marked area holding a protected cell is skipped and
+  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt).
+  // A dialog answered otherwise than OK changes nothing. TRUE from
+  // ReceiveCellCommand when it served the id.
   bool ReceiveCellCommand(vcore::TEvent* event);
   void DoNumberFormat();
   void DoFontDialog();
@@ -1072,8 +1074,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Command 2120's four words (null: nothing), clamped to the table.
   void MarkItemCommand(const std::int32_t* words);
   void CellAttrib();
-  // "Nastavení stylu" over the table's styles; afterwards the style box of
-  // the tool box and the cells that use styles are shown anew.
+  // "Nastavení stylu" over the table's styles; on OK the chosen style goes
+  // on the marked cells (on the cursor cell when none is marked) as
+  // ApplyStyle puts it; afterwards the style box of the tool box, showing
+  // the cursor cell's style, and the cells that use styles are shown anew.
   void DoStyleDialog();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;
