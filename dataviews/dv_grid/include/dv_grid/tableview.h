@@ -542,8 +542,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Find (224) and find and replace (225) run the find dialog and search
   // the current layer's cells (numbers by their plain value of 15
   // significant digits, texts, formula texts) in the range and direction of
-  // FindOptions; search again (226) goes on from the last hit. A replace-all
-  // run is one undo step. Nothing found: "Hledaný řetězec nebyl nalezen".
+  // FindOptions; a hit moves the cursor there and is selected in the edit
+  // line; find and replace puts the cursor back where it began. Search
+  // again (226) goes on from the last hit, or from the cursor when it
+  // moved (the range from the cursor built anew), and finds nothing with
+  // the cursor outside the range last searched. A replace-all run is one
+  // undo step. Nothing found: "Hledaný řetězec nebyl nalezen" under the
+  // view's title.
   void FindCommand(bool replace);
   void FindAgain();
 
@@ -1307,7 +1312,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   sw_dlg::CStack PGoToHistory;  // of utilkit::CText80ListElem, the newest first
   // The search position: the cell searched (col, row), the range's rows and
   // columns, the match inside the cell's text (kNoMatch: no text loaded),
-  // the marked area searched (its index) and the last hit.
+  // the marked area searched (its index) and the cell where the last
+  // command left the cursor (its hit, or where find and replace began).
   struct TFindPos {
     std::int32_t col = 0, row = 0;
     std::int32_t firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
