@@ -449,8 +449,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The style to every cell of the marked areas (missing rows and cells
   // made, empty cells formatted), else to the cursor cell; one undo step.
   void ApplyStyle(std::uint32_t style);
-  // The multi-line format of the marked areas, else of the current block;
-  // one undo step.
+  // The multi-line format of the marked areas, else of the current block
+  // (of the style list's current style instead when its state set says
+  // so); one undo step.
   void ToggleParagraph(bool set);
   // The texts of unlocked text cells (plain and formula results) of the
   // marked areas, else of the cursor cell; one undo step gives them back.
