@@ -9,6 +9,7 @@
 // shown cells only.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,15 +76,21 @@ TEST_F(TableMouse, CtrlAddsAnAreaInFrontAndShiftStretchesTheNewest) {
   // stretches the area again; the first event without Shift ends it.
   const TPt p = Mid(6, 4), wide = Mid(7, 5);
   bool waited = false;
+  // The steps after the first release act only while the view waits.
+  auto whileWaiting = [&](std::function<void()> step) {
+    return [&waited, step] {
+      if (waited) step();
+    };
+  };
   Script(Press(wide, vcore::kcShift),
          {Release(wide, vcore::kcShift),
           [&] {
             waited = view::MouseCapture() == v_;
             EXPECT_EQ(Areas(), (TAreas{{3, 3, 7, 5}, {0, 0, 1, 1}}));
           },
-          Press(p, vcore::kcShift), Release(p, vcore::kcShift),
-          [&] { EXPECT_EQ(view::MouseCapture(), v_) << "a Shift press and release keep the wait"; },
-          Move({p.x + 20, p.y + 20})});
+          whileWaiting(Press(p, vcore::kcShift)), whileWaiting(Release(p, vcore::kcShift)),
+          whileWaiting([&] { EXPECT_EQ(view::MouseCapture(), v_) << "a Shift press and release keep the wait"; }),
+          whileWaiting(Move({p.x + 20, p.y + 20}))});
   EXPECT_TRUE(waited) << "the release with Shift held ended the marking";
   EXPECT_NE(view::MouseCapture(), v_);
   EXPECT_EQ(Areas(), (TAreas{{3, 3, 6, 4}, {0, 0, 1, 1}}));
