@@ -6,6 +6,7 @@
 // change goes into the current style when the style list says so.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "dv_grid/styles.h"
@@ -124,38 +125,40 @@ void CTableView::ToggleParagraph(bool set) {
               &Expression);
   auto lines = [set](std::uint32_t word) { return set ? word | jwLines : word & ~jwLines; };
   const std::vector<sw_dlg::TTableArea> areas = WalkedAreas(*this, CurrentBlock());
+  // Each cell of the areas read, then changed.
+  auto eachCell = [&](const std::function<void(std::int32_t row, std::int32_t col)>& change) {
+    for (const sw_dlg::TTableArea& a : areas)
+      for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row)
+        for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
+          t.SeekLayerElem(ActualLayer, row, col);
+          t.GetElem();
+          change(row, col);
+        }
+  };
   sw_dta::CStyleList* styles = t.styleList;
   bool styleChanged = false;
   if (styles != nullptr && (styles->state & sw_dta::ssLinesIntoStyle) != 0) {
     // Each cell read makes its style the list's current one, which takes
     // the change (recorded once), and with it every cell of that style.
     std::set<std::uint32_t> recorded;
-    for (const sw_dlg::TTableArea& a : areas)
-      for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row)
-        for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
-          t.SeekLayerElem(ActualLayer, row, col);
-          t.GetElem();
-          if (styles->currentElem == nullptr) continue;
-          if (recorded.insert(styles->currentHandle).second) t.AppendElem(1, &Expression);
-          sw_dta::TStyle changed = styles->current;
-          changed.justify = lines(changed.justify);
-          styles->ChangeStyle(changed);
-          styles->current = changed;
-          styleChanged = true;
-        }
+    eachCell([&](std::int32_t, std::int32_t) {
+      if (styles->currentElem == nullptr) return;
+      if (recorded.insert(styles->currentHandle).second) t.AppendElem(1, &Expression);
+      sw_dta::TStyle changed = styles->current;
+      changed.justify = lines(changed.justify);
+      styles->ChangeStyle(changed);
+      styles->current = changed;
+      styleChanged = true;
+    });
   } else {
-    for (const sw_dlg::TTableArea& a : areas)
-      for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row)
-        for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
-          t.SeekLayerElem(ActualLayer, row, col);
-          t.GetElem();
-          t.AppendElem(0, &Expression);
-          t.item.privateParts |= gr_dta::ppJustify;
-          t.item.justify = lines(t.item.justify);
-          if (t.item.type == gr_dta::ctEmpty) t.item.type = gr_dta::ctFormat;
-          t.SeekLayerElem(ActualLayer, row, col);
-          t.PutElem();
-        }
+    eachCell([&](std::int32_t row, std::int32_t col) {
+      t.AppendElem(0, &Expression);
+      t.item.privateParts |= gr_dta::ppJustify;
+      t.item.justify = lines(t.item.justify);
+      if (t.item.type == gr_dta::ctEmpty) t.item.type = gr_dta::ctFormat;
+      t.SeekLayerElem(ActualLayer, row, col);
+      t.PutElem();
+    });
   }
   t.UndoFinish();
   Options |= opAreaCommand;
