@@ -32,6 +32,8 @@ TFormat FormatOf(const sw_dta::TStyle& style);
 void StoreFormat(const TFormat& f, gr_dta::TItem& item);
 void StoreFormat(const TFormat& f, sw_dta::TStyle& style);
 
+// The current block (the cursor cell while no block was ever set).
+sw_dlg::TTableArea CommandBlock(const CTableView& v);
 // The marked areas in list order, or the current block when none is marked.
 std::vector<sw_dlg::TTableArea> CommandAreas(const CTableView& v);
 // The areas a changing command may write. FALSE, after RO(roCell), for a
@@ -45,18 +47,25 @@ bool WritableAreas(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, 
 // The style record a cell refers to, or null.
 sw_dta::CStyleTreeElem* StyleOfItem(CTableView& v, const gr_dta::TItem& item);
 
+// The undo steps of a walk: one for every area together; one of an area
+// kind, which takes the rectangle as it is now and is closed at once; or
+// one for each area (its own corners), so that an undo gives back the
+// last area walked alone.
+enum class TWalkSteps { One, Snapshot, PerArea };
+
 class CCellWalk {
  public:
   // Hides the frames and opens the undo step (zeroArea: the four area
-  // arguments 0; else the areas' common rectangle). snapshot: an area kind
-  // whose step takes the rectangle as it is now and is closed at once.
+  // arguments 0; else the areas' common rectangle); a walk of a step per
+  // area opens each as Cells reaches its area.
   CCellWalk(CTableView& v, std::vector<sw_dlg::TTableArea> areas, bool skipped, std::uint32_t undoKind,
-            std::uint32_t subKind, bool zeroArea, bool snapshot = false);
+            std::uint32_t subKind, bool zeroArea, TWalkSteps steps = TWalkSteps::One);
   CCellWalk(const CCellWalk&) = delete;
   CCellWalk& operator=(const CCellWalk&) = delete;
 
   // Every cell of every area: the cell read, f called, the cell written
-  // when an attribute went into it.
+  // when an attribute went into it (each area in a step of its own when
+  // the walk has one per area).
   void Cells(const std::function<void(std::int32_t row, std::int32_t col)>& f);
   // One cell by itself (read, f, written as Cells does).
   void Cell(std::int32_t row, std::int32_t col, const std::function<void()>& f);
@@ -83,6 +92,8 @@ class CCellWalk {
   CTableView& v_;
   std::vector<sw_dlg::TTableArea> areas_;
   bool skipped_;
+  TWalkSteps steps_;
+  std::uint32_t undoKind_, subKind_;
   std::set<std::uint16_t> recordedStyles_;
   bool cellRecorded_ = false;
   bool cellDirty_ = false;

@@ -204,17 +204,37 @@ void CLayerBar::PaintTab(std::int32_t layer, std::int32_t x, bool current, bool 
   if (name[0] != 0) vgr::OutTextXY(x + kNameInset, kNameY, std::uint32_t(std::strlen(name) - 1), name);
 }
 
-void CLayerBar::PaintView() {
+void CLayerBar::PaintTabs(std::int32_t current) {
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperColor(gc_.PaperColor);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  Scroll();
-  SetButtons();
   // Back to front: the current tab last, in front of its neighbours.
   for (std::int32_t l = first_ + shown_ - 1; l >= first_; --l)
-    if (l != current_) PaintTab(l, TabX(l), false, l == first_);
-  if (TabX(current_) >= 0) PaintTab(current_, TabX(current_), true, current_ == first_);
+    if (l != current) PaintTab(l, TabX(l), false, l == first_);
+  if (TabX(current) >= 0) PaintTab(current, TabX(current), true, current == first_);
 }
+
+void CLayerBar::PaintLayer() { PaintTabs(current_); }
+
+void CLayerBar::PaintView() {
+  Scroll();
+  SetButtons();
+  PaintLayer();
+}
+
+void CLayerBar::PaintOneTab(std::int32_t layer, std::int32_t current) {
+  const std::int32_t x = TabX(layer);
+  if (x < 0) return;
+  // The tabs as a whole painting shows them, within this tab's reach (its
+  // slopes included, which its neighbours share).
+  if (!InitGCRect(vcore::TRect{x - kSlope, 0, NameWidth(layer) + kTabEnd + kSlope + 1, Rect.h})) return;
+  PaintTabs(current);
+  DoneGC();
+}
+
+void CLayerBar::PaintSelectLayer(std::int32_t layer) { PaintOneTab(layer, layer); }
+
+void CLayerBar::PaintDeselectLayer(std::int32_t layer) { PaintOneTab(layer, 0); }
 
 void CLayerBar::PaintViewLayer() {
   InvalidateView();
@@ -251,6 +271,20 @@ void CLayerBar::Choose(std::int32_t layer) {
   Scroll();
   SetButtons();
   PaintViewLayer();
+  Tell(cmLayerChosen, std::uint32_t(layer));
+}
+
+void CLayerBar::StepTo(std::int32_t layer) {
+  if (layer < 1 || layer > LayerCount()) return;
+  // Beside a shown tab only the two tabs are painted again.
+  if (TabX(layer) < 0 || TabX(current_) < 0) {
+    Choose(layer);
+    return;
+  }
+  PaintDeselectLayer(current_);
+  PaintSelectLayer(layer);
+  current_ = layer;
+  SetButtons();
   Tell(cmLayerChosen, std::uint32_t(layer));
 }
 
@@ -293,7 +327,10 @@ void CLayerBar::ReceiveEvent(vcore::TEvent* event) {
     if (view_ != nullptr) view_->ReceiveEvent(event);
     return;
   }
+  if (Owner == nullptr) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() == vcore::mbLeft || event->Button() == vcore::mbRight)) {
+    // A press brings the window that holds the bar forward first.
+    if (event->Button() == vcore::mbLeft) Owner->Select();
     const std::int32_t hit = HitTab(event->X(), event->Y);
     if (hit == 0) {
       view::CNodeView::ReceiveEvent(event);
@@ -324,11 +361,11 @@ void CLayerBar::ReceiveEvent(vcore::TEvent* event) {
         return;
       case cmPrevLayerTab:
         StopEvent(event);
-        if (current_ >= 2) Choose(current_ - 1);
+        if (current_ >= 2) StepTo(current_ - 1);
         return;
       case cmNextLayerTab:
         StopEvent(event);
-        if (current_ < n) Choose(current_ + 1);
+        if (current_ < n) StepTo(current_ + 1);
         return;
       default: break;
     }

@@ -6,6 +6,7 @@
 
 #include "dv_grid/dlg_colors.h"
 #include "dv_grid/dlg_texts.h"
+#include "views/vscreen.h"
 
 namespace sw_dlg {
 
@@ -216,11 +217,13 @@ void CDisableView::Init(const vcore::TRect& rect) {
 }
 
 void CDisableView::PaintView() {
-  vgr::SetGCPaperPattern(vgr::GetStockPattern(kStockDotted));
-  vgr::SetGCPaperFColor(kSampleGrey);
-  vgr::SetGCSolidPaper(false);
+  // Every second point in the button face's colour, the rows alternating,
+  // so the controls below show through greyed.
   vgr::SetGCWriteMode(vgr::wmCopy);
-  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::SetGCInkColor(vcore::WindowsColor[vcore::wcBtnFace]);
+  vgr::SetGCInkStyle(vgr::isDot);
+  for (std::int32_t y = 0; y <= Rect.h; ++y)
+    for (std::int32_t x = (y % 2 == 0) ? 1 : 0; x <= Rect.w; x += 2) vgr::Plot(x, y);
 }
 
 // --- Grid sample ----------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // from the first or last cell of each row or column, and the fill handle's
 // continuation of numbers, month, weekday and season names, texts ending
 // in a number and formulas, with plain copies of everything else.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,24 @@ using gr_dta::TItem;
 constexpr std::uint32_t kDateClass = 3;
 constexpr std::uint32_t kTimeClass = 4;
 constexpr std::uint32_t kWeekDays = 7;
+
+// The series value of a start cell: a number's own; a cell that holds no
+// number (empty, format only, a text, a logical value) starts from 0
+// unless its item keeps a value (an empty or format-only cell may).
+double SeriesStart(const TItem& start, bool number) {
+  if (number) return gr_dta::ItemReal(start);
+  if (start.type != gr_dta::ctEmpty && start.type != gr_dta::ctFormat) return 0;
+  const double v = gr_dta::ItemReal(start);
+  return std::isfinite(v) ? v : 0;
+}
+
+// A whole number of days, months, years, hours, minutes or seconds from a
+// real, held to the 32-bit range the calendar counts in.
+std::int32_t WholeSteps(double v) {
+  if (!std::isfinite(v)) return 0;
+  return std::int32_t(std::clamp(std::trunc(v), double(std::numeric_limits<std::int32_t>::min()),
+                                 double(std::numeric_limits<std::int32_t>::max())));
+}
 
 // The name tables in the order they are tried: search form, display form.
 struct TNames {
@@ -148,8 +168,11 @@ void CDataTable::SeriesFill(std::int32_t r1, std::int32_t c1, std::int32_t r2, s
     const std::uint32_t klass = start.numberFormat >> 8;
     const bool number = start.type == gr_dta::ctNumber || start.type == gr_dta::ctFormulaNumber ||
                         start.type == gr_dta::ctArrayNumber;
-    if (!(flags & sfCopy) && !number) continue;
-    double value = gr_dta::ItemReal(start);
+    // A date or time series also starts from a cell of another kind that
+    // carries a date or time format.
+    const bool dated = ((flags & sfDate) && klass == kDateClass) || ((flags & sfTime) && klass == kTimeClass);
+    if (!(flags & sfCopy) && !number && !dated) continue;
+    double value = SeriesStart(start, number);
     const sw_expr::CExprListElem2* formula =
         engine && gr_dta::IsExpression(start.type) ? engine->ElemOfRef(start.exprRef) : nullptr;
     for (std::int32_t k = 1; k < length; ++k) {
@@ -174,15 +197,15 @@ void CDataTable::SeriesFill(std::int32_t r1, std::int32_t c1, std::int32_t r2, s
       }
       if (klass == kDateClass) {
         value = std::trunc(value);
-        const auto s = std::int32_t(std::trunc(step));
-        const auto date = std::int32_t(value);
+        const auto s = WholeSteps(step);
+        const auto date = WholeSteps(value);
         if (flags & sfDays) value = vdate::IncDate(date, s, 0, 0);
         else if (flags & sfMonths) value = vdate::IncDate(date, 0, s, 0);
         else if (flags & sfYears) value = vdate::IncDate(date, 0, 0, s);
         else if (flags & sfWeeks) value = vdate::IncDate(date, std::int32_t(kWeekDays) * s, 0, 0);
       } else if (klass == kTimeClass) {
-        const auto s = std::int32_t(std::trunc(step));
-        const auto time = std::int32_t(value);
+        const auto s = WholeSteps(step);
+        const auto time = WholeSteps(value);
         if (flags & sfHours) value = vdate::IncTime(time, s, 0, 0);
         else if (flags & sfMinutes) value = vdate::IncTime(time, 0, s, 0);
         else if (flags & sfSeconds) value = vdate::IncTime(time, 0, 0, s);

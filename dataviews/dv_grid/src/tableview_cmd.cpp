@@ -178,17 +178,19 @@ TFormat FormatOf(const sw_dta::TStyle& style) { return FormatOfRecord(style); }
 void StoreFormat(const TFormat& f, gr_dta::TItem& item) { StoreFormatRecord(f, item); }
 void StoreFormat(const TFormat& f, sw_dta::TStyle& style) { StoreFormatRecord(f, style); }
 
+sw_dlg::TTableArea CommandBlock(const CTableView& v) {
+  sw_dlg::TTableArea block = v.CurrentBlock();
+  // A block never set is the cursor cell.
+  if (block.firstRow == sw_dlg::kAreaUndefined || block.firstCol == sw_dlg::kAreaUndefined)
+    sw_dlg::MakeTArea(block, v.ActualRow, v.ActualCol, v.ActualRow, v.ActualCol);
+  return block;
+}
+
 std::vector<sw_dlg::TTableArea> CommandAreas(const CTableView& v) {
   std::vector<sw_dlg::TTableArea> out;
   for (vlist::CBListElem* p = v.SelectAreas.first; p != nullptr; p = p->next)
     out.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
-  if (out.empty()) {
-    sw_dlg::TTableArea block = v.CurrentBlock();
-    // A block never set is the cursor cell.
-    if (block.firstRow == sw_dlg::kAreaUndefined || block.firstCol == sw_dlg::kAreaUndefined)
-      sw_dlg::MakeTArea(block, v.ActualRow, v.ActualCol, v.ActualRow, v.ActualCol);
-    out.push_back(block);
-  }
+  if (out.empty()) out.push_back(CommandBlock(v));
   return out;
 }
 
@@ -228,11 +230,11 @@ sw_dta::CStyleTreeElem* StyleOfItem(CTableView& v, const gr_dta::TItem& item) {
 // --- The walk -------------------------------------------------------------------------------------
 
 CCellWalk::CCellWalk(CTableView& v, std::vector<sw_dlg::TTableArea> areas, bool skipped, std::uint32_t undoKind,
-                     std::uint32_t subKind, bool zeroArea, bool snapshot)
-    : v_(v), areas_(std::move(areas)), skipped_(skipped) {
+                     std::uint32_t subKind, bool zeroArea, TWalkSteps steps)
+    : v_(v), areas_(std::move(areas)), skipped_(skipped), steps_(steps), undoKind_(undoKind), subKind_(subKind) {
   v_.PaintViewSelectBorder(false);
   v_.PaintViewPrintBorder();
-  if (areas_.empty()) return;
+  if (areas_.empty() || steps_ == TWalkSteps::PerArea) return;
   std::int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
   if (!zeroArea) {
     r1 = c1 = std::numeric_limits<std::int32_t>::max();
@@ -243,7 +245,7 @@ CCellWalk::CCellWalk(CTableView& v, std::vector<sw_dlg::TTableArea> areas, bool 
   }
   v_.PDTA->SeekLayer(v_.ActualLayer);
   v_.PDTA->UndoStart(v_.ActualLayer, v_.ActualRow, v_.ActualCol, r1, c1, r2, c2, undoKind, subKind, &v_.Expression);
-  if (snapshot) {
+  if (steps_ == TWalkSteps::Snapshot) {
     v_.PDTA->AppendElem(0, &v_.Expression);
     v_.PDTA->UndoFinish();
   }
@@ -263,9 +265,19 @@ void CCellWalk::Cell(std::int32_t row, std::int32_t col, const std::function<voi
 }
 
 void CCellWalk::Cells(const std::function<void(std::int32_t row, std::int32_t col)>& f) {
-  for (const sw_dlg::TTableArea& a : areas_)
+  const bool perArea = steps_ == TWalkSteps::PerArea;
+  for (const sw_dlg::TTableArea& a : areas_) {
+    if (perArea) {
+      v_.PDTA->SeekLayer(v_.ActualLayer);
+      v_.PDTA->UndoStart(v_.ActualLayer, v_.ActualRow, v_.ActualCol, a.firstRow, a.firstCol, a.lastRow, a.lastCol,
+                         undoKind_, subKind_, &v_.Expression);
+      // Each step records the styles it changes.
+      recordedStyles_.clear();
+    }
     for (std::int32_t r = a.firstRow; r <= a.lastRow; ++r)
       for (std::int32_t c = a.firstCol; c <= a.lastCol; ++c) Cell(r, c, [&] { f(r, c); });
+    if (perArea) v_.PDTA->UndoFinish();
+  }
 }
 
 void CCellWalk::RecordCell() {

@@ -169,7 +169,7 @@ void CTableView::MakeTable() {
   if (!WritableAreas(*this, areas, skipped)) return;
   SavedItem = {ActualCol, ActualRow};
   // One step for every area: the common rectangle as it was.
-  CCellWalk walk(*this, std::move(areas), skipped, sw_dta::ukArea, 0, false, true);
+  CCellWalk walk(*this, std::move(areas), skipped, sw_dta::ukArea, 0, false, TWalkSteps::Snapshot);
   WalkBorders(walk, [](gr_dta::TBorder& b, const sw_dlg::TTableArea& a, std::int32_t col, std::int32_t row) {
     const bool sumRow = a.lastRow - a.firstRow >= 2 && a.lastCol - a.firstCol >= 1;
     if (row == a.firstRow) {

@@ -93,21 +93,27 @@ bool AskOverAreas(CTableView& v, TCellDialog which, TCellDialogRequest& r, std::
   return RunCellDialog(v, r) == kDialogOK;
 }
 
-// One attribute of every cell of the areas changed as one undo step.
+// One attribute of every cell of the areas changed as one undo step (or
+// as one step for each area).
 void ChangeEveryCell(CTableView& v, std::vector<sw_dlg::TTableArea> areas, bool skipped, std::uint32_t kind,
-                     std::uint8_t part, bool overflow, const std::function<bool(TFormat&)>& change) {
-  CCellWalk walk(v, std::move(areas), skipped, kind, 0, true);
+                     std::uint8_t part, bool overflow, const std::function<bool(TFormat&)>& change,
+                     TWalkSteps steps = TWalkSteps::One) {
+  CCellWalk walk(v, std::move(areas), skipped, kind, 0, true, steps);
   walk.Cells([&](std::int32_t, std::int32_t) { walk.SetAttribute(part, change); });
   walk.Finish(overflow);
 }
 
 }  // namespace
 
+// The number format goes on the current block alone, however many areas
+// are marked: its box is the one-cell form.
 void CTableView::DoNumberFormat() {
   std::vector<sw_dlg::TTableArea> areas;
   bool skipped = false;
   TCellDialogRequest r;
-  if (!AskOverAreas(*this, TCellDialog::NumberFormat, r, areas, skipped)) return;
+  if (PDTA == nullptr || !WritableAreas(*this, {CommandBlock(*this)}, areas, skipped)) return;
+  r = CursorRequest(*this, TCellDialog::NumberFormat);
+  if (RunCellDialog(*this, r) != kDialogOK) return;
   const std::uint32_t group = std::uint32_t(r.group) > kMaxNumberGroup ? 0 : std::uint32_t(r.group);
   const auto word = std::uint16_t(group * 256 + (std::uint32_t(r.index) & 0xFF));
   ChangeEveryCell(*this, std::move(areas), skipped, sw_dta::ukNumberFormat, gr_dta::ppNumberFormat, false,
@@ -122,13 +128,16 @@ void CTableView::DoFontDialog() {
   bool skipped = false;
   TCellDialogRequest r;
   if (!AskOverAreas(*this, TCellDialog::Font, r, areas, skipped)) return;
-  ChangeEveryCell(*this, std::move(areas), skipped, sw_dta::ukFont, gr_dta::ppFont, true, [&](TFormat& f) {
-    const std::uint32_t font = MergeFont(*PDTA->fontList, f.font, r.face.empty() ? nullptr : &r.face, r.size,
-                                         r.style, [&](std::uint32_t k) { return (r.style & (udFirst << k)) != 0; });
-    if (font == f.font) return false;
-    f.font = std::uint16_t(font);
-    return true;
-  });
+  ChangeEveryCell(
+      *this, std::move(areas), skipped, sw_dta::ukFont, gr_dta::ppFont, true,
+      [&](TFormat& f) {
+        const std::uint32_t font = MergeFont(*PDTA->fontList, f.font, r.face.empty() ? nullptr : &r.face, r.size,
+                                             r.style, [&](std::uint32_t k) { return (r.style & (udFirst << k)) != 0; });
+        if (font == f.font) return false;
+        f.font = std::uint16_t(font);
+        return true;
+      },
+      TWalkSteps::PerArea);
 }
 
 void CTableView::DoJustifyDialog() {
@@ -138,10 +147,13 @@ void CTableView::DoJustifyDialog() {
   if (!AskOverAreas(*this, TCellDialog::Justify, r, areas, skipped)) return;
   const TJustifyGroups groups{(r.justify & udHorizontal) == 0, (r.justify & udVertical) == 0,
                               (r.justify & udParagraph) == 0, (r.justify & udOrientation) == 0};
-  ChangeEveryCell(*this, std::move(areas), skipped, sw_dta::ukJustify, gr_dta::ppJustify, true, [&](TFormat& f) {
-    f.justify = MergeJustify(f.justify, r.justify, groups);
-    return true;
-  });
+  ChangeEveryCell(
+      *this, std::move(areas), skipped, sw_dta::ukJustify, gr_dta::ppJustify, true,
+      [&](TFormat& f) {
+        f.justify = MergeJustify(f.justify, r.justify, groups);
+        return true;
+      },
+      TWalkSteps::PerArea);
 }
 
 void CTableView::QuickJustify(std::uint32_t bit) {
@@ -221,10 +233,12 @@ void CTableView::DoCellFormatDialog() {
     for (std::uint32_t s : {b2Top, b2Bottom, b2Left, b2Right}) r.border.side[s].flags &= std::uint8_t(~blInner);
     for (std::uint32_t s : {b2InnerV, b2InnerH}) r.border.side[s].flags |= blInner;
   }
-  // Without marked areas only the block's first cell is changed.
+  // Without marked areas one cell is changed: the cursor cell when the
+  // borders changed, else the block's first cell.
   if (SelectAreas.first == nullptr && !areas.empty()) {
     const sw_dlg::TTableArea first = areas.front();
-    sw_dlg::MakeTArea(areas.front(), first.firstRow, first.firstCol, first.firstRow, first.firstCol);
+    if (borderChanged) sw_dlg::MakeTArea(areas.front(), ActualRow, ActualCol, ActualRow, ActualCol);
+    else sw_dlg::MakeTArea(areas.front(), first.firstRow, first.firstCol, first.firstRow, first.firstCol);
   }
   const TJustifyGroups groups{(changes & fcHorizontal) != 0, (changes & fcVertical) != 0,
                               (changes & fcParagraph) != 0, (changes & fcOrientation) != 0};

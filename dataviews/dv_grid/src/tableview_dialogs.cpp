@@ -307,9 +307,22 @@ void CTableView::DoStyleDialog() {
   const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CStyleBox>(this, PDTA->styleList, PDTA->fontList,
                                                                  PDTA->numberList, &index, &changed, &user);
   KeepUserColors(*this, user);
-  if (result != kDialogOK && changed == 0) return;
-  if (PStyleCombo != nullptr) PDTA->styleList->CopyToCombo(PStyleCombo);
+  const bool ok = result == kDialogOK;
+  if (!ok && changed == 0) return;
+  sw_dta::CStyleList& styles = *PDTA->styleList;
+  if (PToolBox != nullptr && PStyleCombo != nullptr) styles.CopyToCombo(PStyleCombo);
+  if (ok) {
+    // The box edited the list's working copy: the cursor cell's style is
+    // the list's current one again before the chosen style goes on the
+    // marked cells (on the cursor cell when none is marked).
+    PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+    styles.SetStyleIndex(PDTA->item.style);
+    ApplyStyle(index);
+  }
   InvalidateView();
+  Paint();
+  SeekActualItem(false);
+  if (PToolBox != nullptr) SelectStyleInBox(PDTA->item.style);
   PaintModified(true);
 }
 

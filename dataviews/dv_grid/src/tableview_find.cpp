@@ -133,6 +133,22 @@ struct TFinder {
     return true;
   }
 
+  // The range from the cursor: forward from its row's first column to
+  // the end of the used rows, backward from its row's last column to the
+  // layer's first cell; FALSE when forward the used rows end above it.
+  bool FromCursor(std::int32_t last) {
+    TFindPosRef p = pos();
+    p.firstCol = 0, p.lastCol = v.Cols - 1;
+    if (forward()) {
+      if (v.ActualRow > last) return false;
+      p.firstRow = v.ActualRow, p.lastRow = last;
+    } else {
+      p.firstRow = 0, p.lastRow = v.ActualRow;
+    }
+    p.row = v.ActualRow, p.col = v.ActualCol;
+    return true;
+  }
+
   // The range of the options; FALSE when there is nothing to search.
   bool Start() {
     const std::int32_t last = LastRow();
@@ -146,12 +162,31 @@ struct TFinder {
     } else if (v.FindOptions & foWhole) {
       p.row = forward() ? 0 : last;
       p.col = forward() ? 0 : v.Cols - 1;
-    } else {
-      if (forward() && v.ActualRow > last) return false;
-      p.row = v.ActualRow, p.col = v.ActualCol;
+    } else if (!FromCursor(last)) {
+      return false;
     }
     std::snprintf(v.FindWork, sizeof v.FindWork, "%s", v.FindText);
     if (v.FindOptions & foIgnoreCase) rtbase::StrUpper(qk::DWORD(std::strlen(v.FindWork)), v.FindWork);
+    Load();
+    return true;
+  }
+
+  // Whether the cursor lies in the range last searched.
+  bool CursorInRange() {
+    const TFindPosRef p = pos();
+    return v.ActualRow >= p.firstRow && v.ActualRow <= p.lastRow && v.ActualCol >= p.firstCol &&
+           v.ActualCol <= p.lastCol;
+  }
+
+  // Search again from a cursor that moved since the last command: the
+  // search starts at it (the range from the cursor built anew); FALSE
+  // when that range holds nothing.
+  bool Restart() {
+    if (!(v.FindOptions & (foMarked | foWhole))) {
+      if (!FromCursor(LastRow())) return false;
+    } else {
+      pos().row = v.ActualRow, pos().col = v.ActualCol;
+    }
     Load();
     return true;
   }
@@ -253,16 +288,22 @@ struct TFinder {
     vgr::SetStockMouse(kNormalMouse);
     if (!found) return TFindStep::NotFound;
     TFindPosRef p = pos();
-    p.hitRow = p.row, p.hitCol = p.col;
     if (p.row != v.ActualRow || p.col != v.ActualCol) v.SetItem(p.col, p.row);
+    p.hitRow = p.row, p.hitCol = p.col;
+    if (v.PToolBox != nullptr && v.PEditLine != nullptr && v.PEditLine->Box() != nullptr) {
+      const auto at = std::uint32_t(p.match);
+      v.PEditLine->Box()->SelectText(at, at + std::uint32_t(std::strlen(v.FindWork)));
+      v.PEditLine->InvalidateView();
+    }
     return replacing ? Replace() : TFindStep::Found;
   }
 
   bool replaced = false;
 };
 
+// "Nothing found" under the view's own title.
 void NotFound(CTableView& v) {
-  vdlg::DoMessageBox(&v, dv_grid_::_WinTitle, dv_grid_::_TextNotFound, nullptr, nullptr, vdlg::mbOK,
+  vdlg::DoMessageBox(&v, v.WinTitle.c_str(), dv_grid_::_TextNotFound, nullptr, nullptr, vdlg::mbOK,
                      vdlg::miInformation);
 }
 
@@ -294,6 +335,7 @@ void CTableView::FindCommand(bool replace) {
   Remember(FindList, FindText);
   if (replace) Remember(ReplaceList, ReplaceText);
   TFinder f{*this};
+  const std::int32_t startRow = ActualRow, startCol = ActualCol;
   if (!f.Start()) {
     NotFound(*this);
     return;
@@ -305,20 +347,31 @@ void CTableView::FindCommand(bool replace) {
                     0, &Expression);
   }
   TFindStep r = f.Step(replace);
+  const bool first = r != TFindStep::NotFound;
   if (run)
     while (r == TFindStep::Found) r = f.Step(true);
   if (run) PDTA->UndoFinish();
-  if (r == TFindStep::NotFound && !run) NotFound(*this);
+  if (!first) NotFound(*this);
+  // Find and replace leaves the cursor where the command found it; search
+  // again goes on from the last hit while it stays there.
+  if (replace && first && (FindPos.hitRow != startRow || FindPos.hitCol != startCol)) {
+    SetItem(startCol, startRow);
+    FindPos.hitRow = startRow, FindPos.hitCol = startCol;
+  }
   AfterReplace(*this, f.replaced);
 }
 
 void CTableView::FindAgain() {
   if (PDTA == nullptr || FindWork[0] == '\0') return;
   TFinder f{*this};
-  // The cursor moved since the last hit: the search starts at it.
-  if (FindPos.hitRow != ActualRow || FindPos.hitCol != ActualCol) {
-    FindPos.row = ActualRow, FindPos.col = ActualCol;
-    f.Load();
+  if (!f.CursorInRange()) {
+    NotFound(*this);
+    return;
+  }
+  // The cursor moved since the last command: the search starts at it.
+  if ((FindPos.hitRow != ActualRow || FindPos.hitCol != ActualCol) && (!f.Restart() || !f.CursorInRange())) {
+    NotFound(*this);
+    return;
   }
   const bool replace = FindActive != 0;
   const TFindStep r = f.Step(replace);

@@ -69,11 +69,20 @@ void CTableView::ExtendBlockTo(vcore::TEvent* event, bool convert) {
   const bool hadArea = SelectAreas.GetFirstArea(old);
   sw_dlg::TTableArea a;
   sw_dlg::MakeTArea(a, ActualRow, ActualCol, row, col);
+  // An area stretched from the cursor at its corner changes as a drag
+  // changes it: the cells that leave it or join it are inverted (a region
+  // repaint leaves an empty row's cells outside the marks as they are).
+  sw_dlg::TTableArea shown = old;
+  if (hadArea) MarkItem(ActualRow, ActualCol, row, col, shown);
+  const bool inverted = hadArea && shown.firstRow == a.firstRow && shown.firstCol == a.firstCol &&
+                        shown.lastRow == a.lastRow && shown.lastCol == a.lastCol;
   SelectAreas.SetFirstArea(a);
   SetBlock(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
-  // The cells the old area held and the new one does not are repainted too.
-  if (hadArea) PaintViewRegion(std::min(old.firstRow, a.firstRow), std::min(old.firstCol, a.firstCol),
-                               std::max(old.lastRow, a.lastRow), std::max(old.lastCol, a.lastCol));
+  // Otherwise the cells the old area held and the new one does not are
+  // repainted too.
+  if (hadArea && !inverted)
+    PaintViewRegion(std::min(old.firstRow, a.firstRow), std::min(old.firstCol, a.firstCol),
+                    std::max(old.lastRow, a.lastRow), std::max(old.lastCol, a.lastCol));
   else PaintViewRegion(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
@@ -109,22 +118,55 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
   vgr::SetStockMouse(kMarkMouse);
   {
     CInputHold hold(*this);
-    vcore::TEvent e;
-    while (NextViewEvent(*this, e) && e.Kind != vcore::evMouseUp) {
-      if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
+    // A move (or a capture tick) of the drag.
+    auto track = [&](const vcore::TEvent& e) {
+      if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) return;
       if (!AreaListOn) {
         if (e.Kind != vcore::evMouseMove ||
             (std::abs(e.X() - pressX) <= kMarkThreshold && std::abs(e.Y - pressY) <= kMarkThreshold))
-          continue;
+          return;
         SelectAreas.MkFirstArea(area);
         PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
         AreaListOn = 1;
       }
       std::int32_t r = 0, c = 0;
-      if (!DragCell(*this, e, drag, r, c)) continue;
+      if (!DragCell(*this, e, drag, r, c)) return;
       MarkItem(ActualRow, ActualCol, r, c, area);
       SelectAreas.SetFirstArea(area);
+    };
+    vcore::TEvent e;
+    // The press stretched the area: while Shift stays held each further
+    // press stretches it again, and a move with the button held drags on
+    // from there. The first event without Shift ends the wait at a move
+    // or a release.
+    bool dragging = true;
+    if (shift) {
+      bool held = true, extending = true;
+      for (;;) {
+        if (!NextViewEvent(*this, e)) {
+          dragging = false;
+          break;
+        }
+        // A release while the button is up already (the capture's own
+        // word that the buttons went up) tells nothing new.
+        if (e.Kind == vcore::evMouseUp && !held) continue;
+        if ((e.Kind & (vcore::evMouseDown | vcore::evMouseUp | vcore::evMouseMove)) != 0 && !ShiftHeld(e))
+          extending = false;
+        if (extending && e.Kind == vcore::evMouseDown) {
+          ExtendBlockTo(&e, false);
+          PaintViewSelectBorder(false);  // hidden while marking goes on
+          SelectAreas.GetFirstArea(area);
+          held = true;
+        } else if (extending && e.Kind == vcore::evMouseUp) {
+          held = false;
+        } else if ((e.Kind == vcore::evMouseMove && (held || !extending)) || e.Kind == vcore::evMouseUp) {
+          dragging = held && e.Kind == vcore::evMouseMove;
+          break;
+        }
+      }
+      if (dragging) track(e);
     }
+    while (dragging && NextViewEvent(*this, e) && e.Kind != vcore::evMouseUp) track(e);
     if (AreaListOn && SelectAreas.IsAnyAndWidthFirstArea())
       PaintViewRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
     if (AreaListOn) SelectAreas.SetFirstArea2(area);

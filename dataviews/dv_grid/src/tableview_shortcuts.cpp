@@ -2,9 +2,12 @@
 // the multi-line format on or off as the "Více řádků" button shows, Alt+U
 // and Alt+D change the case of unlocked text cells. Each works on every
 // marked area, else on the cursor cell (the multi-line change on the
-// current block), as one undo step (dv_grid/tableview.h).
+// current block), as one undo step (dv_grid/tableview.h); the multi-line
+// change goes into the current style when the style list says so.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <set>
 
 #include "dv_grid/styles.h"
 #include "dv_grid/tableview.h"
@@ -120,23 +123,48 @@ void CTableView::ToggleParagraph(bool set) {
   PaintViewPrintBorder();
   t.UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukJustify, 0,
               &Expression);
+  auto lines = [set](std::uint32_t word) { return set ? word | jwLines : word & ~jwLines; };
   const std::vector<sw_dlg::TTableArea> areas = WalkedAreas(*this, CurrentBlock());
-  for (const sw_dlg::TTableArea& a : areas)
-    for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row)
-      for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
-        t.SeekLayerElem(ActualLayer, row, col);
-        t.GetElem();
-        t.AppendElem(0, &Expression);
-        t.item.privateParts |= gr_dta::ppJustify;
-        if (set) t.item.justify |= jwLines;
-        else t.item.justify &= ~jwLines;
-        if (t.item.type == gr_dta::ctEmpty) t.item.type = gr_dta::ctFormat;
-        t.SeekLayerElem(ActualLayer, row, col);
-        t.PutElem();
-      }
+  // Each cell of the areas read, then changed.
+  auto eachCell = [&](const std::function<void(std::int32_t row, std::int32_t col)>& change) {
+    for (const sw_dlg::TTableArea& a : areas)
+      for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row)
+        for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
+          t.SeekLayerElem(ActualLayer, row, col);
+          t.GetElem();
+          change(row, col);
+        }
+  };
+  sw_dta::CStyleList* styles = t.styleList;
+  bool styleChanged = false;
+  if (styles != nullptr && (styles->state & sw_dta::ssLinesIntoStyle) != 0) {
+    // Each cell read makes its style the list's current one, which takes
+    // the change (recorded once), and with it every cell of that style.
+    std::set<std::uint32_t> recorded;
+    eachCell([&](std::int32_t, std::int32_t) {
+      if (styles->currentElem == nullptr) return;
+      if (recorded.insert(styles->currentHandle).second) t.AppendElem(1, &Expression);
+      sw_dta::TStyle changed = styles->current;
+      changed.justify = lines(changed.justify);
+      styles->ChangeStyle(changed);
+      styles->current = changed;
+      styleChanged = true;
+    });
+  } else {
+    eachCell([&](std::int32_t row, std::int32_t col) {
+      t.AppendElem(0, &Expression);
+      t.item.privateParts |= gr_dta::ppJustify;
+      t.item.justify = lines(t.item.justify);
+      if (t.item.type == gr_dta::ctEmpty) t.item.type = gr_dta::ctFormat;
+      t.SeekLayerElem(ActualLayer, row, col);
+      t.PutElem();
+    });
+  }
   t.UndoFinish();
   Options |= opAreaCommand;
-  for (const sw_dlg::TTableArea& a : areas) PaintViewRegion(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
+  if (styleChanged) InvalidateView();
+  else
+    for (const sw_dlg::TTableArea& a : areas) PaintViewRegion(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
   Options &= ~opAreaCommand;
   t.ReadLayerElem(ActualLayer, ActualRow, ActualCol);
   SetButtonsJustify(t.item.justify);
@@ -170,8 +198,10 @@ void CTableView::ChangeTextCase(bool upper) {
         if (upper) rtbase::StrUpper(kTextHigh, text);
         else rtbase::StrLower(kTextHigh, text);
         if (std::strcmp(text, gr_dta::ItemText(item)) == 0) continue;
-        // One undo step gives every text back (the case change is not
-        // lost to undo).
+        // One undo step gives every text back: upper- or lower-casing
+        // loses the case the texts had, which nothing else gives back,
+        // and without a step of its own an undo would take back the
+        // command before it instead.
         if (!opened) {
           t.UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol,
                       sw_dta::ukValues, 0, &Expression);

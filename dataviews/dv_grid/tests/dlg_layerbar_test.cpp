@@ -2,7 +2,9 @@
 // keys through the window: a tab or a button switches the view's layer
 // (the cursor, the status bar and the title follow), the tabs scroll so
 // the current one is always shown, clicks beside the tabs choose nothing,
-// the buttons follow the current layer, and a right click renames a layer
+// the buttons follow the current layer, one tab painted again as current
+// or not shows what the whole bar shows, a press brings the bar's window
+// forward, and a right click renames a layer
 // through the name box, refusing reserved characters and names the
 // formulas already know.
 #include <gtest/gtest.h>
@@ -169,6 +171,58 @@ TEST_F(LayerBar, ClicksBesideTheTabsChooseNothing) {
     ClickBar(m.x, m.y);
     EXPECT_EQ(v_->ActualLayer, 1);
   }
+}
+
+TEST_F(LayerBar, OneTabPaintedAgainAsCurrentOrNotShowsWhatTheWholeBarShows) {
+  Layers(3);
+  // The tabs' part of the window's picture (the buttons follow the
+  // current layer by themselves).
+  auto picture = [&] {
+    const QImage all = vtest::WindowImage(win_);
+    std::int32_t x = bar_->TabStart() - 3, y = 0;
+    bar_->ConvertToAbs(x, y);
+    return all.copy(x - win_->Rect.x, y - win_->Rect.y, bar_->Rect.w - bar_->TabStart() + 3, bar_->Rect.h)
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_EQ(bar_->Current(), 1);
+  const QImage first = picture();
+  // The step the "next" button takes: the old tab as one not current, the
+  // new one in front, nothing else.
+  bar_->PaintDeselectLayer(1);
+  bar_->PaintSelectLayer(2);
+  bar_->SetCurrent(2);
+  const QImage stepped = picture();
+  EXPECT_NE(stepped, first);
+  bar_->PaintViewLayer();
+  EXPECT_EQ(stepped, picture());
+  // And back, with the whole tabs painted by themselves.
+  bar_->PaintDeselectLayer(2);
+  bar_->PaintSelectLayer(1);
+  bar_->SetCurrent(1);
+  EXPECT_EQ(picture(), first);
+}
+
+TEST_F(LayerBar, APressBringsTheBarsWindowForward) {
+  Layers(3);
+  view::CView* owner = bar_->Owner;
+  ASSERT_NE(owner, nullptr);
+  owner->Deselect();
+  ASSERT_FALSE(owner->IsSelected());
+  vcore::TEvent press;
+  press.Kind = vcore::evMouseDown;
+  press.Code = std::uint32_t(bar_->TabX(2) + bar_->NameWidth(2) / 2);
+  press.Y = bar_->Rect.h / 2;
+  press.Info = vcore::mbLeft;
+  bar_->ReceiveEvent(&press);
+  EXPECT_TRUE(owner->IsSelected());
+  EXPECT_EQ(v_->ActualLayer, 2);
+  // Beside the tabs too.
+  owner->Deselect();
+  press.Kind = vcore::evMouseDown;
+  press.Code = std::uint32_t(bar_->Rect.w - 2);
+  bar_->ReceiveEvent(&press);
+  EXPECT_TRUE(owner->IsSelected());
+  EXPECT_EQ(v_->ActualLayer, 2);
 }
 
 TEST_F(LayerBar, ARightClickRenamesTheLayerUnlessTheNameIsRefused) {

@@ -1,5 +1,6 @@
 // Series and area fill on the real storage and engine: arithmetic,
-// backward, geometric, date and copy series with their final value, the
+// backward, geometric, date and copy series with their final value, date
+// and time series from a start cell that holds no number, the
 // beep over an array formula, undo of a series; the fill handle's names,
 // numbered texts, formulas, logical copies, numbers and modes.
 #include <algorithm>
@@ -91,6 +92,46 @@ TEST_F(Fill, SeriesOfMonthsByDate) {
   EXPECT_EQ((std::vector<double>{start + 0.75, double(feb), double(mar), double(vdate::IncDate(mar, 0, 1, 0))}),
             Row(0, 4));
   EXPECT_EQ(0x0301, Cell(0, 2).numberFormat);
+}
+
+TEST_F(Fill, ADateOrTimeSeriesStartsFromACellOfAnotherKindWithItsFormat) {
+  struct TCase {
+    const char* name;
+    std::uint8_t type;
+    std::uint16_t format;
+    std::uint32_t flags;
+    std::vector<double> want;  // the row's numbers after the start cell
+  };
+  const std::uint32_t along = sfAlongRows | sfForward;
+  const std::int32_t hour = vdate::IncTime(0, 1, 0, 0);
+  const TCase cases[] = {
+      {"a format-only cell with a date format", gr_dta::ctFormat, 0x0301, along | sfDate | sfDays, {2, 4, 6}},
+      {"a text with a time format", gr_dta::ctText, 0x0401, along | sfTime | sfHours,
+       {double(hour), double(vdate::IncTime(hour, 1, 0, 0)), double(vdate::IncTime(vdate::IncTime(hour, 1, 0, 0), 1, 0, 0))}},
+      {"a date format without the date bit", gr_dta::ctFormat, 0x0301, along | sfArithmetic, {-999, -999, -999}},
+      {"a plain format with the date bit", gr_dta::ctFormat, 0x0001, along | sfDate | sfDays, {-999, -999, -999}},
+  };
+  std::int32_t row = 30;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type == gr_dta::ctText) Text(row, 0, "od");
+    table.ReadLayerElem(1, row, 0);
+    if (c.type == gr_dta::ctFormat) table.item.type = gr_dta::ctFormat;
+    table.item.privateParts |= gr_dta::ppNumberFormat;
+    table.item.numberFormat = c.format;
+    table.PutElem();
+    table.SeekLayer(1);
+    table.SeriesFill(row, 0, row, 3, c.flags, c.type == gr_dta::ctText ? 1 : 2, 0, &engine);
+    std::vector<double> got = Row(row, 4);
+    got.erase(got.begin());
+    EXPECT_EQ(c.want, got);
+    if (c.want.front() != -999) {
+      EXPECT_EQ(gr_dta::ctNumber, Cell(row, 3).type);
+      EXPECT_EQ(c.format, Cell(row, 3).numberFormat);
+    }
+    EXPECT_EQ(c.type, Cell(row, 0).type) << "the start cell stays as it was";
+    ++row;
+  }
 }
 
 TEST_F(Fill, SeriesOverAnArrayBeepsAndUndoes) {

@@ -1,7 +1,8 @@
 // The table's small views: the separator line's groove of two frame
 // widths (a length of 0 keeps it), the cut frame's two pixels, the tool
 // box that gives the table one command 2300 for each report of its own
-// combo boxes and drops the rest, and the graph data area record written
+// combo boxes and drops the rest, the cover of a pane that is off dotted
+// in the button face's colour, and the graph data area record written
 // field by field against its 23-byte golden.
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "dlg_test.h"
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/frames.h"
 #include "dv_grid/graph_range.h"
 #include "dv_grid/smallviews.h"
+#include "views/vscreen.h"
 #include "views/vwin.h"
 
 namespace smallviews_tests {
@@ -89,6 +92,36 @@ TEST_F(SmallViews, TheCutFrameIsTwoPixelsRoundItsRectangle) {
     EXPECT_EQ(At(image, frame, x, y), inside) << x << "," << y;
   EXPECT_EQ(At(image, frame, 0, 0), At(image, frame, 59, 39));
   frame.Done();
+}
+
+// A black patch for the cover to lie over.
+class CBlackPatch : public view::CView {
+ public:
+  void PaintView() override {
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(0);
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  }
+};
+
+TEST_F(SmallViews, TheCoverOfAPaneThatIsOffDotsEverySecondPointInTheButtonFace) {
+  CBlackPatch patch;
+  patch.Init(vcore::TRect{20, 20, 41, 21});
+  sw_dlg::CDisableView cover;
+  cover.Init(vcore::TRect{20, 20, 41, 21});
+  win_.Register(&patch);
+  win_.RegisterFirst(&cover);  // in front
+  const QImage image = Picture();
+  const vgr::TColor c = vcore::WindowsColor[vcore::wcBtnFace];
+  const QColor face(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), black(0, 0, 0);
+  ASSERT_NE(face, black);
+  // Odd points on the first row, even ones on the next, alternating to
+  // the last row and column; the patch shows between them.
+  for (std::int32_t y = 0; y < cover.Rect.h; ++y)
+    for (std::int32_t x = 0; x < cover.Rect.w; ++x)
+      ASSERT_EQ(At(image, cover, x, y), (x + y) % 2 == 1 ? face : black) << x << "," << y;
+  cover.Done();
+  patch.Done();
 }
 
 // What the tool box passes on.

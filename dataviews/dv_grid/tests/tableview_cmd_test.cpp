@@ -234,25 +234,27 @@ TEST_F(TableCommands, ANumberFormatOfAStyleCellChangesTheStyleForEveryCellOfIt) 
   ExpectUndoRedo(state, before);
 }
 
-TEST_F(TableCommands, ANumberFormatOverTwoAreasFormatsBothAndEmptyCellsBecomeFormatted) {
+TEST_F(TableCommands, ANumberFormatGoesOnTheCurrentBlockAloneAndEmptyCellsBecomeFormatted) {
   Number(1, 1, 4);
+  Number(4, 3, 7);
   Mark({{1, 1, 2, 1}, {4, 3, 4, 4}});
+  const sw_dlg::TTableArea block = v_->CurrentBlock();
+  ASSERT_EQ(std::vector<std::int32_t>({block.firstRow, block.firstCol, block.lastRow, block.lastCol}),
+            (std::vector<std::int32_t>{4, 3, 4, 4}));
+  const auto other = Formats(1, 1, 2, 1);
   AnswerOK([](TCellDialogRequest& r) { r.group = 9, r.index = 2; });  // a group above 5 is read as 0
-  auto state = [&] {
-    auto a = Formats(1, 1, 2, 1), b = Formats(4, 3, 4, 4);
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
+  auto state = [&] { return Formats(4, 3, 4, 4); };
   const auto before = state();
   Command(dv_grid::cmNumberFormat);
-  for (const auto& [r, c] : {std::pair{1, 1}, {2, 1}, {4, 3}, {4, 4}}) EXPECT_EQ(FormatAt(r, c).numberFormat, 0x0002);
-  EXPECT_EQ(Cell(1, 1).type, gr_dta::ctNumber);
+  for (const auto& [r, c] : {std::pair{4, 3}, {4, 4}}) EXPECT_EQ(FormatAt(r, c).numberFormat, 0x0002);
+  EXPECT_EQ(Formats(1, 1, 2, 1), other) << "an area marked besides the current block";
+  EXPECT_EQ(Cell(4, 3).type, gr_dta::ctNumber);
   EXPECT_EQ(Cell(4, 4).type, gr_dta::ctFormat);
   EXPECT_NE(Cell(4, 4).privateParts & gr_dta::ppNumberFormat, 0);
   ExpectUndoRedo(state, before);
 }
 
-TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepEachAndKeepUndecidedFields) {
+TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepPerAreaAndKeepUndecidedFields) {
   const std::uint32_t italic = v_->PDTA->fontList->PackedFont("Liberation Sans", 9, 2);
   for (const auto& [r, c] : {std::pair{1, 1}, {1, 2}, {5, 3}}) {
     Text(r, c, "ab");
@@ -262,10 +264,32 @@ TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepEachAndKeepU
   const std::string face = FontOf(1, 1);
   v_->SetItem(1, 1);
   Mark({{1, 1, 1, 2}, {5, 3, 5, 3}});
-  auto state = [&] {
-    auto a = Formats(1, 1, 1, 2);
-    a.push_back(FormatAt(5, 3));
-    return a;
+  const std::vector<std::vector<std::int32_t>> marked = Areas();
+  ASSERT_EQ(marked.size(), 2u);
+  // The areas are walked in list order: an undo gives back the last one
+  // walked alone, a second undo the other.
+  auto area = [&](std::size_t i) {
+    const std::vector<std::int32_t>& a = marked[i];
+    return Formats(a[0], a[1], a[2], a[3]);
+  };
+  auto expectStepPerArea = [&](const std::vector<TCmdCellFormat>& first, const std::vector<TCmdCellFormat>& last) {
+    const auto doneFirst = area(0), doneLast = area(1);
+    ASSERT_NE(doneFirst, first);
+    ASSERT_NE(doneLast, last);
+    Command(dv_grid::cmUndo);
+    EXPECT_EQ(area(1), last) << "one undo: the last area";
+    EXPECT_EQ(area(0), doneFirst) << "one undo keeps the first area";
+    Command(dv_grid::cmUndo);
+    EXPECT_EQ(area(0), first) << "two undos";
+    Command(dv_grid::cmRedo);
+    Command(dv_grid::cmRedo);
+    EXPECT_EQ(area(0), doneFirst);
+    EXPECT_EQ(area(1), doneLast);
+    bool add = false;
+    for (auto a = marked.rbegin(); a != marked.rend(); ++a) {
+      v_->SelectBlock(add, 0, (*a)[0], (*a)[1], (*a)[2], (*a)[3]);
+      add = true;
+    }
   };
   // Only bold decided: the empty face, size 0 and the other style bits
   // stay as each cell has them.
@@ -276,7 +300,7 @@ TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepEachAndKeepU
     r.size = 0;
     r.style = 1 | (0xEu << 16);
   });
-  auto before = state();
+  auto first = area(0), last = area(1);
   Command(dv_grid::cmFontDialog);
   for (const auto& [r, c] : {std::pair{1, 1}, {1, 2}, {5, 3}}) {
     std::uint32_t size = 0, style = 0;
@@ -284,14 +308,14 @@ TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepEachAndKeepU
     EXPECT_EQ(size, 9u);
     EXPECT_EQ(style, 3u);
   }
-  ExpectUndoRedo(state, before);
+  expectStepPerArea(first, last);
 
   // Justification: right and several lines decided, the vertical group and
   // the orientation left undecided.
   AnswerOK([](TCellDialogRequest& r) {
     r.justify = (1u << 3) | (1u << 9) | (1u << 4) | dv_grid::udVertical | dv_grid::udOrientation;
   });
-  before = state();
+  first = area(0), last = area(1);
   Command(dv_grid::cmJustifyDialog);
   for (const auto& [r, c] : {std::pair{1, 1}, {1, 2}, {5, 3}}) {
     const std::uint32_t j = FormatAt(r, c).justify;
@@ -299,7 +323,7 @@ TEST_F(TableCommands, FontAndJustificationOverTwoAreasAreOneUndoStepEachAndKeepU
     EXPECT_NE(j & (1u << 9), 0u);
     EXPECT_EQ(j & (1u << 4), FormatAt(r, c).justify & (1u << 4));
   }
-  ExpectUndoRedo(state, before);
+  expectStepPerArea(first, last);
 }
 
 TEST_F(TableCommands, TheColourDialogAppliesTextColourPaperAndPatternTogether) {
@@ -438,6 +462,40 @@ TEST_F(TableCommands, BorderPresetsAndTheDialogAreOneUndoStep) {
   const auto now = state();
   Command(dv_grid::cmBorderDialog);
   EXPECT_EQ(state(), now);
+}
+
+TEST_F(TableCommands, TheCellFormatWithoutMarksPutsChangedBordersOnTheCursorCellElseOnTheBlocksFirst) {
+  Number(1, 1, 1);
+  Number(3, 3, 2);
+  v_->SetItem(3, 3);
+  v_->SetBlock(1, 1, 3, 3);
+  ASSERT_TRUE(Areas().empty());
+  struct TCase {
+    const char* name;
+    bool border;
+    std::int32_t row, col;  // the cell changed
+  } const cases[] = {{"a border and a colour", true, 3, 3}, {"a colour alone", false, 1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Formats(1, 1, 3, 3);
+    AnswerOK([&c](TCellDialogRequest& r) {
+      EXPECT_FALSE(r.several);
+      if (c.border) r.border.side[dv_grid::b2Top] = dv_grid::BorderThick;
+      r.textColor = 0x0000C0;
+      r.changes = dv_grid::fcTextColor;
+    });
+    Command(dv_grid::cmCellFormat);
+    EXPECT_EQ(Cell(c.row, c.col).textColor, 0x0000C0u);
+    EXPECT_EQ(Cell(c.row, c.col).borders.side[dv_grid::bsTop].width, c.border ? 2 : 0);
+    auto after = Formats(1, 1, 3, 3);
+    const std::size_t at = std::size_t((c.row - 1) * 3 + (c.col - 1));
+    after[at] = before[at];
+    EXPECT_EQ(after, before) << "no other cell changed";
+    Command(dv_grid::cmUndo);
+    EXPECT_EQ(Formats(1, 1, 3, 3), before);
+    v_->SetItem(3, 3);
+    v_->SetBlock(1, 1, 3, 3);
+  }
 }
 
 TEST_F(TableCommands, TheOutlineOfOneCellDrawsItsFourEdgesThick) {
@@ -897,6 +955,11 @@ TEST_F(TableCommands, ClearingATextThatOverflowsRepaintsTheCellsItCovered) {
   EXPECT_TRUE(vtest::SameImage(Inner(Grab()), Inner(Picture())));
 }
 
+// Deliberately the format commands honour write protection as typing
+// does, where their own description lets protected cells take the new
+// format: the protection warnings name these commands among those a
+// protected cell or block refuses, and a locked cell keeps its look as it
+// keeps its value. The attributes box, which sets the lock, stays free.
 TEST_F(TableCommands, EveryChangingCommandSkipsAProtectedAreaAndWarnsOnce) {
   struct TCase {
     const char* name;
@@ -905,7 +968,7 @@ TEST_F(TableCommands, EveryChangingCommandSkipsAProtectedAreaAndWarnsOnce) {
   };
   const TCase cases[] = {
       {"clear", dv_grid::cmDelete, 0, [](TCellDialogRequest& r) { r.mode = dv_grid::clAll; }},
-      {"number format", dv_grid::cmNumberFormat, 0, [](TCellDialogRequest& r) { r.group = 2, r.index = 1; }},
+      {"justification", dv_grid::cmJustifyDialog, 0, [](TCellDialogRequest& r) { r.justify = 1u << 1; }},
       {"border", dv_grid::cmBorderButton, 11, nullptr},
       {"series", dv_grid::cmSeries, 0, [](TCellDialogRequest& r) { r.step = 1; }},
   };

@@ -3,8 +3,9 @@
 // the message box script: the default options, numbers by their plain
 // value, an empty layer, a marked-area search without an area, replace-all
 // with a replacement holding the searched text, replace-all backwards, the
-// stop answer, search
-// again after a replacement, and the histories.
+// stop answer, search again after a replacement, the histories, "nothing
+// found" under the view's title, the hit selected in the edit line, the
+// cursor put back after find and replace, and search again's range.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,6 +145,74 @@ TEST_F(TableFind, TheStopAnswerKeepsTheChangesSoFarAndSearchAgainReplacesTheNext
   EXPECT_EQ(v_->FindActive, 1);
   Run(dv_grid::cmFindAgain, "x", "z");
   EXPECT_EQ(TextAt(2, 0), "z");
+}
+
+TEST_F(TableFind, NothingFoundIsToldUnderTheViewsTitleAlsoWhenAReplaceAllFindsNothingFirst) {
+  Text(0, 0, "q");
+  v_->SetWinTitle("Rozpocet 2024");
+  const std::string told = "[Rozpocet 2024] " + kNotFound;
+  EXPECT_NE(Run(dv_grid::cmFind, "w").find(told), std::string::npos);
+  findAnswerMode = kFindWhole | kFindAll;
+  EXPECT_NE(Run(dv_grid::cmReplace, "w", "v").find(told), std::string::npos) << "a replace-all that finds nothing";
+  EXPECT_EQ(Run(dv_grid::cmReplace, "q", "v").find(kNotFound), std::string::npos) << "one that replaced";
+  EXPECT_EQ(TextAt(0, 0), "v");
+}
+
+TEST_F(TableFind, AHitIsSelectedInTheEditLine) {
+  v_->PaintStatus |= dv_grid::psToolBox;
+  ASSERT_NE(v_->PEditLine, nullptr);
+  dv_grid::CEditLineBox* box = v_->PEditLine->Box();
+  ASSERT_NE(box, nullptr);
+  Text(2, 1, "abcd");
+  v_->SetItem(0, 0);
+  Run(dv_grid::cmFind, "bc");
+  EXPECT_EQ(v_->ActualRow, 2);
+  EXPECT_EQ(box->Text(), "abcd");
+  EXPECT_EQ(box->SelectionStart(), 1u);
+  EXPECT_EQ(box->SelectionLength(), 2u);
+}
+
+TEST_F(TableFind, FindAndReplacePutsTheCursorBackAndSearchAgainGoesOnFromTheLastHit) {
+  Text(1, 0, "x");
+  Text(3, 0, "x");
+  Text(4, 2, "x");
+  findAnswerMode = kFindWhole;
+  v_->SetItem(2, 0);
+  Run(dv_grid::cmReplace, "x", "xy");
+  EXPECT_EQ(TextAt(1, 0), "xy");
+  EXPECT_EQ(v_->ActualRow, 0);
+  EXPECT_EQ(v_->ActualCol, 2);
+  // The cursor stayed where the command left it: on from the last hit,
+  // past the text put in.
+  Run(dv_grid::cmFindAgain, "x", "xy");
+  EXPECT_EQ(TextAt(1, 0), "xy");
+  EXPECT_EQ(TextAt(3, 0), "xy");
+  EXPECT_EQ(TextAt(4, 2), "x");
+}
+
+TEST_F(TableFind, SearchAgainRefusesACursorOutsideTheLastRangeAndStartsTheRangeFromACursorThatMoved) {
+  for (std::int32_t row : {0, 2, 4, 6}) Text(row, 0, "x");
+  v_->SetItem(0, 2);  // column, row
+  Run(dv_grid::cmFind, "x");  // from the cursor on: its own cell
+  ASSERT_EQ(v_->ActualRow, 2);
+  struct TCase {
+    const char* name;
+    std::int32_t from;   // where the cursor is put
+    std::int32_t found;  // the row the cursor is on afterwards
+    bool told;           // "nothing found"
+  } const cases[] = {
+      {"above the range's first row", 0, 0, true},
+      {"moved inside: from it on", 5, 6, false},
+      {"above the range the move made", 3, 3, true},
+      {"not moved: on from the hit", 6, 6, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    v_->SetItem(0, c.from);
+    const bool told = Run(dv_grid::cmFindAgain, "x").find(kNotFound) != std::string::npos;
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(v_->ActualRow, c.found);
+  }
 }
 
 }  // namespace

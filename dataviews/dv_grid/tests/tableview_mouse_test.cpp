@@ -1,5 +1,6 @@
 // The table view's left button with real mouse input: clicks, marking
-// areas past the three-pixel square, adding and stretching areas,
+// areas past the three-pixel square, adding and stretching areas (with
+// Shift held a further press stretches again),
 // scrolling back across the title columns, the fill handle's series and
 // copies along the longer axis with its refusals, and the pictures after
 // the drags; and recalculation: one pass, iteration to the deviation or
@@ -8,6 +9,7 @@
 // shown cells only.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,8 +72,27 @@ TEST_F(TableMouse, CtrlAddsAnAreaInFrontAndShiftStretchesTheNewest) {
   Drag(Mid(3, 3), Mid(5, 3), vcore::kcCtrl);
   EXPECT_EQ(Areas(), (TAreas{{3, 3, 5, 3}, {0, 0, 1, 1}}));
   EXPECT_EQ(status_.ValueText(), std::string(dv_grid_::_CountPrefix) + "2");
-  const TPt p = Mid(6, 4);
-  Script(Press(p, vcore::kcShift), {Release(p, vcore::kcShift)});
+  // While Shift stays held the view waits for a further press, which
+  // stretches the area again; the first event without Shift ends it.
+  const TPt p = Mid(6, 4), wide = Mid(7, 5);
+  bool waited = false;
+  // The steps after the first release act only while the view waits.
+  auto whileWaiting = [&](std::function<void()> step) {
+    return [&waited, step] {
+      if (waited) step();
+    };
+  };
+  Script(Press(wide, vcore::kcShift),
+         {Release(wide, vcore::kcShift),
+          [&] {
+            waited = view::MouseCapture() == v_;
+            EXPECT_EQ(Areas(), (TAreas{{3, 3, 7, 5}, {0, 0, 1, 1}}));
+          },
+          whileWaiting(Press(p, vcore::kcShift)), whileWaiting(Release(p, vcore::kcShift)),
+          whileWaiting([&] { EXPECT_EQ(view::MouseCapture(), v_) << "a Shift press and release keep the wait"; }),
+          whileWaiting(Move({p.x + 20, p.y + 20}))});
+  EXPECT_TRUE(waited) << "the release with Shift held ended the marking";
+  EXPECT_NE(view::MouseCapture(), v_);
   EXPECT_EQ(Areas(), (TAreas{{3, 3, 6, 4}, {0, 0, 1, 1}}));
   EXPECT_EQ(v_->ActualRow, 3);
   Expect("mark_areas");

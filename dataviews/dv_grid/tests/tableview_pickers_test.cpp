@@ -3,12 +3,14 @@
 // marked cells, and their picture equals its golden; the colour buttons
 // start yellow (paper) and red (text), which a click on a face applies; a style chosen in the
 // tool box's style box reaches the view through the tool box once, and
-// the tool box's picture equals its golden.
+// the tool box's picture equals its golden; OK in the style dialog puts
+// the style chosen there on every marked cell.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "dlg_test.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/dlg_styles.h"
@@ -122,6 +124,47 @@ TEST_F(TablePickers, TheStyleMenuCommandOpensTheStyleBoxOnTheTablesStyles) {
   EXPECT_EQ(1u, ran);
   EXPECT_EQ(current, list.hotKeys[4]);  // F5
   EXPECT_FALSE(v_->Saved);
+}
+
+TEST_F(TablePickers, OkInTheStyleDialogPutsTheChosenStyleOnEveryMarkedCellAndShowsItInTheToolBox) {
+  v_->PaintStatus |= dv_grid::psToolBox;
+  ASSERT_NE(v_->PStyleCombo, nullptr);
+  for (const auto& [row, col] : {std::pair{1, 1}, {2, 1}, {1, 3}, {3, 1}}) Text(row, col, "abc");
+  const std::uint32_t handle = AddTextColourStyle("Blue", 0xFF0000);
+  const std::uint16_t before = Cell(1, 1).style;
+  ASSERT_NE(before, handle);
+  v_->SetItem(1, 1);
+  v_->SelectBlock(false, 0, 1, 1, 2, 1);
+  v_->SelectBlock(true, 0, 1, 3, 1, 3);
+  // The dialog as the user answers it: "Blue" chosen in its style list,
+  // then OK (Cancel first, which changes nothing).
+  auto run = [&](bool ok) {
+    vcore::TEvent e;
+    e.Kind = dv_grid::evCommand;
+    e.Code = dv_grid::cmStyleBox;
+    return vtest::RunWithSteps<sw_dlg::CStyleBox>(
+        [&] { v_->ReceiveEvent(&e); },
+        {[&](sw_dlg::CStyleBox& box) {
+          auto& pane = *static_cast<sw_dlg::CStylePane*>(box.Pane());
+          const std::int32_t at = pane.StyleCombo->List->FindString(sw_dta::kStyleNameHigh, "Blue");
+          ASSERT_GT(at, 0);
+          pane.StyleCombo->SetSelIndex(at);
+          dlgtest::Notify(pane, pane.StyleCombo, vcont::ncSelectionMoved);
+          ASSERT_TRUE(vtest::ClickOn(box, ok ? *box.OK : *box.Cancel));
+        }});
+  };
+  EXPECT_EQ(1u, run(false));
+  EXPECT_EQ(before, Cell(1, 1).style);
+  EXPECT_EQ(1u, run(true));
+  for (const auto& [row, col] : {std::pair{1, 1}, {2, 1}, {1, 3}}) EXPECT_EQ(handle, Cell(row, col).style) << row << "," << col;
+  EXPECT_EQ(before, Cell(3, 1).style) << "a cell not marked";
+  EXPECT_EQ("Blue", v_->PStyleCombo->GetString(v_->PStyleCombo->GetSelIndex())) << "the cursor cell's style";
+  EXPECT_FALSE(v_->Saved);
+  vcore::TEvent undo;
+  undo.Kind = dv_grid::evCommand;
+  undo.Code = dv_grid::cmUndo;
+  v_->ReceiveEvent(&undo);
+  for (const auto& [row, col] : {std::pair{1, 1}, {2, 1}, {1, 3}}) EXPECT_EQ(before, Cell(row, col).style) << row << "," << col;
 }
 
 TEST_F(TablePickers, AStyleChosenInTheStyleBoxGoesOnTheMarkedCellsInOneUndoStep) {

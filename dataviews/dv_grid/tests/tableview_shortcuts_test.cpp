@@ -1,11 +1,14 @@
 // The table's shortcut keys through the window: quick styles on F1 to F9
 // (an empty slot doing nothing, a block past the last row made of
 // formatted cells), Alt+P following the "Více řádků" button and undone,
-// Alt+U and Alt+D changing only unlocked texts, undone in one step.
+// the multi-line change into the current style when the style list says
+// so, Alt+U and Alt+D changing only unlocked texts, undone in one step
+// (deliberately: the case of the texts is not lost to undo).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dv_grid/styles.h"
 #include "tableview_edit_fixture.h"
@@ -102,6 +105,47 @@ TEST_F(TableShortcuts, AltPFollowsTheMultiLineButtonAndUndoGivesTheFormatBack) {
   EXPECT_EQ(TextOf(1, 1), "two words");
 }
 
+TEST_F(TableShortcuts, AltPWithTheStyleListsStateBitChangesTheStyleOfEachCellAndNotTheCells) {
+  sw_dta::CStyleList& list = *v_->PDTA->styleList;
+  sw_dta::TStyle style = sw_dta::CDefaultStyle;
+  std::snprintf(style.name, sizeof style.name, "%s", "Lines");
+  style.mask = gr_dta::ppJustify;
+  ASSERT_TRUE(list.AppendStyle(style));
+  const std::uint32_t handle = list.currentHandle;
+  for (std::int32_t row = 1; row <= 2; ++row) {
+    Text(row, 1, "two words");
+    v_->PDTA->ReadLayerElem(v_->ActualLayer, row, 1);
+    v_->PDTA->item.style = std::uint16_t(handle);
+    Put();
+  }
+  auto own = [&] {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t row = 1; row <= 2; ++row) out.push_back(Cell(row, 1).privateParts);
+    return out;
+  };
+  const auto ownBefore = own();
+  list.state |= sw_dta::ssLinesIntoStyle;
+  v_->SelectBlock(false, 0, 1, 1, 2, 1);
+  v_->PaintModified(false);
+  KeyCode(kAltP);
+  EXPECT_NE(list.FindIndex(handle)->style.justify & dv_grid::jwLines, 0u);
+  for (std::int32_t row = 1; row <= 2; ++row)
+    EXPECT_NE(Cell(row, 1).justify & dv_grid::jwLines, 0u) << "row " << row << " through its style";
+  EXPECT_EQ(own(), ownBefore) << "the cells' own attributes stay";
+  EXPECT_FALSE(v_->Saved);
+  Undo();
+  EXPECT_EQ(list.FindIndex(handle)->style.justify & dv_grid::jwLines, 0u);
+  // Without the bit the style stays as it is.
+  list.state &= ~sw_dta::ssLinesIntoStyle;
+  v_->SelectBlock(false, 0, 1, 1, 2, 1);
+  KeyCode(kAltP);
+  EXPECT_EQ(list.FindIndex(handle)->style.justify & dv_grid::jwLines, 0u);
+}
+
+// Deliberately a case change is an undo step of its own, where the keys'
+// description records none: upper- or lower-casing loses the case the
+// texts had, which nothing else gives back, and without a step of its own
+// the next undo would take back the command before it instead.
 TEST_F(TableShortcuts, AltUAndAltDChangeOnlyUnlockedTextsAndUndoGivesThemBack) {
   Text(0, 0, "plain Text");
   Number(0, 1, 5);

@@ -38,6 +38,8 @@ const TOpenRow kOpenRows[] = {{".JPG;.JPEG", "JPEG image format (.jpg;.jpeg)"},
                               {".GIF", "Compuserve image format (.gif)"},
                               {".XBM", "X-bitmap icon (.xbm)"}};
 constexpr char kHtmlMaskNote[] = " (.htm;.html)";
+// The DataView type a page never embeds.
+constexpr vdata::TStr3_ kSkippedDataId = {'.', 'Z', 'E', 'B'};
 
 DWORD High(const char* s) { return static_cast<DWORD>(std::strlen(s)); }
 
@@ -285,10 +287,14 @@ vdata::CDataView* CHTMLViewer::InitDataView(const vdata::TStr3_& in) {
   vdata::TStr3_ id = in;
   for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (id == vdata::NilId || !vdata::DataViewBase) return nullptr;
-  // Pages embed pictures only: the image DataView's entry.
-  const vdata::CDVListElem* image = vdata::DataViewBase->Find(vdata::kImageId);
-  if (!image || !(vdata::SameId(id, vdata::kImageId) || image->OpensId(id))) return nullptr;
-  return vdata::DataViewBase->LoadInitDataView(image);
+  // The first library, in the registry's order, whose type is the id or
+  // which opens it. A page holds no page: one that held itself would nest
+  // without end.
+  for (const auto& e : vdata::DataViewBase->Elements()) {
+    if (vdata::SameId(e->DataId, kSkippedDataId) || vdata::SameId(e->DataId, HTMLId)) continue;
+    if (vdata::SameId(e->DataId, id) || e->OpensId(id)) return vdata::DataViewBase->LoadInitDataView(e.get());
+  }
+  return nullptr;
 }
 
 }  // namespace dv_markup

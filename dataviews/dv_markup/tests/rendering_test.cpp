@@ -3,6 +3,7 @@
 // (one for each tag family), pictures of the three formats at natural and
 // requested sizes, inline and floating, links and their visited colour, a
 // tiled background scrolled by an odd distance, the settings' own colours,
+// an object of another DataView type (a text) made by its library,
 // and a page painted while it still compiles.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
+#include "dv_note/textview.h"
 #include "page_window_fixture.h"
 #include "views/vtest.h"
 
@@ -104,6 +106,41 @@ TEST_F(Rendering, PicturesOfEveryFormatAtTheirSizesInlineAndFloating) {
   EXPECT_EQ(9u, objects);
   EXPECT_EQ(8u, loaded);
   ExpectGolden("pictures", Picture(), 40, 0.01);
+}
+
+TEST_F(Rendering, AnObjectOfAnotherDataViewTypeIsMadeByItsLibraryAndShown) {
+  std::ofstream(dir_ / "note.txt", std::ios::binary) << "Hello from the note\r\nsecond line";
+  std::ofstream(dir_ / "inner.htm") << "<HTML><BODY><P>Inner page</BODY></HTML>";
+  const fs::path page = dir_ / "objects.htm";
+  std::ofstream(page) << "<HTML><BODY BGCOLOR=#FFFFFF TEXT=#000000>"
+                         "<P>A note: <IMG SRC=\"note.txt\" WIDTH=240 HEIGHT=60 BORDER=1>"
+                         "<P>A page, which a page never holds: <IMG SRC=\"inner.htm\" WIDTH=120 HEIGHT=40>"
+                         "</BODY></HTML>";
+  ShowFile(page);
+  ASSERT_NE(nullptr, v_);
+  std::vector<dv_markupb::CDataViewTreeElem*> objects;
+  vtree::CAVLTreeElem* e = nullptr;
+  for (bool ok = v_->Paragraphs.GetFirst(e); ok && e; ok = v_->Paragraphs.GetNext(e, e)) {
+    vtree::CAVLTreeElem* o = nullptr;
+    auto* p = static_cast<dv_markupb::CParagraphTreeElem*>(e);
+    for (bool more = p->Objects.GetFirst(o); more && o; more = p->Objects.GetNext(o, o))
+      objects.push_back(static_cast<dv_markupb::CDataViewTreeElem*>(o));
+  }
+  ASSERT_EQ(2u, objects.size());
+  vdata::CDataView* note = objects[0]->View;
+  ASSERT_NE(nullptr, note) << "the text DataView was not made";
+  EXPECT_TRUE(vdata::SameId(note->GetDataId(), dv_note::kTextId));
+  EXPECT_FALSE(note->DataEmpty());
+  EXPECT_EQ(nullptr, objects[1]->View);
+  // The note's text shows inside its frame: dark points on the paper.
+  const QImage picture = Picture();
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(note->PosInTop(x, y));
+  int dark = 0;
+  for (int py = y; py < y + note->Rect.h; ++py)
+    for (int px = x; px < x + note->Rect.w; ++px) dark += qGray(picture.pixel(px, py)) < 96;
+  EXPECT_GT(dark, 40);
+  ExpectGolden("object_note", picture, 40, 0.01);
 }
 
 TEST_F(Rendering, LinksTakeTheVisitedColourOnceAccessed) {

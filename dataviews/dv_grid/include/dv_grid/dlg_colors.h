@@ -92,7 +92,8 @@ class CSampleColor : public view::CView {
   void PaintSides(std::int32_t w, std::int32_t h);
 };
 
-// A grey hatched cover over a part of a pane that is off.
+// A cover over a part of a pane that is off: every second point in the
+// button face's colour, the rows alternating.
 class CDisableView : public view::CView {
  public:
   void Init(const vcore::TRect& rect);

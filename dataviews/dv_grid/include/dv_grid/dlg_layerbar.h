@@ -1,9 +1,10 @@
 // The layer bar at the foot of a table view with layers (module sw_dlg2):
 // four navigation buttons (first, previous, next, last layer) and a tab
 // per layer with its name, the current one white and in front. A left
-// click on a tab or a button asks the table view to switch (message 2347,
-// the layer in Info); a right click renames the tab's layer in the name
-// box ("Jméno vrstvy") and tells the view (message 2348). The bar never
+// press brings the bar's window forward; a left click on a tab or a
+// button asks the table view to switch (message 2347, the layer in Info);
+// a right click renames the tab's layer in the name box ("Jméno vrstvy")
+// and tells the view (message 2348). The bar never
 // switches layers itself: the view does, and gives the bar its current
 // layer back (SetCurrent, SetLayerW, PaintViewLayer).
 //
@@ -55,6 +56,11 @@ class CLayerBar : public view::CNodeView {
   // Counts the tabs that fit from the first shown layer.
   void SetLayerW();
   void SetButtons();
+  // All the tabs; one tab painted again as the current one or as one not
+  // current, its neighbours as they are, without painting the bar whole.
+  void PaintLayer();
+  void PaintSelectLayer(std::int32_t layer);
+  void PaintDeselectLayer(std::int32_t layer);
   void PaintViewLayer();
   void SetCurrent(std::int32_t layer) { current_ = layer; }
   std::int32_t Current() const { return current_; }
@@ -73,7 +79,12 @@ class CLayerBar : public view::CNodeView {
  private:
   void Scroll();
   void PaintTab(std::int32_t layer, std::int32_t x, bool current, bool first);
+  // The bar's paper and its tabs with that one in front (0: none).
+  void PaintTabs(std::int32_t current);
+  void PaintOneTab(std::int32_t layer, std::int32_t current);
   void Choose(std::int32_t layer);
+  // To the layer beside the current one.
+  void StepTo(std::int32_t layer);
   void Rename(std::int32_t layer);
   void Tell(std::uint32_t code, std::uint32_t info);
   std::int32_t LayerCount() const;

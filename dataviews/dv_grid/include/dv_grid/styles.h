@@ -36,6 +36,9 @@ namespace sw_dta {
 inline constexpr std::uint32_t kStyleNameHigh = 32;
 inline constexpr std::uint32_t kHotKeys = 10;
 inline constexpr std::uint32_t kNoStyle = 0xFFFFFFFF;
+// The style list's state set: the multi-line change (Alt+P, "Více
+// řádků") goes into the current style instead of the cells.
+inline constexpr std::uint32_t ssLinesIntoStyle = 1u << 1;
 
 #pragma pack(push, 1)
 struct TStyle {
@@ -107,6 +110,7 @@ class CStyleList {
   TStyle current{};                  // the working copy
   std::uint32_t currentHandle = 0;
   std::uint32_t hotKeys[kHotKeys] = {};
+  std::uint32_t state = 0;           // ssLinesIntoStyle
   CStyleTreeElem* currentElem = nullptr;  // null while the built-in default is shown
   CStyleTreeElem* standardElem = nullptr;
   gr_dta::CFontList* fontList = nullptr;

@@ -449,8 +449,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The style to every cell of the marked areas (missing rows and cells
   // made, empty cells formatted), else to the cursor cell; one undo step.
   void ApplyStyle(std::uint32_t style);
-  // The multi-line format of the marked areas, else of the current block;
-  // one undo step.
+  // The multi-line format of the marked areas, else of the current block
+  // (of the style list's current style instead when its state set says
+  // so); one undo step.
   void ToggleParagraph(bool set);
   // The texts of unlocked text cells (plain and formula results) of the
   // marked areas, else of the cursor cell; one undo step gives them back.
@@ -542,8 +543,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Find (224) and find and replace (225) run the find dialog and search
   // the current layer's cells (numbers by their plain value of 15
   // significant digits, texts, formula texts) in the range and direction of
-  // FindOptions; search again (226) goes on from the last hit. A replace-all
-  // run is one undo step. Nothing found: "Hledaný řetězec nebyl nalezen".
+  // FindOptions; a hit moves the cursor there and is selected in the edit
+  // line; find and replace puts the cursor back where it began. Search
+  // again (226) goes on from the last hit, or from the cursor when it
+  // moved (the range from the cursor built anew), and finds nothing with
+  // the cursor outside the range last searched. A replace-all run is one
+  // undo step. Nothing found: "Hledaný řetězec nebyl nalezen" under the
+  // view's title.
   void FindCommand(bool replace);
   void FindAgain();
 
@@ -1013,12 +1019,14 @@ class CTableView : public sw_comp::CAbstractTableView {
 
   // --- The cell commands (tableview_cmd_*.cpp) -----------------------------------------------------
   // Each changes the cells of the current block, or of every marked area
-  // in list order, as one undo step; a cell whose style defines the
-  // attribute changes the style (and the whole view is repainted). A
-  // protected cursor cell refuses with RO(roCell); a marked area holding a
-  // protected cell is skipped and RO(roBlock) follows once (CellAttrib,
-  // which sets the lock, is exempt). A dialog answered otherwise than OK
-  // changes nothing. TRUE from ReceiveCellCommand when it served the id.
+  // in list order, as one undo step (the font and justification boxes as
+  // one step for each area; the number format the current block alone);
+  // a cell whose style defines the attribute changes the style (and the
+  // whole view is repainted). A protected cursor cell refuses with
+  // RO(roCell); a marked area holding a protected cell is skipped and
+  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt).
+  // A dialog answered otherwise than OK changes nothing. TRUE from
+  // ReceiveCellCommand when it served the id.
   bool ReceiveCellCommand(vcore::TEvent* event);
   void DoNumberFormat();
   void DoFontDialog();
@@ -1072,8 +1080,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Command 2120's four words (null: nothing), clamped to the table.
   void MarkItemCommand(const std::int32_t* words);
   void CellAttrib();
-  // "Nastavení stylu" over the table's styles; afterwards the style box of
-  // the tool box and the cells that use styles are shown anew.
+  // "Nastavení stylu" over the table's styles; on OK the chosen style goes
+  // on the marked cells (on the cursor cell when none is marked) as
+  // ApplyStyle puts it; afterwards the style box of the tool box, showing
+  // the cursor cell's style, and the cells that use styles are shown anew.
   void DoStyleDialog();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;
@@ -1303,7 +1313,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   sw_dlg::CStack PGoToHistory;  // of utilkit::CText80ListElem, the newest first
   // The search position: the cell searched (col, row), the range's rows and
   // columns, the match inside the cell's text (kNoMatch: no text loaded),
-  // the marked area searched (its index) and the last hit.
+  // the marked area searched (its index) and the cell where the last
+  // command left the cursor (its hit, or where find and replace began).
   struct TFindPos {
     std::int32_t col = 0, row = 0;
     std::int32_t firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;

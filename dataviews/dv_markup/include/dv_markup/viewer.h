@@ -297,8 +297,9 @@ class CHTMLViewer : public vdata::CDataView {
   // --- Documents ----------------------------------------------------------------------------------
   // The window title from the viewer's name and the document's Title.
   void CreateTitle();
-  // A DataView for an object of a page: only the image DataView (type
-  // ".IMG"), for its own id or an id it opens; null otherwise.
+  // A DataView for an object of a page: one of the first registered
+  // library whose type is the id or which opens it (an HTML page and the
+  // ".ZEB" type are never embedded); null when none.
   vdata::CDataView* InitDataView(const vdata::TStr3_& id);
 
   // --- Text positions ----------------------------------------------------------------------------
