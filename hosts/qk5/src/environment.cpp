@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +113,14 @@ class CCloseControl {
       closeBoxes_.start(kCloseBoxPollMs);
       return;
     }
+    // Inside any other nested loop (a held button's tracking, a menu) the
+    // loops end as their cancel, and the request goes on at the top level,
+    // where nothing the window's close ends is in use any more.
+    if (!view::DispatchingOnTopLevel()) {
+      vcore::RequestTerminateQK();
+      atTopLevel_.Request();
+      return;
+    }
     if (requested_) {
       EndNow();
       return;
@@ -197,6 +204,7 @@ class CCloseControl {
   std::string snapshot_;
   QTimer grace_;
   QTimer closeBoxes_;
+  view::CTopLevelCall atTopLevel_{[this] { Request(); }};
   bool requested_ = false;
   bool loading_ = false;
   bool pending_ = false;
@@ -377,10 +385,10 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     };
     // A display that goes away closes the environment as SIGTERM does,
     // its unsaved edits kept, and the program ends there.
-    view::WatchDisplayLoss([&] {
+    view::EndProgramOnDisplayLoss([&] {
       PrintError("the display is gone: the environment closes");
       close.EndWithoutDisplay();
-      std::exit(endEnvironment(kExitClosed));
+      return endEnvironment(kExitClosed);
     });
     if (commandLine.StopAfterGiven) limit.Arm(commandLine.StopAfterSeconds);
     close.BeginLoad();
@@ -390,7 +398,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     if (loaded && !Ended(window)) loaded(*window);
     closed.start(kClosedPollMs);
     if (!Ended(window)) view::Run();
-    view::WatchDisplayLoss(nullptr);
+    view::EndProgramOnDisplayLoss(nullptr);
     return endEnvironment(exitCode);
   }
 

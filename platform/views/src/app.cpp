@@ -588,11 +588,12 @@ bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs) {
   std::optional<CQtLoop> loop;
   if (gui) loop.emplace();
   for (;;) {
+    // Ending: the events left wait for the top level.
+    if (s.terminate.load() || NestedLoopsEnding()) return false;
     if (vcore::PeekEventQueue(event)) {
       if (gui) Wake();  // events left behind are delivered at the top level again
       return true;
     }
-    if (s.terminate.load() || NestedLoopsEnding()) return false;
     if (timeoutMs != 0xFFFFFFFFu && std::chrono::steady_clock::now() >= deadline) return false;
     if (gui) {
       // Window messages go on being dispatched; events are left for us.

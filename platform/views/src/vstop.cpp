@@ -1,5 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP through a self-pipe, a display that goes
-// away, and the recovery files' names and places (views/vstop.h).
+// away, the call made at the top level of the loop, and the recovery
+// files' names and places (views/vstop.h).
 #include "views/vstop.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -37,7 +39,7 @@ constexpr char kRecoveryFolder[] = "recovery";
 constexpr int kFirstNumber = 2, kLastNumber = 999;
 // The folder is the user's alone.
 constexpr std::filesystem::perms kFolderPerms = std::filesystem::perms::owner_all;
-// How often a stop that waits for the top level of the loop looks for it.
+// How often a call that waits for the top level of the loop looks for it.
 constexpr int kTopLevelPollMs = 20;
 
 extern "C" void OnStopSignal(int sig) {
@@ -83,6 +85,38 @@ void WatchDisplayLoss(std::function<void()> onLost) {
     return true;
   }();
   (void)installed;
+}
+
+void EndProgramOnDisplayLoss(std::function<int()> keep) {
+  if (!keep) {
+    WatchDisplayLoss(nullptr);
+    return;
+  }
+  WatchDisplayLoss([keep = std::move(keep)] { std::exit(keep()); });
+}
+
+CTopLevelCall::CTopLevelCall(std::function<void()> call) : call_(std::move(call)) {}
+CTopLevelCall::~CTopLevelCall() = default;
+
+bool CTopLevelCall::Waiting() const { return poll_ != nullptr && poll_->isActive(); }
+
+void CTopLevelCall::Request() {
+  if (Waiting()) return;
+  if (DispatchingOnTopLevel()) {
+    if (call_) call_();
+    return;
+  }
+  EndNestedLoops();
+  if (!poll_) {
+    poll_ = std::make_unique<QTimer>();
+    poll_->setInterval(kTopLevelPollMs);
+    QObject::connect(poll_.get(), &QTimer::timeout, [this] {
+      if (!DispatchingOnTopLevel()) return;
+      poll_->stop();
+      if (call_) call_();
+    });
+  }
+  poll_->start();
 }
 
 bool ServeWithoutDisplay(const std::function<bool()>& done, int ms) {
@@ -145,31 +179,15 @@ bool CStopSignals::InstallAndWatchAtTopLevel(std::function<void()> onStop) {
 bool CStopSignals::Watch(std::function<void()> onStop, bool atTopLevel) {
   if (!Install()) return false;
   onStop_ = std::move(onStop);
-  if (atTopLevel) {
-    topLevelPoll_ = std::make_unique<QTimer>();
-    topLevelPoll_->setInterval(kTopLevelPollMs);
-    QObject::connect(topLevelPoll_.get(), &QTimer::timeout, [this] {
-      if (!DispatchingOnTopLevel()) return;
-      topLevelPoll_->stop();
+  if (atTopLevel)
+    atTopLevel_ = std::make_unique<CTopLevelCall>([this] {
       if (onStop_) onStop_();
     });
-  }
   notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
     if (Take() == 0 || !onStop_) return;
-    if (!topLevelPoll_) {
-      onStop_();
-      return;
-    }
-    // At the top level, or once the nested loops (which end as their
-    // cancel) have ended: one call for the signals that come meanwhile.
-    if (topLevelPoll_->isActive()) return;
-    if (DispatchingOnTopLevel()) {
-      onStop_();
-      return;
-    }
-    EndNestedLoops();
-    topLevelPoll_->start();
+    if (atTopLevel_) atTopLevel_->Request();
+    else onStop_();
   });
   return true;
 }
@@ -190,7 +208,7 @@ int CStopSignals::Take() {
 }
 
 void CStopSignals::Uninstall() {
-  topLevelPoll_.reset();
+  atTopLevel_.reset();
   notifier_.reset();
   if (installed_) {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &old_[i], nullptr);

@@ -1,6 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP reach the reading end of the self-pipe; the
 // handlers before are back once the object ends; a stop watched at the
-// top level ends an open modal run first. A recovery file the document's
+// top level ends an open modal run first, and a call made at the top level
+// ends a tracking loop first. A recovery file the document's
 // folder refuses goes to the user's own recovery folder.
 #include <gtest/gtest.h>
 
@@ -106,6 +107,57 @@ TEST(ViewStopSignals, AtTheTopLevelAStopDuringAModalRunEndsTheRunFirst) {
   EXPECT_EQ(1, calls);
   EXPECT_EQ(0, depthAtCall);
   EXPECT_TRUE(runOverAtCall) << "the handler ran while the modal run was open";
+}
+
+// A call requested while a loop that waits for events itself (a held
+// button's tracking) waits, with further events queued meanwhile: the wait
+// answers FALSE at once, the events left queued, and the call comes once,
+// at the top level after the loop has ended, for the two requests made
+// inside it; the events are delivered there.
+TEST(ViewTopLevelCall, ARequestInATrackingLoopEndsItAndCallsAtTheTopLevel) {
+  ASSERT_TRUE(view::Init_());
+  struct CCounter : view::CEventHandler {
+    int Delivered = 0;
+    void ReceiveEvent(vcore::TEvent*) override { ++Delivered; }
+  } holder;
+  int calls = 0, depthAtCall = -1, taken = 0;
+  bool loopOverAtCall = false, loopOver = false;
+  view::CTopLevelCall call([&] {
+    ++calls;
+    depthAtCall = view::DispatchLoopDepth();
+    loopOverAtCall = loopOver;
+    view::Quit(0);
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { view::Quit(1); });
+  guard.start(testkit::ScaledMs(10000));
+  QTimer::singleShot(0, [&] {
+    // Inside the loop's wait, as a signal comes.
+    QTimer::singleShot(0, [&] {
+      holder.MakeEvent(vcore::evMouseMove, 1);
+      holder.MakeEvent(vcore::evMouseUp, 2);
+      call.Request();
+      call.Request();
+      EXPECT_EQ(0, calls) << "called inside the loop";
+    });
+    vcore::TEvent e;
+    while (holder.WaitForEvent(e, testkit::ScaledMs(10000))) ++taken;
+    loopOver = true;
+  });
+  EXPECT_EQ(0, view::Run()) << "the guard ended the run";
+  guard.stop();
+  EXPECT_EQ(0, taken) << "the loop took events after the request";
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(0, depthAtCall);
+  EXPECT_TRUE(loopOverAtCall) << "the call came while the loop ran";
+  EXPECT_TRUE(testkit::WaitUntil(
+      [&] {
+        view::ProcessPending();
+        return holder.Delivered == 2;
+      },
+      5000, 1));
+  EXPECT_EQ(2, holder.Delivered) << "the events left queued are delivered at the top level";
 }
 
 // The recovery file sits beside its document, its extension kept so that

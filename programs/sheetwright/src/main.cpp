@@ -4,14 +4,18 @@
 //
 //   sheetwright [file]
 //
+// The file is named in UTF-8, as the shell gives it, and opened by its
+// code page 1250 name, as the open dialog opens it.
+//
 // SIGINT, SIGTERM and SIGHUP close the window as its close box does,
 // without the not-saved question: an unsaved table is kept in its recovery
 // file first (beside it, else in the user's recovery folder), named on
-// standard error; a box or dialog that shows answers its cancel.
+// standard error; a box or dialog that shows answers its cancel. A display
+// that goes away keeps the table the same way and ends the program there.
 //
 // Exit code 0 after the window closed, 1 when the window system cannot be
-// started, 2 when a stop signal found an unsaved table that no recovery
-// file could take.
+// started, 2 when a stop signal or the display's loss found an unsaved
+// table that no recovery file could take.
 #include <cstdio>
 #include <string>
 
@@ -78,11 +82,9 @@ std::string FirstArgument(int argc, char** argv) {
   return a;
 }
 
-// A stop signal, at the top level of the loop (every box, menu and dialog
-// that was open has ended as cancelled, the framework's and Qt's, and no
-// caller of theirs uses the window any more): the table is kept, and the
-// window closes; false when the table could not be kept.
-bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window) {
+// A stop: the unsaved table is kept in its recovery file, which standard
+// error names; false when the table could not be kept.
+bool KeepForStop(sheetwright::CMainTableView& table) {
   vcore::RequestTerminateQK();
   std::string kept, error;
   const bool saved = table.KeepForStop(kept, error);
@@ -90,8 +92,23 @@ bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window) {
     std::fprintf(stderr, "sheetwright: the unsaved table cannot be kept anywhere and is lost: %s\n", error.c_str());
   else if (!kept.empty())
     std::fprintf(stderr, "sheetwright: the unsaved table is kept in %s\n", kept.c_str());
+  return saved;
+}
+
+// A stop signal, at the top level of the loop (every box, menu and dialog
+// that was open has ended as cancelled, the framework's and Qt's, and no
+// caller of theirs uses the window any more): the table is kept, and the
+// window closes; false when the table could not be kept.
+bool StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window) {
+  const bool saved = KeepForStop(table);
   window.Close();
   return saved;
+}
+
+// The file argument in code page 1250; false when a letter of it has none.
+bool FileNameCp1250(const std::string& utf8, std::string& cp1250) {
+  cp1250 = w32::Utf8ToCp1250(utf8);
+  return w32::Cp1250ToUtf8(cp1250) == utf8;
 }
 
 }  // namespace
@@ -134,21 +151,29 @@ int main(int argc, char** argv) {
         if (!ended && !StopBySignal(*table, *window)) tableLost = true;
       }))
     std::fprintf(stderr, "sheetwright: SIGINT, SIGTERM and SIGHUP cannot be caught\n");
+  view::EndProgramOnDisplayLoss([&] {
+    std::fprintf(stderr, "sheetwright: the display is gone: the window closes\n");
+    return ended || KeepForStop(*table) ? kExitDone : kExitTableLost;
+  });
   if (table->StartFlags & sheetwright::sfStartMinimized) window->Minimize();
   else if (table->StartFlags & sheetwright::sfStartMaximized) window->Maximize();
   window->Show();
   window->Select();
   const std::string file = FirstArgument(argc, argv);
-  if (!file.empty()) {
+  std::string name;
+  if (!file.empty() && !FileNameCp1250(file, name)) {
+    std::fprintf(stderr, "sheetwright: %s: the file name cannot be written in code page 1250\n", file.c_str());
+  } else if (!file.empty()) {
     char err[256] = {};
-    if (!table->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) {
+    if (!table->Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err)) {
       // Why, on standard error and in the box a recent file's failure shows.
       std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), w32::Cp1250ToUtf8(err).c_str());
-      vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, file.c_str(), err, vdlg::mbOK,
+      vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, name.c_str(), err, vdlg::mbOK,
                          vdlg::miInformation);
     }
   }
   if (!ended) view::Run();
+  view::EndProgramOnDisplayLoss(nullptr);
   if (!ended) window->Done();
   delete window;
   background.Done();

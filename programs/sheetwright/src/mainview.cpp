@@ -39,6 +39,7 @@ constexpr char kStart[] = "start";
 constexpr char kNumberFormat[] = "number format";
 constexpr char kFonts[] = "fonts";
 constexpr char kStyles[] = "styles";
+constexpr char kEnterMove[] = "enter move";
 constexpr char kMaximized[] = "MAXIMIZED";
 constexpr char kMinimized[] = "MINIMIZED";
 constexpr std::uint32_t kPathHigh = 259;
@@ -83,6 +84,9 @@ CMainTableView::CMainTableView() { Options |= dv_grid::opUndo; }
 
 void CMainTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& rect) {
   dv_grid::CTableView::Init(rows, cols, rect);
+  // Enter moves the cursor down until a step takes another way.
+  AutoMove = 1;
+  MoveDir = dv_grid::mdDown;
   ReadSettings();
   LayerList.InitList(Common.newLayers);
 }
@@ -134,6 +138,7 @@ void CMainTableView::ReadSettings() {
     SavedRect = kSectionRect;
     if (s.GetKeyRect(High(kRectangle), kRectangle, r)) SavedRect = vdata::TRect{r.x, r.y, r.width, r.height};
     if (s.GetKeyBool(High(kUndoEnable), kUndoEnable, flag)) Common.undo = flag ? 1 : 0;
+    if (s.GetKeyBool(High(kEnterMove), kEnterMove, flag)) AutoMove = flag ? 1 : 0;
     if (s.GetKeyCard(High(kUndoSize), kUndoSize, value)) UndoSize = std::min<qk::DWORD>(value, kMaxUndoSize);
     char start[32] = {};
     if (s.GetKeyStr(High(kStart), kStart, 31, start)) {
@@ -191,6 +196,7 @@ void CMainTableView::WriteSettings() {
     s.SetKeyCard(High(kLayerNumber), kLayerNumber, qk::DWORD(Common.newLayers));
     s.SetKeyBool(High(kUndoEnable), kUndoEnable, Common.undo != 0);
     s.SetKeyCard(High(kUndoSize), kUndoSize, UndoSize);
+    s.SetKeyBool(High(kEnterMove), kEnterMove, AutoMove != 0);
     s.SetKeyRect(High(kRectangle), kRectangle, WindowRect.x, WindowRect.y, WindowRect.w, WindowRect.h);
     if (Minimized) s.SetKeyStr(High(kStart), kStart, 8, "minimized");
     else if (Maximized) s.SetKeyStr(High(kStart), kStart, 8, "maximized");
@@ -218,7 +224,10 @@ void CMainTableView::AddRecent(const std::string& path) {
 }
 
 bool CMainTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
+  const std::uint8_t enterMove = AutoMove;
   if (!dv_grid::CTableView::Open(high, name, errHigh, err)) return false;
+  // The file's own choice gives way to the editor's (its menu's mark too).
+  if ((AutoMove != 0) != (enterMove != 0)) ToggleAutoMove();
   if (FileName[0]) AddRecent(FileName);
   RebuildRecentMenu();
   return true;

@@ -1,7 +1,7 @@
 // The editor's main view off screen: its settings read from and written to
 // the registry store of a home folder of its own (the recent list, pick
 // files, undo on and its size, the layers of a new table, the start
-// state), the recent list kept one entry per path whatever its case, the
+// state, Enter's move), the recent list kept one entry per path whatever its case, the
 // menu's entries and their shortened paths, and files opened and saved
 // through the view going to the top of the list.
 #include <gtest/gtest.h>
@@ -124,6 +124,36 @@ TEST_F(SheetwrightSettings, UndoSizeSixteenSurvivesARestart) {
   EXPECT_EQ(16u, again.UndoSize);
   EXPECT_TRUE(again.PDTA->undoEnabled);
   EXPECT_EQ(16000000u, again.PDTA->undoLimit);
+}
+
+// Enter moves the cursor by default, down first; a table file that was
+// saved without the move does not turn it off; the setting is written
+// back, and off in the registry keeps it off.
+TEST_F(SheetwrightSettings, EnterMovesTheCursorAsTheSettingSaysWhateverTheFileHolds) {
+  const std::string file = (home / "still.TBW").string();
+  {
+    dv_grid::CTableView other;
+    other.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    ASSERT_EQ(0, other.AutoMove);
+    char err[256] = {};
+    ASSERT_TRUE(other.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+    other.Done();
+  }
+  {
+    TView v;
+    EXPECT_EQ(1, v.AutoMove);
+    EXPECT_EQ(dv_grid::mdDown, v.MoveDir);
+    char err[256] = {};
+    ASSERT_TRUE(v.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+    EXPECT_EQ(1, v.AutoMove) << "the file's choice took the editor's place";
+  }
+  EXPECT_EQ(1u, ReadCard("main", "enter move"));
+  Write("main", {}, {{"enter move", 0}});
+  {
+    TView v;
+    EXPECT_EQ(0, v.AutoMove);
+  }
+  EXPECT_EQ(0u, ReadCard("main", "enter move"));
 }
 
 TEST_F(SheetwrightSettings, MenuEntriesAndTheirPaths) {

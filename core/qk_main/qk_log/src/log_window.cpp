@@ -446,12 +446,15 @@ void CLogWindow::Done() {
   if (PLogWindow == this) PLogWindow = nullptr;
   if (qk_main::PLog == this) qk_main::PLog = nullptr;
   vwin::CWindow::Done();
-  // The containers and views were ended with the window's children.
+  // The containers were ended with the window's children, and took their
+  // views out: each view is ended here (its find and replace histories
+  // with it).
   for (TLogListState& l : Lists) {
     delete l.Container;
-    delete l.View;
     l.Container = nullptr;
+    vdata::CDataView* view = l.View;
     l.View = nullptr;
+    vdata::DoneDataView(view);
   }
 }
 

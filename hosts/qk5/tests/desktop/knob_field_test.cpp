@@ -5,18 +5,30 @@
 // its place; Ctrl+A selects the whole field and typed digits take its
 // place again; each confirmed with Return reaches the variable. A field
 // that selected nothing would append the digits to the old number, which
-// the knob reads back as the old value.
+// the knob reads back as the old value. A refused entry changes nothing
+// and says why: the field emptied, letters typed or a value over the
+// range, each confirmed with Return, keep the setpoint at its value and
+// show a box titled with the reason, answered with Return; a value in the
+// range typed after them is taken.
 #include <signal.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "screen.h"
 
 namespace knob_field_desktop {
 
-class KnobField : public desktop::CDesktopTest {};
+class KnobField : public desktop::CDesktopTest {
+ protected:
+  // The application run by qk5run, its panel found and the field's number
+  // painted; the point of the field in fieldX, fieldY.
+  desktop::CProgram& StartKnob();
+  int fieldX = 0, fieldY = 0;
+  desktop::TWindow panel = 0;
+};
 
 constexpr char kApplication[] =
     "var\n"
@@ -60,15 +72,14 @@ double LastSetpoint(const std::string& out) {
   return std::strtod(out.c_str() + at + sizeof kLine - 1, nullptr);
 }
 
-TEST_P(KnobField, ADoubleClickAndCtrlASelectTheNumberAndTypingReplacesIt) {
+desktop::CProgram& KnobField::StartKnob() {
   const desktop::fs::path app = Folder / "app" / "knob.qk";
   desktop::fs::create_directories(app.parent_path());
   std::ofstream(app, std::ios::binary) << kApplication;
   desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()});
-  ASSERT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 20; })) << run.Out() << run.Err();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 20; })) << run.Out() << run.Err();
   // The panel's window: the program's window that is not the log window.
-  desktop::TWindow panel = 0;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
+  EXPECT_TRUE(desktop::WaitUntil([&] {
     for (const desktop::TWindow w : X.FindWindows(".*", run.Pid()))
       if (X.IsViewable(w) && X.WindowName(w).find("Okno zpr") == std::string::npos) {
         const auto g = X.Geometry(w);
@@ -76,14 +87,21 @@ TEST_P(KnobField, ADoubleClickAndCtrlASelectTheNumberAndTypingReplacesIt) {
       }
     return panel != 0;
   })) << run.Err();
-  ASSERT_TRUE(X.WaitSteady(panel));
+  if (panel == 0 || !X.WaitSteady(panel)) return run;
   const auto g = X.Geometry(panel);
-  ASSERT_TRUE(g);
-  const int fieldX = g->X + kKnobX + kFieldX, fieldY = g->Y + kKnobY + kFieldY;
+  if (!g) return run;
+  fieldX = g->X + kKnobX + kFieldX;
+  fieldY = g->Y + kKnobY + kFieldY;
   // The field shows its number once the panel is painted.
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "panel.png", [&](const QImage& p) {
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "panel.png", [&](const QImage& p) {
     return desktop_test::TextOnRow(p, fieldY, fieldX - 12, fieldX + 30);
   })) << run.Err();
+  return run;
+}
+
+TEST_P(KnobField, ADoubleClickAndCtrlASelectTheNumberAndTypingReplacesIt) {
+  desktop::CProgram& run = StartKnob();
+  ASSERT_FALSE(HasFailure());
 
   ASSERT_TRUE(X.DoubleClick(fieldX, fieldY));
   X.Screenshot(Folder / "double_click.png");
@@ -99,6 +117,77 @@ TEST_P(KnobField, ADoubleClickAndCtrlASelectTheNumberAndTypingReplacesIt) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 12; }, 20000))
       << "Ctrl+A selected nothing: the setpoint stays " << LastSetpoint(run.Out());
 
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
+// Every setpoint the log gave after the first at offset from.
+std::vector<double> SetpointsFrom(const std::string& out, std::size_t from) {
+  std::vector<double> values;
+  for (std::size_t at = out.find(kLine, from); at != std::string::npos; at = out.find(kLine, at + 1))
+    values.push_back(std::strtod(out.c_str() + at + sizeof kLine - 1, nullptr));
+  return values;
+}
+
+TEST_P(KnobField, ARefusedEntryKeepsTheSetpointAndSaysWhy) {
+  desktop::CProgram& run = StartKnob();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t from = run.Out().size();
+  constexpr char kNoNumber[] = "^Hodnota není číslo$", kOutOfRange[] = "^Hodnota mimo rozsah$";
+  const struct {
+    const char* Name;
+    const char* Keys;   // after the click in the field
+    const char* Typed;  // then, and Return after it when Confirm
+    bool Confirm;
+    const char* Box;
+  } entries[] = {{"emptied", "End shift+Home BackSpace Return", "", false, kNoNumber},
+                 {"letters", "ctrl+a", "abc", false, kNoNumber},
+                 {"over the range", "ctrl+a", "45", true, kOutOfRange}};
+  // How long a further box may take to come (a letter typed while one
+  // showed).
+  constexpr int kFurtherBoxMs = 1000;
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.Name);
+    ASSERT_TRUE(X.Activate(panel));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(fieldX, fieldY));
+    ASSERT_TRUE(X.Key(e.Keys));
+    if (*e.Typed != 0) {
+      ASSERT_TRUE(X.Type(e.Typed));
+    }
+    if (e.Confirm) {
+      ASSERT_TRUE(X.Key("Return"));
+    }
+    // The box says why; each box that comes is answered.
+    desktop::TWindow box = X.WaitWindow(e.Box, run.Pid());
+    X.Screenshot(Folder / "box.png");
+    ASSERT_NE(0u, box) << "no box says why (box.png)\n" << X.WindowsSeen(run.Pid()) << run.Err();
+    while (box != 0) {
+      ASSERT_TRUE(X.WaitSteady(box));
+      ASSERT_TRUE(X.Activate(box));
+      ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+      ASSERT_TRUE(X.Key("Return"));
+      ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+      std::vector<desktop::TWindow> further;
+      if (desktop::Never([&] { return !(further = X.FindWindows(e.Box, run.Pid())).empty(); }, kFurtherBoxMs)) box = 0;
+      else box = further.front();
+    }
+    // The field shows the setpoint again.
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "field.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, fieldY, fieldX - 12, fieldX + 30);
+    })) << run.Err();
+  }
+  ASSERT_TRUE(X.Activate(panel));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(fieldX, fieldY));
+  ASSERT_TRUE(X.Type("35"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 35; }, 20000))
+      << "the setpoint stays " << LastSetpoint(run.Out());
+  // Until then the setpoint stayed 20.
+  const std::vector<double> values = SetpointsFrom(run.Out(), from);
+  for (std::size_t i = 0; i < values.size() && values[i] != 35; ++i)
+    ASSERT_EQ(20, values[i]) << "a refused entry changed the setpoint (line " << i << " after the start)";
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }

@@ -257,7 +257,7 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
     view::QueueCapturedInput(true);
     while (!t.Done) {
       vcore::TEvent e;
-      if (!WaitForEvent(e) || view::Terminating()) break;
+      if (!WaitForEvent(e)) break;
       if (e.Target != Editor) {
         if (e.Target != nullptr) e.Target->ReceiveEvent(&e);
         continue;
@@ -283,6 +283,16 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
         t.Done = ReleaseTaken = true;
     }
     Editor->EndCaptureMouse();
+    // Ended before the release (a stop ends the loops a person holds
+    // open as their cancel): the drag is given up, the frame back where
+    // it began.
+    if (t.Moved && !t.Done) {
+      if (FrameState & fsXorPhase) PaintXor();
+      FrameState &= ~(fsXor | fsXorPhase);
+      Refresh(true, false);
+      StopEvent(event);
+      return false;
+    }
   }
   if (t.Moved) {
     Apply(t.Start, Rect, handle);

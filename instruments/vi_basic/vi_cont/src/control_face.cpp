@@ -1,7 +1,8 @@
 // The control's faces (vi_cont/control.h): the children of each mode and
 // their contexts, the minimum and maximum sizes, the layout, the knob's
 // mark, scale and body, the focus frame, the text of a value, and the
-// input of mouse, keys, wheel and the children's notifications.
+// input of mouse, keys, wheel and the children's notifications (a refused
+// typed value says why in a box).
 //
 // Every conversion of a real to points or slider positions goes through
 // ToInt, which is bounded; a range whose ends are equal puts the mark at
@@ -14,6 +15,7 @@
 #include <numbers>
 #include <string>
 
+#include "qk/cp1250.h"
 #include "qk_cont/controls.h"
 #include "qk_vinst/error_record.h"
 #include "rtbase/convert.h"
@@ -22,6 +24,7 @@
 #include "vi_basic_/icons.h"
 #include "vi_cont/control.h"
 #include "views/vcore.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
 
@@ -74,11 +77,17 @@ constexpr INT kKnobLineDrop = 11;
 // the characters of a number.
 constexpr char kLineMask[] = "############";
 constexpr char kNumberChars[] = "+-.0123456789Ee";
+constexpr char kDecimalDigits[] = "0123456789";
 // The slider's shade.
 constexpr vgr::TColor kSliderShade = 0x7F7F7F;
 // The numeric line's option bit 4 has no counterpart in this framework.
-// The system beep of a refused text.
+// The system beep of a refused text, and the box that says why.
 constexpr std::uint32_t kRefusalBeep = 0;
+const char* const kNoNumberTitle = "Hodnota není číslo"_cz;
+const char* const kNoNumberText = "Zadejte číslo, desetinnou část za tečkou."_cz;
+const char* const kOutOfRangeTitle = "Hodnota mimo rozsah"_cz;
+const std::string kRangeText = "Hodnota musí ležet v rozsahu od "_cz;
+const std::string kRangeTextTo = " do "_cz;
 // The sizes of GetMinMaxSize.
 constexpr INT kFree = 0x7FFFFFFF;
 struct TSize {
@@ -242,6 +251,7 @@ void CAnalogControl::BuildFace(const view::TRect& rect) {
     NumericLine->LineMask = kLineMask;
     NumericLine->Allowed = kNumberChars;
     NumericLine->Receiver = this;
+    NumericLine->OnRefused = [this] { TellRefused(false); };
     Register(NumericLine);
   };
   const auto bar = [this](const view::TRect& at, bool vertical) {
@@ -284,6 +294,7 @@ void CAnalogControl::BuildFace(const view::TRect& rect) {
       EditLine->Init(view::TRect{0, 0, w, h}, kValueTextHigh, "");
       EditLine->LineMask = kLineMask;
       EditLine->Receiver = this;
+      EditLine->OnRefused = [this] { TellRefused(false); };
       Register(EditLine);
       break;
     case mdChangeBox: {
@@ -607,9 +618,11 @@ void CAnalogControl::ChildNotified(vcore::TEvent* event, bool& changed) {
     // A text being typed is taken when it is confirmed.
     if (numeric ? !numeric->Confirming() : !edit->Confirming()) return;
     StopEvent(event);
-    if (!ok || !inside) {
-      SetLineText(line, Value);
-      vcore::MessageBeep(kRefusalBeep);
+    // An empty line or a sign alone reads as 0, but the operator gave no
+    // number.
+    const bool noDigit = text.find_first_of(kDecimalDigits) == std::string::npos;
+    if (!ok || noDigit || !inside) {
+      RefuseTyped(line, ok && !noDigit);
       return;
     }
     double v = typed;
@@ -627,6 +640,22 @@ void CAnalogControl::ChildNotified(vcore::TEvent* event, bool& changed) {
     if (candidate >= std::min(RangeFrom, RangeTo) && candidate <= std::max(RangeFrom, RangeTo)) Value = candidate;
     changed = true;
   }
+}
+
+void CAnalogControl::RefuseTyped(vcont::CEditBox* line, bool isNumber) {
+  SetLineText(line, Value);
+  TellRefused(isNumber);
+}
+
+void CAnalogControl::TellRefused(bool isNumber) {
+  vcore::MessageBeep(kRefusalBeep);
+  if (!isNumber) {
+    vdlg::DoMessageBox(this, kNoNumberTitle, kNoNumberText, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+    return;
+  }
+  const std::string range = kRangeText + ValueText(std::min(RangeFrom, RangeTo)) + kRangeTextTo +
+                            ValueText(std::max(RangeFrom, RangeTo)) + ".";
+  vdlg::DoMessageBox(this, kOutOfRangeTitle, range.c_str(), nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
 
 void CAnalogControl::RunValueDialog(bool& changed) {

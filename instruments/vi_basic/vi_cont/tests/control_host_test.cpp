@@ -236,18 +236,44 @@ TEST(ControlHost, TheNumericLineTakesConfirmedNumbersInTheRange) {
   ASSERT_NE(typed->NumericLine, nullptr);
   ASSERT_EQ(typed->NumericLine->Text(), "0.0");
   const TAt a = At(typed, 0, 0);
+  // What typing said, its confirmation included.
   const auto type = [&](const std::string& text) {
     Press(typed, 10, 9);
     for (int i = 0; i < 14; ++i) vtest::KeyPress(a.Top, vcore::VK_BACK, '\b');
-    for (char c : text) vtest::KeyPress(a.Top, KeyOf(c), std::uint8_t(c));
     testing::internal::CaptureStderr();
+    for (char c : text) vtest::KeyPress(a.Top, KeyOf(c), std::uint8_t(c));
     vtest::KeyPress(a.Top, vcore::VK_RETURN, '\r');
     return testing::internal::GetCapturedStderr();
   };
-  // The comma is no character of a number: "125" is beyond the range.
-  EXPECT_NE(type("12,5").find("QK beep: 0"), std::string::npos);
-  EXPECT_EQ(typed->Value, 0.0);
-  EXPECT_EQ(typed->NumericLine->Text(), "0.0");
+  EXPECT_EQ(type("1.5").find("QK beep"), std::string::npos);
+  ASSERT_EQ(typed->Value, 1.5);
+  // A refused entry changes nothing, beeps and says why in a box. The
+  // comma is no character of a number (it says so, and "125" is beyond
+  // the range); the line takes twelve characters of twenty digits.
+  const std::string noNumber = "[Hodnota není číslo] Zadejte číslo, desetinnou část za tečkou. -> ok";
+  const std::string outOfRange = "[Hodnota mimo rozsah] Hodnota musí ležet v rozsahu od 0.0 do 100.0. -> ok";
+  const struct {
+    const char* Typed;
+    const std::string& Told;
+  } refused[] = {{"", noNumber},          {"   ", noNumber},         {"1e", noNumber},
+                 {"-", noNumber},         {"12,5", outOfRange},     {"-5", outOfRange},
+                 {"1e3", outOfRange},     {"100.1", outOfRange},    {"12345678901234567890", outOfRange}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.Typed);
+    const std::string said = type(r.Typed);
+    EXPECT_NE(said.find("QK beep: 0"), std::string::npos) << said;
+    EXPECT_NE(said.find(r.Told), std::string::npos) << said;
+    EXPECT_EQ(typed->Value, 1.5);
+    EXPECT_EQ(typed->NumericLine->Text(), "1.5");
+  }
+  // A letter is not taken, and says why at once; the digits typed stay
+  // and are confirmed.
+  {
+    const std::string said = type("3a");
+    EXPECT_NE(said.find(noNumber), std::string::npos) << said;
+    EXPECT_EQ(said.find(outOfRange), std::string::npos) << said;
+    EXPECT_EQ(typed->Value, 3.0);
+  }
   EXPECT_EQ(type("1e2").find("QK beep"), std::string::npos);
   EXPECT_EQ(typed->Value, 100.0);
   EXPECT_EQ(type("3.14").find("QK beep"), std::string::npos);

@@ -69,7 +69,10 @@ class CEventHandler {
   // Takes the next queued framework event (any target); FALSE when none.
   bool GetEvent(vcore::TEvent& event);
   // Waits for a framework event, keeping the GUI going; FALSE when the
-  // application ends first or after timeoutMs (0xFFFFFFFF: no limit).
+  // application ends first or after timeoutMs (0xFFFFFFFF: no limit), and
+  // at once, the events left queued, while the application ends or the
+  // nested loops end (EndNestedLoops): a loop of its own over it (a held
+  // button's tracking) ends on its FALSE, as a stop needs.
   bool WaitForEvent(vcore::TEvent& event, std::uint32_t timeoutMs = 0xFFFFFFFFu);
 
  private:

@@ -1,5 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP (a closed terminal, a logout) as stop
-// requests of the GUI loop: the handler only
+// SIGINT, SIGTERM and SIGHUP (a closed terminal, a logout) and a display
+// that goes away as stop requests of the GUI loop, and a call that waits
+// for the loop's top level. The signal's handler only
 // writes the signal's number as one byte into a pipe (a self-pipe), whose
 // reading end the GUI thread watches; the GUI thread reads the bytes and
 // acts there, where the project manager may be reached. A program that a
@@ -8,13 +9,21 @@
 // refuses it, in the user's own recovery folder, and says so on standard
 // error (WriteRecoveryFile).
 //
+// Every loop that a person holds open (a modal run, a box or dialog, a
+// menu, a held button's tracking) ends on a stop the same way: the stop
+// ends them as their cancel (EndNestedLoops, which CTopLevelCall and the
+// signals watched at the top level call) and acts once the loop is back at
+// its top level; a display that goes away ends the program from where it
+// is (EndProgramOnDisplayLoss).
+//
 // Ownership: one CStopSignals at a time owns the handlers of the signals;
 // it restores the handlers it replaced and closes the pipe when it ends.
-// Threads: Install and the destructor on the GUI thread; the handler in
-// whatever thread a signal lands. Errors: Install answers false (nothing
-// installed) when the pipe or a handler cannot be made, or another object
-// holds the signals already. RecoveryPath only composes a name;
-// WriteRecoveryFile answers false with every place's reason.
+// A CTopLevelCall that ends drops the call it waits to make.
+// Threads: Install, the destructor and everything else on the GUI thread;
+// the handler in whatever thread a signal lands. Errors: Install answers
+// false (nothing installed) when the pipe or a handler cannot be made, or
+// another object holds the signals already. RecoveryPath only composes a
+// name; WriteRecoveryFile answers false with every place's reason.
 #pragma once
 
 #include <signal.h>
@@ -32,6 +41,28 @@ namespace view {
 // The signals that ask a program with a window or a database to stop.
 inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
+// A call made at the top level of the GUI loop: Request makes it at once
+// there; inside nested loops it ends them as their cancel
+// (EndNestedLoops) and makes the call once the loop is back at its top
+// level, so that what the call closes is no longer in use by the callers
+// of those loops. Requests that come while it waits make no second call.
+class CTopLevelCall {
+ public:
+  explicit CTopLevelCall(std::function<void()> call);
+  ~CTopLevelCall();
+  CTopLevelCall(const CTopLevelCall&) = delete;
+  CTopLevelCall& operator=(const CTopLevelCall&) = delete;
+
+  void Request();
+  // Whether a request waits for the top level.
+  bool Waiting() const;
+
+ private:
+  std::function<void()> call_;
+  // Looks for the top level while a request waits for it.
+  std::unique_ptr<QTimer> poll_;
+};
+
 class CStopSignals {
  public:
   CStopSignals();
@@ -47,12 +78,11 @@ class CStopSignals {
   // Install, and the framework's loop calls onStop for the signals that
   // arrive (it reads them); false as Install.
   bool InstallAndWatch(std::function<void()> onStop);
-  // The same, with onStop called only at the top level of the GUI loop: a
-  // signal that comes while nested loops run (a modal box or dialog, a
-  // menu, a held button's tracking) ends them as their cancel
-  // (EndNestedLoops), and onStop follows once the loop is back at the top
-  // level, so that what it closes is no longer in use by the callers of
-  // those loops. Signals that come meanwhile make no second call.
+  // The same, with onStop called only at the top level of the GUI loop
+  // (a CTopLevelCall): a signal that comes while nested loops run (a modal
+  // box or dialog, a menu, a held button's tracking) ends them as their
+  // cancel, and onStop follows once the loop is back at the top level.
+  // Signals that come meanwhile make no second call.
   bool InstallAndWatchAtTopLevel(std::function<void()> onStop);
 
  private:
@@ -61,8 +91,8 @@ class CStopSignals {
   // the top level (InstallAndWatchAtTopLevel).
   bool Watch(std::function<void()> onStop, bool atTopLevel);
   std::unique_ptr<QSocketNotifier> notifier_;
-  // Looks for the top level while a stop waits for it.
-  std::unique_ptr<QTimer> topLevelPoll_;
+  // Calls onStop at the top level (InstallAndWatchAtTopLevel).
+  std::unique_ptr<CTopLevelCall> atTopLevel_;
   std::function<void()> onStop_;
   int readFd_ = -1;
   int writeFd_ = -1;
@@ -81,6 +111,14 @@ class CStopSignals {
 // onLost, an empty one ends the watch (the window system's own end
 // follows a loss then).
 void WatchDisplayLoss(std::function<void()> onLost);
+
+// The way a program with unsaved work ends on a display that goes away
+// (WatchDisplayLoss with this onLost): keep runs once, from wherever the
+// loop is (no nested loop can end first: nothing of the window system
+// answers any more), keeps the unsaved work, says so on standard error and
+// answers the exit code, with which the program then ends (std::exit); an
+// empty keep ends the watch.
+void EndProgramOnDisplayLoss(std::function<int()> keep);
 
 // Serves the GUI thread's messages and timers, the framework's events and
 // Qt's posted events, but nothing of the window system, which is gone,

@@ -3,8 +3,11 @@
 // files in its File menu and the program's settings under
 // HKEY_CURRENT_USER, the framework's registry path + "\Sheetwright":
 // "pick list" (file_1 ... the most recent first), "main" (backup files,
-// pick files, layer number, rectangle, undo enable, undo size, start),
-// "number format", "fonts" and "styles".
+// pick files, layer number, rectangle, undo enable, undo size, start,
+// enter move), "number format", "fonts" and "styles". Whether Enter moves
+// the cursor (enter move, on by default; first down, then the way of the
+// last step) is the editor's setting: a table opened keeps it, whatever
+// its file holds.
 //
 // Ownership: the view owns its recent list and its menu bar until the data
 // window takes the menu bar over (InitFriendMenu); the window owns the

@@ -266,6 +266,36 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   back.Done();
 }
 
+// Numbers typed one after another, each ended by Return, go down the
+// column: Return moves the cursor, and the next number lands below the
+// one just entered. The file is named with Czech letters, as the shell
+// gives them (UTF-8): it opens from the command line, the title names it,
+// and Ctrl+S saves into it.
+TEST_P(SheetwrightDesktop, ReturnMovesDownAndAFileWithCzechLettersOpensFromTheCommandLine) {
+  const fs::path czech = Folder / "směna_ř.TBW";
+  fs::rename(MakeTable(), czech);
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {czech.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - směna_ř\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << X.WindowsSeen(sw.Pid()) << sw.Err();
+  EXPECT_EQ(std::string::npos, sw.Err().find("sheetwright: ")) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+  for (const char* number : {"1", "2", "3"}) {
+    ASSERT_TRUE(X.Type(number));
+    ASSERT_TRUE(X.Key("Return"));
+  }
+  const auto saved = fs::last_write_time(czech);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(czech) != saved; })) << sw.Err();
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  const fs::path plain = Folder / "read_back.TBW";
+  fs::copy_file(czech, plain);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(row, CellNumber(plain, row, 0)) << "row " << row + 1;
+}
+
 // A formula with texts in double quotes, stored by Tab, is not stored: a
 // question shows why (its title is the formula), Escape answers it No and
 // a second Escape puts the cell back; Ctrl+Home then goes to A1, where a
@@ -1117,7 +1147,8 @@ TEST_P(SheetwrightDesktop, SavedAsANameEndingInXlsItWritesAWorkbook) {
 
 // A stop signal (SIGTERM, SIGHUP) with an unsaved edit, of a table file
 // and of a CSV file (whose import asked its code page question, answered by
-// Return): the program ends within two seconds and asks nothing, the edit
+// Return), or a display that goes away (the X server killed, with a box
+// open or none): the program ends within two seconds and asks nothing, the edit
 // kept in the recovery file beside the file, in the table's own format,
 // which standard error names; the file itself stays byte for byte as it
 // was; a number still being typed in the edit line is kept too. Where the
@@ -1126,6 +1157,8 @@ TEST_P(SheetwrightDesktop, SavedAsANameEndingInXlsItWritesAWorkbook) {
 // cannot take it either, the program says the table is lost and ends with
 // exit code 2.
 enum class EPlace { Beside, UsersFolder, Nowhere };
+// In place of a signal: the X server goes away.
+constexpr int kDisplayGone = 0;
 
 struct TStopCase {
   const char* Name;
@@ -1136,6 +1169,8 @@ struct TStopCase {
   desktop_test::ERefusal Refusal;
   // The number is still being typed (no Return) when the signal comes.
   bool StillTyped = false;
+  // Keys that open a box, left open when the stop comes.
+  const char* Box = nullptr;
 };
 
 class SheetwrightStop : public SheetwrightDesktop {
@@ -1179,17 +1214,28 @@ class SheetwrightStop : public SheetwrightDesktop {
     ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
       return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
     })) << sw.Err();
+    if (f.Box != nullptr) {
+      const std::vector<desktop::TWindow> before = X.FindWindows(".+", sw.Pid());
+      ASSERT_TRUE(X.Key(f.Box));
+      const desktop::TWindow box = X.WaitNewWindow(before, sw.Pid());
+      ASSERT_NE(0u, box) << f.Box << " opened no box\n" << sw.Err();
+      ASSERT_TRUE(X.WaitSteady(box));
+    }
     const std::vector<desktop::TWindow> shown = X.FindWindows(".+", sw.Pid());
-    sw.Signal(f.Signal);
-    // No question comes up on the way out, and the windows go at once.
-    EXPECT_TRUE(desktop::WaitUntil([&] {
-      for (const desktop::TWindow other : X.FindWindows(".+", sw.Pid()))
-        if (std::find(shown.begin(), shown.end(), other) == shown.end()) {
-          ADD_FAILURE() << "a window came up after the signal: " << X.WindowName(other);
-          return true;
-        }
-      return X.FindWindows(".+", sw.Pid()).empty();
-    }, kStopMs)) << "the signal did not end it within two seconds";
+    if (f.Signal == kDisplayGone) {
+      X.KillServer();
+    } else {
+      sw.Signal(f.Signal);
+      // No question comes up on the way out, and the windows go at once.
+      EXPECT_TRUE(desktop::WaitUntil([&] {
+        for (const desktop::TWindow other : X.FindWindows(".+", sw.Pid()))
+          if (std::find(shown.begin(), shown.end(), other) == shown.end()) {
+            ADD_FAILURE() << "a window came up after the signal: " << X.WindowName(other);
+            return true;
+          }
+        return X.FindWindows(".+", sw.Pid()).empty();
+      }, kStopMs)) << "the signal did not end it within two seconds";
+    }
     EXPECT_EQ(f.Place == EPlace::Nowhere ? kExitTableLost : kExitDone, sw.Wait()) << sw.Err();
     EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
     if (f.Place == EPlace::Nowhere) {
@@ -1236,6 +1282,16 @@ TEST_P(SheetwrightStop, OnAFullDiskTheTableGoesToTheUsersFolder) {
 }
 TEST_P(SheetwrightStop, InAReadOnlyFolderTheTableGoesToTheUsersFolder) {
   StopWithAnEdit({kCsv, true, kCsvKept, SIGHUP, EPlace::UsersFolder, ERefusal::ReadOnly});
+}
+// (One case a test: the display does not come back.)
+TEST_P(SheetwrightStop, ALostDisplayKeepsTheUnsavedTableBesideIt) {
+  StopWithAnEdit({kTbw, false, kTbwKept, kDisplayGone, EPlace::Beside, ERefusal::ReadOnly});
+}
+TEST_P(SheetwrightStop, ALostDisplayWithTheOpenDialogOpenKeepsTheTable) {
+  StopWithAnEdit({kCsv, true, kCsvKept, kDisplayGone, EPlace::Beside, ERefusal::ReadOnly, false, "ctrl+o"});
+}
+TEST_P(SheetwrightStop, ALostDisplayOnAFullDiskKeepsTheTableInTheUsersFolder) {
+  StopWithAnEdit({kTbw, false, kTbwKept, kDisplayGone, EPlace::UsersFolder, ERefusal::FullDisk});
 }
 TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
   StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});

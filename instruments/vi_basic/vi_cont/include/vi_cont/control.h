@@ -18,11 +18,15 @@
 // the disabled overlay) and the graphics contexts it gives them. The
 // dialog owns its controls. Threads: the GUI thread. Errors: reading
 // gives the compiler's messages; a failing event procedure is a runtime
-// error titled by the control's name; a typed value that does not parse
-// or lies outside the range beeps and puts the old text back.
+// error titled by the control's name; a typed value that is empty, does
+// not parse or lies outside the range changes nothing: it beeps, puts the
+// old text back and tells the operator why in a box ("Hodnota není
+// číslo", "Hodnota mimo rozsah" with the range); a typed character that no
+// number has (a letter, a comma) is not taken, and says so the same way.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qk/types.h"
@@ -121,7 +125,9 @@ extern const char* const ControlEventParameters[kEventCount];
 // A line whose confirmation (Enter) can be told apart from the other
 // changes of its text: the framework's lines report every change with the
 // code of a confirmed text. Accepts takes what the mask takes and, when
-// Allowed is set, only its characters.
+// Allowed is set, only its characters; a key or a paste that brought a
+// character the line never takes (a letter in a number, not a digit past
+// the mask's length) calls OnRefused once, after the line has handled it.
 template <class TLine>
 class TConfirmedLine : public TLine {
  public:
@@ -131,6 +137,14 @@ class TConfirmedLine : public TLine {
   // the characters taken.
   std::string LineMask;
   std::string Allowed;
+  std::function<void()> OnRefused;
+
+  void ReceiveEvent(vcore::TEvent* event) override {
+    refused_ = false;
+    TLine::ReceiveEvent(event);
+    if (refused_ && OnRefused) OnRefused();
+    refused_ = false;
+  }
 
  protected:
   void EnterPressed() override {
@@ -139,12 +153,16 @@ class TConfirmedLine : public TLine {
     confirming_ = false;
   }
   bool Accepts(char c, std::uint32_t at) override {
-    if (Allowed.empty()) return vcont::MaskAccepts(LineMask, c, at);
-    return (LineMask.empty() || at < LineMask.size()) && Allowed.find(c) != std::string::npos;
+    const bool within = LineMask.empty() || at < LineMask.size();
+    const bool taken = Allowed.empty() ? vcont::MaskAccepts(LineMask, c, at)
+                                       : within && Allowed.find(c) != std::string::npos;
+    if (!taken && within) refused_ = true;
+    return taken;
   }
 
  private:
   bool confirming_ = false;
+  bool refused_ = false;
 };
 using CNumericLine = TConfirmedLine<qk_cont::CQKCountBox>;
 using CEditLine = TConfirmedLine<qk_cont::CQKEditBox>;
@@ -276,6 +294,13 @@ class CAnalogControl : public qk_vinst::CInstrument {
   // A notification of a child (kind 0x1000): changed when the value is
   // to be realised.
   void ChildNotified(vcore::TEvent* event, bool& changed);
+  // A confirmed text refused: the line shows the value again, and
+  // TellRefused says why.
+  void RefuseTyped(vcont::CEditBox* line, bool isNumber);
+  // The beep, and a box that says why an entry is refused: no number (a
+  // character a number has not, typed, or a text that reads as none), or
+  // outside the range, which it gives.
+  void TellRefused(bool isNumber);
   void RunValueDialog(bool& changed);
   void PaintKnob();
 };
