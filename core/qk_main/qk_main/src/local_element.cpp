@@ -419,13 +419,15 @@ void CLocalElement::RecheckLogins(const std::vector<std::string>& names, TUserVa
   std::vector<CLogInADPHandler*> closed;
   for (const auto& [client, login] : refused) {
     if (!IsClientLocked(client) || !(TGivenLogin(client) == login)) continue;
+    // Logged while the client still has its connection, whose address the
+    // line names (its lock is held already).
+    LogRefusal(client, kWhyRevoked);
     Clients.Remove(reinterpret_cast<qk_def::TLWord>(client), 1);
     client->cbClosed(1, false, qk_err::resIN_Denied);
     closed.push_back(client);
   }
   held.Release();
   Leave();
-  for (CLogInADPHandler* client : closed) LogRefusal(client, kWhyRevoked);
   EndClosedClients(closed);
 }
 
