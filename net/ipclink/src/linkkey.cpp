@@ -144,7 +144,14 @@ struct CSiteKeyExchange::TKeys {
   }
 };
 
-CSiteKeyExchange::CSiteKeyExchange() : keys_(std::make_unique<TKeys>()) {}
+CSiteKeyExchange::CSiteKeyExchange() : keys_(std::make_unique<TKeys>()) {
+  // The library is set up once, without its clean-up at the program's
+  // exit: connection threads may still be keying as a program ends, and
+  // the clean-up would free what they use under them. What it holds is
+  // the process's until the end.
+  static const bool started = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+  (void)started;
+}
 
 CSiteKeyExchange::~CSiteKeyExchange() { Refuse(); }
 
