@@ -22,6 +22,8 @@
 #include <random>
 #include <thread>
 
+#include "testkit/session_relay.h"
+
 namespace qk5run_test {
 
 namespace {
@@ -37,27 +39,9 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 constexpr int kMostLossesInARow = 6;
 constexpr int kListenBacklog = 16;
 
-bool ToAddress(const std::string& dotted, int port, sockaddr_in& a) {
-  std::memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  return ::inet_pton(AF_INET, dotted.c_str(), &a.sin_addr) == 1;
-}
-
 void NoDelay(int fd) {
   const int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-bool SendAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 }  // namespace
@@ -114,7 +98,7 @@ struct CLossyRelay::TState {
       const auto now = Clock::now();
       // Every segment whose time came goes over.
       while (!held.empty() && held.front().Due <= now) {
-        if (!SendAll(to, held.front().Bytes.data(), held.front().Bytes.size())) {
+        if (!testkit::SendAllBytes(to, held.front().Bytes.data(), held.front().Bytes.size())) {
           ::shutdown(from, SHUT_RDWR);
           ::shutdown(to, SHUT_RDWR);
           return;
@@ -192,7 +176,7 @@ struct CLossyRelay::TState {
         const int near = ::accept4(polls[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (near < 0) continue;
         sockaddr_in to{};
-        ToAddress(Target, Listeners[i].second, to);
+        testkit::ToSocketAddress(Target, Listeners[i].second, to);
         const int far = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (far < 0 || ::connect(far, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
           if (far >= 0) ::close(far);
@@ -230,7 +214,7 @@ bool CLossyRelay::Start(const std::string& listenAddress, const std::string& tar
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || !ToAddress(listenAddress, port, a) || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+    if (fd < 0 || !testkit::ToSocketAddress(listenAddress, port, a) || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(fd, kListenBacklog) != 0) {
       state_->Error = listenAddress + ":" + std::to_string(port) + ": " + std::strerror(errno);
       if (fd >= 0) ::close(fd);

@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,7 +61,12 @@
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "w32/registry.h"
+#include "testkit/own_process.h"
+#include "testkit/session_relay.h"
 #include "testkit/time_scale.h"
+#include "ipclink/cipherer.h"
+#include "ipclink/frame.h"
+#include "ipclink/linkkey.h"
 
 namespace {
 
@@ -543,14 +549,332 @@ TEST_F(ServedSection, AClientRefusedForItsLevelIsToldOnceAndAsksAgainAtASlowedPa
   EXPECT_NE(std::string::npos, out.find(refusal + " (uživatel \"op\")")) << out;
 }
 
-// --- Passwords nobody reads ----------------------------------------------------
+// --- Recorded logins and a list that holds at once -----------------------------
 
-// The users of the list the next test stores, and its administrator.
+// A user of a list a case stores.
 struct TListUser {
   const char* Name;
   const char* Password;
   DWORD Level;
 };
+
+// The addresses of the loopback the cases below use: the client names the
+// relay's, the relay reaches the server from its own, a replay comes from
+// another (login_written.qk's list allows those two).
+constexpr char kRelayAddress[] = "127.0.0.2";
+constexpr char kRelayFromAddress[] = "127.0.0.3";
+constexpr char kReplayAddress[] = "127.0.0.4";
+constexpr char kWrittenLine[] = "served written = ";
+constexpr double kWrittenValue = 4242;
+
+// How often the server showed the written value in the output.
+std::size_t WritesShown(const std::string& out) {
+  const std::vector<double> shown = Numbers(out, kWrittenLine);
+  return std::size_t(std::count(shown.begin(), shown.end(), kWrittenValue));
+}
+
+// A list of these users written into the machine store as an instance of
+// this version writes it (hashed), in place of the list there.
+bool StoreHashedList(const fs::path& machine, const std::vector<TListUser>& users) {
+  return InMachineStore(machine, [&] {
+    qk_ipc::TUserList list;
+    for (const TListUser& u : users) list.users.push_back({u.Name, u.Name, u.Password, u.Level});
+    const std::string key = RuntimeSettingsKey();
+    vscan::CRegScannerA store;
+    const bool saved = store.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+                       store.CreateSection(DWORD(std::strlen(qk_ipc::kUserListSection)), qk_ipc::kUserListSection) &&
+                       qk_ipc::WriteUserListSection(store, list);
+    store.Done();
+    list.Wipe();
+    return saved;
+  });
+}
+
+// A copy of a test data file in the case's folder with texts replaced.
+fs::path EditedSource(const fs::path& folder, const char* source,
+                      const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::stringstream in;
+  in << std::ifstream(fs::path(QK_TEST_DATA_DIR) / source).rdbuf();
+  std::string text = in.str();
+  for (const auto& [from, to] : edits)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  const fs::path edited = folder / (std::string("edited_") + source);
+  std::ofstream(edited) << text;
+  return edited;
+}
+
+// Of the sessions recorded from the first'th on, the one of the data port
+// that carried the most from the client (its login and its writes).
+testkit::TRecordedSession LongestDataSession(const testkit::CRecordingRelay& relay, unsigned dataPort,
+                                             std::size_t first) {
+  testkit::TRecordedSession longest;
+  const std::vector<testkit::TRecordedSession> sessions = relay.Sessions();
+  for (std::size_t i = first; i < sessions.size(); ++i)
+    if (sessions[i].Port == dataPort && sessions[i].ClientBytes().size() > longest.ClientBytes().size())
+      longest = sessions[i];
+  return longest;
+}
+
+// The authorisation messages (code, scope) of a server's stream that the
+// connection cipher keyed by the ports (as the client saw them) deciphers.
+std::vector<std::pair<DWORD, DWORD>> AuthorisationMessages(std::vector<std::uint8_t> bytes, unsigned clientPort,
+                                                          unsigned serverPort) {
+  vnet::CDefaultCipherer cipher;
+  const std::uint8_t local[2] = {std::uint8_t(clientPort >> 8), std::uint8_t(clientPort)};
+  const std::uint8_t remote[2] = {std::uint8_t(serverPort >> 8), std::uint8_t(serverPort)};
+  cipher.KeyFromPortFields(local, remote);
+  cipher.DecryptInPlace(bytes.data(), DWORD(bytes.size()));
+  std::vector<std::pair<DWORD, DWORD>> found;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::uint8_t type = bytes[at];
+    const std::size_t header = type == vnet::ftShort ? 2 : type == vnet::ftMedium ? 3 : 5;
+    if (at + header > bytes.size()) break;
+    std::size_t body = 0;
+    for (std::size_t k = header - 1; k >= 1; --k) body = body << 8 | bytes[at + k];
+    if (type == vnet::ftInternal && at + header + 8 <= bytes.size()) {
+      const DWORD code = vnet::GetLE32(bytes.data() + at + header);
+      if (code >= vnet::imAuthRequest && code <= vnet::imAuthAnswer)
+        found.push_back({code, vnet::GetLE32(bytes.data() + at + header + 4)});
+    } else if (type != vnet::ftShort && type != vnet::ftMedium && type != vnet::ftLong && type != vnet::ftInternal) {
+      break;  // not a frame: the stream is not read right
+    }
+    at += header + body;
+  }
+  return found;
+}
+
+bool Holds(const std::vector<std::pair<DWORD, DWORD>>& messages, DWORD code, DWORD scope) {
+  return std::find(messages.begin(), messages.end(), std::pair<DWORD, DWORD>{code, scope}) != messages.end();
+}
+// The scope of a login to a section.
+constexpr DWORD kSectionLoginScope = 1;
+
+// How many bytes two streams have alike at the same places, of their
+// first count.
+std::size_t BytesAlike(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, std::size_t count) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < count && i < a.size() && i < b.size(); ++i) same += a[i] == b[i] ? 1 : 0;
+  return same;
+}
+
+// login_written.qk served at a data port of its own on 127.0.0.1 only
+// (the relay listens on its own address at that port), with op/secret
+// (and the users given) in the machine store, and a recording relay from
+// kRelayAddress for the service's and the data port.
+class RecordedLogins : public ServedSection {
+ protected:
+  unsigned dataPort = 0;
+  fs::path served;
+  testkit::CRecordingRelay relay;
+  ChildProgram server;
+
+  void StartRelayedServer(const std::vector<TListUser>& users) {
+    qk_serv::CUserDataStorage list;
+    for (const TListUser& u : users) list.List.Append(qk_serv::NewUserEntry(u.Name, u.Name, u.Password, u.Level));
+    ASSERT_TRUE(StoreOldList(folder / "machine", list));
+    env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
+    const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
+    dataPort = testkit::ServerPort(admin);
+    served = EditedSource(folder, "login_written.qk",
+                          {{"default_access_policy = deny;",
+                            "default_access_policy = deny;\n    server_port = " + std::to_string(dataPort) + ";"}});
+    ASSERT_NO_FATAL_FAILURE(StartService());
+    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "login_written.qk", served.c_str()));
+    ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
+  }
+  // A writer through the relay as the user, until the server has shown its
+  // write for a couple of steps; ended then. Its data session as the relay
+  // recorded it.
+  testkit::TRecordedSession RecordWriter(const char* fixture, const TListUser& user) {
+    const std::size_t shown = WritesShown(OutText("login_written.qk"));
+    const std::size_t sessions = relay.Sessions().size();
+    const fs::path source = EditedSource(folder, "login_writer.qk", {{"'op', 'secret'", std::string("'") + user.Name +
+                                                                                           "', '" + user.Password + "'"}});
+    ChildProgram writer = StartApplication(fixture, admintest::kEndedByTheCase.c_str(), false, source.c_str());
+    EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
+        << OutText(fixture) << writer.Err() << OutText("login_written.qk");
+    writer.Signal(SIGTERM);
+    EXPECT_EQ(0, writer.Wait(30000)) << writer.Err();
+    return LongestDataSession(relay, dataPort, sessions);
+  }
+};
+
+// A writer's login and session, recorded through a relay and sent again
+// byte for byte from another address to the server started anew (so that
+// its stubs are numbered as they were), gets nothing: with a site key the
+// server deciphers the recording under the keys of the new connection and
+// answers nothing but its hello; without one the recorded answer echoes
+// the challenge of an earlier question and is refused and logged. None of
+// the recording's writes is applied. Without a site key the relay and the
+// replay connect from the recorded client's own port, so that the
+// connection cipher keyed by the ports reads the recording as the server
+// read it.
+struct TReplayCase {
+  const char* Name;
+  bool SiteKey;
+};
+
+class RecordedLoginReplay : public RecordedLogins, public ::testing::WithParamInterface<TReplayCase> {};
+
+TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressIsRefusedAndWritesNothing) {
+  // With the site key this program's own tool talks to the service too:
+  // in a copy of the program that starts with it.
+  if (GetParam().SiteKey) {
+    if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "replay-site"}})) return;
+    env.push_back({"QK_LINK_KEY", "replay-site"});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
+  const testkit::TRecordedSession recorded = RecordWriter("login_writer.qk", {"op", "secret", 5});
+  relay.Stop();
+  ASSERT_FALSE(recorded.ClientBytes().empty());
+  if (!GetParam().SiteKey) {
+    ASSERT_TRUE(Holds(AuthorisationMessages(recorded.ServerBytes(), recorded.ClientPort, dataPort), vnet::imAuthGranted,
+                      kSectionLoginScope))
+        << "the recording is not read as the server's stream";
+  }
+
+  server.Signal(SIGTERM);
+  ASSERT_EQ(0, server.Wait(30000)) << server.Err();
+  const std::size_t before = OutText("login_written.qk").size();
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "login_written.qk", served.c_str()));
+  ASSERT_TRUE(admintest::WaitFor([&] { return admintest::ConnectAndGo(dataPort, false); })) << server.Err();
+  const testkit::TReplay replay = testkit::ReplayClient(recorded, kReplayAddress,
+                                                        GetParam().SiteKey ? 0 : recorded.ClientPort, "127.0.0.1",
+                                                        dataPort);
+  ASSERT_TRUE(replay.Connected);
+  if (GetParam().SiteKey) {
+    EXPECT_EQ(vnet::kLinkHelloSize, replay.Received.size()) << "more than the server's hello";
+  } else {
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      return OutText("login_written.qk").find(std::string("refused ") + kReplayAddress + " user \"op\": login answers no open question") !=
+             std::string::npos;
+    })) << OutText("login_written.qk").substr(before);
+    // Asked and refused, never granted.
+    const auto messages = AuthorisationMessages(replay.Received, recorded.ClientPort, dataPort);
+    EXPECT_TRUE(Holds(messages, vnet::imAuthKill, kSectionLoginScope));
+    EXPECT_FALSE(Holds(messages, vnet::imAuthGranted, kSectionLoginScope));
+  }
+  // The server went on with its steps, and no write of the recording
+  // reached it.
+  const std::size_t shown = Occurrences(OutText("login_written.qk").substr(before), kWrittenLine);
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return Occurrences(OutText("login_written.qk").substr(before), kWrittenLine) > shown + 2; }));
+  EXPECT_EQ(0u, WritesShown(OutText("login_written.qk").substr(before))) << OutText("login_written.qk").substr(before);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RecordedLoginReplay,
+                         ::testing::Values(TReplayCase{"WithASiteKey", true}, TReplayCase{"WithoutASiteKey", false}),
+                         [](const ::testing::TestParamInfo<TReplayCase>& i) { return std::string(i.param.Name); });
+
+// Under one site key two logins with different passwords, recorded through
+// the relay, share no keystream: the bytes of the two sessions' streams,
+// whose texts differ in little but the names and passwords, are alike no
+// more often than chance has it, in either direction and between the two
+// directions of one session (which the same keystream would make alike
+// where their texts are).
+TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeystreamBytes) {
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "keystream-site"}})) return;
+  env.push_back({"QK_LINK_KEY", "keystream-site"});
+  const TListUser op{"op", "secret", 5}, viewer{"viewer", "Heslo-viewer-3", 5};
+  ASSERT_NO_FATAL_FAILURE(StartRelayedServer({op, viewer}));
+  const testkit::TRecordedSession first = RecordWriter("login_writer.qk", op);
+  const testkit::TRecordedSession second = RecordWriter("login_writer_viewer.qk", viewer);
+  relay.Stop();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  // The streams as far as all four go (at least half a kilobyte: the
+  // versions, the login, the opening and the first writes and values).
+  const auto up1 = first.ClientBytes(), up2 = second.ClientBytes();
+  const auto down1 = first.ServerBytes(), down2 = second.ServerBytes();
+  const std::size_t compared = std::min({up1.size(), up2.size(), down1.size(), down2.size()});
+  ASSERT_GE(compared, 512u);
+  // Independent streams agree in about one byte of 256: four times as
+  // many, and a few, at most.
+  const std::size_t chance = 4 * compared / 256 + 4;
+  EXPECT_LE(BytesAlike(up1, up2, compared), chance) << "the two logins' client streams";
+  EXPECT_LE(BytesAlike(down1, down2, compared), chance) << "the two logins' server streams";
+  EXPECT_LE(BytesAlike(up1, down1, compared), chance) << "the two directions of a login";
+}
+
+// A change of the user list holds for a served client at once. "op" reads;
+// the list changes (op removed, or op's password changed): within five
+// seconds the server closes op's section, logging why, and op's client
+// tells the refusal; op with the old password is refused from then on, and
+// with the new password reads at its first login.
+struct TListChange {
+  const char* Name;
+  std::vector<TListUser> Users;  // the list after the change
+  const char* NewPassword;       // op's, null: op is gone
+};
+
+class ServedSectionListChange : public ServedSection, public ::testing::WithParamInterface<TListChange> {};
+
+TEST_P(ServedSectionListChange, AChangedUserListClosesTheLoginItNoLongerAdmitsAndHoldsForTheNextLogin) {
+  using Clock = std::chrono::steady_clock;
+  ASSERT_TRUE(StoreOperator(folder / "machine"));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_ticking.qk"));
+  ChildProgram reader = StartApplication("login_reader.qk", admintest::kEndedByTheCase.c_str(), false);
+  const auto reads = [&](const char* fixture) {
+    const std::vector<double> counts = ReaderCounts(OutText(fixture));
+    return !counts.empty() && counts.back() > 0;
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return reads("login_reader.qk"); })) << OutText("login_reader.qk") << reader.Err();
+
+  const auto changed = Clock::now();
+  ASSERT_TRUE(StoreHashedList(folder / "machine", GetParam().Users));
+  const std::string revoked = "refused 127.0.0.1 user \"op\": the user list no longer admits this login";
+  const std::string refusal = "Správa modulů - login_reader.plant[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return OutText("login_ticking.qk").find(revoked) != std::string::npos &&
+           OutText("login_reader.qk").find(refusal) != std::string::npos;
+  })) << OutText("login_ticking.qk") << OutText("login_reader.qk");
+  EXPECT_LE(Clock::now() - changed, testkit::Scaled(std::chrono::seconds(5)));
+
+  // The old password at a first login.
+  ChildProgram again = StartApplication("login_reader_again.qk", admintest::kEndedByTheCase.c_str(), false,
+                                        "login_reader.qk");
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText("login_reader_again.qk").find("Chyba autorizace") != std::string::npos; }))
+      << OutText("login_reader_again.qk") << OutText("login_ticking.qk");
+  EXPECT_FALSE(reads("login_reader_again.qk")) << OutText("login_reader_again.qk");
+  if (GetParam().NewPassword != nullptr) {
+    const fs::path source = EditedSource(folder, "login_reader.qk",
+                                         {{"'op', 'secret'", std::string("'op', '") + GetParam().NewPassword + "'"}});
+    ChildProgram renewed = StartApplication("login_reader_new.qk", admintest::kEndedByTheCase.c_str(), false,
+                                            source.c_str());
+    EXPECT_TRUE(admintest::WaitFor([&] { return reads("login_reader_new.qk"); }))
+        << OutText("login_reader_new.qk") << OutText("login_ticking.qk");
+    EXPECT_EQ(std::string::npos, OutText("login_reader_new.qk").find("Chyba autorizace")) << OutText("login_reader_new.qk");
+    renewed.Signal(SIGTERM);
+    EXPECT_EQ(0, renewed.Wait(30000)) << renewed.Err();
+  }
+  again.Signal(SIGTERM);
+  EXPECT_EQ(0, again.Wait(30000)) << again.Err();
+  // The first reader, refused, read nothing more: every count it showed
+  // after the refusal is the last one it had.
+  reader.Signal(SIGTERM);
+  EXPECT_EQ(0, reader.Wait(30000)) << reader.Err();
+  const std::string out = OutText("login_reader.qk");
+  const std::vector<double> after = ReaderCounts(out.substr(std::min(out.find(refusal), out.size())));
+  ASSERT_GE(after.size(), 2u) << out;
+  EXPECT_EQ(*std::min_element(after.begin(), after.end()), *std::max_element(after.begin(), after.end())) << out;
+  EXPECT_FALSE(reads("login_reader_again.qk"));
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ServedSectionListChange,
+    ::testing::Values(TListChange{"UserRemoved", {{"viewer", "Heslo-viewer-3", 5}}, nullptr},
+                      TListChange{"PasswordChanged", {{"op", "Nove-heslo-5", 5}}, "Nove-heslo-5"}),
+    [](const ::testing::TestParamInfo<TListChange>& i) { return std::string(i.param.Name); });
+
+// --- Passwords nobody reads ----------------------------------------------------
+
+// The users of the list the next test stores, and its administrator.
 constexpr TListUser kListUsers[] = {{"op", "Tajne-op-7", 5}, {"viewer", "Heslo-viewer-3", 7}};
 constexpr char kListAdmin[] = "Spravce-root-9";
 // Names the test's folder for the run of the test as a member of the

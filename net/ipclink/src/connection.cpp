@@ -353,16 +353,36 @@ DWORD CConnection::Connected(bool sameThread) {
       if (GetTimerDuration(tiKeepAlive, ms)) SetTimer(tiKeepAlive, ms, sameThread, &keepAliveTimer);
     }
   }
-  if ((options & coCipher) && cipherer != nullptr) cipherer->Initialize(this);
+  DWORD r = 0;
+  bool keying = false;
+  if ((options & coCipher) && cipherer != nullptr) {
+    cipherer->Initialize(this);
+    // A cipher keyed in an exchange opens the stream with this end's hello,
+    // in clear; what this end enciphers waits for the peer's.
+    const std::uint8_t* hello = nullptr;
+    if (const DWORD size = cipherer->OwnHello(hello); size != 0) r = SendClear(hello, size);
+    keying = cipherer->AwaitsPeerHello();
+  }
+  if (r != 0) return r;
   // The receive side is set up before the notifications are asked for: from
   // then on the connection's thread may be parsing already.
-  DWORD r = 0;
-  if (framed) r = server ? ServerSidePrivateInitialize() : ClientSidePrivateInitialize();
+  if (framed) {
+    if (server)
+      r = ServerSidePrivateInitialize();
+    else if (!keying)
+      r = ClientSidePrivateInitialize();
+  }
   if (w32::WSAAsyncSelect(socket, Hwnd(), cmSocket, w32::FD_READ | w32::FD_WRITE | w32::FD_CLOSE) != 0) {
     return TerminateInternal(foSelect, static_cast<DWORD>(w32::WSAGetLastError()), true, true);
   }
-  if (!framed) return InitFinished();
+  if (!framed && !keying) return InitFinished();
   return r;
+}
+
+DWORD CConnection::Keyed() {
+  if (!(options & coFramed)) return InitFinished();
+  if (status.load() & csServerSide) return 0;
+  return ClientSidePrivateInitialize();
 }
 
 DWORD CConnection::ServerSidePrivateInitialize() {

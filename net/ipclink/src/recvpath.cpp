@@ -149,11 +149,30 @@ DWORD CConnection::DoReceive() {
       return 0;
     }
     taken += static_cast<DWORD>(n);
-    if ((options & coCipher) && cipherer != nullptr) cipherer->DecryptInPlace(place, static_cast<DWORD>(n));
-    if (static_cast<DWORD>(n) < size) {
-      receiveBuffer->Free(size - static_cast<DWORD>(n));
+    // The peer's hello of a cipher keyed in an exchange comes first, in
+    // clear: it is taken out of the stream, and what follows it is
+    // enciphered under the keys it makes.
+    DWORD clear = 0;
+    bool keyed = false;
+    if ((options & coCipher) && cipherer != nullptr && cipherer->AwaitsPeerHello()) {
+      Enter();
+      clear = cipherer->TakePeerHello(place, static_cast<DWORD>(n));
+      if (clear > static_cast<DWORD>(n)) clear = static_cast<DWORD>(n);
+      keyed = !cipherer->AwaitsPeerHello();
+      Leave();
+    }
+    const DWORD kept = static_cast<DWORD>(n) - clear;
+    if ((options & coCipher) && cipherer != nullptr && kept != 0) cipherer->DecryptInPlace(place + clear, kept);
+    if (clear != 0 && kept != 0) std::memmove(place, place + clear, kept);
+    if (kept < size) {
+      receiveBuffer->Free(size - kept);
     } else if (size == receiveBuffer->capacity && receiveRoom < kMaxReceiveBufferSize) {
       receiveRoom *= 4;  // the socket had at least a whole buffer waiting
+    }
+    if (keyed) {
+      // A framed client's version record goes out now.
+      r = Keyed();
+      if (IsError(r)) return HandleFlowError(foSend, r);
     }
     if (AbleToReceiveBuffer() != 0) return 0;
     r = ProcessReceived();

@@ -119,6 +119,19 @@ DWORD CConnection::SendBufferInternal(bool userData, const void* data, DWORD len
   return LeaveSend(buffer, lockHeld, immediate);
 }
 
+DWORD CConnection::SendClear(const void* data, DWORD length) {
+  EnterSend(false);
+  CIOBuffer* buffer = nullptr;
+  std::uint8_t* place = nullptr;
+  DWORD r = AllocateSendBuffer(false, length, length, buffer, place);
+  if (r != stPlaceGiven) {
+    Leave();
+    return r;
+  }
+  std::memcpy(place, data, length);
+  return LeaveSend(buffer, false, true);
+}
+
 DWORD CConnection::AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                                       std::uint8_t*& place) {
   DWORD limit = 0x100000;

@@ -1,16 +1,18 @@
 // The empty base cipherer and the default stream cipher of connections.
 //
-// The default cipher is the keystream step of RC4 whose key schedule is
-// replaced by a fixed table mixed with the connection's two port numbers
-// through the utilkit cipher kind 3. Anyone who knows this code and sees
-// the ports can decipher the stream: it hides the bytes from a casual look
-// at the wire and nothing more. A site key (the setting QK_LINK_KEY) is
-// mixed into the table in place of the ports: it keeps out those who have
-// only the program, not those who have the key, and since the ports are
-// left out, the two ends agree also where a relay or a tunnel between them
-// makes each see other ports. The table and the start indices below are
-// part of the wire protocol; changing them breaks every connection to a
-// program built with the old values.
+// Without a site key the default cipher is the keystream step of RC4 whose
+// key schedule is replaced by a fixed table mixed with the connection's
+// two port numbers through the utilkit cipher kind 3. Anyone who knows
+// this code and sees the ports can decipher the stream: it hides the bytes
+// from a casual look at the wire and nothing more. The table and the start
+// indices below are part of the wire protocol; changing them breaks every
+// connection to a program built with the old values.
+//
+// A site key (the setting QK_LINK_KEY) replaces all of it by the key
+// exchange of linkkey.h, read for every connection, so that a process's
+// later connections follow a changed setting. Since the ports play no
+// part, the two ends agree also where a relay or a tunnel between them
+// makes each see other ports.
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
+#include "ipclink/linkkey.h"
 #include "rtbase/storage.h"
 #include "utilkit/cipher.h"
 #include "utilkit/storage_new.h"
@@ -37,12 +40,9 @@ const std::uint8_t kStreamStartJ = 0xA7;
 // The utilkit cipher kind that mixes the ports into the table.
 static constexpr std::uint32_t kMixKind = 3;
 
-// A site key, where the setting gives one, is mixed into the table with the
-// kind that takes the longest key (its first 32 characters count). Both
-// ends of a connection must have the same key.
+// The site key's setting; both ends of a connection must have the same key
+// (all of it counts).
 static constexpr const char* kSiteKeySetting = "QK_LINK_KEY";
-static constexpr std::uint32_t kSiteKeyKind = 12;
-static constexpr std::uint32_t kSiteKeyMax = 32;
 
 // --- Base: every operation empty ---------------------------------------------------------
 void CCipherer::Initialize(CConnection*) {}
@@ -52,6 +52,12 @@ void CCipherer::DecryptInPlace(void*, DWORD) {}
 void CCipherer::SwitchReceiveKeys() {}
 void CCipherer::CipherAndStore(const void*, void*, DWORD) {}
 void CCipherer::SwitchSendKeys() {}
+DWORD CCipherer::OwnHello(const std::uint8_t*& bytes) {
+  bytes = nullptr;
+  return 0;
+}
+bool CCipherer::AwaitsPeerHello() { return false; }
+DWORD CCipherer::TakePeerHello(const std::uint8_t*, DWORD length) { return length; }
 
 // --- Default cipher ---------------------------------------------------------------------------
 namespace {
@@ -93,22 +99,21 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
   receiveState = sendState;
 }
 
-void CDefaultCipherer::KeyFromSiteKey(const char* siteKey) {
-  TStreamCipherState& s = sendState;
-  StartState(s);
-  utilkit::CipherEncrypt(kSiteKeyKind, s.S, sizeof s.S, static_cast<std::uint32_t>(strnlen(siteKey, kSiteKeyMax)),
-                         siteKey, 0, nullptr);
-  receiveState = sendState;
+CDefaultCipherer::CDefaultCipherer() = default;
+CDefaultCipherer::~CDefaultCipherer() = default;
+
+bool CDefaultCipherer::StartSiteKeyExchange(const char* siteKey, bool client) {
+  if (site_ == nullptr) site_ = std::make_unique<CSiteKeyExchange>();
+  return site_->Start(siteKey, client);
 }
 
 void CDefaultCipherer::Initialize(CConnection* connection) {
   if (connection == nullptr || connection->socket == w32::INVALID_SOCKET) return;
-  // Read for every connection, so that a process's later connections
-  // follow a changed setting.
   if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
-    KeyFromSiteKey(site);
+    StartSiteKeyExchange(site, !connection->CStatusRequired(csServerSide));
     return;
   }
+  site_.reset();
   // sin_port holds the port in network order; its two bytes are read in
   // the order they lie in memory.
   const auto* local = reinterpret_cast<const std::uint8_t*>(&connection->localAddress.sin_port);
@@ -116,7 +121,26 @@ void CDefaultCipherer::Initialize(CConnection* connection) {
   KeyFromPortFields(local, remote);
 }
 
+DWORD CDefaultCipherer::OwnHello(const std::uint8_t*& bytes) {
+  bytes = nullptr;
+  if (site_ == nullptr || site_->State() == CSiteKeyExchange::TState::kRefused) return 0;
+  bytes = site_->OwnHello();
+  return kLinkHelloSize;
+}
+
+bool CDefaultCipherer::AwaitsPeerHello() {
+  return site_ != nullptr && site_->State() != CSiteKeyExchange::TState::kKeyed;
+}
+
+DWORD CDefaultCipherer::TakePeerHello(const std::uint8_t* data, DWORD length) {
+  return site_ != nullptr ? site_->TakePeerHello(data, length) : 0;
+}
+
 void CDefaultCipherer::ApplyCipher(bool send, const void* source, void* target, DWORD length) {
+  if (site_ != nullptr) {
+    site_->Apply(send, source, target, length);
+    return;
+  }
   TStreamCipherState& s = send ? sendState : receiveState;
   const auto* in = static_cast<const std::uint8_t*>(source);
   auto* out = static_cast<std::uint8_t*>(target);

@@ -12,7 +12,9 @@
 #include "qk_ipc/refusals.h"
 #include "qk_main/log.h"
 #include "qk_main/client_stubs.h"
+#include "qk_main/core.h"
 #include "qk_main/elements.h"
+#include "qk_main/project_manager.h"
 #include "qk_net/adpstream.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
@@ -41,6 +43,7 @@ constexpr const char* kWhyNotLocal = "clients from other computers are not allow
 constexpr const char* kWhyKind = "this kind of client is not allowed";
 constexpr const char* kWhyAddress = "address not allowed";
 constexpr const char* kWhyLevel = "access level not allowed from this address";
+constexpr const char* kWhyRevoked = "the user list no longer admits this login";
 
 // The client's user name (never its password) and address in the log.
 void LogRefusal(CLogInADPHandler* client, const char* why) {
@@ -55,16 +58,42 @@ void LogRefusal(CLogInADPHandler* client, const char* why) {
 // kNoUserLevel. The administrator's level is never given on an empty
 // password (the user manager admits "root" so while no administrator
 // password is stored, which a network client must not use).
+DWORD ValidateText(TUserValidator validator, const char* name, const char* password) {
+  const DWORD level = validator(name, password);
+  if (level == kAdministratorLevel && password[0] == 0) return kNoUserLevel;
+  return level;
+}
+
 DWORD Validate(TUserValidator validator, const vdstr::TDStringA* name, const vdstr::TDStringA* password) {
   char n[kUserNameHigh + 1] = {};
   char p[kUserNameHigh + 1] = {};
   utilkit::DStrToArray(kUserNameHigh, n, name);
   utilkit::DStrToArray(kUserNameHigh, p, password);
-  const DWORD level = validator(n, p);
+  const DWORD level = ValidateText(validator, n, p);
   std::memset(p, 0, sizeof p);
-  if (level == kAdministratorLevel && (password == nullptr || password->length == 0)) return kNoUserLevel;
   return level;
 }
+
+// A client's name and password as it gave them, copied (the password is
+// wiped when the copy goes).
+struct TGivenLogin {
+  char name[kUserNameHigh + 1] = {};
+  char password[kUserNameHigh + 1] = {};
+  explicit TGivenLogin(const CLogInADPHandler* client) {
+    utilkit::DStrToArray(kUserNameHigh, name, client->UserName);
+    utilkit::DStrToArray(kUserNameHigh, password, client->Password);
+  }
+  TGivenLogin(const TGivenLogin& other) { *this = other; }
+  TGivenLogin& operator=(const TGivenLogin& other) {
+    std::memcpy(name, other.name, sizeof name);
+    std::memcpy(password, other.password, sizeof password);
+    return *this;
+  }
+  ~TGivenLogin() { std::memset(password, 0, sizeof password); }
+  bool operator==(const TGivenLogin& other) const {
+    return std::strcmp(name, other.name) == 0 && std::strcmp(password, other.password) == 0;
+  }
+};
 
 // The user name of a login hint: UTF-16 characters up to a terminator,
 // within count bytes from at; at most kUserNameHigh characters. False when
@@ -312,18 +341,36 @@ DWORD CLocalElement::Disconnect(CLogInADPHandler* client) {
   return r;
 }
 
+void CLocalElement::EnterHoldingClientConnections(CHeldConnections& held) {
+  for (;;) {
+    Enter();
+    if (TryHoldClientConnections(held)) return;
+    Leave();
+    w32::Sleep(kBusyConnectionBackOff);
+  }
+}
+
+void CLocalElement::EndClosedClients(const std::vector<CLogInADPHandler*>& closed) {
+  // Ending a client waits for a call of its connection's thread that is
+  // still inside it, and such a call takes this element's lock: the
+  // clients, no longer listed, are ended after the lock is let go, so the
+  // call always comes before the element's lock. The connections' locks
+  // outlive their clients: a stream is freed by its manager, never by the
+  // client that leaves it.
+  for (CLogInADPHandler* client : closed) {
+    const bool inProcess = !IsNetworkClient(client);
+    client->Done(true);
+    if (!inProcess) delete client;
+  }
+}
+
 void CLocalElement::CloseAllClients(DWORD code) {
   // The clients are told under the element's lock and under every client's
   // connection lock, taken by trying only (a connection's thread holds its
   // lock while it hands a request to this element, which takes the
   // element's lock): a busy connection makes the walk start again.
   CHeldConnections held;
-  for (;;) {
-    Enter();
-    if (TryHoldClientConnections(held)) break;
-    Leave();
-    w32::Sleep(kBusyConnectionBackOff);
-  }
+  EnterHoldingClientConnections(held);
   const DWORD n = Clients.count;
   for (DWORD i = 0; i < n; ++i) reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDisconnected(1, code);
   rhmLastClientDisconnected();
@@ -339,16 +386,60 @@ void CLocalElement::CloseAllClients(DWORD code) {
   Clients.Done();
   held.Release();
   Leave();
-  // Ending a client waits for a call of its connection's thread that is
-  // still inside it, and such a call takes this element's lock: the
-  // clients, no longer listed, are ended after the lock is let go, so the
-  // call always comes before the element's lock. The connections' locks
-  // outlive their clients: a stream is freed by its manager, never by the
-  // client that leaves it.
-  for (CLogInADPHandler* client : closed) {
-    const bool inProcess = !IsNetworkClient(client);
-    client->Done(true);
-    if (!inProcess) delete client;
+  EndClosedClients(closed);
+}
+
+void CLocalElement::RecheckLogins(const std::vector<std::string>& names, TUserValidator validator) {
+  if (validator == nullptr || names.empty()) return;
+  const auto named = [&](const char* name) {
+    for (const std::string& n : names)
+      if (n == name) return true;
+    return false;
+  };
+  // The network clients that logged in as one of the names, with what they
+  // gave; validated again outside the lock (a check is slow on purpose).
+  std::vector<std::pair<CLogInADPHandler*, TGivenLogin>> given;
+  Enter();
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
+    if (!IsNetworkClient(client) || client->NameRefused || client->UserName == nullptr || client->UserName->length == 0)
+      continue;
+    TGivenLogin login(client);
+    if (named(login.name)) given.emplace_back(client, login);
+  }
+  Leave();
+  std::vector<std::pair<CLogInADPHandler*, TGivenLogin>> refused;
+  for (const auto& g : given)
+    if (ValidateText(validator, g.second.name, g.second.password) == kNoUserLevel) refused.push_back(g);
+  if (refused.empty()) return;
+  // Closed as CloseAllClients closes, each only while it is still the
+  // client that gave that login.
+  CHeldConnections held;
+  EnterHoldingClientConnections(held);
+  std::vector<CLogInADPHandler*> closed;
+  for (const auto& [client, login] : refused) {
+    if (!IsClientLocked(client) || !(TGivenLogin(client) == login)) continue;
+    // Logged while the client still has its connection, whose address the
+    // line names (its lock is held already).
+    LogRefusal(client, kWhyRevoked);
+    Clients.Remove(reinterpret_cast<qk_def::TLWord>(client), 1);
+    client->cbClosed(1, false, qk_err::resIN_Denied);
+    closed.push_back(client);
+  }
+  held.Release();
+  Leave();
+  EndClosedClients(closed);
+}
+
+void RecheckClientLogins(const std::vector<std::string>& names) {
+  CMainProjectManager* manager = PProjectManager;
+  const TUserValidator validator = GetUserValidator();
+  if (manager == nullptr || validator == nullptr || names.empty()) return;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = manager->RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->GetKind() == pekLocalModule || e->GetKind() == pekLocalSection)
+      static_cast<CLocalElement*>(e)->RecheckLogins(names, validator);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "ipclink/ipserver.h"
@@ -69,6 +70,9 @@ std::string AnsiCredential(DWORD high, const char16_t* text) {
 
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
+// Why an answer that names no open request is refused, in the log.
+constexpr const char* kWhyNoQuestion = "login answers no open question (a late answer, or a recorded one sent again)";
+
 // Ends a stub the server made that no element took.
 void EndStub(qk_main::CLogInADPHandler* stub) {
   stub->Done(true);
@@ -91,10 +95,22 @@ void CServerAuthorizer::Done() {
   vnet::CAuthorizer::Done();
 }
 
+std::map<DWORD, CServerAuthorizer::TRequest>::iterator CServerAuthorizer::FindLocked(vnet::CConnection* connection,
+                                                                                     DWORD handle) {
+  for (auto it = requests_.begin(); it != requests_.end(); ++it)
+    if (it->second.Connection == connection && it->second.Handle == handle) return it;
+  return requests_.end();
+}
+
 bool CServerAuthorizer::RequestOpen(vnet::CConnection* connection, DWORD handle) {
   std::lock_guard<std::mutex> hold(lock_);
-  auto it = requests_.find(handle);
-  return it != requests_.end() && it->second.Connection == connection;
+  return FindLocked(connection, handle) != requests_.end();
+}
+
+DWORD CServerAuthorizer::ChallengeOf(vnet::CConnection* connection, DWORD handle) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = FindLocked(connection, handle);
+  return it != requests_.end() ? it->first : 0;
 }
 
 bool CServerAuthorizer::MatchesLocked(const vnet::TAuthorizeData& data) {
@@ -104,7 +120,7 @@ bool CServerAuthorizer::MatchesLocked(const vnet::TAuthorizeData& data) {
 
 qk_main::CLogInADPHandler* CServerAuthorizer::OpenStubLocked(const vnet::TAuthorizeData& data) {
   if (!MatchesLocked(data)) return nullptr;
-  auto* stub = dynamic_cast<qk_main::CLogInADPHandler*>(qk_adp::FriendOfHandle(data.context));
+  auto* stub = dynamic_cast<qk_main::CLogInADPHandler*>(qk_adp::FriendOfHandle(requests_.at(data.context).Handle));
   if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection) return nullptr;
   return stub;
 }
@@ -117,7 +133,8 @@ bool CServerAuthorizer::TakeRequest(const vnet::TAuthorizeData& data, qk_main::C
   // Only the request the record names exactly: a forged record closes
   // nothing.
   if (!MatchesLocked(data)) return false;
-  if (auto it = adopted_.find(data.context); it != adopted_.end() && it->second.Connection == data.connection) {
+  const DWORD handle = requests_.at(data.context).Handle;
+  if (auto it = adopted_.find(handle); it != adopted_.end() && it->second.Connection == data.connection) {
     stub = it->second.Stub;
     adopted = true;
     adopted_.erase(it);
@@ -130,8 +147,7 @@ bool CServerAuthorizer::TakeRequest(const vnet::TAuthorizeData& data, qk_main::C
 
 bool CServerAuthorizer::AdoptStub(vnet::CConnection* connection, DWORD handle, qk_main::CLogInADPHandler* stub) {
   std::lock_guard<std::mutex> hold(lock_);
-  auto it = requests_.find(handle);
-  if (stub == nullptr || it == requests_.end() || it->second.Connection != connection) return false;
+  if (stub == nullptr || FindLocked(connection, handle) == requests_.end()) return false;
   adopted_[handle] = TAdopted{connection, stub};
   return true;
 }
@@ -168,7 +184,20 @@ DWORD CServerAuthorizer::srvAuthorize(vnet::TAuthorizeData& data) {
   if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection)
     return vnet::stAuthorizationRefused;
   std::lock_guard<std::mutex> hold(lock_);
-  if (!MatchesLocked(data)) requests_[data.context] = TRequest{data.connection, data.item, 0};
+  // Every question has a challenge of its own: the stub's earlier one (a
+  // question asked again) is no longer answered; its count of repeats
+  // goes on.
+  DWORD repeats = 0;
+  if (auto it = FindLocked(data.connection, data.context); it != requests_.end()) {
+    if (it->second.Item == data.item) repeats = it->second.Repeats;
+    requests_.erase(it);
+  }
+  static std::random_device random;
+  DWORD challenge = 0;
+  while (challenge == 0 || requests_.count(challenge) != 0) challenge = DWORD(random());
+  requests_[challenge] = TRequest{data.connection, data.item, data.context, repeats};
+  // The question carries the challenge; the answer echoes it.
+  data.context = challenge;
   return vnet::stAskAuthorization;
 }
 
@@ -206,11 +235,18 @@ void CServerAuthorizer::srvGetRealm(vnet::TAuthorizeData& data, DWORD n, char16_
 DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD userHigh, const char16_t* user,
                                                DWORD passwordHigh, const char16_t* password) {
   if (data.scope == kConnectionScope) return vnet::stAuthorized;
+  std::string name = AnsiCredential(userHigh, user);
+  bool open = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (OpenStubLocked(data) == nullptr) return vnet::stAuthorizationRefused;
+    open = OpenStubLocked(data) != nullptr;
   }
-  std::string name = AnsiCredential(userHigh, user);
+  if (!open) {
+    qk_main::LogClientRefusal(data.connection != nullptr ? data.connection->remoteAddress.sin_addr.s_addr : 0,
+                              name.c_str(), kWhyNoQuestion);
+    Wipe(name);
+    return vnet::stAuthorizationRefused;
+  }
   std::string pass = AnsiCredential(passwordHigh, password);
   DWORD result = vnet::stAuthorized;
   qk_serv::CUserManager* users = qk_serv::GetUserManager();
@@ -243,8 +279,11 @@ bool CServerAuthorizer::srvRepeatAuthorization(vnet::TAuthorizeData& data) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = requests_.find(data.context);
     if (haveLimit && MatchesLocked(data) && OpenStubLocked(data) != nullptr &&
-        compiler->SettingsRecord.AuthorizationAttemptLimit >= ++it->second.Repeats)
+        compiler->SettingsRecord.AuthorizationAttemptLimit >= ++it->second.Repeats) {
+      // The question is asked again for the stub, with a new challenge.
+      data.context = it->second.Handle;
       return true;
+    }
   }
   // The request ends refused: no element took its stub, which is this
   // server's to end when it made it.
@@ -266,8 +305,9 @@ void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
     if (adopted) EndStub(stub);
     return;
   }
+  const DWORD handle = stub->Handle();
   const DWORD r = owner->Open(data.item, stub);
-  if (adopted && r == vnet::stAskAuthorization) AdoptStub(data.connection, data.context, stub);
+  if (adopted && r == vnet::stAskAuthorization) AdoptStub(data.connection, handle, stub);
 }
 
 void CServerAuthorizer::srvAnswerNotChecked(vnet::CConnection* connection, DWORD userHigh, const char16_t* user) {

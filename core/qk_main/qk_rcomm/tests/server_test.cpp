@@ -237,6 +237,11 @@ class DataServerUsers : public DataServer {
   DWORD Check(vnet::TAuthorizeData d, const char16_t* name, const char16_t* password) {
     return Authorizer()->srvCheckAuthorization(d, 63, name, 63, password);
   }
+  // The question asked again, as the connection does: the record then
+  // carries the new question's challenge.
+  bool AskAgain(vnet::TAuthorizeData& d) {
+    return Authorizer()->srvRepeatAuthorization(d) && Authorizer()->srvAuthorize(d) == vnet::stAskAuthorization;
+  }
   static std::string Text(const vdstr::TDStringA* s) {
     const char* chars = nullptr;
     DWORD length = 0;
@@ -283,6 +288,33 @@ TEST_F(DataServerUsers, ForgedRequestersAreRefused) {
   EXPECT_EQ(vnet::stAuthorizationRefused, Check(d, u"petr", u"heslo"));
 }
 
+// Each question carries a challenge of its own in its context, which the
+// answer must echo: the stub's handle, an earlier question's challenge and
+// another connection's are refused (an answer recorded and sent again
+// answers an earlier question).
+TEST_F(DataServerUsers, EachQuestionHasAFreshChallengeThatOnlyItsAnswerEchoes) {
+  auto d = Record(streamA, stubA);
+  auto e = Record(streamB, stubB);
+  ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(d));
+  ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(e));
+  const DWORD first = d.context;
+  EXPECT_EQ(first, Authorizer()->ChallengeOf(&streamA, stubA.Handle()));
+  EXPECT_NE(stubA.Handle(), first);
+  EXPECT_NE(first, e.context);
+  EXPECT_EQ(vnet::stAuthorizationRefused, Check(Record(streamA, stubA), u"petr", u"heslo")) << "the handle";
+  ASSERT_TRUE(AskAgain(d));
+  EXPECT_NE(first, d.context);
+  auto earlier = d;
+  earlier.context = first;
+  auto crossed = d;
+  crossed.context = e.context;
+  EXPECT_EQ(vnet::stAuthorizationRefused, Check(earlier, u"petr", u"heslo")) << "an earlier question's";
+  EXPECT_EQ(vnet::stAuthorizationRefused, Check(crossed, u"petr", u"heslo")) << "another connection's";
+  EXPECT_EQ("", Text(stubA.UserName));
+  EXPECT_EQ(vnet::stAuthorized, Check(d, u"petr", u"heslo"));
+  EXPECT_EQ("petr", Text(stubA.UserName));
+}
+
 TEST_F(DataServerUsers, WithoutUsersAnyCredentialsAreStoredInTheStub) {
   auto d = Record(streamA, stubA);
   ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(d));
@@ -303,9 +335,9 @@ TEST_F(DataServerUsers, UsersAreValidatedAndAskedAgainUpToTheCompilersLimit) {
   auto d = Record(streamA, stubA);
   ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(d));
   EXPECT_EQ(vnet::stAuthorizationRefused, Check(d, u"root", u""));  // no administrator password yet
-  EXPECT_TRUE(Authorizer()->srvRepeatAuthorization(d));             // 1 of 2
+  EXPECT_TRUE(AskAgain(d));                                         // 1 of 2
   EXPECT_EQ(vnet::stAuthorizationRefused, Check(d, u"anna", u"spatne"));
-  EXPECT_TRUE(Authorizer()->srvRepeatAuthorization(d));  // 2 of 2
+  EXPECT_TRUE(AskAgain(d));  // 2 of 2
   EXPECT_EQ(vnet::stAuthorized, Check(d, u"anna", u"a1"));
   EXPECT_EQ("anna", Text(stubA.UserName));
 
@@ -313,15 +345,17 @@ TEST_F(DataServerUsers, UsersAreValidatedAndAskedAgainUpToTheCompilersLimit) {
   ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(e));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(vnet::stAuthorizationRefused, Check(e, u"anna", u"spatne"));
-    EXPECT_TRUE(Authorizer()->srvRepeatAuthorization(e));
+    EXPECT_TRUE(AskAgain(e));
   }
   EXPECT_EQ(vnet::stAuthorizationRefused, Check(e, u"anna", u"spatne"));
   EXPECT_FALSE(Authorizer()->srvRepeatAuthorization(e));  // past the limit: the request ends
   EXPECT_FALSE(Authorizer()->RequestOpen(&streamB, stubB.Handle()));
   EXPECT_EQ(vnet::stAuthorizationRefused, Check(e, u"anna", u"a1"));
 
-  // Without a top compiler nobody is asked again.
+  // Without a top compiler nobody is asked again (a new question for the
+  // stub, as its element asks it).
   probe->Compiler = nullptr;
+  e = Record(streamB, stubB);
   ASSERT_EQ(vnet::stAskAuthorization, Authorizer()->srvAuthorize(e));
   EXPECT_FALSE(Authorizer()->srvRepeatAuthorization(e));
 }

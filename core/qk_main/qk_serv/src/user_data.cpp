@@ -223,23 +223,76 @@ bool CUserDataStorage::SaveDataToFile(DWORD errHigh, char* err, DWORD pathHigh, 
   return ok;
 }
 
+namespace {
+
+// The machine store's list, and the kind it is stored as.
+bool ReadMachineList(qk_ipc::TUserList& list, DWORD& kind) {
+  list.Wipe();
+  kind = kUserKeyBuiltIn;
+  const std::string key = vcore::GetRegistryIniPath(0);
+  vscan::CRegScannerA scanner;
+  bool loaded = false;
+  if (scanner.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+      scanner.SetSection(DWORD(std::strlen(qk_ipc::kUserListSection)), qk_ipc::kUserListSection))
+    loaded = qk_ipc::ReadUserListSection(scanner, list, kind);
+  scanner.Done();
+  return loaded;
+}
+
+bool SameUser(const qk_ipc::TUserRecord& a, const qk_ipc::TUserRecord& b) {
+  return a.name == b.name && a.fullName == b.fullName && a.password == b.password && a.level == b.level;
+}
+
+}  // namespace
+
+bool ReadMachineUserList(qk_ipc::TUserList& list) {
+  DWORD kind = 0;
+  return ReadMachineList(list, kind);
+}
+
+bool UserListsDiffer(const qk_ipc::TUserList& a, const qk_ipc::TUserList& b) {
+  if (a.admin != b.admin || a.users.size() != b.users.size()) return true;
+  for (std::size_t i = 0; i < a.users.size(); ++i)
+    if (!SameUser(a.users[i], b.users[i])) return true;
+  return false;
+}
+
+std::vector<std::string> ChangedUserNames(const qk_ipc::TUserList& before, const qk_ipc::TUserList& after) {
+  // A name's entries, in list order.
+  const auto entries = [](const qk_ipc::TUserList& list, const std::string& name) {
+    std::vector<const qk_ipc::TUserRecord*> found;
+    for (const qk_ipc::TUserRecord& u : list.users)
+      if (u.name == name) found.push_back(&u);
+    return found;
+  };
+  std::vector<std::string> changed;
+  const auto note = [&](const std::string& name) {
+    if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+  };
+  if (before.admin != after.admin) note("root");
+  for (const qk_ipc::TUserList* list : {&before, &after}) {
+    for (const qk_ipc::TUserRecord& u : list->users) {
+      const auto was = entries(before, u.name), is = entries(after, u.name);
+      bool same = was.size() == is.size();
+      for (std::size_t i = 0; same && i < was.size(); ++i) same = SameUser(*was[i], *is[i]);
+      if (!same) note(u.name);
+    }
+  }
+  return changed;
+}
+
 void CUserDataStorage::LoadDataFromRegistry() {
   Clear();
   std::memset(AdminPassword, 0, sizeof AdminPassword);
   LoadedCount = 0;
-  const std::string key = vcore::GetRegistryIniPath(0);
-  vscan::CRegScannerA scanner;
   qk_ipc::TUserList list;
   DWORD storedKind = kUserKeyBuiltIn;
-  bool loaded = false;
-  if (scanner.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
-      scanner.SetSection(DWORD(std::strlen(qk_ipc::kUserListSection)), qk_ipc::kUserListSection)) {
-    loaded = qk_ipc::ReadUserListSection(scanner, list, storedKind);
-    AssignUserText(kUserPasswordHigh, AdminPassword, list.admin.c_str());
-    for (const qk_ipc::TUserRecord& u : list.users) List.Append(EntryOf(u));
-    LoadedCount = DWORD(list.users.size());
-  }
-  scanner.Done();
+  const bool loaded = ReadMachineList(list, storedKind);
+  AssignUserText(kUserPasswordHigh, AdminPassword, list.admin.c_str());
+  for (const qk_ipc::TUserRecord& u : list.users) List.Append(EntryOf(u));
+  LoadedCount = DWORD(list.users.size());
+  Stored.Wipe();
+  Stored = list;
   list.Wipe();
   // A list whose passwords stand under a key is written again with hashes
   // (through the administration service; where it cannot be reached, or
@@ -259,6 +312,11 @@ bool CUserDataStorage::SaveDataToRegistry() {
       qk_ipc::WriteUserListSection(scanner, list);
   scanner.Done();
   TakeHashes(*this, list);
+  // The store holds what was written (hashes only).
+  if (saved) {
+    Stored.Wipe();
+    Stored = list;
+  }
   list.Wipe();
   return saved;
 }

@@ -78,6 +78,14 @@ std::vector<TPasswordCandidate> CandidatesOf(const CUserDataStorage& storage, co
   return found;
 }
 
+// The same of a list as the store holds it.
+std::vector<TPasswordCandidate> CandidatesOf(const qk_ipc::TUserList& list, const char* name) {
+  std::vector<TPasswordCandidate> found;
+  for (const qk_ipc::TUserRecord& u : list.users)
+    if (u.name == name) found.push_back({u.password, u.level, u.name});
+  return found;
+}
+
 // The first candidate whose password typed is; null when none.
 const TPasswordCandidate* Matching(const std::vector<TPasswordCandidate>& candidates, const char* typed) {
   for (const TPasswordCandidate& c : candidates)
@@ -230,6 +238,7 @@ void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   StatusLine->Init(vcore::TRect{kFieldX, 100, kFieldWidth, kUserLineHeight}, StatusText);
   Views.Add(this, StatusLine);
   view::RegisterEventHook(this, kHookMode);
+  view::RegisterTimerId(this, kStoreWatchMs, kStoreWatchTimerId);
   InstallLoginLink(this);
   // Peers that open a local section or module are checked against this list.
   validatingWindow.store(this);
@@ -258,19 +267,48 @@ DWORD CUserManagerWindow::ValidateUser(DWORD nameHigh, const char* name, DWORD p
                                                                           : rtbase::StrLength(passwordHigh, password));
   DWORD level = kNoUserLevel;
   std::vector<TPasswordCandidate> candidates;
+  // The list as the store holds it now: a change that the watch has not
+  // taken yet counts already.
+  qk_ipc::TUserList current;
+  ReadMachineUserList(current);
   {
     CUserListLock hold(&Lock);
+    const bool changed = UserListsDiffer(current, Storage->Stored);
     // "root" validates as the administrator only once an administrator
     // password is set (a fresh installation opens nothing to peers), and
     // else as the list's own "root" entries.
-    candidates = CandidatesOf(*Storage, n.c_str());
-    if (n == "root" && Storage->AdminPassword[0] != 0)
-      candidates.insert(candidates.begin(), {Storage->AdminPassword, kAdminLevel, n, true});
+    candidates = changed ? CandidatesOf(current, n.c_str()) : CandidatesOf(*Storage, n.c_str());
+    const std::string admin = changed ? current.admin : std::string(Storage->AdminPassword);
+    if (n == "root" && !admin.empty()) candidates.insert(candidates.begin(), {admin, kAdminLevel, n, true});
   }
+  current.Wipe();
   if (const TPasswordCandidate* c = Matching(candidates, p.c_str())) level = c->level;
   WipeCandidates(candidates);
   std::fill(p.begin(), p.end(), '\0');
   return level;
+}
+
+bool CUserManagerWindow::TakeStoreChanges() {
+  if (!ready_ || listShown_) return false;
+  qk_ipc::TUserList current;
+  ReadMachineUserList(current);
+  std::vector<std::string> changed;
+  {
+    CUserListLock hold(&Lock);
+    const bool differs = UserListsDiffer(current, Storage->Stored);
+    if (differs) {
+      qk_ipc::TUserList before = Storage->Stored;
+      Storage->LoadDataFromRegistry();
+      changed = ChangedUserNames(before, Storage->Stored);
+      before.Wipe();
+    }
+  }
+  current.Wipe();
+  if (changed.empty()) return false;
+  SetStatusText();
+  // The peers logged in as those users are checked against the new list.
+  qk_main::RecheckClientLogins(changed);
+  return true;
 }
 
 void CUserManagerWindow::GetActualUser(DWORD& level, DWORD nameHigh, char* name, DWORD fullHigh, char* fullName) {
@@ -283,6 +321,7 @@ void CUserManagerWindow::GetActualUser(DWORD& level, DWORD nameHigh, char* name,
     return;
   }
   if (Storage != nullptr) {
+    CUserListLock hold(&Lock);
     for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
       auto* u = static_cast<CUserListElem*>(e);
       if (current == u->Name) {
@@ -393,12 +432,15 @@ void CUserManagerWindow::ChangePassword() {
 void CUserManagerWindow::ShowUserList() {
   if (qk_main::LoginLevel != kAdminLevel) return;
   CUserListWindow dialog;
+  // While the dialog edits the entries, the store's changes wait.
+  listShown_ = true;
   dialog.Init(Rect.x, Rect.y, Storage, &Lock);
   if (qk_main::PBackground != nullptr)
     qk_main::PBackground->RunModal(&dialog, view::rmAsIs);
   else
     dialog.Exec();
   dialog.Done();
+  listShown_ = false;
 }
 
 void CUserManagerWindow::RaiseFromHotKey() {
@@ -422,6 +464,10 @@ void CUserManagerWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evKeyDown && event->Code == kLoginHotKey) {
     RaiseFromHotKey();
     StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evTimerId && event->Code == kStoreWatchTimerId) {
+    TakeStoreChanges();
     return;
   }
   if (event->Kind == kEndRequestKind && (event->Code == kEndRequestCode || event->Code == kEndSessionCode)) {
@@ -484,6 +530,7 @@ void CUserManagerWindow::Done() {
   if (validatingWindow.compare_exchange_strong(self, nullptr)) qk_main::SetUserValidator(nullptr);
   RemoveLoginLink(this);
   ready_ = false;
+  view::ForgetTimerId(this, kStoreWatchTimerId);
   view::ForgetEventHook(this);
   WipeEntered();
   qk_main::LoginLevel = kAdminLevel;

@@ -298,6 +298,35 @@ TEST_F(LoginWindow, ValidationNeedsAnAdministratorPasswordForRoot) {
   EXPECT_EQ(qk_main::kNobodyLoggedIn, qk_main::LoginLevel);  // validation logs nobody in
 }
 
+// The list follows the machine store: a list another instance wrote there
+// holds for a peer's login at once, and the watch takes it into the
+// manager's own list once; a change made here and not written stays while
+// the store does not change.
+TEST_F(LoginWindow, TheMachineStoresListHoldsForPeersAtOnceAndTheWatchTakesItOnce) {
+  AddUser("anna", "", "a1", 5);
+  ASSERT_TRUE(manager->Storage->SaveDataToRegistry());
+  EXPECT_FALSE(manager->TakeStoreChanges()) << "its own write is no change";
+  {
+    qk_serv::CUserDataStorage other;
+    other.LoadDataFromRegistry();
+    ASSERT_EQ(1u, other.List.count);
+    qk_serv::AssignUserText(qk_serv::kUserFieldHigh, other.EntryAt(1)->Password, "a2");
+    other.List.Append(qk_serv::NewUserEntry("petr", "", "p1", 7));
+    ASSERT_TRUE(other.SaveDataToRegistry());
+  }
+  EXPECT_EQ(qk_serv::kNoUserLevel, manager->ValidateUser(63, "anna", 63, "a1"));
+  EXPECT_EQ(5u, manager->ValidateUser(63, "anna", 63, "a2"));
+  EXPECT_EQ(7u, manager->ValidateUser(63, "petr", 63, "p1"));
+  EXPECT_EQ(1u, manager->Storage->List.count) << "taken only by the watch";
+  EXPECT_TRUE(manager->TakeStoreChanges());
+  EXPECT_FALSE(manager->TakeStoreChanges());
+  EXPECT_EQ(2u, manager->Storage->List.count);
+  AddUser("jana", "", "j1", 3);
+  EXPECT_EQ(3u, manager->ValidateUser(63, "jana", 63, "j1"));
+  EXPECT_FALSE(manager->TakeStoreChanges());
+  EXPECT_EQ(3u, manager->ValidateUser(63, "jana", 63, "j1"));
+}
+
 TEST_F(LoginWindow, ChangePasswordDialog) {
   AddUser("anna", "", "stare", 5);
   std::strcpy(manager->Storage->AdminPassword, "spravce");

@@ -3,22 +3,30 @@
 //
 // A connection hands each outgoing piece to CipherAndStore, which writes it
 // enciphered into the target, and each received piece to DecryptInPlace.
+// A cipherer that keys itself in a key exchange also gives the connection
+// its hello, sent in clear before anything else (OwnHello), and takes the
+// peer's from the first bytes received (TakePeerHello) before it deciphers.
 // The base class does nothing (its operations are empty); a usable cipherer
-// overrides at least these two.
+// overrides at least CipherAndStore and DecryptInPlace.
 //
 // CDefaultCipherer is the cipher a connection makes for itself when its
-// creator gives none. It is an obfuscation of the stream, not security: its
-// key material is a table built into every program of the system, mixed
-// only with the two port numbers of the connection, which anyone watching
-// the wire sees. The table and the two start indices are a compatibility
-// constant of the wire protocol: every build that talks to another must use
-// the same values, so they are not a setting.
+// creator gives none. Without a site key it is the wire protocol's cipher:
+// an obfuscation of the stream, not security: its key material is a table
+// built into every program of the system, mixed only with the two port
+// numbers of the connection, which anyone watching the wire sees. The
+// table and the two start indices are a compatibility constant of the wire
+// protocol: every build that talks to another must use the same values, so
+// they are not a setting. With a site key (the setting QK_LINK_KEY, spoken
+// only between the system's own programs) each connection is keyed by the
+// key exchange of linkkey.h instead: keys of its own in each direction,
+// made from the site key and from fresh random values of both ends.
 //
 // Objects are made from the storage service (utilkit::StorageNew) and ended
 // with ReleaseCipherer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qk/types.h"
 
@@ -27,6 +35,7 @@ namespace vnet {
 using qk::DWORD;
 
 class CConnection;
+class CSiteKeyExchange;
 
 class CCipherer {
  public:
@@ -49,6 +58,18 @@ class CCipherer {
   // Writes length bytes of source, enciphered, into target.
   virtual void CipherAndStore(const void* source, void* target, DWORD length);
   virtual void SwitchSendKeys();
+  // The bytes this end sends in clear before anything it enciphers, made by
+  // Initialize (bytes: where they lie, while the cipherer lives); 0, none,
+  // in the base.
+  virtual DWORD OwnHello(const std::uint8_t*& bytes);
+  // While true, received bytes go to TakePeerHello before anything is
+  // deciphered: the peer's hello has not come whole yet, or the peer gave
+  // none and everything it sends is dropped. False in the base.
+  virtual bool AwaitsPeerHello();
+  // Takes the peer's hello from received bytes: the bytes consumed (the
+  // rest are enciphered). Once it is whole the cipher is keyed and
+  // AwaitsPeerHello turns false. All of them in the base.
+  virtual DWORD TakePeerHello(const std::uint8_t* data, DWORD length);
 };
 
 // One direction of the default cipher: 256 state bytes, the two indices
@@ -66,22 +87,34 @@ class CDefaultCipherer : public CCipherer {
   TStreamCipherState sendState{};
   TStreamCipherState receiveState{};
 
+  CDefaultCipherer();
+  ~CDefaultCipherer() override;
+
   // Does nothing without a connection or when the connection has no
-  // socket; otherwise keys both states from the site key (QK_LINK_KEY)
-  // where it is set, else from the connection's two ports.
+  // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the key
+  // exchange (its hello, then the peer's), else keys both states from the
+  // connection's two ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
   void CipherAndStore(const void* source, void* target, DWORD length) override;
+  DWORD OwnHello(const std::uint8_t*& bytes) override;
+  bool AwaitsPeerHello() override;
+  DWORD TakePeerHello(const std::uint8_t* data, DWORD length) override;
 
   // Keys both states from the two port fields of the connection's local
   // and remote addresses, each given as it lies in the address (network
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
-  // Keys both states from a site key (its first 32 characters) alone: the
-  // ports are left out, so the ends agree whatever ports each sees.
-  void KeyFromSiteKey(const char* siteKey);
+  // Starts the key exchange of a site key for one end of a new connection
+  // (client: the connecting end); the port-keyed states are left alone.
+  // False when the crypto library fails: the connection then carries
+  // nothing.
+  bool StartSiteKeyExchange(const char* siteKey, bool client);
+
+ private:
+  std::unique_ptr<CSiteKeyExchange> site_;  // with a site key
 };
 
 // The built-in key table (64 bytes) and the two start indices of the

@@ -180,6 +180,10 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD Validated();
   DWORD ServerSidePrivateInitialize();
   DWORD ClientSidePrivateInitialize();
+  // The cipher's key exchange is done (the peer's hello came): what waited
+  // for the keys goes on (a framed client sends its version record, a raw
+  // connection is ready).
+  DWORD Keyed();
   virtual DWORD InitFinished();
   // Ends the set-up of a connection that will not be initialised (its
   // creator refused the client): recorded end requests are carried out.
@@ -251,6 +255,8 @@ class CConnection : public vwthread::CWorker {
   DWORD Send(const void* data, DWORD length, DWORD total, bool immediate);
   DWORD SendBufferInternal(bool userData, const void* data, DWORD length, DWORD reserve,
                            bool immediate, bool lockHeld);
+  // Queues bytes that go out as they are, not enciphered (a cipher's hello).
+  DWORD SendClear(const void* data, DWORD length);
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);

@@ -88,6 +88,13 @@ inline constexpr const char* kRefusedLogin = "unknown user or wrong password";
 inline constexpr const char* kHeldLogin = "login held while guesses are slowed, never checked";
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
+// The user list changed for these names ("root": the administrator's
+// password): every network client of the served elements that logged in
+// as one of them is validated again with the name and password it gave,
+// and one the list no longer admits (removed, or its password changed) is
+// closed with qk_err::resIN_Denied and a line in the error list. GUI
+// thread.
+void RecheckClientLogins(const std::vector<std::string>& names);
 
 class CLocalElement;
 
@@ -165,6 +172,8 @@ class CLocalElement : public CProjectElement {
   // Whether the handler is a client (under the lock).
   bool LookupClient(CLogInADPHandler* client);
   void CloseAllClients(DWORD code);
+  // RecheckClientLogins for this element's clients.
+  void RecheckLogins(const std::vector<std::string>& names, TUserValidator validator);
   // Sends a login hint (code, name) to the target, or to every client.
   // Takes the lock itself; never called with it held.
   void NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* target, const char* name);
@@ -185,6 +194,13 @@ class CLocalElement : public CProjectElement {
   virtual bool SynchronizationActive() { return true; }
   // The client list without the lock (the caller holds it).
   bool IsClientLocked(CLogInADPHandler* client) const;
+
+ private:
+  // Enter, holding every client's connection lock too (tried, and tried
+  // again after a back-off while one is busy).
+  void EnterHoldingClientConnections(CHeldConnections& held);
+  // Ends clients taken off the list, after the lock was let go.
+  void EndClosedClients(const std::vector<CLogInADPHandler*>& closed);
 };
 
 // States of a remote element's opening automaton.

@@ -3,12 +3,15 @@
 // modules for remote peers, and the authoriser that asks a peer for a name
 // and password when an element it opens wants one.
 //
-// A peer's authorisation record names its requester by a 32-bit handle,
-// never an address: the handle of a server-side stub of this process. The
-// authoriser accepts a record only while a request it issued for that stub
-// on that connection is open; anything else is refused with
-// vnet::stAuthorizationRefused. Credentials go to the user manager's
-// ValidateUser and to the stub, nowhere else.
+// A stub's login is asked for with a fresh challenge: the context of each
+// question the server sends (a 32-bit random value, new at every question)
+// names the request, and the peer's answer echoes it, as the wire
+// protocol's clients do. The authoriser accepts an answer only while the
+// request its challenge names is open, on that connection and for that
+// item; anything else (a forged record, a late answer, an answer recorded
+// and sent again) is refused with vnet::stAuthorizationRefused and logged.
+// Credentials go to the user manager's ValidateUser and to the stub,
+// nowhere else.
 //
 // Ownership: the project manager owns the stream manager, the stream
 // manager its authoriser (made in the base's Init). A stub the server made
@@ -66,6 +69,9 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   // Whether a request for the stub with this handle is open on the
   // connection (for tests and diagnostics).
   bool RequestOpen(vnet::CConnection* connection, DWORD handle);
+  // The challenge of the open request for the stub on the connection, 0
+  // when none is open (for tests and diagnostics).
+  DWORD ChallengeOf(vnet::CConnection* connection, DWORD handle);
   // The stub (with this handle) was made by the server for a peer's open
   // request on the connection: while a login request for it is open there,
   // the server keeps it until the login ends. Refused, or its connection
@@ -83,6 +89,7 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   struct TRequest {
     vnet::CConnection* Connection;
     DWORD Item;
+    DWORD Handle;  // the stub's
     DWORD Repeats;
   };
   struct TAdopted {
@@ -92,9 +99,11 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   // Guards both tables. A stub leaves adopted_ under it exactly once: who
   // takes it out ends it or hands it on.
   std::mutex lock_;
-  std::map<DWORD, TRequest> requests_;  // by the stub's handle
+  std::map<DWORD, TRequest> requests_;  // by the challenge of its question
   std::map<DWORD, TAdopted> adopted_;   // by the stub's handle
 
+  // Under lock_: the open request for the stub on the connection.
+  std::map<DWORD, TRequest>::iterator FindLocked(vnet::CConnection* connection, DWORD handle);
   // Under lock_: whether the record names an open request exactly.
   bool MatchesLocked(const vnet::TAuthorizeData& data);
   // Under lock_: the stub of an open request that matches the record, null

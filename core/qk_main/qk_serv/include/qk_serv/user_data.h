@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
@@ -91,6 +92,10 @@ class CUserDataStorage {
   vlist::CList List;  // of CUserListElem, owned
   char AdminPassword[kUserPasswordHigh + 1] = {};  // a hash, or a plaintext until written
   DWORD LoadedCount = 0;  // N of the last registry load or save
+  // The list as the machine store held it when this storage last read it
+  // there or wrote it there: a list the store holds now that differs from
+  // it was changed by another process (or another instance).
+  qk_ipc::TUserList Stored;
 
   CUserDataStorage() = default;
   ~CUserDataStorage() { Done(); }
@@ -98,7 +103,10 @@ class CUserDataStorage {
   CUserDataStorage& operator=(const CUserDataStorage&) = delete;
 
   // Frees every entry.
-  void Done() { Clear(); }
+  void Done() {
+    Clear();
+    Stored.Wipe();
+  }
   void Clear();
 
   // An empty path means the default file ("qk.log" in the run directory).
@@ -122,6 +130,17 @@ class CUserDataStorage {
   // list is left empty).
   void TakeEntries(vlist::CList& other);
 };
+
+// The list of the machine store as it stands now; false as
+// qk_ipc::ReadUserListSection (the list is then what could be read).
+bool ReadMachineUserList(qk_ipc::TUserList& list);
+// Whether two lists differ in the administrator's password or in any
+// entry's name, full name, password (hash) or level, or in their order.
+bool UserListsDiffer(const qk_ipc::TUserList& a, const qk_ipc::TUserList& b);
+// The names whose entries (their passwords, levels or full names, or
+// whether the list holds them) differ between two lists, each once;
+// "root" when the administrator's password differs.
+std::vector<std::string> ChangedUserNames(const qk_ipc::TUserList& before, const qk_ipc::TUserList& after);
 
 // Highest index of a user list file path (FIO::TStr259_).
 inline constexpr DWORD kUserPathHigh = 259;

@@ -8,6 +8,15 @@
 // Passwords never reach a log, a status line, a box or the sheet; the
 // entered password is wiped after every attempt.
 //
+// The list follows the machine store: a peer's login (ValidateUser) is
+// checked against the list the store holds at that moment, and a timer
+// takes a change of the store into the manager's own list within
+// kStoreWatchMs (never while the user-list dialog edits it), after which
+// the clients of the served elements that logged in as a user the change
+// concerns are validated again and closed when the list no longer admits
+// them (qk_main::RecheckClientLogins). A change made here and not yet
+// written (the store could not be reached) stays until the store changes.
+//
 // Ownership: the manager owns its storage and its child views; the dialogs
 // own their children and, for the user-list dialog, the backup entries.
 // Threads: everything runs on the GUI thread except ValidateUser, which any
@@ -45,6 +54,9 @@ inline constexpr std::uint32_t kLoginHotKey = 0x62000;
 inline constexpr std::uint32_t kEndRequestKind = 0x4000;
 inline constexpr std::uint32_t kEndRequestCode = 1;
 inline constexpr std::uint32_t kEndSessionCode = 800;
+// The period (ms) and the timer's id of the watch over the machine store.
+inline constexpr std::uint32_t kStoreWatchMs = 1000;
+inline constexpr std::uint32_t kStoreWatchTimerId = 1;
 // Highest index of the entered texts and the status text.
 inline constexpr DWORD kEnteredHigh = 63;
 inline constexpr DWORD kStatusTextHigh = 79;
@@ -121,9 +133,13 @@ class CUserManagerWindow : public vwin::CWindow, public CUserManager {
   void Logout();
   void ChangePassword();
   void ShowUserList();
+  // Takes a change of the machine store's list (the watch's tick); false
+  // when there was none to take.
+  bool TakeStoreChanges();
 
  private:
   bool ready_ = false;
+  bool listShown_ = false;  // the user-list dialog edits the entries
   void RaiseFromHotKey();
   void WipeEntered();
 };
