@@ -233,12 +233,12 @@ int RunHost(const TCommandLine& commandLine) {
   };
   // A display that goes away stops the run as SIGTERM does: the stop is
   // served without the window system, and the program ends there.
-  view::WatchDisplayLoss([&] {
+  view::EndProgramOnDisplayLoss([&] {
     PrintError("the display is gone: the run stops");
     control.RequestStop();
     if (!view::ServeWithoutDisplay([&] { return control.HasStopped(); }, kStopWithoutDisplayMs))
       PrintError("the run did not stop in time without its display");
-    std::exit(endRun(control.RuntimeError() ? kExitRuntimeError : kExitStopped));
+    return endRun(control.RuntimeError() ? kExitRuntimeError : kExitStopped);
   });
 
   // With the run flag the project runs as soon as it is compiled.
@@ -251,7 +251,7 @@ int RunHost(const TCommandLine& commandLine) {
     control.RunUntilStopped();
     if (control.RuntimeError()) exitCode = kExitRuntimeError;
   }
-  view::WatchDisplayLoss(nullptr);
+  view::EndProgramOnDisplayLoss(nullptr);
   return endRun(exitCode);
 }
 
