@@ -98,8 +98,10 @@ struct CLossyRelay::TState {
     // The client's pump resets the connection once the server's pump,
     // told to end, has left both sockets.
     std::atomic<bool> Ending{false}, ServerLeft{false}, ClientLeft{false};
-    // The connection was reset (counted once).
-    std::atomic<bool> Reset{false};
+    // A reset of the connection is asked for (ResetAll), and was made
+    // (counted once): by the client's pump, which alone touches both
+    // sockets then.
+    std::atomic<bool> ResetAsked{false}, Reset{false};
   };
   // A connection relayed: the client's socket and the target's.
   struct TCarried {
@@ -179,8 +181,21 @@ struct CLossyRelay::TState {
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
     const unsigned own = client ? kHeldToTarget : kHeldFromTarget, back = kHeldBothWays & ~own;
+    // The client's pump ends the connection with a reset both ways once the
+    // server's pump, told to end, has left both sockets.
+    const auto reset = [&] {
+      turns->Ending.store(true);
+      while (!turns->ServerLeft.load() && !Stopping.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
+      for (const int fd : {from, to}) ResetSocket(fd);
+      if (!turns->Reset.exchange(true)) ResetCount.fetch_add(1);
+    };
     while (!Stopping.load()) {
       if (!client && turns->Ending.load()) return;
+      if (client && turns->ResetAsked.load()) {
+        reset();
+        return;
+      }
       if (Held.load() & own) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
@@ -224,11 +239,7 @@ struct CLossyRelay::TState {
       if (!client) {
         turns->Answered.store(true);
       } else if (turns->Answered.exchange(false) && ++turns->Count == resetAt) {
-        turns->Ending.store(true);
-        while (!turns->ServerLeft.load() && !Stopping.load())
-          std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
-        for (const int fd : {from, to}) ResetSocket(fd);
-        if (!turns->Reset.exchange(true)) ResetCount.fetch_add(1);
+        reset();
         return;
       }
       const auto read = Clock::now();
@@ -365,13 +376,22 @@ void CLossyRelay::HoldOneWay(TWay way) {
 }
 
 void CLossyRelay::ResetAll() {
-  std::lock_guard<std::mutex> g(state_->Lock);
-  for (const TState::TCarried& c : state_->Carried) {
-    if ((c.Turns->ClientLeft.load() && c.Turns->ServerLeft.load()) || c.Turns->Reset.exchange(true)) continue;
-    ResetSocket(c.Near);
-    ResetSocket(c.Far);
-    state_->ResetCount.fetch_add(1);
+  // A reset takes a pump's turn: at most the time it looks whether to stop,
+  // and the server's pump's leaving.
+  constexpr int kResetWithinMs = 5000;
+  std::vector<std::shared_ptr<TState::TTurns>> asked;
+  {
+    std::lock_guard<std::mutex> g(state_->Lock);
+    for (const TState::TCarried& c : state_->Carried)
+      if (!c.Turns->ClientLeft.load() && !c.Turns->Reset.load()) {
+        c.Turns->ResetAsked.store(true);
+        asked.push_back(c.Turns);
+      }
   }
+  const auto until = Clock::now() + std::chrono::milliseconds(kResetWithinMs);
+  for (const auto& t : asked)
+    while (!t->Reset.load() && !t->ClientLeft.load() && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
 }
 
 std::string CLossyRelay::Error() const { return state_->Error; }

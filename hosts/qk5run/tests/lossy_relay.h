@@ -97,7 +97,8 @@ class CLossyRelay {
   // other way carries on (any thread).
   void HoldOneWay(TWay way);
   // Ends every connection carried now with a reset both ways (counted in
-  // Resets); new connections are carried at once (any thread).
+  // Resets), and returns once they are; new connections are carried at
+  // once (any thread).
   void ResetAll();
 
  private:
