@@ -9,7 +9,14 @@
 // (its connection ended) is not taken for a failed copy while the local
 // copy still takes its values from a serving copy over its own connection
 // (the keep-alive answer says so): the takeover waits until that
-// connection is lost too. A copy given up for its silence is
+// connection is lost too, and then for the stall time while the service
+// asks the peer's again (every connection between the computers may have
+// been reset at once): a peer that answers tells its state. A peer
+// without a connection is tried every stall time, a connect given up
+// after it, so that copies whose link came back meet within seconds; an
+// active copy's records come with a notice of how long it has been active,
+// so that two active copies that meet journal the true length of their
+// double activity. A copy given up for its silence is
 // asked on and taken back into the pair when it answers; an active copy
 // keeps its role against a copy that joins, and of two active copies that
 // meet (a pair that was split) the one that turned active without word of
