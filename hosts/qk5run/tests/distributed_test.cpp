@@ -723,11 +723,19 @@ void SyncPair::ExpectOneActive(const std::string& back, const std::string& other
   EXPECT_EQ(backCounts, Counts(back, kCopy).size()) << "two copies active at once";
 }
 
+// A copy still running ends by its stop, whatever the case did to the
+// pair: with its exit code (a run-time error of the application's
+// included), never by a signal or a sanitizer's report.
 void SyncPair::TearDown() {
   for (ChildProgram* p : {&writer, &reader1, &reader2, &copyA, &copyB}) {
+    const bool copy = (p == &copyA || p == &copyB) && p->Pid() > 0;
     p->Signal(SIGCONT);
     p->Signal(SIGTERM);
-    p->Wait();
+    const int code = p->Wait();
+    if (!copy) continue;
+    const std::string err = p->Err();
+    EXPECT_TRUE(code == 0 || code == 2) << "a copy's stop ended with " << code << "\n" << err;
+    EXPECT_EQ(std::string::npos, err.find("Sanitizer")) << err;
   }
   Distributed::TearDown();
 }
