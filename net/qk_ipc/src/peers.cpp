@@ -245,7 +245,7 @@ DWORD CPeerController::Init(CServer* owner) {
   server = owner;
   settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
   relays = ServiceSettings().syncRelays;
-  resumeCountdown = settings.resume;
+  resumeCountdown = PeerReconnectTicks(settings);
   if (listenPort == 0) listenPort = SyncPort();
   if (peerPort == 0) peerPort = SyncPeerPort();
   DWORD r = CStreamManager::Init(undefUniqueId, kPeerStreamClass);
@@ -1432,10 +1432,7 @@ void CPeerController::Tick() {
     if (IsGivenUp(s)) SendToInstance(s, aiKeepAlive, 0);
   if (resumeCountdown != kSwitchedOff) {
     if (resumeCountdown == 0) {
-      // A peer without a connection is one whose service was lost or never
-      // heard: it is tried again every stall time, so that a link that
-      // comes back finds the copies meeting within seconds.
-      resumeCountdown = std::min(settings.resume, PeerRetryTicks(settings));
+      resumeCountdown = PeerReconnectTicks(settings);
       std::vector<std::uint32_t> idle;
       for (auto& [address, e] : peers_)
         if (e->connection == nullptr && e->second == nullptr) idle.push_back(address);

@@ -47,6 +47,7 @@
 // says so once for its address and the section.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -196,6 +197,13 @@ inline DWORD KeepAliveFailureMs(const TSyncSettings& s) {
 inline DWORD PeerRetryTicks(const TSyncSettings& s) {
   return kKeepAliveGraceTicks + (s.softFailure == kSwitchedOff ? kDefaultSoftFailure : s.softFailure) - 1;
 }
+// The ticks between two rounds of connects to the peers without a
+// connection (their services lost or never heard): the resume ticks, but
+// at most PeerRetryTicks, so that copies whose link came back meet within
+// seconds; kSwitchedOff with the resume.
+inline DWORD PeerReconnectTicks(const TSyncSettings& s) {
+  return s.resume == kSwitchedOff ? kSwitchedOff : std::min(s.resume, PeerRetryTicks(s));
+}
 
 // --- Rank decision ------------------------------------------------------------------------------------
 struct TRankDecision {
@@ -295,6 +303,8 @@ class CPeerController : public qk_ipc::CStreamManager {
  public:
   CServer* server = nullptr;
   TSyncSettings settings;
+  // Ticks to the next round of connects to the peers without a connection
+  // (PeerReconnectTicks).
   DWORD resumeCountdown = kDefaultResume;
   // The port this controller listens on and the port of its peers: the
   // synchronisation port, unless set before Init.
