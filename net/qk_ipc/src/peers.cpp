@@ -1047,7 +1047,7 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     if (s->retryCountdown == kSwitchedOff) {
       s->retryCountdown = PeerRetryTicks(settings);
       LogSection(s, "peer service lost with the serving copy: asking it again before the takeover");
-      TryLostPeersAgain(s);
+      TryLostPeersAgain(s, true);
     }
     takeover = false;
   }
@@ -1087,11 +1087,13 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
       case skNegotiationAnswer:
         ProcessAnswer(connection, r, status);
         break;
-      case skActivityNotice:
+      case skActivityNotice: {
         // Told of the record that follows it on this connection.
+        const std::uint64_t now = w32::GetTickCount64();
         connection->noticedNumber = r.number;
-        connection->noticedActiveSince = w32::GetTickCount64() - std::min<std::uint64_t>(r.activeFor, w32::GetTickCount64());
+        connection->noticedActiveSince = now - std::min<std::uint64_t>(r.activeFor, now);
         break;
+      }
       case skStateNotification:
       case skStateNotificationNamed:
         ProcessNotification(connection, r);
@@ -1368,14 +1370,14 @@ void CPeerController::KeepAliveTick(CProjectElementListElem* s) {
   }
 }
 
-void CPeerController::TryLostPeersAgain(CProjectElementListElem* s) {
+void CPeerController::TryLostPeersAgain(CProjectElementListElem* s, bool ask) {
   for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
     auto* peer = static_cast<CSyncServerListElem*>(i);
     auto* e = static_cast<CIPTreeElem*>(peer->peer);
     if (!peer->unreached || e == nullptr) continue;
     if (e->connection == nullptr) {
       RequestConnect(s->syncKey, e->address);
-    } else if (e->connection->CStatusRequired(vnet::csReady)) {
+    } else if (ask && e->connection->CStatusRequired(vnet::csReady)) {
       // A connection that came up meanwhile (the peer's) is asked on.
       for (CSyncServerCRListElem* p : e->pairings)
         if (p->section == s && p->server == peer) e->connection->Notify(true, s, peer, p->cookie);
@@ -1388,11 +1390,7 @@ void CPeerController::RetryTick(CProjectElementListElem* s) {
   if (--s->retryCountdown != 0) {
     // A connection that failed is tried again; one that is coming up is
     // waited for.
-    for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
-      auto* peer = static_cast<CSyncServerListElem*>(i);
-      auto* e = static_cast<CIPTreeElem*>(peer->peer);
-      if (peer->unreached && e != nullptr && e->connection == nullptr) RequestConnect(s->syncKey, e->address);
-    }
+    TryLostPeersAgain(s, false);
     return;
   }
   LogSection(s, "the lost peer service did not answer in time");

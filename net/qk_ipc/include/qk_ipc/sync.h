@@ -418,9 +418,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   // unanswered, journaled once for the address and the section.
   bool RefuseStranger(CPeerConnection* c, const TSyncData& r);
   void KeepAliveTick(CProjectElementListElem* s);
-  // Asks the lost peer services of the section again (a connection, or a
-  // request on one that is up).
-  void TryLostPeersAgain(CProjectElementListElem* s);
+  // Connects to the section's lost peer services that have no connection;
+  // with ask, asks again on one that is up.
+  void TryLostPeersAgain(CProjectElementListElem* s, bool ask);
   // A tick of a try of the lost peer services under way: asked again while
   // no connection is up, and once the try's time is over without an
   // answer, the takeover goes on.
