@@ -93,6 +93,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -545,11 +546,11 @@ class SyncPair : public Distributed {
     return t.substr(from, 2 * kAroundChars);
   }
   // The writer's lines around its write of the value.
-  std::string AroundWrite(double value) {
-    const std::vector<double> wrote = Counts("writer.out", kWrote);
+  std::string AroundWrite(double value, const std::string& writerOut = "writer.out") {
+    const std::vector<double> wrote = Counts(writerOut, kWrote);
     const auto at = std::find(wrote.begin(), wrote.end(), value);
-    return at == wrote.end() ? Tail("writer.out")
-                             : Around("writer.out", kWrote, static_cast<size_t>(at - wrote.begin()));
+    return at == wrote.end() ? Tail(writerOut)
+                             : Around(writerOut, kWrote, static_cast<size_t>(at - wrote.begin()));
   }
   // The output's error lines, each kind once.
   std::string Errors(const std::string& out) {
@@ -637,11 +638,24 @@ class SyncPair : public Distributed {
   static constexpr const char* kHeld = "pair held = ";
   // Every step of a copy shows the value the clients wrote.
   static constexpr const char* kWritten = "pair written = ";
+  // pair_link.qk shows the second item too.
+  static constexpr const char* kWritten2 = "pair written2 = ";
   static constexpr const char* kWriterStatus = "writer status = ";
   static constexpr const char* kWrote = "writer wrote = ";
   // The bits of an element's status that tell how its last write ended.
   static constexpr unsigned kWriteDone = 1u << 5, kWriteFailed = 1u << 6;
   static constexpr const char* kReader = "reader count = ";
+  // A copy's lines of its state, its calls run and the count of their runs
+  // (pair_calls.qk, pair_link.qk), and a caller's lines of each call's
+  // number before it is sent and again once its result came back
+  // (pair_caller.qk, rpc_counter.qk).
+  static constexpr const char* kActive = "pair state =  active";
+  static constexpr const char* kPassive = "pair state =  passive";
+  static constexpr const char* kRan = "call ran = ";
+  static constexpr const char* kRanOffDuty = "call ran off duty = ";
+  static constexpr const char* kRuns = "pair runs = ";
+  static constexpr const char* kCallSent = "call sent = ";
+  static constexpr const char* kCallDone = "call done = ";
   static constexpr const char* kCopyIdA = "51A7E0C0FFEE2A01";
   static constexpr const char* kCopyIdB = "51A7E0C0FFEE2B01";
   const TMachine kMachineA{"a", "127.0.0.2"}, kMachineB{"b", "127.0.0.3"}, kClients{"c", "127.0.0.1"};
@@ -709,11 +723,19 @@ void SyncPair::ExpectOneActive(const std::string& back, const std::string& other
   EXPECT_EQ(backCounts, Counts(back, kCopy).size()) << "two copies active at once";
 }
 
+// A copy still running ends by its stop, whatever the case did to the
+// pair: with its exit code (a run-time error of the application's
+// included), never by a signal or a sanitizer's report.
 void SyncPair::TearDown() {
   for (ChildProgram* p : {&writer, &reader1, &reader2, &copyA, &copyB}) {
+    const bool copy = (p == &copyA || p == &copyB) && p->Pid() > 0;
     p->Signal(SIGCONT);
     p->Signal(SIGTERM);
-    p->Wait();
+    const int code = p->Wait();
+    if (!copy) continue;
+    const std::string err = p->Err();
+    EXPECT_TRUE(code == 0 || code == 2) << "a copy's stop ended with " << code << "\n" << err;
+    EXPECT_EQ(std::string::npos, err.find("Sanitizer")) << err;
   }
   Distributed::TearDown();
 }
@@ -1077,10 +1099,6 @@ class ClientFaults : public SyncPair {
     for (const std::string& l : lines) all += l + "\n";
     return all;
   }
-  // The lines of a caller of rpc_counter.qk's kind: each call's number
-  // before it is sent, and again once its result came back.
-  static constexpr const char* kCallSent = "call sent = ";
-  static constexpr const char* kCallDone = "call done = ";
   // The calls such a caller showed as sent and never as done: each failed
   // (a failed call ends its step), but for its last one, which may be on
   // its way.
@@ -2110,7 +2128,10 @@ enum class TFault {
   WholeLinkHeldUntilBothServe,
   WholeLinkHeldWithAWriterOnEachCopy,
   ImpostorCutOffMeetsThePair,
-  ImpostorJoinsTheLivePair
+  ImpostorJoinsTheLivePair,
+  EveryConnectionReset,
+  OneWayCut,
+  ServicesThroughTunnelWithoutRelays
 };
 struct TFaultCase {
   const char* Name;
@@ -2136,9 +2157,12 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
       link = std::make_unique<CServiceLink>(std::vector<CServiceLink::TEnd>{{kMachineB.Address, kMachineA.Address}},
                                             static_cast<int>(through), static_cast<int>(own));
     }
-    if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat) {
+    if (GetParam().Fault == TFault::ServicesThroughTunnel || GetParam().Fault == TFault::ServicesThroughSocat ||
+        NoRelays()) {
       ASSERT_NO_FATAL_FAILURE(StartSyncTunnel(GetParam().Fault == TFault::ServicesThroughSocat));
     }
+    // The tunnel as a pair set up before the relays' setting has it.
+    if (NoRelays()) syncRelays.clear();
     if (Impostor()) {
       const char* servicePort = std::getenv("QK_SYNC_PORT");
       ASSERT_NE(nullptr, servicePort);
@@ -2153,7 +2177,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
           static_cast<int>(through), static_cast<int>(own));
     }
     TEdits editsA, editsB;
-    if (GetParam().Fault == TFault::WholeLinkHeld || Split()) {
+    if (GetParam().Fault == TFault::WholeLinkHeld || Split() || GetParam().Fault == TFault::EveryConnectionReset ||
+        GetParam().Fault == TFault::OneWayCut) {
       ASSERT_NO_FATAL_FAILURE(StartLinkBetweenTheMachines(editsA, editsB));
     }
     // A service that stands still through a copy's start (a slow machine's
@@ -2168,9 +2193,15 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // Where the copies of a split pair meet again, they are of one rank:
     // their negotiation numbers decide.
     const bool oneRank = Split();
-    copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, editsA, oneRank ? nullptr : "primary");
+    // The pair whose module callers call runs from one source.
+    const bool calls = GetParam().Fault == TFault::EveryConnectionReset;
+    copyA = StartOn(kMachineA, calls ? "pair_link.qk" : "pair_a.qk", "a.out", kCopyIdA, editsA,
+                    oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
-    copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, editsB, oneRank ? nullptr : "backup");
+    copyB = StartOn(kMachineB, calls ? "pair_link.qk" : "pair_b.qk", "b.out", kCopyIdB, editsB,
+                    oneRank ? nullptr : "backup");
+    // Refused by each other's services, both copies serve alone.
+    if (NoRelays()) return;
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); }))
         << copyB.Err() << serviceA.Err() << serviceB.Err();
     // Where the case tells which copy shows each write, a write a second
@@ -2178,7 +2209,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // a loaded machine.
     const TEdits pace = GetParam().Fault == TFault::StalledCopyWithWaitingWrites
                             ? TEdits{{"timer = 0.5;", "timer = 1;"}}
-                            : TEdits{};
+                        : calls ? kLinkClient
+                                : TEdits{};
     writer = StartOn(kClients, "pair_writer.qk", "writer.out", "", pace);
     ASSERT_TRUE(admintest::WaitFor([&] { return DoneFrom(0) >= 3; })) << Text("writer.out");
   }
@@ -2300,8 +2332,51 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     ASSERT_TRUE(toA.Start(kRelayToA, kMachineA.Address, {admin, sync, dataA}, clean)) << toA.Error();
     ASSERT_TRUE(toB.Start(kRelayToB, kMachineB.Address, {admin, sync, dataB}, clean)) << toB.Error();
   }
-  size_t DoneFrom(size_t from) {
-    const std::vector<TWrite> w = Writes();
+  // A client of pair_a.qk and pair_b.qk (or of pair_calls.qk) made a
+  // client of pair_link.qk, and one whose list names copy B first.
+  const TEdits kLinkClient = {{"'pair_a'", "'pair_link'"}, {"'pair_b'", "'pair_link'"}, {"'pair_calls'", "'pair_link'"}};
+  const TEdits kLinkClientOfBFirst = {{"'127.0.0.2', 'pair_a'", "'127.0.0.3', 'pair_link'"},
+                                      {"'127.0.0.3', 'pair_b'", "'127.0.0.2', 'pair_link'"},
+                                      {"'127.0.0.2', 'pair_calls'", "'127.0.0.3', 'pair_link'"},
+                                      {"'127.0.0.3', 'pair_calls'", "'127.0.0.2', 'pair_link'"}};
+  static TEdits With(TEdits edits, const TEdits& more) {
+    edits.insert(edits.end(), more.begin(), more.end());
+    return edits;
+  }
+  // Copy A's lines of its passive copy.
+  static constexpr const char* kLost = "Pasivní kopie synchronizované sekce přestala přebírat data: pair_a.plant, ";
+  static constexpr const char* kBack = "Pasivní kopie synchronizované sekce opět přebírá data: pair_a.plant, ";
+  // When the output's line holding the n-th (from 0) occurrence of the text
+  // was logged (its stamp "[dd.mm.yyyy  hh:mm:ss]", in seconds; -1 without
+  // such a line).
+  double LoggedAt(const std::string& out, const char* text, size_t n) {
+    const std::string t = Text(out);
+    size_t at = t.find(text);
+    for (size_t k = 0; k < n && at != std::string::npos; ++k) at = t.find(text, at + 1);
+    const size_t line = at == std::string::npos ? std::string::npos : t.rfind('\n', at);
+    const size_t stamp = t.find('[', line == std::string::npos ? 0 : line);
+    std::tm when{};
+    if (at == std::string::npos || stamp > at ||
+        std::sscanf(t.c_str() + stamp, "[%d.%d.%d %d:%d:%d]", &when.tm_mday, &when.tm_mon, &when.tm_year,
+                    &when.tm_hour, &when.tm_min, &when.tm_sec) != 6)
+      return -1;
+    when.tm_mon -= 1;
+    when.tm_year -= 1900;
+    when.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&when));
+  }
+  // Waits until the output holds the text more than `before` times, and
+  // gives when that was seen.
+  bool SeenMore(const std::string& out, const char* text, size_t before, int ms, Clock::time_point& seen) {
+    return admintest::WaitFor(
+        [&] {
+          seen = Clock::now();
+          return Occurrences(Text(out), text) > before;
+        },
+        ms);
+  }
+  size_t DoneFrom(size_t from, const std::string& out = "writer.out") {
+    const std::vector<TWrite> w = Writes(out);
     return static_cast<size_t>(std::count_if(w.begin() + std::min(from, w.size()), w.end(), Done));
   }
   // The whole link held long enough for the services' connection and copy
@@ -2332,17 +2407,18 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
   }
   // Every value a copy held and lost again (a later step shows less) was
   // a write the writer did not hear confirmed: a confirmed write is never
-  // lost by a copy.
-  void ExpectNoConfirmedWriteLost(const std::string& out) {
-    const std::vector<double> held = Counts(out, kWritten);
-    const std::vector<TWrite> writes = Writes();
+  // lost by a copy. The copy's lines of the item the writer writes: shown.
+  void ExpectNoConfirmedWriteLost(const std::string& out, const std::string& writerOut = "writer.out",
+                                  const char* shown = kWritten) {
+    const std::vector<double> held = Counts(out, shown);
+    const std::vector<TWrite> writes = Writes(writerOut);
     for (size_t i = 1; i < held.size(); ++i) {
       if (held[i] >= held[i - 1]) continue;
       for (const TWrite& w : writes)
         EXPECT_FALSE(Done(w) && w.Value > held[i] && w.Value <= held[i - 1])
             << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")\n"
-            << Around(out, kWritten, i) << "\nthe writer around its write of " << held[i] << ":\n"
-            << AroundWrite(held[i]);
+            << Around(out, shown, i) << "\nthe writer around its write of " << held[i] << ":\n"
+            << AroundWrite(held[i], writerOut);
     }
   }
   // The serving copy killed, the copy of out takes over and its first step
@@ -2398,6 +2474,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     return GetParam().Fault == TFault::WholeLinkHeldUntilBothServe ||
            GetParam().Fault == TFault::WholeLinkHeldWithAWriterOnEachCopy;
   }
+  bool NoRelays() const { return GetParam().Fault == TFault::ServicesThroughTunnelWithoutRelays; }
   bool Impostor() const {
     return GetParam().Fault == TFault::ImpostorCutOffMeetsThePair || GetParam().Fault == TFault::ImpostorJoinsTheLivePair;
   }
@@ -2548,7 +2625,6 @@ void PairFaults::RunFault() {
       // service forgives it (5.2 s here) and confirms no write from then
       // on. Going on, the service hears that the copy gave the role up, and
       // the other copy takes over with the values.
-      constexpr char kPassive[] = "pair state =  passive";
       const size_t passiveBefore = Occurrences(Text("a.out"), kPassive);
       serviceA.Signal(SIGSTOP);
       const auto stopped = Clock::now();
@@ -2617,8 +2693,6 @@ void PairFaults::RunFault() {
       // its values. Once the link is back, B takes them again, which A's
       // log says within the same time, and B holds every confirmed write.
       constexpr int kKeepAliveMs = 2 * 30000 + 5000;
-      constexpr const char* kLost = "Pasivní kopie synchronizované sekce přestala přebírat data: pair_a.plant, ";
-      constexpr const char* kBack = "Pasivní kopie synchronizované sekce opět přebírá data: pair_a.plant, ";
       // A's log shows the line within the keep-alive time from now.
       const auto logsSoon = [&](const char* line) {
         const auto from = Clock::now();
@@ -2772,6 +2846,166 @@ void PairFaults::RunFault() {
       handovers = 0;
       break;
     }
+    case TFault::EveryConnectionReset: {
+      // Every connection between the machines reset at once (a firewall's
+      // or a NAT's flush, the link's relay restarted), each machine
+      // reachable again at once, five times in a row: copy B, which lost
+      // its peer's service and its own connection to copy A, reaches A's
+      // service again within the stall time and stays passive, and takes
+      // A's values again after each. Beside the writer, whose list names A
+      // first, a second writer (of the second item) and a caller name B
+      // first, and a caller A: every write they were told done stays, and
+      // every call told done ran once, on the copy that serves.
+      constexpr int kResets = 5;
+      constexpr size_t kCallsBetween = 10;
+      ChildProgram writer2 = StartOn(kClients, "pair_writer.qk", "writer2.out", "",
+                                     With(kLinkClientOfBFirst, {{"written", "written2"}}));
+      const std::vector<std::string> callers = {"caller1.out", "caller2.out"};
+      ChildProgram caller1 = StartOn(kClients, "pair_caller.qk", callers[0], "", With(kLinkClient, {{"FIRST", "10000"}}));
+      ChildProgram caller2 =
+          StartOn(kClients, "pair_caller.qk", callers[1], "", With(kLinkClientOfBFirst, {{"FIRST", "20000"}}));
+      const auto callsDone = [&] {
+        std::vector<size_t> n;
+        for (const std::string& c : callers) n.push_back(Counts(c, kCallDone).size());
+        return n;
+      };
+      const auto moreCallsDone = [&](const std::vector<size_t>& before) {
+        const std::vector<size_t> now = callsDone();
+        for (size_t c = 0; c < callers.size(); ++c)
+          if (now[c] < before[c] + kCallsBetween) return false;
+        return true;
+      };
+      const auto tails = [&] {
+        return "a: " + Tail("a.out") + "\nb: " + Tail("b.out") + "\nservice a: " + serviceA.Err() +
+               "\nservice b: " + serviceB.Err();
+      };
+      ASSERT_TRUE(admintest::WaitFor([&] { return moreCallsDone({0, 0}) && DoneFrom(0, "writer2.out") >= 3; }))
+          << Tail(callers[0]) << caller1.Err() << Tail(callers[1]) << caller2.Err() << Tail("writer2.out");
+      for (int reset = 0; reset < kResets; ++reset) {
+        SCOPED_TRACE("reset " + std::to_string(reset + 1));
+        const std::uint64_t resets = toA.Resets() + toB.Resets();
+        const size_t written = Writes().size(), written2 = Writes("writer2.out").size();
+        const std::vector<size_t> done = callsDone();
+        toA.ResetAll();
+        toB.ResetAll();
+        // The link between the services and copy B's connection to A at
+        // least.
+        EXPECT_GE(toA.Resets() + toB.Resets(), resets + 2);
+        EXPECT_TRUE(HoldsTheValues("b.out")) << tails();
+        EXPECT_TRUE(admintest::WaitFor([&] {
+          return DoneFrom(written) >= 2 && DoneFrom(written2, "writer2.out") >= 2 && moreCallsDone(done);
+        })) << Tail("writer.out") << Tail("writer2.out") << Tail(callers[0]) << Tail(callers[1]);
+      }
+      for (ChildProgram* client : {&writer2, &caller1, &caller2}) {
+        client->Signal(SIGTERM);
+        client->Wait();
+      }
+      for (const char* out : {"a.out", "b.out"}) {
+        ExpectNoConfirmedWriteLost(out, "writer2.out", kWritten2);
+        EXPECT_EQ(0u, Occurrences(Text(out), kRanOffDuty)) << out << "\n" << Tail(out);
+      }
+      std::map<double, int> ran;
+      for (const char* out : {"a.out", "b.out"})
+        for (double n : Counts(out, kRan)) ++ran[n];
+      size_t doneCalls = 0;
+      for (const std::string& c : callers)
+        for (double n : Counts(c, kCallDone)) {
+          ++doneCalls;
+          EXPECT_EQ(1, ran[n]) << c << ": done " << n;
+        }
+      // The count of runs that the copy serving now holds has every call
+      // told done (a call lost with the changes of a copy that gave way
+      // is missing from it).
+      EXPECT_TRUE(admintest::WaitFor([&] {
+        const std::vector<double> a = Counts("a.out", kRuns);
+        return !a.empty() && a.back() >= static_cast<double>(doneCalls);
+      })) << "done " << doneCalls << "\n" << tails();
+      handovers = 0;
+      break;
+    }
+    case TFault::OneWayCut: {
+      // Nothing from B reaches A for two minutes (a route or a filter lost
+      // on one side), longer than the loss of its peer's service and of its
+      // own connection to copy A takes copy B (90 to 120 s: A gives B's
+      // connection up a minute after its keep-alive went unanswered): B
+      // turns active beside A, and the cut lasts until B served 40 s at
+      // least, while both services try each other again and again. Once
+      // the link carries both ways again the copies meet
+      // within 5 s: B, which turned active without word of A, gives way
+      // and takes A's values, and each service's journal tells how long
+      // both were active, to a second.
+      constexpr int kCutMs = 120000, kServedAloneMs = 40000, kMeetWithinMs = 5000;
+      constexpr const char* kTwoActive = "Synchronizovaná sekce měla dvě aktivní kopie: ";
+      ASSERT_GT(toA.Connections(std::stoi(adminPort_)), 0u) << "copy B did not reach A over the link";
+      const size_t activeB = Occurrences(Text("b.out"), kActive);
+      const auto cut = Clock::now();
+      toA.HoldOneWay(qk5run_test::CLossyRelay::TWay::ToTarget);
+      toB.HoldOneWay(qk5run_test::CLossyRelay::TWay::FromTarget);
+      Clock::time_point turned;
+      ASSERT_TRUE(SeenMore("b.out", kActive, activeB, kBothActiveWithinMs, turned)) << Tail("b.out") << serviceB.Err();
+      EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out");
+      EXPECT_TRUE(admintest::WaitFor(
+          [&] {
+            const auto now = Clock::now();
+            return now - cut >= std::chrono::milliseconds(kCutMs) &&
+                   now - turned >= std::chrono::milliseconds(kServedAloneMs);
+          },
+          kCutMs + kServedAloneMs));
+      const size_t passiveB = Occurrences(Text("b.out"), kPassive);
+      toA.Mend();
+      toB.Mend();
+      const auto back = Clock::now();
+      Clock::time_point met;
+      EXPECT_TRUE(SeenMore("b.out", kPassive, passiveB, kMeetWithinMs, met))
+          << "b: " << Tail("b.out") << "a: " << Tail("a.out") << serviceA.Err() << serviceB.Err();
+      EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(met - back).count(),
+                testkit::ScaledMs(kMeetWithinMs));
+      const double bothActiveS =
+          static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(met - turned).count()) / 1000;
+      EXPECT_TRUE(HoldsTheValues("b.out")) << Tail("b.out");
+      ExpectOneActive("b.out", "a.out");
+      // A's log said its passive copy stopped taking the values during the
+      // cut, and says it takes them again once B gave way, not while B
+      // still served.
+      ASSERT_EQ(1u, Occurrences(Text("a.out"), kLost)) << Tail("a.out");
+      EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(Text("a.out"), kBack) > 0; })) << Tail("a.out");
+      EXPECT_GE(LoggedAt("a.out", kBack, 0), LoggedAt("b.out", kPassive, passiveB)) << Tail("a.out");
+      for (ChildProgram* service : {&serviceA, &serviceB}) {
+        EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(service->Err(), kTwoActive) > 0; })) << service->Err();
+        const std::string journal = service->Err();
+        EXPECT_EQ(1u, Occurrences(journal, kTwoActive)) << journal;
+        const size_t at = journal.find(kTwoActive);
+        if (at == std::string::npos) continue;
+        const std::string line = journal.substr(at, journal.find('\n', at) - at);
+        const size_t told = line.rfind(", ");
+        ASSERT_NE(std::string::npos, told) << line;
+        EXPECT_NEAR(bothActiveS, std::strtod(line.c_str() + told + 2, nullptr), 1.0) << line;
+      }
+      ExpectNoConfirmedWriteLost("a.out");
+      break;
+    }
+    case TFault::ServicesThroughTunnelWithoutRelays: {
+      // The services reach each other only through the tunnel, as the
+      // README set a pair up before the relays' setting, and their settings
+      // do not name the tunnel's far end: each service refuses its
+      // partner's connection, which comes from that far end, and each copy
+      // serves alone. The journal of the service that B's copy asked (A's
+      // serves when B's starts, and asks nothing more) refuses it, naming
+      // the setting with the partner's address as the section's server list
+      // names it and the far end's; so does any other refusal.
+      constexpr const char* kRefused = "refused: not the pair's partner";
+      EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
+      EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
+      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find(kRefused) != std::string::npos; }))
+          << serviceA.Err();
+      const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
+      for (const auto& [service, partner] : journals) {
+        const std::string setting = "QK_SYNC_RELAYS=" + partner->Address + "=" + kFarEnd, journal = service->Err();
+        for (size_t at = journal.find(kRefused); at != std::string::npos; at = journal.find(kRefused, at + 1))
+          EXPECT_LT(journal.find(setting, at), journal.find('\n', at)) << setting << "\n" << journal;
+      }
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -2782,10 +3016,12 @@ void PairFaults::RunFault() {
       break;
     }
   }
-  // Two machines that lose every connection both serve until they meet
-  // again, and a write the copy that gives way confirmed meanwhile is lost
-  // with its values: that case checks the pair after the link is back.
-  if (Split()) return;
+  // Two machines that lose every connection, or all that one sends, both
+  // serve until they meet again, and a write the copy that gives way
+  // confirmed meanwhile is lost with its values: those cases check the pair
+  // after the link is back. Two services that refuse each other serve
+  // alone.
+  if (Split() || GetParam().Fault == TFault::OneWayCut || NoRelays()) return;
   EXPECT_LE(roles.Changes(), 2 * handovers + caughtSteps) << "two copies active at once\na: " << Text("a.out") << "b: " << Text("b.out");
   for (const char* out : {"a.out", "b.out"}) {
     ExpectNoConfirmedWriteLost(out);
@@ -2809,11 +3045,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"CutLinkBetweenTheServices", TFault::ServiceLinkCut},
                       TFaultCase{"ServicesThroughTheReadmesTunnel", TFault::ServicesThroughTunnel},
                       TFaultCase{"ServicesThroughTheReadmesSocatTunnel", TFault::ServicesThroughSocat},
+                      TFaultCase{"ServicesThroughATunnelTheirSettingsDoNotNameAreToldTheSetting",
+                                 TFault::ServicesThroughTunnelWithoutRelays},
                       TFaultCase{"SilentCutOfTheWholeLinkIsLoggedByTheActiveCopy", TFault::WholeLinkHeld},
                       TFaultCase{"ACopyOnAnotherAddressCutOffThenMeetingThePairIsRefused",
                                  TFault::ImpostorCutOffMeetsThePair},
                       TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
-                                 TFault::ImpostorJoinsTheLivePair}),
+                                 TFault::ImpostorJoinsTheLivePair},
+                      TFaultCase{"EveryConnectionBetweenTheMachinesResetFiveTimes", TFault::EveryConnectionReset}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // Two callers of a pair's module, each calling without pause, through
@@ -2827,11 +3066,6 @@ INSTANTIATE_TEST_SUITE_P(
 // address.
 class PairCalls : public ClientFaults {
  protected:
-  static constexpr const char* kRan = "call ran = ";
-  static constexpr const char* kRanOffDuty = "call ran off duty = ";
-  static constexpr const char* kRuns = "pair runs = ";
-  static constexpr const char* kActive = "pair state =  active";
-  static constexpr const char* kPassive = "pair state =  passive";
   static constexpr const char* kCallError = "Chyba při volání QCL metody -- ";
   const std::vector<std::pair<std::string, std::string>> callers = {{"caller1.out", "10000"},
                                                                     {"caller2.out", "20000"}};
@@ -2986,7 +3220,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SplitPair,
     ::testing::Values(TFaultCase{"WholeLinkHeldPastTheTakeover", TFault::WholeLinkHeldUntilBothServe},
                       TFaultCase{"TheCopyActiveBeforeTheSplitKeepsTheRoleAndItsWriterEveryWrite",
-                                 TFault::WholeLinkHeldWithAWriterOnEachCopy}),
+                                 TFault::WholeLinkHeldWithAWriterOnEachCopy},
+                      TFaultCase{"NothingFromOneMachineReachesTheOtherForTwoMinutes", TFault::OneWayCut}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

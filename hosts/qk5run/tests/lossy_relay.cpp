@@ -1,7 +1,8 @@
 // The slow and lossy relay of the tests (see lossy_relay.h): listening,
 // the hand-over of each connection, the two pumps of a connection that
 // hold each segment for its delay and its retransmissions, the hold of a
-// link cut without a word, and the reset of a server that fails.
+// link cut without a word (both ways or one), and the resets of a server
+// that fails and of every connection at once.
 #include "lossy_relay.h"
 
 #include <arpa/inet.h>
@@ -38,6 +39,16 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 // connection up long before).
 constexpr int kMostLossesInARow = 6;
 constexpr int kListenBacklog = 16;
+// The ways a hold stops (bits of TState::Held).
+constexpr unsigned kHeldToTarget = 1, kHeldFromTarget = 2, kHeldBothWays = kHeldToTarget | kHeldFromTarget;
+
+// Disconnected in place (the socket stays the relay's until it stops): the
+// kernel resets an open connection.
+void ResetSocket(int fd) {
+  sockaddr none{};
+  none.sa_family = AF_UNSPEC;
+  ::connect(fd, &none, sizeof none);
+}
 
 void NoDelay(int fd) {
   const int on = 1;
@@ -48,14 +59,15 @@ void NoDelay(int fd) {
 
 struct CLossyRelay::TState {
   TLinkModel Model;
-  std::string Target;
+  std::string ListenAddress, Target;
   std::vector<std::pair<int, int>> Listeners;  // socket, port
   std::vector<std::atomic<std::uint64_t>> Accepted;  // by listener
   std::atomic<bool> Stopping{false};
-  // Held: no thread reads, sends or accepts until mended.
-  std::atomic<bool> Holding{false};
+  // The ways held (kHeld...): a held way's pumps neither read nor send,
+  // and while any way is held no connection is accepted, until mended.
+  std::atomic<unsigned> Held{0};
   std::thread Acceptor;
-  std::mutex Lock;  // guards Sockets, Pumps and Draws
+  std::mutex Lock;  // guards Sockets, Carried, Plugs, Pumps and Draws
   std::vector<int> Sockets;
   std::vector<std::thread> Pumps;
   std::uint32_t Draws = 0;  // pumps started: each draws from its own seed
@@ -69,8 +81,71 @@ struct CLossyRelay::TState {
     int Count = 0;  // the client's pump's
     // The client's pump resets the connection once the server's pump,
     // told to end, has left both sockets.
-    std::atomic<bool> Ending{false}, ServerLeft{false};
+    std::atomic<bool> Ending{false}, ServerLeft{false}, ClientLeft{false};
+    // A reset of the connection is asked for (ResetAll), and was made
+    // (counted once): by the client's pump, which alone touches both
+    // sockets then.
+    std::atomic<bool> ResetAsked{false}, Reset{false};
   };
+  // A connection relayed: the client's socket and the target's.
+  struct TCarried {
+    int Near, Far;
+    std::shared_ptr<TTurns> Turns;
+  };
+  std::vector<TCarried> Carried;
+  // While the link is held one way, the queue of each listening socket is
+  // kept full by a plug, a connection of the relay's own: the kernel then
+  // drops every SYN, and a client's connect waits, sending its SYN again
+  // at its own pace, as over a link that carries one way. Once mended, a
+  // plug's connection is taken from the queue (known by the address it
+  // comes from) and closed.
+  struct TPlug {
+    int Fd;  // -1 once mended
+    sockaddr_in From;
+  };
+  std::vector<TPlug> Plugs;
+
+  // Under Lock.
+  void PlugListeners() {
+    if (!Plugs.empty()) return;
+    for (const auto& [fd, port] : Listeners) {
+      ::listen(fd, 0);
+      sockaddr_in to{};
+      testkit::ToSocketAddress(ListenAddress, port, to);
+      const int plug = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (plug < 0) continue;
+      // Into the queue at once (or the queue was full already).
+      ::connect(plug, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      TPlug p{plug, {}};
+      socklen_t n = sizeof p.From;
+      ::getsockname(plug, reinterpret_cast<sockaddr*>(&p.From), &n);
+      Plugs.push_back(p);
+    }
+  }
+  // Under Lock: the queues take connections again; a plug that never got
+  // into its queue is forgotten.
+  void Unplug() {
+    for (const auto& [fd, port] : Listeners) ::listen(fd, kListenBacklog);
+    for (auto p = Plugs.begin(); p != Plugs.end();) {
+      sockaddr_in peer{};
+      socklen_t n = sizeof peer;
+      const bool queued = p->Fd >= 0 && ::getpeername(p->Fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
+      if (p->Fd >= 0) ::close(p->Fd);
+      p->Fd = -1;
+      p = queued ? p + 1 : Plugs.erase(p);
+    }
+  }
+  // Under Lock: whether a connection from the address is a plug's (then
+  // forgotten).
+  bool TakePlug(const sockaddr_in& from) {
+    for (auto p = Plugs.begin(); p != Plugs.end(); ++p)
+      if (p->From.sin_addr.s_addr == from.sin_addr.s_addr && p->From.sin_port == from.sin_port) {
+        if (p->Fd >= 0) ::close(p->Fd);
+        Plugs.erase(p);
+        return true;
+      }
+    return false;
+  }
 
   // One direction of a connection: from's bytes reach to after their
   // delays, in order; the end of from ends to's sending side. The client's
@@ -89,9 +164,23 @@ struct CLossyRelay::TState {
     Clock::time_point lastDue = Clock::now();
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
+    const unsigned own = client ? kHeldToTarget : kHeldFromTarget, back = kHeldBothWays & ~own;
+    // The client's pump ends the connection with a reset both ways once the
+    // server's pump, told to end, has left both sockets.
+    const auto reset = [&] {
+      turns->Ending.store(true);
+      while (!turns->ServerLeft.load() && !Stopping.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
+      for (const int fd : {from, to}) ResetSocket(fd);
+      if (!turns->Reset.exchange(true)) ResetCount.fetch_add(1);
+    };
     while (!Stopping.load()) {
       if (!client && turns->Ending.load()) return;
-      if (Holding.load()) {
+      if (client && turns->ResetAsked.load()) {
+        reset();
+        return;
+      }
+      if (Held.load() & own) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
       }
@@ -99,6 +188,10 @@ struct CLossyRelay::TState {
       // Every segment whose time came goes over.
       while (!held.empty() && held.front().Due <= now) {
         if (!testkit::SendAllBytes(to, held.front().Bytes.data(), held.front().Bytes.size())) {
+          // The far side's end goes back the other way: held there, the
+          // near side learns it once mended.
+          while ((Held.load() & back) && !Stopping.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
           ::shutdown(from, SHUT_RDWR);
           ::shutdown(to, SHUT_RDWR);
           return;
@@ -120,7 +213,7 @@ struct CLossyRelay::TState {
         continue;
       }
       // Held while it waited: the bytes stay in the socket.
-      if (Holding.load()) continue;
+      if (Held.load() & own) continue;
       const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
@@ -130,15 +223,7 @@ struct CLossyRelay::TState {
       if (!client) {
         turns->Answered.store(true);
       } else if (turns->Answered.exchange(false) && ++turns->Count == resetAt) {
-        turns->Ending.store(true);
-        while (!turns->ServerLeft.load() && !Stopping.load())
-          std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
-        // Disconnected in place (the sockets stay the relay's until it
-        // stops): the kernel resets an open connection.
-        sockaddr none{};
-        none.sa_family = AF_UNSPEC;
-        for (const int fd : {from, to}) ::connect(fd, &none, sizeof none);
-        ResetCount.fetch_add(1);
+        reset();
         return;
       }
       const auto read = Clock::now();
@@ -165,16 +250,25 @@ struct CLossyRelay::TState {
     std::vector<pollfd> polls;
     for (const auto& [fd, port] : Listeners) polls.push_back({fd, POLLIN, 0});
     while (!Stopping.load()) {
-      if (Holding.load()) {
+      if (Held.load() != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
       }
       // Held while it waited: the connection waits unaccepted.
-      if (::poll(polls.data(), polls.size(), kStopCheckMs) <= 0 || Holding.load()) continue;
+      if (::poll(polls.data(), polls.size(), kStopCheckMs) <= 0 || Held.load() != 0) continue;
       for (std::size_t i = 0; i < polls.size(); ++i) {
         if ((polls[i].revents & POLLIN) == 0) continue;
-        const int near = ::accept4(polls[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const int near = ::accept4(polls[i].fd, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_CLOEXEC);
         if (near < 0) continue;
+        {
+          std::lock_guard<std::mutex> g(Lock);
+          if (TakePlug(from)) {
+            ::close(near);
+            continue;
+          }
+        }
         sockaddr_in to{};
         testkit::ToSocketAddress(Target, Listeners[i].second, to);
         const int far = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -192,7 +286,11 @@ struct CLossyRelay::TState {
         const int resetAt = Draws < static_cast<std::uint32_t>(Model.ResetConnections) ? Model.ResetAtClientTurn : 0;
         const std::uint32_t seed = Model.Seed + 2 * Draws++;
         auto turns = std::make_shared<TTurns>();
-        Pumps.emplace_back([this, near, far, seed, resetAt, turns] { Pump(near, far, seed, true, resetAt, turns); });
+        Carried.push_back({near, far, turns});
+        Pumps.emplace_back([this, near, far, seed, resetAt, turns] {
+          Pump(near, far, seed, true, resetAt, turns);
+          turns->ClientLeft.store(true);
+        });
         Pumps.emplace_back([this, near, far, seed, turns] {
           Pump(far, near, seed + 1, false, 0, turns);
           turns->ServerLeft.store(true);
@@ -208,6 +306,7 @@ CLossyRelay::~CLossyRelay() { Stop(); }
 bool CLossyRelay::Start(const std::string& listenAddress, const std::string& targetAddress,
                         const std::vector<int>& ports, const TLinkModel& model) {
   state_->Model = model;
+  state_->ListenAddress = listenAddress;
   state_->Target = targetAddress;
   for (const int port : ports) {
     sockaddr_in a{};
@@ -240,12 +339,44 @@ void CLossyRelay::Stop() {
   for (std::thread& t : pumps) t.join();
   for (const int fd : state_->Sockets) ::close(fd);
   state_->Sockets.clear();
+  state_->Carried.clear();
+  for (const TState::TPlug& p : state_->Plugs)
+    if (p.Fd >= 0) ::close(p.Fd);
+  state_->Plugs.clear();
   for (const auto& [fd, port] : state_->Listeners) ::close(fd);
   state_->Listeners.clear();
 }
 
-void CLossyRelay::Hold() { state_->Holding.store(true); }
-void CLossyRelay::Mend() { state_->Holding.store(false); }
+void CLossyRelay::Hold() { state_->Held.store(kHeldBothWays); }
+void CLossyRelay::Mend() {
+  std::lock_guard<std::mutex> g(state_->Lock);
+  state_->Unplug();
+  state_->Held.store(0);
+}
+void CLossyRelay::HoldOneWay(TWay way) {
+  std::lock_guard<std::mutex> g(state_->Lock);
+  state_->Held.fetch_or(way == TWay::ToTarget ? kHeldToTarget : kHeldFromTarget);
+  state_->PlugListeners();
+}
+
+void CLossyRelay::ResetAll() {
+  // A reset takes a pump's turn: at most the time it looks whether to stop,
+  // and the server's pump's leaving.
+  constexpr int kResetWithinMs = 5000;
+  std::vector<std::shared_ptr<TState::TTurns>> asked;
+  {
+    std::lock_guard<std::mutex> g(state_->Lock);
+    for (const TState::TCarried& c : state_->Carried)
+      if (!c.Turns->ClientLeft.load() && !c.Turns->Reset.load()) {
+        c.Turns->ResetAsked.store(true);
+        asked.push_back(c.Turns);
+      }
+  }
+  const auto until = Clock::now() + std::chrono::milliseconds(kResetWithinMs);
+  for (const auto& t : asked)
+    while (!t->Reset.load() && !t->ClientLeft.load() && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
+}
 
 std::string CLossyRelay::Error() const { return state_->Error; }
 std::uint64_t CLossyRelay::Segments() const { return state_->SegmentCount.load(); }

@@ -20,15 +20,25 @@
 // buffers and new connections wait unaccepted; mended, everything held
 // goes on in order.
 //
+// A link held one way stands for a link that carries only the other way
+// (a route or a filter lost on one side): the bytes of the held way wait
+// in the sockets, the other way's go on, and a new connection waits
+// unaccepted (no handshake completes over such a link). Where the far side
+// of the carried way ended the connection meanwhile, its end goes the held
+// way: the near side learns it only once mended.
+//
 // A resetting relay stands for a server that fails while a client opens
-// it: the connection ends with a reset at a given turn of the client's.
+// it: the connection ends with a reset at a given turn of the client's. A
+// reset of every connection at once stands for a firewall's or a NAT's
+// flush, or a relay's restart: each connection it carries ends with a
+// reset both ways, and the next ones are carried as before.
 //
 // Ownership: the caller owns the relay; Stop (or the destructor) closes
 // every socket and joins every thread. Its sockets are not inherited by
 // the programs the test starts (a child holding the relay's listening
 // socket would keep its port taken and its connections open). Threads: one accepting thread and
 // two for each relayed connection (one each way); the public operations
-// are for the owner's thread, Hold and Mend for any. Errors: Start answers false (with errno's
+// are for the owner's thread, Hold, HoldOneWay, Mend and ResetAll for any. Errors: Start answers false (with errno's
 // text in Error()) when a port cannot be listened on; a connection whose
 // far end cannot be reached is closed at once.
 #pragma once
@@ -80,6 +90,16 @@ class CLossyRelay {
   // Holds every byte and connection where it is until Mend (any thread).
   void Hold();
   void Mend();
+  // The way of a connection's bytes: from the side that connected to the
+  // target, or back.
+  enum class TWay { ToTarget, FromTarget };
+  // Holds the bytes of one way and every new connection until Mend; the
+  // other way carries on (any thread).
+  void HoldOneWay(TWay way);
+  // Ends every connection carried now with a reset both ways (counted in
+  // Resets), and returns once they are; new connections are carried at
+  // once (any thread).
+  void ResetAll();
 
  private:
   struct TState;

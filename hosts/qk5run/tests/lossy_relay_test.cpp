@@ -2,8 +2,10 @@
 // one-way delays, and a stream with many lost segments still arrives
 // whole and in order, later by the stalls of its retransmissions; held, it
 // passes no byte and no new connection, and mended it passes what it held
-// in order; made to reset, it carries a client's turns before the one it
-// resets.
+// in order; held one way, it carries the other way and accepts nothing
+// until mended; made to reset, it carries a client's turns before the one
+// it resets, and a reset of every connection ends each with a reset and
+// carries the next ones.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -27,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 using qk5run_test::CLossyRelay;
 using qk5run_test::TLinkModel;
 
-// An echo server on 127.0.0.1 at a free port: one connection, everything
-// it reads goes back.
+// An echo server on 127.0.0.1 at a free port: one connection after the
+// other, everything it reads goes back; it counts the bytes it read.
 class CEcho {
  public:
   CEcho() {
@@ -42,12 +45,14 @@ class CEcho {
     port_ = ntohs(a.sin_port);
     ::listen(listen_, 1);
     thread_ = std::thread([this] {
-      const int c = ::accept(listen_, nullptr, nullptr);
-      if (c < 0) return;
-      std::vector<std::uint8_t> b(8192);
-      for (ssize_t r; (r = ::recv(c, b.data(), b.size(), 0)) > 0;)
-        if (::send(c, b.data(), static_cast<size_t>(r), MSG_NOSIGNAL) != r) break;
-      ::close(c);
+      for (int c; (c = ::accept(listen_, nullptr, nullptr)) >= 0;) {
+        std::vector<std::uint8_t> b(8192);
+        for (ssize_t r; (r = ::recv(c, b.data(), b.size(), 0)) > 0;) {
+          read_ += static_cast<size_t>(r);
+          if (::send(c, b.data(), static_cast<size_t>(r), MSG_NOSIGNAL) != r) break;
+        }
+        ::close(c);
+      }
     });
   }
   ~CEcho() {
@@ -56,9 +61,11 @@ class CEcho {
     ::close(listen_);
   }
   int Port() const { return port_; }
+  size_t Read() const { return read_.load(); }
 
  private:
   int listen_ = -1, port_ = 0;
+  std::atomic<size_t> read_{0};
   std::thread thread_;
 };
 
@@ -73,6 +80,29 @@ int ConnectTo(const char* address, int port) {
     return -1;
   }
   return s;
+}
+
+// A connection to the address whose connect goes on without the caller
+// (-1 when it failed at once).
+int ConnectPending(const char* address, int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::inet_pton(AF_INET, address, &a.sin_addr);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+// Whether the pending connect of s is made within ms.
+bool ConnectedWithin(int s, int ms) {
+  pollfd p{s, POLLOUT, 0};
+  int error = 0;
+  socklen_t n = sizeof error;
+  return ::poll(&p, 1, ms) > 0 && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &n) == 0 && error == 0;
 }
 
 // Reads n bytes (false when the stream ended first).
@@ -217,6 +247,91 @@ TEST(LossyRelay, AResettingRelayCarriesTheTurnsBeforeTheOneItResets) {
   constexpr int kCountedWithinMs = 5000;
   EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Resets() == 1u; }, kCountedWithinMs)) << relay.Resets();
   ::close(s);
+}
+
+// A link without delays or losses.
+TLinkModel CleanLink() {
+  TLinkModel link;
+  link.OneWayMs = 0;
+  link.JitterMs = 0;
+  link.LossRate = 0;
+  return link;
+}
+
+TEST(LossyRelay, HeldOneWayItCarriesTheOtherWayAcceptsNothingAndMendedPassesWhatItHeld) {
+  constexpr int kLookMs = 500, kPassWithinMs = 5000;
+  for (const CLossyRelay::TWay way : {CLossyRelay::TWay::ToTarget, CLossyRelay::TWay::FromTarget}) {
+    const bool toTarget = way == CLossyRelay::TWay::ToTarget;
+    SCOPED_TRACE(toTarget ? "held to the target" : "held from the target");
+    CEcho echo;
+    CLossyRelay relay;
+    ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {echo.Port()}, CleanLink())) << relay.Error();
+    const int s = ConnectTo(kRelayAddress, echo.Port());
+    ASSERT_GE(s, 0);
+    const std::vector<std::uint8_t> first = {1, 2}, held = {3, 4, 5};
+    std::vector<std::uint8_t> back;
+    ASSERT_EQ(2, ::send(s, first.data(), first.size(), MSG_NOSIGNAL));
+    ASSERT_TRUE(ReadAll(s, back, first.size()));
+
+    relay.HoldOneWay(way);
+    ASSERT_EQ(3, ::send(s, held.data(), held.size(), MSG_NOSIGNAL));
+    // A new connection is neither refused nor made: its connect waits.
+    const int later = ConnectPending(kRelayAddress, echo.Port());
+    ASSERT_GE(later, 0);
+    EXPECT_FALSE(ConnectedWithin(later, kLookMs)) << "a connection was made over a link that carries one way";
+    // Held to the target, the bytes do not reach it; held from it, they
+    // do and its answer does not come back.
+    if (toTarget) {
+      EXPECT_FALSE(ReadableWithin(s, kLookMs));
+      EXPECT_EQ(first.size(), echo.Read());
+    } else {
+      EXPECT_TRUE(testkit::WaitUntil([&] { return echo.Read() == first.size() + held.size(); }, kPassWithinMs));
+      EXPECT_FALSE(ReadableWithin(s, kLookMs)) << "the answer passed the hold";
+    }
+    EXPECT_EQ(1u, relay.Connections(echo.Port())) << "a connection was accepted while the link carried one way";
+
+    relay.Mend();
+    ASSERT_TRUE(ReadAll(s, back, held.size()));
+    EXPECT_EQ(held, back);
+    // The waiting connect is made at its next try, and carried.
+    EXPECT_TRUE(ConnectedWithin(later, testkit::ScaledMs(kPassWithinMs)));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Connections(echo.Port()) == 2; }, kPassWithinMs));
+    ::close(later);
+    ::close(s);
+  }
+}
+
+TEST(LossyRelay, AResetOfEveryConnectionEndsEachWithAResetAndTheNextOnesAreCarried) {
+  CEcho first, second;
+  CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {first.Port(), second.Port()}, CleanLink())) << relay.Error();
+  const std::vector<std::uint8_t> ping = {9, 8, 7};
+  std::vector<std::uint8_t> back;
+  std::vector<int> carried;
+  for (const int port : {first.Port(), second.Port()}) {
+    carried.push_back(ConnectTo(kRelayAddress, port));
+    ASSERT_GE(carried.back(), 0);
+    ASSERT_EQ(3, ::send(carried.back(), ping.data(), ping.size(), MSG_NOSIGNAL));
+    ASSERT_TRUE(ReadAll(carried.back(), back, ping.size()));
+  }
+  relay.ResetAll();
+  for (const int s : carried) {
+    std::uint8_t c = 0;
+    EXPECT_EQ(-1, ::recv(s, &c, 1, 0));
+    EXPECT_EQ(ECONNRESET, errno);
+    ::close(s);
+  }
+  EXPECT_EQ(2u, relay.Resets());
+  // The next connection is carried at once; a second reset resets only it.
+  const int next = ConnectTo(kRelayAddress, first.Port());
+  ASSERT_GE(next, 0);
+  ASSERT_EQ(3, ::send(next, ping.data(), ping.size(), MSG_NOSIGNAL));
+  ASSERT_TRUE(ReadAll(next, back, ping.size()));
+  EXPECT_EQ(ping, back);
+  EXPECT_EQ(2u, relay.Connections(first.Port()));
+  relay.ResetAll();
+  EXPECT_EQ(3u, relay.Resets());
+  ::close(next);
 }
 
 }  // namespace

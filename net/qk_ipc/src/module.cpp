@@ -79,7 +79,7 @@ bool ReadAddress(const std::string& text, std::uint32_t& address) {
 // The relays of the pairs' peers: PEER=RELAY entries, separated by commas
 // or blanks.
 void ReadRelays(std::vector<TSyncRelay>& relays) {
-  const char* v = std::getenv("QK_SYNC_RELAYS");
+  const char* v = std::getenv(kSyncRelaysSetting);
   if (v == nullptr) return;
   const std::string text = v;
   constexpr char kSeparators[] = ", \t";
@@ -92,7 +92,7 @@ void ReadRelays(std::vector<TSyncRelay>& relays) {
     TSyncRelay r;
     if (is == std::string::npos || !ReadAddress(entry.substr(0, is), r.peer) ||
         !ReadAddress(entry.substr(is + 1), r.from)) {
-      DebugLine("qk_ipc: entry \"" + entry + "\" of setting QK_SYNC_RELAYS is not PEER=RELAY; ignored");
+      DebugLine("qk_ipc: entry \"" + entry + "\" of setting " + kSyncRelaysSetting + " is not PEER=RELAY; ignored");
       continue;
     }
     relays.push_back(r);

@@ -32,6 +32,9 @@ namespace {
 // Streams belong to the stream manager, which lets go of them once they
 // ended: the controller ends one with a reason that does not release it.
 constexpr DWORD kEndStream = vnet::foClose;
+// Two notices of a peer's turn to active this close to each other tell of
+// one turn (they differ by their records' ways), ms.
+constexpr std::uint64_t kSameTurnMs = 1000;
 // The end of the journal line of a copy that serves on alone.
 constexpr char kNoBackup[] = ": the pair has no backup";
 
@@ -73,12 +76,16 @@ bool PeerUnreached(const CProjectElementListElem* s) {
     if (static_cast<CSyncServerListElem*>(i)->unreached) return true;
   return false;
 }
-// A peer that speaks again tells its state itself.
-void PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
+// A peer that speaks again tells its state itself: true when the own
+// service was trying it again before a takeover.
+bool PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   peer->unreached = false;
   peer->heard = true;
   s->takeoverWaits = false;
   s->backupLost[0] = '\0';
+  const bool tried = s->retryCountdown != kSwitchedOff;
+  s->retryCountdown = kSwitchedOff;
+  return tried;
 }
 bool IsNegotiatingState(DWORD state) {
   return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
@@ -137,15 +144,29 @@ DWORD CPeerConnection::CreateSocket() {
   return 0;
 }
 
+bool CPeerConnection::GetTimerDuration(DWORD timer, DWORD& milliseconds) {
+  // A connect given up after the stall time is tried anew at the next
+  // round: over a link that dropped its first tries, the kernel sends
+  // their SYN again only after a growing back-off (half a minute and more),
+  // a new try's at once.
+  const bool known = vnet::CConnection::GetTimerDuration(timer, milliseconds);
+  if (known && timer == vnet::tiConnect && controller != nullptr)
+    milliseconds = std::min(milliseconds, PeerRetryTicks(controller->settings) * controller->settings.tickPeriod);
+  return known;
+}
+
 DWORD CPeerConnection::InitFinished() {
   const DWORD r = vnet::CConnection::InitFinished();
-  std::vector<std::vector<std::uint8_t>> held;
+  bool given = false;
   {
     std::lock_guard<std::mutex> guard(heldLock_);
     ready_ = true;
-    held.swap(held_);
+    given = given_;
   }
-  for (const auto& record : held) Send(record.data(), static_cast<DWORD>(record.size()), 0, true);
+  // What was said before the connection came up may be stale by now (a
+  // connect that went through only once a cut link came back, long after
+  // its copies changed their roles): the controller says it anew.
+  if (given && controller != nullptr) controller->ConnectionReady(this);
   return r;
 }
 
@@ -153,7 +174,7 @@ void CPeerConnection::SendRecord(const std::uint8_t* record, DWORD length) {
   {
     std::lock_guard<std::mutex> guard(heldLock_);
     if (!ready_) {
-      held_.emplace_back(record, record + length);
+      given_ = true;
       return;
     }
   }
@@ -172,8 +193,21 @@ DWORD CPeerConnection::DataReceived(const std::uint8_t* data, DWORD length, DWOR
   return vnet::stProcessed;
 }
 
+void CPeerConnection::NoticeActivity(CProjectElementListElem* section, DWORD cookie, DWORD state) {
+  if (!IsActive(state) || section->activeSince == 0) return;
+  TSyncData d;
+  d.kind = skActivityNotice;
+  d.cookie = cookie;
+  d.number = section->negotiationNumber;
+  d.state = state;
+  d.activeFor = static_cast<DWORD>(
+      std::min<std::uint64_t>(w32::GetTickCount64() - section->activeSince, kLongestActiveFor));
+  controller->SendToPeer(this, d);
+}
+
 void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
                              CSyncServerListElem* server, DWORD cookie, bool named) {
+  NoticeActivity(section, cookie, section->negotiationState);
   TSyncData d;
   d.kind = request ? skNegotiationRequest
                    : (named || section->negotiationResult == rsIsolated ? skStateNotificationNamed
@@ -197,6 +231,7 @@ void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, D
   d.number = number;
   d.result = result;
   if (section != nullptr) {
+    NoticeActivity(section, cookie, state);
     d.state = state;
     d.attributes = CPeerController::RecordAttributes(section);
     d.answerNumber = section->negotiationNumber;
@@ -210,7 +245,7 @@ DWORD CPeerController::Init(CServer* owner) {
   server = owner;
   settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
   relays = ServiceSettings().syncRelays;
-  resumeCountdown = settings.resume;
+  resumeCountdown = PeerReconnectTicks(settings);
   if (listenPort == 0) listenPort = SyncPort();
   if (peerPort == 0) peerPort = SyncPeerPort();
   DWORD r = CStreamManager::Init(undefUniqueId, kPeerStreamClass);
@@ -381,8 +416,20 @@ void CPeerController::LogWithoutBackup(CProjectElementListElem* s, CSyncServerLi
 void CPeerController::LogTwoActive(CProjectElementListElem* s, CSyncServerListElem* peer, DWORD previous,
                                   DWORD peerState) {
   if (!IsActive(s->negotiationState) || !IsActive(peerState) || IsActive(previous)) return;
-  // Both served from the later of the own copy's turn and the peer's loss.
-  const std::uint64_t now = w32::GetTickCount64(), since = std::max(s->activeSince, peer->lostAt);
+  // Once for each turn of the peer to active that its notices tell: the
+  // records of the two connections between the services may come in
+  // another order than they were sent (a stale one telling the peer's
+  // activity after one that told it gave way).
+  const auto sameTurn = [](std::uint64_t a, std::uint64_t b) {
+    return (a > b ? a - b : b - a) < kSameTurnMs;
+  };
+  if (peer->activeSince != 0 && sameTurn(peer->activeSince, peer->toldActiveSince)) return;
+  peer->toldActiveSince = peer->activeSince;
+  // Both served from the later of the two copies' turns to active; where
+  // the peer's service did not tell its copy's, from the later of the own
+  // copy's turn and the peer's loss.
+  const std::uint64_t now = w32::GetTickCount64(),
+                      since = std::max(s->activeSince, peer->activeSince != 0 ? peer->activeSince : peer->lostAt);
   const std::uint64_t seconds = since != 0 && now > since ? (now - since + 500) / 1000 : 0;
   LogJournal(w32::Utf16ToUtf8(w32::Cp1250ToUtf16("Synchronizovaná sekce měla dvě aktivní kopie: "_cz)) +
              (s->owner != nullptr ? Utf8(s->owner->appName) + "." : std::string()) + Utf8(s->ownerName) + "." +
@@ -603,6 +650,16 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
   return 0;
 }
 
+void CPeerController::ConnectionReady(CPeerConnection* c) {
+  Lock();
+  CIPTreeElem* e = c->entry;
+  // Only on a connection the entry keeps: a question on one that ends is
+  // never answered.
+  if (e != nullptr && (e->connection == c || e->second == c))
+    for (CSyncServerCRListElem* p : e->pairings) c->Notify(true, p->section, p->server, p->cookie);
+  Unlock();
+}
+
 DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConnection* connection) {
   auto* c = static_cast<CPeerConnection*>(connection);
   Lock();
@@ -634,9 +691,12 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     if (!reachedOtherwise && (c->incoming || key == 0)) {
       const DWORD previous = p->server->state;
       if (key == 0) {
+        // Lost when it was reached: a try that fails later (a connection
+        // that does not come up) is no new loss.
+        if (!p->server->unreached) p->server->lostAt = w32::GetTickCount64();
         p->server->state = ssNone;
         p->server->unreached = true;
-        p->server->lostAt = w32::GetTickCount64();
+        p->server->activeSince = 0;
       }
       CheckAndUndertakeIfNeeded(p->section, previous, p->server);
       if (previous != ssNone && previous != lsStopped) LogWithoutBackup(p->section, p->server, "lost");
@@ -696,6 +756,7 @@ void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD
   s->lifeState = lsStopped;
   s->negotiationState = ssNone;
   s->activeInSplit = false;
+  s->retryCountdown = kSwitchedOff;
   // The peers learn that this copy stopped (a passive copy too), so one of
   // them can take over.
   NotifyState(s);
@@ -884,6 +945,7 @@ void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
     LogSection(s, "candidate flag reset");
     s->negotiationState = nsRequestedActive;
     s->activeSince = w32::GetTickCount64();
+    s->retryCountdown = kSwitchedOff;
     // Active without word of every peer: the pair may be split, and a copy
     // active before may serve on.
     s->activeInSplit = PeerUnknown(s);
@@ -975,10 +1037,25 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     s->takeoverWaits = true;
     takeover = false;
   }
+  // A peer service lost with the serving copy may only have lost its
+  // connections for a moment (every connection between the computers
+  // reset at once) while its copy serves on: this service asks it again,
+  // for as long as it forgives its own copy a silence, and the copy takes
+  // over only when no answer came by then (an answer tells the peer's
+  // state, and the takeover is decided on it).
+  if (takeover && PeerUnreached(s) && s->retryCountdown != 0) {
+    if (s->retryCountdown == kSwitchedOff) {
+      s->retryCountdown = PeerRetryTicks(settings);
+      LogSection(s, "peer service lost with the serving copy: asking it again before the takeover");
+      TryLostPeersAgain(s, true);
+    }
+    takeover = false;
+  }
   if (takeover) {
     // Said only of a takeover that is made.
     if (peer == nullptr) LogSection(s, "activity undertaken automatically");
     s->takeoverWaits = false;
+    s->retryCountdown = kSwitchedOff;
     s->negotiationState = nsRequestedActive;
     if (s->backupLost[0] != '\0') {
       LogJournal(SectionLine(s, s->backupLost + std::string(kNoBackup)));
@@ -1008,8 +1085,15 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
         ProcessRequest(connection, r);
         break;
       case skNegotiationAnswer:
-        ProcessAnswer(e, r, status);
+        ProcessAnswer(connection, r, status);
         break;
+      case skActivityNotice: {
+        // Told of the record that follows it on this connection.
+        const std::uint64_t now = w32::GetTickCount64();
+        connection->noticedNumber = r.number;
+        connection->noticedActiveSince = now - std::min<std::uint64_t>(r.activeFor, now);
+        break;
+      }
       case skStateNotification:
       case skStateNotificationNamed:
         ProcessNotification(connection, r);
@@ -1075,8 +1159,22 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
   std::string who = "a process at " + DottedAddress(address);
   if (r.kind != skStateNotification)
     who += " naming the copy " + w32::Utf16ToUtf8(r.senderOwner) + "." + w32::Utf16ToUtf8(r.senderName);
-  LogJournal(SectionLine(own, who + " refused: not the pair's partner (neither at the address its server list "
-                              "names nor through a relay the settings name for it)"));
+  std::string line = who + " refused: not the pair's partner (neither at the address its server list names nor "
+                           "through a relay the settings name for it)";
+  // From this computer in the partner's name: a tunnel's far end or a
+  // relay that the settings do not name (a pair set up before the setting
+  // existed).
+  for (vlist::CListElem* i = own->servers.first; i != nullptr && r.kind != skStateNotification; i = i->next) {
+    const auto* peer = static_cast<const CSyncServerListElem*>(i);
+    if (!IsThisComputerAddress(address) || NameOf(peer->name) != r.senderName ||
+        NameOf(peer->ownerName) != r.senderOwner)
+      continue;
+    line += "; where a tunnel or a relay of this computer hands on the partner's connections, the service's "
+            "settings name it: " + std::string(kSyncRelaysSetting) + "=" + DottedAddress(peer->address) + "=" +
+            DottedAddress(address);
+    break;
+  }
+  LogJournal(SectionLine(own, line));
   return true;
 }
 
@@ -1107,7 +1205,9 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     // The answer tells the state the copy had when the request came: a
     // copy that gives way to an active one tells the peer it was active.
     const DWORD stateAtRequest = s->negotiationState;
+    bool tried = false;
     if (!(thisComputer && r.cookie == p->cookie)) {
+      p->server->activeSince = IsActive(r.state) ? NoticedActiveSince(c, r.number) : 0;
       LogTwoActive(s, p->server, p->server->state, r.state);
       // An active copy keeps its role against a copy that comes into the
       // pair, whatever their ranks: the one coming has not taken the
@@ -1120,7 +1220,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
       // A copy that lets its peer be active yields in its own negotiation
       // too, even when the peer's answer to it never comes.
       if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
-      PeerReached(s, p->server);
+      tried = PeerReached(s, p->server);
       p->server->state = r.state;
       p->server->negotiation = r.number;
       p->server->attributes = r.attributes;
@@ -1128,6 +1228,7 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     }
     LogPeer(s, p->server, "negotiation request", result);
     c->Response(s, r.cookie, r.number, result, stateAtRequest);
+    AfterPeerTried(s, tried);
   }
   // A copy that is in the server but not yet registered here (or stopped)
   // has no pairing yet: it is no copy of the pair, as one not found. Left
@@ -1137,7 +1238,8 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     c->Response(nullptr, r.cookie, r.number, rsAllow, ssNone);
 }
 
-void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status) {
+void CPeerController::ProcessAnswer(CPeerConnection* c, const TSyncData& r, DWORD& status) {
+  CIPTreeElem* e = c->entry;
   // Only the peer a pairing names answers for it.
   CSyncServerCRListElem* p = FindPairing(r.cookie);
   if (p == nullptr || std::find(e->pairings.begin(), e->pairings.end(), p) == e->pairings.end()) {
@@ -1147,9 +1249,11 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
   CProjectElementListElem* s = p->section;
   if (r.number != s->negotiationNumber) return;  // an answer to an earlier negotiation
   LogPeer(s, p->server, "negotiation response", r.result);
+  bool tried = false;
   if (r.result != rsSelf) {
+    p->server->activeSince = IsActive(r.state) ? NoticedActiveSince(c, r.answerNumber) : 0;
     LogTwoActive(s, p->server, p->server->state, r.state);
-    PeerReached(s, p->server);
+    tried = PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.answerNumber;
     p->server->attributes = r.attributes;
@@ -1184,6 +1288,7 @@ void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& s
   }
   // An answer counts only while its negotiation runs.
   if (IsNegotiating(s)) ServerNegotiationDone(p);
+  AfterPeerTried(s, tried);
 }
 
 void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r) {
@@ -1193,8 +1298,9 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
     if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
     if (thisComputer && r.cookie == s->syncKey) continue;  // our own, come back
     const DWORD previous = p->server->state;
+    p->server->activeSince = IsActive(r.state) ? NoticedActiveSince(c, r.number) : 0;
     LogTwoActive(s, p->server, previous, r.state);
-    PeerReached(s, p->server);
+    const bool tried = PeerReached(s, p->server);
     p->server->state = r.state;
     p->server->negotiation = r.number;
     p->server->attributes = r.attributes;
@@ -1223,6 +1329,7 @@ void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r
       default:
         break;
     }
+    AfterPeerTried(s, tried);
   }
 }
 
@@ -1263,6 +1370,41 @@ void CPeerController::KeepAliveTick(CProjectElementListElem* s) {
   }
 }
 
+void CPeerController::TryLostPeersAgain(CProjectElementListElem* s, bool ask) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    auto* peer = static_cast<CSyncServerListElem*>(i);
+    auto* e = static_cast<CIPTreeElem*>(peer->peer);
+    if (!peer->unreached || e == nullptr) continue;
+    if (e->connection == nullptr) {
+      RequestConnect(s->syncKey, e->address);
+    } else if (ask && e->connection->CStatusRequired(vnet::csReady)) {
+      // A connection that came up meanwhile (the peer's) is asked on.
+      for (CSyncServerCRListElem* p : e->pairings)
+        if (p->section == s && p->server == peer) e->connection->Notify(true, s, peer, p->cookie);
+    }
+  }
+}
+
+void CPeerController::RetryTick(CProjectElementListElem* s) {
+  if (s->retryCountdown == kSwitchedOff || s->retryCountdown == 0) return;
+  if (--s->retryCountdown != 0) {
+    // A connection that failed is tried again; one that is coming up is
+    // waited for.
+    TryLostPeersAgain(s, false);
+    return;
+  }
+  LogSection(s, "the lost peer service did not answer in time");
+  CheckAndUndertakeIfNeeded(s, ssNone, nullptr);
+}
+
+std::uint64_t CPeerController::NoticedActiveSince(const CPeerConnection* c, DWORD number) {
+  return c != nullptr && c->noticedActiveSince != 0 && c->noticedNumber == number ? c->noticedActiveSince : 0;
+}
+
+void CPeerController::AfterPeerTried(CProjectElementListElem* s, bool tried) {
+  if (tried && !IsActive(s->negotiationState)) CheckAndUndertakeIfNeeded(s, ssNone, nullptr);
+}
+
 void CPeerController::Tick() {
   Lock();
   for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(negotiating_)) {
@@ -1282,11 +1424,13 @@ void CPeerController::Tick() {
   const std::vector<CProjectElementListElem*> givenUp = givenUp_;
   for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(running_))
     if (IsRunning(s)) KeepAliveTick(s);
+  for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(running_))
+    if (IsRunning(s)) RetryTick(s);
   for (CProjectElementListElem* s : givenUp)
     if (IsGivenUp(s)) SendToInstance(s, aiKeepAlive, 0);
   if (resumeCountdown != kSwitchedOff) {
     if (resumeCountdown == 0) {
-      resumeCountdown = settings.resume;
+      resumeCountdown = PeerReconnectTicks(settings);
       std::vector<std::uint32_t> idle;
       for (auto& [address, e] : peers_)
         if (e->connection == nullptr && e->second == nullptr) idle.push_back(address);

@@ -54,6 +54,9 @@ void BuildSyncData(const TSyncData& d, std::uint8_t* record) {
       PutU32(record, kSyncResultOffset, d.result);
       PutU32(record, kSyncAnswerNumberOffset, d.answerNumber);
       break;
+    case skActivityNotice:
+      PutU32(record, kSyncActiveForOffset, d.activeFor);
+      break;
     case skNegotiationRequest:
     case skStateNotificationNamed:
       name(kSyncSenderOwnerOffset, d.senderOwner);
@@ -83,6 +86,10 @@ bool ParseSyncData(const std::uint8_t* record, DWORD length, TSyncData& d) {
     case skNegotiationAnswer:
       d.result = GetU32(record, kSyncResultOffset);
       d.answerNumber = GetU32(record, kSyncAnswerNumberOffset);
+      break;
+    case skActivityNotice:
+      d.activeFor = GetU32(record, kSyncActiveForOffset);
+      d.attributes = 0;
       break;
     case skNegotiationRequest:
     case skStateNotificationNamed:

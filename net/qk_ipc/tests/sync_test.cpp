@@ -103,6 +103,26 @@ TEST(SyncRecords, EveryKindHasItsLengthAndOffsets) {
   std::uint8_t other[20] = {9};
   EXPECT_TRUE(ParseSyncData(other, 20, back));
   EXPECT_EQ(9u, back.kind);
+
+  // The activity notice: the other kinds' length, for how long at 16.
+  TSyncData v;
+  v.kind = skActivityNotice;
+  v.cookie = 0x11;
+  v.number = 0x22;
+  v.state = nsActive;
+  v.attributes = 0x33;  // not sent: the field holds the time
+  v.activeFor = 0x00A1B2C3;
+  std::uint8_t vr[kSyncOtherLength];
+  BuildSyncData(v, vr);
+  EXPECT_EQ(4u, GetU32(vr, 0));
+  EXPECT_EQ(0x11u, GetU32(vr, 4));
+  EXPECT_EQ(0x22u, GetU32(vr, 8));
+  EXPECT_EQ(7u, GetU32(vr, 12));
+  EXPECT_EQ(0x00A1B2C3u, GetU32(vr, 16));
+  ASSERT_TRUE(ParseSyncData(vr, kSyncOtherLength, back));
+  EXPECT_EQ(skActivityNotice, back.kind);
+  EXPECT_EQ(0x22u, back.number);
+  EXPECT_EQ(0x00A1B2C3u, back.activeFor);
 }
 
 TEST(SyncRecords, StateNames) {
@@ -254,6 +274,13 @@ class RecordingController : public CPeerController {
   std::deque<DWORD> numbers;
   DWORD nextNumber = 1000;
 
+  // The records of the kind sent to peers, in order.
+  std::vector<TSyncData> SentOfKind(DWORD kind) const {
+    std::vector<TSyncData> sent;
+    for (const TSyncData& r : toPeers)
+      if (r.kind == kind) sent.push_back(r);
+    return sent;
+  }
   std::vector<DWORD> InstanceIds() const {
     std::vector<DWORD> ids;
     for (const TSent& s : toInstance) ids.push_back(s.adminId);
@@ -556,18 +583,21 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
 // peer's application started on another address of the peer's computer, or
 // behind this computer's loopback, where no relay is named for the peer) is
 // not the peer: its requests and notices, on every connection it opens, get
-// no answer and change no state, and the journal says so once.
+// no answer and change no state, and the journal says so once; from an
+// address of this computer (a tunnel's far end the settings do not name) it
+// names the setting that would make it the peer's relay.
 TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
   const std::uint32_t relay = w32::htonl(0x7F000001), otherLoopback = w32::htonl(0x7F000006);
   struct TCase {
     const char* name;
     std::uint32_t from;
     bool relayNamed;  // the settings name 127.0.0.1 as the peer's relay
+    bool local;       // the address is one of this computer's
   };
   const TCase cases[] = {
-      {"another loopback address", otherLoopback, true},
-      {"a stranger's address", kStrangerAddress, true},
-      {"the loopback, no relay named", relay, false},
+      {"another loopback address", otherLoopback, true, true},
+      {"a stranger's address", kStrangerAddress, true, false},
+      {"the loopback, no relay named", relay, false, true},
   };
   DWORD handle = 0;
   for (const TCase& c : cases) {
@@ -609,6 +639,9 @@ TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
     EXPECT_NE(std::string::npos, controller.journal[0].find("refused: not the pair's partner"))
         << controller.journal[0];
     EXPECT_NE(std::string::npos, controller.journal[0].find(qk_ipc::DottedAddress(c.from))) << controller.journal[0];
+    const std::string setting = "QK_SYNC_RELAYS=10.0.0.2=" + qk_ipc::DottedAddress(c.from);
+    EXPECT_EQ(c.local, controller.journal[0].find(setting) != std::string::npos) << controller.journal[0];
+    EXPECT_EQ(c.local, controller.journal[0].find("QK_SYNC_RELAYS") != std::string::npos) << controller.journal[0];
     controller.NotifySyncEvent(seStopped, s, 0);
   }
 }
@@ -838,7 +871,9 @@ TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
 // A passive copy that still takes the serving copy's values over its own
 // connection when its service loses the peer's: the takeover checks leave
 // it passive and its service does not say it took over; once the copy
-// says it lost that connection too, it takes over, and says so.
+// says it lost that connection too, its service asks the peer's again,
+// and with no answer within the stall time the copy takes over, and says
+// so.
 TEST_F(SyncController, APassiveCopyStillReadingTheServingOneNeitherTakesOverNorSaysItDid) {
   CPeerConnection* peer = nullptr;
   CProjectElementListElem* s = PassiveBesidePeer(nsActive, peer);
@@ -856,6 +891,13 @@ TEST_F(SyncController, APassiveCopyStillReadingTheServingOneNeitherTakesOverNorS
   EXPECT_FALSE(controller.Logged("activity undertaken automatically"));
 
   controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+  EXPECT_TRUE(controller.Logged("asking it again before the takeover"));
+  for (DWORD i = 1; i < PeerRetryTicks(controller.settings); ++i) {
+    controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+    controller.Tick();
+  }
+  EXPECT_FALSE(BecameActive()) << "took over before the stall time";
+  controller.Tick();
   EXPECT_TRUE(BecameActive());
   EXPECT_TRUE(controller.Logged("activity undertaken automatically"));
 }
@@ -1154,8 +1196,11 @@ TEST_F(SyncController, AnActiveCopyKeepsItsRoleAgainstACopyComingIn) {
     TSyncData request = Request(7, c.peerRank | (IsActiveState(c.peerState) ? saActiveInSplit : 0));
     request.state = c.peerState;
     controller.ProcessRemoteEvent(From(kPeerAddress), request);
-    ASSERT_EQ(1u, controller.toPeers.size());
-    EXPECT_EQ(c.result, controller.toPeers[0].result);
+    // The answer of an active copy comes after its activity notice.
+    ASSERT_EQ(2u, controller.toPeers.size());
+    EXPECT_EQ(skActivityNotice, controller.toPeers[0].kind);
+    EXPECT_EQ(skNegotiationAnswer, controller.toPeers[1].kind);
+    EXPECT_EQ(c.result, controller.toPeers[1].result);
     EXPECT_EQ(c.state, s->negotiationState);
     controller.NotifySyncEvent(seStopped, s, 0);
   }
@@ -1260,8 +1305,9 @@ TEST_F(SyncController, TwoActiveCopiesThatMeetAgainDecideByRankAndJournalItOnce)
     controller.ProcessRemoteEvent(back, r);
     EXPECT_EQ(c.state, s->negotiationState);
     if (c.record == kRequest) {
-      ASSERT_FALSE(controller.toPeers.empty());
-      const TSyncData& answer = controller.toPeers.front();
+      const std::vector<TSyncData> answers = controller.SentOfKind(skNegotiationAnswer);
+      ASSERT_FALSE(answers.empty());
+      const TSyncData& answer = answers.front();
       EXPECT_EQ(c.state == nsActive ? rsDeny : rsAllow, answer.result);
       // The answer tells the activity the copy had when the request came.
       EXPECT_EQ(DWORD(nsActive), answer.state);
@@ -1307,10 +1353,12 @@ TEST_F(SyncController, OfTwoActiveCopiesTheOneActiveBeforeTheSplitKeepsTheRole) 
     note.kind = skStateNotification;
     note.cookie = 0x99;
     if (c.tookOver) {
-      // Passive beside the active peer, then the peer's service is lost.
+      // Passive beside the active peer, then the peer's service is lost
+      // and does not answer again.
       controller.ProcessRemoteEvent(before, Answer(CookieOf(s), c.ownNumber, rsDeny, nsActive));
       controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
       controller.DetachAction(0, true, false, before);
+      for (DWORD i = 0; i < PeerRetryTicks(controller.settings); ++i) controller.Tick();
       ASSERT_EQ(nsRequestedActive, s->negotiationState);
     } else {
       // Active alone, then its peer joins passive and speaks; then the
@@ -1345,11 +1393,178 @@ TEST_F(SyncController, OfTwoActiveCopiesTheOneActiveBeforeTheSplitKeepsTheRole) 
     controller.ProcessRemoteEvent(back, r);
     EXPECT_EQ(c.tookOver ? DWORD(nsRequestedPassive) : DWORD(nsActive), s->negotiationState);
     if (c.record == kRequest) {
-      ASSERT_FALSE(controller.toPeers.empty());
-      EXPECT_EQ(c.tookOver ? rsAllow : rsDeny, controller.toPeers.front().result);
+      const std::vector<TSyncData> answers = controller.SentOfKind(skNegotiationAnswer);
+      ASSERT_FALSE(answers.empty());
+      EXPECT_EQ(c.tookOver ? rsAllow : rsDeny, answers.front().result);
     }
     controller.NotifySyncEvent(seStopped, s, 0);
   }
+}
+
+// A passive copy whose service lost the peer's while its own connection to
+// the serving copy is lost too asks the peer's service again before it
+// takes over: an answer within the stall time that the peer is active keeps
+// it passive (every connection between the computers was reset at once),
+// one that the peer stopped makes it take over at once, and with no answer
+// it takes over once the stall time is over, not before.
+TEST_F(SyncController, ALostPeerServiceIsAskedAgainForTheStallTimeBeforeTheCopyTakesOver) {
+  enum TAnswer { kActive, kStopped, kNone };
+  struct TCase {
+    const char* name;
+    TAnswer answer;
+    bool takesOver;
+  };
+  const TCase cases[] = {
+      {"the peer answers active", kActive, false},
+      {"the peer answers stopped", kStopped, true},
+      {"no answer", kNone, true},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.own.clear();
+    controller.toInstance.clear();
+    controller.lines.clear();
+    CProjectElementListElem* s = Section(0, ++handle);
+    controller.numbers = {5};
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    CPeerConnection* before = From(kPeerAddress);
+    controller.ProcessRemoteEvent(before, Answer(CookieOf(s), 5, rsDeny, nsActive));
+    controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+    ASSERT_EQ(nsPassive, s->negotiationState);
+    controller.toInstance.clear();
+    // Both connections lost at once: the service's and the copy's own.
+    controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+    EXPECT_EQ(0u, controller.DetachAction(0, true, false, before));
+    EXPECT_TRUE(controller.Logged("asking it again before the takeover"));
+    EXPECT_FALSE(BecameActive());
+    const DWORD stallTicks = PeerRetryTicks(controller.settings);
+    // The connection comes back within the stall time, and the peer tells
+    // its state.
+    CPeerConnection* back = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, back);
+    for (DWORD i = 1; i < stallTicks; ++i) {
+      controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+      controller.Tick();
+    }
+    EXPECT_FALSE(BecameActive()) << "took over before the stall time";
+    if (c.answer != kNone) {
+      TSyncData note = Request(9, 0);
+      note.kind = skStateNotification;
+      note.cookie = 0x99;
+      note.state = c.answer == kActive ? nsActive : lsStopped;
+      controller.ProcessRemoteEvent(back, note);
+      EXPECT_EQ(c.takesOver, BecameActive());
+    }
+    // Long past the stall time the role is as the answer left it.
+    for (DWORD i = 0; i < 2 * stallTicks; ++i) {
+      controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+      controller.Tick();
+    }
+    EXPECT_EQ(c.takesOver, BecameActive());
+    EXPECT_EQ(c.answer == kNone, controller.Logged("the lost peer service did not answer in time"));
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// The journal tells for how long both copies of a split pair were active:
+// from the later of the two turns to active, where the peer's service
+// tells its copy's (its activity notice before its record), else from the
+// peer's loss, which a try of the peer's service that fails later does not
+// move.
+TEST_F(SyncController, TheJournalTellsHowLongBothCopiesWereActive) {
+  constexpr char kTwoActive[] = "Synchronizovaná sekce měla dvě aktivní kopie: ";
+  struct TCase {
+    const char* name;
+    DWORD peerActiveForMs;  // the notice's time; kSwitchedOff: no notice
+    const char* told;
+  };
+  const TCase cases[] = {
+      {"the peer's notice", 7000, ", 7 s"},
+      {"no notice: from the loss", kSwitchedOff, ", 40 s"},
+  };
+  DWORD handle = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.own.clear();
+    CProjectElementListElem* s = Section(0, ++handle);
+    controller.NotifySyncEvent(seRegistered, s, 0);
+    controller.NotifySyncEvent(seStarted, s, 0);
+    for (int i = 0; i < 4; ++i) controller.Tick();
+    controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+    CPeerConnection* lost = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, lost);
+    controller.DetachAction(0, true, false, lost);
+    // Active long before; the peer lost 40 s ago, and tried in vain since.
+    const std::uint64_t now = w32::GetTickCount64();
+    s->activeSince = now - 600000;
+    PeerOf(s)->lostAt = now - 40000;
+    CPeerConnection* tried = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, tried);
+    controller.DetachAction(0, true, false, tried);
+    CPeerConnection* back = From(kPeerAddress);
+    controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, back);
+    controller.journal.clear();
+    TSyncData r = Request(9, saActiveInSplit);
+    r.state = nsActive;
+    if (c.peerActiveForMs != kSwitchedOff) {
+      TSyncData notice;
+      notice.kind = skActivityNotice;
+      notice.cookie = r.cookie;
+      notice.number = r.number;
+      notice.state = nsActive;
+      notice.activeFor = c.peerActiveForMs;
+      controller.ProcessRemoteEvent(back, notice);
+    }
+    controller.ProcessRemoteEvent(back, r);
+    ASSERT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+    EXPECT_NE(std::string::npos, controller.journal[0].find(kTwoActive)) << controller.journal[0];
+    EXPECT_NE(std::string::npos, controller.journal[0].find(c.told)) << controller.journal[0];
+    // The same turn told again (a record that came late on the other
+    // connection, after the peer gave way) is not journaled again.
+    TSyncData passive = r;
+    passive.kind = skStateNotification;
+    passive.state = nsPassive;
+    controller.ProcessRemoteEvent(back, passive);
+    if (c.peerActiveForMs != kSwitchedOff) {
+      TSyncData notice;
+      notice.kind = skActivityNotice;
+      notice.number = r.number;
+      notice.state = nsActive;
+      notice.activeFor = c.peerActiveForMs;
+      controller.ProcessRemoteEvent(back, notice);
+      TSyncData late = r;
+      late.kind = skStateNotification;
+      controller.ProcessRemoteEvent(back, late);
+      EXPECT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+    }
+    controller.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+// A connection that comes up after records were given to it asks the
+// peer anew, with the section's state of now, for each section paired
+// with the peer.
+TEST_F(SyncController, AConnectionThatComesUpAsksThePeerWithTheStateOfNow) {
+  CProjectElementListElem* s = Section(0);
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  controller.NotifySyncEvent(seStarted, s, 0);
+  for (int i = 0; i < 4; ++i) controller.Tick();
+  controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+  CPeerConnection* c = From(kPeerAddress);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, c);
+  controller.toPeers.clear();
+  controller.ConnectionReady(c);
+  const std::vector<TSyncData> requests = controller.SentOfKind(skNegotiationRequest);
+  ASSERT_EQ(1u, requests.size());
+  EXPECT_EQ(DWORD(nsActive), requests[0].state);
+  EXPECT_EQ(CookieOf(s), requests[0].cookie);
+  // An active copy's request comes after its activity notice.
+  ASSERT_EQ(2u, controller.toPeers.size());
+  EXPECT_EQ(skActivityNotice, controller.toPeers[0].kind);
+  EXPECT_EQ(s->negotiationNumber, controller.toPeers[0].number);
 }
 
 }  // namespace

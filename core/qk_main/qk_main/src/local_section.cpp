@@ -455,7 +455,7 @@ DWORD CLocalSection::FinishConnecting(CClientDataStub* stub, DWORD code) {
     if (Listed(stub) == nullptr) return qk_err::ecUnknownClient;
     const DWORD s = stub->state.load();
     // The passive copy that went connected anew takes the values again.
-    PassiveCopyBack(stub);
+    PassiveCopyConnected(stub);
     const bool alarms = (s & coAlarms) != 0;
     if (alarms || (SectionKind() & dskArchive)) {
       if (stub->History == nullptr) {

@@ -255,12 +255,19 @@ DWORD CLocalSection::WriteRefusal() const {
 
 void CLocalSection::PassiveCopyLost(CClientDataStub* stub) {
   if (!IsSynchronised(PSection) || !ActiveRole.load() || !IsPassiveCopy(stub)) return;
+  if (stub != PassiveCopyStub.load()) return;
   if (PassiveCopyMissing.exchange(true)) return;
   LogPassiveCopy(kPassiveCopyLost, *this, stub);
 }
 
-void CLocalSection::PassiveCopyBack(CClientDataStub* stub) {
+void CLocalSection::PassiveCopyConnected(CClientDataStub* stub) {
   if (!IsSynchronised(PSection) || !IsPassiveCopy(stub)) return;
+  PassiveCopyStub.store(stub);
+  PassiveCopyBack(stub);
+}
+
+void CLocalSection::PassiveCopyBack(CClientDataStub* stub) {
+  if (!IsSynchronised(PSection) || !IsPassiveCopy(stub) || stub != PassiveCopyStub.load()) return;
   // The passive copy takes every value now: none is this copy's alone.
   AloneWrites.store(0);
   AloneSince.store(0);

@@ -725,8 +725,10 @@ TEST_F(LocalSectionTest, APairsModuleRunsCallsOnlyWhileTheCopyServes) {
 // The active copy of a pair logs when its passive copy (a server-driven
 // client) stops taking the values and when it takes them again: once a
 // change, whether its connection stops answering the keep-alive or ends,
-// and whether it answers again or connects anew. Another client, or a copy
-// that gave the role up, logs nothing.
+// and whether it answers again or connects anew. Another client, a
+// connection of the copy older than the one it connected anew on (whose end
+// a link that comes back tells late), or a copy that gave the role up,
+// logs nothing.
 TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValuesAgain) {
   data->Scope |= afSynchronizedSection;
   Make(2);
@@ -774,10 +776,25 @@ TEST_F(LocalSectionTest, TheActiveCopyLogsWhenItsPassiveCopyStopsAndTakesTheValu
   ASSERT_EQ(0u, section.Open(0, &again.Stub));
   ASSERT_EQ(0u, section.Connect(&again.Stub, coServerDriven));
   EXPECT_EQ(TLines{back + kUnknownPeer}, lines());
+  // It connects anew before its last connection's end came: what that
+  // one says is no news, the new one's end is.
+  TSectionClient newer(section);
+  ASSERT_EQ(0u, section.Open(0, &newer.Stub));
+  ASSERT_EQ(0u, section.Connect(&newer.Stub, coServerDriven));
+  again.Stub.PeerSilent();
+  again.Stub.PeerAnswersAgain();
+  ASSERT_EQ(0u, section.Close(&again.Stub, false, 0, false, false));
+  EXPECT_EQ(TLines{}, lines());
+  ASSERT_EQ(0u, section.Close(&newer.Stub, false, 0, false, false));
+  EXPECT_EQ(TLines{lost + kUnknownPeer}, lines());
+  TSectionClient last(section);
+  ASSERT_EQ(0u, section.Open(0, &last.Stub));
+  ASSERT_EQ(0u, section.Connect(&last.Stub, coServerDriven));
+  EXPECT_EQ(TLines{back + kUnknownPeer}, lines());
   // The copy giving the role up closes its clients without a word of
   // them, and what their connections say afterwards is no news.
   section.SyncSetPassive(0);
-  again.Stub.PeerSilent();
+  last.Stub.PeerSilent();
   EXPECT_EQ(TLines{}, lines());
 }
 

@@ -76,6 +76,10 @@ struct TSyncRelay {
   std::uint32_t from = 0;  // network order
 };
 
+// The name of the setting of the relays (the journal's refusal of a
+// partner's connection from this computer names it).
+inline constexpr char kSyncRelaysSetting[] = "QK_SYNC_RELAYS";
+
 struct TServiceSettings {
   DWORD adminPort = kDefaultAdminPort;  // host order
   DWORD syncPort = kDefaultSyncPort;    // host order

@@ -123,6 +123,10 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   std::uint64_t lostAt = 0;
   // The peer's service has spoken at least once.
   bool heard = false;
+  // When the peer's copy turned active, as the activity notice of its
+  // service last told (w32::GetTickCount64, ms; 0: not told), and the turn
+  // for which the journal last told two active copies.
+  std::uint64_t activeSince = 0, toldActiveSince = 0;
 };
 
 class CProjectElementListElem : public qk_ipc::CDataListElem {
@@ -141,6 +145,10 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   // that connection.
   bool readsServingCopy = false;
   bool takeoverWaits = false;
+  // The copy lost its peer's service and the serving copy: the ticks left
+  // while its service tries the peer's again before the copy takes over
+  // (0xFFFFFFFF: no try under way; 0: tried in vain).
+  DWORD retryCountdown = 0xFFFFFFFF;
   // A passive copy lost its peer ("peer: ... lost"): the journal says the
   // pair has no backup once this copy takes over and serves on (empty:
   // nothing waits to be said). A plain array: the element's storage is

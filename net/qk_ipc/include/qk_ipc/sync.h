@@ -9,7 +9,14 @@
 // (its connection ended) is not taken for a failed copy while the local
 // copy still takes its values from a serving copy over its own connection
 // (the keep-alive answer says so): the takeover waits until that
-// connection is lost too. A copy given up for its silence is
+// connection is lost too, and then for the stall time while the service
+// asks the peer's again (every connection between the computers may have
+// been reset at once): a peer that answers tells its state. A peer
+// without a connection is tried every stall time, a connect given up
+// after it, so that copies whose link came back meet within seconds; an
+// active copy's records come with a notice of how long it has been active,
+// so that two active copies that meet journal the true length of their
+// double activity. A copy given up for its silence is
 // asked on and taken back into the pair when it answers; an active copy
 // keeps its role against a copy that joins, and of two active copies that
 // meet (a pair that was split) the one that turned active without word of
@@ -40,6 +47,7 @@
 // says so once for its address and the section.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,12 +110,20 @@ inline constexpr DWORD skNegotiationRequest = 0;
 inline constexpr DWORD skStateNotification = 1;
 inline constexpr DWORD skStateNotificationNamed = 2;
 inline constexpr DWORD skNegotiationAnswer = 3;
+// A record of the length of any other kind, which a service that does not
+// know it reads and ignores: sent by a service whose copy is active just
+// before a record of kinds 0 to 3 about it, on the same connection, with
+// that record's cookie, the copy's negotiation number and state, and for
+// how long the copy has been active (so that two active copies that meet
+// tell on both sides for how long both were).
+inline constexpr DWORD skActivityNotice = 4;
 
 inline constexpr DWORD kSyncKindOffset = 0;
 inline constexpr DWORD kSyncCookieOffset = 4;
 inline constexpr DWORD kSyncNumberOffset = 8;
 inline constexpr DWORD kSyncStateOffset = 12;
 inline constexpr DWORD kSyncAttributesOffset = 16;
+inline constexpr DWORD kSyncActiveForOffset = 16;  // kind 4, in place of the attributes
 inline constexpr DWORD kSyncAddresseeOwnerOffset = 20;
 inline constexpr DWORD kSyncResultOffset = 20;
 inline constexpr DWORD kSyncAnswerNumberOffset = 24;
@@ -129,9 +145,11 @@ struct TSyncData {
   DWORD attributes = 0;
   DWORD result = 0;        // kind 3
   DWORD answerNumber = 0;  // kind 3
+  DWORD activeFor = 0;     // kind 4: ms, at most kLongestActiveFor
   std::u16string addresseeOwner, addresseeName;  // kinds 0, 1, 2
   std::u16string senderOwner, senderName;        // kinds 0, 2
 };
+inline constexpr DWORD kLongestActiveFor = 0xFFFFFFFE;
 // Writes GetSyncDataLen(d.kind) bytes (names cut to 63 units).
 void BuildSyncData(const TSyncData& d, std::uint8_t* record);
 // False when length is not the kind's length.
@@ -172,6 +190,19 @@ inline constexpr DWORD kKeepAliveGraceTicks = 2;
 inline DWORD KeepAliveFailureMs(const TSyncSettings& s) {
   if (s.softFailure == kSwitchedOff) return kSwitchedOff;
   return (kKeepAliveGraceTicks + s.softFailure - 1) * s.tickPeriod;
+}
+// The ticks for which a passive copy's service tries a lost peer service
+// again before the copy takes over: the silence it forgives its copy (of
+// the default soft failure where that is switched off).
+inline DWORD PeerRetryTicks(const TSyncSettings& s) {
+  return kKeepAliveGraceTicks + (s.softFailure == kSwitchedOff ? kDefaultSoftFailure : s.softFailure) - 1;
+}
+// The ticks between two rounds of connects to the peers without a
+// connection (their services lost or never heard): the resume ticks, but
+// at most PeerRetryTicks, so that copies whose link came back meet within
+// seconds; kSwitchedOff with the resume.
+inline DWORD PeerReconnectTicks(const TSyncSettings& s) {
+  return s.resume == kSwitchedOff ? kSwitchedOff : std::min(s.resume, PeerRetryTicks(s));
 }
 
 // --- Rank decision ------------------------------------------------------------------------------------
@@ -237,7 +268,10 @@ class CPeerConnection : public vnet::CConnection {
   bool incoming = false;
 
   DWORD CreateSocket() override;
-  // Records given before the handshake is over wait for it.
+  // A connect waits at most the controller's stall time.
+  bool GetTimerDuration(DWORD timer, DWORD& milliseconds) override;
+  // Records given before the handshake is over are not sent: once it is,
+  // the controller asks anew (ConnectionReady).
   DWORD InitFinished() override;
   void SendRecord(const std::uint8_t* record, DWORD length);
   DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
@@ -250,16 +284,27 @@ class CPeerConnection : public vnet::CConnection {
   // request tells the state it had when the request came (state).
   void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result, DWORD state);
 
+  // The last activity notice (kind 4) that came on this connection, under
+  // the controller's locks: the sender's negotiation number, and when its
+  // copy turned active by this computer's clock (0: none came).
+  DWORD noticedNumber = 0;
+  std::uint64_t noticedActiveSince = 0;
+
  private:
+  // Kind 4 before a record about the section that tells its copy active
+  // (state).
+  void NoticeActivity(CProjectElementListElem* section, DWORD cookie, DWORD state);
   std::mutex heldLock_;
   bool ready_ = false;
-  std::vector<std::vector<std::uint8_t>> held_;
+  bool given_ = false;  // a record came before the handshake was over
 };
 
 class CPeerController : public qk_ipc::CStreamManager {
  public:
   CServer* server = nullptr;
   TSyncSettings settings;
+  // Ticks to the next round of connects to the peers without a connection
+  // (PeerReconnectTicks).
   DWORD resumeCountdown = kDefaultResume;
   // The port this controller listens on and the port of its peers: the
   // synchronisation port, unless set before Init.
@@ -281,6 +326,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   DWORD AttachAction(DWORD key, bool isNew, bool connectNow, const qk_ipc::TUniqueId& owner,
                      vnet::CConnection* connection) override;
   DWORD DetachAction(DWORD key, bool lastUser, bool notify, vnet::CConnection* connection) override;
+  // A connection came up after records were given to it: instead of them
+  // (which may be stale), each section paired with its peer asks anew.
+  void ConnectionReady(CPeerConnection* connection);
 
   // An event of the instance (or of this controller) about a section.
   void NotifySyncEvent(DWORD event, CProjectElementListElem* section, DWORD value);
@@ -358,7 +406,7 @@ class CPeerController : public qk_ipc::CStreamManager {
   // whole pair again: activeInSplit ends.
   static void SplitOverIfWhole(CProjectElementListElem* s);
   void ProcessRequest(CPeerConnection* c, const TSyncData& r);
-  void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
+  void ProcessAnswer(CPeerConnection* c, const TSyncData& r, DWORD& status);
   void ProcessNotification(CPeerConnection* c, const TSyncData& r);
   // A connection from an address no instance named joins the entry of the
   // peer its record names (the one whose pairing pairs the addressed
@@ -370,6 +418,20 @@ class CPeerController : public qk_ipc::CStreamManager {
   // unanswered, journaled once for the address and the section.
   bool RefuseStranger(CPeerConnection* c, const TSyncData& r);
   void KeepAliveTick(CProjectElementListElem* s);
+  // Connects to the section's lost peer services that have no connection;
+  // with ask, asks again on one that is up.
+  void TryLostPeersAgain(CProjectElementListElem* s, bool ask);
+  // A tick of a try of the lost peer services under way: asked again while
+  // no connection is up, and once the try's time is over without an
+  // answer, the takeover goes on.
+  void RetryTick(CProjectElementListElem* s);
+  // The record from the connection about the peer's copy with the
+  // negotiation number: when that copy turned active, as its activity
+  // notice told (0: not told).
+  static std::uint64_t NoticedActiveSince(const CPeerConnection* c, DWORD number);
+  // After a try of a lost peer service that the peer answered: a passive
+  // copy whose peer is not active decides as at a takeover check.
+  void AfterPeerTried(CProjectElementListElem* s, bool tried);
   // A copy whose instance stopped answering keep-alives: the section is
   // stopped, but its instance is still asked every tick, and the first
   // answer takes it back into the pair (negotiated anew, as at its start).

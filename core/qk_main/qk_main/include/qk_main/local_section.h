@@ -218,8 +218,10 @@ class CLocalSection : public CLocalElement {
   std::atomic<DWORD> ServiceAsked{0};
   std::atomic<DWORD> ServiceSilenceLimitMs{qk_srv::kSwitchedOff};
   // The active section logged that its passive copy stopped taking the
-  // values, and has not heard it take them again.
+  // values, and has not heard it take them again; the passive copy's
+  // connection that connected last (compared, never followed).
   std::atomic<bool> PassiveCopyMissing{false};
+  std::atomic<const CClientDataStub*> PassiveCopyStub{nullptr};
   // The synchronised sections of the module, this one among them, when
   // this section is synchronised (shared with the module; let go by Done).
   std::shared_ptr<CPairedSections> ModulePair;
@@ -268,11 +270,15 @@ class CLocalSection : public CLocalElement {
   // The passive copy of the pair, a server-driven client of this section
   // while it holds the active role, stopped taking the values (its
   // connection left the keep-alive unanswered, or ended) or takes them
-  // again (it answers again, or connected anew): each change is one line
-  // of the log, the section and the client named. Any thread; the stub's
-  // own state and atomics only, no lock.
+  // again (it answers again, or connected anew: PassiveCopyConnected):
+  // each change is one line of the log, the section and the client named.
+  // Only the copy's connection that connected last counts: an earlier one
+  // whose end or silence comes after the copy connected anew (a link that
+  // came back, where the old connection's end comes late) says nothing.
+  // Any thread; the stub's own state and atomics only, no lock.
   void PassiveCopyLost(CClientDataStub* stub);
   void PassiveCopyBack(CClientDataStub* stub);
+  void PassiveCopyConnected(CClientDataStub* stub);
   // A passive copy's module clients are closed with
   // ecCloseDuringSetPassive, so that their calls go to the active copy: at
   // once on the GUI thread (where the module's calls run), else posted
