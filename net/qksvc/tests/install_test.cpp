@@ -391,6 +391,41 @@ TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
   EXPECT_FALSE(NamesTheBuild(store)) << store;
 }
 
+// The README's steps for another service user or machine store on a
+// machine whose unit exists: `qksvc -c` writes no unit over it (it prints
+// "Uvedená služba již existuje." and ends with 1073, exit code 49) and the
+// unit stays as it was; `qksvc -d`, then `qksvc -c` with the new settings,
+// gives the unit that names them.
+TEST_F(InstalledTree, AnotherServiceUserOrStoreTakesDeleteThenCreate) {
+  svctest::FakeSystemctl systemctl;
+  const std::string qksvc = (Bin() / "qksvc").string();
+  const fs::path folder = ChildFolder("service_change");
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  const auto run = [&](const char* option, const Settings& settings, std::string& out) {
+    CHostChild control(folder, {option}, qksvc, settings);
+    const int code = control.Wait();
+    out = control.Out() + control.Err();
+    return code;
+  };
+  std::string out;
+  ASSERT_EQ(0, run("-c", {{"QK_SERVICE_USER", ""}}, out)) << out;
+  const std::string first = systemctl.UnitText();
+  ASSERT_NE(std::string::npos, first.find("\nUser=quorvik\n")) << first;
+  const Settings changes[] = {{{"QK_SERVICE_USER", "qkadmin"}}, {{"QK_MACHINE_HOME", "/srv/quorvik"}}};
+  for (const Settings& change : changes) {
+    SCOPED_TRACE(change[0].first);
+    EXPECT_EQ(1073 % 256, run("-c", change, out)) << out;
+    EXPECT_NE(std::string::npos, out.find("CREATE result: Uvedená služba již existuje.")) << out;
+    EXPECT_EQ(first, systemctl.UnitText());
+  }
+  EXPECT_EQ(0, run("-d", {}, out)) << out;
+  EXPECT_FALSE(fs::exists(systemctl.Unit()));
+  EXPECT_EQ(0, run("-c", {{"QK_SERVICE_USER", "qkadmin"}, {"QK_MACHINE_HOME", "/srv/quorvik"}}, out)) << out;
+  const std::string unit = systemctl.UnitText();
+  EXPECT_NE(std::string::npos, unit.find("\nUser=qkadmin\n")) << unit;
+  EXPECT_NE(std::string::npos, unit.find("\nReadWritePaths=\"/srv/quorvik\"\n")) << unit;
+}
+
 // An install over the tree (an upgrade) removes what the install before
 // shipped in bin and this one does not (as a plug-in of an older version
 // the hosts would load), by the folder's MANIFEST; a file the installs
