@@ -304,7 +304,8 @@ bool CDBF::WriteRecord(bool force) {
         }
       }
       if (h == rtbase::INVALID_FILE) {
-        LogError((std::string(qk_odbc_::_CantCreateFile) + " " + path).c_str());
+        LogError((std::string(qk_odbc_::_CantCreateFile) + " " + rtbase::PathForMessage(DWORD(path.size()), path.c_str()))
+                     .c_str());
         keep(first, end);
         first = end;
         continue;
@@ -333,7 +334,9 @@ bool CDBF::WriteRecord(bool force) {
       rtbase::FileClose(h);
       char reason[256] = {};
       utilkit::GetSystemErrorText(error, sizeof reason - 1, reason);
-      LogError((std::string(qk_odbc_::_CantWriteFile) + " " + path + " (" + reason + ")").c_str());
+      LogError((std::string(qk_odbc_::_CantWriteFile) + " " + rtbase::PathForMessage(DWORD(path.size()), path.c_str()) +
+                " (" + reason + ")")
+                   .c_str());
       keep(first, end);
       first = end;
       continue;
