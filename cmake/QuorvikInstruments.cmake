@@ -26,7 +26,8 @@ endfunction()
 # The driver's library gets the self-registration entries of
 # drivers/drvreg (its component section with its documentation reference),
 # the help tree a page for it (help/driver/<name>.htm written by hand, in
-# the main help as driver/<name>.htm), and the release build registers it.
+# the main help as driver/<name>.htm), and the release build registers it
+# for its own run directory, the install for the machine.
 # The drivers are listed in the global property QK_SHIPPED_DRIVERS.
 function(qk_shipped_driver target)
   set_property(GLOBAL APPEND PROPERTY QK_SHIPPED_DRIVERS ${target})
@@ -37,9 +38,9 @@ endfunction()
 # The install's last step (called by the top-level CMakeLists.txt after the
 # run directory's rules): the installed qk_regsvr registers the installed
 # shipped drivers, so that their component sections name the installed
-# tree. Like the release build's registration it writes the machine
-# registry store of whoever installs, and a registration that fails is
-# reported and does not stop the install. A staged install (DESTDIR set)
+# tree. It writes the machine registry store of whoever installs (the
+# release build registers only for its own run directory), and a
+# registration that fails is reported and does not stop the install. A staged install (DESTDIR set)
 # registers nothing: its tree does not yet lie where it will run.
 function(qk_install_driver_registration)
   get_property(_drivers GLOBAL PROPERTY QK_SHIPPED_DRIVERS)
@@ -54,6 +55,7 @@ function(qk_install_driver_registration)
     if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
       set(REGSVR \"\${CMAKE_INSTALL_PREFIX}/${QK_INSTALL_RUN_DIR}/$<TARGET_FILE_NAME:qk_regsvr>\")
       set(DRIVERS \"${_files}\")
+      set(INTO machine)
       include(\"${CMAKE_SOURCE_DIR}/help/tools/register_drivers.cmake\")
     else()
       message(STATUS \"A staged install registers no drivers: run qk_regsvr of the tree where it runs\")

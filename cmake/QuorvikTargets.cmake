@@ -9,6 +9,7 @@
 #   qk_library_from_folders(NAME ...)                 -> see below
 #   qk_compile_alone(FILE... BECAUSE "why")           -> see "Unity builds" below
 #   qk_install_run_files([FILES ...] [DIRECTORIES ...]) -> see "Installing" below
+#   qk_list_test_objects()                            -> see "Test code" below
 #
 # Everything lands in the run directory ${QK_RUN_DIR}. Our own code is built
 # with warnings on (-Wall -Wextra, _QK_WARNINGS); with QK_WERROR they are
@@ -65,6 +66,15 @@
 # tree's install before listed and this one does not ship
 # (qk_install_run_manifest, cmake/install_manifest.cmake).
 
+# Test code. The objects of the test programs, the benchmarks and the test
+# fixtures (every target with a source in a tests/ folder or in bench/)
+# are listed, one a line, in the build folder's test-objects.txt
+# (qk_list_test_objects, called last by the top-level CMakeLists.txt):
+# scripts/test compiles them in the optimised configuration of
+# scripts/bench (build-bench/), so that a warning only the optimiser finds
+# in the test code fails the test run and CI, as it fails the benchmarks'
+# build.
+
 set(QK_INSTALL_RUN_DIR bin)
 
 option(QK_UNITY "Merge each target's sources into a few translation units" ON)
@@ -102,19 +112,60 @@ function(qk_compile_alone)
   endif()
 endfunction()
 
-# Remembers a deliverable for the install unless it is a test fixture.
-function(_qk_install_candidate target)
+# out := whether one of the sources (relative to dir; generator
+# expressions passed over) has a path below the source tree that the
+# pattern matches.
+function(_qk_sources_match out dir pattern)
   foreach(source ${ARGN})
     if(source MATCHES "^\\$<")
       continue()
     endif()
-    get_filename_component(_abs "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(_abs "${source}" ABSOLUTE BASE_DIR "${dir}")
     file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_abs}")
-    if(_rel MATCHES "(^|/)tests/")
+    if(_rel MATCHES "${pattern}")
+      set(${out} TRUE PARENT_SCOPE)
       return()
     endif()
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_CANDIDATES ${target})
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Remembers a deliverable for the install unless it is a test fixture.
+function(_qk_install_candidate target)
+  _qk_sources_match(_fixture "${CMAKE_CURRENT_SOURCE_DIR}" "(^|/)tests/" ${ARGN})
+  if(NOT _fixture)
+    set_property(GLOBAL APPEND PROPERTY _QK_INSTALL_CANDIDATES ${target})
+  endif()
+endfunction()
+
+# The targets of a folder and of the folders below it.
+function(_qk_targets_below dir out)
+  get_property(_targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${_subdirs})
+    _qk_targets_below("${sub}" _below)
+    list(APPEND _targets ${_below})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+function(qk_list_test_objects)
+  _qk_targets_below("${CMAKE_SOURCE_DIR}" _targets)
+  set(_lists)
+  foreach(target ${_targets})
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(_dir ${target} SOURCE_DIR)
+    get_target_property(_sources ${target} SOURCES)
+    _qk_sources_match(_test "${_dir}" "(^|/)tests/|^bench/" ${_sources})
+    if(_test)
+      list(APPEND _lists "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>")
+    endif()
+  endforeach()
+  list(JOIN _lists "\n" _content)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/test-objects.txt" CONTENT "${_content}\n")
 endfunction()
 
 function(qk_install_run_targets)

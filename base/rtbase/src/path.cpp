@@ -1,4 +1,5 @@
-// Path names: split, join, extensions and wildcards.
+// Path names: split, join, extensions and wildcards, and a name as a
+// message shows it.
 #include "rtbase/path.h"
 
 #include <string>
@@ -6,6 +7,8 @@
 
 #include "path_util.h"
 #include "rtbase/wildcard.h"
+#include "w32/codepage.h"
+#include "w32/path.h"
 
 namespace rtbase {
 
@@ -188,6 +191,11 @@ BOOL PathHasExt(DWORD n, const char* path, DWORD ne, const char* ext) {
   pat += View(ne, ext);
   std::string name(p);  // terminated copies: highest index = length
   return StrMatch(DWORD(name.size()), name.c_str(), DWORD(pat.size()), pat.c_str()) ? 1 : 0;
+}
+
+std::string PathForMessage(DWORD n, const char* path) {
+  const std::string_view p = View(n, path);
+  return p.empty() ? std::string() : w32::Utf8ToCp1250(w32::MapPathA(p));
 }
 
 }  // namespace rtbase

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "qk/cp1250.h"
+#include "testkit/settings.h"
+#include "tmpdir.h"
 
 namespace {
 
@@ -138,6 +143,30 @@ TEST(PathMakeAndSplit, Table) {
     EXPECT_EQ(r.str(), c.dir) << c.in;
     EXPECT_EQ(n.str(), c.name) << c.in;
     EXPECT_EQ(e.str(), c.ext) << c.in;
+  }
+}
+
+// A message names a file as the user can use it: the native path, whatever
+// form the system gave it (its separators, a drive letter, another case
+// of an existing folder), in code page 1250.
+TEST(PathForMessage, IsTheNativePath) {
+  rtbase_test::TempDir dir;
+  const std::string root = dir.path();
+  std::filesystem::create_directories(root + "/Archiv");
+  testkit::TScopedSetting drive("QK_DRIVE_Q", root);
+  std::string backslashed = root;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  const struct {
+    std::string In, Shown;
+  } cases[] = {
+      {backslashed + "\\ARCHIV\\ARCPZH5A.DBF", root + "/Archiv/ARCPZH5A.DBF"},
+      {"Q:\\archiv\\směna.TBW"_cz, root + "/Archiv/směna.TBW"_cz},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.In);
+    EXPECT_EQ(c.Shown, rtbase::PathForMessage(DWORD(c.In.size()), c.In.c_str()));
   }
 }
 

@@ -442,7 +442,9 @@ TEST_F(EngineTest, AFileThatCannotBeCreatedKeepsItsRecordsUntilTheStop) {
   EXPECT_EQ(1u, Engine->CacheCount);
   ASSERT_EQ(1u, Instrument.Log.size());
   EXPECT_NE(std::string::npos, Instrument.Log[0].find(std::string("archiv : ") + qk_odbc_::_CantCreateFile));
-  EXPECT_NE(std::string::npos, Instrument.Log[0].find(name));
+  // The file as the user can use it: its native path.
+  EXPECT_NE(std::string::npos, Instrument.Log[0].find(" " + (Dir / name).string())) << Instrument.Log[0];
+  EXPECT_EQ(std::string::npos, Instrument.Log[0].find('\\')) << Instrument.Log[0];
   ASSERT_TRUE(Engine->PrepareRecord());
   ASSERT_TRUE(Engine->WriteRecord(true));
   EXPECT_EQ(2u, Engine->CacheCount);

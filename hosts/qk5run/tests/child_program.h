@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/port_claim.h"
 #include "testkit/reaper.h"
 #include "testkit/time_scale.h"
 
@@ -77,20 +78,12 @@ inline std::vector<std::pair<std::string, std::string>> FixedClockEnvironment(co
           {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
 }
 
-// A TCP port of the loopback that was free a moment ago.
-inline int FreeLoopbackPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-    port = ntohs(a.sin_port);
-  if (s >= 0) ::close(s);
-  return port;
-}
+// A port for a server of a test or of its child, other than except: drawn
+// from the test range, free for TCP and UDP on every address and claimed for
+// this program's run (testkit/port_claim.h), so that it is never a port of a
+// service running on the machine (the system's own defaults lie outside the
+// range) nor one another test program chose.
+inline int FreeLoopbackPort(int except = 0) { return int(testkit::ServerPort(unsigned(except))); }
 
 class CHostChild {
  public:
@@ -107,8 +100,8 @@ class CHostChild {
     const fs::path home = folder / "home", machine = folder / "machine", runtime = folder / "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    const std::string adminPort = std::to_string(FreeLoopbackPort());
-    const std::string syncPort = std::to_string(FreeLoopbackPort());
+    const int admin = FreeLoopbackPort();
+    const std::string adminPort = std::to_string(admin), syncPort = std::to_string(FreeLoopbackPort(admin));
     std::vector<std::string> copy = args;
     copy.insert(copy.begin(), program);
     // A process group of its own, so that the end of the test ends

@@ -265,7 +265,7 @@ std::string Line(int s) {
 }
 
 TEST(ServiceLink, CarriesFromTheOtherAddressAndEndsWhatItCarriesWhenCut) {
-  const int servicePort = FreeLoopbackPort(), port = FreeLoopbackPort();
+  const int servicePort = FreeLoopbackPort(), port = FreeLoopbackPort(servicePort);
   CEchoService service("127.0.0.3", servicePort);
   ASSERT_TRUE(service.Listening());
   CServiceLink link({{"127.0.0.3", "127.0.0.2"}}, port, servicePort);

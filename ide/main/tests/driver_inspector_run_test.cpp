@@ -23,6 +23,7 @@
 #include "qke_com/driver_configurator.h"
 #include "qke_com/file_services.h"
 #include "views/vtab.h"
+#include "testkit/port_claim.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 #include "w32/module.h"
@@ -93,11 +94,10 @@ TEST(DriverInspectorRun, APortChangedInTheInspectorIsWhereTheRunningDriverServes
   for (const char* f : {kInspectorLibrary, kNetworkDriver, "libsheetlib.so"})
     fs::create_symlink(fs::path(QK_RUN_DIR) / f, host.RunDir / f);
   fs::copy_file(ide_test::FixturePath("drivers/network.pdt"), host.RunDir / "qknetdrv.pdt");
-  // The driver serves on the loopback; two ports free a moment ago.
+  // The driver serves on the loopback, on two claimed ports.
   ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
-  const int before = ide_test::FreeLoopbackPort();
-  int after = ide_test::FreeLoopbackPort();
-  while (after == before) after = ide_test::FreeLoopbackPort();
+  const int before = int(testkit::ServerPort());
+  const int after = int(testkit::ServerPort(unsigned(before)));
   ASSERT_NE(0, before);
   ASSERT_NE(0, after);
   ide_test::WriteFile(host.WorkDir / "net.par", "[options]\r\nmax_exceptions=512\r\n\r\n[local_server]\r\nport=" +

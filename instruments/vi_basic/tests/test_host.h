@@ -50,6 +50,7 @@
 #include "w32/sync.h"
 #include "w32/winsock.h"
 #include "qk_ipc/browser.h"
+#include "testkit/port_claim.h"
 
 namespace vi_basic_test {
 
@@ -69,21 +70,6 @@ inline std::string FixturePath(const std::string& name) { return std::string(QK_
 inline std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A TCP port of the loopback that was free a moment ago.
-inline int FreeLoopbackPort() {
-  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  int n = sizeof a;
-  int port = 0;
-  if (s != w32::INVALID_SOCKET && w32::bind(s, reinterpret_cast<w32::sockaddr*>(&a), sizeof a) == 0 &&
-      w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &n) == 0)
-    port = w32::ntohs(a.sin_port);
-  if (s != w32::INVALID_SOCKET) w32::closesocket(s);
-  return port;
 }
 
 // A temporary folder of the process, removed by its owner.
@@ -117,8 +103,11 @@ inline void PrivateEnvironment() {
   ::setenv("QK_HOME", (dir / "home").c_str(), 1);
   ::setenv("QK_MACHINE_HOME", (dir / "machine").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  ::setenv("QK_ADMIN_PORT", std::to_string(FreeLoopbackPort()).c_str(), 1);
-  ::setenv("QK_SYNC_PORT", std::to_string(FreeLoopbackPort()).c_str(), 1);
+  // Ports of the test range claimed for the program's run: never a
+  // service's of the machine, nor another test program's.
+  const unsigned adminPort = testkit::ServerPort();
+  ::setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
+  ::setenv("QK_SYNC_PORT", std::to_string(testkit::ServerPort(adminPort)).c_str(), 1);
 }
 
 // Pumps the framework (which delivers the kernel's window messages),

@@ -2,8 +2,9 @@
 // temporary prefix (the installer's stores temporary folders, where the
 // install registers the shipped drivers), and from there the plant example
 // run for a few seconds, the service's unit written by `qksvc -c` (a
-// recording systemctl), the service run in the foreground and a driver
-// registered again by the tree's qk_regsvr. Nothing installed or written
+// recording systemctl), the service run in the foreground, a driver
+// registered again by the tree's qk_regsvr and a second tree beside it
+// registered as a build registers its drivers. Nothing installed or written
 // names the build or the source folder: installed libraries and programs
 // find the libraries beside them through $ORIGIN (readelf reads their
 // dynamic sections), every library of ours they need is installed, and the
@@ -319,6 +320,39 @@ TEST_F(InstalledTree, RegistersTheInstalledDrivers) {
   expectSections(ReadFileText(g_folder / "install" / kMachineStore));
 }
 
+// A second tree beside the installed one (a copy of its run directory, as
+// a clone's release build holds the same programs) registers its shipped
+// drivers as the release build does (help/tools/register_drivers.cmake,
+// INTO tree): the machine store keeps the installed tree's sections as they
+// were, and the second tree's own registration (components.reg of its run
+// directory, which only its programs read) names the second tree.
+TEST_F(InstalledTree, ABuildBesideTheInstallLeavesTheInstallsRegistrationsAsTheyWere) {
+  const fs::path store = g_folder / "install" / kMachineStore;
+  const std::string before = ReadFileText(store);
+  ASSERT_NE(std::string::npos, before.find("Components\\simdrv]")) << before;
+  const fs::path second = g_folder / "second" / "bin";
+  fs::remove_all(second.parent_path());
+  fs::create_directories(second.parent_path());
+  fs::copy(Bin(), second, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  std::string drivers;
+  for (const char* driver : kShippedDrivers) drivers += (second / driver).string() + ".so;";
+  drivers.pop_back();
+  CHostChild build(ChildFolder("second_build"),
+                   {"-DREGSVR=" + (second / "qk_regsvr").string(), "-DDRIVERS=" + drivers, "-DINTO=tree", "-P",
+                    std::string(QK_SOURCE_DIR) + "/help/tools/register_drivers.cmake"},
+                   QK_CMAKE, {{"QK_MACHINE_HOME", (g_folder / "install" / "machine").string()}});
+  EXPECT_EQ(0, build.Wait()) << build.Out() << build.Err();
+  EXPECT_EQ(std::string::npos, (build.Out() + build.Err()).find("not registered")) << build.Out() << build.Err();
+  EXPECT_EQ(before, ReadFileText(store));
+  const std::string own = ReadFileText(second / "components.reg");
+  for (const char* driver : kShippedDrivers) {
+    EXPECT_NE(std::string::npos, own.find("@=sz:\"" + (second / driver).string() + ".so\"")) << driver << own;
+    EXPECT_NE(std::string::npos, own.find("\"Doc\"=sz:\"SYSTEM:" + (second / "help/Main.chm").string() + "\""))
+        << own;
+  }
+  fs::remove_all(second.parent_path());
+}
+
 // `qksvc -c` of the installed tree writes a unit that starts that program
 // as the service's user with the settings of its environment file, and the
 // service that runs from there records its own program.
@@ -364,6 +398,41 @@ TEST_F(InstalledTree, TheServiceRunsTheInstalledProgram) {
   const std::string store = ReadFileText(folder / kMachineStore);
   EXPECT_NE(std::string::npos, store.find("\"EventMessageFile\"=expand_sz:\"" + qksvc + "\"")) << store;
   EXPECT_FALSE(NamesTheBuild(store)) << store;
+}
+
+// The README's steps for another service user or machine store on a
+// machine whose unit exists: `qksvc -c` writes no unit over it (it prints
+// "Uvedená služba již existuje." and ends with 1073, exit code 49) and the
+// unit stays as it was; `qksvc -d`, then `qksvc -c` with the new settings,
+// gives the unit that names them.
+TEST_F(InstalledTree, AnotherServiceUserOrStoreTakesDeleteThenCreate) {
+  svctest::FakeSystemctl systemctl;
+  const std::string qksvc = (Bin() / "qksvc").string();
+  const fs::path folder = ChildFolder("service_change");
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  const auto run = [&](const char* option, const Settings& settings, std::string& out) {
+    CHostChild control(folder, {option}, qksvc, settings);
+    const int code = control.Wait();
+    out = control.Out() + control.Err();
+    return code;
+  };
+  std::string out;
+  ASSERT_EQ(0, run("-c", {{"QK_SERVICE_USER", ""}}, out)) << out;
+  const std::string first = systemctl.UnitText();
+  ASSERT_NE(std::string::npos, first.find("\nUser=quorvik\n")) << first;
+  const Settings changes[] = {{{"QK_SERVICE_USER", "qkadmin"}}, {{"QK_MACHINE_HOME", "/srv/quorvik"}}};
+  for (const Settings& change : changes) {
+    SCOPED_TRACE(change[0].first);
+    EXPECT_EQ(1073 % 256, run("-c", change, out)) << out;
+    EXPECT_NE(std::string::npos, out.find("CREATE result: Uvedená služba již existuje.")) << out;
+    EXPECT_EQ(first, systemctl.UnitText());
+  }
+  EXPECT_EQ(0, run("-d", {}, out)) << out;
+  EXPECT_FALSE(fs::exists(systemctl.Unit()));
+  EXPECT_EQ(0, run("-c", {{"QK_SERVICE_USER", "qkadmin"}, {"QK_MACHINE_HOME", "/srv/quorvik"}}, out)) << out;
+  const std::string unit = systemctl.UnitText();
+  EXPECT_NE(std::string::npos, unit.find("\nUser=qkadmin\n")) << unit;
+  EXPECT_NE(std::string::npos, unit.find("\nReadWritePaths=\"/srv/quorvik\"\n")) << unit;
 }
 
 // An install over the tree (an upgrade) removes what the install before

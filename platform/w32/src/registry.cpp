@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "file_internal.h"
 #include "registry_text.h"
 #include "w32/codepage.h"
+#include "w32/path.h"
 
 namespace w32 {
 
@@ -44,7 +46,9 @@ constexpr std::size_t kMaxStoreBytes = 64u << 20;  // a larger store file is ref
 
 // ---- Hives ---------------------------------------------------------------------
 
-enum class HiveId { kUser, kMachine };
+// The user's and the machine's stores, and the hives that applications
+// load from files of their own (RegLoadAppKey).
+enum class HiveId { kUser, kMachine, kApp };
 
 struct StoreFiles {
   std::string dir, file, lock;
@@ -52,8 +56,17 @@ struct StoreFiles {
   bool machine = false;
 };
 
-StoreFiles FilesOf(HiveId id) {
+// appFile: the absolute hive file of an application's hive (kApp).
+StoreFiles FilesOf(HiveId id, const std::string& appFile = {}) {
   StoreFiles f;
+  if (id == HiveId::kApp) {
+    const std::size_t slash = appFile.find_last_of('/');
+    f.dir = slash == 0 || slash == std::string::npos ? "/" : appFile.substr(0, slash);
+    f.file = appFile;
+    f.lock = appFile + ".lock";
+    f.name = "of an application";
+    return f;
+  }
   std::string base;
   if (id == HiveId::kUser) {
     base = UserSettingsFolder();
@@ -218,9 +231,9 @@ int OpenLock(const StoreFiles& f, LONG& err) {
   return fd;
 }
 
-LONG CheckWritable(HiveId id) {
+LONG CheckWritable(const StoreFiles& f) {
   LONG err;
-  int fd = OpenLock(FilesOf(id), err);
+  int fd = OpenLock(f, err);
   if (fd >= 0) ::close(fd);
   return err;
 }
@@ -345,7 +358,7 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
   if (id == HiveId::kMachine) {
     CloseToTheStore(fd);
   } else {
-    ::fchmod(fd, kOwnerOnlyMode);
+    ::fchmod(fd, id == HiveId::kApp ? kAppHiveMode : kOwnerOnlyMode);
   }
   std::size_t done = 0;
   bool ok = true;
@@ -377,8 +390,7 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
 // Runs change(root) on the current tree under the hive's lock and stores
 // the result when change answers ERROR_SUCCESS and reports a modification.
 template <class F>
-LONG Modify(HiveId id, F&& change) {
-  StoreFiles f = FilesOf(id);
+LONG Modify(const StoreFiles& f, HiveId id, F&& change) {
   LONG err;
   int lockFd = OpenLock(f, err);
   if (lockFd < 0) return err;
@@ -404,10 +416,20 @@ struct OpenKey {
   // A key of HKEY_CLASSES_ROOT: path lies under Software\Classes of the
   // user's hive, read through to the machine's where the user has no key.
   bool classes = false;
+  // The hive file of an application's hive.
+  std::string appFile{};
 };
+
+StoreFiles FilesOf(const OpenKey& k) { return FilesOf(k.hive, k.appFile); }
 
 std::unordered_map<std::uintptr_t, OpenKey> g_keys;
 std::uintptr_t g_nextKey = 0x1000;
+
+// The keys HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE stand for where
+// RegOverridePredefKey mapped them (by HiveId: user, machine).
+std::optional<OpenKey> g_overrides[2];
+
+std::optional<OpenKey>& OverrideOf(HiveId id) { return g_overrides[id == HiveId::kUser ? 0 : 1]; }
 
 bool Predefined(HKEY k, HiveId& id) {
   if (k == HKEY_CURRENT_USER) id = HiveId::kUser;
@@ -420,7 +442,7 @@ bool Predefined(HKEY k, HiveId& id) {
 LONG Resolve(HKEY key, std::u16string_view sub, OpenKey& out) {
   HiveId id;
   if (Predefined(key, id)) {
-    out = OpenKey{id, {}, KEY_ALL_ACCESS};
+    out = OverrideOf(id) ? *OverrideOf(id) : OpenKey{id, {}, KEY_ALL_ACCESS};
   } else if (key == HKEY_CLASSES_ROOT) {
     out = OpenKey{HiveId::kUser, {u"Software", u"Classes"}, KEY_ALL_ACCESS, true};
   } else {
@@ -458,7 +480,7 @@ Key* Walk(Key* root, const std::vector<std::u16string>& path) {
 // time of the hive it came from.
 LONG FindKey(const OpenKey& k, Key*& node, FILETIME* written = nullptr) {
   Key* root;
-  if (LONG e = Load(FilesOf(k.hive), root, written)) return e;
+  if (LONG e = Load(FilesOf(k), root, written)) return e;
   node = Walk(root, k.path);
   if (node || !k.classes) return ERROR_SUCCESS;
   Key* machine;
@@ -509,7 +531,7 @@ LONG OpenKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY result)
   if (!found && !(k.classes && k.path.size() == 2))
     return k.path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   if (access & kWriteAccess)
-    if (LONG e = CheckWritable(k.hive)) return e;
+    if (LONG e = CheckWritable(FilesOf(k))) return e;
   k.access = access;
   *result = NewHandle(k);
   return ERROR_SUCCESS;
@@ -522,7 +544,7 @@ LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY resul
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
   Key* root;
-  if (LONG e = Load(FilesOf(k.hive), root)) return e;
+  if (LONG e = Load(FilesOf(k), root)) return e;
   bool existed = Walk(root, k.path) != nullptr;
   if (!existed && k.classes) {
     // A class the machine has and the user has not: that key is opened,
@@ -536,7 +558,7 @@ LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY resul
     }
   }
   if (!existed) {
-    LONG e = Modify(k.hive, [&](Key& r, bool& modified) -> LONG {
+    LONG e = Modify(FilesOf(k), k.hive, [&](Key& r, bool& modified) -> LONG {
       Key* cur = &r;
       for (const auto& p : k.path) {
         if (Key* next = cur->Find(p)) {
@@ -550,7 +572,7 @@ LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY resul
     });
     if (e) return e;
   } else if (access & kWriteAccess) {
-    if (LONG e = CheckWritable(k.hive)) return e;
+    if (LONG e = CheckWritable(FilesOf(k))) return e;
   }
   k.access = access;
   *result = NewHandle(k);
@@ -613,7 +635,7 @@ LONG SetValueImpl(HKEY key, std::u16string_view name, DWORD type, std::vector<BY
   OpenKey k;
   if (LONG e = Resolve(key, u"", k)) return e;
   if (!(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  return Modify(k.hive, [&](Key& root, bool& modified) -> LONG {
+  return Modify(FilesOf(k), k.hive, [&](Key& root, bool& modified) -> LONG {
     Key* node = Walk(&root, k.path);
     if (!node) return ERROR_KEY_DELETED;
     if (Value* v = node->FindValue(name)) {
@@ -632,7 +654,7 @@ LONG DeleteValueImpl(HKEY key, std::u16string_view name) {
   OpenKey k;
   if (LONG e = Resolve(key, u"", k)) return e;
   if (!(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  return Modify(k.hive, [&](Key& root, bool& modified) -> LONG {
+  return Modify(FilesOf(k), k.hive, [&](Key& root, bool& modified) -> LONG {
     Key* node = Walk(&root, k.path);
     if (!node) return ERROR_KEY_DELETED;
     std::u16string f = Fold(name);
@@ -652,7 +674,7 @@ LONG DeleteKeyImpl(HKEY key, std::u16string_view sub) {
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
   if (k.path.empty()) return ERROR_ACCESS_DENIED;  // a hive root is not deleted
-  return Modify(k.hive, [&](Key& root, bool& modified) -> LONG {
+  return Modify(FilesOf(k), k.hive, [&](Key& root, bool& modified) -> LONG {
     std::vector<std::u16string> parentPath(k.path.begin(), k.path.end() - 1);
     Key* parent = Walk(&root, parentPath);
     Key* node = parent ? parent->Find(k.path.back()) : nullptr;
@@ -741,6 +763,25 @@ std::string ToA(std::u16string_view s) { return Utf16ToCp1250(s); }
 std::vector<BYTE> WidenData(DWORD type, const BYTE* data, DWORD size) {
   if (!IsString(type)) return std::vector<BYTE>(data, data + size);
   return Bytes(Cp1250ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size)));
+}
+
+// Opens the root of an application's hive (a native path); its file is
+// read as the stores' are, and a missing one is an empty hive.
+LONG LoadAppKeyImpl(const std::string& path, PHKEY result, REGSAM access) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (path.empty()) return ERROR_INVALID_PARAMETER;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  OpenKey k{HiveId::kApp, {}, access, false, absolute.lexically_normal().string()};
+  Key* root;
+  if (LONG e = Load(FilesOf(k), root)) return e;
+  if (access & kWriteAccess)
+    if (LONG e = CheckWritable(FilesOf(k))) return e;
+  *result = NewHandle(k);
+  return ERROR_SUCCESS;
 }
 
 bool IsLocalMachine(std::u16string_view name) {
@@ -840,6 +881,29 @@ LSTATUS RegConnectRegistryW(const WCHAR* machine, HKEY key, PHKEY result) {
 LSTATUS RegConnectRegistryA(const char* machine, HKEY key, PHKEY result) {
   std::u16string m = A(machine);
   return RegConnectRegistryW(m.c_str(), key, result);
+}
+
+LSTATUS RegLoadAppKeyW(const WCHAR* file, PHKEY result, REGSAM access, DWORD, DWORD) {
+  if (!file) return ERROR_INVALID_PARAMETER;
+  return LoadAppKeyImpl(MapPathW(W(file)), result, access);
+}
+LSTATUS RegLoadAppKeyA(const char* file, PHKEY result, REGSAM access, DWORD, DWORD) {
+  if (!file) return ERROR_INVALID_PARAMETER;
+  return LoadAppKeyImpl(MapPathA(file), result, access);
+}
+
+LSTATUS RegOverridePredefKey(HKEY key, HKEY newKey) {
+  HiveId id;
+  if (!Predefined(key, id)) return ERROR_INVALID_HANDLE;
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  if (newKey == nullptr) {
+    OverrideOf(id).reset();
+    return ERROR_SUCCESS;
+  }
+  auto it = g_keys.find(reinterpret_cast<std::uintptr_t>(newKey));
+  if (it == g_keys.end()) return ERROR_INVALID_HANDLE;
+  OverrideOf(id) = it->second;
+  return ERROR_SUCCESS;
 }
 
 bool GiveMachineStoreGroup(int fd) {

@@ -692,6 +692,71 @@ TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
   EXPECT_EQ(RunChild({"--reg-child-secret", hive, keyFile}), 0u);
 }
 
+// An application's own hive lives in the file it names and nowhere else;
+// while HKEY_LOCAL_MACHINE is mapped to it, what is written to the machine's
+// key goes there (as a component's self-registration does), and the
+// machine store keeps what it held.
+TEST_F(Registry, AnApplicationsHiveTakesWhatTheMachinesKeyWritesWhileMappedToIt) {
+  auto writeMachine = [](DWORD value) {
+    HKEY k;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tree", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+      return false;
+    const bool ok = RegSetValueExW(k, u"v", 0, REG_DWORD, Bytes(&value), 4) == ERROR_SUCCESS;
+    RegCloseKey(k);
+    return ok;
+  };
+  auto read = [](HKEY root) {
+    DWORD v = 0, size = 4;
+    HKEY k;
+    if (RegOpenKeyExW(root, u"Software\\Tree", 0, KEY_READ, &k)) return DWORD(0);
+    RegQueryValueExW(k, u"v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+    RegCloseKey(k);
+    return v;
+  };
+  ASSERT_TRUE(writeMachine(1));
+  const std::string file = dir_ + "/tree/components.reg";
+  HKEY app = nullptr;
+  ASSERT_EQ(RegLoadAppKeyA(file.c_str(), &app, KEY_ALL_ACCESS, 0, 0), ERROR_SUCCESS);
+  DWORD subkeys = 9;
+  ASSERT_EQ(RegQueryInfoKeyW(app, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(0u, subkeys) << "a missing file is an empty hive";
+  EXPECT_FALSE(std::ifstream(file).good()) << "and is not made by loading it";
+
+  ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, app), ERROR_SUCCESS);
+  ASSERT_EQ(RegCloseKey(app), ERROR_SUCCESS);
+  ASSERT_TRUE(writeMachine(2));
+  EXPECT_EQ(2u, read(HKEY_LOCAL_MACHINE));
+  ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(1u, read(HKEY_LOCAL_MACHINE)) << "the machine store keeps its value";
+  EXPECT_EQ(std::string::npos, ReadFile(dir_ + "/machine/registry/HKEY_LOCAL_MACHINE.reg").find("dword:00000002"));
+
+  // Loaded again (read only), the file holds what was written, readable by
+  // the users its folder lets in; a read-only handle writes nothing.
+  ASSERT_EQ(RegLoadAppKeyA(file.c_str(), &app, KEY_READ, 0, 0), ERROR_SUCCESS);
+  EXPECT_EQ(2u, read(app));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(kAppHiveMode, unsigned(st.st_mode & 07777));
+  DWORD three = 3;
+  EXPECT_EQ(RegSetValueExW(app, u"v", 0, REG_DWORD, Bytes(&three), 4), LONG(ERROR_ACCESS_DENIED));
+
+  // Only the two stores' keys are mapped, and only to an open key.
+  EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, app), LONG(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER), LONG(ERROR_INVALID_HANDLE));
+  RegCloseKey(app);
+  EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, app), LONG(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(1u, read(HKEY_LOCAL_MACHINE));
+
+  // A damaged file gives an error and stays as it was.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "garbage\n";
+  EXPECT_EQ(RegLoadAppKeyA(file.c_str(), &app, KEY_READ, 0, 0), LONG(ERROR_BADDB));
+  EXPECT_EQ(nullptr, app);
+  EXPECT_EQ("garbage\n", ReadFile(file));
+  EXPECT_EQ(RegLoadAppKeyA(nullptr, &app, KEY_READ, 0, 0), LONG(ERROR_INVALID_PARAMETER));
+}
+
 }  // namespace
 
 // Child roles of this program, used by the tests above.

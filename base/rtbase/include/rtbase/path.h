@@ -1,9 +1,12 @@
-// Path names: split, join, extensions and wildcards.
+// Path names: split, join, extensions and wildcards, and a name as a
+// message shows it.
 //
 // All names are bounded strings (highest index, pointer); results are cut
 // at the capacity of their destination and terminated when there is room.
 // "\" and "/" both separate the components of a name, and ":" ends a drive.
 #pragma once
+
+#include <string>
 
 #include "qk/types.h"
 
@@ -50,5 +53,11 @@ void PathMake(DWORD n, char* path, DWORD ndrv, const char* drive, DWORD ndir, co
 // the "." included).
 void PathSplit(DWORD n, const char* path, DWORD ndrv, char* drive, DWORD ndir, char* dir,
                DWORD nname, char* name, DWORD next, char* ext);
+
+// A file's name as a message shows it, so that the user can use it as it
+// stands (paste it into a shell): the native path the name stands for
+// (w32/path.h: the drive mapped, "/" between the components, the case of
+// the folders found), in code page 1250 as the message around it.
+std::string PathForMessage(DWORD n, const char* path);
 
 }  // namespace rtbase

@@ -22,6 +22,7 @@
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
 #include "rtbase/file.h"
+#include "rtbase/path.h"
 #include "rtbase/str.h"
 #include "views/vcont.h"
 #include "views/vcore.h"
@@ -80,6 +81,12 @@ constexpr char kReasonSeparator[] = ": ";
 constexpr char kLostCountSeparator[] = ", řádků, které nešlo zapsat: ";
 // The longest reason told (characters).
 constexpr DWORD kReasonHigh = 255;
+
+// A log file's name in a line of standard error (UTF-8), as the user can
+// use it.
+std::string FileForStandardError(const char* path) {
+  return w32::Cp1250ToUtf8(rtbase::PathForMessage(kLogPathHigh, path));
+}
 
 // The INI section and its keys.
 const char* const kIniSection = "log window";
@@ -683,13 +690,13 @@ void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
     if (l.LostLines++ == 0) {
       char reason[kReasonHigh + 1] = {};
       qk_err::GetErrorMessage(code, kReasonHigh, reason);
-      std::fprintf(stderr, "%s%s%s%s\n", kFileLosesLines, l.Path, kReasonSeparator,
+      std::fprintf(stderr, "%s%s%s%s\n", kFileLosesLines, FileForStandardError(l.Path).c_str(), kReasonSeparator,
                    w32::Cp1250ToUtf8(reason).c_str());
     }
     return;
   }
   if (l.LostLines != 0) {
-    std::fprintf(stderr, "%s%s%s%u\n", kFileWritableAgain, l.Path, kLostCountSeparator,
+    std::fprintf(stderr, "%s%s%s%u\n", kFileWritableAgain, FileForStandardError(l.Path).c_str(), kLostCountSeparator,
                  static_cast<unsigned>(l.LostLines));
     l.LostLines = 0;
   }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,10 +83,17 @@ class LogWindowTest : public testkit::TOwnProcessTest {
   // A window whose log files lie in the temporary folder.
   // fileSize: the log file limit (kKeepFileSize: as the settings give it).
   static constexpr DWORD kKeepFileSize = 0xFFFFFFFF;
-  void OpenWindow(DWORD fileSize = 0) {
+  // The files' native paths, given to the window in the system's form ("\"
+  // between the components, as the file-name redirection hands them) where
+  // systemForm says so.
+  static std::string ListFile(const std::string& folder, DWORD list) {
+    return folder + "/" + std::to_string(list) + ".log";
+  }
+  void OpenWindow(DWORD fileSize = 0, bool systemForm = false) {
     window = new CLogWindow;
     for (DWORD i = 0; i < kLogListCount; ++i) {
-      const std::string path = home + "/" + std::to_string(i) + ".log";
+      std::string path = ListFile(home, i);
+      if (systemForm) std::replace(path.begin(), path.end(), '/', '\\');
       std::snprintf(window->Lists[i].Path, sizeof window->Lists[i].Path, "%s", path.c_str());
     }
     window->Init(vcore::TRect{10, 10, kDefaultWidth, kDefaultHeight}, kDefaultHistory);
@@ -224,9 +232,11 @@ TEST_F(LogWindowTest, UnwritableLogFileSkipsTheLineButTheListAndTheHookGetIt) {
 // the file, which keeps no piece of a line; standard error tells once as
 // the file starts losing lines and once as it takes them again, and the
 // file's next line says how many it lost. A second loss is told anew.
+// Standard error names the file as the user can use it (its native path),
+// though the window holds it in the system's form.
 TEST_F(LogWindowTest, AFullDiskLosesLinesToTheFileAndTheLossIsTold) {
-  OpenWindow(65536);
-  const std::string path = window->Lists[llError].Path;
+  OpenWindow(65536, true);
+  const std::string path = ListFile(home, llError);
   {
     // Room in the file for the lines of standard error, which the limit
     // holds too.

@@ -29,6 +29,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
+#include "testkit/port_claim.h"
 #include "testkit/settings.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -58,21 +59,6 @@ std::string Bounded(DWORD high, const char* text) {
   return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
 }
 
-// A TCP port of the loopback that was free a moment ago.
-int FreeLoopbackPort() {
-  const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  int n = sizeof a;
-  int port = 0;
-  if (s != w32::INVALID_SOCKET && w32::bind(s, reinterpret_cast<w32::sockaddr*>(&a), sizeof a) == 0 &&
-      w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &n) == 0)
-    port = w32::ntohs(a.sin_port);
-  if (s != w32::INVALID_SOCKET) w32::closesocket(s);
-  return port;
-}
-
 fs::path NewTempFolder(const std::string& what) {
   static int counter = 0;
   const fs::path dir = fs::temp_directory_path() /
@@ -95,8 +81,11 @@ void PrivateEnvironment() {
   settings->Set("QK_HOME", (dir / "home").string());
   settings->Set("QK_MACHINE_HOME", (dir / "machine").string());
   settings->Set("XDG_RUNTIME_DIR", runtime.string());
-  settings->Set("QK_ADMIN_PORT", std::to_string(FreeLoopbackPort()));
-  settings->Set("QK_SYNC_PORT", std::to_string(FreeLoopbackPort()));
+  // Ports of the test range claimed for the program's run: never a
+  // service's of the machine, nor another test program's.
+  const unsigned adminPort = testkit::ServerPort();
+  settings->Set("QK_ADMIN_PORT", std::to_string(adminPort));
+  settings->Set("QK_SYNC_PORT", std::to_string(testkit::ServerPort(adminPort)));
   settings->Set("QK_DIALOG_ANSWERS", (dir / "dialog_answers.txt").string());
 }
 

@@ -224,6 +224,35 @@ std::vector<std::string> ComponentRoots() {
           vcore::GetRegistryIniPath(kRegShared) + kComponentsKey};
 }
 
+// The hives that hold component sections, in the order they are read: the
+// run directory's own registration (kTreeComponentsFile), then the machine
+// store.
+class CComponentHives {
+ public:
+  CComponentHives() {
+    const std::u16string file = w32::Utf8ToUtf16(vcore::RunPath() + kTreeComponentsFile);
+    if (w32::RegLoadAppKeyW(file.c_str(), &tree_, w32::KEY_READ, 0, 0) != w32::ERROR_SUCCESS) tree_ = nullptr;
+  }
+  ~CComponentHives() {
+    if (tree_ != nullptr) w32::RegCloseKey(tree_);
+  }
+  CComponentHives(const CComponentHives&) = delete;
+  CComponentHives& operator=(const CComponentHives&) = delete;
+  std::vector<w32::HKEY> Hives() const {
+    if (tree_ == nullptr) return {w32::HKEY_LOCAL_MACHINE};
+    return {tree_, w32::HKEY_LOCAL_MACHINE};
+  }
+
+ private:
+  w32::HKEY tree_ = nullptr;
+};
+
+// A component section: its hive and its path there.
+struct TComponentSection {
+  w32::HKEY Hive = nullptr;
+  std::string Path;
+};
+
 bool ComponentMatches(const std::string& candidate, const std::string& component) {
   if (candidate.empty()) return false;
   const std::string c = LowerDrvText(candidate);
@@ -232,22 +261,25 @@ bool ComponentMatches(const std::string& candidate, const std::string& component
   return c == component || file == wanted || DrvWithoutExtension(file) == DrvWithoutExtension(wanted);
 }
 
-// The registry path of a file's component section, or empty.
-std::string ComponentSection(const std::string& path) {
+// A file's component section (a null hive when there is none): looked up
+// in each hive in turn, by its name and then among every section.
+TComponentSection ComponentSection(const CComponentHives& hives, const std::string& path) {
   const std::string component = LowerDrvText(DrvFileNameOf(path)).substr(0, kDriverFileNameHigh + 1);
   if (component.empty()) return {};
   const std::vector<std::string> roots = ComponentRoots();
-  for (const std::string& root : roots) {
-    const std::string section = root + "\\" + component;
-    if (CDrvRegKey(w32::HKEY_LOCAL_MACHINE, section)) return section;
-  }
-  for (const std::string& root : roots) {
-    CDrvRegKey key(w32::HKEY_LOCAL_MACHINE, root);
-    for (const std::string& name : key.Subkeys()) {
-      const std::string section = root + "\\" + name;
-      std::string defaultPath;
-      CDrvRegKey(w32::HKEY_LOCAL_MACHINE, section).Text(nullptr, defaultPath);
-      if (ComponentMatches(name, component) || ComponentMatches(defaultPath, component)) return section;
+  for (w32::HKEY hive : hives.Hives()) {
+    for (const std::string& root : roots) {
+      const std::string section = root + "\\" + component;
+      if (CDrvRegKey(hive, section)) return {hive, section};
+    }
+    for (const std::string& root : roots) {
+      CDrvRegKey key(hive, root);
+      for (const std::string& name : key.Subkeys()) {
+        const std::string section = root + "\\" + name;
+        std::string defaultPath;
+        CDrvRegKey(hive, section).Text(nullptr, defaultPath);
+        if (ComponentMatches(name, component) || ComponentMatches(defaultPath, component)) return {hive, section};
+      }
     }
   }
   return {};
@@ -805,10 +837,11 @@ qk_main::CDriverManagerLink* MakeDriverManager() { return new CDriverManager; }
 bool GetDriverConfigurator(DWORD pathHigh, const char* path, DWORD& type, DWORD configHigh, char* config) {
   type = dctNone;
   const std::string driver = BoundedDrvText(pathHigh, path);
-  const std::string section = ComponentSection(driver);
+  const CComponentHives hives;
+  const TComponentSection section = ComponentSection(hives, driver);
   std::string found;
-  if (!section.empty()) {
-    CDrvRegKey key(w32::HKEY_LOCAL_MACHINE, section);
+  if (section.Hive != nullptr) {
+    CDrvRegKey key(section.Hive, section.Path);
     std::string program, pdt;
     if (key.Text(kConfigValue, program) && !StartsWithDrvPrefix(program, kPdtMark) && DrvFileExists(program)) {
       type = dctProgram;
@@ -831,9 +864,10 @@ bool GetDriverConfigurator(DWORD pathHigh, const char* path, DWORD& type, DWORD 
 }
 
 bool GetComponentDocumentation(DWORD pathHigh, const char* path, DWORD docHigh, char* doc) {
-  const std::string section = ComponentSection(BoundedDrvText(pathHigh, path));
+  const CComponentHives hives;
+  const TComponentSection section = ComponentSection(hives, BoundedDrvText(pathHigh, path));
   std::string text;
-  if (section.empty() || !CDrvRegKey(w32::HKEY_LOCAL_MACHINE, section).Text(kDocValue, text) || text.empty())
+  if (section.Hive == nullptr || !CDrvRegKey(section.Hive, section.Path).Text(kDocValue, text) || text.empty())
     return false;
   PutDrvText(docHigh, doc, text);
   return true;

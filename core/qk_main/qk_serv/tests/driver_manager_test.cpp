@@ -465,6 +465,51 @@ TEST_F(DriverManagerTest, ComponentSectionsGiveConfiguratorsAndDocumentation) {
   EXPECT_FALSE(qk_serv::GetComponentDocumentation(BS("unknown.so"), 259, doc));
 }
 
+// A build registers its drivers in its run directory's own hive: the
+// programs of that directory find a section there before the machine
+// store's (which an install wrote), a section the tree lacks in the
+// machine store, and never another tree's own.
+TEST_F(DriverManagerTest, TheRunDirectorysOwnRegistrationComesBeforeTheMachineStore) {
+  const std::string installation = vcore::GetRegistryIniPath(qk_serv::kRegInstallation) + "\\Components";
+  const std::string site = "SYSTEM:/opt/site/bin/help/Main.chm", own = "SYSTEM:" + run_.string() + "/help/Main.chm";
+  const std::string program = (root_ / "setup.sh").string();
+  std::ofstream(program) << "#";
+  for (const char* driver : {"simdrv", "qknetdrv", "ddeclient"}) SetText(installation + "\\" + driver, "Doc", site);
+  // As `qk_regsvr --tree` writes them: the machine's paths in a hive file.
+  const auto registerInTree = [&](const fs::path& run, const std::string& driver, const char* name,
+                                  const std::string& text) {
+    w32::HKEY hive = nullptr, key = nullptr;
+    ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegLoadAppKeyA((run / qk_serv::kTreeComponentsFile).c_str(), &hive,
+                                                      w32::KEY_ALL_ACCESS, 0, 0));
+    ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegCreateKeyExA(hive, (installation + "\\" + driver).c_str(), 0, nullptr, 0,
+                                                       w32::KEY_WRITE, nullptr, &key, nullptr));
+    EXPECT_EQ(w32::ERROR_SUCCESS, w32::RegSetValueExA(key, name, 0, w32::REG_SZ,
+                                                      reinterpret_cast<const qk::BYTE*>(text.c_str()),
+                                                      DWORD(text.size() + 1)));
+    w32::RegCloseKey(key);
+    w32::RegCloseKey(hive);
+  };
+  registerInTree(run_, "simdrv", "Doc", own);
+  registerInTree(run_, "simdrv", "Config", program);
+  registerInTree(folder_, "qknetdrv", "Doc", "SYSTEM:/another/tree/help/Main.chm");
+
+  const struct {
+    const char* Driver;
+    std::string Doc;
+  } rows[] = {{"simdrv.so", own}, {"QKNETDRV.DLL", site}, {"ddeclient", site}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Driver);
+    char doc[260] = {};
+    EXPECT_TRUE(qk_serv::GetComponentDocumentation(BS(row.Driver), 259, doc));
+    EXPECT_EQ(row.Doc, doc);
+  }
+  DWORD type = 0;
+  char config[260] = {};
+  EXPECT_TRUE(qk_serv::GetDriverConfigurator(BS("/any/where/simdrv.so"), type, 259, config));
+  EXPECT_EQ(qk_serv::dctProgram, type);
+  EXPECT_EQ(program, config);
+}
+
 // --- The export reader over damaged files -----------------------------------------------------
 
 std::string ReadFile(const std::string& path) {

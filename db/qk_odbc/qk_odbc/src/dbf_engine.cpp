@@ -311,7 +311,9 @@ bool CDBF::WriteRecord(bool force) {
         }
       }
       if (h == rtbase::INVALID_FILE) {
-        keep(first, end, path, std::string(qk_odbc_::_CantCreateFile) + " " + path);
+        keep(first, end, path,
+             std::string(qk_odbc_::_CantCreateFile) + " " +
+                 rtbase::PathForMessage(DWORD(path.size()), path.c_str()));
         first = end;
         continue;
       }
@@ -339,7 +341,9 @@ bool CDBF::WriteRecord(bool force) {
       rtbase::FileClose(h);
       char reason[256] = {};
       utilkit::GetSystemErrorText(error, sizeof reason - 1, reason);
-      keep(first, end, path, std::string(qk_odbc_::_CantWriteFile) + " " + path + " (" + reason + ")");
+      keep(first, end, path,
+           std::string(qk_odbc_::_CantWriteFile) + " " +
+               rtbase::PathForMessage(DWORD(path.size()), path.c_str()) + " (" + reason + ")");
       first = end;
       continue;
     }
@@ -385,7 +389,7 @@ void CDBF::GiveUpCache() {
       if (f.Path == path && std::find(details.begin(), details.end(), f.Failure) == details.end())
         details.push_back(f.Failure);
     details.push_back(LostCountText(end - first));
-    LogLoss(path, details);
+    LogLoss(rtbase::PathForMessage(DWORD(path.size()), path.c_str()), details);
     first = end;
   }
   CacheCount = 0;

@@ -9,7 +9,9 @@
 //
 // Each shipped driver exports DllRegisterServer and DllUnregisterServer,
 // which call RegisterComponent and UnregisterComponent with an address of
-// the library; the program qk_regsvr (tools/qk_regsvr.cpp) calls them.
+// the library; the program qk_regsvr (tools/qk_regsvr.cpp) calls them,
+// with HKEY_LOCAL_MACHINE mapped to its run directory's own registration
+// where it registers for that directory alone (--tree).
 //
 // Threads: any; the registry store is safe against two writers.
 // Errors: a section that cannot be written (a process without the right to

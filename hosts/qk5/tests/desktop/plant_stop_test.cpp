@@ -130,10 +130,11 @@ class PlantStop : public desktop::CDesktopTest {
       case EWay::PanelAltR: ready = focus(panel); break;
       case EWay::LogKeys: {
         const desktop::TWindow log = X.WaitWindow(kLogWindow, Qk5->Pid());
-        // The log window opens at the hosts' size, not the core's small one.
-        const auto g = log != 0 ? X.Geometry(log) : std::nullopt;
-        if (!g || g->Width < kLogWindowWidth || g->Height < kLogWindowHeight)
-          return ::testing::AssertionFailure() << "the log window is " << (g ? g->Width : 0) << "x" << (g ? g->Height : 0);
+        // The log window opens at the hosts' size, not the core's small one
+        // (a window whose geometry cannot be read counts as 0 x 0).
+        const desktop::TRect g = log != 0 ? X.Geometry(log).value_or(desktop::TRect{}) : desktop::TRect{};
+        if (g.Width < kLogWindowWidth || g.Height < kLogWindowHeight)
+          return ::testing::AssertionFailure() << "the log window is " << g.Width << "x" << g.Height;
         ready = focus(log);
         break;
       }

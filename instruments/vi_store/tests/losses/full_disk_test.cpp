@@ -80,13 +80,9 @@ TEST_F(FullDisk, TheRecordsADbaseArchiverGivesUpAtTheStopAreLoggedWithTheirFileA
   ASSERT_GE(written.size(), std::size_t(kFirst));
   ASSERT_LT(written.size(), std::size_t(kLast)) << "the full disk refused nothing\n" << out;
   for (std::size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], int(i) + 1) << "record " << i;
-  // The paths as the redirection writes them, with its own separators.
-  std::vector<TEntry> entries = EntriesOf(out, "archiver arch : ");
+  // The paths as the user can paste them into a shell.
+  const std::vector<TEntry> entries = EntriesOf(out, "archiver arch : ");
   ASSERT_EQ(entries.size(), 2u) << out;
-  for (TEntry& e : entries) {
-    std::replace(e.Head.begin(), e.Head.end(), '\\', '/');
-    for (std::string& d : e.Details) std::replace(d.begin(), d.end(), '\\', '/');
-  }
   // The failed flush, once while the disk stays full.
   const std::string path = file.string();
   EXPECT_EQ(entries[0].Head.rfind("archiver arch : Nelze zapsat do souboru " + path + " (", 0), 0u) << entries[0].Head;

@@ -4,6 +4,7 @@
 //                       (QK_HOME defaults to ~/.config/quorvik)
 //   HKEY_LOCAL_MACHINE  $QK_MACHINE_HOME/registry/HKEY_LOCAL_MACHINE.reg
 //                       (QK_MACHINE_HOME defaults to /var/lib/quorvik)
+//   an application's hive  the file it names (RegLoadAppKey)
 //
 // Each change takes a lock file beside the hive, reads the hive anew, and
 // replaces it with a complete new file (written aside, then renamed), so
@@ -135,6 +136,28 @@ LSTATUS RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classSize, DWORD* rese
 // gives ERROR_BAD_NETPATH.
 LSTATUS RegConnectRegistryW(const WCHAR* machineName, HKEY key, PHKEY result);
 LSTATUS RegConnectRegistryA(const char* machineName, HKEY key, PHKEY result);
+
+// A hive of an application's own: a file of the stores' text form, with a
+// lock file beside it ("FILE.lock"), that only the programs loading it
+// see. The handle is the hive's root; RegCloseKey closes it. The file's
+// name goes through the layer's path mapping (w32/path.h). A missing file
+// is an empty hive (Windows would make the file here): it is written with
+// the first change, readable by everyone its folder lets in
+// (kAppHiveMode); a damaged file gives ERROR_BADDB, and write access to a
+// hive whose folder may not be written ERROR_ACCESS_DENIED. options and
+// reserved are not used.
+inline constexpr unsigned kAppHiveMode = 0644;
+LSTATUS RegLoadAppKeyW(const WCHAR* file, PHKEY result, REGSAM access, DWORD options, DWORD reserved);
+LSTATUS RegLoadAppKeyA(const char* file, PHKEY result, REGSAM access, DWORD options, DWORD reserved);
+
+// Maps HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE to an open key for the rest
+// of this process: every later call that names the predefined key reaches
+// that key instead (as an installer captures what a component's
+// self-registration writes); a null newKey maps it back. The mapping
+// holds after newKey is closed. HKEY_CLASSES_ROOT keeps reading the
+// stores. ERROR_INVALID_HANDLE for another key or a newKey that is no open
+// handle.
+LSTATUS RegOverridePredefKey(HKEY key, HKEY newKey);
 
 // The user's settings folder: $QK_HOME, else ~/.config/quorvik (under /tmp
 // without a home); the user hive, print jobs and caches live below it.

@@ -24,7 +24,9 @@
 // the installed-drivers list and the drivers-folder value are read from the
 // machine store directly; the list is written through the administration
 // service (qk_ipc::CIPCRegScanner on qk_main::PQK_IPC_Client), so that a
-// user without rights to the machine store can still save.
+// user without rights to the machine store can still save. Component
+// sections are read from the run directory's own registration first
+// (kTreeComponentsFile), then from the machine store.
 //
 // Ownership: the manager owns its tree; a driver object from MakeDriver
 // belongs to its caller and holds one reference of its library, which it
@@ -80,6 +82,13 @@ inline constexpr DWORD kRegInstallation = 1;       // + "\Components"
 inline constexpr DWORD kRegDriverList = 5;
 inline constexpr DWORD kRegShared = 100;           // drivers folder; + "\Components"
 inline constexpr DWORD kRegInstalledDrivers = 101;
+
+// The run directory's own registration: a hive file (w32::RegLoadAppKey)
+// with the layout of the machine store, into which `qk_regsvr --tree`
+// registers a build's shipped drivers. Only the programs of that run
+// directory read it, before the machine store's sections, so that a build
+// never changes what another tree or an install uses.
+inline constexpr char kTreeComponentsFile[] = "components.reg";
 
 // Kinds of a driver's configurator.
 enum TDriverConfiguratorType : DWORD {
@@ -241,6 +250,11 @@ CDriverManager* GetDriverManager();
 // The maker qk_main::InitializeDriverManager uses by default.
 qk_main::CDriverManagerLink* MakeDriverManager();
 
+// A file's component section: the subkey of its lower-case file name under
+// path number 1 + "\Components", else under path number 100 +
+// "\Components", else the first subkey there whose name or default value
+// matches the file's name; in the run directory's own registration, then
+// in the machine store.
 // The configurator of a driver: its component section's "Config" program
 // (unless "#PDT") or "ConfigPDT" file, else the ".pdt" file beside the
 // driver; false with dctNone.
