@@ -1,7 +1,8 @@
 // The plug-in through the instrument manager: the class is listed with its
 // flags and description, made by name, placed at its edit-time size, and
 // the exports refuse another interface version, another index and another
-// spelling of the name; the family dialogs' icons are the library's own.
+// spelling of the name; the family dialogs' icons are the library's own,
+// and its entry loads its outline's item icons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +136,26 @@ TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
   ASSERT_NE(other, nullptr);
   other->Done();
   delete other;
+  made->Done();
+  delete made;
+  qk_main::PInstrumentManager->DoneInstrument(handle);
+}
+
+// The library's entry loads the item icons of its outline widget (its own
+// copy, which the element trees of its viewers show), in both forms.
+TEST_F(AlarmPlugin, TheLibrarysEntryLoadsTheOutlineItemIcons) {
+  const DWORD handle = qk_main::PInstrumentManager->GetClassHandle(11, "alarm_viewer");
+  DWORD flags = 0;
+  qk_vinst::CInstrument* made = qk_main::PInstrumentManager->MakeInstrument(handle, nullptr, flags);
+  ASSERT_NE(made, nullptr);
+  w32::HMODULE module = PluginModule();
+  ASSERT_NE(module, nullptr);
+  // OutlineItemIcon(int, bool) of the library.
+  using TItemIcon = vgr::TIcon (*)(qk::INT, bool);
+  const auto icon = w32::ProcAs<TItemIcon>(w32::GetProcAddress(module, "_Z15OutlineItemIconib"));
+  ASSERT_NE(icon, nullptr);
+  for (qk::INT which : {0, 1})
+    for (bool grey : {false, true}) EXPECT_NE(icon(which, grey), nullptr) << which << " " << grey;
   made->Done();
   delete made;
   qk_main::PInstrumentManager->DoneInstrument(handle);
