@@ -353,12 +353,18 @@ TEST(AlarmColumnTexts, LayoutsAndTheirTexts) {
   EXPECT_TRUE(above);
 }
 
-TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
+// A list_content cell whose layout holds the name column alone.
+void InitNameCell(vi_aldlg::CContentCellEdit& cell) {
   using namespace vi_aldlg;
   TLayout layout;
   NamesToIndexes(kListNames, "name", layout);
-  CContentCellEdit cell;
   cell.Init(11, "list_content", 11, "list_content", sizeof kListNames - 2, kListNames, 0, false, kListLimit, layout);
+}
+
+TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
+  using namespace vi_aldlg;
+  CContentCellEdit cell;
+  InitNameCell(cell);
   ASSERT_NE(cell.Combo, nullptr);
   EXPECT_EQ(cell.Combo->GetTextString(), "name");
   EXPECT_TRUE(cell.IsDefined());
@@ -383,10 +389,8 @@ TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
 // runs, the combo's text stays marked.
 TEST_F(AlarmDescription, TheColumnComboTakesWhatWasTypedAndKeepsItMarkedWhileItsPaneRuns) {
   using namespace vi_aldlg;
-  TLayout layout;
-  NamesToIndexes(kListNames, "name", layout);
   CContentCellEdit cell;
-  cell.Init(11, "list_content", 11, "list_content", sizeof kListNames - 2, kListNames, 0, false, kListLimit, layout);
+  InitNameCell(cell);
   CContentComboBox* combo = cell.Combo;
   ASSERT_NE(combo, nullptr);
   ASSERT_NE(combo->Edit, nullptr);

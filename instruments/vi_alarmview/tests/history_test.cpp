@@ -102,7 +102,20 @@ class AlarmHistory : public CAlarmPluginSuite {
     panel->ConvertToAbs(px, py);
     return whole.copy(x - px, y - py, V->Rect.w, V->Rect.h);
   }
+  // The plug-in's histories merged by the maker's mergers until the test
+  // ends, when the maker before it comes back.
+  bool InstallMergerMaker(vi_alarmview::TMergerMaker maker) {
+    makerSet_ = SetPluginMergerMaker(maker, &previousMaker_);
+    return makerSet_;
+  }
+  void TearDown() override {
+    if (makerSet_) SetPluginMergerMaker(previousMaker_);
+  }
   CAlarmViewer* V = nullptr;
+
+ private:
+  vi_alarmview::TMergerMaker previousMaker_ = nullptr;
+  bool makerSet_ = false;
 };
 
 // Alt+B reads the newest page; the sort order and the table type, toggled
@@ -257,11 +270,7 @@ class CForgettingMerger : public qk_data::CHistoricalValueMerger {
 TEST_F(AlarmHistory, ShowEventsReadsTheBrowsedHistoryAgain) {
   if (V->Browsing()) Key(kKeyBrowse);
   ASSERT_FALSE(V->Browsing());
-  struct TKeep {
-    vi_alarmview::TMergerMaker Maker = nullptr;
-    ~TKeep() { SetPluginMergerMaker(Maker); }
-  } keep;
-  ASSERT_TRUE(SetPluginMergerMaker(CForgettingMerger::Make, &keep.Maker));
+  ASSERT_TRUE(InstallMergerMaker(CForgettingMerger::Make));
   CForgettingMerger::Made = 0;
   char declared[64] = {};
   const DWORD showEvents = V->GetIdOfName(63, "ShowEvents#lll", false, sizeof declared - 1, declared);
@@ -297,11 +306,7 @@ TEST_F(AlarmHistory, ShowEventsReadsTheBrowsedHistoryAgain) {
 TEST_F(AlarmHistory, AnElementLeavingTheGroupWhileBrowsingIsForgotten) {
   if (V->Browsing()) Key(kKeyBrowse);
   ASSERT_FALSE(V->Browsing());
-  struct TKeep {
-    vi_alarmview::TMergerMaker Maker = nullptr;
-    ~TKeep() { SetPluginMergerMaker(Maker); }
-  } keep;
-  ASSERT_TRUE(SetPluginMergerMaker(CForgettingMerger::Make, &keep.Maker));
+  ASSERT_TRUE(InstallMergerMaker(CForgettingMerger::Make));
   CForgettingMerger::Forgotten.clear();
   CForgettingMerger::Made = 0;
   Key(kKeyBrowse);

@@ -84,7 +84,7 @@ TEST_F(AlarmPlugin, TheManagerListsTheClassAndMakesItByName) {
   qk_main::PInstrumentManager->DoneInstrument(handle);
 }
 
-TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
+TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpellingAndTheEntryLoadedTheOutlineIcons) {
   // A class made first, so that the manager holds the library.
   const DWORD handle = qk_main::PInstrumentManager->GetClassHandle(11, "alarm_viewer");
   DWORD flags = 0;
@@ -101,6 +101,13 @@ TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
   ASSERT_TRUE(check && name && make && info && version && dllInfo);
   EXPECT_NE(w32::GetProcAddress(module, "_INIT_DLL"), nullptr);
   EXPECT_NE(w32::GetProcAddress(module, "_DONE_DLL"), nullptr);
+  // The entry loaded the item icons of the library's own outline widget
+  // (OutlineItemIcon(int, bool)), which its element trees show.
+  using TItemIcon = vgr::TIcon (*)(qk::INT, bool);
+  const auto outlineIcon = w32::ProcAs<TItemIcon>(w32::GetProcAddress(module, "_Z15OutlineItemIconib"));
+  ASSERT_NE(outlineIcon, nullptr);
+  for (qk::INT which : {0, 1})
+    for (bool grey : {false, true}) EXPECT_NE(outlineIcon(which, grey), nullptr) << which << " " << grey;
   EXPECT_EQ(version(), 0x40000u);
 
   char error[256] = {};
@@ -136,26 +143,6 @@ TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
   ASSERT_NE(other, nullptr);
   other->Done();
   delete other;
-  made->Done();
-  delete made;
-  qk_main::PInstrumentManager->DoneInstrument(handle);
-}
-
-// The library's entry loads the item icons of its outline widget (its own
-// copy, which the element trees of its viewers show), in both forms.
-TEST_F(AlarmPlugin, TheLibrarysEntryLoadsTheOutlineItemIcons) {
-  const DWORD handle = qk_main::PInstrumentManager->GetClassHandle(11, "alarm_viewer");
-  DWORD flags = 0;
-  qk_vinst::CInstrument* made = qk_main::PInstrumentManager->MakeInstrument(handle, nullptr, flags);
-  ASSERT_NE(made, nullptr);
-  w32::HMODULE module = PluginModule();
-  ASSERT_NE(module, nullptr);
-  // OutlineItemIcon(int, bool) of the library.
-  using TItemIcon = vgr::TIcon (*)(qk::INT, bool);
-  const auto icon = w32::ProcAs<TItemIcon>(w32::GetProcAddress(module, "_Z15OutlineItemIconib"));
-  ASSERT_NE(icon, nullptr);
-  for (qk::INT which : {0, 1})
-    for (bool grey : {false, true}) EXPECT_NE(icon(which, grey), nullptr) << which << " " << grey;
   made->Done();
   delete made;
   qk_main::PInstrumentManager->DoneInstrument(handle);

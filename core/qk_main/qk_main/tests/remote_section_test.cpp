@@ -165,6 +165,24 @@ class RemoteSectionTest : public ::testing::Test {
     ASSERT_EQ(reosConnected, section->OpeningState);
     ASSERT_TRUE(section->IsMarkedConnected());
   }
+  // With the server's v1 at a high limit of 99, phase 4 of an opened
+  // section that asks for attributes: the server serves them for the
+  // elements v1 and v3 alone, and the client's v1 takes the limit.
+  void ConnectTakingTheHighLimitOfV1AndV3() {
+    constexpr DWORD kHighLimit = 46;
+    char msg[qk_test::kMsgHigh + 1] = "";
+    ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0,
+                                                               kHighLimit, false, false))
+        << msg;
+    ConnectOpened();
+    EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
+    for (DWORD i = 0; i < serverVars.size(); ++i)
+      EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
+    qk_def::TValue limit{};
+    EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
+    EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
+    qk_def::DoneValue(&limit);
+  }
   void TearDown() override {
     if (manager != nullptr) manager->Done();
   }
@@ -854,18 +872,7 @@ TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForThe
   // wanted keeps v1 and v3.
   EXPECT_EQ(0u, section->CompileCode());
   ASSERT_EQ(2u, clientData->NumberOfElements());
-  char msg[qk_test::kMsgHigh + 1] = "";
-  ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
-                                                             false, false))
-      << msg;
-  ConnectOpened();
-  EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
-  for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
-  qk_def::TValue limit{};
-  EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
-  EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
-  qk_def::DoneValue(&limit);
+  ConnectTakingTheHighLimitOfV1AndV3();
   clientData->PRemoteSection = nullptr;
 }
 
@@ -910,19 +917,9 @@ TEST_F(RemoteSectionTest, AttributesTheApplicationsExpressionsReadAreAskedOfTheS
   // Phase 3 drops the unused v0: the elements asked for stay v1 and v3.
   EXPECT_EQ(0u, section->CompileCode());
   ASSERT_EQ(3u, clientData->NumberOfElements());
-  ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
-                                                             false, false))
-      << msg;
   // The comment is the declaration's.
   serverVars[3]->SetComment(3, "pump");
-  ConnectOpened();
-  EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
-  for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
-  qk_def::TValue limit{};
-  EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
-  EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
-  qk_def::DoneValue(&limit);
+  ConnectTakingTheHighLimitOfV1AndV3();
   qk_def::TValue comment{};
   EXPECT_EQ(1u, clientVars[3]->GetAttributeErrorString(qk_test::kMsgHigh, msg, comment, 0, kComment)) << msg;
   EXPECT_EQ("pump", qk_test::AsText(comment));
