@@ -71,6 +71,9 @@ TEST_F(DateTest, DatesAndTimes) {
       {"ADDDAYS(10.5, 2.9)", 12.5, nullptr},
       {"ADDMONTHS(DATE(31, 1, 2001), 1) - DATE(28, 2, 2001)", 0, nullptr},
       {"ADDMONTHS(DATE(31, 1, 2001) + 0.75, 13) - DATE(28, 2, 2002)", 0.75, nullptr},
+      // Deliberately ADDYEARS counts from the day the date falls on, as
+      // ADDMONTHS does, where it once took the day before a date's
+      // midnight (so 29.2.2000 plus a year gave 1.3.2001).
       {"ADDYEARS(DATE(29, 2, 2000) + 0.75, 1) - DATE(28, 2, 2001)", 0.75, nullptr},
       {"ADDYEARS(DATE(29, 2, 2000), 1) - DATE(28, 2, 2001)", 0, nullptr},
       {"ADDHOURS(3600, 25)", 7200, nullptr},

@@ -225,6 +225,40 @@ TEST_F(Selection, CancelledDialogsAddAndChangeNothing) {
   EXPECT_EQ(Objects().size(), 1u);
 }
 
+// An inserted object confirmed by OK: the selection group before it is
+// dissolved, the new object joins the drawing as its last and only
+// selected object with the document's fill and outline, the drawing is
+// modified and the selection's commands follow it.
+TEST_F(Selection, AnInsertedObjectConfirmedByOkJoinsTheDrawingSelected) {
+  AddFriendBars();
+  CDrawingObject* a = AddBox(40, 40, 60, 60);
+  CDrawingObject* b = AddBox(200, 40, 60, 60);
+  Click({41, 60});
+  Click({201, 60}, vcore::kcShift);
+  ASSERT_NE(pic_->Selected, nullptr);
+  ASSERT_NE(pic_->Selected, a) << "a selection group";
+  pic_->SetSaved(true);
+  pic_->FillOn = 1;
+  pic_->OutlineOn = 0;
+  constexpr std::uint32_t kInsertRectangle = dv_sketch::cmInsertFirst + 2;
+  EXPECT_EQ(1u, vtest::RunWithSteps<draw_db::CDocumentDialog>(
+                    [&] { Command(kInsertRectangle); },
+                    {[](draw_db::CDocumentDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, *d.OK)); }}));
+  ASSERT_EQ(Objects().size(), 3u);
+  CDrawingObject* added = Objects()[2];
+  EXPECT_EQ(Objects()[0], a);
+  EXPECT_EQ(Objects()[1], b);
+  EXPECT_EQ(added->Kind, draw_obj::kRectangle);
+  EXPECT_EQ(added->FillOn, 1);
+  EXPECT_EQ(added->OutlineOn, 0);
+  EXPECT_EQ(pic_->Selected, added);
+  EXPECT_EQ(a->State & draw_obj::stGroupMember, 0u) << "the group is dissolved";
+  EXPECT_EQ(b->State & draw_obj::stGroupMember, 0u);
+  EXPECT_FALSE(pic_->Saved);
+  EXPECT_TRUE(menu_.IsEnabled(dv_sketch::cmObjectParameters));
+  EXPECT_TRUE(tools_.IsEnabled(dv_sketch::cmEditDelete));
+}
+
 TEST_F(Selection, DoubleClicksOnHandles) {
   CDrawingObject* box = AddBox(40, 40, 60, 60);
   Click({41, 60});

@@ -465,7 +465,10 @@ TEST_F(AxisPane, TheGroupSectionListsEveryGroupAndItsItemUnderTheCursor) {
   for (std::size_t i = 0; i < edits.size(); ++i) EXPECT_EQ(defined[i], edits[i] == "alias{box2}") << edits[i];
 
   // The item under the cursor: its rotate block, with only an initial
-  // value, is written back; its angle row has a pane like every axis.
+  // value, is marked defined and so written back (deliberately: a block
+  // marked by its axes alone, as the description once was, would lose its
+  // initial values at every save); its angle row has a pane like every
+  // axis.
   cube->DescribedGroup = cube->Boxes[1];
   cube->DescribedItem = static_cast<qk_3d::CExprListElem*>(cube->ExprList.first);
   e.Items.clear();
@@ -536,7 +539,9 @@ TEST(GroupDescriptions, GroupItemsWrittenBackReadTheSame) {
   EXPECT_EQ(trip.First, trip.Second);
   for (const char* block : {"group", "item", "translate", "rotate", "rotate_center", "scale"})
     EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, block)) << block << "\n" << trip.First;
-  // A block with only an initial value is written too.
+  // A block with only an initial value is written too (deliberately,
+  // whereas only a block's axes once marked it: its initial values would
+  // not survive a save otherwise).
   EXPECT_NE(trip.First.find("x_init = 2"), std::string::npos) << trip.First;
   // The instruments go before their plug-in is unloaded.
   auto a_ = std::make_unique<vi_basic_test::CSectionCompiler>();

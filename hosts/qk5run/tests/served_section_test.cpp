@@ -7,7 +7,8 @@
 // - without a service and a server an application that imports a section
 //   it does not require starts at once and runs;
 // - an application in another process imports the served section, takes
-//   its values and stops cleanly;
+//   its values and stops cleanly; one whose expressions read attributes of
+//   an imported element takes them and their changes;
 // - one that writes the imported elements from a procedure: the values
 //   reach the server, whose archive keeps them in its history file;
 // - a write the server refuses gives the client the communicator's
@@ -150,6 +151,35 @@ TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
   const std::string out = OutText("imports.qk");
   EXPECT_NE(std::string::npos, out.find("client level =  4.5")) << out;
   EXPECT_NE(std::string::npos, out.find("client count =  7")) << out;
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// An application in another process reads attributes of an imported
+// element in its expressions: the comment, which its server gives once
+// when the client connects, and the high limit, whose every change the
+// server sends on. The client's compile records what its expressions read,
+// so it asks its server for exactly these; its output shows the comment
+// and a high limit that keeps going up.
+TEST_F(ServedSection, AClientsExpressionsReadTheServedAttributesAndTheirChanges) {
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "served.qk", "attributes_served.qk"));
+  ChildProgram client = StartApplication("attributes_client.qk", admintest::kEndedByTheCase.c_str(), false);
+  // Three limits above zero, each above the one before.
+  auto rising = [&] {
+    const std::vector<double> limits = Numbers(OutText("attributes_client.qk"), "client limit = ");
+    std::vector<double> above;
+    for (double v : limits)
+      if (v > 0 && (above.empty() || v > above.back())) above.push_back(v);
+    return above.size() >= 3;
+  };
+  const bool changing = admintest::WaitFor(rising);
+  const std::string out = OutText("attributes_client.qk");
+  EXPECT_TRUE(changing) << out << client.Err();
+  EXPECT_NE(std::string::npos, out.find("client comment =  tank level")) << out;
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << client.Err();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }

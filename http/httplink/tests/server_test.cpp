@@ -229,7 +229,10 @@ TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
 // A client that accepts chunks on a kept-alive connection: each answer is
 // framed by its chunks or by its Content-Length, never by both, and
 // nothing follows where its framing ends, so the next answer on the
-// connection begins at once with its status line.
+// connection begins at once with its status line. Deliberately so: the
+// last chunk once followed every such answer, also a HEAD answer, a 304
+// and a 404 framed by their length, and the client read those bytes as
+// the start of its next answer.
 TEST(HttpServer, AKeptAliveAnswerIsFramedByItsChunksOrByItsLengthNeverBoth) {
   TScript script;
   script.bodyLength = 26;

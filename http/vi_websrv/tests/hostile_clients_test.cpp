@@ -346,6 +346,9 @@ TEST_F(HostileClients, FormDataSentToOpenUrlsWriteNothingAndALoggedInPostWrites)
   EXPECT_NE(std::string::npos, app_->Child().Out().find("form [a=7]")) << app_->Child().Out();
 }
 
+// Deliberately a request's header block is bounded (128 lines, 32 KiB),
+// where its fields once were kept without end: a client could grow the
+// host by sending header lines for as long as it liked.
 TEST_F(HostileClients, EndlessAndAmbiguousHeadersAreRefusedWithoutTheHostGrowing) {
   const pid_t host = ProcessOf(app_->AppFile());
   ASSERT_NE(0, host);
@@ -378,6 +381,10 @@ TEST_F(HostileClients, EndlessAndAmbiguousHeadersAreRefusedWithoutTheHostGrowing
   }
 }
 
+// Deliberately a request header must be complete, and a stalled answer
+// taken on, within 10 s, where only the 300 s of inactivity once bounded
+// them: a few clients sending a byte at a time, or reading nothing, held
+// every connection of the server.
 TEST_F(HostileClients, SlowAndNonReadingClientsAreHeldWhileOthersAreServedAndClosedAtTheirBound) {
   std::vector<int> slow, silent;
   for (int i = 0; i < 200; ++i) {

@@ -1,6 +1,6 @@
 // The environment's dialogs headless with synthetic input: the deletion
 // confirmation's answers, disabled buttons, the frame's close and its
-// picture.
+// picture; the set-path dialog's picture from the environment's library.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -9,6 +9,9 @@
 #include <string>
 
 #include "golden_files.h"
+#include "ide_host.h"
+#include "qk_tool/set_path_window.h"
+#include "views/vdata.h"
 #include "texts_whole.h"
 #include "qke_com/icons.h"
 #include "qke_dlg/delete_instrument.h"
@@ -48,6 +51,29 @@ std::uint32_t Ask(view::CBackground& background, const char* name, bool next, bo
     act(*d);
   });
   return qke_dlg::AskDeleteInstrument(&background, 79, name, next, all);
+}
+
+// The set-path dialog shows the environment library's picture 100 (80 x
+// 150) at the left of its texts, centred in 190 pixels of its height.
+TEST(SetPathDialog, ShowsTheEnvironmentsPictureBesideItsTexts) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I")) << host.Error;
+  char name[qk_tool::kFileNameHigh + 1] = "missing.bmp";
+  qk_tool::CSetPathWindow window;
+  window.Init(host.IDE->Compiler, name);
+  ASSERT_NE(nullptr, window.Picture);
+  EXPECT_EQ(&window.Body, window.Picture->Owner);
+  EXPECT_EQ(10, window.Picture->Rect.x);
+  EXPECT_EQ(10, window.Picture->Rect.y);
+  EXPECT_EQ(80, window.Picture->Rect.w);
+  EXPECT_EQ(150, window.Picture->Rect.h);
+  EXPECT_FALSE(window.Picture->DataEmpty());
+  std::int32_t w = 0, h = 0;
+  window.Picture->GetOriginalSize(w, h);
+  EXPECT_EQ(80, w);
+  EXPECT_EQ(150, h);
+  window.Done();
+  EXPECT_EQ(nullptr, window.Picture);
 }
 
 TEST_F(Dialogs, EachButtonOfTheDeletionQuestionGivesItsAnswer) {

@@ -1,10 +1,11 @@
 // In-place editing in the environment's test host with the test library
 // qkt_inplace: two caption boxes dropped on panel.qk's main panel, edited
 // over the instrument after a double click (the edit box's picture), with
-// Escape, a press outside, a second instrument, a deactivation the helper
-// asks for inside its own request, a deletion, a selection broadcast, the
-// release of every helper and a helper added twice; printing and the
-// instrument search ending the editing.
+// Escape, a press outside, a pointer that leaves the box, a second
+// instrument, a deactivation the helper asks for inside its own request, a
+// deletion, a selection broadcast, the release of every helper and a
+// helper added twice; printing and the instrument search ending the
+// editing.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -255,6 +256,33 @@ TEST_F(InPlaceEdit, ASecondInstrumentEndsTheFirstWithoutAccepting) {
   EXPECT_FALSE(ide->IsInPlaceEditing());
 }
 
+// The pointer moving over the work area outside the edit box goes on to
+// the editor: none of the layout editor's own handling of the mouse (its
+// status position, a selection, a menu) runs meanwhile. Marked from the
+// trees meanwhile, only the edited instrument is selected.
+TEST_F(InPlaceEdit, ThePointerOutsideTheBoxStaysTheEditorsAndOnlyTheEditedOneIsMarked) {
+  DoubleClickOn(first);
+  ASSERT_TRUE(ide->IsInPlaceEditing());
+  clear();
+  const view::TRect from = InArea(first), to = InArea(second);
+  INT bx, by;
+  At(to.x + to.w / 2, to.y + to.h / 2, bx, by);
+  vtest::MouseMove(ide, bx, by);
+  host.Settle();
+  // In the box's coordinates: below it by the instruments' distance.
+  const std::string moved = Name(first) + ": box move " + std::to_string(to.x + to.w / 2 - from.x) + "," +
+                            std::to_string(to.y + to.h / 2 - from.y) + "\n";
+  EXPECT_NE(std::string::npos, std::string(journal()).find(moved)) << journal();
+  CInstrument* active = nullptr;
+  ASSERT_TRUE(manager->GetActiveInstrument(active));
+  EXPECT_EQ(first, active);
+  editor->MarkInstrument(first, qke_lay::mfLayout);
+  EXPECT_EQ(first, editor->Frame->OnlySelected());
+  editor->MarkInstrument(second, qke_lay::mfLayout);
+  EXPECT_EQ(0u, editor->Frame->Count());
+  EXPECT_TRUE(ide->IsInPlaceEditing());
+}
+
 TEST_F(InPlaceEdit, TheHelpersOwnRequestToEndWaitsForTheQueuedCommand) {
   ASSERT_TRUE(manager->Activate(editor, first, nullptr));
   EXPECT_TRUE(request(HelperOf(first), qke_com::irEnd));
@@ -337,9 +365,9 @@ TEST_F(InPlaceEdit, LayoutCommandsTakeTheInPlaceSelection) {
   CInPlaceEditHelper* helper = HelperOf(first);
   select(helper, second);
   // The helper announces its selection: the edit commands follow it, the
-  // frame stays empty.
+  // frame holds the edited instrument alone.
   EXPECT_TRUE(request(helper, qke_com::irSelect));
-  EXPECT_EQ(0u, editor->Frame->Count());
+  EXPECT_EQ(first, editor->Frame->OnlySelected());
   EXPECT_EQ((std::vector<CInstrument*>{first, second}), editor->CollectSelection());
   utilkit::SetClipboardText("", 0);
   Command(qke_com::cmCopy);

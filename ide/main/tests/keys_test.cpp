@@ -57,6 +57,9 @@ TEST_F(Keys, EachKeyGivesOneCommandOrNone) {
       {"F5 running", vcore::VK_F5, 0, 0, pgVisual, true, kNothing, 0, 0},
       {"Shift+F5 running", vcore::VK_F5, 0, S, pgVisual, true, cmStop, ekWindowCommand, 0},
       {"Shift+F5 stopped", vcore::VK_F5, 0, S, pgVisual, false, kNothing, 0, 0},
+      // Deliberately so on the visual page as well, where F7 and Alt+C
+      // once did nothing: the compile shows the source page with its result
+      // (a user who pressed them there saw nothing happen).
       {"F7 page 3", vcore::VK_F7, 0, 0, pgVisual, false, cmCompile, ekWindowCommand, 0},
       {"Alt+C page 3", 'C', 'c', A, pgVisual, false, cmCompile, ekWindowCommand, 0},
       {"F7 page 3 running", vcore::VK_F7, 0, 0, pgVisual, true, kNothing, 0, 0},

@@ -1,14 +1,19 @@
 // The regulators written back by the development environment (copying, the
-// inspector's apply, saving) compile again with the same values: their sections, colours and the
-// PID regulator's parameters
-// go through the core's source writer, which puts a block's keyword alone
-// on its line.
+// inspector's apply, saving) compile again with the same values: their
+// sections, colours and the PID regulator's parameters go through the
+// core's source writer, which puts a block's keyword alone on its line;
+// and what the inspector is told of their sections.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "frame_fixtures.h"
+#include "qk_desc/enumerators.h"
+#include "qk_vinst/description.h"
 #include "section_compiler.h"
+#include "vi_loop0/regulator.h"
 
 namespace {
 
@@ -36,6 +41,91 @@ TEST(RegulatorWrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues)
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_loop.so"}, error)) << error;
   vi_basic_test::ExpectWrittenBackWithTheSameValues(
       kEveryBlock, {"colors", "blink_colors", "parameters", "wish_value_section", "value_section"});
+}
+
+// What the inspector is told of a part: each entry's value text and
+// whether it is defined, by keyword.
+class CPartRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  struct TEntry {
+    std::string Value;
+    bool Defined = false;
+  };
+  std::map<std::string, TEntry> Entries;
+  qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector; }
+  bool Undefined() override { return true; }
+  // A block is one rule; an entry its keyword (with the defined mark),
+  // " = " and its value.
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD textHigh, const char* text, qk::DWORD, const char*,
+            std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
+    const std::string t(text, ::strnlen(text, textHigh + 1));
+    if (token == qk_desc::stBlock || token == qk_desc::stKeyword) {
+      last_ = t;
+      Entries[t] = {"", (attributes & qk_vinst::rfDefined) != 0};
+    } else if (token != qk_desc::stEqual && !last_.empty()) {
+      Entries[last_].Value += t;
+    }
+  }
+
+ private:
+  std::string last_;
+};
+
+// The inspector gets each section's block, defined only where the section
+// leaves its defaults, and its entries against the defaults of that
+// section: the output section of the step regulator runs from -1 to 1, the
+// boolean regulator's from 0 to 1 (a scale of their own, which no entry
+// changes), the others from 0 to 100 with limits 25 and 75. The source
+// writer leaves a section at its defaults out and
+// writes a changed one, which compiles again to the same values.
+TEST(RegulatorDescription, EachSectionIsDescribedAgainstItsOwnDefaultsAndWrittenOnlyWhenChanged) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_loop.so"}, error)) << error;
+  const struct {
+    const char* cls;
+    std::string body;
+    qk::DWORD section;  // 0, 1, 2: wish value, value, output
+    bool blockDefined;
+    std::map<std::string, std::pair<std::string, bool>> entries;  // value text, defined
+  } cases[] = {
+      {"step_regulator", "", 2, false,
+       {{"range_from", {"-1", false}}, {"range_to", {"1", false}}, {"low_limit", {"-1", false}}}},
+      {"step_regulator", "    output_section; mode = digital; range_from = 0; end_output_section;\n", 2, true,
+       {{"mode", {"digital", true}}, {"range_from", {"-1", false}}, {"range_to", {"1", false}}}},
+      {"boolean_regulator", "", 2, false, {{"range_from", {"0", false}}, {"high_limit", {"1", false}}}},
+      {"pid_regulator", "", 1, false,
+       {{"range_to", {"100", false}}, {"low_limit", {"25", false}}, {"ratio", {"1", false}}}},
+      {"pid_regulator", "    value_section; ratio = 3; high_limit = 90; end_value_section;\n", 1, true,
+       {{"ratio", {"3", true}}, {"high_limit", {"90", true}}, {"low_limit", {"25", false}}}},
+  };
+  const char* const blocks[] = {"wish_value_section", "value_section", "output_section"};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.cls) + ": " + k.body);
+    const std::string app = std::string("instrument\n  ") + k.cls +
+                            " r; wish_value = 50; expression = 70;\n" + k.body + "  end_" + k.cls +
+                            ";\nend_instrument;\n";
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    qk_vinst::CInstrument* r = c.Instrument("r");
+    ASSERT_NE(r, nullptr);
+    CPartRecorder main;
+    r->DescribeProperties(qk_vinst::kFirstClassPart, &main);
+    ASSERT_EQ(1u, main.Entries.count(blocks[k.section]));
+    EXPECT_EQ(k.blockDefined, main.Entries[blocks[k.section]].Defined);
+    CPartRecorder section;
+    r->DescribeProperties(vi_loop0::kFirstSectionPart + k.section, &section);
+    for (const auto& [word, expected] : k.entries) {
+      SCOPED_TRACE(word);
+      ASSERT_EQ(1u, section.Entries.count(word));
+      EXPECT_EQ(expected.first, section.Entries[word].Value);
+      EXPECT_EQ(expected.second, section.Entries[word].Defined);
+    }
+    const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+    ASSERT_TRUE(trip.Ok) << trip.Message;
+    EXPECT_EQ(k.blockDefined, vi_basic_test::HasLineOf(trip.First, blocks[k.section])) << trip.First;
+    EXPECT_EQ(trip.First, trip.Second);
+  }
 }
 
 } // namespace

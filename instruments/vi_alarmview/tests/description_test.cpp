@@ -2,7 +2,7 @@
 // writes from it (compiled in the full edit mode, written back and compiled
 // again) against its golden and its defaults, and the rules the inspector
 // gets (its blocks' flags, the cell editors of the column lists and the
-// data elements).
+// data elements), and the column combo with its pane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "vi_dlg/celledit.h"
 #include "vi_dlg/celledit.h"
 #include "viewer_host.h"
+#include "views/vtest.h"
 #include "w32/codepage.h"
 #include "../../frame/tests/frame_fixtures.h"
 
@@ -352,12 +353,18 @@ TEST(AlarmColumnTexts, LayoutsAndTheirTexts) {
   EXPECT_TRUE(above);
 }
 
-TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
+// A list_content cell whose layout holds the name column alone.
+void InitNameCell(vi_aldlg::CContentCellEdit& cell) {
   using namespace vi_aldlg;
   TLayout layout;
   NamesToIndexes(kListNames, "name", layout);
-  CContentCellEdit cell;
   cell.Init(11, "list_content", 11, "list_content", sizeof kListNames - 2, kListNames, 0, false, kListLimit, layout);
+}
+
+TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
+  using namespace vi_aldlg;
+  CContentCellEdit cell;
+  InitNameCell(cell);
   ASSERT_NE(cell.Combo, nullptr);
   EXPECT_EQ(cell.Combo->GetTextString(), "name");
   EXPECT_TRUE(cell.IsDefined());
@@ -372,6 +379,38 @@ TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
   cell.Combo->SetTextString("");
   cell.Deactivate(0, nullptr);
   EXPECT_FALSE(cell.IsDefined());
+  cell.Done();
+}
+
+// Deliberately, the names typed into the column combo are taken where they
+// were once dropped: Enter (or the confirming command) parses them, drops
+// what is unknown or repeated and shows the rest, and the pane opens from
+// them, so that neither loses what the operator typed. While the pane
+// runs, the combo's text stays marked.
+TEST_F(AlarmDescription, TheColumnComboTakesWhatWasTypedAndKeepsItMarkedWhileItsPaneRuns) {
+  using namespace vi_aldlg;
+  CContentCellEdit cell;
+  InitNameCell(cell);
+  CContentComboBox* combo = cell.Combo;
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->Edit, nullptr);
+  combo->SetTextString("time, icon, time, nonsense");
+  vcore::TEvent entered;
+  entered.Kind = vcore::evCommand;
+  entered.Code = vcont::ncTextChanged;
+  combo->ReceiveEvent(&entered);
+  EXPECT_EQ(combo->GetTextString(), "time, icon");
+  bool marked = false;
+  std::int32_t shown = -1;
+  vtest::RunWithSteps<CContentEditPane>([&] { combo->DoListBox(); }, {[&](CContentEditPane& pane) {
+                                          marked = combo->Edit->PermanentSelect();
+                                          shown = pane.Content.Count();
+                                          view::EndModalRun(&pane, vcore::cmCancel);
+                                        }});
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(shown, 2) << "the pane starts from the typed names";
+  EXPECT_FALSE(combo->Edit->PermanentSelect());
+  EXPECT_EQ(combo->GetTextString(), "time, icon") << "a cancelled pane leaves the text";
   cell.Done();
 }
 

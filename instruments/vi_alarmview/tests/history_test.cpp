@@ -3,7 +3,8 @@
 // UTC: the newest page read in list and aggregate type and in both sort
 // orders (the whole instrument against its goldens), and the navigation
 // keys Home, End, Page Up, Page Down, Up and Down reading and scrolling
-// the history table as the viewer's rules say.
+// the history table as the viewer's rules say, and ShowEvents reading the
+// browsed history again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,7 +102,20 @@ class AlarmHistory : public CAlarmPluginSuite {
     panel->ConvertToAbs(px, py);
     return whole.copy(x - px, y - py, V->Rect.w, V->Rect.h);
   }
+  // The plug-in's histories merged by the maker's mergers until the test
+  // ends, when the maker before it comes back.
+  bool InstallMergerMaker(vi_alarmview::TMergerMaker maker) {
+    makerSet_ = SetPluginMergerMaker(maker, &previousMaker_);
+    return makerSet_;
+  }
+  void TearDown() override {
+    if (makerSet_) SetPluginMergerMaker(previousMaker_);
+  }
   CAlarmViewer* V = nullptr;
+
+ private:
+  vi_alarmview::TMergerMaker previousMaker_ = nullptr;
+  bool makerSet_ = false;
 };
 
 // Alt+B reads the newest page; the sort order and the table type, toggled
@@ -250,17 +264,49 @@ class CForgettingMerger : public qk_data::CHistoricalValueMerger {
   }
 };
 
+// ShowEvents while the history is browsed and its first read is done reads
+// the history again, with the events now shown; outside browsing it only
+// sets what is shown.
+TEST_F(AlarmHistory, ShowEventsReadsTheBrowsedHistoryAgain) {
+  if (V->Browsing()) Key(kKeyBrowse);
+  ASSERT_FALSE(V->Browsing());
+  ASSERT_TRUE(InstallMergerMaker(CForgettingMerger::Make));
+  CForgettingMerger::Made = 0;
+  char declared[64] = {};
+  const DWORD showEvents = V->GetIdOfName(63, "ShowEvents#lll", false, sizeof declared - 1, declared);
+  auto show = [&](bool rise, bool finish, bool confirm) {
+    qk_def::TValue a[3] = {};
+    const bool flags[3] = {rise, finish, confirm};
+    for (int i = 0; i < 3; ++i) qk_def::SetValueBoolean(&a[i], flags[i] ? 1 : 0);
+    qk_def::TValue result{};
+    char err[256] = {};
+    EXPECT_TRUE(V->Invoke(showEvents, a, result, sizeof err - 1, err)) << err;
+    qk_def::DoneValue(&result);
+  };
+  show(true, true, false);
+  EXPECT_EQ(CForgettingMerger::Made, 0) << "nothing is browsed";
+  Key(kKeyBrowse);
+  ASSERT_TRUE(V->Browsing());
+  ASSERT_TRUE(ReadEnded());
+  ASSERT_EQ(CForgettingMerger::Made, 1);
+  show(false, true, true);
+  EXPECT_EQ(V->Model.ShowEvents, vi_aldlg::kShowFinish | vi_aldlg::kShowConfirm | vi_aldlg::kShowConfirmGroup);
+  EXPECT_EQ(CForgettingMerger::Made, 2) << "the history opened again";
+  EXPECT_TRUE(ReadEnded());
+  show(true, true, true);
+  EXPECT_EQ(CForgettingMerger::Made, 3);
+  EXPECT_TRUE(ReadEnded());
+  Key(kKeyBrowse);
+  EXPECT_FALSE(V->Browsing());
+}
+
 // An element that leaves the active group while browsing is forgotten by
 // the history's merger, and the history opens again without it. (Last in
 // the suite: the element stays out of the group.)
 TEST_F(AlarmHistory, AnElementLeavingTheGroupWhileBrowsingIsForgotten) {
   if (V->Browsing()) Key(kKeyBrowse);
   ASSERT_FALSE(V->Browsing());
-  struct TKeep {
-    vi_alarmview::TMergerMaker Maker = nullptr;
-    ~TKeep() { SetPluginMergerMaker(Maker); }
-  } keep;
-  ASSERT_TRUE(SetPluginMergerMaker(CForgettingMerger::Make, &keep.Maker));
+  ASSERT_TRUE(InstallMergerMaker(CForgettingMerger::Make));
   CForgettingMerger::Forgotten.clear();
   CForgettingMerger::Made = 0;
   Key(kKeyBrowse);

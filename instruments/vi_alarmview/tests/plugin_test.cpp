@@ -1,7 +1,8 @@
 // The plug-in through the instrument manager: the class is listed with its
 // flags and description, made by name, placed at its edit-time size, and
 // the exports refuse another interface version, another index and another
-// spelling of the name; the family dialogs' icons are the library's own.
+// spelling of the name; the family dialogs' icons are the library's own,
+// and its entry loads its outline's item icons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,7 +84,7 @@ TEST_F(AlarmPlugin, TheManagerListsTheClassAndMakesItByName) {
   qk_main::PInstrumentManager->DoneInstrument(handle);
 }
 
-TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
+TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpellingAndTheEntryLoadedTheOutlineIcons) {
   // A class made first, so that the manager holds the library.
   const DWORD handle = qk_main::PInstrumentManager->GetClassHandle(11, "alarm_viewer");
   DWORD flags = 0;
@@ -100,6 +101,13 @@ TEST_F(AlarmPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
   ASSERT_TRUE(check && name && make && info && version && dllInfo);
   EXPECT_NE(w32::GetProcAddress(module, "_INIT_DLL"), nullptr);
   EXPECT_NE(w32::GetProcAddress(module, "_DONE_DLL"), nullptr);
+  // The entry loaded the item icons of the library's own outline widget
+  // (OutlineItemIcon(int, bool)), which its element trees show.
+  using TItemIcon = vgr::TIcon (*)(qk::INT, bool);
+  const auto outlineIcon = w32::ProcAs<TItemIcon>(w32::GetProcAddress(module, "_Z15OutlineItemIconib"));
+  ASSERT_NE(outlineIcon, nullptr);
+  for (qk::INT which : {0, 1})
+    for (bool grey : {false, true}) EXPECT_NE(outlineIcon(which, grey), nullptr) << which << " " << grey;
   EXPECT_EQ(version(), 0x40000u);
 
   char error[256] = {};

@@ -190,6 +190,10 @@ TEST(EditorMath, SettingsTextRead) {
   EXPECT_EQ(0, s.Grid.OffsetX);
   EXPECT_EQ(3, s.Grid.OffsetY);
 
+  // Deliberately, "Z20" and "Z1000" set the zoom, where the settings once
+  // left it for them: they are what an editor zoomed to its own limits of
+  // 0.2 and 10.0 writes, and a drawing saved at either limit would
+  // otherwise open at another zoom.
   const struct {
     const char* text;
     bool set;
@@ -257,7 +261,7 @@ TEST(EditorMath, SettingsTextWrittenAndReadBack) {
   EXPECT_EQ(1, back.Grid.OffsetY);
   EXPECT_FLOAT_EQ(0.29f, back.Zoom);
   EXPECT_EQ(2u, back.Guides.size());
-  // The limits survive a save.
+  // The limits survive a save (deliberately: see SettingsTextRead).
   for (float z : {0.2f, 10.0f}) {
     TViewSettings a;
     a.Zoom = z;

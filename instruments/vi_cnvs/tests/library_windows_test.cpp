@@ -27,13 +27,16 @@
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
 #include "utilkit/regscan.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vtool.h"
 #include "views/vview.h"
 #include "w32/codepage.h"
+#include "w32/resource.h"
 
 namespace {
 
@@ -391,10 +394,22 @@ TEST_F(LibraryBrowser, TheScanListsTheLibrariesAndClosingTellsTheOwnerOnce) {
   PutLibrary("libs/pumps.ldr", "Pumps", {"one", "two"});
   PutLibrary("libs/tanks.ldr", "Tanks", {"big"});
   WritePaths((dir_ / "libs").string());
+  // The icons as the plug-in loads them, from this program's copy.
+  vi_cnvsi::LoadModuleIcons(w32::ModuleOfAddress(&vi_cnvsi::ModuleIcons));
+  struct TFree {
+    ~TFree() { vi_cnvsi::FreeModuleIcons(); }
+  } freeIcons;
   COwner owner;
   drawlib::CLibraryPaletteWindow* w = Open(owner);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->WinTitle(), "Paleta obrázků"_cz);
+  // The reference tool shows the module's drawing picture in both states.
+  const vtool::CToolButton* reference = w->Browser.Tools->FindTool(drawlib::cmReferenceMode);
+  ASSERT_NE(reference, nullptr);
+  ASSERT_NE(vi_cnvsi::ModuleIcon(vi_cnvsi::kIconDrawing), nullptr);
+  EXPECT_EQ(reference->Icon, vi_cnvsi::ModuleIcon(vi_cnvsi::kIconDrawing));
+  EXPECT_EQ(reference->GreyIcon, reference->Icon);
+  EXPECT_EQ(reference->Text, "");
   EXPECT_EQ(ComboTitles(w), (std::vector<std::string>{"Pumps", "Tanks"}));
   ASSERT_NE(w->Browser.Current, nullptr);
   EXPECT_EQ(w->Browser.Thumbnails->Thumbnails()->GetElemCount(), 2u);

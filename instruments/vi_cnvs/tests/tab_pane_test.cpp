@@ -1,14 +1,16 @@
 // The drawing tab in a window: its tool palette, merged menus and tool bar,
 // the zoom combo, the attribute panel and colour strip driven by real
 // clicks and keys, the keys typed during the drags, the key table, the objects moved between the held
-// instrument and the editor, the library palette window of command 6050,
-// and the tab's picture with a selection against its golden.
+// instrument and the editor, the library palette window of command 6050
+// and the application's library folders it searches, and the tab's picture with a selection against its golden.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "control_fixtures.h"
 #include "qk/cp1250.h"
 #include "drawlib/browser.h"
+#include "library_writer.h"
+#include "qk_comp/redirection.h"
 #include "golden_files.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvsi/attribute_panel.h"
@@ -565,6 +569,37 @@ TEST_F(DrawingTab, LibraryPaletteWindowOpensOnce) {
   drawlib::CloseLibraryPalette(first);
   view::CEventHandler::Send(pane, vcore::evCommand, vi_cnvsi::kCmdPaletteWindow);
   EXPECT_NE(pane->PaletteWindow, nullptr);
+}
+
+// The palette window of command 6050 searches the application's library
+// folders: those that the held instrument's redirection names for ".ldr"
+// files.
+TEST_F(DrawingTab, ThePaletteWindowListsTheLibrariesOfTheApplicationsFolders) {
+  const std::filesystem::path libs = home / "app_libs";
+  std::filesystem::create_directories(libs);
+  drawlib_test::TWriter w = drawlib_test::Header(drawlib::kLibraryVersion, drawlib_test::AnsiZ("Valves"));
+  ASSERT_TRUE(vi_cnvs_test::PutFile((libs / "valves.ldr").string(), w.b));
+  const std::string rules = (home / "app.red").string();
+  {
+    std::ofstream out(rules);
+    out << "*.ldr = " << libs.string() << "\n";
+  }
+  qk_comp::CQKRed redirection;
+  redirection.InitTable();
+  redirection.Load(DWORD(rules.size() - 1), rules.c_str());
+  ASSERT_NE(redirection.rules, nullptr);
+  draw->PRed = &redirection;
+  pane->AttachInstrument(draw, 0);
+  view::CEventHandler::Send(pane, vcore::evCommand, vi_cnvsi::kCmdPaletteWindow);
+  drawlib::CLibraryPaletteWindow* window = pane->PaletteWindow;
+  ASSERT_NE(window, nullptr);
+  vtest::RunUntil([&] { return (window->Browser.State & drawlib::bsScanComplete) != 0; });
+  std::vector<std::string> titles;
+  for (INT i = 1; i <= window->Browser.Combo.Count(); ++i) titles.push_back(window->Browser.Combo.GetString(i));
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Valves"), titles.end()) << titles.size();
+  view::CEventHandler::Send(pane, vcore::evCommand, vi_cnvsi::kCmdPaletteWindowClosed);
+  drawlib::CloseLibraryPalette(window);
+  draw->PRed = nullptr;
 }
 
 // The tab's picture: palette, panel, strip and the editor with the first

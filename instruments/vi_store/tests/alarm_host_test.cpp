@@ -246,6 +246,52 @@ TEST_F(AlarmRun, ADelayAcrossMidnightEndsAfterItsLength) {
   run.Host.Stop();
 }
 
+// The archive's date and time items with expressions give each pass its
+// date (yyyymmdd) and time (milliseconds of the day), whatever the clock
+// says; a finish_time of 5 s makes the finish wait 5 s of those, a pass
+// whose condition holds again cancels the waiting finish, and the finish
+// comes with the stamp of the pass that ends the delay.
+TEST_F(AlarmRun, AFinishDelayRunsItsLengthInTheTimeOfTheArchivesItems) {
+  CSetClock clock(2026, 3, 15, 8, 0, 0);
+  const std::string vars = std::string(kVars) + "  den : real {init_value = 20260401};\n  cas : real {init_value = 1000};\n";
+  const std::string entries = "    date_item expression = den; end_date_item;\n"
+                              "    time_item expression = cas; end_time_item;\n"
+                              "    item text = 'Pomaly'; alarm_id = 'Z'; condition = a; finish_time = 5; end_item;\n";
+  TRun run;
+  ASSERT_TRUE(run.Start(App(vars, Alarm(entries)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  const qk::DWORD day = qk_ardt::DMYtoDate(1, 4, 2026);
+  run.Set("a", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  EXPECT_EQ(al->records[0].rise.date, day);
+  EXPECT_EQ(al->records[0].rise.time, 1000u);
+  const struct {
+    double at;          // the time item's value
+    bool condition;
+    bool finished;      // after the pass
+  } passes[] = {
+      {2000, false, false},  // the finish delay starts
+      {4000, true, false},   // the condition again: the delay is cancelled
+      {5000, false, false},  // it starts again
+      {9999, false, false},
+      {10000, false, true},  // 5 s after it started
+  };
+  for (const auto& p : passes) {
+    SCOPED_TRACE(p.at);
+    run.SetReal("cas", p.at);
+    run.Set("a", p.condition);
+    run.Pass();
+    EXPECT_EQ(p.finished, (al->records[0].state & vi_alarm::rsFinished) != 0);
+    EXPECT_EQ(p.finished, (al->records[0].state & vi_alarm::rsActive) == 0);
+  }
+  EXPECT_EQ(al->records[0].finish.date, day);
+  EXPECT_EQ(al->records[0].finish.time, 10000u);
+  EXPECT_EQ(al->activeCount, 0u);
+  run.Host.Stop();
+}
+
 // Finishing without and with a finish condition; nothing while the
 // instrument's condition is FALSE.
 TEST_F(AlarmRun, FinishConditionsAndTheInstrumentsCondition) {

@@ -1,6 +1,7 @@
 // The archiver's section messages, its procedures and the edges of its
 // cycle, on the test host with vi_store joined to its run directory: the
-// messages of sections the compiler checks, and a running application of
+// messages of sections the compiler checks, the external resource it
+// names, a start that its data source stops, and a running application of
 // archivers the test activates through their procedures.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,40 @@ TEST_F(ArchiverCases, SectionMessages) {
     EXPECT_FALSE(c.Compile(App(k.body))) << k.what;
     EXPECT_EQ(k.message, c.FirstMessage()) << k.what;
   }
+}
+
+// The external resource the environment asks of an archiver (kind 0,
+// index 0) is its ODBC data source, when one is enabled; an archive of
+// files has none and leaves the buffer, and other kinds and indexes have
+// nothing to answer.
+TEST_F(ArchiverCases, TheExternalResourceIsTheEnabledDataSource) {
+  const fs::path dsn = fs::path(::testing::TempDir()) / ("vi_store_plant_" + std::to_string(::getpid()) + ".dsn");
+  std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=plant.db\n";
+  const std::string files = "    file name = 'ARC'; end_file;";
+  const std::string source = " dsn = '" + dsn.string() + "'; end_odbc;";
+  const struct {
+    std::string body;
+    qk::DWORD kind, index;
+    bool answer;
+    std::string buffer;
+  } cases[] = {
+      {files + " odbc enable;" + source, 0, 0, true, dsn.string()},
+      {files + " odbc" + source, 0, 0, true, "untouched"},
+      {files, 0, 0, true, "untouched"},
+      {files + " odbc enable;" + source, 0, 1, false, "untouched"},
+      {files + " odbc enable;" + source, 1, 0, false, "untouched"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.body + " kind " + std::to_string(k.kind) + " index " + std::to_string(k.index));
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(App(k.body))) << c.FirstMessage();
+    auto* a = static_cast<CArchiver*>(c.Instrument("a"));
+    ASSERT_NE(a, nullptr);
+    char buffer[256] = "untouched";
+    EXPECT_EQ(k.answer, a->GetInstrumentInfo(k.kind, k.index, sizeof buffer, reinterpret_cast<qk::BYTE&>(buffer[0])));
+    EXPECT_EQ(k.buffer, buffer);
+  }
+  fs::remove(dsn);
 }
 
 bool Value(CArchiver* a, const qk_expr::TDELongHandle& ref) {

@@ -255,4 +255,25 @@ TEST(Archiver, TheSameRunFillsTheTablesOfTheSqliteDriver) {
   fs::remove_all(folder);
 }
 
+// An archiver whose data source cannot be opened stops the start of its
+// application with the engine's message (a driver that is not there).
+TEST(Archiver, AnUnopenableDataSourceStopsTheStartWithTheEnginesMessage) {
+  const fs::path folder = fs::temp_directory_path() / ("vi_store_unopenable_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path dsn = folder / "nowhere.dsn";
+  std::ofstream(dsn) << "[ODBC]\nDRIVER=NoSuchDriverAtAll\nDatabase=" << (folder / "nowhere.db").string() << "\n";
+  THost h;
+  const std::string body = std::string(kTimedArchiver) + "\n    odbc enable; dsn = '" + dsn.string() + "'; end_odbc;";
+  testing::internal::CaptureStderr();
+  const bool started = h.Start(Application(body));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(started);
+  // The archiver's start reports the engine's text under its name.
+  EXPECT_NE(std::string::npos, log.find("arch: ODBC: Nelze se napojit na " + dsn.string())) << log;
+  EXPECT_EQ(nullptr, h.Archiver()) << "the application does not run";
+  h.Host.Stop();
+  fs::remove_all(folder);
+}
+
 }  // namespace

@@ -68,5 +68,9 @@ TEST(SetOperations, BitsOfOneWordTwoWordsAndTheLowByte) {
 }  // namespace
 
 namespace vi_frame_test {
+// The table's test of the initialisers called again after loading holds
+// for vi_store because its entry runs vi_store::Init_ before it loads the
+// icons (deliberately: left to the host, the first run of vi_store_::Init_
+// would clear the description icons the entry loaded).
 INSTANTIATE_TEST_SUITE_P(vi_store, LibraryTable, ::testing::Values(&kExpected));
 }  // namespace vi_frame_test

@@ -7,7 +7,8 @@
 // and the old window's start, the next step beeps and disables the left
 // buttons, a click into the locked graph moves the cursor to the nearest
 // sample, OnCursorMove logs one line a move, and the graph parameters
-// dialog changes the length, refilling the graph from the archive.
+// dialog changes the length, refilling the graph from the archive; the
+// tools panel's keys and a lamp's Enter.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -199,6 +200,88 @@ TEST(TrendInput, PanelsLockCursorAndTheParametersDialog) {
   EXPECT_EQ(t->Locked, 0);
   EXPECT_EQ(t->CursorShown, 0);
   EXPECT_EQ(t->ToolsPanel->ButtonState, vi_trace::kAllDisabled);
+  host.Stop();
+  EXPECT_FALSE(host.StoppedAfterError());
+  ticks.Release();
+}
+
+// The keys of the tools panel stand for its cursor buttons while they are
+// enabled: Left and Right step, Page Down and Page Up page; the button is
+// pressed while its key is down and released with the key. A lamp with the
+// focus toggles on Enter as on a click, one without it does not.
+TEST(TrendInput, ThePanelsKeysMoveTheCursorAndALampTogglesOnEnter) {
+  w32_test::CHeldTicks& ticks = vi_trace_test::HeldOnASecond();
+  CTickClock clock(2005, 3, 15, 21, 0, 0);
+  vi_basic_test::CTestHost host;
+  ASSERT_TRUE(vi_trace_test::StartTraceHost(host)) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(host, "trend",
+                                     vi_basic_test::ReadFile(fs::path(QK_TEST_DATA_DIR) / "trend.qk")))
+      << host.Error;
+  CTrend* t = vi_trace_test::FindTrend("tr");
+  ASSERT_NE(t, nullptr);
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(main, nullptr);
+  for (int second = 0; second < 100; ++second) {
+    t->PrepareActivate(qk_vinst::rsByTimer);
+    t->Activate(qk_vinst::rsByTimer);
+    ticks.Advance(1000);
+  }
+  ASSERT_NE(t->ToolsPanel, nullptr);
+  vi_trace::CToolsPanel& panel = *t->ToolsPanel;
+  // Unlocked, the cursor buttons are disabled: a key moves nothing.
+  panel.Select();
+  vtest::KeyPress(main, vcore::VK_LEFT, 0);
+  EXPECT_FALSE(panel.Left.IsPressed());
+  vtest::KeyRelease(main, vcore::VK_LEFT, 0);
+  EXPECT_EQ(t->Locked, 0);
+  ASSERT_TRUE(vtest::ClickOn(*main, panel.LockBox));
+  ASSERT_EQ(t->CursorPos, 59);
+  const struct {
+    std::uint32_t key;
+    vi_trace::CPanelButton* button;
+    qk::INT cursor;  // after the key
+  } keys[] = {
+      {vcore::VK_LEFT, &panel.Left, 58},
+      {vcore::VK_LEFT, &panel.Left, 57},
+      {vcore::VK_RIGHT, &panel.Right, 58},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.cursor);
+    vtest::KeyPress(main, k.key, 0);
+    EXPECT_TRUE(k.button->IsPressed()) << "pressed while the key is down";
+    EXPECT_EQ(t->CursorPos, k.cursor);
+    vtest::KeyRelease(main, k.key, 0);
+    EXPECT_FALSE(k.button->IsPressed());
+  }
+  // A page to the left shows older samples, a page to the right the
+  // newest ones again.
+  vtest::KeyPress(main, vcore::VK_NEXT, 0);
+  EXPECT_TRUE(panel.PageLeft.IsPressed());
+  vtest::KeyRelease(main, vcore::VK_NEXT, 0);
+  EXPECT_NE(t->ItemAt(1)->Locked[59], t->ItemAt(1)->Samples[59]) << "older samples are shown";
+  vtest::KeyPress(main, vcore::VK_PRIOR, 0);
+  EXPECT_TRUE(panel.PageRight.IsPressed());
+  vtest::KeyRelease(main, vcore::VK_PRIOR, 0);
+  EXPECT_FALSE(panel.PageRight.IsPressed());
+  EXPECT_EQ(t->ItemAt(1)->Locked[t->Samples], t->ItemAt(1)->Samples[t->Samples]);
+
+  // The lamp's Enter.
+  vi_trace::CTrendItem* flow = t->ItemAt(2);
+  vi_trace::CTrendItem* level = t->ItemAt(1);
+  ASSERT_NE(flow->Lamp, nullptr);
+  ASSERT_NE(level->Lamp, nullptr);
+  flow->Lamp->Select();
+  ASSERT_TRUE(flow->Lamp->IsSelected());
+  ASSERT_EQ(flow->Lamp->On, 1);
+  vtest::KeyPress(main, vcore::VK_RETURN, 13);
+  vtest::KeyRelease(main, vcore::VK_RETURN, 13);
+  EXPECT_EQ(flow->Lamp->On, 0);
+  EXPECT_EQ(t->Graph.States[1].Hidden, 1);
+  EXPECT_EQ(level->Lamp->On, 1) << "the lamp without the focus";
+  vtest::KeyPress(main, vcore::VK_RETURN, 13);
+  vtest::KeyRelease(main, vcore::VK_RETURN, 13);
+  EXPECT_EQ(flow->Lamp->On, 1);
+  EXPECT_EQ(t->Graph.States[1].Hidden, 0);
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
   ticks.Release();

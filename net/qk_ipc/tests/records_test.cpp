@@ -138,6 +138,10 @@ TEST(AdminRecords, UniqueIdTextForms) {
   }
 }
 
+// Deliberately the ids come from the kernel's random source, where they
+// were once products of tick counter readings and one generator value:
+// those collide for instances started in the same tick and can be
+// guessed, and the ids address instances.
 TEST(AdminRecords, RandomIdsDiffer) {
   std::set<std::uint64_t> ids;
   for (int i = 0; i < 1000; ++i) {

@@ -522,7 +522,8 @@ void CEditBox::PaintText(std::int32_t x, std::int32_t y, std::int32_t h) {
   const std::string shown = Shown();
   ControlText(x, y, shown);
   const vgr::HFONT font = vgr::GetGCFont();
-  if (!IsSelected()) return;
+  const bool focused = IsSelected();
+  if (!focused && !permanentSelect_) return;
   if (const std::uint32_t n = SelectionLength(); n > 0) {
     const std::uint32_t from = SelectionStart();
     const std::int32_t left = x + vgr::GetTextW2(font, from, shown.data());
@@ -534,12 +535,19 @@ void CEditBox::PaintText(std::int32_t x, std::int32_t y, std::int32_t h) {
     vgr::SetGCPaperColor(paper);
     vgr::SetGCTextColor(ink);
   }
+  if (!focused) return;
   const std::int32_t at = x + vgr::GetTextW2(font, caret_, shown.data());
   vgr::SetGCInkColor(vgr::GetGCTextColor());
   vgr::Line(at, y, at, y + h - 1);
 }
 
 void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
+
+void CEditBox::SetPermanentSelect(bool on) {
+  if (permanentSelect_ == on) return;
+  permanentSelect_ = on;
+  InvalidateView();
+}
 
 void CEditBox::SetOptions(std::uint32_t options) {
   options_ = options;

@@ -645,6 +645,10 @@ void CComboBox::DisplayUpdate() {
   InvalidateView();
 }
 
+void CComboBox::SetPermanentSelect(bool on) {
+  if (Edit) Edit->SetPermanentSelect(on);
+}
+
 void CComboBox::SetEditable(bool on) {
   locked_ = !on && Edit != nullptr;
   if (auto* field = dynamic_cast<CComboField*>(Edit)) field->Locked = locked_;

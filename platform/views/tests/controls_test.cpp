@@ -344,7 +344,8 @@ TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLen
 // A double click selects the word under the pointer, Ctrl+A the whole
 // text and Shift with the moving keys from the caret; a typed character replaces the selection, Backspace removes it, a
 // click ends it; a character the box refuses leaves text and selection as
-// they were (a count box's mask). The selection shows.
+// they were (a count box's mask). The selection shows, without the focus
+// only while it is to stay shown.
 TEST_F(Controls, AnEditBoxSelectsByDoubleClickCtrlAAndShiftAndTypingReplacesTheSelection) {
   control_fixtures::Host h(320, 120);
   vcont::CEditBox edit;
@@ -374,6 +375,17 @@ TEST_F(Controls, AnEditBoxSelectsByDoubleClickCtrlAAndShiftAndTypingReplacesTheS
   EXPECT_EQ(0u, edit.SelectionStart());
   EXPECT_EQ(10u, edit.SelectionLength());
   EXPECT_NE(unselected, box());
+  // Without the focus the selection shows only when it is to stay shown.
+  const QImage selected = box();
+  count.Select();
+  EXPECT_NE(selected, box());
+  edit.SetPermanentSelect(true);
+  const QImage kept = box();
+  EXPECT_NE(unselected, kept);
+  edit.SetPermanentSelect(false);
+  EXPECT_NE(kept, box());
+  edit.Select();
+  EXPECT_EQ(selected, box());
   h.Click(edit, inNumber, 10);
   EXPECT_EQ(0u, edit.SelectionLength());
   EXPECT_EQ(unselected, box());

@@ -540,8 +540,10 @@ TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
   TRunLog log;
   gModRunLog = &log;
   CModuleCompiler c;
+  // b sets its outputs from its own state at the start (the third pass).
   ASSERT_TRUE(c.Data("var level : real; end_var;\n"
-                     "instrument runner a; end_runner; runner b; "
+                     "instrument runner a; end_runner; runner b;\n"
+                     "  startup_options output_action = init_self; end_startup_options;\n"
                      "end_runner; end_instrument;",
                      kRun, error))
       << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
@@ -563,10 +565,10 @@ TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
   ASSERT_TRUE(c.Initialize(error)) << error.Message;
   EXPECT_TRUE(c.Flags & qk_comp::kModeInitialized);
   EXPECT_EQ(c.GetNumberOfCodeObjects(), 3u);  // a, b and the scheduler
-  std::vector<std::string> expected = {"a:compiled", "a:rpc", "b:compiled", "b:rpc", "a:build", "b:build",
-                                       "a:init", "a:remap-events", "b:init", "b:remap-events"};
-  std::vector<std::string> got(log.Calls.begin(), log.Calls.begin() + std::min(log.Calls.size(), expected.size()));
-  EXPECT_EQ(got, expected);
+  std::vector<std::string> expected = {"a:compiled", "a:rpc",  "b:compiled",     "b:rpc",  "a:build",
+                                       "b:build",    "a:init", "a:remap-events", "b:init", "b:remap-events",
+                                       "b:update"};
+  EXPECT_EQ(log.Calls, expected) << "a takes no update of its own";
   log.Calls.clear();
   char text[256] = "";
   EXPECT_TRUE(c.Run(255, text));  // the kernel's timing thread started

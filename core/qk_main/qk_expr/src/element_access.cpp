@@ -151,6 +151,26 @@ void CurrentServerText(CRemoteSectionLink& link, DWORD high, char* buf) {
 
 // --- Texts ------------------------------------------------------------------------------------------
 
+bool IsAttributeServedOnce(DWORD a) {
+  switch (a) {
+    case 22: case 27: case 28: case 29: case 42: case 47: case 66: case 69: case 70: case 86: case 87: case 95:
+    case 96: case 132:
+      return true;
+    default:
+      return a >= 115 && a <= 122;
+  }
+}
+
+bool IsAttributeServedWithChanges(DWORD a) {
+  switch (a) {
+    case 30: case 34: case 37: case 40: case 41: case 43: case 44: case 45: case 46: case 53: case 54: case 56:
+    case 78: case 94: case 97: case 98: case 103: case 106: case 109: case 112: case 142: case 143:
+      return true;
+    default:
+      return a >= 123 && a <= 129;
+  }
+}
+
 void AppendAttributeName(DWORD high, char* buf, DWORD attribute) {
   rtbase::StrAppend(high, buf, 1, ":");
   DWORD nameHigh = 0;

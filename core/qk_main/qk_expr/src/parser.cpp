@@ -13,6 +13,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/messages.h"
+#include "qk_expr/section.h"
 #include "qk_expr/source_buffer.h"
 #include "rtbase/convert.h"
 #include "rtbase/case.h"
@@ -27,6 +28,8 @@ constexpr DWORD dkScalar = 1u << 15;
 constexpr DWORD dkShapeByUse = 1u << 31;
 constexpr DWORD kParserNameHigh = 63;
 constexpr DWORD kQualifiedNameHigh = 193;
+// The parts a call argument's data element name may have after its first.
+constexpr int kFurtherNameParts = 2;
 constexpr DWORD kArgGrowth = 8;
 // The kind bit of the section that holds the modules of the import block.
 constexpr DWORD kImportSectionKind = 8;
@@ -91,6 +94,7 @@ class CParser {
   bool ArrayName(CDataElement*& elem, DWORD& nameFlags);
   bool ElementName(DWORD kind, CDataElement*& elem, DWORD& nameFlags, std::string& name, bool& isArrayArg);
   bool Finalize(CDataElement* elem, TExprTreeRecord*& index, DWORD& attribute, DWORD& type);
+  bool FurtherNameParts(std::string& name, vtape::TToken& next, bool say);
   bool Binary(DWORD kind, TPart& left, TPart& right, TPart& out);
   bool Test(TExprTreeRecord* n, DWORD cls) { return e_.TestExpressionType(n, cls, high_, buf_); }
   bool Peek(vtape::TToken& t) { return e_.ReadToken(high_, buf_, t, true); }
@@ -541,6 +545,23 @@ bool CParser::ArrayName(CDataElement*& elem, DWORD& nameFlags) {
   return false;
 }
 
+namespace {
+
+// An attribute of an element of an imported (not exported) section that
+// the running application reads: its section asks the server for it. The
+// string form of the value is written through the mask, which is asked
+// for it.
+void RecordRemoteUse(CDataElement* elem, DWORD attribute) {
+  if ((elem->RTFlags & rtfRun) == 0 || (elem->StateFlags & sfImportedOnly) == 0) return;
+  if (!IsAttributeServedOnce(attribute) && !IsAttributeServedWithChanges(attribute)) return;
+  CDataElementSection* section = elem->DataSection();
+  if (section == nullptr) return;
+  section->RecordUsedAttribute(elem, attribute == qk_attr::atValueString ? qk_attr::atMask : attribute);
+  elem->StateFlags |= sfRemoteAttributesRead;
+}
+
+}  // namespace
+
 bool CParser::Finalize(CDataElement* elem, TExprTreeRecord*& index, DWORD& attribute, DWORD& type) {
   index = nullptr;
   vtape::TToken t;
@@ -590,11 +611,31 @@ bool CParser::Finalize(CDataElement* elem, TExprTreeRecord*& index, DWORD& attri
       index = nullptr;
       return false;
     }
+    RecordRemoteUse(elem, attribute);
     return true;
   }
   attribute = 0;
   type = elem->Type;
   return true;
+}
+
+// The parts of an argument's data element name after its first: up to two
+// more, each after a "." and an identifier or a number, joined with ".".
+// next: the token after the name (peeked). False at a part of another kind
+// (with say, "Očekáván identifikátor číslo") or when a token cannot be read.
+bool CParser::FurtherNameParts(std::string& name, vtape::TToken& next, bool say) {
+  for (int part = 0;; ++part) {
+    if (!Peek(next)) return false;
+    if (next.Kind != vtape::tkPoint || part == kFurtherNameParts) return true;
+    Take(next);
+    if (!Take(next)) return false;
+    if (next.Kind != vtape::tkIdentifier && next.Kind != vtape::tkNumber) {
+      if (say) SayRecord(high_, buf_, qk_err_::_Expected_identifier_or_number);
+      return false;
+    }
+    name += '.';
+    name.append(next.Text, next.Length);
+  }
 }
 
 bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD procHigh, const char* proc,
@@ -637,13 +678,7 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
         }
         Take(t);
         std::string name(t.Text, t.Length);
-        if (!Peek(t)) return fail();
-        if (t.Kind == vtape::tkPoint) {
-          Take(t);
-          if (!Take(t)) return fail();
-          name += '.';
-          name.append(t.Text, t.Length);
-        }
+        if (!FurtherNameParts(name, t, true)) return fail();
         CDataElement* elem = nullptr;
         DWORD flags = 0;
         bool arr = false;
@@ -668,13 +703,7 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
           // Tried as a whole array first; the trial leaves no message.
           std::string name(t.Text, t.Length);
           Take(t);
-          bool ok = Peek(t);
-          while (ok && t.Kind == vtape::tkPoint) {
-            Take(t);
-            ok = Take(t) && (t.Kind == vtape::tkIdentifier || t.Kind == vtape::tkNumber);
-            if (ok) name += "." + std::string(t.Text, t.Length);
-            ok = ok && Peek(t);
-          }
+          const bool ok = FurtherNameParts(name, t, false);
           if (ok && name.size() <= kQualifiedNameHigh + 1 && (t.Kind == vtape::tkRParen || t.Kind == vtape::tkComma)) {
             char scratch[256];
             DWORD flags = 0;

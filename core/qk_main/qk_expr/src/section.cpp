@@ -143,6 +143,12 @@ void CDataElementSection::RegisterInternallyUsedAttributes(const qk_clnt::TAttri
   PRemoteSection->RegisterInternallyUsedAttributes(true, attributes);
 }
 
+bool CDataElementSection::RecordUsedAttribute(CDataElement* element, DWORD attribute) {
+  if ((SectionKind & skRemoteAttributes) == 0 || (RTFlags & rtfRun) == 0 || PRemoteSection == nullptr) return false;
+  PRemoteSection->RecordUsedAttribute(element, attribute);
+  return true;
+}
+
 vgr::TIcon CDataElementSection::GetIconOfKind() { return CommonContainer ? CommonContainer->GetIconOfKind() : nullptr; }
 
 DWORD CDataElementSection::SetAttributeData(DWORD purpose, DWORD attribute, INT index, char* text, bool& flag) {

@@ -870,24 +870,12 @@ void CExpressionEngine::RebuildCall(DWORD instrumentId, const char* name, TParam
 
 namespace {
 
-// Attributes of elements of imported sections that are fetched from the
-// exporting side on demand.
-bool RemoteAttribute(DWORD a) {
-  switch (a) {
-    case 30: case 34: case 37: case 40: case 41: case 43: case 44: case 45: case 46: case 53: case 54: case 56:
-    case 78: case 94: case 97: case 98: case 103: case 106: case 109: case 112: case 142: case 143:
-      return true;
-    default:
-      return a >= 123 && a <= 129;
-  }
-}
-
 // Asks an element to fetch what one use reads; false when it needs nothing.
 bool MarkUse(CExpressionEngine& e, bool first, CDataElement* el, TExprTreeRecord* index, DWORD attribute,
              void* caller, void* procedure) {
   if ((el->Kind & dkReadableOnDemand) != 0) {
     if (attribute == 0) return el->MarkIExprInternal(first, index, 0, caller, procedure) != 0;
-    if ((el->StateFlags & sfImportedOnly) != 0 && RemoteAttribute(attribute))
+    if ((el->StateFlags & sfImportedOnly) != 0 && IsAttributeServedWithChanges(attribute))
       return el->MarkIExpr(index, attribute, caller, procedure) != 0;
   }
   return e.MarkExpressionInternal(first, index, caller, procedure);
@@ -909,7 +897,7 @@ bool CExpressionEngine::MarkExpressionInternal(bool first, TExprTreeRecord* n, v
       // An attribute that is not fetched on demand marks its index only.
       const DWORD a = Word(n, 3);
       CDataElement* el = ElementOf(n);
-      if ((el->StateFlags & sfImportedOnly) == 0 || !RemoteAttribute(a))
+      if ((el->StateFlags & sfImportedOnly) == 0 || !IsAttributeServedWithChanges(a))
         return MarkExpressionInternal(first, Sub(n, 2), caller, procedure);
       return MarkUse(*this, first, el, Sub(n, 2), a, caller, procedure);
     }

@@ -1,5 +1,5 @@
 // Expressions over data elements: shapes and indexes, attributes, whole
-// arrays as call arguments, folding of sums in a run-time engine, element
+// arrays and references in up to three name parts as call arguments, folding of sums in a run-time engine, element
 // reads inside nested evaluations, and frames that start again.
 #include <gtest/gtest.h>
 
@@ -169,6 +169,50 @@ TEST(ExprElements, WholeArrayOnlyForOwnCalls) {
   t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
   EXPECT_EQ(t, nullptr);
   EXPECT_STREQ(msg, qk_err_::_ArrayParameterNoAllowed);
+}
+
+// An argument given with "&" names its data element in up to three parts
+// joined with ".", each after the first an identifier or a number; a
+// fourth part, or a part of another kind, ends the call with its message.
+TEST(ExprElements, AReferenceArgumentNamesItsElementInUpToThreeParts) {
+  const struct {
+    const char* text;
+    const char* element;  // the argument's element, or null when refused
+    std::string message;
+  } cases[] = {
+      {"f(&a)", "a", ""},
+      {"f(&sec.b)", "sec.b", ""},
+      {"f(&mod.sec.c)", "mod.sec.c", ""},
+      {"f(&mod.sec.7)", "mod.sec.7", ""},
+      {"f(&mod.sec.c.d)", nullptr, qk_err_::_Expected_comma_or_rparenthesis},
+      {"f(&sec.+)", nullptr, qk_err_::_Expected_identifier_or_number},
+      {"f(&1)", nullptr, qk_err_::_Expected_identifier},
+  };
+  for (const auto& c : cases) {
+    TFixture f(false);
+    f.e.Procs["f"] = {qk_def::vtLongReal, [](auto&, qk_def::TValue&) { return true; }};
+    CTestElement* named[] = {AddReal(f.e, f.s, "sec.b", kScalar | kVariable, {1}),
+                             AddReal(f.e, f.s, "mod.sec.c", kScalar | kVariable, {2}),
+                             AddReal(f.e, f.s, "mod.sec.7", kScalar | kVariable, {3})};
+    (void)named;
+    f.e.SetText(c.text);
+    char msg[256] = {};
+    qk_expr::TExprTreeRecord* t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
+    if (c.element == nullptr) {
+      EXPECT_EQ(t, nullptr) << c.text;
+      EXPECT_EQ(std::string(msg), c.message) << c.text;
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << c.text << ": " << msg;
+    ASSERT_EQ(qk_expr::Word(t, 4), 1u) << c.text;
+    const auto* args = reinterpret_cast<qk_expr::TParameterArray>(t->W[4]);
+    EXPECT_EQ(args[0].Flag, qk_expr::pfRefDataElement) << c.text;
+    char id[64] = {};
+    ASSERT_NE(args[0].DataElement, nullptr) << c.text;
+    args[0].DataElement->GetId(sizeof id - 1, id);
+    EXPECT_STREQ(id, c.element) << c.text;
+    f.e.FreeExpression(t);
+  }
 }
 
 TEST(ExprElements, RunTimeEngineRegistersExternalCalls) {

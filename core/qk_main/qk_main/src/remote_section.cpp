@@ -174,6 +174,9 @@ class CSectionLink final : public CRemoteElementLink {
   void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
     Section->RegisterInternallyUsedAttributes(check, attributes);
   }
+  void RecordUsedAttribute(CDataElement* element, DWORD attribute) override {
+    Section->RecordUsedAttribute(element, attribute);
+  }
 };
 
 // Parts of TRemoteSectionParts (a named namespace: the section holds them,
@@ -386,6 +389,35 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
       WriteWaits.store(false);
     else
       WriteSince.store(rtbase::TickCount());
+  }
+
+  // The attribute-element set exists and holds a bit for each of the n
+  // elements of the section (those learnt later come after the others);
+  // the bits it held stay.
+  void SizeAttributeElements(DWORD n) {
+    if (AttributeElements == nullptr) {
+      AttributeElementSet.SetNumberOfBits(n);
+      AttributeElements = &AttributeElementSet;
+      return;
+    }
+    if (AttributeElementSet.numberOfBits == n) return;
+    std::vector<DWORD> kept;
+    DWORD bit = 0;
+    for (bool more = AttributeElementSet.GetFirstBit(bit); more; more = AttributeElementSet.GetNextBit(bit, bit))
+      if (bit < n) kept.push_back(bit);
+    AttributeElementSet.SetNumberOfBits(n);
+    for (DWORD j : kept) AttributeElementSet.Incl(j);
+  }
+  // The section asks for attributes: their set exists (empty at first).
+  void MakeAttributeSets() {
+    if (Attributes == nullptr) Attributes = new qk_clnt::TAttributeSet();
+    if (AttributeNumbers.numberOfBits == 0) AttributeNumbers.SetNumberOfBits(kAttributeNumbers);
+  }
+  // The attribute joins the attributes the section asks for.
+  void AskForAttribute(DWORD a) {
+    MakeAttributeSets();
+    IncludeInSet(*Attributes, a);
+    AttributeNumbers.Incl(a);
   }
 
   // The section's elements moved (put in server order, or some dropped):
@@ -1286,15 +1318,11 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
 void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
   if (parts_ == nullptr) return;
   const DWORD n = PSection != nullptr ? PSection->NumberOfElements() : 0;
-  if (parts_->Attributes == nullptr) parts_->Attributes = new qk_clnt::TAttributeSet();
+  parts_->MakeAttributeSets();
   // Every element of the section is included: the set follows the
   // section's present count (elements learnt from the server come after
   // an early registration).
-  if (parts_->AttributeElements == nullptr || parts_->AttributeElementSet.numberOfBits != n) {
-    parts_->AttributeElementSet.SetNumberOfBits(n);
-    parts_->AttributeElements = &parts_->AttributeElementSet;
-  }
-  if (parts_->AttributeNumbers.numberOfBits == 0) parts_->AttributeNumbers.SetNumberOfBits(kAttributeNumbers);
+  parts_->SizeAttributeElements(n);
   CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
   char message[kMessageHigh + 1] = {};
   for (DWORD a = 0; a < kAttributeNumbers; ++a) {
@@ -1305,10 +1333,18 @@ void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt:
           !holder->IsValidAttribute(kMessageHigh, message, a, type))
         continue;
     }
-    IncludeInSet(*parts_->Attributes, a);
-    parts_->AttributeNumbers.Incl(a);
+    parts_->AskForAttribute(a);
   }
   parts_->AttributeElements->InclAll();
+}
+
+void CRemoteSection::RecordUsedAttribute(CDataElement* element, DWORD attribute) {
+  if (parts_ == nullptr || PSection == nullptr || element == nullptr || attribute >= kAttributeNumbers) return;
+  DWORD position = 0;
+  if (!PSection->GetIndexOfElement(element, position)) return;
+  parts_->AskForAttribute(attribute);
+  parts_->SizeAttributeElements(PSection->NumberOfElements());
+  parts_->AttributeElementSet.Incl(position);
 }
 
 // Sends a set of bits in pieces of at most kElementSetPiece bytes, each a

@@ -3,7 +3,8 @@
 // arriving into the elements, written values with their confirmations,
 // the server's hints, and malformed answers; the elements no source line
 // uses left out of the connection, the data section's link to its remote
-// section, and who raised the server's alarm events.
+// section, the attributes the application's expressions read, and who
+// raised the server's alarm events.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -163,6 +164,24 @@ class RemoteSectionTest : public ::testing::Test {
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
     ASSERT_EQ(reosConnected, section->OpeningState);
     ASSERT_TRUE(section->IsMarkedConnected());
+  }
+  // With the server's v1 at a high limit of 99, phase 4 of an opened
+  // section that asks for attributes: the server serves them for the
+  // elements v1 and v3 alone, and the client's v1 takes the limit.
+  void ConnectTakingTheHighLimitOfV1AndV3() {
+    constexpr DWORD kHighLimit = 46;
+    char msg[qk_test::kMsgHigh + 1] = "";
+    ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0,
+                                                               kHighLimit, false, false))
+        << msg;
+    ConnectOpened();
+    EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
+    for (DWORD i = 0; i < serverVars.size(); ++i)
+      EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
+    qk_def::TValue limit{};
+    EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
+    EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
+    qk_def::DoneValue(&limit);
   }
   void TearDown() override {
     if (manager != nullptr) manager->Done();
@@ -853,18 +872,63 @@ TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForThe
   // wanted keeps v1 and v3.
   EXPECT_EQ(0u, section->CompileCode());
   ASSERT_EQ(2u, clientData->NumberOfElements());
+  ConnectTakingTheHighLimitOfV1AndV3();
+  clientData->PRemoteSection = nullptr;
+}
+
+// The attributes the application's expressions read from imported elements
+// are asked of the server for those elements alone: an attribute given
+// once (the comment) and one given with its changes (the high limit); the
+// string form of the value asks for the mask; an attribute that no server
+// gives (the status) is not asked for, nor is its element. The values
+// arrive at connecting.
+TEST_F(RemoteSectionTest, AttributesTheApplicationsExpressionsReadAreAskedOfTheServerForTheirElements) {
+  constexpr DWORD kComment = 28, kMask = 40, kHighLimit = 46, kStatus = 57;
+  clientScope = qk_expr::scImported;
+  clientData->RTFlags |= qk_expr::rtfRun;
+  Make(4, {0, 1, 2, 3});
+  clientData->SectionKind |= qk_expr::skRemoteAttributes;
+  clientData->PRemoteSection = section->SectionLink();
+  OpenOnly(section);
   char msg[qk_test::kMsgHigh + 1] = "";
-  ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
-                                                             false, false))
-      << msg;
-  ConnectOpened();
-  EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
-  for (DWORD i = 0; i < serverVars.size(); ++i)
-    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RemoteUse() & kRemoteUseAttributes) != 0) << "server element " << i;
-  qk_def::TValue limit{};
-  EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
-  EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
-  qk_def::DoneValue(&limit);
+  const struct {
+    const char* text;
+    DWORD wanted;
+  } reads[] = {
+      {"plant.v1:hi_limit + 1", qk_def::vtLongReal},
+      {"plant.v3:comment", qk_def::vtString},
+      {"plant.v3:value_string", qk_def::vtString},
+      {"plant.v2:status", qk_def::vtLongReal},
+  };
+  for (const auto& r : reads) {
+    clientCompiler.SetSource(r.text);
+    qk_expr::TExprTreeRecord* tree = clientCompiler.ReadExpression(qk_test::kMsgHigh, msg, r.wanted);
+    ASSERT_NE(nullptr, tree) << r.text << ": " << msg;
+    clientCompiler.FreeExpression(tree);
+  }
+  for (DWORD i = 0; i < clientVars.size(); ++i)
+    EXPECT_EQ(i == 1 || i == 3, (clientVars[i]->StateFlags & qk_expr::sfRemoteAttributesRead) != 0) << "v" << i;
+  const qk_def::CLongBitset* asked = section->Communicator()->PRemoteSection->RegisteredAttributes();
+  ASSERT_NE(nullptr, asked);
+  for (DWORD a = 0; a < qk_data::kAttributeCount; ++a)
+    EXPECT_EQ(a == kComment || a == kMask || a == kHighLimit, asked->In(a)) << "attribute " << a;
+  EXPECT_FALSE(asked->In(kStatus));
+
+  // Phase 3 drops the unused v0: the elements asked for stay v1 and v3.
+  EXPECT_EQ(0u, section->CompileCode());
+  ASSERT_EQ(3u, clientData->NumberOfElements());
+  // The comment is the declaration's.
+  serverVars[3]->SetComment(3, "pump");
+  ConnectTakingTheHighLimitOfV1AndV3();
+  qk_def::TValue comment{};
+  EXPECT_EQ(1u, clientVars[3]->GetAttributeErrorString(qk_test::kMsgHigh, msg, comment, 0, kComment)) << msg;
+  EXPECT_EQ("pump", qk_test::AsText(comment));
+  qk_def::DoneValue(&comment);
+  // The comment was asked once; the high limit stays asked for its
+  // changes (which the served-section test of the runtime host follows
+  // across processes).
+  EXPECT_FALSE(asked->In(kComment));
+  EXPECT_TRUE(asked->In(kHighLimit));
   clientData->PRemoteSection = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_pict/imageview.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/redirection.h"
@@ -18,6 +19,7 @@
 #include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vview.h"
+#include "w32/module.h"
 
 namespace qk_tool {
 
@@ -40,6 +42,15 @@ constexpr std::int32_t kSetPathTextX = 100, kSetPathTextWidth = 370, kSetPathRow
 constexpr DWORD kSetPathHigh = kFileNameHigh;
 // The highest index of the copy's error message.
 constexpr DWORD kCopyMessageHigh = 255;
+// The picture beside the texts: the development environment library's
+// JPEG picture 100, in a view 80 x 150 at the left, centred in a height of
+// 190 (the library's file, which the environment makes known to the module
+// layer when it starts).
+constexpr char kPictureLibrary[] = "libqk_ide.so";
+constexpr char kPictureType[] = "JPEGBinary";
+constexpr std::uint32_t kPictureId = 100;
+constexpr std::int32_t kPictureX = 10, kPictureWidth = 80, kPictureHeight = 150, kPictureSpan = 190;
+constexpr DWORD kPictureMessageHigh = 255;
 
 std::string SetPathNameText(const char* name) { return name ? std::string(name, rtbase::StrLength(kSetPathHigh, name)) : ""; }
 
@@ -116,7 +127,18 @@ void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
   SetWinIcon(static_cast<vgr::TIcon>(qk_main::RedIconHandle), static_cast<vgr::TIcon>(qk_main::RedIconHandleBig));
   Body.Init(vcore::TRect{0, 0, w, h});
   Register(&Body);
-  // The picture beside the texts is left out until the image views exist.
+  Picture = dv_pict::InitDataView();
+  if (Picture != nullptr) {
+    view::CEventHandler::Send(Picture, vcore::evCommand, dv_pict::cmBusyCursorOff);
+    Picture->NewRect(vcore::TRect{kPictureX, (kSetPathHeight - kPictureSpan) / 2, kPictureWidth, kPictureHeight});
+    // Without the environment's library the view stays empty.
+    if (w32::HMODULE library = w32::GetModuleHandleA(kPictureLibrary)) {
+      char message[kPictureMessageHigh + 1] = {};
+      Picture->OpenResource(library, DWORD(sizeof kPictureType - 1), kPictureType, 0, 0, "", kPictureId,
+                            kPictureMessageHigh, message);
+    }
+    Body.Register(Picture);
+  }
   NameText.Init(vcore::TRect{kSetPathTextX, 10, kSetPathTextWidth, kSetPathRowHeight}, path.c_str());
   NotFoundText.Init(vcore::TRect{kSetPathTextX, 25, kSetPathTextWidth, kSetPathRowHeight}, kSetPathNotFound);
   ExplanationText.Init(vcore::TRect{kSetPathTextX, 45, kSetPathTextWidth, 40}, kSetPathExplanation);
@@ -137,6 +159,12 @@ void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
 }
 
 void CSetPathWindow::Done() {
+  if (Picture != nullptr) {
+    Body.Forget(Picture);
+    Picture->Done();
+    delete Picture;
+    Picture = nullptr;
+  }
   for (view::CView* v : std::initializer_list<view::CView*>{&NameText, &NotFoundText, &ExplanationText, &ChooseText,
                                                             &AddPath, &CopyFile, &FullPaths, &Line, &Ok, &Cancel,
                                                             &Body})

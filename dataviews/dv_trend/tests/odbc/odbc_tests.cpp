@@ -280,6 +280,16 @@ TEST_F(TrendOdbcTest, TheSettingsDialogListsTheTablesAndTheirNumericColumns) {
                       ASSERT_TRUE(vtest::ClickOn(box, *box.ok));
                     }}));
   EXPECT_EQ(TableOfHour(7), tab.mask->Text());
+  // Going from the data page to the series page reads the names again,
+  // from the first table that the mask now names: its numeric columns
+  // only.
+  ASSERT_TRUE(Exec("CREATE TABLE TS1 (DATUM VARCHAR(10), CAS VARCHAR(8), P DOUBLE PRECISION, NOTE VARCHAR(20))"));
+  ASSERT_TRUE(tab.ActivateTab(dv_trend::spData, false));
+  tab.mask->SetText("TS1");
+  ASSERT_TRUE(tab.ActivateTab(dv_trend::spSeries, false));
+  names.clear();
+  for (std::int32_t i = 1; i <= tab.itemName->Count(); ++i) names.push_back(Upper(tab.itemName->GetString(i)));
+  EXPECT_EQ((std::vector<std::string>{"P"}), names);
   tab.Done();
   EXPECT_EQ(nullptr, Viewer->SerieAt(0)) << "the viewer's series were not touched";
 }

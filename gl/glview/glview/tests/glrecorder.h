@@ -13,11 +13,11 @@
 
 namespace glview_tests {
 
-enum class GlOp { kBegin, kEnd, kVertex, kNormal, kColor, kTexCoord, kLoadName, kFrontFace, kRotate };
+enum class GlOp { kBegin, kEnd, kVertex, kNormal, kColor, kTexCoord, kLoadName, kFrontFace, kRotate, kMaterial };
 
 struct GlCall {
   GlOp op;
-  std::uint32_t arg;  // the mode, name or orientation
+  std::uint32_t arg;  // the mode, name, orientation or material parameter
   float v[4];         // the coordinates (a vertex: x, y, z, w; a rotation: angle, x, y, z)
 };
 

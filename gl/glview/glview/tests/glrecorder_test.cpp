@@ -91,6 +91,13 @@ void glFrontFace(GLenum mode) {
   Record(GlOp::kFrontFace, mode);
   real(mode);
 }
+// A material's colour parameters (four values; the others are not read).
+void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+  static const auto real = glview_tests::Real<void (*)(GLenum, GLenum, const GLfloat*)>("glMaterialfv");
+  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_EMISSION)
+    Record(GlOp::kMaterial, pname, params[0], params[1], params[2], params[3]);
+  real(face, pname, params);
+}
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   static const auto real = glview_tests::Real<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>("glRotatef");
   Record(GlOp::kRotate, 0, angle, x, y, z);

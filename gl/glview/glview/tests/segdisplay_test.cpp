@@ -1,5 +1,5 @@
-// The seven-segment display: cells, segments and colours read through the
-// recording seam, its shadow-volume counts against what its writer fills,
+// The seven-segment display: cells, segments and colours (its own or a
+// material's) read through the recording seam, its shadow-volume counts against what its writer fills,
 // and the display of 12.5 and −3.04 with unlit outlines against a golden.
 #include "glview/segdisplay.h"
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glrecorder.h"
+#include "glview/material.h"
 #include "qkgl/gltest.h"
 
 namespace {
@@ -90,6 +91,31 @@ TEST(SegmentDisplay, MinusUnlitOutlinesAndColours) {
     GLRenderSegmentDisplay(-2e18, 0, 0, 24, 20, 24, 1, 0, nullptr, 1, 0, 0, 1);
     return r.Calls().empty();
   }());
+}
+
+// With a material: its own colours (no glColor), the lit segments in its
+// diffuse colour and, for every digit, the unlit ones in that colour with
+// the alpha given, and back.
+TEST(SegmentDisplay, AMaterialLightsTheSegmentsAndItsDiffuseWithTheAlphaDimsTheUnlitOnes) {
+  qkgl_test::OffscreenContext gl(4, 4);
+  ASSERT_TRUE(gl.Current());
+  CMaterial m;
+  m.Diffuse = T4GLfloat{{0.2f, 0.6f, 0.4f, 1.0f}};
+  Recording r;
+  GLRenderSegmentDisplay(1.8, 1, 0, 24, 20, 24, 1, 0, &m, 1, 0, 0, 0.5f);
+  EXPECT_EQ(r.Count(GlOp::kColor), 0u) << "the material gives the colours";
+  EXPECT_EQ(Polygons(r).size(), 7u + 1 + 2 + 5);
+  std::vector<float> alphas;
+  for (const GlCall& c : r.Of(GlOp::kMaterial)) {
+    if (c.arg != static_cast<std::uint32_t>(GL_DIFFUSE)) continue;
+    EXPECT_FLOAT_EQ(c.v[0], 0.2f);
+    EXPECT_FLOAT_EQ(c.v[1], 0.6f);
+    EXPECT_FLOAT_EQ(c.v[2], 0.4f);
+    alphas.push_back(c.v[3]);
+  }
+  // The material's own, then for "8" and for "1" the unlit colour and back
+  // (the point has none).
+  EXPECT_EQ(alphas, (std::vector<float>{1.0f, 0.5f, 1.0f, 0.5f, 1.0f}));
 }
 
 TEST(SegmentDisplay, ShadowCountsAndWriter) {

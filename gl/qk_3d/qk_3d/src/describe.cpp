@@ -60,7 +60,9 @@ const TBlockDescription kBlockDescriptions[] = {
 DWORD BlockComponents(const TBlockDescription& b) { return b.HasAngle ? 4 : 3; }
 
 // Whether a group item's block holds anything to write: a value in one of
-// its axes, or an initial value other than the block's default.
+// its axes, or an initial value other than the block's default (the
+// source writer writes only a marked block, so a block of initial values
+// alone is marked too, or they would be lost at the next save).
 bool BlockGiven(const CExprListElem* item, const TBlockDescription& b) {
   if (item == nullptr) return false;
   for (DWORD i = b.First; i < b.First + BlockComponents(b); ++i)

@@ -12,6 +12,7 @@
 #include "qk_comp/instrument_sections.h"
 #include "qk_tool/instrument_views.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
 #include "qke_dlg/align_dialog.h"
@@ -451,7 +452,11 @@ void CLayoutEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintp
 void CLayoutEditor::MarkInstrument(CInstrument* instrument, DWORD flags) {
   if (flags & mfLayout) {
     if (Environment != nullptr && Environment->IsInPlaceEditing()) {
+      // While editing in place only the edited instrument stays selected.
+      CInstrument* edited = nullptr;
+      const bool known = Environment->InPlaceEdit != nullptr && Environment->InPlaceEdit->GetActiveInstrument(edited);
       Frame->Empty();
+      if (known && edited == instrument && instrument != nullptr) Frame->Append(instrument);
     } else if (instrument == nullptr || qk_tool::GetViewFromInstr(instrument) == nullptr ||
                WorkArea == nullptr || (flags & mfClear)) {
       Frame->Empty();

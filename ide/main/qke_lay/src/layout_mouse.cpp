@@ -71,6 +71,12 @@ CInstrument* CLayoutEditor::InstrumentAt(INT x, INT y) {
   return found;
 }
 
+bool CLayoutEditor::OverFrame(const vcore::TEvent* event) const {
+  if (WorkArea == nullptr || WorkArea->Owner != this || Frame->Hidden()) return false;
+  const INT x = event->X() - WorkArea->Rect.x - Frame->Rect.x, y = event->Y - WorkArea->Rect.y - Frame->Rect.y;
+  return x >= 0 && y >= 0 && x < Frame->Rect.w && y < Frame->Rect.h;
+}
+
 bool CLayoutEditor::OfferToOverlays(vcore::TEvent* event) {
   if (WorkArea == nullptr || WorkArea->Owner != this) return false;
   const bool mouse = (event->Kind & vcore::evMouse) != 0;
@@ -79,11 +85,9 @@ bool CLayoutEditor::OfferToOverlays(vcore::TEvent* event) {
     if (Frame->Hidden()) return false;
     vcore::TEvent e = *event;
     if (mouse) {
-      if (!(e.Kind & (vcore::evMouseDown | vcore::evMouseMove))) return false;
-      const INT x = e.X() - WorkArea->Rect.x - Frame->Rect.x, y = e.Y - WorkArea->Rect.y - Frame->Rect.y;
-      if (x < 0 || y < 0 || x >= Frame->Rect.w || y >= Frame->Rect.h) return false;
-      e.Code = std::uint32_t(x);
-      e.Y = y;
+      if (!(e.Kind & (vcore::evMouseDown | vcore::evMouseMove)) || !OverFrame(event)) return false;
+      e.Code = std::uint32_t(e.X() - WorkArea->Rect.x - Frame->Rect.x);
+      e.Y -= WorkArea->Rect.y + Frame->Rect.y;
     } else if (!(e.Kind & vcore::evKeyboard)) {
       return false;
     }
@@ -116,9 +120,22 @@ void CLayoutEditor::HandleInput(vcore::TEvent* event) {
       return;
     }
   }
-  if (Environment != nullptr && Environment->IsInPlaceEditing()) {
-    // The in-place editor takes the mouse away from the frame (its manager's).
-  } else if (OfferToOverlays(event)) {
+  if (Environment != nullptr && Environment->IsInPlaceEditing() && (event->Kind & vcore::evMouse) &&
+      !OverFrame(event)) {
+    // The in-place editor has the mouse wherever the frame does not: a
+    // release or a move that began in its box ends there, and none of them
+    // selects, opens a menu or starts another editor meanwhile.
+    vcore::TEvent e = *event;
+    INT x = e.X(), y = e.Y;
+    ConvertToAbs(x, y);
+    Environment->ConvertToRel(x, y);
+    e.Code = std::uint32_t(x);
+    e.Y = y;
+    Environment->ForwardInPlaceEvent(&e);
+    StopEvent(event);
+    return;
+  }
+  if (OfferToOverlays(event)) {
     StopEvent(event);
     return;
   }

@@ -33,6 +33,8 @@ namespace {
 
 // The texts the environment's text table does not hold.
 constexpr const char* kTextEditorProgram = "Textový editor"_cz;
+// The developers' item that builds the instrument managers again.
+constexpr const char* kReconfigureInstruments = "(*?*) DBG rekonfygni přístroje"_cz;
 
 // No underlined character given: the first.
 constexpr std::int32_t kFirst = 0;
@@ -113,6 +115,7 @@ void CmainIDE::BuildMainMenu() {
       kLine,
       {qke_msg_::sLoginTool, nullptr, cmRightsWizard, kFirst, &rightsIcon, &rightsGrey},
       {qke_msg_::sDriverConfig, nullptr, cmDriverConfiguration, kFirst, nullptr, nullptr},
+      {kReconfigureInstruments, nullptr, cmReconfigureInstruments, kFirst, nullptr, nullptr},
       kLine,
       {qke_msg_::sCalculator, nullptr, cmCalculator, 1, nullptr, nullptr},
       {kTextEditorProgram, nullptr, cmTextEditorProgram, kFirst, nullptr, nullptr},

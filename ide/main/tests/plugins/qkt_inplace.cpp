@@ -1,7 +1,8 @@
 // The instrument library of the in-place editing tests (qkt_inplace.so):
 // one class, "caption_box", a framed caption ("caption = '...';") whose
 // instances offer an in-place editor. Its helper's editing view is an edit
-// box over the instrument holding the caption; accepted, the box's text
+// box over the instrument holding the caption, which records the mouse
+// moves and releases that reach it; accepted, the box's text
 // becomes the caption and the environment is told the structures changed.
 // The helper keeps a selection (the instrument it edits and the
 // neighbours the tests add), records every call it gets, and asks the
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -123,6 +125,20 @@ std::string& Journal() {
   return journal;
 }
 
+// The edit box of a helper, which also records the moves and releases of
+// the mouse that reach it ("name: box move x,y" in its coordinates).
+class CJournalBox : public vcont::CEditBox {
+ public:
+  explicit CJournalBox(std::string name) : Name(std::move(name)) {}
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event != nullptr && (event->Kind == vcore::evMouseMove || event->Kind == vcore::evMouseUp))
+      Journal() += Name + ": box " + (event->Kind == vcore::evMouseMove ? "move " : "release ") +
+                   std::to_string(event->X()) + "," + std::to_string(event->Y) + "\n";
+    vcont::CEditBox::ReceiveEvent(event);
+  }
+  std::string Name;
+};
+
 // The helper of one caption box.
 class CCaptionHelper : public qk_vinst::CInPlaceEditHelper {
  public:
@@ -149,7 +165,7 @@ class CCaptionHelper : public qk_vinst::CInPlaceEditHelper {
   bool Activate(const qk_vinst::TPoint& point, view::CView*& view) override {
     Record("Activate " + std::to_string(point.x) + "," + std::to_string(point.y));
     EndBox();
-    Box = new vcont::CEditBox;
+    Box = new CJournalBox(Owner->Name.Text);
     Box->Init(vcore::TRect{point.x, point.y, Owner->Rect.w, Owner->Rect.h}, kCaptionHigh, Owner->Caption);
     Selected.assign(1, Owner);
     view = Box;

@@ -102,6 +102,9 @@ const std::string kHeadLines =
     "  <LINK href=\"styles.2.3.1.css\" rel=\"STYLESHEET\" type=\"text/css\">\r\n"
     "</HEAD>\r\n";
 
+// Deliberately the head's title is escaped for HTML as the frameset's is,
+// where it was once written as it stands: an application name with "&" or
+// "<" made a page no browser reads as meant.
 TEST_F(PageWriter, HeadTransparentAndColoured) {
   EXPECT_EQ(kHeadLines + "<BODY>\r\n</BODY></HTML>\r\n", Written([](CPageWriter& w) {
               w.WriteHead(7, "A&B <x>", vgr::MakeRGB(1, 2, 3), 1);

@@ -272,6 +272,8 @@ void CAlarmViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
             ToolBar->Uncheck(events[i].Command);
         }
       }
+      // A history being browsed is read again with the events now shown.
+      RestartHistory();
       break;
     }
     case apGetVisible: {

@@ -396,7 +396,10 @@ void CContentComboBox::DoListBox() {
   if (above) pane->Options |= kContentOptionAbove;
   else pane->Options &= ~kContentOptionAbove;
   pane->NewRect(vcore::TRect{x, top, pane->Rect.w, pane->Rect.h});
+  // The text the pane edits stays marked while it runs.
+  SetPermanentSelect(true);
   const std::uint32_t end = view::PBackground != nullptr ? view::PBackground->RunModal(pane, 0) : 5;
+  SetPermanentSelect(false);
   Select();
   if (end == kContentAccepted || end == kContentAcceptedByPane) {
     pane->ReadLayout(Layout);

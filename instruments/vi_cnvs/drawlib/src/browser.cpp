@@ -15,6 +15,7 @@
 #include "rtbase/file.h"
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
@@ -167,7 +168,9 @@ void CLibraryBrowser::Build(view::CNodeView* host, vtool::CToolBox* tools, const
     if (vtool::CToolButton* b = Tools->AddTool(zoomInIcon_, zoomInGrey_, cmZoomIn, kZoomInHint); b && !zoomInIcon_)
       b->Text = kZoomInText;
     Tools->AddSpace();
-    if (vtool::CToolButton* b = Tools->AddCheck(nullptr, nullptr, cmReferenceMode, kReferenceHint))
+    // The module's drawing picture, the same in both states.
+    const vgr::TIcon reference = vi_cnvsi::ModuleIcon(vi_cnvsi::kIconDrawing);
+    if (vtool::CToolButton* b = Tools->AddCheck(reference, reference, cmReferenceMode, kReferenceHint); b && !reference)
       b->Text = std::string(kReferenceText);
     Combo.Init(TRect{0, 2, 100, kComboHeight}, 0x70001);
     Combo.SetAddMethod(vcont::amAppend);

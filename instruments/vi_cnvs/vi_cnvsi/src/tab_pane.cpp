@@ -301,7 +301,8 @@ void CDrawingEditPane::GetStatusBar(view::CView*& view) {
 
 void CDrawingEditPane::OpenPaletteWindow() {
   if (PaletteWindow || !Instrument) return;
-  drawlib::CLibraryPaletteWindow* w = drawlib::OpenLibraryPalette(this, nullptr);
+  // The application's redirection: its library folders are searched too.
+  drawlib::CLibraryPaletteWindow* w = drawlib::OpenLibraryPalette(this, Instrument->PRed);
   if (!w) return;
   view::CView* root = GetRoot();
   auto* node = root != this ? dynamic_cast<view::CNodeView*>(root) : nullptr;

@@ -79,9 +79,9 @@ void Init_() {
   dbgcon::Init_();
   vi_store_::Init_();
   vi_alarm::Init_();
-  vi_jrnl::Init_();
   vi_bak::Init_();
   vi_rcp::Init_();
+  vi_jrnl::Init_();
   qk_arcom::Init_();
   qk_keyw::Init_();
   qk_main::Init_();

@@ -52,8 +52,8 @@ void LoadIcons() {
 }
 
 void FreeIcons() {
+  vi_frame::ReleaseIcons(DescriptionIcons, kDescriptionIconCount);
   vi_frame::ReleaseIcons(DrawingIcons, kDrawingIconCount);
-  vi_frame::ClearIcons(DescriptionIcons, kDescriptionIconCount);
 }
 
 }  // namespace vi_store_

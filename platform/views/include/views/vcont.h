@@ -317,6 +317,10 @@ class CEditBox : public CControl {
   std::uint32_t SelectionStart() const { return Anchor() < caret_ ? Anchor() : caret_; }
   std::uint32_t SelectionLength() const { return Anchor() > caret_ ? Anchor() - caret_ : caret_ - Anchor(); }
   void SelectText(std::uint32_t from, std::uint32_t to);
+  // With on the selected characters show also while the box has not the
+  // focus (a box whose pop-up edits its text); off: only with the focus.
+  void SetPermanentSelect(bool on);
+  bool PermanentSelect() const { return permanentSelect_; }
   // The context kind of the field (26 for the controls of this layer).
   std::uint32_t FieldKind = gckDefault;
   // The virtual key that selects the whole text with Ctrl.
@@ -350,8 +354,9 @@ class CEditBox : public CControl {
   // The text as it is painted: stars with eoPassword.
   std::string Shown() const;
   // Paints the text shown from x, y in the current context, its selected
-  // characters in the paper's colour on the text's, and, while the box has
-  // the focus, the caret as a line of height h.
+  // characters in the paper's colour on the text's (while the box has the
+  // focus, or always with SetPermanentSelect) and, while it has the focus,
+  // the caret as a line of height h.
   void PaintText(std::int32_t x, std::int32_t y, std::int32_t h);
   std::uint32_t high_ = 255;
   std::uint32_t caret_ = 0;
@@ -361,6 +366,7 @@ class CEditBox : public CControl {
   std::uint32_t Anchor() const { return anchor_ < text_.size() ? anchor_ : static_cast<std::uint32_t>(text_.size()); }
   std::string refused_;
   std::uint32_t options_ = 0;
+  bool permanentSelect_ = false;
 };
 
 // A multi-line edit box: as the one-line box, but Enter breaks the line
@@ -819,6 +825,9 @@ class CComboBox : public view::CNodeView {
   void SetText(const char* text) { SetTextString(text); }
   // Repaints the field with its current text.
   void DisplayUpdate();
+  // The field's selection shows also without the focus (CEditBox's; a box
+  // that is not editable has none to show).
+  void SetPermanentSelect(bool on);
   // Suspends (FALSE) the repainting of the list while many items are
   // added, and resumes it (TRUE), repainting the list once.
   void SetRedraw(bool on);

@@ -42,6 +42,7 @@ inline constexpr DWORD atValue = 31;
 inline constexpr DWORD atValueReal = 32;
 inline constexpr DWORD atValueBoolean = 33;
 inline constexpr DWORD atValueString = 34;
+inline constexpr DWORD atMask = 40;
 inline constexpr DWORD atAcks = 61;
 inline constexpr DWORD atWriteValue = 133;
 inline constexpr DWORD atWriteAcks = 136;

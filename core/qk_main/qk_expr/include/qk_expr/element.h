@@ -90,6 +90,9 @@ inline constexpr DWORD sfRemoteSection = 1u << 1;  // of a section: it is remote
 inline constexpr DWORD sfReferenced = 1u << 2;
 inline constexpr DWORD sfUseCurrentValues = 1u << 3;
 inline constexpr DWORD sfServerDriven = 1u << 4;
+// An expression of the running application reads attributes of the
+// element that its section asks of its server.
+inline constexpr DWORD sfRemoteAttributesRead = 1u << 5;
 inline constexpr DWORD sfFlowPassive = 1u << 6;
 inline constexpr DWORD sfFlowActive = 1u << 7;
 inline constexpr DWORD sfDataFlowOn = 1u << 8;
@@ -737,6 +740,11 @@ void AppendIndexExpression(CDataElement* element, TExprTreeRecord* indexExpr, DW
 // "[*]" for a whole array), ":" and the attribute's name, and ")".
 void AppendSpaceAndName(DWORD high, char* buf, bool colon, bool space, bool paren, CDataElement* element,
                         INT index, DWORD attribute);
+// Attributes that the server of an imported section gives its clients'
+// elements: once, when a client connects (the declaration's attributes),
+// or with each of their changes (IsAttributeServedWithChanges).
+bool IsAttributeServedOnce(DWORD attribute);
+bool IsAttributeServedWithChanges(DWORD attribute);
 // "Index do pole mimo definovamý rozsah: name[index](instrument.procedure)".
 void CreateArrayOutOfRangeMessage(DWORD high, char* buf, CDataElement* element, INT index, DWORD attribute,
                                   void* caller, void* procedure);

@@ -122,6 +122,11 @@ class CRemoteSectionLink {
   virtual void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
     (void)check, (void)attributes;
   }
+  // An expression of the application reads the attribute of the section's
+  // element: it is asked of the server for that element (with its
+  // changes, or once, by the attribute). A record that connects nothing
+  // ignores it.
+  virtual void RecordUsedAttribute(CDataElement* element, DWORD attribute) { (void)element, (void)attribute; }
   // The instruments of the module an imported module's record mirrors
   // (its instrument administrator, the record's); none for a data section.
   virtual qk_comp::CInstrumentAdministrator* GetInstruments() { return nullptr; }

@@ -138,6 +138,10 @@ class CDataElementSection : public CIdSection {
   // section, which takes those its elements have (checked); otherwise
   // nothing.
   void RegisterInternallyUsedAttributes(const qk_clnt::TAttributeSet& attributes);
+  // An expression reads the attribute of one of the section's elements:
+  // an imported section of a running application hands the use to its
+  // remote section; false (nothing) otherwise.
+  bool RecordUsedAttribute(CDataElement* element, DWORD attribute);
   vgr::TIcon GetIconOfKind();
   // While edited with a container: forwarded to it; else ecGenericCompileError.
   DWORD SetAttributeData(DWORD purpose, DWORD attribute, INT index, char* text, bool& flag);

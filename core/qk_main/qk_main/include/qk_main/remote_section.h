@@ -180,6 +180,10 @@ class CRemoteSection : public CRemoteElement {
   // for the section's elements (numbers 2 to 145), unchecked are taken as
   // given. Every element is included.
   void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes);
+  // One attribute of one element that the application's expressions read
+  // (its number taken as given): the element alone joins the
+  // attribute-element set.
+  void RecordUsedAttribute(qk_expr::CDataElement* element, DWORD attribute);
   // 1, 2 or 4 bytes by the number of matched elements, and the stream kind.
   DWORD GetStreamItemSize();
   DWORD GetStreamItemSizeKind();

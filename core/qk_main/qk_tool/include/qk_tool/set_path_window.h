@@ -1,7 +1,7 @@
 // The dialog that offers to make a file the application does not find
 // findable: add its directory to the file-name redirection, copy it where
 // the redirection places files of its kind, or keep full paths in the
-// application.
+// application; beside its texts the development environment's picture.
 //
 // Ownership: the dialog belongs to its caller, which ends it with Done;
 // it writes into the caller's file name buffer (260 characters) and into
@@ -19,6 +19,9 @@ namespace qk_comp {
 class CCompiler;
 class CQKRed;
 }  // namespace qk_comp
+namespace vdata {
+class CDataView;
+}
 
 namespace qk_tool {
 
@@ -50,6 +53,9 @@ class CSetPathWindow : public vwin::CWindow {
   char Target[kFileNameHigh + 1] = {};  // where a copy goes; empty: nowhere
   bool FileExists = false;
 
+  // The picture beside the texts (the window's own; null when no image
+  // view could be made).
+  vdata::CDataView* Picture = nullptr;
   view::CDBNodeView Body;
   vcont::CStaticText NameText, NotFoundText, ChooseText;
   vcont::CParagraphText ExplanationText;

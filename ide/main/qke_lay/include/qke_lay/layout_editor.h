@@ -393,6 +393,8 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void Press(vcore::TEvent* event);
   void RightRelease(vcore::TEvent* event);
   qk_vinst::CInstrument* InstrumentAt(INT x, INT y);
+  // Whether a mouse event of the editor lies over the shown selection frame.
+  bool OverFrame(const vcore::TEvent* event) const;
   bool OfferToOverlays(vcore::TEvent* event);
   void Refuse(const char* first, const char* second, const char* third);
   // The command's parts (commands.cpp).
