@@ -358,11 +358,14 @@ void CADPStream::KeepAliveResponse() {
 }
 
 void CADPStream::Finalize() {
+  // Out of its thread first: a termination report running there reads the
+  // slots (the friends it ends leave them), and finishes before they are
+  // taken away here.
+  vnet::CConnection::Finalize();
   for (TSlot& s : slots) {
     s.buffer.Done();
     s.owner = nullptr;
   }
-  vnet::CConnection::Finalize();
 }
 
 void CADPStream::Done() {
