@@ -1,7 +1,8 @@
 // The slow and lossy relay of the tests (see lossy_relay.h): listening,
 // the hand-over of each connection, the two pumps of a connection that
 // hold each segment for its delay and its retransmissions, the hold of a
-// link cut without a word, and the reset of a server that fails.
+// link cut without a word, the reset of a server that fails, and the
+// reset of every connection at once.
 #include "lossy_relay.h"
 
 #include <arpa/inet.h>
@@ -258,6 +259,16 @@ void CLossyRelay::Stop() {
   state_->Sockets.clear();
   for (const auto& [fd, port] : state_->Listeners) ::close(fd);
   state_->Listeners.clear();
+}
+
+void CLossyRelay::ResetAll() {
+  // Disconnected in place, as a reset of the client's turn is: the pumps
+  // find their sockets ended and leave, and the sockets stay the relay's
+  // until it stops.
+  std::lock_guard<std::mutex> g(state_->Lock);
+  sockaddr none{};
+  none.sa_family = AF_UNSPEC;
+  for (const int fd : state_->Sockets) ::connect(fd, &none, sizeof none);
 }
 
 void CLossyRelay::Hold() { state_->Holding.store(true); }

@@ -22,13 +22,17 @@
 //
 // A resetting relay stands for a server that fails while a client opens
 // it: the connection ends with a reset at a given turn of the client's.
+// Reset at once, it stands for a link whose state is flushed (a
+// firewall's or a NAT's): every connection it carries then ends with a
+// reset both ways, whatever it held on its way, and new ones are taken as
+// before.
 //
 // Ownership: the caller owns the relay; Stop (or the destructor) closes
 // every socket and joins every thread. Its sockets are not inherited by
 // the programs the test starts (a child holding the relay's listening
 // socket would keep its port taken and its connections open). Threads: one accepting thread and
 // two for each relayed connection (one each way); the public operations
-// are for the owner's thread, Hold and Mend for any. Errors: Start answers false (with errno's
+// are for the owner's thread, Hold, Mend and ResetAll for any. Errors: Start answers false (with errno's
 // text in Error()) when a port cannot be listened on; a connection whose
 // far end cannot be reached is closed at once.
 #pragma once
@@ -80,6 +84,8 @@ class CLossyRelay {
   // Holds every byte and connection where it is until Mend (any thread).
   void Hold();
   void Mend();
+  // Resets every connection it carries now (any thread).
+  void ResetAll();
 
  private:
   struct TState;

@@ -3,7 +3,8 @@
 // whole and in order, later by the stalls of its retransmissions; held, it
 // passes no byte and no new connection, and mended it passes what it held
 // in order; made to reset, it carries a client's turns before the one it
-// resets.
+// resets; reset at once, it ends the connections it carries and carries
+// the next.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -27,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 using qk5run_test::CLossyRelay;
 using qk5run_test::TLinkModel;
 
-// An echo server on 127.0.0.1 at a free port: one connection, everything
-// it reads goes back.
+// An echo server on 127.0.0.1 at a free port: one connection after the
+// other, everything it reads goes back.
 class CEcho {
  public:
   CEcho() {
@@ -42,12 +43,12 @@ class CEcho {
     port_ = ntohs(a.sin_port);
     ::listen(listen_, 1);
     thread_ = std::thread([this] {
-      const int c = ::accept(listen_, nullptr, nullptr);
-      if (c < 0) return;
-      std::vector<std::uint8_t> b(8192);
-      for (ssize_t r; (r = ::recv(c, b.data(), b.size(), 0)) > 0;)
-        if (::send(c, b.data(), static_cast<size_t>(r), MSG_NOSIGNAL) != r) break;
-      ::close(c);
+      for (int c; (c = ::accept(listen_, nullptr, nullptr)) >= 0;) {
+        std::vector<std::uint8_t> b(8192);
+        for (ssize_t r; (r = ::recv(c, b.data(), b.size(), 0)) > 0;)
+          if (::send(c, b.data(), static_cast<size_t>(r), MSG_NOSIGNAL) != r) break;
+        ::close(c);
+      }
     });
   }
   ~CEcho() {
@@ -93,6 +94,15 @@ long MsSince(Clock::time_point t) {
 
 // The relay listens on an address of its own at the echo's port.
 constexpr char kRelayAddress[] = "127.0.0.6";
+
+// A link without delays or losses.
+TLinkModel Immediate() {
+  TLinkModel link;
+  link.OneWayMs = 0;
+  link.JitterMs = 0;
+  link.LossRate = 0;
+  return link;
+}
 
 TEST(LossyRelay, ARoundTripTakesBothDelaysAndALossyStreamArrivesWholeAndInOrderButLater) {
   CEcho echo;
@@ -158,10 +168,7 @@ TEST(LossyRelay, AHeldLinkPassesNothingUntilMendedAndThenWhatItHeldInOrder) {
   // passes within the second limit once mended.
   constexpr int kLookMs = 500, kPassWithinMs = 5000;
   CEcho echo;
-  TLinkModel link;
-  link.OneWayMs = 0;
-  link.JitterMs = 0;
-  link.LossRate = 0;
+  TLinkModel link = Immediate();
   CLossyRelay relay;
   ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {echo.Port()}, link)) << relay.Error();
   const int s = ConnectTo(kRelayAddress, echo.Port());
@@ -192,10 +199,7 @@ TEST(LossyRelay, AHeldLinkPassesNothingUntilMendedAndThenWhatItHeldInOrder) {
 
 TEST(LossyRelay, AResettingRelayCarriesTheTurnsBeforeTheOneItResets) {
   CEcho echo;
-  TLinkModel link;
-  link.OneWayMs = 0;
-  link.JitterMs = 0;
-  link.LossRate = 0;
+  TLinkModel link = Immediate();
   link.ResetAtClientTurn = 2;
   link.ResetConnections = 1;
   CLossyRelay relay;
@@ -217,6 +221,30 @@ TEST(LossyRelay, AResettingRelayCarriesTheTurnsBeforeTheOneItResets) {
   constexpr int kCountedWithinMs = 5000;
   EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Resets() == 1u; }, kCountedWithinMs)) << relay.Resets();
   ::close(s);
+}
+
+TEST(LossyRelay, ResetAtOnceItEndsTheConnectionsItCarriesAndCarriesTheNext) {
+  CEcho echo;
+  TLinkModel link = Immediate();
+  CLossyRelay relay;
+  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", {echo.Port()}, link)) << relay.Error();
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  std::vector<std::uint8_t> back;
+  const int s = ConnectTo(kRelayAddress, echo.Port());
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(3, ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+  ASSERT_TRUE(ReadAll(s, back, bytes.size()));
+  relay.ResetAll();
+  std::uint8_t c = 0;
+  EXPECT_EQ(-1, ::recv(s, &c, 1, 0));
+  EXPECT_EQ(ECONNRESET, errno);
+  ::close(s);
+  const int t = ConnectTo(kRelayAddress, echo.Port());
+  ASSERT_GE(t, 0);
+  ASSERT_EQ(3, ::send(t, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+  ASSERT_TRUE(ReadAll(t, back, bytes.size()));
+  EXPECT_EQ(bytes, back);
+  ::close(t);
 }
 
 }  // namespace
