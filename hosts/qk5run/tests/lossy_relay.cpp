@@ -77,6 +77,9 @@ struct CLossyRelay::TState {
   std::vector<std::thread> Pumps;
   std::uint32_t Draws = 0;  // pumps started: each draws from its own seed
   std::atomic<std::uint64_t> SegmentCount{0}, LossCount{0}, ResetCount{0};
+  // How often every connection was reset at once: a connection whose pumps
+  // started before the last time resets itself.
+  std::atomic<std::uint64_t> ResetsOfAll{0};
   std::string Error;
 
   // The turns of a connection's client: a turn is what it sends between
@@ -95,6 +98,19 @@ struct CLossyRelay::TState {
   // carrying it, at turn resetAt (0: never); the server's tells each
   // answer.
   void Pump(int from, int to, std::uint32_t seed, bool client, int resetAt, const std::shared_ptr<TTurns>& turns) {
+    const std::uint64_t resetsOfAll = ResetsOfAll.load();
+    // The client's pump resets the connection, once the server's pump has
+    // left both sockets: disconnected in place (the sockets stay the
+    // relay's until it stops), the kernel resets an open connection.
+    const auto reset = [&] {
+      turns->Ending.store(true);
+      while (!turns->ServerLeft.load() && !Stopping.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
+      sockaddr none{};
+      none.sa_family = AF_UNSPEC;
+      for (const int fd : {from, to}) ::connect(fd, &none, sizeof none);
+      ResetCount.fetch_add(1);
+    };
     std::mt19937 draw(seed);
     std::uniform_int_distribution<int> jitter(-Model.JitterMs, Model.JitterMs);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -107,7 +123,11 @@ struct CLossyRelay::TState {
     std::vector<std::uint8_t> buffer(kReadBytes);
     bool ended = false;
     while (!Stopping.load()) {
-      if (!client && turns->Ending.load()) return;
+      if (!client && (turns->Ending.load() || ResetsOfAll.load() != resetsOfAll)) return;
+      if (client && ResetsOfAll.load() != resetsOfAll) {
+        reset();
+        return;
+      }
       if (Holding.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs));
         continue;
@@ -147,15 +167,7 @@ struct CLossyRelay::TState {
       if (!client) {
         turns->Answered.store(true);
       } else if (turns->Answered.exchange(false) && ++turns->Count == resetAt) {
-        turns->Ending.store(true);
-        while (!turns->ServerLeft.load() && !Stopping.load())
-          std::this_thread::sleep_for(std::chrono::milliseconds(kStopCheckMs / 10));
-        // Disconnected in place (the sockets stay the relay's until it
-        // stops): the kernel resets an open connection.
-        sockaddr none{};
-        none.sa_family = AF_UNSPEC;
-        for (const int fd : {from, to}) ::connect(fd, &none, sizeof none);
-        ResetCount.fetch_add(1);
+        reset();
         return;
       }
       const auto read = Clock::now();
@@ -261,15 +273,7 @@ void CLossyRelay::Stop() {
   state_->Listeners.clear();
 }
 
-void CLossyRelay::ResetAll() {
-  // Disconnected in place, as a reset of the client's turn is: the pumps
-  // find their sockets ended and leave, and the sockets stay the relay's
-  // until it stops.
-  std::lock_guard<std::mutex> g(state_->Lock);
-  sockaddr none{};
-  none.sa_family = AF_UNSPEC;
-  for (const int fd : state_->Sockets) ::connect(fd, &none, sizeof none);
-}
+void CLossyRelay::ResetAll() { state_->ResetsOfAll.fetch_add(1); }
 
 void CLossyRelay::Hold() { state_->Holding.store(true); }
 void CLossyRelay::Mend() { state_->Holding.store(false); }

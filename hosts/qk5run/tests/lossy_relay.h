@@ -84,7 +84,8 @@ class CLossyRelay {
   // Holds every byte and connection where it is until Mend (any thread).
   void Hold();
   void Mend();
-  // Resets every connection it carries now (any thread).
+  // Resets every connection it carries now (any thread): each connection's
+  // pumps reset it within their wait of a stop check, counted in Resets.
   void ResetAll();
 
  private:

@@ -239,6 +239,9 @@ TEST(LossyRelay, ResetAtOnceItEndsTheConnectionsItCarriesAndCarriesTheNext) {
   EXPECT_EQ(-1, ::recv(s, &c, 1, 0));
   EXPECT_EQ(ECONNRESET, errno);
   ::close(s);
+  // Counted once its sockets are reset, which the client may hear first.
+  constexpr int kCountedWithinMs = 5000;
+  EXPECT_TRUE(testkit::WaitUntil([&] { return relay.Resets() == 1u; }, kCountedWithinMs)) << relay.Resets();
   const int t = ConnectTo(kRelayAddress, echo.Port());
   ASSERT_GE(t, 0);
   ASSERT_EQ(3, ::send(t, bytes.data(), bytes.size(), MSG_NOSIGNAL));
