@@ -53,6 +53,12 @@
 //   active, a call told done ran once and one told failed never ran (but
 //   one on its way at a fault), and the synchronised count of the runs
 //   holds every call told done;
+// - two callers of a pair's module and a writer of its section behind a
+//   slow link (every packet delayed 50 to 350 ms) whose connections are
+//   reset now and then, and the serving copy killed: no call told failed
+//   ran, no write told failed is on a copy, what the clients could not
+//   know they are told is unknown, no call began after its caller's
+//   second, and the writer reads only values it wrote;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped;
@@ -101,6 +107,7 @@
 #include <mutex>
 #include <set>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,6 +123,7 @@
 #include "program_child.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
+#include "qk_main/remote_calls.h"
 #include "testkit/time_scale.h"
 
 namespace {
@@ -621,6 +629,7 @@ class SyncPair : public Distributed {
   }
   static bool Done(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteDone) != 0; }
   static bool Failed(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteFailed) != 0; }
+  static bool Unknown(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteUnknown) != 0; }
   // Whether the process stands stopped by a signal now.
   static bool StoppedNow(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -642,8 +651,10 @@ class SyncPair : public Distributed {
   static constexpr const char* kWritten2 = "pair written2 = ";
   static constexpr const char* kWriterStatus = "writer status = ";
   static constexpr const char* kWrote = "writer wrote = ";
-  // The bits of an element's status that tell how its last write ended.
-  static constexpr unsigned kWriteDone = 1u << 5, kWriteFailed = 1u << 6;
+  // The bits of an element's status that tell how its last write ended:
+  // done, failed (nothing took effect), or unknown (it went out and no
+  // confirmation came).
+  static constexpr unsigned kWriteDone = 1u << 5, kWriteFailed = 1u << 6, kWriteUnknown = 1u << 4;
   static constexpr const char* kReader = "reader count = ";
   // A copy's lines of its state, its calls run and the count of their runs
   // (pair_calls.qk, pair_link.qk), and a caller's lines of each call's
@@ -966,8 +977,10 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
     return last > 0 && std::find(held.begin(), held.end(), last) != held.end();
   })) << Text("writer.out");
 
-  // Every write was either done or reported failed to the writer.
-  for (const TWrite& w : Writes()) EXPECT_NE(Done(w), Failed(w)) << w.Value << ": " << w.Status;
+  // Every write was done, reported failed or reported unknown to the
+  // writer (one on its way at the kill), one of the three.
+  for (const TWrite& w : Writes())
+    EXPECT_EQ(1, int(Done(w)) + int(Failed(w)) + int(Unknown(w))) << w.Value << ": " << w.Status;
   // The first step the other copy ran as active held every value done
   // before the kill (the value it wrote then, or a later one).
   const std::string text = Text(other);
@@ -2519,8 +2532,9 @@ void PairFaults::RunFault() {
     }
     case TFault::StalledCopyWithWaitingWrites: {
       // The writes the writer sends copy A while it stands still wait in
-      // A's connection; the writer is told they failed (when it leaves A,
-      // or when A, going on, fails them). Going on, A applies none of them,
+      // A's connection; the writer is told their outcome is unknown when it
+      // leaves A (it cannot know), or that they failed when A, going on,
+      // refuses them. Going on, A applies none of them,
       // whether its connection's thread or its next step, which gives the
       // role up, runs first: no copy ever shows a write its writer was not
       // told done, and a write done meanwhile was done by B, which shows
@@ -2540,8 +2554,9 @@ void PairFaults::RunFault() {
       // told), and A runs passive steps.
       const auto settled = [&] {
         const std::vector<TWrite> w = Writes();
-        return std::any_of(w.begin(), w.end(),
-                           [&](const TWrite& x) { return x.Value == atResume && (Done(x) || Failed(x)); });
+        return std::any_of(w.begin(), w.end(), [&](const TWrite& x) {
+          return x.Value == atResume && (Done(x) || Failed(x) || Unknown(x));
+        });
       };
       EXPECT_TRUE(admintest::WaitFor(settled)) << Text("writer.out");
       EXPECT_TRUE(HoldsTheValues("a.out")) << Text("a.out");
@@ -3211,6 +3226,285 @@ TEST_F(PairCalls, CallsRunOnlyOnTheActiveCopyAndTheirCountIsTheCallsThatRan) {
   EXPECT_GE(failedCalls, 1u);
   std::printf("%zu calls done, %zu failed, %zu runs\n", doneCalls, failedCalls, runs);
 }
+
+// A pair whose clients reach it over a slow link (every packet of their
+// connections delayed 50 to 350 ms, through one relay for each copy's
+// machine) that resets every connection it carries now and then: two
+// callers of the pair's module and a writer of its section. A caller or a
+// writer is told that a call or a write failed only where nothing took
+// effect: no call told failed ran, no write told failed is on a copy;
+// what it could not know (its time ran out while the call or the write
+// was on its way or running, or the connection ended after the send) it
+// is told is unknown, in its own words and status; a call told done ran
+// once, a write told done is on the copy; and no call ran after its
+// caller's second, by the computer's clock both ends share.
+class PairOverASlowLink : public PairCalls {
+ protected:
+  static constexpr const char* kRelayToA = "127.0.0.4";
+  static constexpr const char* kRelayToB = "127.0.0.5";
+  static constexpr const char* kSentAt = "call sent at = ";
+  static constexpr const char* kRanAt = "call ran at = ";
+  static constexpr const char* kCallUnknown = "Výsledek volání není znám";
+  static constexpr const char* kApplied = "pair applied = ";
+  static constexpr const char* kWriteStatus = "slow status = ";
+  static constexpr const char* kSlowWrote = "slow wrote = ";
+  static constexpr const char* kSlowItem = "slow item ";
+  // The items the writer shows.
+  static constexpr size_t kWriterItems = 10;
+  // The items it writes, in turn.
+  size_t writtenItems = kWriterItems;
+  qk5run_test::CLossyRelay toA, toB;
+  // The outputs of the copies, each run of a copy its own.
+  std::vector<std::string> copyOuts = {"a.out", "b.out"};
+
+  // A caller's calls by what it was told.
+  struct TCalls {
+    std::map<double, double> SentAt;
+    std::set<double> Done, Failed, Unknown;
+    std::map<double, std::string> Why;  // of each failed call
+  };
+  TCalls CallsOf(const std::string& out) {
+    TCalls c;
+    std::istringstream lines(Text(out));
+    double current = -1;
+    const auto after = [](const std::string& line, const char* text) -> std::optional<double> {
+      const size_t at = line.find(text);
+      if (at == std::string::npos) return std::nullopt;
+      return std::strtod(line.c_str() + at + std::strlen(text), nullptr);
+    };
+    for (std::string line; std::getline(lines, line);) {
+      if (const auto n = after(line, kCallSent)) {
+        current = *n;
+      } else if (const auto t = after(line, kSentAt)) {
+        c.SentAt[current] = *t;
+      } else if (const auto d = after(line, kCallDone)) {
+        c.Done.insert(*d);
+      } else if (const size_t at = line.find(kCallError); at != std::string::npos && current >= 0) {
+        if (line.find(kCallUnknown, at) != std::string::npos) {
+          c.Unknown.insert(current);
+        } else {
+          c.Failed.insert(current);
+          c.Why[current] = line.substr(at);
+        }
+      }
+    }
+    return c;
+  }
+  // The calls the copies ran: how often each, and when it last began.
+  void Ran(std::map<double, int>& ran, std::map<double, double>& at) {
+    for (const std::string& out : copyOuts) {
+      std::istringstream lines(Text(out));
+      double began = -1;
+      for (std::string line; std::getline(lines, line);) {
+        if (const size_t p = line.find(kRanAt); p != std::string::npos) {
+          began = std::strtod(line.c_str() + p + std::strlen(kRanAt), nullptr);
+        } else if (const size_t q = line.find(kRan); q != std::string::npos) {
+          const double n = std::strtod(line.c_str() + q + std::strlen(kRan), nullptr);
+          ++ran[n];
+          at[n] = began;
+        }
+      }
+    }
+  }
+  size_t WritesDone() {
+    size_t n = 0;
+    for (double s : Counts("writer.out", kWriteStatus)) n += (static_cast<unsigned>(s) & kWriteDone) != 0;
+    return n;
+  }
+  // Each caller got more calls done, and the writer more writes, than
+  // before.
+  bool Progress(const std::vector<size_t>& calls, size_t writes, size_t more) {
+    return EachDoneMore(calls, more) && WritesDone() >= writes + more;
+  }
+  std::string Tails() { return PairCalls::Tails() + "\nwriter: " + Tail("writer.out") + writer.Err(); }
+
+ public:
+  // The link for linkMs, reset `resets` times and the serving copy killed
+  // (and started again) `kills` times, each at a drawn moment, the writer
+  // writing `items` items in turn.
+  void Run(int linkMs, int resets, int kills = 0, size_t items = kWriterItems);
+};
+
+void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
+  stopAfterSeconds = 120 + linkMs / 1000;
+  writtenItems = items;
+  const int admin = std::stoi(adminPort_);
+  const int dataA = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+  int dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+  while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+  // Each copy's data server listens on its machine's address, which only
+  // the relay reaches for the clients; the site key lets the connections
+  // pass it.
+  dataOnMachineAddress = true;
+  linkEnv = {{"QK_LINK_KEY", "slow-link"}};
+  qk5run_test::TLinkModel link;
+  link.OneWayMs = 200;
+  link.JitterMs = 150;
+  link.LossRate = 0;
+  ASSERT_TRUE(toA.Start(kRelayToA, kMachineA.Address, {admin, dataA}, link)) << toA.Error();
+  link.Seed += 1000;
+  ASSERT_TRUE(toB.Start(kRelayToB, kMachineB.Address, {admin, dataB}, link)) << toB.Error();
+  const auto port = [](int data) -> TEdits {
+    const std::string allow = "default_access_policy = allow;";
+    return {{allow, allow + "\n    server_port = " + std::to_string(data) + ";"}};
+  };
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  TEdits editsA = port(dataA), editsB = port(dataB);
+  editsA.push_back({"Pair over a slow link:", "Pair over a slow link (A):"});
+  editsB.push_back({"Pair over a slow link:", "Pair over a slow link (B):"});
+  copyA = StartOn(kMachineA, "pair_slow.qk", "a.out", kCopyIdA, editsA, "primary");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("a.out").find(kActive) != std::string::npos; }))
+      << Tail("a.out") << copyA.Err() << serviceA.Err();
+  copyB = StartOn(kMachineB, "pair_slow.qk", "b.out", kCopyIdB, editsB, "backup");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("b.out").find(kPassive) != std::string::npos; }))
+      << Tail("b.out") << copyB.Err() << serviceB.Err();
+  reader1 = StartOnceFound(kClients, "pair_slow_caller.qk", callers[0].first, {{"FIRST", callers[0].second}});
+  reader2 = StartOnceFound(kClients, "pair_slow_caller.qk", callers[1].first, {{"FIRST", callers[1].second}});
+  writer = StartOn(kClients, "pair_slow_writer.qk", "writer.out", "",
+                   {{"FIRST", "1000000"}, {"ITEMS", std::to_string(writtenItems)}});
+  ASSERT_TRUE(admintest::WaitFor([&] { return Progress(std::vector<size_t>(callers.size(), 0), 0, 5); })) << Tails();
+
+  // The link for its time, reset or its serving copy killed at drawn
+  // moments, the kills between the resets; after each the callers and the
+  // writer get calls and writes done again.
+  std::mt19937 draw(339);
+  const int events = resets + kills;
+  std::uniform_int_distribution<int> gap(linkMs / (events + 1) / 2, 3 * linkMs / (events + 1) / 2);
+  const auto began = Clock::now();
+  bool aServes = true;
+  std::string outA = "a.out", outB = "b.out";
+  for (int event = 0, resetsLeft = resets, killsLeft = kills; event < events; ++event) {
+    const bool kill = killsLeft > 0 && (resetsLeft == 0 || event % 2 == 1);
+    (kill ? killsLeft : resetsLeft) -= 1;
+    SCOPED_TRACE((kill ? "kill, event " : "reset, event ") + std::to_string(event + 1));
+    const int wait = gap(draw);
+    const auto since = Clock::now();
+    EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(since) >= wait; }, 2 * wait));
+    const std::vector<size_t> calls = DoneCounts();
+    const size_t writes = WritesDone();
+    if (!kill) {
+      toA.ResetAll();
+      toB.ResetAll();
+    } else {
+      // The serving copy killed: the other takes over, and the killed one,
+      // started again under an output of its own, joins it passive.
+      ChildProgram& serving = aServes ? copyA : copyB;
+      const std::string other = aServes ? outB : outA;
+      const size_t taken = Occurrences(Text(other), kActive);
+      serving.Signal(SIGKILL);
+      serving.Wait();
+      const std::string again = (aServes ? "a" : "b") + std::to_string(event + 1) + ".out";
+      serving = StartOn(aServes ? kMachineA : kMachineB, "pair_slow.qk", again, aServes ? kCopyIdA : kCopyIdB,
+                        aServes ? editsA : editsB, aServes ? "primary" : "backup");
+      ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(Text(other), kActive) > taken; }))
+          << Tails();
+      ASSERT_TRUE(admintest::WaitFor([&] { return Text(again).find(kPassive) != std::string::npos; }))
+          << Tail(again) << serving.Err();
+      copyOuts.push_back(again);
+      (aServes ? outA : outB) = again;
+      aServes = !aServes;
+    }
+    ASSERT_TRUE(admintest::WaitFor([&] { return Progress(calls, writes, 3); })) << Tails();
+  }
+  EXPECT_TRUE(admintest::WaitFor([&] { return MsSince(began) >= linkMs; }, 2 * linkMs));
+  for (ChildProgram* p : {&reader1, &reader2, &writer}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+
+  std::map<double, int> ran;
+  std::map<double, double> ranAt;
+  Ran(ran, ranAt);
+  for (const std::string& out : copyOuts) EXPECT_EQ(0u, Occurrences(Text(out), kRanOffDuty)) << out;
+  size_t done = 0, failed = 0, unknown = 0, late = 0;
+  for (const auto& c : callers) {
+    const TCalls calls = CallsOf(c.first);
+    done += calls.Done.size();
+    failed += calls.Failed.size();
+    unknown += calls.Unknown.size();
+    for (double n : calls.Done) EXPECT_EQ(1, ran[n]) << c.first << ": done " << n;
+    for (double n : calls.Failed) EXPECT_EQ(0, ran[n]) << c.first << ": " << n << " ran, told " << calls.Why.at(n);
+    // No call began once its caller's wait was over.
+    for (const auto& [n, sent] : calls.SentAt) {
+      const auto r = ranAt.find(n);
+      if (r == ranAt.end()) continue;
+      if (r->second - sent > qk_main::kCallTimeoutMs) ++late;
+      EXPECT_LE(r->second - sent, double(qk_main::kCallTimeoutMs)) << c.first << ": " << n << " began "
+                                                          << r->second - sent << " ms after its call";
+    }
+  }
+  // The writes whose end the writer showed, each a round after it.
+  const std::vector<double> statuses = Counts("writer.out", kWriteStatus), wrote = Counts("writer.out", kSlowWrote);
+  std::set<double> applied;
+  for (const std::string& out : copyOuts)
+    for (double v : Counts(out, kApplied)) applied.insert(v);
+  size_t writesDone = 0, writesFailed = 0, writesUnknown = 0;
+  for (size_t i = writtenItems; i < statuses.size() && i - writtenItems < wrote.size(); ++i) {
+    const unsigned status = static_cast<unsigned>(statuses[i]);
+    const double value = wrote[i - writtenItems];
+    if (status & kWriteDone) {
+      ++writesDone;
+      // A copy shows each value an item takes, but for one taken together
+      // with a later one of the same item (a writer of one item writes
+      // every step).
+      if (writtenItems > 1) {
+        EXPECT_EQ(1u, applied.count(value)) << "the write of " << value << " was told done and is on no copy";
+      }
+    } else if (status & kWriteFailed) {
+      ++writesFailed;
+      EXPECT_EQ(0u, applied.count(value)) << "the write of " << value << " was told failed and is on a copy\n"
+                                          << Around("writer.out", kSlowWrote, i - writtenItems);
+    } else if (status & kWriteUnknown) {
+      ++writesUnknown;
+    }
+  }
+  // What the writer read of each item at each step: a value it wrote
+  // there before, or the item's first value (0) before any write of it
+  // was shown confirmed; never a value nobody wrote.
+  size_t readBacks = 0;
+  {
+    std::vector<std::set<double>> written(kWriterItems);
+    std::vector<bool> confirmed(kWriterItems, false);
+    std::vector<double> shown(kWriterItems, 0);
+    size_t step = 0;
+    std::istringstream lines(Text("writer.out"));
+    for (std::string line; std::getline(lines, line);) {
+      if (const size_t at = line.find(kSlowItem); at != std::string::npos) {
+        char* end = nullptr;
+        const long item = std::strtol(line.c_str() + at + std::strlen(kSlowItem), &end, 10);
+        if (item < 1 || item > long(kWriterItems) || std::strncmp(end, " = ", 3) != 0) continue;
+        shown[size_t(item) - 1] = std::strtod(end + 3, nullptr);
+      } else if (line.find(kSlowWrote) != std::string::npos) {
+        for (size_t j = 0; j < kWriterItems; ++j) {
+          ++readBacks;
+          EXPECT_TRUE(written[j].count(shown[j]) != 0 || (shown[j] == 0 && !confirmed[j]))
+              << "the writer read " << shown[j] << " of w" << j + 1 << " at its step " << step << "\n"
+              << Around("writer.out", kSlowWrote, step);
+        }
+        // The step's write, and the end it showed of the write a round before.
+        if (step < wrote.size()) written[step % writtenItems].insert(wrote[step]);
+        if (step < statuses.size() && step >= writtenItems && (static_cast<unsigned>(statuses[step]) & kWriteDone) != 0)
+          confirmed[step % writtenItems] = true;
+        ++step;
+      }
+    }
+  }
+  std::printf("calls: %zu done, %zu failed, %zu unknown, %zu begun late; writes: %zu done, %zu failed, %zu unknown; "
+              "%zu read-backs\n",
+              done, failed, unknown, late, writesDone, writesFailed, writesUnknown, readBacks);
+  // The link left the callers and the writer outcomes they could not know.
+  EXPECT_GE(unknown, 1u);
+  EXPECT_GE(writesUnknown, 1u);
+  EXPECT_GE(writesDone, 10u);
+}
+
+TEST_F(PairOverASlowLink, NothingToldFailedTookEffectAndWhatTheClientsCouldNotKnowIsToldUnknown) { Run(30000, 3); }
+TEST_F(PairOverASlowLink, SLOW_TwoMinutesWithResetsToldFailedOnlyWhereNothingTookEffect) { Run(120000, 6); }
+// A writer of one item at every step (each write on its way when the next
+// one is made) through resets and kills of the serving copy: it reads only
+// values it wrote.
+TEST_F(PairOverASlowLink, AWriterOfOneItemThroughResetsAndKillsReadsOnlyValuesItWrote) { Run(40000, 2, 2, 1); }
 
 // A split pair: the whole link held past the takeover (about two minutes
 // with the wait after it).

@@ -754,10 +754,29 @@ TEST_F(Server, AClientThroughTheTunnelGetsNoRightsOfTheMachine) {
     Peer* tool = utilkit::StorageNew<Peer>();
     const w32::sockaddr_in through = tunneltest::LoopbackAt(entry);
     peers.push_back(tool);
-    ASSERT_EQ(0u, tool->Init(false, TUniqueId{id++, 0x02}, scAdminTool, &through, true, true));
-    std::uint8_t b = 1;
-    EXPECT_EQ(stRegistryFailed, tool->SetLMRegistryData(BS(kRoot), BS("Tunnelled"), w32::REG_BINARY, &b, 1));
-    EXPECT_EQ(stRegistryFailed, tool->CreateLMRegistryKey(BS(kRoot), BS("TunnelKey")));
+    const TUniqueId toolId{id++, 0x02};
+    ASSERT_EQ(0u, tool->Init(false, toolId, scAdminTool, &through, true, true));
+    // The requests go out as records and their answers are waited for by
+    // the suite's time scale (the connection's own operations wait a fixed
+    // time, which the tunnel's two ends outlast at a sanitizer's pace).
+    const std::uint8_t b = 1;
+    Bytes set(DataIdToSendLen(aiRegistrySetBegin));
+    BuildRegistrySetBegin(set.data(), toolId, w32::Cp1250ToUtf16(kRoot), u"Tunnelled", w32::REG_BINARY);
+    tool->Raw(set);
+    Bytes block(kBlockDataOffset + 1);
+    BuildRegistryDataBlock(block.data(), toolId, 1, 1, &b);
+    tool->Raw(block);
+    Bytes commit(DataIdToSendLen(aiRegistrySetCommit));
+    BuildRegistrySetCommit(commit.data(), toolId);
+    tool->Raw(commit);
+    Bytes key(DataIdToSendLen(aiRegistryCreateKey));
+    BuildRegistryKeyRecord(key.data(), aiRegistryCreateKey, toolId, w32::Cp1250ToUtf16(kRoot), u"TunnelKey");
+    tool->Raw(key);
+    ASSERT_TRUE(WaitFor([&] {
+      return tool->Of(aiRegistrySetResult).size() == 1 && tool->Of(aiRegistryCreateKeyResult).size() == 1;
+    }));
+    EXPECT_EQ(stRegistryFailed, GetU32(tool->Of(aiRegistrySetResult)[0].data(), kResultStatusOffset));
+    EXPECT_EQ(stRegistryFailed, GetU32(tool->Of(aiRegistryCreateKeyResult)[0].data(), kResultStatusOffset));
     DWORD type = 0, size = 0;
     EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Tunnelled"), type, nullptr, size));
     tool->Raw(Record(aiSetState8, instanceId));

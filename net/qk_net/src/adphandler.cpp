@@ -134,14 +134,19 @@ TADPUnpacker::TADPUnpacker(const TADPCall& call, TADPReceivedStreams& streams) :
 }
 
 // --- Interfaces ----------------------------------------------------------------------------------
+// The handler's requests come from the application's threads as well as
+// the connection's: each send holds the stream it goes to, which its end
+// waits for.
 DWORD CADPInterface::ADPSend(const std::uint8_t* msg, bool push) {
-  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
-  if (s == nullptr) return stNoStream;
+  if (owner == nullptr) return stNoStream;
+  CHeldStream s(owner->stream);
+  if (!s) return stNoStream;
   return s->ADPSend(msg, 0, push);
 }
 DWORD CADPInterface::ADPSendSingleStream(std::uint8_t* msg, CCommonStream* s, DWORD place, bool push) {
-  CADPStream* to = owner != nullptr ? owner->stream.load() : nullptr;
-  if (to == nullptr) return stNoStream;
+  if (owner == nullptr) return stNoStream;
+  CHeldStream to(owner->stream);
+  if (!to) return stNoStream;
   if (place == 0) place = kSingleKind;
   PutLE32(msg + place, s->Kind());
   PutLE32(msg + place + 4, s->Length());
@@ -149,8 +154,9 @@ DWORD CADPInterface::ADPSendSingleStream(std::uint8_t* msg, CCommonStream* s, DW
 }
 DWORD CADPInterface::ADPSendUserIdStreams(std::uint8_t* msg, CCommonStream* first, CCommonStream* second,
                                           bool push) {
-  CADPStream* to = owner != nullptr ? owner->stream.load() : nullptr;
-  if (to == nullptr) return stNoStream;
+  if (owner == nullptr) return stNoStream;
+  CHeldStream to(owner->stream);
+  if (!to) return stNoStream;
   PutLE32(msg + kFirstKind, first->Kind());
   PutLE32(msg + kFirstLength, first->Length());
   PutLE32(msg + kSecondKind, second != nullptr ? second->Kind() : 0);
@@ -215,16 +221,22 @@ DWORD CADPNetworkRequestInterface::Send(DWORD code, TADPCall& call, CCommonStrea
 }
 
 DWORD CADPNetworkCallbackInterface::Send(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
-  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
-  if (s == nullptr) return stNoStream;
+  if (owner == nullptr) return stNoStream;
   call.receiver = receiver;
   if (code != adp_cbClosed) return SendCall(code, call, s1, s2);
-  // The close goes out, then this handler lets go of its stream.
-  s->Enter();
-  vnet::CConnectionCreator* creator = s->manager;
-  const DWORD address = s->remoteAddress.sin_addr.s_addr;
-  const DWORD port = w32::ntohs(s->remoteAddress.sin_port);
-  s->Leave();
+  // The close goes out, then this handler lets go of its stream (which may
+  // end it: the stream is held only while it is read here).
+  vnet::CConnectionCreator* creator = nullptr;
+  DWORD address = 0, port = 0;
+  {
+    CHeldStream s(owner->stream);
+    if (!s) return stNoStream;
+    s->Enter();
+    creator = s->manager;
+    address = s->remoteAddress.sin_addr.s_addr;
+    port = w32::ntohs(s->remoteAddress.sin_port);
+    s->Leave();
+  }
   const DWORD r = SendCall(code, call, s1, s2);
   if (auto* m = dynamic_cast<qk_ipc::CStreamManager*>(creator)) {
     // Once through the table's lock: a stream being handed out settles first.
@@ -236,11 +248,12 @@ DWORD CADPNetworkCallbackInterface::Send(DWORD code, TADPCall& call, CCommonStre
 }
 
 DWORD CADPNetworkCallbackInterface::cbAuthorize(DWORD item, DWORD context) {
-  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
-  if (s == nullptr) return stNoStream;
+  if (owner == nullptr) return stNoStream;
+  CHeldStream s(owner->stream);
+  if (!s) return stNoStream;
   if (s->PAuthorizer == nullptr) return stNotImplemented;
   vnet::TAuthorizeData data;
-  data.connection = s;
+  data.connection = s.get();
   data.scope = kAuthorizeScope;
   data.item = item;
   data.context = context;

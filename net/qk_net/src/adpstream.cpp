@@ -116,16 +116,18 @@ DWORD CADPStreamFriend::ProcessReceivedData(const std::uint8_t* msg, DWORD lengt
   return ADPMessageToMethodCall(msg, length);
 }
 void CADPStreamFriend::TerminateConnection(DWORD, DWORD, bool) { FinishFriendStreamReceiving(); }
+CHeldStream::CHeldStream(const std::atomic<CADPStream*>& link) {
+  std::lock_guard<std::mutex> g(LinkLock());
+  stream_ = link.load();
+  if (stream_ != nullptr) ++stream_->heldBy_;
+}
+CHeldStream::~CHeldStream() {
+  if (stream_ != nullptr) --stream_->heldBy_;  // the last touch: the stream may go at once
+}
+
 void CADPStreamFriend::LeaveStream() {
-  CADPStream* s = nullptr;
-  {
-    std::lock_guard<std::mutex> g(LinkLock());
-    s = stream.load();
-    if (s != nullptr) ++s->leaving_;
-  }
-  if (s == nullptr) return;
-  s->FriendForget(this);
-  --s->leaving_;  // the last touch: the stream may go at once
+  CHeldStream s(stream);
+  if (s) s->FriendForget(this);
 }
 void CADPStreamFriend::Done(bool) {
   LeaveStream();
@@ -136,8 +138,8 @@ void CADPStreamFriend::Done(bool) {
 DWORD CADPStreamFriend::ADPMessageToMethodCall(const std::uint8_t*, DWORD) { return stNotImplemented; }
 
 DWORD CADPStreamFriend::ADPSend(const std::uint8_t* msg, bool push) {
-  CADPStream* s = stream.load();
-  if (s == nullptr) return stNoStream;
+  CHeldStream s(stream);
+  if (!s) return stNoStream;
   return s->ADPSend(msg, 0, push);
 }
 DWORD CADPStreamFriend::PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, DWORD slot,
@@ -358,11 +360,14 @@ void CADPStream::KeepAliveResponse() {
 }
 
 void CADPStream::Finalize() {
+  // Out of its thread first: a termination report running there reads the
+  // slots (the friends it ends leave them), and finishes before they are
+  // taken away here.
+  vnet::CConnection::Finalize();
   for (TSlot& s : slots) {
     s.buffer.Done();
     s.owner = nullptr;
   }
-  vnet::CConnection::Finalize();
 }
 
 void CADPStream::Done() {
@@ -480,11 +485,11 @@ bool CADPStream::FriendForget(CADPStreamFriend* f) {
 void CADPStream::LetFriendsGo() {
   FriendForgetAll();
   // No friend finds the stream any more; one that found it before may
-  // still be inside FriendForget.
+  // still be inside FriendForget, or sending.
   for (;;) {
     {
       std::lock_guard<std::mutex> g(LinkLock());
-      if (leaving_.load() == 0) return;
+      if (heldBy_.load() == 0) return;
     }
     std::this_thread::yield();
   }

@@ -363,10 +363,13 @@ class CErrorLines {
 };
 
 // A failed request: the value's bits, the error line once per code and the
-// error counters.
+// error counters. A write whose outcome its data source cannot know (it
+// went out, and no confirmation came) is not a failure, which would say
+// that nothing took effect: it ends unknown, with the data source's code.
 template <const TDirection& D>
 void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error, CErrorLines& lines) {
-  v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.OK | D.Sent)) | D.Failed;
+  const DWORD end = !D.Input && qk_err::IsOutcomeUnknown(error) ? vsOutputUnknown : D.Failed;
+  v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.OK | D.Sent)) | end;
   if constexpr (D.Input) v->ChangeMark = 0;
   if (!(v->VStatus & vsErrorLogged) || error != v->LastError) {
     v->VStatus |= vsErrorLogged;

@@ -407,6 +407,37 @@ TEST_F(CoreFixture, CommunicationErrorsLoggedOncePerCode) {
   EXPECT_EQ(2, elements.Count(v->Index, deCommunicated, 0x1002A));
 }
 
+// A write whose end its data source cannot know (it went out, no
+// confirmation came) ends neither done nor failed but unknown, with its
+// code; marked again, it is a write like any other.
+TEST_F(CoreFixture, AWriteOfUnknownOutcomeEndsNeitherDoneNorFailed) {
+  TTestCommunicator& d = AddComm("d");
+  Start();
+  CCommunicatedValue* out = elements.NewValue();
+  constexpr DWORD kEnds = vsOutputUnknown | vsOutputFailed | vsOutputOK | vsOutputTimedOut | vsOutputRequested;
+  const struct {
+    DWORD error;
+    DWORD ends;
+  } cases[] = {{qk_err::ecWriteOutcomeUnknown, vsOutputUnknown},
+               {qk_err::ecClientNotOpened, vsOutputFailed},
+               {0, vsOutputOK},
+               {qk_err::ecWriteOutcomeUnknown, vsOutputUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    if (c.error != 0) d.errors[out] = c.error;
+    else d.errors.erase(out);
+    core.SequenceNumber.fetch_add(1);
+    ASSERT_TRUE(d.MarkOutput(out, 0, true, false));
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(c.ends, out->VStatus & kEnds);
+    if (c.error != 0) {
+      EXPECT_EQ(c.error, out->LastError);
+    }
+  }
+  TakeLogTexts();
+}
+
 // A driver that wrote beyond a string stops the application, on output
 // and on input; a value the element refuses stops it too.
 TEST_F(CoreFixture, FatalCommunicationErrorsStopTheApplication) {

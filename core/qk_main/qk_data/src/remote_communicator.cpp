@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
 #include "qk_data/element_services.h"
 #include "qk_expr/idtree.h"
 #include "qk_expr/section.h"
@@ -213,12 +214,8 @@ void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
   w32::EnterCriticalSection(&ListLock);
   const DWORD waiting = output ? qk_core::vsOutputRequested : qk_core::vsInputRequested;
   const DWORD done = output ? kOutputDone : kInputDone;
-  if (status != 0) {
-    // The lists end with the connection: their failures are its loss.
-    endedConnection_.store(connections_.load());
-    std::lock_guard<std::mutex> lock(lossLock_);
-    if (std::find(lossCodes_.begin(), lossCodes_.end(), status) == lossCodes_.end()) lossCodes_.push_back(status);
-  }
+  // The lists end with the connection: their failures are its loss.
+  if (status != 0) EndedWithConnection(status);
   for (CCommunicatedValue* v = output ? FirstOutput() : FirstInput(); v != nullptr;
        v = output ? NextOutputOf(v) : NextInputOf(v)) {
     if (!(v->VStatus & waiting) || (v->VStatus & (done | kFinishedWithError))) continue;
@@ -233,13 +230,21 @@ void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
   w32::LeaveCriticalSection(&ListLock);
 }
 
+void CRemoteClientCommunicator::EndedWithConnection(DWORD code) {
+  endedConnection_.store(connections_.load());
+  std::lock_guard<std::mutex> lock(lossLock_);
+  if (std::find(lossCodes_.begin(), lossCodes_.end(), code) == lossCodes_.end()) lossCodes_.push_back(code);
+}
+
 bool CRemoteClientCommunicator::EndedTheLists(DWORD code) {
   std::lock_guard<std::mutex> lock(lossLock_);
   return std::find(lossCodes_.begin(), lossCodes_.end(), code) != lossCodes_.end();
 }
 
 void CRemoteClientCommunicator::TPendingLine::Add(const qk_core::TCommErrorLine& line) {
-  if (Value == nullptr) {
+  // The line of a loss names its reason: the writes whose outcome it left
+  // unknown give way to the reads' code.
+  if (Value == nullptr || (qk_err::IsOutcomeUnknown(Code) && !qk_err::IsOutcomeUnknown(line.Code))) {
     Code = line.Code;
     Value = line.Value;
   }

@@ -665,6 +665,8 @@ DWORD CValueElement::GetAttributeErrorString(DWORD high, char* msg, TValue& valu
     case vaStatus: {
       DWORD s = r->VStatus;
       if (CCommunicatedValue* w = OwnWriteRecord(rel); w && w != r) s |= w->VStatus;
+      // A write whose outcome is unknown shows as one that timed out.
+      if (s & qk_core::vsOutputUnknown) s |= qk_core::vsOutputTimedOut;
       SetCard(value, s & kStatusAttributeMask);
       break;
     }

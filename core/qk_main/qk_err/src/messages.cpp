@@ -185,6 +185,8 @@ QK_RECORD(_ecQueryMethodsBadInstrumentHandle, "Chybný handle přístroje");
 QK_RECORD(_ecBadNumberOfParametersReceived, "Přijat chybný počet parametrů");
 QK_RECORD(_ecCallDiscardedByServer, "Volání bylo zrušení serverem");
 QK_RECORD(_ecGenericInvokeFailure, "Obecná chyba volání");
+QK_RECORD(_ecCallOutcomeUnknown, "Výsledek volání není znám: odpověď serveru nepřišla včas nebo spojení skončilo");
+QK_RECORD(_ecWriteOutcomeUnknown, "Výsledek zápisu není znám: potvrzení serveru nepřišlo včas nebo spojení skončilo");
 QK_RECORD(_ecInternalRemapInstrument, "Internal -- RemapInstrument");
 QK_RECORD(_ecCallDiscardedByClient, "Volání bylo zrušení klientem");
 QK_RECORD(_ecContainerNameRedefined, "Jméno kontejneru redefinováno");
@@ -674,6 +676,8 @@ const TCodeText kCodeTexts[] = {
     {ecBadNumberOfParametersReceived, QK_RECORD_REF(qk_err_::_ecBadNumberOfParametersReceived)},
     {ecCallDiscardedByServer, QK_RECORD_REF(qk_err_::_ecCallDiscardedByServer)},
     {ecGenericInvokeFailure, QK_RECORD_REF(qk_err_::_ecGenericInvokeFailure)},
+    {ecCallOutcomeUnknown, QK_RECORD_REF(qk_err_::_ecCallOutcomeUnknown)},
+    {ecWriteOutcomeUnknown, QK_RECORD_REF(qk_err_::_ecWriteOutcomeUnknown)},
     {ecInternalRemapInstrument, QK_RECORD_REF(qk_err_::_ecInternalRemapInstrument)},
 };
 

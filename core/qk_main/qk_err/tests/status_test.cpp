@@ -68,6 +68,8 @@ TEST(StatusCodes, TextsOfEveryAreaAndFamily) {
       {0xE1201499, "Poškozena identifikace zálohy"_cz},
       {0xE12014F0, "Požadavek získat vzdálená data je v místní sekci neplatný"_cz},
       {0xE120150D, "Obecná chyba volání"_cz},
+      {0xE120150E, "Výsledek volání není znám: odpověď serveru nepřišla včas nebo spojení skončilo"_cz},
+      {0xE120150F, "Výsledek zápisu není znám: potvrzení serveru nepřišlo včas nebo spojení skončilo"_cz},
       {0xE12017E8, "Internal -- RemapInstrument"},
   };
   for (const Case& c : cases) EXPECT_EQ(Message(c.code), c.text) << std::hex << c.code;

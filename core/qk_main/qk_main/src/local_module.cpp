@@ -2,6 +2,7 @@
 // and procedure queries and their remote calls (see qk_main/elements.h and
 // qk_main/remote_calls.h).
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ void CRPCServerStackElem::Init(DWORD kind, CLocalModule* module, void* section, 
   }
   ReadAt = rtbase::TickCount64();
   ReadAfterStandstill = false;
+  Deadline = {};
   State = rcsStarted;
 }
 
@@ -410,6 +412,8 @@ DWORD CLocalModule::StartCall(CClientCodeStub* stub, DWORD requestId, DWORD hand
   auto* call = new CRPCServerStackElem;
   call->Init(kCallOfModule, this, nullptr, stub, requestId, receiver, method, countWord);
   call->ReadAfterStandstill = Standstills != nullptr && Standstills->StoodStillWithin(kCallTimeoutMs);
+  if (stub->NextDeadline.Set && stub->NextDeadline.RequestId == requestId) call->Deadline = stub->NextDeadline;
+  stub->NextDeadline = {};
   stub->PendingCall = call;
   return 0;
 }
@@ -462,7 +466,30 @@ DWORD CLocalModule::FinishCall(CClientCodeStub* stub, DWORD requestId) {
 
 bool CLocalModule::CallMayBeGivenUp(const CRPCServerStackElem& call) const {
   if (call.ReadAfterStandstill) return true;
+  if (call.Deadline.Set &&
+      static_cast<std::int32_t>(call.Deadline.At - ClockNow()) < static_cast<std::int32_t>(kCallRunMarginMs))
+    return true;
   return rtbase::TickCount64() - call.ReadAt > kCallRunWithinMs;
+}
+
+DWORD CLocalModule::ClockNow() const { return rtbase::TickCount(); }
+
+DWORD CLocalModule::DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYTE* data, DWORD length) {
+  if (kind != kCallClockHintKind) return CLocalElement::DataHint(client, kind, data, length);
+  auto* stub = dynamic_cast<CClientCodeStub*>(client);
+  if (stub == nullptr || data == nullptr || length < kCallClockQuestionBytes || !LookupClient(stub)) return 0;
+  const DWORD form = vnet::GetLE32(data);
+  if (form == ccDeadline && length >= kCallDeadlineBytes)
+    stub->NextDeadline = {true, vnet::GetLE32(data + 4), vnet::GetLE32(data + 8)};
+  else if (form != ccQuestion)
+    return 0;
+  // Each question and each deadline is answered with this computer's
+  // clock, which keeps the caller's view of it up to date.
+  qk::BYTE clock[kServerClockBytes];
+  vnet::PutLE32(clock, ccServerClock);
+  vnet::PutLE32(clock + 4, ClockNow());
+  stub->cbDataHint(kCallClockHintKind, clock, kServerClockBytes);
+  return 0;
 }
 
 bool CLocalModule::QueueCall(CRPCServerStackElem* call) {

@@ -3,6 +3,7 @@
 // code callbacks of its connection (see qk_main/remote_module.h).
 #include "qk_main/remote_module.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -189,6 +190,9 @@ DWORD CClientCallbackCodeInterface::cbiStoreCallParameters(DWORD callId, qk_clnt
 DWORD CClientCallbackCodeInterface::cbiFinishCall(DWORD callId, DWORD result) {
   return Module != nullptr ? Module->cbiFinishCall(callId, result) : 0;
 }
+DWORD CClientCallbackCodeInterface::cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
+  return Module != nullptr ? Module->cbDataHint(kind, bytes, count) : 0;
+}
 
 // --- The module ---------------------------------------------------------------------------------
 CModuleSectionLink::CModuleSectionLink(CRemoteModule* module) : CRemoteElementLink(module) {}
@@ -332,6 +336,39 @@ DWORD CRemoteModule::rhmServerOpened() {
 }
 
 bool CRemoteModule::rhmIsOpened() { return Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0; }
+
+DWORD CRemoteModule::rhmServerConnected(DWORD, DWORD kind) {
+  if (kind != qk_clnt::kConnectedState || Handler == nullptr) return 0;
+  clockKnown_.store(false);
+  qk::BYTE question[kCallClockQuestionBytes];
+  vnet::PutLE32(question, ccQuestion);
+  // A server that does not know the hint leaves it unanswered: its calls
+  // then go without a deadline.
+  Handler->clDataHint(kCallClockHintKind, question, kCallClockQuestionBytes);
+  return 0;
+}
+
+DWORD CRemoteModule::cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length) {
+  if (kind != kCallClockHintKind || data == nullptr || length < kServerClockBytes ||
+      vnet::GetLE32(data) != ccServerClock)
+    return 0;
+  const DWORD offset = vnet::GetLE32(data + 4) - Now();
+  // The answer that spent least time on its way gives the closest bound.
+  if (!clockKnown_.load() || static_cast<std::int32_t>(offset - clockOffset_.load()) > 0) clockOffset_.store(offset);
+  clockKnown_.store(true);
+  return 0;
+}
+
+void CRemoteModule::SendDeadline(DWORD id, DWORD sentAt) {
+  if (!clockKnown_.load() || Handler == nullptr) return;
+  qk::BYTE hint[kCallDeadlineBytes];
+  vnet::PutLE32(hint, ccDeadline);
+  vnet::PutLE32(hint + 4, id);
+  vnet::PutLE32(hint + 8, sentAt + clockOffset_.load() + kCallTimeoutMs);
+  // A deadline that could not go out leaves the call without one; the
+  // call's own sending tells whether the connection is there.
+  Handler->clDataHint(kCallClockHintKind, hint, kCallDeadlineBytes);
+}
 
 DWORD CRemoteModule::rhmDisconnected(bool closedByServer, bool terminated, DWORD code) {
   ReleaseWaitingCalls();
@@ -573,6 +610,7 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
     delete call;
     return qk_err::ecCallDiscardedByServer;
   }
+  SendDeadline(id, sentAt);
   DWORD sent = 0;
   if (call->Count() != 0)
     SendParameters(*call, id, sent);
@@ -591,16 +629,20 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
   DWORD code = sent;
   bool silent = false;
   if (sent == 0 && call->State == ccsAnswered) {
-    // A server that answers with its code did not run the call.
+    // A server that answers with its code did not run the call (but for
+    // the code of an unknown outcome).
     code = call->Result;
     for (DWORD i = 0; code == 0 && i < call->Count(); ++i)
       if (call->HasBuffer[i] != 0) qk_expr::AssignValueEx(&parameters[i], call->Buffers[i], nullptr);
   } else if (sent == 0 && call->State == ccsLost) {
-    code = kCallConnectionLost;
+    // The call went out, and the connection ended before its answer: it
+    // may have run.
+    code = qk_err::ecCallOutcomeUnknown;
   } else if (sent == 0) {
-    // No answer in time: the caller gets the call's error, not a result
-    // that was never given.
-    code = kCallTimedOut;
+    // No answer in time: the caller gets no result that was never given,
+    // and is told that the call may have run or not (on a slow link its
+    // answer may be on its way).
+    code = qk_err::ecCallOutcomeUnknown;
     silent = SilentSince(sentAt, answersAtSend);
   }
   call->Done();
@@ -627,6 +669,7 @@ bool CRemoteModule::SilentSince(DWORD sentAt, std::uint64_t answersAtSend) {
 }
 
 void CRemoteModule::ReleaseWaitingCalls() {
+  clockKnown_.store(false);
   if (Calls == nullptr) return;
   Calls->ForEach([](CRPCClientStackElem& c) {
     if (c.State != ccsWaiting) return;

@@ -704,12 +704,35 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Communicator.FinalizeReading(code);
     Communicator.NotifyInputFinalized();
   }
-  // Ends the writes that wait for their confirmation in the same way.
-  void EndWrites(DWORD code) {
+  // Ends the writes that wait for their confirmation, whose requests went
+  // out: the server may have applied any of them, so their outcome is
+  // unknown (ecWriteOutcomeUnknown), never a failure (the connection
+  // ended, or the server was left).
+  void EndSentWrites() {
     {
       std::lock_guard<std::mutex> lock(WriteLock);
       ClearWrites();
     }
+    Communicator.FinalizeWriting(0, qk_err::ecWriteOutcomeUnknown);
+    Communicator.NotifyOutputFinalized();
+  }
+  // A write request that could not be sent whole ends with code: its writes
+  // fail when none of its items went out (nothing took effect), and are
+  // unknown when some did; the writes of earlier requests, which went out,
+  // are unknown too.
+  void EndFailedRequest(DWORD request, bool partlySent, DWORD code) {
+    bool unknown = false;
+    {
+      std::lock_guard<std::mutex> lock(WriteLock);
+      for (const TWrite& w : Writes)
+        if (w.Record != nullptr && (w.Request != request || partlySent)) {
+          EndWrite(w.Record, qk_err::ecWriteOutcomeUnknown, false);
+          unknown = true;
+        }
+      ClearWrites();
+    }
+    // Both ends are the loss of the connection, told in its one line.
+    if (unknown) Communicator.EndedWithConnection(qk_err::ecWriteOutcomeUnknown);
     Communicator.FinalizeWriting(0, code);
     Communicator.NotifyOutputFinalized();
   }
@@ -813,15 +836,16 @@ DWORD CSectionValues::Add(DWORD item, const qk_def::TValue& value, const qk_core
 DWORD CSectionValues::StopStoring(DWORD result, DWORD) {
   // Writes that cannot go out end at once, as reads do.
   DWORD r = qk_err::ecClientNotOpened;
-  if (open_) {
-    {
-      std::lock_guard<std::mutex> lock(Parts->WriteLock);
-      Parts->WritesGoOut();
-    }
-    r = Parts->Written.Stop(result);
+  DWORD request = 0;
+  {
+    std::lock_guard<std::mutex> lock(Parts->WriteLock);
+    request = Parts->WriteRequest;
+    if (open_) Parts->WritesGoOut();
   }
+  if (open_) r = Parts->Written.Stop(result);
+  const bool partlySent = open_ && Parts->Written.ItemsSent() > 0;
   open_ = false;
-  if (r != 0) Parts->EndWrites(Parts->Connected() ? r : qk_err::ecClientNotOpened);
+  if (r != 0) Parts->EndFailedRequest(request, partlySent, Parts->Connected() ? r : qk_err::ecClientNotOpened);
   return r;
 }
 
@@ -1200,13 +1224,14 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
 }
 
 DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWORD code) {
-  // No answer and no confirmation can come any more: the waiting reads and
-  // writes end now with the connection's code (an orderly end completes
-  // them), their values keep what they hold, and the step goes on.
+  // No answer and no confirmation can come any more: the waiting reads end
+  // now with the connection's code (an orderly end completes them), the
+  // waiting writes, which went out, with an unknown outcome; their values
+  // keep what they hold, and the step goes on.
   if (parts_ != nullptr) {
     parts_->DropAnswers();
     parts_->EndReads(code);
-    parts_->EndWrites(code);
+    parts_->EndSentWrites();
     // Viewers waiting for history are released with the connection's end.
     parts_->History.ConnectionLost();
   }
@@ -1230,7 +1255,7 @@ void CRemoteSection::LeaveSilentServer() { LeaveServer(qk_err::resTI_Timeout); }
 void CRemoteSection::LeaveServer(DWORD code) {
   if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
   parts_->EndReads(code);
-  parts_->EndWrites(code);
+  parts_->EndSentWrites();
   LeaveConnection(code);
 }
 

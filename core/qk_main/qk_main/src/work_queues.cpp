@@ -172,9 +172,10 @@ void CWorkQueues::FlushRPCStack(DWORD mask) {
           // What the call changed reaches the passive copy before the
           // caller hears it ran. A copy that stopped serving meanwhile (the
           // kernel's thread found it stood still) may not have handed it
-          // over: its caller is not told it was done.
+          // over: its caller is told neither that it was done nor that it
+          // failed (it ran), but that its outcome is unknown.
           module->HandCallToPassiveCopies();
-          if (code == 0) code = module->StandbyRefusal();
+          if (code == 0 && module->StandbyRefusal() != 0) code = qk_err::ecCallOutcomeUnknown;
           module->PerformCall(call, code);
           ReleaseVarParameters(stubs);
         }

@@ -28,6 +28,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
 #include "served_module.h"
+#include "rtbase/timing.h"
 #include "testkit/time_scale.h"
 #include "w32/sync.h"
 
@@ -269,6 +270,65 @@ TEST_F(LocalModuleTest, ACallWithoutParametersAndResultIsAnsweredByCallAlone) {
   module.Queueing = false;
   ASSERT_EQ(0u, stub.cliCall(80, DWORD(pump), 0x104, 0));
   EXPECT_EQ(qk_err::ecCallDiscardedByServer, rec.Named("cbiCall").at(0)->Words.at(1));
+}
+
+// The call clock: a question and each deadline are answered with this
+// computer's clock; a call runs only while its deadline leaves room for
+// its answer, and takes only the deadline sent for its own request id.
+TEST_F(LocalModuleTest, ACallStartsOnlyWhileTheDeadlineItsCallerSentLeavesRoomForTheAnswer) {
+  ASSERT_EQ(0u, MatchMethods({{pump, "Set"}}));
+  const auto hint = [&](std::vector<DWORD> words) {
+    Bytes b;
+    for (DWORD w : words) Put32(b, w);
+    return stub.clDataHint(kCallClockHintKind, b.data(), DWORD(b.size()));
+  };
+  const auto clockAnswers = [&] {
+    std::vector<DWORD> at;
+    for (const auto* c : rec.Named("cbDataHint")) {
+      EXPECT_EQ(kCallClockHintKind, c->Words.at(0));
+      EXPECT_EQ(ccServerClock, Get32(c->Streams.at(0), 0));
+      at.push_back(Get32(c->Streams.at(0), 4));
+    }
+    return at;
+  };
+  rec.Calls.clear();
+  const DWORD before = rtbase::TickCount();
+  EXPECT_EQ(0u, hint({ccQuestion}));
+  const std::vector<DWORD> clock = clockAnswers();
+  ASSERT_EQ(1u, clock.size());
+  EXPECT_LE(clock[0] - before, rtbase::TickCount() - before);
+  // A form it does not know, or a short hint, is left unanswered.
+  EXPECT_EQ(0u, hint({7}));
+  EXPECT_EQ(0u, stub.clDataHint(kCallClockHintKind, nullptr, 0));
+  EXPECT_EQ(1u, clockAnswers().size());
+
+  struct {
+    const char* what;
+    DWORD deadlineFor;  // the request id the deadline names (0: none sent)
+    int leftMs;         // the time the deadline leaves from now
+    bool givenUp;
+  } cases[] = {
+      {"a whole wait left", 81, int(kCallTimeoutMs), false},
+      {"less than the answer's margin left", 82, int(kCallRunMarginMs) / 2, true},
+      {"a deadline past", 83, -int(kCallTimeoutMs), true},
+      {"the deadline of another call", 99, -int(kCallTimeoutMs), false},
+      {"no deadline", 0, 0, false},
+  };
+  DWORD request = 80;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++request;
+    const size_t answers = clockAnswers().size();
+    if (c.deadlineFor != 0) {
+      EXPECT_EQ(0u, hint({ccDeadline, c.deadlineFor, DWORD(rtbase::TickCount() + c.leftMs)}));
+      EXPECT_EQ(answers + 1, clockAnswers().size());
+    }
+    ASSERT_EQ(0u, stub.cliCall(request, DWORD(pump), 0x104, 0));
+    ASSERT_EQ(1u, module.Queue.size());
+    EXPECT_EQ(c.givenUp, module.CallMayBeGivenUp(*module.Queue[0]));
+    FreeRPCServerStackElem(module.Queue[0]);
+    module.Queue.clear();
+  }
 }
 
 TEST_F(LocalModuleTest, CallsNameOnlyWhatTheModuleMatched) {

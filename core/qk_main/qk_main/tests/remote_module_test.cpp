@@ -30,6 +30,7 @@
 #include "qk_vinst/methods.h"
 #include "w32/sync.h"
 #include "rtbase/storage.h"
+#include "rtbase/timing.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -257,7 +258,7 @@ TEST_F(RemoteModuleTest, ParametersAndResultTravelBothWays) {
   for (auto& p : params) qk_def::DoneValue(&p);
 }
 
-TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsTheTimeOutAndDropsTheAnswer) {
+TEST_F(RemoteModuleTest, ACallAnsweredLateIsToldUnknownAndDropsTheAnswer) {
   Calls("pump", {"Get#"});
   Connect();
   qk_def::TValue result{};
@@ -266,7 +267,7 @@ TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsTheTimeOutAndDropsTheAnswer) {
   CRPCServerStackElem* served = this->served.Next();
   ASSERT_NE(nullptr, served);
   call.Thread.join();
-  EXPECT_EQ(kCallTimedOut, call.Code);
+  EXPECT_EQ(qk_err::ecCallOutcomeUnknown, call.Code);
   EXPECT_GE(call.Millis(), long(kCallTimeoutMs) - 50);
   EXPECT_EQ(0u, remote->Calls->Pending());
   // The answer after the time-out finds no call: the result stays.
@@ -274,6 +275,34 @@ TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsTheTimeOutAndDropsTheAnswer) {
   server->PerformCall(served, 0);
   EXPECT_EQ(-1.0, result.LongReal);
   FreeRPCServerStackElem(served);
+}
+
+// Each call tells the server its deadline on the server's clock, however
+// far the two clocks lie apart (here more than half their range, so that
+// the difference wraps): never later than the end of the caller's wait,
+// so that the server never starts a call whose caller was told its
+// outcome.
+TEST_F(RemoteModuleTest, EachCallTellsTheServerItsDeadlineOnTheServersClock) {
+  server->Skew = 0x90000000;
+  Calls("pump", {"Get#"});
+  Connect();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    qk_def::TValue result{};
+    const DWORD before = server->ClockNow();
+    TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
+    CRPCServerStackElem* served = this->served.Next();
+    ASSERT_NE(nullptr, served);
+    const DWORD sent = server->ClockNow();
+    ASSERT_TRUE(served->Deadline.Set);
+    EXPECT_LE(int(served->Deadline.At - sent), int(kCallTimeoutMs));
+    EXPECT_GT(int(served->Deadline.At - before), 0);
+    server->PerformCall(served, 0);
+    call.Thread.join();
+    EXPECT_EQ(0u, call.Code);
+    FreeRPCServerStackElem(served);
+    qk_def::DoneValue(&result);
+  }
 }
 
 TEST_F(RemoteModuleTest, ACallTheServerRefusesFailsWithTheServersCodeAndKeepsTheResult) {
@@ -385,7 +414,8 @@ TEST_F(RemoteModuleTest, ALostConnectionAnswersTheWaitingCall) {
   ASSERT_NE(nullptr, served);
   server->CloseAllClients(qk_err::ecUnknownClient);
   call.Thread.join();
-  EXPECT_EQ(kCallConnectionLost, call.Code);
+  // It went out: the server may have run it.
+  EXPECT_EQ(qk_err::ecCallOutcomeUnknown, call.Code);
   EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
   FreeRPCServerStackElem(served);
   // Until the server is found again a call fails at once with the reason,

@@ -753,7 +753,7 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     CRPCServerStackElem* c = served.Next();
     ASSERT_NE(nullptr, c);
     call.Thread.join();
-    EXPECT_EQ(kCallTimedOut, call.Code);
+    EXPECT_EQ(qk_err::ecCallOutcomeUnknown, call.Code);
     if (held != nullptr)
       *held = c;
     else
@@ -863,7 +863,7 @@ TEST_F(RemoteNetworkModuleTest, TheCallHandlersInvokeReachesTheModuleOverTcp) {
   FreeRPCServerStackElem(c);
 }
 
-TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallAnswersWithTheResetCode) {
+TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallTellsTheOutcomeUnknown) {
   Calls({"Get#"});
   Connect();
   qk_def::TValue result{};
@@ -873,7 +873,7 @@ TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallAnswersWithTheResetCode) {
   ASSERT_NE(nullptr, c);
   EndServing();
   call.Thread.join();
-  EXPECT_EQ(kCallConnectionLost, call.Code);
+  EXPECT_EQ(qk_err::ecCallOutcomeUnknown, call.Code);
   EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
   EXPECT_EQ(-1.0, result.LongReal);
   EXPECT_EQ(0u, remote->Calls->Pending());

@@ -69,6 +69,10 @@ struct TServedCalls {
 class CServingModule : public CLocalModule {
  public:
   TServedCalls* Calls = nullptr;
+  // How far the module's call clock runs off this computer's tick count,
+  // as another computer's does.
+  DWORD Skew = 0;
+  DWORD ClockNow() const override { return CLocalModule::ClockNow() + Skew; }
 
   DWORD Call(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, bool hasResult) override {
     Note("Call");

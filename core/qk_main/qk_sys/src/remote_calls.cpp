@@ -151,9 +151,10 @@ DWORD CRemoteCallHandler::Invoke2(DWORD methodId, DWORD argumentCount, qk_def::T
   DWORD code = qk_err::ecQueryMethodsMethodUnknown;
   if (e && RemoteModule) {
     const CMethodTreeElem::TTypeEntry& type = e->Types[methodId % kResultKinds];
-    if (type.RemoteId != kNoRemoteMethod) {
-      const INT remoteId = e->RemoteInstrument ? e->RemoteInstrument->RemoteHandle : -1;
-      code = RemoteModule->cliCall(remoteId, type.RemoteId, argumentCount, arguments, result);
+    const DWORD remoteMethod = type.RemoteId.load();
+    if (remoteMethod != kNoRemoteMethod) {
+      const INT remoteId = e->RemoteInstrument ? e->RemoteInstrument->RemoteHandle.load() : -1;
+      code = RemoteModule->cliCall(remoteId, remoteMethod, argumentCount, arguments, result);
     }
   }
   if (code != 0 && errBuf) qk_err::GetErrorMessage(code, errHigh, errBuf);

@@ -71,7 +71,7 @@ CAbstractSystemInstrument::CAbstractSystemInstrument() { InstrumentOptions |= kS
 
 DWORD CAbstractSystemInstrument::ClassElementFlags() const {
   const qk_comp::CInstrumentsTreeElem* entry = qk_comp::CInstrumentAdministrator::EntryOf(ClassElement);
-  return entry ? entry->Flags : 0;
+  return entry ? entry->Flags.load() : 0;
 }
 
 // --- Answers of look-ups ------------------------------------------------------------------

@@ -123,7 +123,10 @@ class CAuxFlatBuffer : public vnet::CFlatBuffer {
 // calls into a friend (messages, the end, the notifications) run inside
 // the friend's call lock, and Done waits on it: a call that forgot the
 // friend at the stream itself (a closing handler detaching) has left the
-// friend before Done returns, so that its owner may free it.
+// friend before Done returns, so that its owner may free it. A friend that
+// uses its stream from a thread of its own (a request the application's
+// thread sends) holds it for that use (CHeldStream) under the same lock:
+// the stream, ending, waits for the use before its connection goes.
 class CADPStreamFriend : public vlist::CListElem {
  public:
   DWORD flags = 0;
@@ -193,6 +196,22 @@ class CADPStreamFriend : public vlist::CListElem {
 
 // The friend of a handle, or null.
 CADPStreamFriend* FriendOfHandle(DWORD handle);
+
+// A friend's stream held for one use from any thread (see above): null
+// when the friend has none, or its stream let its friends go.
+class CHeldStream {
+ public:
+  explicit CHeldStream(const std::atomic<CADPStream*>& link);
+  ~CHeldStream();
+  CHeldStream(const CHeldStream&) = delete;
+  CHeldStream& operator=(const CHeldStream&) = delete;
+  CADPStream* get() const { return stream_; }
+  CADPStream* operator->() const { return stream_; }
+  explicit operator bool() const { return stream_ != nullptr; }
+
+ private:
+  CADPStream* stream_ = nullptr;
+};
 
 class CADPStream : public vnet::CConnection {
  public:
@@ -275,9 +294,10 @@ class CADPStream : public vnet::CConnection {
   std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].buffer.data; }
 
  private:
-  friend class CADPStreamFriend;
-  // Friends that are forgetting themselves here from their own threads.
-  std::atomic<int> leaving_{0};
+  friend class CHeldStream;
+  // The uses of friends from their own threads under way (CHeldStream):
+  // forgetting themselves here, or sending.
+  std::atomic<int> heldBy_{0};
 
   // The friends go for good as the stream ends: after this no friend
   // reaches the stream any more.

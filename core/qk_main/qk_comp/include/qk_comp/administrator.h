@@ -22,6 +22,7 @@
 // connection's thread); the handle table takes a lock of its own.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "qk/types.h"
@@ -142,10 +143,13 @@ class CInstrumentsTreeElem : public vtree::CAVLTreeElem {
   TInstrumentRecord* Last = nullptr;
   char* NameText = nullptr;            // while the chain is empty (owned unless efNameNotOwned)
   std::vector<TTransmitterRecord>* Transmitters = nullptr;
-  DWORD Flags = 0;
+  // The flags and a remote entry's server handle are set by the remote
+  // module's matching on its connection's thread while the kernel's thread
+  // looks the entry up for a call: both are atomic.
+  std::atomic<DWORD> Flags{0};
   INT Handle = rhNone;
   IModuleLink* Module = nullptr;       // a remote entry's module
-  INT RemoteHandle = -1;
+  std::atomic<INT> RemoteHandle{-1};
 
   // System instruments first, then by name (128 characters, byte order).
   INT Compare(vtree::CAVLTreeElem* other) override;

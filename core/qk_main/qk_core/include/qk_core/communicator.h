@@ -86,7 +86,10 @@ inline constexpr DWORD vsInputFailed = 1u << 9;
 inline constexpr DWORD vsOutputSent = 1u << 10;
 inline constexpr DWORD vsInputSent = 1u << 11;
 inline constexpr DWORD vsMarkedWhileRunning = 1u << 12;
-inline constexpr DWORD vsOutputFailureKind = 1u << 13;  // owned by the element side
+// The last output went out and its outcome is unknown: no confirmation
+// came (the data source's code tells why). Owned by the element side; the
+// `status` attribute shows it as bit 4, a time-out.
+inline constexpr DWORD vsOutputUnknown = 1u << 13;
 inline constexpr DWORD vsPushed = 1u << 14;
 inline constexpr DWORD vsInputError = 1u << 15;         // owned by the element side
 inline constexpr DWORD vsOutputDone = 1u << 16;         // owned by the element side

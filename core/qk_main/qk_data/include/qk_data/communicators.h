@@ -213,6 +213,10 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   // kFinalizeIgnored (reading) changes nothing. Network thread.
   void FinalizeReading(DWORD status);
   void FinalizeWriting(DWORD word, DWORD status);
+  // Values whose lists ended with the connection were ended one by one,
+  // with this code (network or kernel thread): their failures join the
+  // connection's loss as those that Finalize ends.
+  void EndedWithConnection(DWORD code);
   // The section connected to a server (any thread): its next loss is
   // told anew.
   void ConnectionMade() { connections_.fetch_add(1); }

@@ -182,6 +182,18 @@ inline constexpr qk::DWORD ecQueryMethodsBadInstrumentHandle = 0xE120150A;
 inline constexpr qk::DWORD ecBadNumberOfParametersReceived = 0xE120150B;
 inline constexpr qk::DWORD ecCallDiscardedByServer = 0xE120150C;
 inline constexpr qk::DWORD ecGenericInvokeFailure = 0xE120150D;
+// A call or a write that went out and whose end its sender cannot know:
+// its time ran out while it was on its way or running, or the connection
+// ended after the send. It may have taken effect or not; a failure
+// (any other error) means that nothing took effect.
+inline constexpr qk::DWORD ecCallOutcomeUnknown = 0xE120150E;
+inline constexpr qk::DWORD ecWriteOutcomeUnknown = 0xE120150F;
 inline constexpr qk::DWORD ecInternalRemapInstrument = 0xE12017E8;
+
+
+// Whether the code tells an outcome its sender cannot know (above).
+constexpr bool IsOutcomeUnknown(qk::DWORD code) {
+  return code == ecCallOutcomeUnknown || code == ecWriteOutcomeUnknown;
+}
 
 }  // namespace qk_err

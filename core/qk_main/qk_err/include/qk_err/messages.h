@@ -187,6 +187,8 @@ extern const char (&_ecQueryMethodsBadInstrumentHandle)[24];
 extern const char (&_ecBadNumberOfParametersReceived)[30];
 extern const char (&_ecCallDiscardedByServer)[29];
 extern const char (&_ecGenericInvokeFailure)[20];
+extern const char (&_ecCallOutcomeUnknown)[79];
+extern const char (&_ecWriteOutcomeUnknown)[81];
 extern const char (&_ecInternalRemapInstrument)[28];
 extern const char (&_ecCallDiscardedByClient)[29];
 extern const char (&_ecContainerNameRedefined)[30];

@@ -30,6 +30,7 @@
 #include "qk/types.h"
 #include "qk_net/adphandler.h"
 #include "qk_main/serializers.h"
+#include "qk_main/remote_calls.h"
 #include "qk_main/session.h"
 #include "qk_net/bitset.h"
 #include "w32/sync.h"
@@ -195,6 +196,9 @@ class CClientCodeStub : public CLogInADPHandler {
   CServerRequestCodeInterface OwnRequest;
   // The call between StartCall and FinishCall (owned), null when none.
   CRPCServerStackElem* PendingCall = nullptr;
+  // The deadline the caller sent for its next call (the connection's
+  // thread, as the calls' requests).
+  TCallDeadline NextDeadline;
   // Answers this client's instrument and procedure queries: one a client,
   // so that the queries of two clients never meet in one transfer.
   CRPCNameSerializer Names;

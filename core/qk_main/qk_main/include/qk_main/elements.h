@@ -656,6 +656,11 @@ class CLocalModule : public CLocalElement {
   // Admits the client, then its opened callback.
   DWORD Open(DWORD argument, CLogInADPHandler* client) override;
   DWORD Connect(CLogInADPHandler* client, DWORD options);
+  // The call clock's hints of a client (qk_main/remote_calls.h): a
+  // deadline is kept for the client's next call, and a question or a
+  // deadline is answered with this computer's clock; other kinds go to
+  // the element. Connection's thread.
+  DWORD DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYTE* data, DWORD length) override;
 
   // Requests of clients (the stub first).
   virtual DWORD StartQueryAndMatchInstruments(CClientCodeStub* stub, DWORD count);
@@ -683,10 +688,13 @@ class CLocalModule : public CLocalElement {
   // that an answered call's effect is on both copies, whichever serves
   // next. GUI thread.
   void HandCallToPassiveCopies();
-  // Whether the call's caller may have given it up by now (see
-  // qk_main/remote_calls.h): such a call is answered with
-  // ecCallDiscardedByServer instead of running. GUI thread.
+  // Whether the call's caller may have given it up by now, or will before
+  // it could have its answer (see qk_main/remote_calls.h): such a call is
+  // answered with ecCallDiscardedByServer instead of running. GUI thread.
   bool CallMayBeGivenUp(const CRPCServerStackElem& call) const;
+  // The tick count the call clock gives callers and their deadlines are
+  // counted in (rtbase::TickCount).
+  virtual DWORD ClockNow() const;
 
   // What the module serves of its instruments (the compiler's
   // administrator): their number, the handle of a name, the name of a

@@ -9,15 +9,31 @@
 // that a call from a peer names only those.
 //
 // A call runs only while its caller may still be waiting for it: the
-// caller gives a call up after kCallTimeoutMs, and a call it gave up must
-// never take effect. The server cannot see how long a call waited in its
-// connection before it was read, so it judges what it can see: a call
+// caller gives a call up after kCallTimeoutMs and is told that its outcome
+// is unknown (qk_err::ecCallOutcomeUnknown), and no call starts once its
+// caller's time has run out. The server judges what it can see: a call
 // that waited in this process longer than kCallRunWithinMs, or that was
 // read within kCallTimeoutMs after the process stood still longer than
 // kCallStandstillMs (stopped or starved: the call may have waited unseen
 // all that while), is answered with ecCallDiscardedByServer and not run.
-// Neither rule needs anything more on the wire. What it cannot bound is
-// the time a call spends on the network before it reaches this computer.
+// The time a call spends on the network before it reaches this computer
+// is bounded by the call clock, a data hint both ends of this system
+// speak (kCallClockHintKind; a peer of the original protocol ignores a
+// hint of a kind it does not know, and is served as before):
+// - the caller asks for the server's clock once it is connected
+//   (ccQuestion); the server answers with its tick count (ccServerClock),
+//   and so it does every deadline it is given. Clock - arrival by the
+//   caller's tick count, the largest such difference seen on the
+//   connection, is never more than the true offset of the two clocks (an
+//   answer cannot arrive before it was sent);
+// - before each call the caller sends the call's deadline on the server's
+//   clock (ccDeadline: the request id, its own tick count at the send plus
+//   that difference plus kCallTimeoutMs), which is never later than the
+//   end of the caller's wait; the server starts the call only while at
+//   least kCallRunMarginMs remain to it.
+// A difference taken from the two clocks' running rates over the seconds
+// of a call is left out: computers' clocks drift by less than a
+// millisecond in that time.
 //
 // Threads: a record is filled on the thread that delivers the client's
 // requests and then handed to the GUI thread with the queue; the granted
@@ -57,6 +73,28 @@ inline constexpr DWORD kCallRunWithinMs = kCallTimeoutMs / 2;
 inline constexpr DWORD kCallStandstillMs = kCallTimeoutMs / 4;
 // The kind of a call received by a local module.
 inline constexpr DWORD kCallOfModule = 2;
+// A call with a deadline starts only while this much of its caller's wait
+// remains: room for the procedure and the answer's way back.
+inline constexpr DWORD kCallRunMarginMs = kCallTimeoutMs / 4;
+
+// The call clock's data hint (above): its kind, and its forms, each a u32
+// of the form followed by its u32 fields. The login hint is kind 1.
+inline constexpr DWORD kCallClockHintKind = 0x100;
+enum TCallClockHint : DWORD {
+  ccQuestion = 1,     // the caller asks for the server's clock
+  ccDeadline = 2,     // request id, deadline on the server's tick count
+  ccServerClock = 3,  // the server's tick count as it sends the hint
+};
+inline constexpr DWORD kCallClockQuestionBytes = 4;
+inline constexpr DWORD kCallDeadlineBytes = 12;
+inline constexpr DWORD kServerClockBytes = 8;
+// A deadline a call's caller sent before the call (the request id it
+// names; a deadline of another call, or none, is not set).
+struct TCallDeadline {
+  bool Set = false;
+  DWORD RequestId = 0;
+  DWORD At = 0;  // the server's tick count
+};
 
 // States of a call record.
 enum TRPCCallState : DWORD { rcsNew = 0, rcsStarted = 1, rcsParametersStored = 2, rcsQueued = 3 };
@@ -81,6 +119,8 @@ class CRPCServerStackElem final : public vlist::CListElem {
   // just before (see above).
   std::uint64_t ReadAt = 0;
   bool ReadAfterStandstill = false;
+  // The caller's deadline on this process's tick count, when it sent one.
+  TCallDeadline Deadline;
 
   // Stores the fields, grows the slots to the count rounded up to four
   // (new ones empty), stamps the record as made now; state started.

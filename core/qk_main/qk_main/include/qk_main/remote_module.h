@@ -48,15 +48,12 @@ namespace qk_main {
 
 class CRemoteModule;
 
-// The code a call waiting when its connection ends returns (the socket's
-// connection-reset code).
-inline constexpr DWORD kCallConnectionLost = w32::WSAECONNRESET;
 // The code a call returns at once while its handler has no connection
 // (the server is lost and not found again yet; the socket's code).
 inline constexpr DWORD kCallNotConnected = w32::WSAENOTCONN;
-// The code a call returns when its server did not answer within
-// kCallTimeoutMs (the socket's time-out code).
-inline constexpr DWORD kCallTimedOut = w32::WSAETIMEDOUT;
+// A call that went out and got no answer, within kCallTimeoutMs or before
+// its connection ended, returns qk_err::ecCallOutcomeUnknown: the server
+// may have run it or not. Every other error of a call means it did not run.
 // A method answer's text keeps this many characters; one part's remote
 // name keeps kRemoteNameHigh of them.
 inline constexpr DWORD kMethodAnswerHigh = 1023;
@@ -168,6 +165,7 @@ class CClientCallbackCodeInterface : public qk_clnt::CADPCallbackInterface {
   DWORD cbiStartCall(DWORD callId) override;
   DWORD cbiStoreCallParameters(DWORD callId, qk_clnt::CValueArrayStream* values, qk_clnt::CCommonStream* blob) override;
   DWORD cbiFinishCall(DWORD callId, DWORD result) override;
+  DWORD cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override;
 };
 
 class CRemoteModule;
@@ -208,15 +206,16 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   // A call of the application (the remote call handler's): the server's
   // instrument and method handles, the parameters and the result (null:
   // none wanted). 0, or the error of a failed sending; the server's code
-  // when it answered with one (it did not run the call then);
-  // kCallTimedOut after a time-out (the result and by-reference
-  // parameters then unchanged; the server runs no call it may have been
-  // given up by: qk_main/remote_calls.h), and a server that has answered
-  // nothing for the input time-out is then left as lost (the opening goes
-  // on to the next server of the list); kCallConnectionLost when the
-  // connection ended during the wait;
-  // ecNoNextServerAvailable, nothing sent, while the module has no server
-  // (a bare handler).
+  // when it answered with one (it did not run the call then, but for
+  // qk_err::ecCallOutcomeUnknown: it ran the call and could not hand its
+  // change to its passive copy); qk_err::ecCallOutcomeUnknown after the
+  // time-out (the result and by-reference parameters then unchanged; the
+  // server starts no call after its caller's deadline:
+  // qk_main/remote_calls.h), and a server that has answered nothing for
+  // the input time-out is then left as lost (the opening goes on to the
+  // next server of the list), and when the connection ended during the
+  // wait; ecNoNextServerAvailable, nothing sent, while the module has no
+  // server (a bare handler).
   DWORD cliCall(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters, qk_def::TValue* result);
   DWORD cliException(DWORD code, DWORD flags, DWORD detail);
 
@@ -241,6 +240,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   // Answers of a call.
   DWORD cbiStoreCallParameters(DWORD callId, qk_clnt::CValueArrayStream* stream, qk_clnt::CCommonStream* blob);
   DWORD cbiFinishCall(DWORD callId, DWORD result);
+  // The server's data hints (connection thread): its clock
+  // (qk_main/remote_calls.h); other kinds are ignored.
+  DWORD cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length);
 
   // The instruments and methods sent for matching, in the order sent.
   const std::vector<qk_comp::CInstrumentsTreeElem*>& SentInstruments() const { return sentInstruments_; }
@@ -253,15 +255,26 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   DWORD rhmServerOpened() override;
   bool rhmIsOpened() override;
   DWORD rhmConnect() override { return DoRemapInstruments(); }
-  DWORD rhmServerConnected(DWORD, DWORD) override { return 0; }
+  // Connected: the server's clock is asked for (qk_main/remote_calls.h).
+  DWORD rhmServerConnected(DWORD result, DWORD kind) override;
   DWORD rhmDisconnected(bool closedByServer, bool terminated, DWORD code) override;
   DWORD rhmClosed(bool closedByServer, bool terminated, DWORD code) override;
   // Reports a failed match of the named item (report kind, code).
   virtual void ReportMatchFailure(DWORD kind, DWORD code, const char* name);
 
  private:
-  // Every waiting call ends with kCallConnectionLost.
+  // Every waiting call ends, its outcome unknown; the server's clock is
+  // forgotten with its connection.
   void ReleaseWaitingCalls();
+  // The call's deadline on the server's clock goes out before the call,
+  // when the server's clock is known (sentAt: the caller's tick count).
+  void SendDeadline(DWORD id, DWORD sentAt);
+  // The server's clock on this connection: the largest difference of its
+  // tick count and this element's at its arrival (qk_main/remote_calls.h),
+  // valid while clockKnown_ (written on the connection's thread, read by
+  // callers).
+  std::atomic<bool> clockKnown_{false};
+  std::atomic<DWORD> clockOffset_{0};
   // A call the server left unanswered for kCallTimeoutMs (the caller's
   // thread): whether the server has now answered nothing for the input
   // time-out, counted from the oldest call it left unanswered since its

@@ -290,9 +290,11 @@ class CRemoteSection : public CRemoteElement {
   // confirms none of the waiting writes that long is a silent server.
   DWORD OutputTimeout();
   // A network server that left a read unanswered for its time-out, or the
-  // writes unconfirmed for theirs: the waiting reads and writes end with
-  // the time-out's code, and the connection is left as lost (the next
-  // server of the list is opened). Kernel thread.
+  // writes unconfirmed for theirs: the waiting reads end with the
+  // time-out's code, the waiting writes with an unknown outcome
+  // (qk_err::ecWriteOutcomeUnknown: the server may have applied them), and
+  // the connection is left as lost (the next server of the list is
+  // opened). Kernel thread.
   void LeaveSilentServer();
   // The same for a server left with another code (an answer that could
   // not be stored). Kernel thread.

@@ -15,6 +15,7 @@
 // a result kind without a signature, with the code's message in errBuf.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ class CMethodTreeElem : public vtree::CAVLTreeElem {
  public:
   struct TTypeEntry {
     std::string Tail;                   // the signature after the name's "#"; empty: none
-    DWORD RemoteId = kNoRemoteMethod;   // the method's id on the remote side
+    // The method's id on the remote side: the remote module's matching sets
+    // it on its connection's thread while calls read it.
+    std::atomic<DWORD> RemoteId{kNoRemoteMethod};
   };
 
   qk_comp::CInstrumentsTreeElem* RemoteInstrument = nullptr;
