@@ -187,12 +187,13 @@ TEST_F(FileServices, SavingKeepsTheBackupAndReplacesTheOlderOne) {
   CtrlKey(host, 'S');
   EXPECT_EQ("ab\r\ncd\r\nx" + original, ide_test::ReadFile(hello));
   EXPECT_EQ(first, ide_test::ReadFile(host.WorkDir / "hello.BAK"));
-  // No file is left beside them but the application's marks file.
+  // No file is left beside them but the application's marks file and the
+  // mark that the environment has the source open.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host.WorkDir))
     if (e.is_regular_file() && e.path().extension() != ".txt") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"hello.BAK", "hello.IDE", "hello.qk"}), names);
+  EXPECT_EQ((std::vector<std::string>{".hello.qk.lock", "hello.BAK", "hello.IDE", "hello.qk"}), names);
 }
 
 TEST_F(FileServices, TheAutoSaveTimerSavesTheNamedSourceWhileItIsOnAndNoRunIsUnderWay) {

@@ -606,6 +606,8 @@ vcore::TRect WithinWorkArea(const vcore::TRect& rect) {
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   vgr::GetWorkArea(x, y, w, h);
   vcore::TRect r = rect;
+  r.w = std::min(r.w, w);
+  r.h = std::min(r.h, h);
   r.x = std::max(x, std::min(r.x, x + w - r.w));
   r.y = std::max(y, std::min(r.y, y + h - r.h));
   return r;

@@ -257,11 +257,10 @@ class CPopUpWindow : public CWindow {
   virtual void PressedOutside();
 };
 
-// A window's rectangle (screen coordinates) moved, not sized, so that it
-// lies within the work area (vgr::GetWorkArea): a place kept from a
-// larger screen or dragged off it comes back where its title bar and its
-// close box can be reached; a side longer than the area's starts at the
-// area's edge.
+// A window's rectangle (screen coordinates) moved so that it lies within
+// the work area (vgr::GetWorkArea), and cut to the area where a side is
+// longer than the area's: a place kept from a larger screen or dragged
+// off it comes back where the whole window can be reached.
 vcore::TRect WithinWorkArea(const vcore::TRect& rect);
 
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
