@@ -66,6 +66,9 @@ TEST_P(SaveUnchanged, AMovedInstrumentChangesOnlyItsPosition) {
     return desktop_test::DifferingPoints(p, shown, cx - kTabsW / 2 - 8, cy - kTabsH / 2 - 8, kTabsW + 16, kTabsH + 16) > 0;
   })) << "the click did not select the tab switch";
   const QImage selected = desktop_test::Settled(X, Folder);
+  // The drag's press a click of its own, not the second of a double click
+  // (which opens the inspector).
+  X.AfterDoubleClickTime();
   ASSERT_TRUE(X.Drag(cx, cy, cx + kMoveX, cy + kMoveY));
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "moved.png", [&](const QImage& p) {
     // The tabs' left end is bare.
