@@ -73,7 +73,8 @@ bool CTextView::DataEmpty() { return !Buffer || TextLength == 0; }
 
 void CTextView::Clear() {
   originals_.clear();
-  Flags &= ~tfNotifyUpdates;
+  // A text written anew takes the engine's line ends.
+  Flags &= ~(tfNotifyUpdates | tfLfLineEnds);
   CTextEngine::Clear();
   SetFileNames("");
   SetWinTitle(dv_note_::_Title);
@@ -208,7 +209,6 @@ bool CTextView::ReadUnicode(vstream::CStream* stream, DWORD size, std::uint32_t 
 bool CTextView::OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) {
   CopyText(errHigh, err, "");
   Clear();
-  Flags &= ~tfLfLineEnds;
   std::uint32_t size = stream->Size();
   if (size == 0) {
     SetSaved(true);

@@ -232,6 +232,13 @@ TEST_F(TextView, TypedLinesTakeTheFilesOwnLineEnds) {
     Key(v, vcore::VK_RETURN, '\r');
     EXPECT_EQ(c.saved, Saved(v));
   }
+  // A text cleared to be written anew takes the engine's CR LF again.
+  CTextView* v = Make("ab\ncd\n");
+  v->Clear();
+  Key(v, 'X', 'x');
+  Key(v, vcore::VK_RETURN, '\r');
+  Key(v, 'Y', 'y');
+  EXPECT_EQ("x\r\ny", Saved(v));
 }
 
 TEST_F(TextView, HomeAndBackTabFollowTheirColumnRules) {

@@ -14,7 +14,8 @@
 // Documents: ANSI or UTF-16 little-endian text files (detected on reading,
 // kept on writing) and a ".TXT" record inside container documents. A file
 // whose lines end in LF alone keeps them so: the lines typed since (the
-// engine ends them in CR LF) are written with LF.
+// engine ends them in CR LF) are written with LF, until the text is
+// cleared to be written anew.
 //
 // Ownership: a view made by InitDataView belongs to the caller (the
 // registry's DoneDataView ends it). The status bar made by
