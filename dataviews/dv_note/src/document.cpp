@@ -9,6 +9,8 @@
 // replacement byte still stands.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dv_note/textview.h"
@@ -24,6 +26,16 @@
 namespace dv_note {
 
 namespace {
+
+// The text with every CR that comes before an LF left out.
+template <class TText>
+TText WithoutCrBeforeLf(const TText& text) {
+  TText out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
 
 const char* const kModuleName = "dv_note.dll";
 constexpr std::uint32_t kMouseArrow = 0;
@@ -61,7 +73,8 @@ bool CTextView::DataEmpty() { return !Buffer || TextLength == 0; }
 
 void CTextView::Clear() {
   originals_.clear();
-  Flags &= ~tfNotifyUpdates;
+  // A text written anew takes the engine's line ends.
+  Flags &= ~(tfNotifyUpdates | tfLfLineEnds);
   CTextEngine::Clear();
   SetFileNames("");
   SetWinTitle(dv_note_::_Title);
@@ -119,6 +132,12 @@ void CTextView::FinishRead() {
       last = kSpace;
       originals_.erase(TextLength - 1);
     }
+  }
+  // Lines that end in LF alone, none in CR LF: the file's own line ends.
+  {
+    const std::string_view read(Buffer + GapEnd + 1, AfterGap());
+    if (read.find(kLF) != std::string_view::npos && read.find(std::string_view("\r\n")) == std::string_view::npos)
+      Flags |= tfLfLineEnds;
   }
   // The text was placed after the gap: the cursor stands at its start.
   Line = Column = LogColumn = 0;
@@ -208,7 +227,8 @@ bool CTextView::OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char
 
 // --- Writing -------------------------------------------------------------------------------------
 
-bool CTextView::WriteUnicodePart(vstream::CStream* stream, DWORD textStart, const char* chars, DWORD count) {
+bool CTextView::WriteUnicodePart(vstream::CStream* stream, DWORD textStart, const char* chars, DWORD count,
+                                 bool lfOnly) {
   if (count == 0) return true;
   std::u16string wide = w32::Cp1250ToUtf16(std::string_view(chars, count));
   if (!originals_.empty()) {
@@ -230,6 +250,7 @@ bool CTextView::WriteUnicodePart(vstream::CStream* stream, DWORD textStart, cons
     }
     wide = std::move(merged);
   }
+  if (lfOnly) wide = WithoutCrBeforeLf(wide);
   const auto bytes = DWORD(wide.size() * 2);
   std::vector<std::uint8_t> out(bytes);
   for (std::size_t i = 0; i < wide.size(); ++i) {
@@ -243,9 +264,21 @@ bool CTextView::SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char
   CopyText(errHigh, err, "");
   vgr::SetStockMouse(kMouseBusy);
   const char* before = Buffer;
-  const DWORD beforeCount = Buffer ? GapStart : 0;
+  DWORD beforeCount = Buffer ? GapStart : 0;
   const char* after = Buffer ? Buffer + GapEnd + 1 : nullptr;
-  const DWORD afterCount = Buffer ? AfterGap() : 0;
+  DWORD afterCount = Buffer ? AfterGap() : 0;
+  // A file of LF line ends: the text whole, so that a CR LF across the gap
+  // is found too, its line ends LF.
+  const bool lfOnly = (Flags & tfLfLineEnds) != 0;
+  std::string whole;
+  if (lfOnly) {
+    whole.assign(before != nullptr ? before : "", beforeCount);
+    whole.append(after != nullptr ? after : "", afterCount);
+    before = whole.data();
+    beforeCount = DWORD(whole.size());
+    after = nullptr;
+    afterCount = 0;
+  }
   auto fail = [&] {
     if (err) utilkit::GetSystemErrorText(stream->IOresult() ? stream->IOresult() : w32::ERROR_WRITE_FAULT, errHigh, err);
     vgr::SetStockMouse(kMouseArrow);
@@ -254,9 +287,14 @@ bool CTextView::SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char
   if (Flags & tfReadAsUnicode) {
     const std::uint8_t mark[2] = {kByteOrderMark & 0xFF, kByteOrderMark >> 8};
     if (stream->WrBin(2, mark, 2) != 2) return fail();
-    if (!WriteUnicodePart(stream, 0, before, beforeCount)) return fail();
+    if (!WriteUnicodePart(stream, 0, before, beforeCount, lfOnly)) return fail();
     if (!WriteUnicodePart(stream, beforeCount, after, afterCount)) return fail();
   } else {
+    if (lfOnly) {
+      whole = WithoutCrBeforeLf(whole);
+      beforeCount = DWORD(whole.size());
+      before = whole.data();
+    }
     if (beforeCount && stream->WrBin(beforeCount, before, beforeCount) != beforeCount) return fail();
     if (stream->IOresult()) return fail();
     if (afterCount && stream->WrBin(afterCount, after, afterCount) != afterCount) return fail();

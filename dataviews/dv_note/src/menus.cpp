@@ -18,6 +18,9 @@ namespace dv_note {
 
 namespace {
 
+// The letter of "Úpravy" its Alt key takes ("v").
+constexpr std::int32_t kEditMnemonic = 4;
+
 // Builds the File pop-up menu with the recent files.
 view::CPopUpMenu* FileMenu(vlist::CBList& recent) {
   auto* m = new view::CPopUpMenu;
@@ -115,7 +118,8 @@ view::CMenuBar* CTextView::InitFriendMenu() {
   edit->AddLine();
   edit->AddItem(dv_note_::_SelectAll, "Ctrl+A", 2, nullptr, nullptr, cmSelectAll);
   InitialStates(*edit);
-  bar->AddMenu(vmsg_::_Edit, 0, nullptr, nullptr, edit);
+  // "Úpravy" by its "v" (Alt+V): its first letter has no key of its own.
+  bar->AddMenu(vmsg_::_Edit, kEditMnemonic, nullptr, nullptr, edit);
 
   bar->AddMenu(vmsg_::_Search, 0, nullptr, nullptr, SearchMenu());
   bar->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu());

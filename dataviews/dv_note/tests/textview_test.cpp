@@ -205,6 +205,42 @@ TEST_F(TextView, Utf16FileEditedWithKeysSavesByteForByte) {
   EXPECT_TRUE(v->Saved);
 }
 
+// A file keeps its own line ends: lines typed into a file of LF line ends
+// (Return in the middle of a line, at its end, on a blank line) are saved
+// with LF, in ANSI and in UTF-16; a file of CR LF keeps CR LF.
+TEST_F(TextView, TypedLinesTakeTheFilesOwnLineEnds) {
+  const struct {
+    const char* what;
+    std::string file, saved;
+  } cases[] = {
+      {"LF", "ab\n\ncd\n", "a\nb\n\n\nc\nd\n"},
+      {"CR LF", "ab\r\n\r\ncd\r\n", "a\r\nb\r\n\r\n\r\nc\r\nd\r\n"},
+      {"UTF-16 LF", Utf16(u"ab\n\ncd\n"), Utf16(u"a\nb\n\n\nc\nd\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTextView* v = Make(c.file);
+    // Return after "a", on the blank line, and after "c".
+    Key(v, vcore::VK_RIGHT);
+    Key(v, vcore::VK_RETURN, '\r');
+    Key(v, vcore::VK_DOWN);
+    Key(v, vcore::VK_HOME);
+    Key(v, vcore::VK_RETURN, '\r');
+    Key(v, vcore::VK_DOWN);
+    Key(v, vcore::VK_HOME);
+    Key(v, vcore::VK_RIGHT);
+    Key(v, vcore::VK_RETURN, '\r');
+    EXPECT_EQ(c.saved, Saved(v));
+  }
+  // A text cleared to be written anew takes the engine's CR LF again.
+  CTextView* v = Make("ab\ncd\n");
+  v->Clear();
+  Key(v, 'X', 'x');
+  Key(v, vcore::VK_RETURN, '\r');
+  Key(v, 'Y', 'y');
+  EXPECT_EQ("x\r\ny", Saved(v));
+}
+
 TEST_F(TextView, HomeAndBackTabFollowTheirColumnRules) {
   CTextView* v = Make("    abc\r\n");
   v->SetLineIndex(0, 5);  // on the b

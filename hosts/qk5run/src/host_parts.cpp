@@ -106,7 +106,12 @@ void GiveLogWindowRoom() {
   qk_log::CLogWindow* log = qk_log::PLogWindow;
   if (log == nullptr || log->WinState() != vwin::wstNormal) return;
   const vcore::TRect r = log->Rect;
-  if (r.w != qk_log::kDefaultWidth || r.h != qk_log::kDefaultHeight) return;
+  // A place given last time (on a larger screen, maybe) is brought inside
+  // the screen there is now.
+  if (r.w != qk_log::kDefaultWidth || r.h != qk_log::kDefaultHeight) {
+    log->NewRect(vwin::WithinWorkArea(r));
+    return;
+  }
   log->NewRect(vwin::WithinWorkArea(
       vcore::TRect{r.x + r.w - kLogWindowWidth, r.y + r.h - kLogWindowHeight, kLogWindowWidth, kLogWindowHeight}));
 }

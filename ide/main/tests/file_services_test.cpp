@@ -179,20 +179,22 @@ TEST_F(FileServices, SavingKeepsTheBackupAndReplacesTheOlderOne) {
   EXPECT_FALSE(ide->State & stSourceSaved);
   CtrlKey(host, 'S');
   const std::string first = ide_test::ReadFile(hello);
-  EXPECT_EQ("ab\r\ncd\r\n" + original, first);
+  // The example's line ends are LF: the typed lines take them.
+  EXPECT_EQ("ab\ncd\n" + original, first);
   EXPECT_EQ(original, ide_test::ReadFile(host.WorkDir / "hello.BAK"));
   EXPECT_TRUE(ide->State & stSourceSaved);
   EXPECT_TRUE(Logged(host.DebugLines, "IDE - soubor " + hello.string() + " uložen úspěšně."));
   Type(host, "x");
   CtrlKey(host, 'S');
-  EXPECT_EQ("ab\r\ncd\r\nx" + original, ide_test::ReadFile(hello));
+  EXPECT_EQ("ab\ncd\nx" + original, ide_test::ReadFile(hello));
   EXPECT_EQ(first, ide_test::ReadFile(host.WorkDir / "hello.BAK"));
-  // No file is left beside them but the application's marks file.
+  // No file is left beside them but the application's marks file and the
+  // mark that the environment has the source open.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host.WorkDir))
     if (e.is_regular_file() && e.path().extension() != ".txt") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"hello.BAK", "hello.IDE", "hello.qk"}), names);
+  EXPECT_EQ((std::vector<std::string>{".hello.qk.lock", "hello.BAK", "hello.IDE", "hello.qk"}), names);
 }
 
 TEST_F(FileServices, TheAutoSaveTimerSavesTheNamedSourceWhileItIsOnAndNoRunIsUnderWay) {
@@ -216,14 +218,14 @@ TEST_F(FileServices, TheAutoSaveTimerSavesTheNamedSourceWhileItIsOnAndNoRunIsUnd
   window->Settings.Files.SavePeriod = 20;
   window->Notify(ncSettingsChanged, 0);
   ASSERT_TRUE(ide_test::RunLoopUntil([&] { return ide_test::ReadFile(hello) != original; }, 10000));
-  EXPECT_EQ("ab\r\n" + original, ide_test::ReadFile(hello));
+  EXPECT_EQ("ab\n" + original, ide_test::ReadFile(hello));
   EXPECT_TRUE(ide->State & stSourceSaved);
   EXPECT_EQ(0u, window->RunState & rsAutoSaving);
   // Switched off, the timer stops.
   window->Settings.Files.AutoSave = false;
   window->Notify(ncSettingsChanged, 0);
   Type(host, "x");
-  EXPECT_FALSE(ide_test::RunLoopUntil([&] { return ide_test::ReadFile(hello) != "ab\r\n" + original; }, 300));
+  EXPECT_FALSE(ide_test::RunLoopUntil([&] { return ide_test::ReadFile(hello) != "ab\n" + original; }, 300));
   // A source without a name is never saved by a tick.
   ide->SourceView->FileName[0] = '\0';
   host.ScriptDialogs({(host.WorkDir / "unnamed.qk").string()});

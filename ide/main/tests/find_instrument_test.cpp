@@ -81,10 +81,12 @@ class FindInstrument : public ::testing::Test {
   }
   view::CNodeView* Top() { return host.IDE->Owner; }
 
-  // Runs a search: the criteria typed into the dialog, then each match
-  // window is answered "Vyhledat další" until `closeAfter` matches (then
-  // "Zavřít"); the names of the matches shown.
-  std::vector<std::string> Search(const TCriteria& c, bool searchNow = false, std::size_t closeAfter = 100) {
+  // Runs a search: the criteria typed into the dialog, which "Vyhledat"
+  // starts (or Return in the name's field), then each match window is
+  // answered "Vyhledat další" until `closeAfter` matches (then "Zavřít");
+  // the names of the matches shown.
+  std::vector<std::string> Search(const TCriteria& c, bool searchNow = false, std::size_t closeAfter = 100,
+                                  bool byReturn = false) {
     std::vector<std::string> names;
     qk_vinst::CInstrument* last = nullptr;
     bool typed = searchNow;
@@ -97,7 +99,14 @@ class FindInstrument : public ::testing::Test {
         d->OwnerBox.SetText(c.owner.c_str());
         if (d->Untimed->Checked() != c.untimed) vtest::ClickOn(*d, *d->Untimed);
         typed = true;
-        Later([d] { vtest::ClickOn(*d, d->SearchButton); });
+        if (byReturn)
+          Later([d] {
+            d->NameBox.Select();
+            vtest::KeyPress(d, vcore::VK_RETURN, '\r');
+            vtest::KeyRelease(d, vcore::VK_RETURN, '\r');
+          });
+        else
+          Later([d] { vtest::ClickOn(*d, d->SearchButton); });
       });
     for (std::size_t i = 0; i < 100; ++i)
       steps.push_back([&, i] {
@@ -172,6 +181,13 @@ TEST_F(FindInstrument, SearchesVisitTheirMatchesInTheAdministratorsOrder) {
     EXPECT_EQ(c.message, gBoxes[0]) << c.what;
   }
   EXPECT_EQ(0u, std::count(timed.begin(), timed.end(), std::string("title")));
+}
+
+// Return in a field searches, as the default button "Vyhledat" does.
+TEST_F(FindInstrument, ReturnInAFieldSearches) {
+  EXPECT_EQ(std::vector<std::string>{"level_meter"}, Search({"meter", "*", "*"}, false, 100, true));
+  ASSERT_EQ(1u, gBoxes.size());
+  EXPECT_EQ("Žádný další přístroj nebyl nalezen", gBoxes[0]);
 }
 
 TEST_F(FindInstrument, FindNextGoesOnAfterTheLastMatchAndCancelKeepsTheCriteria) {

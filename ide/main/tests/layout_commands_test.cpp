@@ -492,6 +492,12 @@ TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsPlaceAndSize) {
   EXPECT_EQ(meter, qk_tool::GetViewFromInstr(meter));
   EXPECT_TRUE(qke_zoom::SameRect(before, InArea(meter))) << Str(InArea(meter));
   EXPECT_EQ((std::vector<std::string>{"detail", "level_meter", "second_meter", "title"}), ChildNames(Named("main")));
+  // It is as it was: enabled, so that a click in its place finds it.
+  EXPECT_FALSE(meter->IsDisabled());
+  CInstrument* found = nullptr;
+  EXPECT_TRUE(editor->WorkArea->IFindInstrumentAtPosition(
+      qk_vinst::TPoint{before.x + before.w / 4, before.y + before.h / 2}, found));
+  EXPECT_EQ(meter, found);
   std::string section = Section(Source(), "meter level_meter");
   EXPECT_FALSE(Holds(section, "window")) << section;
   EXPECT_TRUE(Holds(section, "position = 10, 40, " + std::to_string(before.w) + ", " + std::to_string(before.h) + ";"))

@@ -18,6 +18,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
+#include "qke_scro/work_area.h"
 #include "qke_tree/tree_editor.h"
 #include "views/vdata.h"
 #include "views/vtest.h"
@@ -94,6 +95,47 @@ TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
   EXPECT_EQ("Úspěšně přeloženo.", again.back()) << ::testing::PrintToString(again) << "\n" << first;
   ToPage(qke_com::pgVisual);
   EXPECT_EQ(first, TextPage());
+}
+
+// A row of an instrument in a panel the other panels of the tab switch
+// cover, chosen in the instruments' tree: the covering panels are hidden
+// (a change of the application) and listed once among the marks; choosing
+// rows of that panel again hides nothing more, lists nothing more and
+// changes nothing.
+TEST_F(PlantExample, ARowOfACoveredPanelHidesTheCoveringPanelsOnce) {
+  ToPage(qke_com::pgVisual);
+  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
+  ASSERT_TRUE(editor != nullptr && editor->WorkArea != nullptr);
+  auto* page = dynamic_cast<qke_scro::CVisualWorkArea*>(ide->VisualEditor->Owner->Owner);
+  ASSERT_NE(nullptr, page);
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  // A panel of the tab switch that the panels before it in the source
+  // cover.
+  qk_vinst::CInstrument* covered = Named(editor->WorkArea, "shift");
+  ASSERT_NE(nullptr, covered);
+  std::vector<qk_vinst::CInstrument*> inside;
+  qk::DWORD cursor = 0;
+  for (qk_vinst::CInstrument* i = nullptr; covered->IEnumerate(cursor, i);) inside.push_back(i);
+  ASSERT_GE(inside.size(), 2u);
+  // Every panel shown, as a save of the shown state leaves them.
+  for (const char* name : kTabPanels) ide->Notify(qke_lay::kNotifyReveal, reinterpret_cast<std::uintptr_t>(
+                                          Named(editor->WorkArea, name)));
+  ide->SetSaved(qke_com::edStructures, true);
+  const std::size_t before = trees.Marks.Count();
+  page->Trees[0]->Select();
+  page->Trees[0]->SelectItem(trees.VisibilityElement(inside[0]), true);
+  host.Settle();
+  EXPECT_TRUE(covered->IsVisible());
+  const std::size_t hidden = trees.Marks.Count();
+  EXPECT_GT(hidden, before);
+  EXPECT_FALSE(ide->State & qke_com::stStructuresSaved) << "hiding the covering panels is a change";
+  ide->SetSaved(qke_com::edStructures, true);
+  for (qk_vinst::CInstrument* again : {inside[1], inside[0], inside[1]}) {
+    page->Trees[0]->SelectItem(trees.VisibilityElement(again), true);
+    host.Settle();
+    EXPECT_EQ(hidden, trees.Marks.Count()) << again->Name.Text;
+    EXPECT_TRUE(ide->State & qke_com::stStructuresSaved) << again->Name.Text << " changed the application";
+  }
 }
 
 }  // namespace plant_example_tests

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qke_main/source_sections.h"
@@ -267,6 +268,34 @@ TEST(SourceSections, NewInstrumentsFollowTheirPredecessorAndRemovedOnesGo) {
   const std::size_t from = want.find("\n  switch pump;"), to = want.find("end_instrument;");
   want.erase(from, to - from);
   EXPECT_EQ(want, merged);
+}
+
+// A renamed instrument keeps its section: only its heading, and the
+// owner statements of the instruments a renamed panel holds, take the new
+// name; a name in the letters of code page 1250 is a name as any other.
+TEST(SourceSections, ARenameRewritesOnlyTheNames) {
+  const std::string baseline = Generated("10,290,140,30");
+  const auto replaced = [](std::string text, const std::vector<std::pair<std::string, std::string>>& changes) {
+    for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> changes;
+  } cases[] = {
+      {"a switch renamed", {{"switch pump;", "switch pump2;"}}},
+      {"a switch renamed in Czech letters", {{"switch pump;", "switch \xe8" "erpadlo;"}}},
+      {"a panel renamed with the switch it holds", {{"panel main;", "panel hlavn\xed;"}, {"owner = main;", "owner = hlavn\xed;"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string merged;
+    ASSERT_TRUE(MergeSections(kSource, baseline, replaced(baseline, c.changes), merged));
+    EXPECT_EQ(replaced(kSource, c.changes), merged);
+  }
+  std::vector<TSourceSection> sections;
+  ASSERT_TRUE(CutSections(replaced(kSource, cases[1].changes), sections));
+  EXPECT_EQ("instrument/switch \xe8" "erpadlo@main", sections[5].Key);
 }
 
 // Where the source is not cut as the generator sees it, or the edits

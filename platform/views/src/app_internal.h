@@ -1,6 +1,8 @@
 // Shared between the sources of the framework's event machinery.
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 #include "qk/types.h"
@@ -31,6 +33,11 @@ bool WithoutDisplay();
 // thread, after the application object exists; nothing without an X
 // display.
 void KeepXlibFromEnding();
+// The X window window belongs to the X window owner on the desktop: its
+// WM_TRANSIENT_FOR names owner (0 takes it away). Set on a mapped window
+// (the toolkit clears the property as it maps a window of its plain type);
+// a window manager follows the change. Nothing without an X display.
+void SetTransientFor(std::uintptr_t window, std::uintptr_t owner);
 // Brackets a nested loop that Qt runs (a menu's, a Qt box's or dialog's,
 // a wait for an event): it counts as a nested dispatch loop (stops wait
 // for the top level), while the bridge goes on delivering the messages

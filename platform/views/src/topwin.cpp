@@ -115,6 +115,9 @@ CView* ActiveTopWindow() {
   return active != nullptr && Alive(active) ? active : nullptr;
 }
 
+// How deep the windows that belong to a window are followed.
+constexpr int kOwnerDepth = 8;
+
 // The object name Qt gives the window of its tool tips.
 constexpr char kToolTipWindow[] = "qtooltip_label";
 
@@ -175,17 +178,16 @@ CView* BlockedBy(CView* top, bool pressed) {
   return run;
 }
 
-// The window a modal run belongs to is the transient owner of the run's
-// window on the desktop, so that a window manager keeps the box above it
-// and gives it the focus as it opens.
+// The window a window belongs to (its desktop owner, or the window its
+// modal run blocks) is its transient owner on the desktop, so that a
+// window manager keeps it above that window and gives a box the focus as
+// it opens. Given to the window once it is mapped.
 void SetTransientOwner(CView* view, QWidget* widget) {
-  CView* owner = ModalRunOwner(view);
+  if (IsHeadless() || WithoutDisplay() || !widget->isVisible()) return;
+  CView* owner = DesktopOwnerOf(view);
   TopWindow* o = owner != nullptr ? TopOf(owner) : nullptr;
-  QWidget* ownerWidget = o != nullptr ? o->widget : nullptr;
-  if (IsHeadless() || WithoutDisplay() || ownerWidget == nullptr || !ownerWidget->isVisible()) return;
-  widget->winId();
-  ownerWidget->winId();
-  if (QWindow* w = widget->windowHandle()) w->setTransientParent(ownerWidget->windowHandle());
+  QWidget* ownerWidget = o != nullptr && o->widget != widget ? o->widget : nullptr;
+  SetTransientFor(widget->winId(), ownerWidget != nullptr && ownerWidget->isVisible() ? ownerWidget->winId() : 0);
 }
 
 }  // namespace
@@ -542,8 +544,9 @@ void SyncTop(CView* view) {
       }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
-        if (!t->widget->isVisible()) SetTransientOwner(view, t->widget);
+        const bool mapped = t->widget->isVisible();
         t->widget->showNormal();
+        if (!mapped) SetTransientOwner(view, t->widget);
         ++gTopsShown;
         shown = true;
       }
@@ -555,6 +558,18 @@ void SyncTop(CView* view) {
     if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
     else if (shown) KeepOnTopInFront(view);
   }
+}
+
+CView* DesktopOwnerOf(const CView* view) {
+  const auto* window = dynamic_cast<const vwin::CWindow*>(view);
+  CView* owner = window != nullptr ? window->DesktopOwner() : nullptr;
+  if (owner != nullptr) return owner->GetTop();
+  return ModalRunOwner(view);
+}
+
+void TakeDesktopOwner(CView* view) {
+  auto it = Tops().find(view);
+  if (it != Tops().end() && it->second->widget) SetTransientOwner(view, it->second->widget);
 }
 
 void KeepOnTopInFront(const CView* view) {
@@ -575,16 +590,33 @@ void KeepOnTopInFront(const CView* view) {
     const auto* w = dynamic_cast<const vwin::CWindow*>(v);
     return w != nullptr && w->InFront() && (v->Options & ofStayOnTop) == 0;
   };
+  // A window raised takes the windows that belong to it above it, and
+  // theirs above them (a window's owners are few: the depth is bounded
+  // against a ring of owners).
+  const auto raiseOwned = [&](const CView* owner) {
+    const auto walk = [&](const auto& self, const CView* o, int depth) -> void {
+      if (depth > kOwnerDepth) return;
+      for (const auto& [other, top] : Tops())
+        if (other != o && DesktopOwnerOf(other) == o && std::find(runs.begin(), runs.end(), other) == runs.end()) {
+          raise(other);
+          self(self, other, depth + 1);
+        }
+    };
+    walk(walk, owner, 0);
+  };
   if ((view->Options & ofStayOnTop) == 0 && own == runs.end()) {
     auto others = [&](bool front) {
       for (const auto& [other, top] : Tops())
         if (other != view && (front ? inFront(other) : (other->Options & ofStayOnTop) != 0) &&
-            std::find(runs.begin(), runs.end(), other) == runs.end())
+            std::find(runs.begin(), runs.end(), other) == runs.end()) {
           raise(other);
+          raiseOwned(other);
+        }
     };
     if (!inFront(view)) others(true);
     others(false);
   }
+  if (own == runs.end()) raiseOwned(view);
   for (auto it = own == runs.end() ? runs.begin() : own + 1; it != runs.end(); ++it) raise(*it);
   // A box or a pop-up of the toolkit's own (a file box, a menu) that is
   // open now stays in front of all of them.

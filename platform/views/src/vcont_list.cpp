@@ -6,6 +6,7 @@
 
 #include "views/vcont.h"
 #include "views/vgr.h"
+#include "w32/codepage.h"
 
 namespace vcont {
 
@@ -361,12 +362,34 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
         }
         Notify(ncSelectionConfirmed);
         break;
-      default: view::CView::ReceiveEvent(event); return;
+      default: {
+        const auto typed = static_cast<unsigned char>(vcore::KeyChar(event->Code));
+        if ((event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0 || typed <= 0x20 || typed == 0x7F ||
+            !JumpToInitial(static_cast<char>(typed))) {
+          view::CView::ReceiveEvent(event);
+          return;
+        }
+        break;
+      }
     }
     StopEvent(event);
     return;
   }
   view::CView::ReceiveEvent(event);
+}
+
+bool CListPane::JumpToInitial(char typed) {
+  const char wanted = w32::ToUpper1250(typed);
+  const std::int32_t n = Count();
+  for (std::int32_t step = 1; step <= n; ++step) {
+    const std::int32_t i = ((sel_ < 0 ? -1 : sel_) + step) % n;
+    const TListItem& item = items_[static_cast<std::size_t>(i)];
+    if (!item.Disabled && !item.Text.empty() && w32::ToUpper1250(item.Text[0]) == wanted) {
+      MoveSel(i, false);
+      return true;
+    }
+  }
+  return false;
 }
 
 void CListPane::PaintView() {

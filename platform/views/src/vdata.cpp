@@ -516,6 +516,12 @@ bool CDataView::FileChangedOnDisk(const char* name) const {
   return now.Written != FileStamp.Written || now.Size != FileStamp.Size;
 }
 
+bool CDataView::MayOverwrite(const char* name, const char* title) {
+  return !FileChangedOnDisk(name) ||
+         vdlg::DoMessageBox2(this, title != nullptr ? title : Caption.c_str(), vdata_::_ChangedOnDisk, name, vdata_::_OverwriteIt,
+                             vdlg::mbYesNo, vstock::iconQMark, kOverwriteDefault) == vdlg::cmYes;
+}
+
 bool CDataView::DoOpenCommand(bool readOnly) {
   if (!AskSave()) return false;
   std::vector<vdlg::CMaskListElem> masks =
@@ -548,10 +554,7 @@ bool CDataView::DoSaveCommand(bool askName) {
   }
   // Another program changed the file since the document read or saved
   // it: written over only when the user says so.
-  if (FileChangedOnDisk(name) &&
-      vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_ChangedOnDisk, name, vdata_::_OverwriteIt,
-                          vdlg::mbYesNo, vstock::iconQMark, kOverwriteDefault) != vdlg::cmYes)
-    return false;
+  if (!MayOverwrite(name)) return false;
   char err[256] = {};
   if (!Save(kFileNameHigh, name, sizeof err - 1, err)) {
     // An empty text: the user gave the save up; nothing failed.

@@ -137,6 +137,11 @@ bool CDocControl::Show(TRequest request, const std::string& folder, const std::s
     if (dataView != nullptr) {
       window_ = vdata::GetDataWindow(dataView, kHelpWindowRect);
       if (window_ != nullptr) {
+        // A help asked for from a window that stays on top (the instrument
+        // inspector) belongs to that window, so that it opens above it.
+        if (view::CView* asking = view::PBackground != nullptr ? view::PBackground->ActiveWindow() : nullptr;
+            asking != nullptr && (asking->Options & view::ofStayOnTop))
+          window_->SetDesktopOwner(asking);
         if (view::PBackground != nullptr) view::PBackground->Register(window_);
         window_->Show();
       } else {

@@ -127,6 +127,13 @@ void ActivateTop(CView* view);
 // there (KeepOnTopInFront alone does that after a window was shown).
 void RaiseTop(CView* view);
 void KeepOnTopInFront(const CView* view);
+// The window a top window belongs to on the desktop (null for none): its
+// desktop owner (vwin::CWindow::SetDesktopOwner), else, for the window of
+// a modal run, the window the run blocks.
+CView* DesktopOwnerOf(const CView* view);
+// A shown top window takes its desktop owner as its transient owner now
+// (a window not shown takes it as it is shown).
+void TakeDesktopOwner(CView* view);
 // Whether a top window that stays on top shows (not iconified): a box or
 // dialog shown now stays on top itself, or a window manager would keep it
 // behind that window.

@@ -29,6 +29,8 @@ constexpr std::int32_t kMinTextW = 120;
 constexpr std::int32_t kParagraphW = 320;
 constexpr std::uint32_t kBoxStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
 constexpr std::uint32_t kTextHigh = 0xFFFF;
+// The underlined letter of Ano and Ne.
+constexpr std::int32_t kAnswerHotPos = 0;
 
 const char* ButtonText(std::uint32_t command) {
   switch (command) {
@@ -148,6 +150,9 @@ void CMessageBox::Build(const vcore::TRect& rect, const char* title, std::uint32
   for (std::size_t i = 0; i < commands.size(); ++i) {
     auto* b = new vcont::CButton;
     b->Init(vcore::TRect{x, y, kButtonW, kButtonH}, ButtonText(commands[i]), commands[i], i == defaultButton_);
+    // Ano and Ne have their first letters underlined: Alt+A and Alt+N
+    // press them.
+    if (commands[i] == cmYes || commands[i] == cmNo) b->SetHotPos(kAnswerHotPos);
     b->Receiver = this;
     Register(b);
     buttonViews_.push_back(b);

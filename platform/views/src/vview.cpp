@@ -970,14 +970,22 @@ const CView* TopWindowOf(const CView* v) {
   return nullptr;
 }
 
+// The desktop's work area (the screen less its panels).
+TRect WorkArea() {
+  TRect area;
+  vgr::GetWorkArea(area.x, area.y, area.w, area.h);
+  return area;
+}
+
 // A rectangle of the screen centred over another, moved back inside the
-// screen where the centre would leave part of it outside (a box bigger
-// than the screen keeps its top left corner on it).
+// desktop's work area where the centre would leave part of it outside (a
+// box bigger than the area keeps its top left corner in it).
 TRect CentredOnScreen(TRect r, const TRect& over) {
+  const TRect area = WorkArea();
   r.x = over.x + (over.w - r.w) / 2;
   r.y = over.y + (over.h - r.h) / 2;
-  r.x = std::max(0, std::min(r.x, vcore::ScreenWidth - r.w));
-  r.y = std::max(0, std::min(r.y, vcore::ScreenDepth - r.h));
+  r.x = std::max(area.x, std::min(r.x, area.x + area.w - r.w));
+  r.y = std::max(area.y, std::min(r.y, area.y + area.h - r.h));
   return r;
 }
 
@@ -1032,8 +1040,12 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
   else MoveToFirst(view);
   TRect r = view->Rect;
   if (mode == rmCenterScreen || mode == rmCenterOwner) {
-    TRect over{0, 0, vcore::ScreenWidth, vcore::ScreenDepth};
-    if (mode == rmCenterOwner && PBackground) {
+    // Over the window the run belongs to (else the first one shown), or
+    // the screen's work area.
+    TRect over = WorkArea();
+    if (mode == rmCenterOwner && owner != nullptr) {
+      over = owner->Rect;
+    } else if (mode == rmCenterOwner && PBackground) {
       for (CView* w : PBackground->Children()) {
         if (w != view && w->IsVisible()) {
           over = w->Rect;

@@ -594,10 +594,20 @@ void CWindow::SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t m
 
 void CWindow::EndModal(std::uint32_t command) { view::EndModalRun(this, command); }
 
+void CWindow::SetDesktopOwner(view::CView* owner) {
+  if (owner == this || owner == desktopOwner_) return;
+  desktopOwner_ = owner;
+  view::TakeDesktopOwner(this);
+}
+
+view::CView* CWindow::DesktopOwner() const { return view::Alive(desktopOwner_) ? desktopOwner_ : nullptr; }
+
 vcore::TRect WithinWorkArea(const vcore::TRect& rect) {
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   vgr::GetWorkArea(x, y, w, h);
   vcore::TRect r = rect;
+  r.w = std::min(r.w, w);
+  r.h = std::min(r.h, h);
   r.x = std::max(x, std::min(r.x, x + w - r.w));
   r.y = std::max(y, std::min(r.y, y + h - r.h));
   return r;

@@ -2,13 +2,17 @@
 // the program at once (exit code 1) on the first call that finds the
 // connection broken, before the program could keep its work. Here a
 // broken connection only fails the call; the window system's own word of
-// the loss, on the GUI thread, then starts the stop (vstop.cpp).
+// the loss, on the GUI thread, then starts the stop (vstop.cpp). And the
+// transient owner of a window, which the toolkit gives only to windows of
+// its dialog and tool types.
 // Compiled alone: the X headers' macros (None, Bool, Status ...) would
 // meet the names of the sources merged beside it.
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "app_internal.h"
 
@@ -29,6 +33,15 @@ void KeepXlibFromEnding() {
   if (display == nullptr) return;  // no X display (offscreen)
   XSetIOErrorHandler(OnBrokenConnection);
   XSetIOErrorExitHandler(display, OnEndOfConnection, nullptr);
+}
+
+void SetTransientFor(std::uintptr_t window, std::uintptr_t owner) {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  if (display == nullptr || window == 0) return;
+  if (owner != 0) XSetTransientForHint(display, static_cast<Window>(window), static_cast<Window>(owner));
+  else XDeleteProperty(display, static_cast<Window>(window), XA_WM_TRANSIENT_FOR);
+  XFlush(display);
 }
 
 }  // namespace view

@@ -63,6 +63,29 @@ TEST_F(Lists, APaneMovesItsSelectionByMouseAndKeysAndConfirmsIt) {
   for (const auto& [code, from] : sink.seen) EXPECT_EQ(&pane, from);
 }
 
+// A typed letter moves the selection to the next item that begins with
+// it, in either case, Czech letters too, round from the end to the start;
+// a letter no item begins with changes nothing.
+TEST_F(Lists, ATypedLetterJumpsToTheNextItemBeginningWithIt) {
+  Host h;
+  vcont::CListPane pane;
+  pane.Init(TRect{10, 10, 150, 60});
+  h.body.Register(&pane);
+  for (const char* t : {"ABS", "ACOS", "cos", "Count", "SUM", "čas"_cz}) pane.AddString(t);
+  h.Click(pane, 5, 2);
+  ASSERT_EQ(0, pane.GetSel());
+  const struct {
+    std::uint32_t vk;
+    char typed;
+    std::int32_t sel;
+  } steps[] = {{'A', 'a', 1}, {'A', 'a', 0}, {'C', 'C', 2}, {'C', 'c', 3}, {'S', 's', 4}, {'X', 'x', 4},
+               {0, '\xE8', 5}, {'C', 'c', 2}};
+  for (const auto& s : steps) {
+    h.Key(s.vk, static_cast<std::uint8_t>(s.typed));
+    EXPECT_EQ(s.sel, pane.GetSel()) << s.typed;
+  }
+}
+
 // A multiple-selection pane: a press selects its item alone, Ctrl adds or
 // removes one, Shift takes the range from the current item (disabled ones
 // left out); the marks follow their items when others are inserted or

@@ -809,7 +809,7 @@ TEST_F(Views, AWindowRunFromInsideAnotherWindowIsADesktopWindowOfItsOwn) {
 
 // Centred on its owner, a box run from a window is centred on that
 // window, whatever window lies first on the desktop; centred over a window
-// near the screen's corner it stays whole on the screen.
+// near the screen's corner it stays whole in the desktop's work area.
 TEST_F(Views, ABoxCentredOnItsOwnerStaysOverItsOwnWindowAndOnTheScreen) {
   view::CBackground bg;
   Window main{"main", 0xFFFFFF, false};
@@ -835,8 +835,10 @@ TEST_F(Views, ABoxCentredOnItsOwnerStaysOverItsOwnWindowAndOnTheScreen) {
   EXPECT_EQ(100 + (400 - 200) / 2, overMain.x);
   EXPECT_EQ(50 + (300 - 120) / 2, overMain.y);
   const TRect overCorner = run(bg);
-  EXPECT_EQ(1280 - 200, overCorner.x);
-  EXPECT_EQ(1024 - 120, overCorner.y);
+  TRect area;
+  vgr::GetWorkArea(area.x, area.y, area.w, area.h);
+  EXPECT_EQ(area.x + area.w - 200, overCorner.x);
+  EXPECT_EQ(area.y + area.h - 120, overCorner.y);
 }
 
 TEST_F(Views, AModalRunEndsWhenItsWindowEndsOrIsClosed) {

@@ -480,7 +480,10 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
         made = Edit(rect, shown);
         break;
       case stChoice:
-        if (freeText) {
+        // A choice without a hint has no items to choose from (the
+        // instrument's name): its text is typed, without the characters
+        // that end a name.
+        if (freeText || Syntax.empty()) {
           made = Edit(rect, shown, nullptr, &chsSeparatorsAndDelimiters);
         } else {
           auto* box = DelCombo(rect, kChoiceComboStyle, 0);

@@ -991,7 +991,7 @@ void CInstrumentInspector::SetErrors() {
   }
   GoToError(1);
   InvalidateView();
-  if (anyError) {
+  if (anyError && !Stopping) {
     char text[kErrorCountHigh + 1] = "";
     qk_err::FillErrorStringWithCount(count, kErrorCountHigh, text);
     vdlg::DoMessageBox2(this, kErrorBoxTitle, text, nullptr, nullptr, vdlg::mbOK, vstock::iconEMark);

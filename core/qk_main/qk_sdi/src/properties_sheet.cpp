@@ -88,6 +88,19 @@ qk::INT CCellIndexEntry::Compare(vtree::CAVLTreeElem* other) {
 
 // --- The cell control ---------------------------------------------------------------------------
 
+namespace {
+
+// A heading without an equal sign ("control setpoint"): a keyword whose
+// parts are its value, the instrument's name.
+bool IsHeadingWithoutEqual(CSyntaxListElem* e) {
+  if (e == nullptr || e->Token != stKeyword || e->IsBlock() || FirstCell(e->Children) == nullptr) return false;
+  for (CSyntaxListElem* c = FirstCell(e->Children); c; c = NextCell(c))
+    if (c->Token == stEqual) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string JoinParts(CSyntaxListElem* from) {
   std::string value, held;
   for (CSyntaxListElem* c = from; c && c->Token != stEqual; c = NextCell(c)) {
@@ -184,7 +197,10 @@ bool CPropertyCellControl::Init(const vcore::TRect& rect, CInstrumentInspector* 
   Composite = element->Kind != eaTimer && element->Kind != eaBitset;
   // A single part edits in its own view; a value of several parts in the
   // pop-up box of its parts.
-  bool popUp = !((element->Attributes & afSingle) && Composite) && !element->IsBlock() && !element->EditPane;
+  // A part of a heading (the instrument's name) is typed in its own view:
+  // a pop-up box would show the heading's parts, not the name.
+  bool popUp = !((element->Attributes & afSingle) && Composite) && !element->IsBlock() && !element->EditPane &&
+               !IsHeadingWithoutEqual(element->Head);
   if (element->Children) {
     popUp = false;
     for (CSyntaxListElem* c = FirstCell(element->Children); c && c->Token != stEqual; c = NextCell(c))
@@ -538,14 +554,16 @@ std::string CPropertiesSheet::ValueOf(CSyntaxListElem* e) {
     return text;
   }
   std::string value, held;
-  bool afterEqual = false;
+  // A heading's value is all its parts: the instrument's name.
+  const bool heading = IsHeadingWithoutEqual(e);
+  bool afterEqual = heading;
   for (CSyntaxListElem* c = FirstCell(e->Children); c; c = NextCell(c)) {
     if (!afterEqual) {
       afterEqual = c->Token == stEqual;
       continue;
     }
     if (c->Token == stSeparator) {
-      held += c->Text;
+      if (!heading || !value.empty()) held += c->Text;
       continue;
     }
     std::string part = c->Text;

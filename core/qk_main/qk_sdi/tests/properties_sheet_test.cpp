@@ -604,6 +604,33 @@ TEST_F(PropertiesPage, AnEmptyListShowsTheAddRowAndItsFirstItemIsApplied) {
   i->SetReceiver(&ide->Receiver);
 }
 
+// The heading's row shows the instrument's name as its value, and its
+// editor holds the name, so that what is typed there edits it.
+TEST_F(PropertiesPage, TheHeadingsRowShowsAndEditsTheName) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CSyntaxListElem* heading = qk_sdi::FirstCell(i->CellTree);
+  ASSERT_TRUE(heading && heading->Children);
+  CSyntaxListElem* name = static_cast<CSyntaxListElem*>(heading->Children->last);
+  EXPECT_EQ("first", CellText(page->Sheet, heading->SheetTable, heading->SheetRow, 2));
+  // Other rows without an equal sign (a block's) show no value.
+  CSyntaxListElem* common = qk_sdi::NextCell(heading);
+  ASSERT_TRUE(common && common->IsBlock());
+  EXPECT_EQ("", CellText(page->Sheet, common->SheetTable, common->SheetRow, 2));
+  // Edited in an edit box of its own that holds the name and takes a
+  // letter of code page 1250.
+  EditOnSheet(page->Sheet, name, [](view::CView* v) {
+    auto* box = dynamic_cast<vcont::CEditBox*>(v);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("first", box->Text());
+    box->SetText("first\xe8");
+  });
+  heading = qk_sdi::FirstCell(i->CellTree);
+  EXPECT_EQ("first\xe8", qk_sdi::GetInstrumentName(i->CellTree));
+  EXPECT_EQ("first\xe8", CellText(page->Sheet, heading->SheetTable, heading->SheetRow, 2));
+}
+
 TEST_F(PropertiesPage, LeavingThePageClosesTheOpenEditor) {
   CInstrumentInspector* i = Open({"first"});
   CPropertiesEditor* page = PageOf(i);

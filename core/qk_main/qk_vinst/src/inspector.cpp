@@ -100,9 +100,12 @@ bool CInspector::CheckClose(bool ask) {
 
 bool CInspector::AcceptForStop() {
   bool changed = false;
-  if (!PEdited || !PEdited->first || !Modified(changed) || Update()) return true;
-  Discard();
-  return false;
+  if (!PEdited || !PEdited->first || !Modified(changed)) return true;
+  Stopping = true;
+  const bool applied = Update();
+  if (!applied) Discard();
+  Stopping = false;
+  return applied;
 }
 
 bool CInspector::UpdateInstrument(TErrorRecord& error, CInstrument* old, CInstrument* updated, bool replace,

@@ -39,6 +39,9 @@ inline constexpr DWORD tfKeepRecentFiles = 1u << 16;
 inline constexpr DWORD tfNotifyUpdates = 1u << 17;   // call NotifyBufferUpdate
 inline constexpr DWORD tfEncodingState = 1u << 18;
 inline constexpr DWORD tfReadAsUnicode = 1u << 19;
+// The document read ends its lines with LF alone: the line ends typed
+// since (CR LF) are written as LF too.
+inline constexpr DWORD tfLfLineEnds = 1u << 20;
 inline constexpr DWORD tfWholeTextScope = 1u << 29;  // find dialog proposes the whole text
 inline constexpr DWORD tfKeepBlanks = 1u << 31;      // deletions keep blanks before the cursor
 inline constexpr DWORD kInitialFlags = tfInsertMode | tfAutoIndent | tfWholeTextScope;

@@ -12,7 +12,10 @@
 // TranslateEvent), mouse presses (the selection by dragging fetches its
 // further events itself with WaitForEvent), dropped texts and commands.
 // Documents: ANSI or UTF-16 little-endian text files (detected on reading,
-// kept on writing) and a ".TXT" record inside container documents.
+// kept on writing) and a ".TXT" record inside container documents. A file
+// whose lines end in LF alone keeps them so: the lines typed since (the
+// engine ends them in CR LF) are written with LF, until the text is
+// cleared to be written anew.
 //
 // Ownership: a view made by InitDataView belongs to the caller (the
 // registry's DoneDataView ends it). The status bar made by
@@ -315,7 +318,9 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   bool ReadFailed(DWORD error, std::uint32_t errHigh, char* err);
   bool ReadAnsi(vstream::CStream* stream, DWORD size, std::uint32_t errHigh, char* err);
   bool ReadUnicode(vstream::CStream* stream, DWORD size, std::uint32_t errHigh, char* err);
-  bool WriteUnicodePart(vstream::CStream* stream, DWORD textStart, const char* chars, DWORD count);
+  // lfOnly: every CR LF written as LF.
+  bool WriteUnicodePart(vstream::CStream* stream, DWORD textStart, const char* chars, DWORD count,
+                        bool lfOnly = false);
   void FinishRead();
   // The characters of the line that starts at text position pos (without
   // its end) and the position of the next line.

@@ -1,10 +1,13 @@
-// The instrument inspector, which stays on top, stays above the
-// environment's main window, on the screen and in the window manager's
-// stacking list: after the delete box's Storno, after a double click on
+// The instrument inspector, which stays on top, belongs to the
+// environment's main window on the desktop (its transient owner) and stays
+// above it, on the screen and in the window manager's stacking list: after
+// a click anywhere in the main window, after the delete box's Storno, after a double click on
 // another instrument of the visual editor or Alt+Enter on it (which the
 // inspector then shows, and which give it the keys, so that Alt+F4 then
 // closes it and not the main window), and after
-// the help viewer that F1 opened from the inspector is closed.
+// the help viewer that F1 opened from the inspector is closed; that viewer
+// belongs to the inspector and lies above it while it shows, also after a
+// click in the inspector.
 //
 // Where things are: the plant's setpoint in the work area as the visual
 // editor's test has it (CPlantTest); the inspector is moved over the
@@ -12,6 +15,7 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
 
 #include "screen.h"
 #include "stacking.h"
@@ -32,6 +36,7 @@ class InspectorAbove : public desktop_test::CPlantTest {
     Inspector = InspectSetpointOverTheMiddle();
     ASSERT_NE(0u, Inspector) << Qk5->Err();
     ASSERT_TRUE(InspectorAboveMain("opened"));
+    EXPECT_EQ(Main, desktop_test::TransientFor(X, Inspector)) << "the inspector does not belong to the main window";
   }
   ::testing::AssertionResult InspectorAboveMain(const std::string& after) {
     if (desktop::WaitUntil([&] { return desktop_test::StackedAbove(X, Inspector, Main); }, 10000))
@@ -45,6 +50,22 @@ class InspectorAbove : public desktop_test::CPlantTest {
   }
   desktop::TWindow Inspector = 0;
 };
+
+TEST_P(InspectorAbove, AfterAClickInTheMainWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheInspector());
+  // The instruments' tree, the empty work area, the menu bar, the row of
+  // page tabs' empty end (points of the main window).
+  const std::pair<int, int> places[] = {{100, 300}, {1000, 700}, {900, 30}, {900, desktop_test::kTabRowY}};
+  for (const auto& [x, y] : places) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(At.X + x, At.Y + y));
+    EXPECT_TRUE(InspectorAboveMain("after a click in it") &&
+                desktop::Never([&] { return !desktop_test::StackedAbove(X, Inspector, Main); }, 1000))
+        << "the inspector went under the main window";
+  }
+  End();
+}
 
 TEST_P(InspectorAbove, AfterTheDeleteBoxsStorno) {
   ASSERT_NO_FATAL_FAILURE(OpenTheInspector());
@@ -102,6 +123,25 @@ TEST_P(InspectorAbove, AfterTheHelpViewerOpenedFromItCloses) {
   ASSERT_NE(0u, viewer) << "F1 opened no help\n" << Qk5->Err();
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(viewer).find(kHelpPageName) != std::string::npos; }, 30000))
       << X.WindowName(viewer);
+  EXPECT_EQ(Inspector, desktop_test::TransientFor(X, viewer)) << "the viewer does not belong to the inspector";
+  const auto viewerAbove = [&](const std::string& after) {
+    if (desktop::WaitUntil([&] { return desktop_test::StackedAbove(X, viewer, Inspector); }, 10000) &&
+        desktop::Never([&] { return !desktop_test::StackedAbove(X, viewer, Inspector); }, 1000))
+      return ::testing::AssertionSuccess();
+    X.Screenshot(Folder / "viewer_under.png");
+    return ::testing::AssertionFailure() << "the viewer lies under the inspector " << after << " (viewer_under.png)";
+  };
+  EXPECT_TRUE(viewerAbove("as it opens"));
+  // A click in the inspector where the viewer does not cover it.
+  const auto inspector = X.Geometry(Inspector), opened = X.Geometry(viewer);
+  ASSERT_TRUE(inspector && opened);
+  const int clickX = inspector->X + inspector->Width - 20, clickY = inspector->Y + inspector->Height - 10;
+  if (clickX < opened->X || clickX >= opened->X + opened->Width || clickY < opened->Y ||
+      clickY >= opened->Y + opened->Height) {
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(clickX, clickY));
+    EXPECT_TRUE(viewerAbove("after a click in the inspector"));
+  }
   X.Activate(viewer);
   ASSERT_TRUE(X.Key("alt+F4"));
   ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(viewer); })) << "the viewer stayed";

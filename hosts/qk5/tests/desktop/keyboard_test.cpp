@@ -3,7 +3,7 @@
 // closes it, Enter runs the item ("Nový" asks "Nová aplikace"); F10 opens
 // the first menu, Right and Left walk to the menu beside it and back;
 // Ctrl+Tab walks the pages, and each title of the text page opens by its
-// letter. The
+// letter ("Úpravy" by Alt+V, there and on the visual page). The
 // Find dialog: Tab reaches its check boxes, which Space then swaps. The
 // start box "Nová aplikace": the arrow keys move among its choices, Tab
 // reaches the list, the path field, which takes the typed text, and the
@@ -157,7 +157,7 @@ TEST_P(Keyboard, CtrlTabWalksThePagesAndEveryTitleOfTheTextPageOpensByItsLetter)
   ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == kTextPage; }));
 
   std::vector<int> lefts;
-  for (const char* keys : {"alt+a", "alt+o", "alt+t", "alt+n"}) {
+  for (const char* keys : {"alt+a", "alt+o", "alt+t", "alt+n", "alt+v"}) {
     const desktop::TWindow menu = PopUpBy(keys);
     ASSERT_NE(0u, menu) << keys << " opened no menu on the text page\n" << Qk5->Err();
     const auto g = X.Geometry(menu);
@@ -171,6 +171,16 @@ TEST_P(Keyboard, CtrlTabWalksThePagesAndEveryTitleOfTheTextPageOpensByItsLetter)
   EXPECT_LT(lefts[1], lefts[0]) << "Alt+O opened a menu right of \"Aplikace\"";
   EXPECT_GT(lefts[2], lefts[0]) << "Alt+T opened a menu left of \"Aplikace\"";
   EXPECT_GT(lefts[3], lefts[2]) << "Alt+N opened \"Nástroje\", not \"Nápověda\"";
+  EXPECT_LT(lefts[4], lefts[1]) << "Alt+V opened a menu right of \"Volby\", not \"Úpravy\"";
+  // On the visual page too: "Úpravy", left of "Aplikace".
+  ASSERT_TRUE(X.Key("ctrl+shift+Tab"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == kVisualPage; }));
+  const desktop::TWindow edit = PopUpBy("alt+v");
+  ASSERT_NE(0u, edit) << "Alt+V opened no menu on the visual page";
+  const auto g = X.Geometry(edit);
+  ASSERT_TRUE(g);
+  EXPECT_LT(g->X, At.X + desktop_test::kAppMenuX - 60) << "Alt+V opened another menu than \"Úpravy\"";
+  ASSERT_TRUE(X.Key("Escape"));
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }

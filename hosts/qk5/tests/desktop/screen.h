@@ -251,7 +251,14 @@ class CPlantTest : public desktop::CDesktopTest {
     const desktop::TWindow inspector = X.WaitWindow("control setpoint", Qk5->Pid());
     return inspector != 0 && X.WaitSteady(inspector) ? inspector : 0;
   }
-  bool SelectSetpoint() { return X.Click(At.X + kAreaX + kPlantSetpointX, At.Y + kAreaY + kPlantSetpointY); }
+  // A click of its own: one that came within the double-click time of the
+  // click before it on the setpoint (the one that selected it before its
+  // inspector opened) would be a double click, which brings the
+  // inspector to the front with the keys.
+  bool SelectSetpoint() {
+    X.AfterDoubleClickTime();
+    return X.Click(At.X + kAreaX + kPlantSetpointX, At.Y + kAreaY + kPlantSetpointY);
+  }
   // The setpoint's inspector (InspectSetpoint) moved over the middle of
   // the main window and steady there (0 when it did not come or move).
   desktop::TWindow InspectSetpointOverTheMiddle() {

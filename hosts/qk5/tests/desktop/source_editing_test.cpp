@@ -4,6 +4,7 @@
 // text (no control character in it), the old file going to the .BAK.
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "screen.h"
@@ -66,6 +67,32 @@ TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
   X.Screenshot(Folder / "edited.png");
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// Return typed into the plant's source, whose lines end in LF alone, and
+// on the blank line after its comment: the saved file keeps LF line ends
+// throughout, no CR in it.
+TEST_P(SourceEditing, ReturnTakesTheFilesOwnLineEnds) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  const std::string original = desktop::ReadFileText(Plant);
+  ASSERT_EQ(std::string::npos, original.find('\r'));
+  const std::size_t blank = original.find("\n\n");
+  ASSERT_NE(std::string::npos, blank);
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  ASSERT_TRUE(X.Click(At.X + 30, At.Y + 79));
+  // Return at the start of the text, then on the blank line.
+  ASSERT_TRUE(X.Key("ctrl+Home Return"));
+  const int blankLine = int(std::count(original.begin(), original.begin() + std::ptrdiff_t(blank), '\n')) + 2;
+  for (int i = 1; i < blankLine; ++i) ASSERT_TRUE(X.Key("Down"));
+  ASSERT_TRUE(X.Key("Home Return ctrl+s"));
+  std::string want = original;
+  want.insert(blank + 1, "\n");
+  want.insert(0, "\n");
+  std::string saved;
+  EXPECT_TRUE(desktop::WaitUntil([&] { return (saved = desktop::ReadFileText(Plant)) == want; }))
+      << (saved.find('\r') != std::string::npos ? "a CR in the saved file: " : "") << saved.substr(0, 400);
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }
 
 // Text typed at the start of the first line, before "comment", is painted

@@ -68,6 +68,15 @@ inline bool AboveInClientList(const desktop::CDisplay& x, desktop::TWindow a, de
   return false;
 }
 
+// The window that w belongs to on the desktop: its WM_TRANSIENT_FOR (0
+// when it has none or X cannot say).
+inline desktop::TWindow TransientFor(const desktop::CDisplay& x, desktop::TWindow w) {
+  std::string listed;
+  if (x.Run({"xprop", "-id", std::to_string(w), "WM_TRANSIENT_FOR"}, &listed) != 0) return 0;
+  const std::size_t hash = listed.find("# ");
+  return hash == std::string::npos ? 0 : std::stoul(listed.substr(hash + 2), nullptr, 16);
+}
+
 // Whether window a lies above window b on the screen and, with a window
 // manager, in its stacking list too.
 inline bool StackedAbove(const desktop::CDisplay& x, desktop::TWindow a, desktop::TWindow b) {

@@ -40,7 +40,8 @@ void PrintSinkEntries();
 // the four tabs take two rows over a few lines, in the corner of the work
 // area) gets the hosts' size, wide enough for a line of the log on one
 // row of tabs and tall enough for a screenful of lines, its bottom right
-// corner kept; a size the user's settings gave it stays.
+// corner kept; a size the user's settings gave it stays, its place (from
+// a larger screen, maybe) brought inside the screen there is now.
 void GiveLogWindowRoom();
 
 // The administration connection of this instance: opened to the local

@@ -39,6 +39,8 @@
 #include "utilkit/sysmsg.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
+#include "w32/file.h"
+#include "w32/handle.h"
 #include "w32/path.h"
 
 using namespace qk::literals;
@@ -72,6 +74,19 @@ constexpr DWORD kRunCompileFlags = 3;
 // Characters the combined entry's description drops from the all-files
 // text.
 constexpr std::size_t kCombinedDropsChars = 6;
+// The lock file that marks a source as open in an environment:
+// ".NAME.lock" beside it.
+constexpr char kMarkPrefix[] = ".";
+constexpr char kMarkSuffix[] = ".lock";
+// The box of an environment that shows a source another one has open.
+const char* const kOpenElsewhere = "Aplikace je otevřena v jiném vývojovém prostředí:"_cz;
+const char* const kSaveWillAsk = "Uložení se zeptá, změní-li ji mezitím."_cz;
+
+// The lock file of a source (mapped), as a wide name for w32.
+std::u16string MarkFile(const std::string& mapped) {
+  const fs::path source(mapped);
+  return w32::Utf8ToUtf16((source.parent_path() / (kMarkPrefix + source.filename().string() + kMarkSuffix)).string());
+}
 
 struct TKind {
   const char* Id;
@@ -394,6 +409,7 @@ bool CFileServices::New() {
   if (Owner->MessageView != nullptr) Owner->MessageView->Clear();
   Owner->OpenMessageList();
   Owner->Notify(ncOpened, reinterpret_cast<std::uintptr_t>(Owner->SourceView ? Owner->SourceView->FileName : ""));
+  MarkShownSource();
   Owner->SetSaved(edStructures, true);
   if (Owner->GraphicalMode()) return Owner->BuildFromActivePage();
   if (Owner->SourceView != nullptr) Repaint(Owner->SourceView);
@@ -411,6 +427,7 @@ bool CFileServices::ReplaceText(DWORD flags, CSourceTextView* target, dv_note::C
   target->InsertText(text.data(), DWORD(text.size()));
   Owner->OpenMessageList();
   Owner->Notify(ncOpened, reinterpret_cast<std::uintptr_t>(Owner->SourceView ? Owner->SourceView->FileName : ""));
+  if (target == Owner->SourceView) MarkShownSource();
   Owner->SetSaved(edSource, false);
   Owner->SetSaved(edStructures, true);
   if (Owner->GraphicalMode()) return Owner->BuildFromActivePage();
@@ -476,6 +493,7 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
     if (target == Owner) {
       Owner->Notify(ncOpened, reinterpret_cast<std::uintptr_t>(file));
       Copy(kPathHigh, LastOpenedPath, file);
+      MarkShownSource();
     }
     target->SetSaved(edStructures, true);
     if (!compiled && target->GraphicalMode())
@@ -553,6 +571,7 @@ bool CFileServices::ConfirmSourceFormat(DWORD flags, DWORD high, char* path) {
 bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText) {
   if (!WriteText(view, w32::MapPathA(path), backup, errorText)) return false;
   view->SetFileNames(path);
+  view->NoteFileOnDisk(path);
   view->SetSaved(true);
   ShowInStatusBar(view, path);
   if (Owner != nullptr && view == Owner->SourceView) Owner->UpdateTitle(path, true);
@@ -689,6 +708,9 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
   std::string line = std::string(qke_msg_::_lSave1) + file;
   bool ok = false;
   if (!(flags & svCompiled)) {
+    // Another program (another environment) saved the source since it was
+    // read: written over only when the user says so; No writes nothing.
+    if (!sourceView->MayOverwrite(file, Owner != nullptr ? Owner->WindowTitle : nullptr)) return false;
     line += qke_msg_::_lSave2;
     ok = WriteSource(sourceView, file, backup, errorText);
   } else {
@@ -708,6 +730,7 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
   if (ok) {
     if (target != nullptr) target->SetSaved(edStructures, true);
     if (target == Owner) {
+      MarkShownSource();
       Owner->Notify(ncSaved, reinterpret_cast<std::uintptr_t>(file));
       if ((flags & svSaveAs) && !(flags & svCompiled) && Owner->GraphicalMode())
         Owner->Notify(ncOpened, reinterpret_cast<std::uintptr_t>(file));
@@ -744,6 +767,42 @@ bool CFileServices::LoadRedirection(qk_comp::CCompiler* compiler, const char* pa
   return Owner->MigrateRedirectionFile(redirection, first, second);
 }
 
-void CFileServices::Done() {}
+// --- The mark of the shown source ---------------------------------------------------------------
+
+void CFileServices::MarkShownSource() {
+  CSourceTextView* view = Owner != nullptr ? Owner->SourceView : nullptr;
+  const std::string file = view != nullptr ? std::string(view->FileName) : std::string();
+  const std::string mapped = file.empty() ? std::string() : w32::MapPathA(file);
+  if (mark_ != nullptr && mapped == markedPath_) return;
+  DropSourceMark();
+  const bool shownBefore = mapped == shownPath_;
+  shownPath_ = mapped;
+  if (mapped.empty()) return;
+  const std::u16string lock = MarkFile(mapped);
+  w32::HANDLE h = w32::CreateFileW(lock.c_str(), w32::GENERIC_READ | w32::GENERIC_WRITE, 0, nullptr, w32::OPEN_ALWAYS,
+                                   0, nullptr);
+  if (h != w32::INVALID_HANDLE_VALUE) {
+    mark_ = h;
+    markedPath_ = mapped;
+    return;
+  }
+  // Another environment holds it (a folder that takes no file leaves the
+  // source unmarked); said once for a source.
+  if (w32::GetLastError() == w32::ERROR_SHARING_VIOLATION && !shownBefore && Owner->MayShowMessages())
+    vdlg::DoMessageBox(Owner, Owner->WindowTitle, kOpenElsewhere, file.c_str(), kSaveWillAsk, vdlg::mbOK,
+                       vdlg::miInformation);
+}
+
+void CFileServices::DropSourceMark() {
+  if (mark_ == nullptr) return;
+  w32::CloseHandle(static_cast<w32::HANDLE>(mark_));
+  mark_ = nullptr;
+  // Another environment that took the mark meanwhile keeps it: the file
+  // it holds unshared is not deleted.
+  w32::DeleteFileW(MarkFile(markedPath_).c_str());
+  markedPath_.clear();
+}
+
+void CFileServices::Done() { DropSourceMark(); }
 
 }  // namespace qke_com

@@ -247,6 +247,9 @@ bool CInspectorHost::CreateInspector(bool isNew, bool select, vlist::CList* list
       view::CEventHandler::Send(inspector, vcore::evBroadcast, kPaneCommands[i]);
   if (windowFlag && !(InspectorWindowState(inspector) & iwStayOnTop))
     view::CEventHandler::Send(inspector, vcore::evBroadcast, kCmInspectorStayOnTop);
+  // The inspector belongs to the environment's window on the desktop: a
+  // window manager keeps it above that window, whatever is clicked there.
+  inspector->SetDesktopOwner(Environment);
   // (8) Every inspector lives in the background view.
   if (inspector->Owner == nullptr && view::PBackground != nullptr) {
     inspector->Hide();

@@ -193,6 +193,9 @@ CFindInstrumentDialog::CFindInstrumentDialog(TFindSettings& settings, qk_comp::C
                {&OwnerBox, &OwnerLabel, "Vlastník:"_cz, settings.OwnerPattern, 45}};
   for (TRow& r : rows) {
     r.Box->Init(DesignRect(kFindEditX, r.Y, kFindEditW, kFindEditH), kFindPatternHigh, Bounded(r.Value).c_str());
+    // Return in a field goes on to the dialog: "Vyhledat", the default
+    // button, searches.
+    vcont::PassEnterToOwners(r.Box);
     r.Label->Init(DesignRect(6, r.Y, kFindEditX - 8, kFindEditH), r.Text, r.Box);
     Register(r.Label);
     Register(r.Box);

@@ -518,7 +518,9 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     if (window != nullptr) {
       window->GetClientOffset(cx, cy);
       place = TRect{window->Rect.x + cx, window->Rect.y + cy, window->Rect.w, window->Rect.h};
-      wasHidden = !window->IsVisible();
+      // A hidden panel's window is disabled, as the instrument was when it
+      // went into it (the removal has hidden the window).
+      wasHidden = window->IsDisabled();
       window->Forget(i);
       window->Interior = nullptr;
       window->PInstrument = nullptr;

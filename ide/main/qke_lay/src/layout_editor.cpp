@@ -481,7 +481,11 @@ void CLayoutEditor::MarkInstrument(CInstrument* instrument, DWORD flags) {
           CInstrument* sibling = nullptr;
           while (owner->IEnumerate(cursor, sibling) && sibling != child) {
             TRect s;
-            if ((sibling->InstrumentOptions & qk_vinst::ioPanel) && RectInWorkArea(WorkArea, sibling, s) &&
+            // A panel hidden already covers nothing: hiding it again would
+            // change nothing but the marks.
+            const view::CView* shown = qk_tool::GetViewFromInstr(sibling);
+            if ((sibling->InstrumentOptions & qk_vinst::ioPanel) && shown != nullptr && shown->IsVisible() &&
+                RectInWorkArea(WorkArea, sibling, s) &&
                 sibling->ITestRectangle(view::TRect{r.x - s.x + sibling->Rect.x, r.y - s.y + sibling->Rect.y, r.w, r.h}, true))
               Environment->Notify(kNotifyHide, reinterpret_cast<std::uintptr_t>(sibling));
           }

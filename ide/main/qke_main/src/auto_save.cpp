@@ -37,6 +37,9 @@ bool CmainIDE::AutoSave() {
   // same text.
   if ((RunState & kNoAutoSaveMask) || FileServices == nullptr || SourceView == nullptr) return false;
   if (SourceView->FileName[0] == '\0' || AllSaved()) return false;
+  // A source that another program (another environment) saved since it
+  // was read is not written over on a tick: the user's own save asks.
+  if (SourceView->FileChangedOnDisk(SourceView->FileName)) return false;
   RunState |= rsAutoSaving;
   const bool saved = FileServices->SaveCurrent(0, SourceView->FileName, vmsg::_SaveAsTitle);
   RunState &= ~rsAutoSaving;

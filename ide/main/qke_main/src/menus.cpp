@@ -40,6 +40,9 @@ constexpr const char* kReconfigureInstruments = "(*?*) DBG rekonfygni přístroj
 constexpr std::int32_t kFirst = 0;
 // "Nástroje" by its t, as "Nápověda" takes the N.
 constexpr std::int32_t kToolsMnemonic = 3;
+// "Úpravy" by its "v" (Alt+V): its first letter has no key of its own, and
+// Alt+P and Alt+R are the visual editor's and the run's.
+constexpr std::int32_t kEditMnemonic = 4;
 
 struct TItem {
   const char* Text;     // null: a separator
@@ -196,7 +199,7 @@ view::CMenuBar* CmainIDE::BuildArrangeMenu() {
   // Nothing to undo or redo until the frame moves something.
   e->Disable(cmUndoLayout);
   e->Disable(cmRedoLayout);
-  bar->AddMenu(vmsg_::_Edit, kFirst, nullptr, nullptr, e);
+  bar->AddMenu(vmsg_::_Edit, kEditMnemonic, nullptr, nullptr, e);
   view::CPopUpMenu* s = MakePopUp(search);
   s->Disable(cmReplace);
   bar->AddMenu(vmsg_::_Search, kFirst, nullptr, nullptr, s);

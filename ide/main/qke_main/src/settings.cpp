@@ -20,6 +20,7 @@
 #include "views/vgr.h"
 #include "views/vscreen.h"
 #include "views/vtab.h"
+#include "views/vwin.h"
 #include "w32/path.h"
 #include "views/view.h"
 
@@ -514,8 +515,10 @@ void CmainIDE::Load() {
       LogIDEAction(laPlain, nullptr, "používá se INI soubor."_cz, false, true);
       if (ReadSettings(*this, store)) {
         if (Options & opTabsUp) Tabs.Init(Tabs.Rect, vtab::tfTop | vtab::tfLeft);
+        // A place kept from a larger screen, or dragged partly off it, is
+        // brought inside the screen there is now.
         const vcom::CRect& r = Settings.WindowRect;
-        NewRect(vcore::TRect{r.x, r.y, r.width, r.height});
+        NewRect(vwin::WithinWorkArea(vcore::TRect{r.x, r.y, r.width, r.height}));
       }
       Notify(kNotifyReadSettings, reinterpret_cast<std::uintptr_t>(&store));
       // "trees ratio" is stored as the share of the trees on the left; with

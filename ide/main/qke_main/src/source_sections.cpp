@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "views/vtape.h"
+
 namespace qke_main {
 
 namespace {
@@ -27,9 +29,9 @@ constexpr char kKeySeparator = '/';
 constexpr char kOwnerSeparator = '@';
 constexpr std::string_view kClosingKey = "end";
 
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// A character of a name as the language reads names (the letters of code
+// page 1250 among them): anything but a blank, an operator or a quote.
+bool IsWordChar(char c) { return !vtape::IsDelimiter(c); }
 
 bool IsWord(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsWordChar); }
 
@@ -591,6 +593,34 @@ bool ReplaceChangedStatements(std::string_view source, std::string_view baseline
   return true;
 }
 
+// The parts of an instrument's key "WORD/CLASS NAME[@OWNER]"; false for
+// any other key.
+bool InstrumentKey(std::string_view key, std::string_view& word, std::string_view& cls, std::string_view& name,
+                   std::string_view& owner) {
+  const std::size_t slash = key.find(kKeySeparator);
+  if (slash == std::string_view::npos) return false;
+  word = key.substr(0, slash);
+  if (std::find(std::begin(kInstrumentBlocks), std::end(kInstrumentBlocks), word) == std::end(kInstrumentBlocks))
+    return false;
+  const std::string_view rest = key.substr(slash + 1);
+  const std::size_t gap = rest.find(' ');
+  if (gap == std::string_view::npos) return false;
+  cls = rest.substr(0, gap);
+  const std::size_t at = rest.find(kOwnerSeparator, gap);
+  name = rest.substr(gap + 1, at == std::string_view::npos ? std::string_view::npos : at - gap - 1);
+  owner = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+  return true;
+}
+
+// Whether the instrument of key then is the one of key now under a new
+// name or in a renamed owner: the same block and class, and only the name
+// or only the owner changed.
+bool Renamed(std::string_view then, std::string_view now) {
+  std::string_view w1, c1, n1, o1, w2, c2, n2, o2;
+  if (!InstrumentKey(then, w1, c1, n1, o1) || !InstrumentKey(now, w2, c2, n2, o2)) return false;
+  return w1 == w2 && c1 == c2 && ((n1 != n2) != (o1 != o2));
+}
+
 }  // namespace
 
 bool CutSections(const std::string& text, std::vector<TSourceSection>& sections) {
@@ -672,6 +702,28 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
   for (const TSourceSection& s : c)
     if (bKeys.count(s.Key)) cOrder.push_back(s.Key);
   if (bOrder != cOrder) return false;
+  // Instruments renamed (or moved with their renamed owner): between two
+  // sections that both texts hold, the sections gone from the structures
+  // and those new in them stand, one for one in their order, for the same
+  // instruments when each pair differs only in its name or only in its
+  // owner. The source's section under the old key then takes the edit, so
+  // that a rename rewrites its heading alone.
+  std::map<std::string, std::string> renamed;  // the source's key -> the generated one
+  std::map<std::string, std::string> renamedFrom;
+  for (std::size_t ib = 0, ic = 0; ib < b.size() || ic < c.size(); ++ib, ++ic) {
+    std::vector<const TSourceSection*> gone, come;
+    for (; ib < b.size() && !cKeys.count(b[ib].Key); ++ib) gone.push_back(&b[ib]);
+    for (; ic < c.size() && !bKeys.count(c[ic].Key); ++ic) come.push_back(&c[ic]);
+    if (gone.empty() || gone.size() != come.size()) continue;
+    bool pairs = true;
+    for (std::size_t k = 0; k < gone.size() && pairs; ++k)
+      pairs = oKeys.count(gone[k]->Key) && !oKeys.count(come[k]->Key) && Renamed(gone[k]->Key, come[k]->Key);
+    if (!pairs) continue;
+    for (std::size_t k = 0; k < gone.size(); ++k) {
+      renamed[gone[k]->Key] = come[k]->Key;
+      renamedFrom[come[k]->Key] = gone[k]->Key;
+    }
+  }
 
   const bool crlf = source.find("\r\n") != std::string::npos;
   auto body = [](const std::string& text, const TSourceSection& s) {
@@ -725,6 +777,8 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
   std::string anchor;
   for (const TSourceSection& s : c) {
     if (oKeys.count(s.Key)) anchor = s.Key;
+    else if (const auto from = renamedFrom.find(s.Key); from != renamedFrom.end())
+      anchor = from->second;
     else if (const auto then = bKeys.find(s.Key);
              then != bKeys.end() && body(baseline, *then->second) == body(generated, s))
       continue;  // the generator's own block, unchanged: the source goes on without it
@@ -749,7 +803,8 @@ bool MergeSections(const std::string& source, const std::string& baseline, const
   // text or, when its structures changed, the generated one; gone from
   // the structures, it is dropped with its lead.
   auto emit = [&](const TSourceSection& s, const std::string* lead) {
-    const auto now = cKeys.find(s.Key);
+    const auto to = renamed.find(s.Key);
+    const auto now = cKeys.find(to != renamed.end() ? to->second : s.Key);
     const auto then = bKeys.find(s.Key);
     if (now == cKeys.end() && then != bKeys.end()) return;
     if (lead != nullptr) merged += *lead;

@@ -242,7 +242,10 @@ void CTreeEditor::OnNotify100(bool shown, std::uintptr_t data) {
   e->Flags &= ~Bit(efTagSet);
   Visibility->PaintElement(e);
   Marks.IntoElementForm(Lookup());
-  Marks.AddElement(mkHidden, e);
+  // A panel hidden again is listed once.
+  bool listed = false;
+  Marks.ForEach([&](const CMarkedInstrument& m) { listed = listed || (m.Kind == mkHidden && m.Element == e); });
+  if (!listed) Marks.AddElement(mkHidden, e);
 }
 
 bool CTreeEditor::OnNotify102(std::uintptr_t data) {
@@ -251,8 +254,10 @@ bool CTreeEditor::OnNotify102(std::uintptr_t data) {
   for (CInstrumentTreeElem* e = VisibilityElement(instrument); e != nullptr && e->Item != nullptr;
        e = static_cast<CInstrumentTreeElem*>(e->Parent())) {
     if (!(e->Flags & Bit(efTagArea))) continue;
-    // Only a panel that was hidden is a change of the application.
-    if (!(e->Flags & Bit(efTagSet))) any = true;
+    // Only a panel that was hidden (an element that shows its eye) is a
+    // change of the application; another instrument's element never had
+    // its eye set.
+    if (!(e->Flags & Bit(efTagSet)) && (e->Flags & Bit(efTagShown))) any = true;
     e->Flags |= Bit(efTagSet);
     Visibility->PaintElement(e);
     Marks.DropHidden(e, Lookup());

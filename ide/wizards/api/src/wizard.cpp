@@ -293,7 +293,8 @@ BOOLEAN RunWizard(view::CNodeView* parent, CWizard* wizard) {
     return 0;
   }
   wizard->Init(vcore::TRect{parent->Rect.x, parent->Rect.y, 0, 0});
-  const std::uint32_t result = parent->RunModal(wizard, view::rmCenterScreen);
+  // Centred on the window it is run from, within the screen.
+  const std::uint32_t result = parent->RunModal(wizard, view::rmCenterOwner);
   wizard->Done();
   delete wizard;
   return result == kCmFinished ? 1 : 0;

@@ -589,7 +589,10 @@ enum : std::uint32_t { amAppend = 0, amSorted = 3 };
 // The scrolled column of items inside a list box. A press selects the item
 // under it (ncSelectionMoved), a double click or Enter confirms it
 // (ncSelectionConfirmed); Up, Down, Home, End, PgUp, PgDn and the wheel
-// move the selection and keep it in view. Items paint with context 13,
+// move the selection and keep it in view, and a typed letter or digit
+// moves it to the next item that begins with it (in either case, from
+// the item after the selected one round to it; a key no item begins with
+// goes on to the owners). Items paint with context 13,
 // the selected one with 27. Indexes count from 0; -1 is none.
 // With MultipleSelection several items can be selected (marked): a press
 // or a key selects its item alone, Ctrl with a press adds or removes the
@@ -669,6 +672,8 @@ class CListPane : public CControl {
 
  private:
   void MoveSel(std::int32_t index, bool confirm, std::uint32_t modifiers = 0);
+  // The typed character's jump; false when no item begins with it.
+  bool JumpToInitial(char typed);
   void ShowSel();
   // The lines' height: the pane's without the scroll bar.
   std::int32_t LinesHeight() const;

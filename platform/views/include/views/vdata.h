@@ -368,6 +368,12 @@ class CDataView : public view::CNodeView {
   // since (its time or its size differ); FALSE for any other file, one
   // that is gone, or when none is noted.
   bool FileChangedOnDisk(const char* name) const;
+  // The question before a save over name: when it is the noted file and
+  // another program changed it since (FileChangedOnDisk), the user is
+  // asked whether to write over it (No, the default, gives the save up).
+  // TRUE when the save may go on. Every save of a noted file asks so; the
+  // box's title is title, or the view's caption without one.
+  bool MayOverwrite(const char* name, const char* title = nullptr);
   TFileStamp FileStamp;
 
  protected:

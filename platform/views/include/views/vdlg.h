@@ -108,7 +108,8 @@ std::uint32_t DoIconPalette(const vcore::TRect& rect, view::CEventHandler* owner
 // --- Message boxes of the framework's own --------------------------------------------
 // The box's buttons send their commands (4 OK, 5 Cancel, 6 Yes, 7 No; kind
 // 0x2000) to the box; Enter presses the default button, Escape the
-// cancelling one (Cancel, else No, else OK). Texts are CP1250; the icon is
+// cancelling one (Cancel, else No, else OK), Alt+A and Alt+N Ano and Ne
+// (their underlined letters). Texts are CP1250; the icon is
 // one of the stock icons (vstock::iconStop ...) or any icon (null: none).
 class CMessageBox : public vwin::CWindow {
  public:

@@ -11,7 +11,9 @@
 // the page is empty), and for the contents, the index and the search the
 // help's kIndexPage. A page's "#" anchor is kept in the request and not
 // part of the file: the page opens at that anchor (the HTML viewer scrolls
-// its line to the top once it has read that far). Headless, each request also writes one line to
+// its line to the top once it has read that far). The window belongs to
+// the window the help was asked from when that one stays on top (the
+// instrument inspector), and lies above it. Headless, each request also writes one line to
 // standard error naming the help, the file and the page. The last request
 // is kept (LastRequest), shown or not.
 //

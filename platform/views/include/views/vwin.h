@@ -197,6 +197,16 @@ class CWindow : public view::CNodeView {
   void GetClientSize(std::int32_t& w, std::int32_t& h);
   // The part of the client area the bars leave (client coordinates).
   TRect InteriorRect();
+  // The window this one belongs to on the desktop (its transient owner;
+  // null for none): a window manager keeps it above that window, iconifies
+  // and restores it with it and gives it no task-bar entry of its own, and
+  // the program keeps it above that window too, also when that window
+  // stays on top and this one does not (an inspector above the main
+  // window, a help window above the inspector it was asked from). Without
+  // one, a modal run's window belongs to the window its run blocks. Taken
+  // at once by a shown window.
+  void SetDesktopOwner(view::CView* owner);
+  view::CView* DesktopOwner() const;
   // Ends the current modal run of this window with a command.
   void EndModal(std::uint32_t command);
   vgr::TIcon SmallIcon() const { return smallIcon_; }
@@ -224,6 +234,7 @@ class CWindow : public view::CNodeView {
   vgr::TIcon largeIcon_ = nullptr;
   std::uint32_t modalResult_ = 0;
   int modalDepth_ = 0;
+  view::CView* desktopOwner_ = nullptr;
 };
 
 // A pop-up window: while its modal run lasts it holds the mouse. Mouse
@@ -246,11 +257,10 @@ class CPopUpWindow : public CWindow {
   virtual void PressedOutside();
 };
 
-// A window's rectangle (screen coordinates) moved, not sized, so that it
-// lies within the work area (vgr::GetWorkArea): a place kept from a
-// larger screen or dragged off it comes back where its title bar and its
-// close box can be reached; a side longer than the area's starts at the
-// area's edge.
+// A window's rectangle (screen coordinates) moved so that it lies within
+// the work area (vgr::GetWorkArea), and cut to the area where a side is
+// longer than the area's: a place kept from a larger screen or dragged
+// off it comes back where the whole window can be reached.
 vcore::TRect WithinWorkArea(const vcore::TRect& rect);
 
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it

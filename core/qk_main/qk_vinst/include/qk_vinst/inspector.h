@@ -65,6 +65,9 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
   BYTE Alpha = kInspectorAlpha;
   BYTE CurrentAlpha = kOpaqueAlpha;  // the transparency applied last
   DWORD Value = 0;                    // stored by the compiler's ActivateInspector
+  // Set while a stop accepts the changes (AcceptForStop): an apply that
+  // fails shows no box, as nobody is there to answer it.
+  bool Stopping = false;
 
   // The window's Init, then the enumerator is bound to the inspector.
   void Init(const view::TRect& rect, std::uint32_t options, const char* title, view::CView* menu,
@@ -78,7 +81,8 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
   // What a stop keeps: the changes are accepted without a question (the
   // document then holds them); true when there were none or they were
   // accepted. Changes that cannot be accepted are rejected (false), so
-  // that the close that follows asks nothing.
+  // that the close that follows asks nothing; no box asks or tells
+  // anything meanwhile (Stopping).
   bool AcceptForStop();
   bool IsEdited(CInstrument* instrument);
 

@@ -10,7 +10,17 @@
 // renames it over the target only when it is complete; with the backup
 // option the previous file becomes the backup ("name.BAK") right before
 // that rename. A save that fails leaves the named file and the old backup
-// as they were.
+// as they were. A save over the source the environment read, that another
+// program (another environment) changed since, asks first
+// (vdata::CDataView::MayOverwrite); No writes nothing, and the automatic
+// save leaves such a source alone.
+//
+// Two environments on one source: the source the window shows is marked
+// as open here by a lock file beside it (".NAME.lock"), opened unshared,
+// so that no other environment can open it while this one holds it; it
+// goes when the window shows another source or none, and with the process
+// however it ends. An environment that opens (or saves as) a source marked
+// by another says so in a box.
 //
 // Ownership: the window creates the object with itself as owner and ends
 // it (Done); the filter lists are the caller's (FreeFilters). Threads: the
@@ -173,6 +183,14 @@ class CFileServices : public view::CEventHandler {
   // State has stRedirectionFile when one was found. TRUE when found.
   bool LoadRedirection(qk_comp::CCompiler* compiler, const char* path, bool first, bool second, bool useCompilers);
 
+  // The mark of the source the window shows now (its file name; none for
+  // a source without one), taken in place of the one held; the box when
+  // another environment holds the mark of a source newly shown. Called
+  // after every change of the source's file (open, save, new).
+  void MarkShownSource();
+  // Whether this environment holds the mark of the source it shows.
+  bool HoldsSourceMark() const { return mark_ != nullptr; }
+
   static constexpr DWORD kErrorTextHigh = 511;
   static constexpr DWORD kPathHigh = 259;
   CcomIDE* Owner = nullptr;
@@ -188,6 +206,11 @@ class CFileServices : public view::CEventHandler {
   bool WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText);
   bool WriteText(CSourceTextView* view, const std::string& target, bool backup, char* errorText);
   vdlg::CMaskListElem* BuildFilters(bool open, DWORD flags);
+  void DropSourceMark();
+  // The lock file's handle (a w32 handle), the mapped path it marks and
+  // the path last shown (the box is shown once a source).
+  void* mark_ = nullptr;
+  std::string markedPath_, shownPath_;
 };
 
 }  // namespace qke_com

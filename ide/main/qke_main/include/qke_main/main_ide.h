@@ -270,7 +270,8 @@ class CmainIDE : public qke_com::CcomIDE {
   // unless RunState has a bit of the mask, "auto save" is off or the
   // period is kNoSavePeriod (or 0, which would tick without a pause); a tick saves the source through the file
   // services (RunState's rsAutoSaving around the save) unless a run starts
-  // or runs, a save is on its way, the source has no file or is saved.
+  // or runs, a save is on its way, the source has no file, is saved or
+  // was saved by another program since it was read.
   // TRUE when it saved.
   void StopAutoSaveTimer();
   void StartAutoSaveTimer(DWORD runMask);

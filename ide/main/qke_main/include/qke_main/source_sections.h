@@ -3,6 +3,9 @@
 // section whose structures did not change and writes only the changed
 // ones in the generated form.
 //
+// Names are read as the language reads them (the tape reader's
+// delimiters end them; the letters of code page 1250 are a name's).
+//
 // Sections. A block (`comment`, `settings`, `driver`, `channel`, `var`,
 // `data`, `application` ...: a line that holds only the block's word, up
 // to the line that ends in `end_WORD;`) is one section, keyed by its word.
@@ -32,7 +35,12 @@
 // that of the statement after it when it comes first), with that line's
 // indentation. Any other change (a block opened or closed, a statement the
 // source does not hold once) makes the section take the generated text
-// after the source's lead; one that is gone from the
+// after the source's lead. An instrument renamed, or one whose owner was
+// renamed, is the same section under its new key: where the sections gone
+// and those new between two kept ones pair one for one, each pair of the
+// same block and class and differing in the name alone or in the owner
+// alone, the source's section takes the change as a changed one (a rename
+// rewrites its heading alone). One that is gone from the
 // structures is dropped; one the generator does not write stays as it is; a
 // new one comes after the section that precedes it in the generated text (a
 // new section of the data block inside the source's data block). A changed

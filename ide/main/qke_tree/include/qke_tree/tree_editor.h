@@ -266,7 +266,7 @@ class CTreeEditor : public qke_com::CEditorPane {
   // its elements and their subtrees go, with the marks of the element.
   bool OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
   // A panel is hidden (100 and 101): its eye closes and a hidden mark is
-  // recorded.
+  // recorded (once: a panel hidden again keeps its one mark).
   void OnNotify100(bool shown, std::uintptr_t data) override;
   // An instrument is to be shown (102): the eyes of its element and every
   // panel above it open, their hidden marks go; TRUE when one of them was
