@@ -356,12 +356,15 @@ void TopWidget::moveEvent(QMoveEvent* e) {
   view_->NewRect(vcore::TRect{at.x(), at.y(), view_->Rect.w, view_->Rect.h});
 }
 
-// The desktop restored an iconified window: the framework's restore.
+// The desktop restored an iconified window: the framework's restore, and
+// the window takes its owner again (it was iconified without it).
 void TopWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || !view_ || !Alive(view_)) return;
   auto* window = dynamic_cast<vwin::CWindow*>(view_);
-  if (window && !isMinimized() && window->WinState() == vwin::wstMinimized) window->Restore();
+  if (isMinimized()) return;
+  if (window && window->WinState() == vwin::wstMinimized) window->Restore();
+  SetTransientOwner(view_, this);
 }
 
 void TopWidget::closeEvent(QCloseEvent* e) {
@@ -490,6 +493,11 @@ void IconifyTop(CView* view) {
   const auto* window = dynamic_cast<const vwin::CWindow*>(view);
   if (window == nullptr || window->WinState() != vwin::wstMinimized || !t->widget || WithoutDisplay()) return;
   if (t->widget->isMinimized() && t->widget->isVisible()) return;
+  // Iconified alone: a window manager iconifies a transient window's
+  // owners with it (and the main window, not minimised here, would be
+  // shown again at its next sync, bringing this one back). The window
+  // takes its owner again when it is restored.
+  SetTransientFor(t->widget->winId(), 0);
   t->widget->showMinimized();
   SelectNextTop();
 }
@@ -544,9 +552,8 @@ void SyncTop(CView* view) {
       }
     } else {
       if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
-        const bool mapped = t->widget->isVisible();
         t->widget->showNormal();
-        if (!mapped) SetTransientOwner(view, t->widget);
+        SetTransientOwner(view, t->widget);
         ++gTopsShown;
         shown = true;
       }

@@ -101,8 +101,9 @@ class WindowFrame : public desktop_test::CPlantTest {
     smaller.Height -= 400;
     ASSERT_TRUE(DragTo(Main, At.X + At.Width - 2, At.Y + At.Height - 2, -500, -400, smaller));
   }
-  // With a window manager the minimise box iconifies the window, and the
-  // desktop's restore brings it back where it was.
+  // With a window manager the minimise box iconifies the window alone (a
+  // window that belongs to the main window leaves the main window where
+  // it is), and the desktop's restore brings it back where it was.
   void MinimizeAndRestore(desktop::TWindow w, int frame) {
     if (!WithWindowManager()) return;
     const auto g = X.Geometry(w);
@@ -110,6 +111,9 @@ class WindowFrame : public desktop_test::CPlantTest {
     X.AfterDoubleClickTime();
     ASSERT_TRUE(X.Click(BoxX(*g, frame, kMinimizeBox), TitleY(*g, frame)));
     ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsIconic(w); }, 20000)) << "the minimise box did not iconify it";
+    if (w != Main) {
+      EXPECT_FALSE(X.IsIconic(Main)) << "the main window was iconified with it";
+    }
     ASSERT_TRUE(X.Restore(w));
     ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(w) && SameRect(X.Geometry(w), *g); }, 20000))
         << RectText(X.Geometry(w));
