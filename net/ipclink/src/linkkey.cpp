@@ -50,7 +50,7 @@ using TLinkPkey = std::unique_ptr<EVP_PKEY, TLinkPkeyDeleter>;
 
 // One HKDF step: extract (salt, key material) or expand (secret, info).
 bool LinkHkdf(int mode, const std::uint8_t* key, std::size_t keySize, const std::uint8_t* saltOrInfo,
-          std::size_t saltOrInfoSize, std::uint8_t* out, std::size_t outSize) {
+              std::size_t saltOrInfoSize, std::uint8_t* out, std::size_t outSize) {
   EVP_KDF* kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr);
   if (kdf == nullptr) return false;
   std::unique_ptr<EVP_KDF_CTX, TLinkKdfDeleter> ctx(EVP_KDF_CTX_new(kdf));
@@ -70,7 +70,7 @@ bool LinkHkdf(int mode, const std::uint8_t* key, std::size_t keySize, const std:
 }
 
 bool LinkExtract(const std::uint8_t* salt, std::size_t saltSize, const std::uint8_t* material, std::size_t materialSize,
-             TLinkSecret& out) {
+                 TLinkSecret& out) {
   // An absent salt, and empty key material, is a string of zeros of the
   // hash's length (RFC 5869, RFC 8446).
   static const std::uint8_t zeros[kLinkHashSize] = {};
@@ -87,7 +87,7 @@ bool LinkExtract(const std::uint8_t* salt, std::size_t saltSize, const std::uint
 
 // HKDF-Expand-Label of TLS 1.3 (RFC 8446, 7.1) with this system's prefix.
 bool LinkExpandLabel(const TLinkSecret& secret, const char* label, const std::uint8_t* context, std::size_t contextSize,
-                 std::uint8_t* out, std::size_t outSize) {
+                     std::uint8_t* out, std::size_t outSize) {
   std::vector<std::uint8_t> info;
   const std::size_t labelSize = sizeof kLinkLabelPrefix - 1 + std::strlen(label);
   info.push_back(static_cast<std::uint8_t>(outSize >> 8));
@@ -204,7 +204,7 @@ DWORD CSiteKeyExchange::TakePeerHello(const std::uint8_t* data, DWORD length) {
 
 bool CSiteKeyExchange::MakeKeys() {
   TLinkPkey peerShare(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer_ + kLinkHelloMagicSize + kLinkRandomSize,
-                                              kLinkShareSize));
+                                                  kLinkShareSize));
   if (peerShare == nullptr) return false;
   std::uint8_t shared[kLinkShareSize] = {};
   std::size_t sharedSize = sizeof shared;
@@ -227,9 +227,9 @@ bool CSiteKeyExchange::MakeKeys() {
             LinkExpandLabel(early, kLinkDerivedLabel, empty.data(), empty.size(), derived.data(), derived.size()) &&
             LinkExtract(derived.data(), derived.size(), shared, sizeof shared, handshake) &&
             LinkExpandLabel(handshake, kLinkClientLabel, transcript.data(), transcript.size(), clientTraffic.data(),
-                        clientTraffic.size()) &&
+                            clientTraffic.size()) &&
             LinkExpandLabel(handshake, kLinkServerLabel, transcript.data(), transcript.size(), serverTraffic.data(),
-                        serverTraffic.size());
+                            serverTraffic.size());
   if (ok) {
     keys_->send = LinkDirectionCipher(client_ ? clientTraffic : serverTraffic).release();
     keys_->receive = LinkDirectionCipher(client_ ? serverTraffic : clientTraffic).release();
