@@ -704,16 +704,26 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Communicator.FinalizeReading(code);
     Communicator.NotifyInputFinalized();
   }
-  // Ends the writes that wait for their confirmation, whose requests went
-  // out: the server may have applied any of them, so their outcome is
-  // unknown (ecWriteOutcomeUnknown), never a failure (the connection
-  // ended, or the server was left).
-  void EndSentWrites() {
+  // Ends the writes that wait for their confirmation as the connection
+  // ends with code (or the server is left): those whose requests went out
+  // may have been applied, so their outcome is unknown
+  // (ecWriteOutcomeUnknown), never a failure; a write asked for that no
+  // connection took (none was open) fails with the code, as nothing of it
+  // took effect.
+  void EndSentWrites(DWORD code) {
+    bool unknown = false;
     {
       std::lock_guard<std::mutex> lock(WriteLock);
+      for (const TWrite& w : Writes)
+        if (w.Record != nullptr) {
+          EndWrite(w.Record, qk_err::ecWriteOutcomeUnknown, false);
+          unknown = true;
+        }
       ClearWrites();
     }
-    Communicator.FinalizeWriting(0, qk_err::ecWriteOutcomeUnknown);
+    // Both ends are the loss of the connection, told in its one line.
+    if (unknown) Communicator.EndedWithConnection(qk_err::ecWriteOutcomeUnknown);
+    Communicator.FinalizeWriting(0, code != 0 ? code : qk_err::ecClientNotOpened);
     Communicator.NotifyOutputFinalized();
   }
   // A write request that could not be sent whole ends with code: its writes
@@ -1226,12 +1236,12 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
 DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWORD code) {
   // No answer and no confirmation can come any more: the waiting reads end
   // now with the connection's code (an orderly end completes them), the
-  // waiting writes, which went out, with an unknown outcome; their values
-  // keep what they hold, and the step goes on.
+  // waiting writes that went out with an unknown outcome and any other
+  // with the code; their values keep what they hold, and the step goes on.
   if (parts_ != nullptr) {
     parts_->DropAnswers();
     parts_->EndReads(code);
-    parts_->EndSentWrites();
+    parts_->EndSentWrites(code);
     // Viewers waiting for history are released with the connection's end.
     parts_->History.ConnectionLost();
   }
@@ -1255,7 +1265,7 @@ void CRemoteSection::LeaveSilentServer() { LeaveServer(qk_err::resTI_Timeout); }
 void CRemoteSection::LeaveServer(DWORD code) {
   if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
   parts_->EndReads(code);
-  parts_->EndSentWrites();
+  parts_->EndSentWrites(code);
   LeaveConnection(code);
 }
 
