@@ -146,12 +146,25 @@ bool CRemoteClientCommunicator::Finished(CCommunicatedValue* v, DWORD doneBit, D
   return false;
 }
 
+void CRemoteClientCommunicator::ForgetEarlierOutcome(CCommunicatedValue* v) {
+  w32::EnterCriticalSection(&ListLock);
+  if ((v->VStatus & qk_core::vsInputRequested) == 0) v->VStatus &= ~kFinishedWithError;
+  w32::LeaveCriticalSection(&ListLock);
+}
+
 bool CRemoteClientCommunicator::OutputRequestStart() {
   if (PRemoteSection == nullptr) return false;
   qk_expr::CDataElementSection* section = PRemoteSection->DataSection();
   const DWORD counter = section ? section->ChangeCounter.load() : 0;
-  return PRemoteSection->Values().StartStoring(counter, PRemoteSection->GetStreamItemSize(),
-                                               PRemoteSection->RegisteredAttributes() != nullptr, 0) == 0;
+  const bool started = PRemoteSection->Values().StartStoring(counter, PRemoteSection->GetStreamItemSize(),
+                                                             PRemoteSection->RegisteredAttributes() != nullptr, 0) == 0;
+  // Writes that cannot go out are not handed over one by one: each still
+  // drops what an earlier write left, or it would end with that outcome
+  // instead of the failure the request's end gives it.
+  if (!started)
+    for (CCommunicatedValue* v = FirstOutput(); v != nullptr; v = NextOutputOf(v))
+      if (v->VStatus & qk_core::vsOutputMarked) ForgetEarlierOutcome(v);
+  return started;
 }
 
 bool CRemoteClientCommunicator::OutputRequest(DWORD& error, CCommunicatedValue* v, bool locked) {
@@ -163,9 +176,7 @@ bool CRemoteClientCommunicator::OutputRequest(DWORD& error, CCommunicatedValue* 
   // section whose server pushes its values no read clears it either: every
   // later write would then end at once with the old error, confirmed or
   // not. A read of the value still waiting keeps its answer.
-  w32::EnterCriticalSection(&ListLock);
-  if ((v->VStatus & qk_core::vsInputRequested) == 0) v->VStatus &= ~kFinishedWithError;
-  w32::LeaveCriticalSection(&ListLock);
+  ForgetEarlierOutcome(v);
   element->EnterDataArea(locked);
   CValueStream& stream = PRemoteSection->Values();
   const DWORD index = PRemoteSection->ServerIndex(element);

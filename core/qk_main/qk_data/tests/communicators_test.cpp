@@ -630,6 +630,30 @@ TEST(RemoteClientCommunicator, AWriteAfterAFailedOneWaitsForItsOwnAnswer) {
   EXPECT_EQ(kLost, error);
 }
 
+// A write whose request cannot go out (no connection) ends with the
+// request's failure, not with the unknown outcome the write before it got.
+TEST(RemoteClientCommunicator, AWriteThatCannotGoOutFailsWhateverTheWriteBeforeIt) {
+  constexpr DWORD kNotOpened = 0xE1201457;
+  RemoteStep f;
+  DWORD error = 0;
+  f.comm.MarkOutput(&f.a, 0, false, false);
+  f.a.VStatus |= qk_core::vsOutputRequested;
+  f.comm.FinalizeWriting(0, qk_err::ecWriteOutcomeUnknown);
+  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
+  EXPECT_EQ(qk_err::ecWriteOutcomeUnknown, error);
+  f.a.VStatus &= ~qk_core::vsOutputRequested;
+
+  f.comm.MarkOutput(&f.a, 0, false, false);
+  f.section.StartResult = kNotOpened;
+  const bool started = f.comm.OutputRequestStart();
+  ASSERT_FALSE(started);
+  f.comm.IssueOutputRequests(started);
+  f.comm.OutputRequestCompleted();
+  f.comm.FinalizeWriting(0, kNotOpened);
+  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
+  EXPECT_EQ(kNotOpened, error);
+}
+
 // A remote section's error lines: the failures of lists that ended with
 // the connection are its loss, one line at the end of the step with the
 // count of items (an item's read and write records count once), told

@@ -235,6 +235,10 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   using vwthread::CWorker::Finalize;
   void Finalize(bool output, DWORD status);
   bool Finished(qk_core::CCommunicatedValue* value, DWORD doneBit, DWORD& error);
+  // A value about to be written drops the error an earlier write (or a
+  // read no longer waiting) left it, so that its own end decides. Under
+  // no lock of the caller's.
+  void ForgetEarlierOutcome(qk_core::CCommunicatedValue* value);
   // The step whose reads marked the whole section (its sequence number
   // plus one; 0: none yet).
   std::atomic<qk::ULONGLONG> sectionMarkedStep_{0};
