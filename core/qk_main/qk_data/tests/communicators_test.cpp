@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -500,6 +501,18 @@ struct RemoteStep {
     for (CCommunicatedValue* r : {&a, &b, &x}) qk_def::DoneValue(&r->Value);
     comm.Done();
   }
+  // A write of v that its connection's end finished with code, taken by
+  // the kernel: the error it ended with (none: it was not finished).
+  std::optional<DWORD> WriteEndedWith(CCommunicatedValue& v, DWORD code) {
+    comm.MarkOutput(&v, 0, false, false);
+    v.VStatus |= qk_core::vsOutputRequested;
+    comm.FinalizeWriting(0, code);
+    DWORD error = 0;
+    const bool finished = comm.OutputFinalized(&v, error);
+    v.VStatus &= ~qk_core::vsOutputRequested;
+    if (!finished) return std::nullopt;
+    return error;
+  }
 };
 
 TEST(RemoteClientCommunicator, NameOwnDataLockAndNoFetching) {
@@ -604,13 +617,8 @@ TEST(RemoteClientCommunicator, AWriteAfterAFailedOneWaitsForItsOwnAnswer) {
   constexpr DWORD kLost = 0x2746;
   RemoteStep f;
   DWORD error = 0;
-  f.comm.MarkOutput(&f.a, 0, false, false);
-  f.a.VStatus |= qk_core::vsOutputRequested;
-  f.comm.FinalizeWriting(0, kLost);
-  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
-  EXPECT_EQ(kLost, error);
+  ASSERT_EQ(std::optional<DWORD>(kLost), f.WriteEndedWith(f.a, kLost));
   // The kernel took the failure; the application writes again.
-  f.a.VStatus &= ~qk_core::vsOutputRequested;
   f.comm.MarkOutput(&f.a, 0, false, false);
   f.a.VStatus |= qk_core::vsOutputRequested;
   ASSERT_TRUE(f.comm.OutputRequestStart());
@@ -635,13 +643,7 @@ TEST(RemoteClientCommunicator, AWriteAfterAFailedOneWaitsForItsOwnAnswer) {
 TEST(RemoteClientCommunicator, AWriteThatCannotGoOutFailsWhateverTheWriteBeforeIt) {
   constexpr DWORD kNotOpened = 0xE1201457;
   RemoteStep f;
-  DWORD error = 0;
-  f.comm.MarkOutput(&f.a, 0, false, false);
-  f.a.VStatus |= qk_core::vsOutputRequested;
-  f.comm.FinalizeWriting(0, qk_err::ecWriteOutcomeUnknown);
-  ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
-  EXPECT_EQ(qk_err::ecWriteOutcomeUnknown, error);
-  f.a.VStatus &= ~qk_core::vsOutputRequested;
+  ASSERT_EQ(std::optional<DWORD>(qk_err::ecWriteOutcomeUnknown), f.WriteEndedWith(f.a, qk_err::ecWriteOutcomeUnknown));
 
   f.comm.MarkOutput(&f.a, 0, false, false);
   f.section.StartResult = kNotOpened;
@@ -650,6 +652,7 @@ TEST(RemoteClientCommunicator, AWriteThatCannotGoOutFailsWhateverTheWriteBeforeI
   f.comm.IssueOutputRequests(started);
   f.comm.OutputRequestCompleted();
   f.comm.FinalizeWriting(0, kNotOpened);
+  DWORD error = 0;
   ASSERT_TRUE(f.comm.OutputFinalized(&f.a, error));
   EXPECT_EQ(kNotOpened, error);
 }
