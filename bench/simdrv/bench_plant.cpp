@@ -12,6 +12,7 @@
 
 #include "../../hosts/qk5run/tests/child_program.h"
 #include "ratio.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ double ExampleCpu(const char* example) {
   const fs::path folder = fs::temp_directory_path() / ("bench_simdrv_" + std::to_string(::getpid()) + "_" + example);
   fs::remove_all(folder);
   fs::create_directories(folder);
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / example, folder / example);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / example, folder / example);
   rusage before{}, after{};
   ::getrusage(RUSAGE_CHILDREN, &before);
   {

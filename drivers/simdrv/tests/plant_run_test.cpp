@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "../../../hosts/qk5run/tests/child_program.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ class PlantOnTheGenerator : public ::testing::Test {
     folder = fs::temp_directory_path() / ("simdrv_plant_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "long");
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "long" / "plant");
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "long" / "plant");
     fs::remove(folder / "long" / "plant" / "plant.sqlite");
   }
   void TearDown() override {

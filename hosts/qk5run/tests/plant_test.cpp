@@ -44,6 +44,7 @@
 #include "utilkit/dbf.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class PlantExample : public ::testing::Test {
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant");
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant");
     app = folder / "plant" / "plant.qk";
     // What earlier runs in the example's folder left there (scripts/run
     // runs it in place): its databases, logs, hourly archives and table.

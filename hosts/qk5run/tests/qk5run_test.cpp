@@ -18,6 +18,7 @@
 
 #include "child_program.h"
 #include "hello_output.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ TEST_F(Qk5runProgram, TheExampleCompilesWithoutMessages) {
 // qkcheck knows the instrument classes of the run directory as the host
 // does.
 TEST_F(Qk5runProgram, ThePlantChecksWithoutErrors) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant", fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant");
   const fs::path qkcheck = fs::path(QK5RUN_PROGRAM).parent_path() / "qkcheck";
   CHostChild child(folder / "plant", {(folder / "plant" / "plant.qk").string()}, qkcheck.string());
   EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "plant_tree.h"
+#include "testkit/example_files.h"
 
 namespace menu_over_3d_desktop {
 
@@ -28,7 +29,7 @@ constexpr int kDialX = 100, kDialY = 150;
 class MenuOver3D : public desktop::CDesktopTest {};
 
 TEST_P(MenuOver3D, AClosedMenuLeavesTheViewsFrameAsItWas) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
   fs::remove(Folder / "app" / "plant.sqlite");
   desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", (Folder / "app" / "plant.qk").string()});
   desktop::TWindow main = 0;

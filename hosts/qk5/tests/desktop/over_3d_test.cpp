@@ -23,6 +23,7 @@
 
 #include "../../../../platform/views/tests/golden_files.h"
 #include "plant_tree.h"
+#include "testkit/example_files.h"
 
 namespace over_3d_desktop {
 
@@ -65,7 +66,7 @@ class Over3D : public dt::CPlantTest {
   // gl_pointer, opened on the visual page with only the 3D panel shown,
   // once the gl_pointer shows its frame.
   void OpenWithSwitch() {
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
     fs::remove(Folder / "app" / "plant.sqlite");
     Plant = Folder / "app" / "plant.qk";
     std::string text = desktop::ReadFileText(Plant);

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "plant_tree.h"
+#include "testkit/example_files.h"
 
 namespace plant_example_panels_desktop {
 
@@ -34,7 +35,7 @@ class PlantPanels : public desktop::CDesktopTest {
 int Differing(const QImage& a, const QImage& b) { return desktop_test::DifferingPoints(a, b, 0, 0, a.width(), a.height()); }
 
 TEST_P(PlantPanels, EachPanelShowsOnTheVisualPage) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
   fs::remove(Folder / "app" / "plant.sqlite");
   const fs::path plant = Folder / "app" / "plant.qk";
   desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", plant.string()});

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "screen.h"
+#include "testkit/example_files.h"
 
 namespace plant_history_tools_desktop {
 
@@ -26,7 +27,7 @@ const QRect kViewerArea(0, 50, 560, 160);
 class PlantHistoryTools : public desktop::CDesktopTest {
  protected:
   void StartPlant() {
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
     fs::remove(Folder / "app" / "plant.sqlite");
     const fs::path plant = Folder / "app" / "plant.qk";
     std::string text = desktop::ReadFileText(plant);

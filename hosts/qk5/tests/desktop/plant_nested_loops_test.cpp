@@ -30,6 +30,7 @@
 #include "history_rows.h"
 #include "screen.h"
 #include "stacking.h"
+#include "testkit/example_files.h"
 
 namespace plant_nested_loops_desktop {
 
@@ -82,7 +83,7 @@ class PlantNestedLoops : public desktop::CDesktopTest {
   // seconds), its history empty.
   fs::path CopyPlant(const std::string& tag) {
     const fs::path app = Folder / ("app_" + tag);
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", app, fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", app);
     fs::remove(app / "plant.sqlite");
     std::string par = desktop::ReadFileText(app / "plant.par");
     const std::string saw = "SAW_PERIOD  8";

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "screen.h"
+#include "testkit/example_files.h"
 
 namespace plant_stop_desktop {
 
@@ -42,7 +43,7 @@ enum class EWay { PanelKeys, LogKeys, EnvironmentKeys, PanelAltR, MenuItem, Tool
 class PlantStop : public desktop::CDesktopTest {
  protected:
   void OpenRealPlant() {
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
     fs::remove(Folder / "app" / "plant.sqlite");
     Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "600", (Folder / "app" / "plant.qk").string()});
     ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, *Qk5, Folder, Main, At));

@@ -12,6 +12,7 @@
 
 #include "../../../../platform/views/tests/golden_files.h"
 #include "plant_tree.h"
+#include "testkit/example_files.h"
 
 namespace readme_picture_desktop {
 
@@ -32,7 +33,7 @@ TEST_P(ReadmePicture, TheEnvironmentOnThePlantIsTheReadmesPicture) {
   const fs::path drive = Folder / "drive_c";
   const fs::path copy = drive / "plant";
   fs::create_directories(copy);
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", copy, fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", copy);
   fs::remove(copy / "plant.sqlite");
   desktop::CProgram& qk5 =
       Start(QK_DESKTOP_QK5, {"--stop-after", "300", "C:\\plant\\plant.qk"}, {{"QK_DRIVE_C", drive.string()}});

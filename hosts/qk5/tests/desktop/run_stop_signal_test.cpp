@@ -11,6 +11,7 @@
 
 #include "history_rows.h"
 #include "screen.h"
+#include "testkit/example_files.h"
 
 namespace run_stop_signal_desktop {
 
@@ -35,7 +36,7 @@ class RunStopSignal : public desktop::CDesktopTest {
  protected:
   void StopBy(int sig) {
     const fs::path app = Folder / "app";
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", app, fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", app);
     fs::remove(app / "plant.sqlite");
     const fs::path db = app / "plant.sqlite";
     desktop::CProgram& host = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", (app / "plant.qk").string()});

@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include "screen.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class SaveUnchanged : public desktop::CDesktopTest {};
 
 TEST_P(SaveUnchanged, OpenAndSaveLeaveThePlantByteForByte) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
   fs::remove(Folder / "app" / "plant.sqlite");
   const fs::path plant = Folder / "app" / "plant.qk";
   const std::string source = desktop::ReadFileText(plant);
@@ -46,7 +47,7 @@ constexpr int kTabsW = 560, kTabsH = 24;
 constexpr int kMoveX = 40, kMoveY = 20;
 
 TEST_P(SaveUnchanged, AMovedInstrumentChangesOnlyItsPosition) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+  testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
   fs::remove(Folder / "app" / "plant.sqlite");
   const fs::path plant = Folder / "app" / "plant.qk";
   const std::string source = desktop::ReadFileText(plant);

@@ -14,6 +14,7 @@
 
 #include "plant_tree.h"
 #include "screen.h"
+#include "testkit/example_files.h"
 
 namespace unchanged_by_looking_desktop {
 
@@ -29,7 +30,7 @@ class UnchangedByLooking : public desktop_test::CPlantTest {
   // The main plant (examples/plant), whose tree has panels with eyes, on
   // the visual page.
   void OpenMainPlant() {
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "main_plant", fs::copy_options::recursive);
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "main_plant");
     fs::remove(Folder / "main_plant" / "plant.sqlite");
     Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", (Folder / "main_plant" / "plant.qk").string()});
     ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, *Qk5, Folder, Main, At));

@@ -20,6 +20,7 @@
 #include "small_disk.h"
 #include "dv_grid/tableview.h"
 #include "w32/codepage.h"
+#include "testkit/example_files.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ class PlantOnAFillingDisk : public ::testing::Test {
     fs::remove_all(folder);
     plant = folder / "plant";
     if (!disk.Mount(plant, "1m")) GTEST_SKIP() << disk.Error;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(QK_EXAMPLES_DIR) / "plant"))
-      if (e.is_regular_file()) fs::copy_file(e.path(), plant / e.path().filename());
+    testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", plant);
   }
   void TearDown() override {
     disk.Unmount();
@@ -97,7 +97,6 @@ TEST_F(PlantOnAFillingDisk, ItsTableSaveFailsOnceInTheLogAndThePlantRunsOnAndEnd
   std::istringstream lines(out.substr(failedAt));
   std::string line;
   std::getline(lines, line);
-  std::replace(line.begin(), line.end(), '\\', '/');
   EXPECT_NE(line.find(table.string() + " ("), std::string::npos) << line;
   EXPECT_EQ(line.back(), ')') << line;
   EXPECT_EQ(Count(out, "Správa modulů - zastavení projektu"), 1u) << out;

@@ -101,7 +101,7 @@ bool CTableInstrument::SaveTable(const char* path) {
     return true;
   }
   std::string text = vi_gridbox_::_SaveFailed;
-  text += path;
+  text += rtbase::PathForMessage(rtbase::StrLength(kPathHigh, path), path);
   if (message[0] != '\0') text += std::string(" (") + message + ")";
   if (text != saveFailure_) LogError(text);
   saveFailure_ = text;
