@@ -3049,16 +3049,25 @@ void PairFaults::RunFault() {
       // README set a pair up before the relays' setting, and their settings
       // do not name the tunnel's far end: each service refuses its
       // partner's connection, which comes from that far end, and each copy
-      // serves alone. The journal of the service that B's copy asked (A's
-      // serves when B's starts, and asks nothing more) refuses it, naming
-      // the setting with the partner's address as the section's server list
-      // names it and the far end's; so does any other refusal.
+      // serves alone. Each service's journal refuses the other's records
+      // once, whichever comes first (B's copy asks; A's, serving when B's
+      // starts, only tells its state when it changes), naming the setting
+      // with the partner's address as the section's server list names it
+      // and the far end's; so does any other refusal.
       constexpr const char* kRefused = "refused: not the pair's partner";
       EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
       EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
-      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find(kRefused) != std::string::npos; }))
+      // A's copy, stalled until its service gives it up and then going on,
+      // changes its state: A's service tells B's, whose first record from
+      // it is a state notice.
+      copyA.Signal(SIGSTOP);
+      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
           << serviceA.Err();
+      copyA.Signal(SIGCONT);
       const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
+      for (const auto& [service, partner] : journals)
+        EXPECT_TRUE(admintest::WaitFor([&] { return service->Err().find(kRefused) != std::string::npos; }))
+            << "the journal of the partner of " << partner->Address << ":\n" << service->Err();
       for (const auto& [service, partner] : journals) {
         const std::string setting = "QK_SYNC_RELAYS=" + partner->Address + "=" + kFarEnd, journal = service->Err();
         for (size_t at = journal.find(kRefused); at != std::string::npos; at = journal.find(kRefused, at + 1))
