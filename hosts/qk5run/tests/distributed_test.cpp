@@ -635,6 +635,18 @@ class SyncPair : public Distributed {
   static bool Done(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteDone) != 0; }
   static bool Failed(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteFailed) != 0; }
   static bool Unknown(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteUnknown) != 0; }
+  // From the step that tells a write done the writer's element holds the
+  // value it wrote, whatever happened to the copies: never the value from
+  // before the write, nor 0, nor anything nobody wrote (the writer alone
+  // writes it).
+  void ExpectWriterHoldsItsDoneWrites(const std::string& writerOut = "writer.out") {
+    for (const TWrite& w : Writes(writerOut)) {
+      if (!Done(w) || std::isnan(w.Held)) continue;
+      EXPECT_EQ(w.Value, w.Held) << writerOut << " was told its write of " << w.Value << " done (status " << w.Status
+                                 << ") and holds " << w.Held << "\n"
+                                 << AroundWrite(w.Value, writerOut);
+    }
+  }
   // Whether the process stands stopped by a signal now.
   static bool StoppedNow(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -945,6 +957,7 @@ TEST_F(SyncPair, ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
     ExpectOneActive(killed, other);
     aActive = !aActive;
   }
+  ExpectWriterHoldsItsDoneWrites();
 }
 
 // A client writes a value one higher at every step while the active copy
@@ -1004,6 +1017,7 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
   EXPECT_TRUE(admintest::WaitFor([&] { return Writes().size() >= alone + 3; })) << Text("writer.out");
   const std::vector<TWrite> w = Writes();
   for (size_t i = alone; i < w.size(); ++i) EXPECT_TRUE(Failed(w[i])) << w[i].Value << ": " << w[i].Status;
+  ExpectWriterHoldsItsDoneWrites();
 }
 
 // A client's faults, one case a row, each across real processes: the
@@ -2439,18 +2453,6 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
             << out << " lost the confirmed write " << w.Value << " (from " << held[i - 1] << " to " << held[i] << ")\n"
             << Around(out, shown, i) << "\nthe writer around its write of " << held[i] << ":\n"
             << AroundWrite(held[i], writerOut);
-    }
-  }
-  // From the step that tells a write done the writer's element holds the
-  // value it wrote, whatever happened to the copies: never the value from
-  // before the write, nor 0, nor anything nobody wrote (the writer alone
-  // writes it).
-  void ExpectWriterHoldsItsDoneWrites(const std::string& writerOut = "writer.out") {
-    for (const TWrite& w : Writes(writerOut)) {
-      if (!Done(w) || std::isnan(w.Held)) continue;
-      EXPECT_EQ(w.Value, w.Held) << writerOut << " was told its write of " << w.Value << " done (status " << w.Status
-                                 << ") and holds " << w.Held << "\n"
-                                 << AroundWrite(w.Value, writerOut);
     }
   }
   // The serving copy killed, the copy of out takes over and its first step
