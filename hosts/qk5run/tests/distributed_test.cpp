@@ -95,6 +95,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -616,20 +617,36 @@ class SyncPair : public Distributed {
   std::map<std::string, std::string> syncRelays;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
-  // The writer's writes in order: the value and the status its next step
-  // showed for it (writes whose status is not shown yet are left out).
+  // The writer's writes in order: the value, the status its next step
+  // showed for it and the value the element held then (writes whose
+  // status is not shown yet are left out).
   struct TWrite {
-    double Value, Status;
+    double Value, Status, Held;
   };
   std::vector<TWrite> Writes(const std::string& out = "writer.out") {
-    const std::vector<double> statuses = Counts(out, kWriterStatus), values = Counts(out, kWrote);
+    const std::string text = Text(out);
+    const std::vector<double> statuses = Numbers(text, kWriterStatus), values = Numbers(text, kWrote),
+                              held = Numbers(text, kWriterHolds);
     std::vector<TWrite> writes;
-    for (size_t i = 1; i < statuses.size() && i - 1 < values.size(); ++i) writes.push_back({values[i - 1], statuses[i]});
+    for (size_t i = 1; i < statuses.size() && i - 1 < values.size(); ++i)
+      writes.push_back({values[i - 1], statuses[i], i < held.size() ? held[i] : std::nan("")});
     return writes;
   }
   static bool Done(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteDone) != 0; }
   static bool Failed(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteFailed) != 0; }
   static bool Unknown(const TWrite& w) { return (static_cast<unsigned>(w.Status) & kWriteUnknown) != 0; }
+  // From the step that tells a write done the writer's element holds the
+  // value it wrote, whatever happened to the copies: never the value from
+  // before the write, nor 0, nor anything nobody wrote (the writer alone
+  // writes it).
+  void ExpectWriterHoldsItsDoneWrites(const std::string& writerOut = "writer.out") {
+    for (const TWrite& w : Writes(writerOut)) {
+      if (!Done(w) || std::isnan(w.Held)) continue;
+      EXPECT_EQ(w.Value, w.Held) << writerOut << " was told its write of " << w.Value << " done (status " << w.Status
+                                 << ") and holds " << w.Held << "\n"
+                                 << AroundWrite(w.Value, writerOut);
+    }
+  }
   // Whether the process stands stopped by a signal now.
   static bool StoppedNow(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -650,6 +667,7 @@ class SyncPair : public Distributed {
   // pair_link.qk shows the second item too.
   static constexpr const char* kWritten2 = "pair written2 = ";
   static constexpr const char* kWriterStatus = "writer status = ";
+  static constexpr const char* kWriterHolds = "writer holds = ";
   static constexpr const char* kWrote = "writer wrote = ";
   // The bits of an element's status that tell how its last write ended:
   // done, failed (nothing took effect), or unknown (it went out and no
@@ -939,6 +957,7 @@ TEST_F(SyncPair, ClientsOfOneSourcePairReadFromTheNewActiveCopyAfterEachKill) {
     ExpectOneActive(killed, other);
     aActive = !aActive;
   }
+  ExpectWriterHoldsItsDoneWrites();
 }
 
 // A client writes a value one higher at every step while the active copy
@@ -998,6 +1017,7 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
   EXPECT_TRUE(admintest::WaitFor([&] { return Writes().size() >= alone + 3; })) << Text("writer.out");
   const std::vector<TWrite> w = Writes();
   for (size_t i = alone; i < w.size(); ++i) EXPECT_TRUE(Failed(w[i])) << w[i].Value << ": " << w[i].Status;
+  ExpectWriterHoldsItsDoneWrites();
 }
 
 // A client's faults, one case a row, each across real processes: the
@@ -2144,7 +2164,8 @@ enum class TFault {
   ImpostorJoinsTheLivePair,
   EveryConnectionReset,
   OneWayCut,
-  ServicesThroughTunnelWithoutRelays
+  ServicesThroughTunnelWithoutRelays,
+  ServingCopyKilledAgainAndAgain
 };
 struct TFaultCase {
   const char* Name;
@@ -2581,6 +2602,32 @@ void PairFaults::RunFault() {
       }
       break;
     }
+    case TFault::ServingCopyKilledAgainAndAgain: {
+      // The serving copy killed, again and again, each time once the
+      // other copy serves and the killed one, restarted, holds its values
+      // passive: every write the writer was told done is held by the copy
+      // that took over, and each of its writes is told done, failed or
+      // unknown, one of the three.
+      constexpr int kKills = 4;
+      bool aServes = true;
+      for (int kill = 1; kill <= kKills; ++kill) {
+        ChildProgram& serving = aServes ? copyA : copyB;
+        const std::string killed = aServes ? "a.out" : "b.out", other = aServes ? "b.out" : "a.out";
+        ExpectTakesOverWithEveryConfirmedWrite(serving, other, aServes ? serviceB : serviceA);
+        const size_t written = Writes().size();
+        EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 2; })) << "kill " << kill << "\n"
+                                                                                << Text("writer.out");
+        fs::remove(folder / killed);
+        serving = aServes ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA, {}, "primary")
+                          : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB, {}, "backup");
+        ASSERT_TRUE(HoldsTheValues(killed)) << "kill " << kill << "\n" << Text(killed) << serving.Err();
+        aServes = !aServes;
+      }
+      for (const TWrite& w : Writes())
+        EXPECT_EQ(1, int(Done(w)) + int(Failed(w)) + int(Unknown(w))) << w.Value << ": " << w.Status;
+      handovers = kKills;
+      break;
+    }
     case TFault::PrimaryRestarted: {
       copyA.Signal(SIGKILL);
       copyA.Wait();
@@ -3004,16 +3051,25 @@ void PairFaults::RunFault() {
       // README set a pair up before the relays' setting, and their settings
       // do not name the tunnel's far end: each service refuses its
       // partner's connection, which comes from that far end, and each copy
-      // serves alone. The journal of the service that B's copy asked (A's
-      // serves when B's starts, and asks nothing more) refuses it, naming
-      // the setting with the partner's address as the section's server list
-      // names it and the far end's; so does any other refusal.
+      // serves alone. Each service's journal refuses the other's records
+      // once, whichever comes first (B's copy asks; A's, serving when B's
+      // starts, only tells its state when it changes), naming the setting
+      // with the partner's address as the section's server list names it
+      // and the far end's; so does any other refusal.
       constexpr const char* kRefused = "refused: not the pair's partner";
       EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
       EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
-      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find(kRefused) != std::string::npos; }))
+      // A's copy, stalled until its service gives it up and then going on,
+      // changes its state: A's service tells B's, whose first record from
+      // it is a state notice.
+      copyA.Signal(SIGSTOP);
+      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
           << serviceA.Err();
+      copyA.Signal(SIGCONT);
       const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
+      for (const auto& [service, partner] : journals)
+        EXPECT_TRUE(admintest::WaitFor([&] { return service->Err().find(kRefused) != std::string::npos; }))
+            << "the journal of the partner of " << partner->Address << ":\n" << service->Err();
       for (const auto& [service, partner] : journals) {
         const std::string setting = "QK_SYNC_RELAYS=" + partner->Address + "=" + kFarEnd, journal = service->Err();
         for (size_t at = journal.find(kRefused); at != std::string::npos; at = journal.find(kRefused, at + 1))
@@ -3042,6 +3098,7 @@ void PairFaults::RunFault() {
     ExpectNoConfirmedWriteLost(out);
     ExpectCountNeverFalls(out);
   }
+  ExpectWriterHoldsItsDoneWrites();
 }
 
 TEST_P(PairFaults, NoCopyServesBesideAnotherAndNoConfirmedWriteIsLost) { RunFault(); }
@@ -3067,7 +3124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  TFault::ImpostorCutOffMeetsThePair},
                       TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
                                  TFault::ImpostorJoinsTheLivePair},
-                      TFaultCase{"EveryConnectionBetweenTheMachinesResetFiveTimes", TFault::EveryConnectionReset}),
+                      TFaultCase{"EveryConnectionBetweenTheMachinesResetFiveTimes", TFault::EveryConnectionReset},
+                      TFaultCase{"TheServingCopyKilledFourTimesInARow", TFault::ServingCopyKilledAgainAndAgain}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // Two callers of a pair's module, each calling without pause, through

@@ -1163,17 +1163,24 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
                            "through a relay the settings name for it)";
   // From this computer in the partner's name: a tunnel's far end or a
   // relay that the settings do not name (a pair set up before the setting
-  // existed).
-  for (vlist::CListElem* i = own->servers.first; i != nullptr && r.kind != skStateNotification; i = i->next) {
+  // existed). A plain state notice names no sender: it speaks for the
+  // section's partner when the section has one alone (a pair). The line
+  // is journaled once, whichever record comes first.
+  const CSyncServerListElem* partner = nullptr;
+  for (vlist::CListElem* i = own->servers.first; i != nullptr && IsThisComputerAddress(address); i = i->next) {
     const auto* peer = static_cast<const CSyncServerListElem*>(i);
-    if (!IsThisComputerAddress(address) || NameOf(peer->name) != r.senderName ||
-        NameOf(peer->ownerName) != r.senderOwner)
-      continue;
-    line += "; where a tunnel or a relay of this computer hands on the partner's connections, the service's "
-            "settings name it: " + std::string(kSyncRelaysSetting) + "=" + DottedAddress(peer->address) + "=" +
-            DottedAddress(address);
-    break;
+    const bool speaksFor = r.kind == skStateNotification
+                               ? own->servers.count == 1
+                               : NameOf(peer->name) == r.senderName && NameOf(peer->ownerName) == r.senderOwner;
+    if (speaksFor) {
+      partner = peer;
+      break;
+    }
   }
+  if (partner != nullptr)
+    line += "; where a tunnel or a relay of this computer hands on the partner's connections, the service's "
+            "settings name it: " + std::string(kSyncRelaysSetting) + "=" + DottedAddress(partner->address) + "=" +
+            DottedAddress(address);
   LogJournal(SectionLine(own, line));
   return true;
 }

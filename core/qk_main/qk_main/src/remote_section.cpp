@@ -601,14 +601,20 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     Receiving.clear();
   }
   // The connection ended: what it answered is not stored (the next
-  // server's elements may lie in another order), and its first answer
-  // holds what its writes set.
+  // server's elements may lie in another order). An answer of it stored
+  // already may have taken back what a confirmed write set, and no answer
+  // of it will bring the write: each confirmed write is shown again at the
+  // next step, and from then on until an answer of the next server, begun
+  // after the end, is stored (it holds what the writes set).
   void DropAnswers() {
     std::lock_guard<std::mutex> lock(HeldLock);
     Receiving.clear();
     Held.clear();
     AnswerOpen = false;
-    Shown.clear();
+    for (auto& [record, w] : Shown) {
+      w.Before = AnswersBegun;
+      w.Shown = false;
+    }
   }
   void StoreHeldAnswers() {
     std::vector<THeldChunk> held;
