@@ -962,6 +962,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool SaveNative(const std::string& target, std::uint32_t errHigh, char* err);
   // The image into a new file, flushed and read back in full.
   bool WriteImage(const std::string& file);
+  // The image whole under target (a name in code page 1250): written beside
+  // it under a name of its own, then put in its place (with the backups
+  // turned first when backups is set); the system's reason in err when it
+  // fails, and nothing of the image left behind.
+  bool WriteWhole(const std::string& target, bool backups, std::uint32_t errHigh, char* err);
   // Turns the backups and gives the temporary file the target's name; the
   // temporary file is removed when that fails.
   bool CommitFile(const std::string& temporary, const std::string& target);

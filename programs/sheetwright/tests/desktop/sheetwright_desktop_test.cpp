@@ -40,7 +40,10 @@
 #include "refusing_folder.h"
 #include "sheetwright/mainview.h"
 #include "utilkit/regscan.h"
+#include "utilkit/sysmsg.h"
 #include "views/view.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -101,13 +104,14 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     return false;
   }
   // The number in a cell of a table file's first layer (-1 when the file
-  // does not open or the cell is empty).
+  // does not open or the cell is empty); the name as the shell gives it.
   static double CellNumber(const fs::path& file, int row, int col) {
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
     double n = -1;
-    if (back.Open(std::uint32_t(file.string().size()) - 1, file.c_str(), 255, err) &&
+    const std::string name = w32::Utf8ToCp1250(file.string());
+    if (back.Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err) &&
         back.PDTA->ReadLayerElem(1, row, col))
       n = gr_dta::ItemReal(back.PDTA->item);
     back.Done();
@@ -1198,7 +1202,8 @@ class SheetwrightStop : public SheetwrightDesktop {
       ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == codes; }));
       ASSERT_TRUE(X.Key("Return"));
     }
-    const std::string title = std::string("^Sheetwright - ") + (f.Csv ? "table\\.csv" : "table\\.TBW");
+    std::string title = "^Sheetwright - ";
+    for (const char* c = f.Name; *c != '\0'; ++c) title += *c == '.' ? std::string("\\.") : std::string(1, *c);
     const desktop::TWindow w = X.WaitWindow(title, sw.Pid());
     ASSERT_NE(0u, w) << sw.Err();
     X.Activate(w);
@@ -1238,8 +1243,20 @@ class SheetwrightStop : public SheetwrightDesktop {
     }
     EXPECT_EQ(f.Place == EPlace::Nowhere ? kExitTableLost : kExitDone, sw.Wait()) << sw.Err();
     EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
+    // No file a write began under a name of its own is left behind.
+    for (const fs::path& folder : {dir, home / "recovery"}) {
+      if (!fs::is_directory(folder)) continue;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        EXPECT_EQ(std::string::npos, e.path().filename().string().find(".~")) << "stray file " << e.path();
+      }
+    }
     if (f.Place == EPlace::Nowhere) {
       EXPECT_NE(std::string::npos, sw.Err().find("cannot be kept anywhere and is lost")) << sw.Err();
+      // Why, in the system's words, for the file's own folder.
+      char why[256] = {};
+      utilkit::GetSystemErrorText(w32::ERROR_DISK_FULL, 255, why);
+      EXPECT_NE(std::string::npos, sw.Err().find((dir / f.Recovery).string() + ": " + w32::Cp1250ToUtf8(why)))
+          << sw.Err();
       EXPECT_FALSE(fs::exists(dir / f.Recovery));
       return;
     }
@@ -1249,7 +1266,8 @@ class SheetwrightStop : public SheetwrightDesktop {
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
-    const bool opened = back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err);
+    const std::string name = w32::Utf8ToCp1250(kept.string());
+    const bool opened = back.Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err);
     EXPECT_TRUE(opened) << err;
     auto number = [&](int row) { return back.PDTA->ReadLayerElem(1, row, 0) ? gr_dta::ItemReal(back.PDTA->item) : -1; };
     if (opened) {
@@ -1263,6 +1281,8 @@ class SheetwrightStop : public SheetwrightDesktop {
 using desktop_test::ERefusal;
 constexpr char kTbw[] = "table.TBW", kTbwKept[] = "table.recovery.TBW";
 constexpr char kCsv[] = "table.csv", kCsvKept[] = "table.recovery.csv.TBW";
+constexpr char kCzechTbw[] = "směna_ř.TBW", kCzechTbwKept[] = "směna_ř.recovery.TBW";
+constexpr char kCzechCsv[] = "směna_ř.csv", kCzechCsvKept[] = "směna_ř.recovery.csv.TBW";
 
 TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
   for (const TStopCase& c : {TStopCase{kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
@@ -1270,6 +1290,22 @@ TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
     SCOPED_TRACE(c.Name);
     ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
   }
+}
+// A name with Czech letters, as the shell gives it: the recovery file is
+// named after it, beside it or in the user's folder, and where neither
+// takes it the program says why.
+TEST_P(SheetwrightStop, ATableNamedWithCzechLettersIsKeptUnderItsName) {
+  for (const TStopCase& c :
+       {TStopCase{kCzechTbw, false, kCzechTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+        TStopCase{kCzechCsv, true, kCzechCsvKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+        TStopCase{kCzechTbw, false, kCzechTbwKept, SIGHUP, EPlace::UsersFolder, ERefusal::FullDisk},
+        TStopCase{kCzechCsv, true, kCzechCsvKept, kDisplayGone, EPlace::Beside, ERefusal::ReadOnly}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
+  }
+}
+TEST_P(SheetwrightStop, WhereNoFileOfACzechNameCanBeWrittenItSaysWhy) {
+  StopWithAnEdit({kCzechTbw, false, kCzechTbwKept, SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});
 }
 TEST_P(SheetwrightStop, AValueStillBeingTypedIsKept) {
   StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly, true});
