@@ -300,6 +300,73 @@ TEST_P(SheetwrightDesktop, ReturnMovesDownAndAFileWithCzechLettersOpensFromTheCo
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(row, CellNumber(plain, row, 0)) << "row " << row + 1;
 }
 
+// A name with Czech letters typed into the save dialog: Save as
+// (Ctrl+Shift+S) of a table writes the table file under it, and Ctrl+S of
+// a CSV file of such a name (its save dialog's Return, Yes to replacing
+// it, the export's code page question) writes the CSV file over itself;
+// the title names the file and the edit reads back from it.
+TEST_P(SheetwrightDesktop, SavesUnderANameWithCzechLetters) {
+  struct TCase {
+    const char* Opened;
+    const char* SavedAs;  // typed into the dialog; none: the file itself
+  };
+  for (const TCase& c : {TCase{"table.TBW", "výkaz_č.TBW"}, TCase{"směna_ř.csv", nullptr}}) {
+    SCOPED_TRACE(c.Opened);
+    const bool csv = c.SavedAs == nullptr;
+    const fs::path opened = Folder / c.Opened, saved = Folder / (csv ? c.Opened : c.SavedAs);
+    if (csv) std::ofstream(opened, std::ios::binary) << "42;1\r\n";
+    else fs::rename(MakeTable(), opened);
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {opened.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    if (csv) {
+      ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+    }
+    auto title = [](const fs::path& file) {
+      std::string t = "^Sheetwright - ";
+      for (const char ch : file.filename().string()) t += ch == '.' ? std::string("\\.") : std::string(1, ch);
+      return t;
+    };
+    const desktop::TWindow w = X.WaitWindow(title(opened), sw.Pid());
+    ASSERT_NE(0u, w) << X.WindowsSeen(sw.Pid()) << sw.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    ASSERT_TRUE(g.has_value());
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+    ASSERT_TRUE(X.Type("77"));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(X.Key(csv ? "ctrl+s" : "ctrl+shift+s"));
+    const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+    ASSERT_NE(0u, dialog) << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(dialog));
+    ASSERT_TRUE(X.Activate(dialog));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }));
+    if (!csv) {
+      ASSERT_TRUE(X.Key("ctrl+a"));
+      ASSERT_TRUE(X.Type(saved.string()));
+    }
+    ASSERT_TRUE(X.Key("Return"));
+    if (csv) {
+      // Qt's question whether to replace the file: its Ano.
+      const desktop::TWindow replace = X.WaitNewWindow({w, dialog}, sw.Pid());
+      ASSERT_NE(0u, replace) << sw.Err();
+      ASSERT_TRUE(X.WaitSteady(replace));
+      ASSERT_TRUE(X.Key("alt+a"));
+      ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+    }
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      return csv ? desktop::ReadFileText(saved).find("77") != std::string::npos : fs::exists(saved);
+    })) << sw.Err();
+    EXPECT_NE(0u, X.WaitWindow(title(saved), sw.Pid())) << X.WindowsSeen(sw.Pid());
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    if (csv) {
+      EXPECT_EQ("42.00;1.00\r\n77.00\r\n", desktop::ReadFileText(saved));
+    } else {
+      EXPECT_EQ(77, CellNumber(saved, 1, 0));
+    }
+  }
+}
+
 // A formula with texts in double quotes, stored by Tab, is not stored: a
 // question shows why (its title is the formula), Escape answers it No and
 // a second Escape puts the cell back; Ctrl+Home then goes to A1, where a
