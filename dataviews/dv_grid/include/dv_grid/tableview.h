@@ -1091,10 +1091,12 @@ class CTableView : public sw_comp::CAbstractTableView {
   // the cursor cell's style, and the cells that use styles are shown anew.
   void DoStyleDialog();
   void EditItemCommand();
-  // The modal loops: Shift with the arrow and page keys stretches a block;
+  // The modal loops: Shift with the arrow and page keys stretches a block
+  // (the marked block with the cursor at a corner, else the cursor cell),
+  // from startKey on, the key that began it (0: none);
   // the automatic sum or average proposes the run of numbers beside the
   // cursor and lets the mouse pick another range.
-  void MarkBlockByKeys();
+  void MarkBlockByKeys(std::uint32_t startKey = 0);
   void AutoFormula(std::uint32_t length, const char* prefix);
   // One tick of the moving frame around the area being picked.
   void StepMarquee();

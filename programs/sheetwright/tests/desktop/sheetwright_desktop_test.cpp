@@ -367,6 +367,121 @@ TEST_P(SheetwrightDesktop, SavesUnderANameWithCzechLetters) {
   }
 }
 
+// The X clipboard as another program of the display sees it and fills
+// it: xclip (scripts/bootstrap installs it) reading it, and holding a
+// text it was given until the test ends.
+class SheetwrightClipboard : public SheetwrightDesktop {
+ protected:
+  static constexpr char kXclip[] = "/usr/bin/xclip";
+  void SetUp() override {
+    if (!fs::exists(kXclip)) GTEST_SKIP() << kXclip << " is missing: scripts/bootstrap installs it";
+    SheetwrightDesktop::SetUp();
+  }
+  std::string ClipboardText() const {
+    const std::string command = "DISPLAY=" + X.Name() + " " + kXclip + " -o -selection clipboard 2>/dev/null";
+    std::string text;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buf[256];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+      ::pclose(p);
+    }
+    return text;
+  }
+  // The text on the clipboard, held by xclip, once the display gives it.
+  void OfferText(const std::string& text, const std::string& tag) {
+    const fs::path file = Folder / (tag + ".txt");
+    std::ofstream(file, std::ios::binary) << text;
+    Start(kXclip, {"-quiet", "-selection", "clipboard", "-i", file.string()}, {}, tag);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return ClipboardText() == text; })) << ClipboardText();
+  }
+  // A table file of numbers 1, 2, 3 ... row by row from B2, rows x cols.
+  static void WriteNumbers(const std::string& file, int rows, int cols) {
+    dv_grid::CTableView v;
+    v.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        v.PDTA->ReadLayerElem(1, 1 + r, 1 + c);
+        v.PDTA->item.type = gr_dta::ctNumber;
+        gr_dta::SetItemReal(v.PDTA->item, r * cols + c + 1);
+        v.PDTA->PutElem();
+      }
+    char err[256] = {};
+    EXPECT_TRUE(v.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+    v.Done();
+  }
+  // The editor on file, focused, with its cell B2 clicked.
+  desktop::CProgram& StartAtB2(const std::string& file) {
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright - ", sw.Pid());
+    EXPECT_NE(0u, w) << sw.Err();
+    EXPECT_TRUE(X.Activate(w));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    EXPECT_TRUE(g.has_value());
+    if (g.has_value()) {
+      B2X = g->X + kViewX + kColW + kColW / 2;
+      B2Y = g->Y + kViewY + kRowH + kRowH / 2;
+      EXPECT_TRUE(X.Click(B2X, B2Y));
+    }
+    return sw;
+  }
+  int B2X = 0, B2Y = 0;
+};
+
+// Tab-separated text another program put on the clipboard (lines ended by
+// CR LF, or by LF) pastes by Ctrl+V from the cursor cell, its lines down
+// the rows and its cells across the columns, as the editor's own copy
+// writes them; the saved file holds them.
+TEST_P(SheetwrightClipboard, TabSeparatedTextFromAnotherProgramPastesIntoCells) {
+  for (const char* text : {"1\t2\r\n3\t4\r\n", "1\t2\n3\t4\n"}) {
+    SCOPED_TRACE(text);
+    const std::string file = MakeTable();
+    ASSERT_NO_FATAL_FAILURE(OfferText(text, std::string("clip") + (std::strchr(text, '\r') ? "_crlf" : "_lf")));
+    desktop::CProgram& sw = StartAtB2(file);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = fs::last_write_time(file);
+    ASSERT_TRUE(X.Key("ctrl+v"));
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != before; })) << sw.Err();
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    EXPECT_EQ(42, CellNumber(file, 0, 0));
+    EXPECT_EQ(1, CellNumber(file, 1, 1));
+    EXPECT_EQ(2, CellNumber(file, 1, 2));
+    EXPECT_EQ(3, CellNumber(file, 2, 1));
+    EXPECT_EQ(4, CellNumber(file, 2, 2));
+    EXPECT_EQ(-1, CellNumber(file, 3, 1)) << "the last line end starts no row";
+  }
+}
+
+// Shift with the arrows marks a block from its first press on, and each
+// further press (Shift let go between them) moves the marked block's far
+// corner: from B2 (clicked each time) Shift+Right marks B2:C2; Shift+Right
+// twice and Shift+Down B2:D3; Shift+Down, Shift+Right twice and Shift+Left
+// B2:C3. Ctrl+C puts each on the clipboard as its text for other programs.
+TEST_P(SheetwrightClipboard, ShiftWithTheArrowsExtendsTheMarkedBlockFromTheFirstPress) {
+  const std::string file = (Folder / "numbers.TBW").string();
+  WriteNumbers(file, 3, 4);
+  desktop::CProgram& sw = StartAtB2(file);
+  ASSERT_FALSE(HasFatalFailure());
+  struct TStep {
+    const char* keys;
+    const char* copied;
+  };
+  for (const TStep& step :
+       {TStep{"shift+Right", "1.00\t2.00\r\n"},
+        TStep{"shift+Right shift+Right shift+Down", "1.00\t2.00\t3.00\r\n5.00\t6.00\t7.00\r\n"},
+        TStep{"shift+Down shift+Right shift+Right shift+Left", "1.00\t2.00\r\n5.00\t6.00\r\n"}}) {
+    SCOPED_TRACE(step.keys);
+    ASSERT_TRUE(X.Click(B2X, B2Y));
+    ASSERT_TRUE(X.Key(step.keys));
+    ASSERT_TRUE(X.Key("ctrl+c"));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return ClipboardText() == step.copied; })) << ClipboardText();
+  }
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
 // A formula with texts in double quotes, stored by Tab, is not stored: a
 // question shows why (its title is the formula), Escape answers it No and
 // a second Escape puts the cell back; Ctrl+Home then goes to A1, where a
@@ -1403,5 +1518,6 @@ TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
 QK_DESKTOP_CASES(SheetwrightDesktop);
 QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
 QK_DESKTOP_CASES(SheetwrightStop);
+QK_DESKTOP_CASES(SheetwrightClipboard);
 
 }  // namespace
