@@ -36,6 +36,7 @@
 #include "desktop_fixture.h"
 #include "frames.h"
 #include "dv_grid/tableview.h"
+#include "pdf_text.h"
 #include "pictures.h"
 #include "refusing_folder.h"
 #include "sheetwright/mainview.h"
@@ -367,10 +368,10 @@ TEST_P(SheetwrightDesktop, SavesUnderANameWithCzechLetters) {
   }
 }
 
-// The X clipboard as another program of the display sees it and fills
-// it: xclip (scripts/bootstrap installs it) reading it, and holding a
-// text it was given until the test ends.
-class SheetwrightClipboard : public SheetwrightDesktop {
+// A sheet of numbers from B2 and the X clipboard as another program of
+// the display sees it and fills it: xclip (scripts/bootstrap installs it)
+// reading it, and holding a text it was given until the test ends.
+class SheetwrightCells : public SheetwrightDesktop {
  protected:
   static constexpr char kXclip[] = "/usr/bin/xclip";
   void SetUp() override {
@@ -410,8 +411,9 @@ class SheetwrightClipboard : public SheetwrightDesktop {
     v.Done();
   }
   // The editor on file, focused, with its cell B2 clicked.
-  desktop::CProgram& StartAtB2(const std::string& file) {
-    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  desktop::CProgram& StartAtB2(const std::string& file, const std::string& printFile = "") {
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file},
+                                  {{"QK_HOME", (Folder / "home").string()}, {"QK_PRINT_FILE", printFile}});
     const desktop::TWindow w = X.WaitWindow("^Sheetwright - ", sw.Pid());
     EXPECT_NE(0u, w) << sw.Err();
     EXPECT_TRUE(X.Activate(w));
@@ -432,7 +434,7 @@ class SheetwrightClipboard : public SheetwrightDesktop {
 // CR LF, or by LF) pastes by Ctrl+V from the cursor cell, its lines down
 // the rows and its cells across the columns, as the editor's own copy
 // writes them; the saved file holds them.
-TEST_P(SheetwrightClipboard, TabSeparatedTextFromAnotherProgramPastesIntoCells) {
+TEST_P(SheetwrightCells, TabSeparatedTextFromAnotherProgramPastesIntoCells) {
   for (const char* text : {"1\t2\r\n3\t4\r\n", "1\t2\n3\t4\n"}) {
     SCOPED_TRACE(text);
     const std::string file = MakeTable();
@@ -459,7 +461,7 @@ TEST_P(SheetwrightClipboard, TabSeparatedTextFromAnotherProgramPastesIntoCells) 
 // corner: from B2 (clicked each time) Shift+Right marks B2:C2; Shift+Right
 // twice and Shift+Down B2:D3; Shift+Down, Shift+Right twice and Shift+Left
 // B2:C3. Ctrl+C puts each on the clipboard as its text for other programs.
-TEST_P(SheetwrightClipboard, ShiftWithTheArrowsExtendsTheMarkedBlockFromTheFirstPress) {
+TEST_P(SheetwrightCells, ShiftWithTheArrowsExtendsTheMarkedBlockFromTheFirstPress) {
   const std::string file = (Folder / "numbers.TBW").string();
   WriteNumbers(file, 3, 4);
   desktop::CProgram& sw = StartAtB2(file);
@@ -478,6 +480,28 @@ TEST_P(SheetwrightClipboard, ShiftWithTheArrowsExtendsTheMarkedBlockFromTheFirst
     ASSERT_TRUE(X.Key("ctrl+c"));
     EXPECT_TRUE(desktop::WaitUntil([&] { return ClipboardText() == step.copied; })) << ClipboardText();
   }
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Ctrl+P prints the sheet into the PDF file QK_PRINT_FILE names (after
+// the print box, Return taking its whole document), every cell's text as
+// the screen shows it.
+TEST_P(SheetwrightCells, CtrlPPrintsTheSheetIntoThePdfFile) {
+  const std::string file = (Folder / "numbers.TBW").string(), pdf = (Folder / "printed.pdf").string();
+  WriteNumbers(file, 3, 4);
+  desktop::CProgram& sw = StartAtB2(file, pdf);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(X.Key("ctrl+p"));
+  // The table's layers: the print box asks which, its default the whole
+  // document.
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Tisk$", "Return"));
+  std::string text;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    text = PdfText(pdf);
+    return text.find("12.00") != std::string::npos;
+  })) << text << sw.Err();
+  for (int n = 1; n <= 12; ++n) EXPECT_NE(std::string::npos, text.find(std::to_string(n) + ".00")) << n;
   sw.Signal(SIGTERM);
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
@@ -1518,6 +1542,6 @@ TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
 QK_DESKTOP_CASES(SheetwrightDesktop);
 QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
 QK_DESKTOP_CASES(SheetwrightStop);
-QK_DESKTOP_CASES(SheetwrightClipboard);
+QK_DESKTOP_CASES(SheetwrightCells);
 
 }  // namespace
