@@ -474,6 +474,20 @@ bool CTableView::WriteImage(const std::string& file) {
   return ok;
 }
 
+bool CTableView::WriteWhole(const std::string& target, bool backups, std::uint32_t errHigh, char* err) {
+  const std::string temporary = TemporaryName(target);
+  const bool written =
+      WriteImage(temporary) &&
+      (backups ? CommitFile(temporary, target)
+               : w32::MoveFileExA(temporary.c_str(), target.c_str(), w32::MOVEFILE_REPLACE_EXISTING) != 0);
+  if (written) return true;
+  // Why, in the system's words (a read-only folder, a full disk).
+  const qk::DWORD why = w32::GetLastError();
+  Delete(temporary);
+  SetWriteError(why, errHigh, err);
+  return false;
+}
+
 bool CTableView::SaveNative(const std::string& target, std::uint32_t errHigh, char* err) {
   gr_dta::ClearIniBlock(CphHeader);
   if (State & stSaveLocked) {
@@ -488,14 +502,7 @@ bool CTableView::SaveNative(const std::string& target, std::uint32_t errHigh, ch
     // A document opened with its cipher stays protected.
     State |= stSaveLocked;
   }
-  const std::string temporary = TemporaryName(target);
-  if (!WriteImage(temporary) || !CommitFile(temporary, target)) {
-    // Why, in the system's words (a read-only folder, a full disk).
-    const qk::DWORD why = w32::GetLastError();
-    Delete(temporary);
-    SetWriteError(why, errHigh, err);
-    return false;
-  }
+  if (!WriteWhole(target, true, errHigh, err)) return false;
   PaintModified(false);
   dv_grid_text::Put(target, kFileNameHigh, FileName);
   NoteFileOnDisk(FileName);

@@ -3,8 +3,9 @@
 // formats translated into the target's lists; Copy, which puts the marked
 // areas on the clipboard as a table block (a small table document in the
 // embedded image form with the list of the areas) and as text; Cut; and
-// Paste of a table block, of a graph, of text or of a bitmap (the last
-// two kinds become new frames at the cursor cell).
+// Paste of a table block, of a graph or a bitmap (each a new frame at the
+// cursor cell) or of text (its lines down the rows, its TAB-separated
+// cells across the columns, as the copy writes them).
 //
 // The table block: u32 size, u32 rows, u32 columns, the embedded document
 // and the area chunk "t029". It is read back only through the checked
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dv_grid/cellcmd.h"
@@ -32,11 +34,34 @@ namespace dv_grid {
 namespace {
 
 constexpr std::uint32_t kClipHeaderBytes = 12;
-// A pasted text line is cut to this many characters.
+// A pasted text's cell is cut to this many characters.
 constexpr std::size_t kPasteLineChars = 255;
 constexpr std::uint32_t kClipMsgHigh = 80;
 // The graph's command that pastes its clipboard format at the pasted size.
 constexpr std::uint32_t kEvGraphPasteSized = 1024;
+
+// Pasted text as rows of cells, the form the copy writes: a line ends at
+// CR LF, LF or CR (one at the very end starts no further row) and its
+// cells are separated by TAB.
+std::vector<std::vector<std::string>> TextCells(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (std::size_t from = at;;) {
+      const std::size_t tab = std::min(text.find('\t', from), end);
+      cells.push_back(text.substr(from, tab - from));
+      if (tab == end) break;
+      from = tab + 1;
+    }
+    at = end;
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at < text.size() && text[at] == '\n') ++at;
+  }
+  return rows;
+}
 
 // The scratch table of one clipboard command: a table of the block's size
 // that does not recalculate, disposed with the command.
@@ -610,48 +635,50 @@ void CTableView::PasteText() {
   void* block = nullptr;
   qk::DWORD length = 0;
   if (!utilkit::GetClipboardTextAlloc(block, length) || block == nullptr) return;
-  const std::string text(static_cast<const char*>(block), length);
+  std::string text(static_cast<const char*>(block), length);
   rtbase::StorageFree(block);
-  const std::int32_t cursorRow = ActualRow;
+  text.resize(std::min(text.size(), text.find('\0')));
+  const std::vector<std::vector<std::string>> lines = TextCells(text);
+  if (lines.empty()) return;
+  const std::int32_t cursorRow = ActualRow, cursorCol = ActualCol;
+  const std::int32_t rows = std::min(std::int32_t(lines.size()), Rows - cursorRow);
+  std::int32_t cols = 1;
+  for (const std::vector<std::string>& cells : lines) cols = std::max(cols, std::int32_t(cells.size()));
+  cols = std::min(cols, Cols - cursorCol);
   PDTA->SeekLayer(ActualLayer);
-  // The cells the lines reach must all be writable.
-  std::int32_t lines = 1;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\r' && i + 1 < text.size() && !(text[i + 1] == '\n' && i + 2 >= text.size())) ++lines;
-  if (PDTA->IsRO(ActualRow, ActualCol, std::min(lines, Rows - ActualRow), 1)) {
+  // The cells the text reaches must all be writable.
+  if (PDTA->IsRO(cursorRow, cursorCol, rows, cols)) {
     RO(roBlock);
     return;
   }
   // One undo step holding every cell the text reaches.
   PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
                   &Expression);
-  // Lines end at a carriage return (a line feed after it belongs to it);
-  // a tab stays inside its cell.
-  std::size_t at = 0;
-  std::int32_t row = ActualRow;
-  while (at < text.size() && row < Rows) {
-    std::size_t end = text.find('\r', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, std::min(end - at, kPasteLineChars));
-    at = end + 1;
-    if (at < text.size() && text[at] == '\n') ++at;
-    ActualRow = row;
-    PDTA->ReadLayerElem(ActualLayer, row, ActualCol);
-    PDTA->AppendElem(0, &Expression);
-    PDTA->ReadLayerElem(ActualLayer, row, ActualCol);
-    char buf[kTextHigh + 1] = {};
-    std::memcpy(buf, line.data(), std::min(line.size(), std::size_t(kTextHigh)));
-    if (MakeActualItem(kTextHigh, buf, false)) {
-      PDTA->SeekLayerElem(ActualLayer, row, ActualCol);
-      PDTA->PutElem();
-      PDTA->SendEvent();
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::vector<std::string>& cells = lines[std::size_t(r)];
+    for (std::int32_t c = 0; c < cols && c < std::int32_t(cells.size()); ++c) {
+      // An empty cell of the text leaves the table's cell as it is.
+      const std::string& cell = cells[std::size_t(c)];
+      if (cell.empty()) continue;
+      ActualRow = cursorRow + r;
+      ActualCol = cursorCol + c;
+      PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+      PDTA->AppendElem(0, &Expression);
+      PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+      char buf[kTextHigh + 1] = {};
+      std::memcpy(buf, cell.data(), std::min({cell.size(), kPasteLineChars, std::size_t(kTextHigh)}));
+      if (MakeActualItem(kTextHigh, buf, false)) {
+        PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+        PDTA->PutElem();
+        PDTA->SendEvent();
+      }
     }
-    ++row;
   }
   PDTA->UndoFinish();
   ActualRow = cursorRow;
+  ActualCol = cursorCol;
   sw_dlg::TTableArea reached;
-  sw_dlg::MakeTArea(reached, cursorRow, ActualCol, std::max(row - 1, cursorRow), ActualCol);
+  sw_dlg::MakeTArea(reached, cursorRow, cursorCol, cursorRow + rows - 1, cursorCol + cols - 1);
   ClipChanged(*this, {reached});
   UpdateStyleBox(false);
 }

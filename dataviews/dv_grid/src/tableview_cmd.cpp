@@ -136,7 +136,7 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
     case cmCellAttrib: CellAttrib(); break;
     case cmStyleBox: DoStyleDialog(); break;
     case cmEditItem: EditItemCommand(); break;
-    case cmMarkByKeys: MarkBlockByKeys(); break;
+    case cmMarkByKeys: MarkBlockByKeys(event->Info); break;
     case cmSum: AutoFormula(5, "=SUM("); break;
     case cmAverage: AutoFormula(5, "=AVG("); break;
     default: return false;

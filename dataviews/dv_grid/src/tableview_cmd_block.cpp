@@ -169,8 +169,20 @@ void CTableView::EditItemCommand() {
 
 // --- Marking by keys ----------------------------------------------------------------------------------
 
-void CTableView::MarkBlockByKeys() {
+void CTableView::MarkBlockByKeys(std::uint32_t startKey) {
   if (PDTA == nullptr) return;
+  // A block marked with the cursor at one of its corners grows from its
+  // far corner, as a further key of the same hold would move it; with
+  // Ctrl a new area starts at the cursor beside it.
+  const sw_dlg::TTableArea marked = CurrentBlock();
+  const bool cornered = (Options & opAddArea) == 0 &&
+                        (marked.firstRow == ActualRow || marked.lastRow == ActualRow) &&
+                        (marked.firstCol == ActualCol || marked.lastCol == ActualCol);
+  std::int32_t endRow = ActualRow, endCol = ActualCol;
+  if (cornered) {
+    endRow = marked.firstRow == ActualRow ? marked.lastRow : marked.firstRow;
+    endCol = marked.firstCol == ActualCol ? marked.lastCol : marked.firstCol;
+  }
   if ((Options & opAddArea) == 0) DeselectArea();
   Options &= ~opAddArea;
   PaintViewSelectBorder(false);
@@ -180,8 +192,35 @@ void CTableView::MarkBlockByKeys() {
   SelectAreas.MkFirstArea(area);
   AreaListOn = 1;
   PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-  std::int32_t endRow = ActualRow, endCol = ActualCol;
   Options |= opMouseMarking;
+  // A key moves the corner (any other leaves it); the block is marked
+  // anew from the cursor to it.
+  auto move = [&](std::uint32_t code) {
+    const bool ctrl = (code & vcore::kcCtrl) != 0;
+    switch (vcore::KeyVirtual(code)) {
+      case vcore::VK_PRIOR: endRow = std::max(endRow - LogSize.y, 0); break;
+      case vcore::VK_NEXT: endRow = std::min(endRow + LogSize.y, Rows - 1); break;
+      case vcore::VK_LEFT:
+        if (ctrl) endCol = std::max(endCol - LogSize.x, 0);
+        else if (endCol > TitleCol) --endCol;
+        break;
+      case vcore::VK_UP:
+        if (endRow > TitleRow) --endRow;
+        break;
+      case vcore::VK_RIGHT: endCol = std::min(endCol + (ctrl ? LogSize.x : 1), Cols - 1); break;
+      case vcore::VK_DOWN: endRow = std::min(endRow + 1, Rows - 1); break;
+      default: return false;
+    }
+    return true;
+  };
+  auto mark = [&] {
+    if (endRow < LogPos.y || endRow >= LogPos.y + LogSize.y || endCol < LogPos.x || endCol >= LogPos.x + LogSize.x)
+      SetLogPos(endRow, endCol);
+    MarkItem(ActualRow, ActualCol, endRow, endCol, area);
+    SelectAreas.SetFirstArea2(area);
+  };
+  move(startKey);
+  mark();
   {
     CInputHold hold(*this);
     vcore::TEvent e;
@@ -189,26 +228,8 @@ void CTableView::MarkBlockByKeys() {
       if ((e.Kind & vcore::evKeyboard) == 0) continue;
       const std::uint32_t code = vcore::FoldShift(e.Code);
       if ((code & vcore::kcShift) == 0 || vcore::KeyVirtual(code) == kVirtualShift) break;
-      if ((e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) == 0) continue;
-      const bool ctrl = (code & vcore::kcCtrl) != 0;
-      switch (vcore::KeyVirtual(code)) {
-        case vcore::VK_PRIOR: endRow = std::max(endRow - LogSize.y, 0); break;
-        case vcore::VK_NEXT: endRow = std::min(endRow + LogSize.y, Rows - 1); break;
-        case vcore::VK_LEFT:
-          if (ctrl) endCol = std::max(endCol - LogSize.x, 0);
-          else if (endCol > TitleCol) --endCol;
-          break;
-        case vcore::VK_UP:
-          if (endRow > TitleRow) --endRow;
-          break;
-        case vcore::VK_RIGHT: endCol = std::min(endCol + (ctrl ? LogSize.x : 1), Cols - 1); break;
-        case vcore::VK_DOWN: endRow = std::min(endRow + 1, Rows - 1); break;
-        default: continue;
-      }
-      if (endRow < LogPos.y || endRow >= LogPos.y + LogSize.y || endCol < LogPos.x || endCol >= LogPos.x + LogSize.x)
-        SetLogPos(endRow, endCol);
-      MarkItem(ActualRow, ActualCol, endRow, endCol, area);
-      SelectAreas.SetFirstArea2(area);
+      if ((e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) == 0 || !move(code)) continue;
+      mark();
     }
   }
   Options &= ~opMouseMarking;

@@ -104,8 +104,13 @@ void CTableView::TranslateKey(vcore::TEvent* e) {
     for (const TKeyCommand& k : kFixedKeys)
       if (code == k.code) return ToCommand(e, k.command);
     const std::uint32_t virtualKey = vcore::KeyVirtual(code), character = vcore::KeyChar(code);
-    if ((code & kcShift) && std::find(std::begin(kMarkKeys), std::end(kMarkKeys), virtualKey) != std::end(kMarkKeys))
-      return ToCommand(e, cmMarkByKeys);
+    if ((code & kcShift) && std::find(std::begin(kMarkKeys), std::end(kMarkKeys), virtualKey) != std::end(kMarkKeys)) {
+      // The key goes with the command: its first press already moves the
+      // block's corner.
+      ToCommand(e, cmMarkByKeys);
+      e->Info = code;
+      return;
+    }
     if (code & kcCtrl) {
       if ((code & kcShift) && character == kCtrlZ) return ToCommand(e, cmRedo);
       if (character == kCtrlS) {

@@ -199,17 +199,23 @@ TEST_F(TableClipboard, ANumberFormatTheTargetLacksIsAppendedAndOneItHasKeepsItsI
   EXPECT_EQ(CellOf(*other_, 0, 1).numberFormat, category * 256 + 0);
 }
 
-TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
+// Text pastes its lines down the rows and its TAB-separated cells across
+// the columns from the cursor cell, as another program's copy of cells
+// gives it (lines ended by CR LF or by LF); an empty cell of the text
+// leaves the table's cell, and a line end at the end starts no row.
+TEST_F(TableClipboard, TextPastesLinesDownAndTabbedCellsAcrossAndACopyCarriesTheTextForm) {
   const std::string text = "1\r\nab\tc\r\nz";
   ASSERT_TRUE(utilkit::SetClipboardText(text.c_str(), qk::DWORD(text.size())));
   other_->SetItem(2, 3);
   Command(*other_, dv_grid::cmPaste);
   EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 3, 2)), 1);
-  EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 4, 2)), "ab\tc");
+  EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 4, 2)), "ab");
+  EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 4, 3)), "c");
   EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 5, 2)), "z");
   EXPECT_EQ(CellOf(*other_, 6, 2).type, gr_dta::ctEmpty);
   Command(*other_, dv_grid::cmUndo);
   EXPECT_EQ(CellOf(*other_, 4, 2).type, gr_dta::ctEmpty);
+  EXPECT_EQ(CellOf(*other_, 4, 3).type, gr_dta::ctEmpty);
   // The text of a copy is the table's text form of the block, in both widths.
   Number(*v_, 5, 5, 4);
   Number(*v_, 6, 6, 7);
@@ -243,7 +249,19 @@ TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
   Command(*other_, dv_grid::cmPaste);
   EXPECT_EQ(CellOf(*other_, 3, 2).type, gr_dta::ctEmpty);
   EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 5, 2)), 8);
-
+  // Lines ended by LF; an empty cell of the text keeps the table's.
+  Number(*other_, 11, 10, 9);
+  const std::string lf = "2\t3\n\t4\n";
+  ASSERT_TRUE(utilkit::SetClipboardText(lf.c_str(), qk::DWORD(lf.size())));
+  other_->SetItem(10, 10);
+  Command(*other_, dv_grid::cmPaste);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 10, 10)), 2);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 10, 11)), 3);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 11, 10)), 9);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 11, 11)), 4);
+  EXPECT_EQ(CellOf(*other_, 12, 10).type, gr_dta::ctEmpty);
+  EXPECT_EQ(other_->ActualRow, 10);
+  EXPECT_EQ(other_->ActualCol, 10);
 }
 
 // A style the target lacks comes with pasted attributes: its tool box's

@@ -1114,12 +1114,13 @@ TEST_F(TableCommands, ShiftWithTheArrowsStretchesABlockHeldInsideTheTable) {
                               KeyStep(MakeKeyCode(vcore::VK_DOWN, 0, vcore::kcShift)), endShift});
   EXPECT_EQ(Areas(), (std::vector<std::vector<std::int32_t>>{{0, 0, 2, 0}}));
   EXPECT_EQ(v_->CurrentBlock().lastRow, 2);
-  // Ctrl+Shift+Left moves a page to the left.
+  // The key that starts the marking moves the corner too (Shift+Left one
+  // column); Ctrl+Shift+Left moves it a page further to the left.
   v_->DeselectArea();
   v_->SetItem(20, 0);
   const std::int32_t page = v_->LogSize.x;
   Script(KeyStep(shiftLeft), {KeyStep(MakeKeyCode(vcore::VK_LEFT, 0, vcore::kcShift | vcore::kcCtrl)), endShift});
-  EXPECT_EQ(Areas(), (std::vector<std::vector<std::int32_t>>{{0, 20 - page, 0, 20}}));
+  EXPECT_EQ(Areas(), (std::vector<std::vector<std::int32_t>>{{0, 19 - page, 0, 20}}));
 }
 
 TEST_F(TableCommands, TheAutomaticSumProposesTheRunBesideTheCursor) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 
 #include "dv_grid/fonts.h"
 #include "dv_grid/numbers.h"
@@ -19,7 +18,6 @@
 #include "views/vstop.h"
 #include "w32/codepage.h"
 #include "w32/path.h"
-#include "w32/thread.h"
 
 namespace sheetwright {
 
@@ -54,6 +52,10 @@ constexpr char kExitShortcut[] = "Alt+F4";
 // written.
 constexpr char kUntitledTable[] = "untitled.TBW";
 constexpr char kTableExt[] = ".TBW";
+// Why a recovery file's place cannot take it: a name without code page
+// 1250 letters; the longest system reason of a failed write.
+constexpr char kNameNotCp1250[] = "the name cannot be written in code page 1250";
+constexpr std::uint32_t kReasonHigh = 255;
 
 std::uint32_t High(const char* text) { return std::uint32_t(std::strlen(text)) - 1; }
 
@@ -264,15 +266,16 @@ bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
   const bool kept = view::WriteRecoveryFile(
       beside,
       [&](const std::string& target, std::string& reason) {
-        // Written whole under a name of its own, then put in place.
-        const std::string temporary = target + ".~" + std::to_string(w32::GetCurrentProcessId());
-        std::error_code failed;
-        if (WriteImage(temporary)) {
-          std::filesystem::rename(temporary, target, failed);
-          if (!failed) return true;
+        // The recovery file's name is UTF-8, the table's files are named in
+        // code page 1250: converted once, on the way to the table.
+        const std::string name = w32::Utf8ToCp1250(target);
+        if (w32::Cp1250ToUtf8(name) != target) {
+          reason = kNameNotCp1250;
+          return false;
         }
-        reason = w32::Cp1250ToUtf8(vdata_::_SaveFailed);
-        std::filesystem::remove(temporary, failed);
+        char why[kReasonHigh + 1] = {};
+        if (WriteWhole(name, false, kReasonHigh, why)) return true;
+        reason = w32::Cp1250ToUtf8(why);
         return false;
       },
       path, error);

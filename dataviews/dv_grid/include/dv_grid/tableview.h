@@ -962,6 +962,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool SaveNative(const std::string& target, std::uint32_t errHigh, char* err);
   // The image into a new file, flushed and read back in full.
   bool WriteImage(const std::string& file);
+  // The image whole under target (a name in code page 1250): written beside
+  // it under a name of its own, then put in its place (with the backups
+  // turned first when backups is set); the system's reason in err when it
+  // fails, and nothing of the image left behind.
+  bool WriteWhole(const std::string& target, bool backups, std::uint32_t errHigh, char* err);
   // Turns the backups and gives the temporary file the target's name; the
   // temporary file is removed when that fails.
   bool CommitFile(const std::string& temporary, const std::string& target);
@@ -1086,10 +1091,12 @@ class CTableView : public sw_comp::CAbstractTableView {
   // the cursor cell's style, and the cells that use styles are shown anew.
   void DoStyleDialog();
   void EditItemCommand();
-  // The modal loops: Shift with the arrow and page keys stretches a block;
+  // The modal loops: Shift with the arrow and page keys stretches a block
+  // (the marked block with the cursor at a corner, else the cursor cell),
+  // from startKey on, the key that began it (0: none);
   // the automatic sum or average proposes the run of numbers beside the
   // cursor and lets the mouse pick another range.
-  void MarkBlockByKeys();
+  void MarkBlockByKeys(std::uint32_t startKey = 0);
   void AutoFormula(std::uint32_t length, const char* prefix);
   // One tick of the moving frame around the area being picked.
   void StepMarquee();

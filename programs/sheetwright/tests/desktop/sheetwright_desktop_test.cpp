@@ -36,11 +36,15 @@
 #include "desktop_fixture.h"
 #include "frames.h"
 #include "dv_grid/tableview.h"
+#include "pdf_text.h"
 #include "pictures.h"
 #include "refusing_folder.h"
 #include "sheetwright/mainview.h"
 #include "utilkit/regscan.h"
+#include "utilkit/sysmsg.h"
 #include "views/view.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -101,13 +105,14 @@ class SheetwrightDesktop : public desktop::CDesktopTest {
     return false;
   }
   // The number in a cell of a table file's first layer (-1 when the file
-  // does not open or the cell is empty).
+  // does not open or the cell is empty); the name as the shell gives it.
   static double CellNumber(const fs::path& file, int row, int col) {
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
     double n = -1;
-    if (back.Open(std::uint32_t(file.string().size()) - 1, file.c_str(), 255, err) &&
+    const std::string name = w32::Utf8ToCp1250(file.string());
+    if (back.Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err) &&
         back.PDTA->ReadLayerElem(1, row, col))
       n = gr_dta::ItemReal(back.PDTA->item);
     back.Done();
@@ -294,6 +299,211 @@ TEST_P(SheetwrightDesktop, ReturnMovesDownAndAFileWithCzechLettersOpensFromTheCo
   const fs::path plain = Folder / "read_back.TBW";
   fs::copy_file(czech, plain);
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(row, CellNumber(plain, row, 0)) << "row " << row + 1;
+}
+
+// A name with Czech letters typed into the save dialog: Save as
+// (Ctrl+Shift+S) of a table writes the table file under it, and Ctrl+S of
+// a CSV file of such a name (its save dialog's Return, Yes to replacing
+// it, the export's code page question) writes the CSV file over itself;
+// the title names the file and the edit reads back from it.
+TEST_P(SheetwrightDesktop, SavesUnderANameWithCzechLetters) {
+  struct TCase {
+    const char* Opened;
+    const char* SavedAs;  // typed into the dialog; none: the file itself
+  };
+  for (const TCase& c : {TCase{"table.TBW", "výkaz_č.TBW"}, TCase{"směna_ř.csv", nullptr}}) {
+    SCOPED_TRACE(c.Opened);
+    const bool csv = c.SavedAs == nullptr;
+    const fs::path opened = Folder / c.Opened, saved = Folder / (csv ? c.Opened : c.SavedAs);
+    if (csv) std::ofstream(opened, std::ios::binary) << "42;1\r\n";
+    else fs::rename(MakeTable(), opened);
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {opened.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    if (csv) {
+      ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+    }
+    auto title = [](const fs::path& file) {
+      std::string t = "^Sheetwright - ";
+      for (const char ch : file.filename().string()) t += ch == '.' ? std::string("\\.") : std::string(1, ch);
+      return t;
+    };
+    const desktop::TWindow w = X.WaitWindow(title(opened), sw.Pid());
+    ASSERT_NE(0u, w) << X.WindowsSeen(sw.Pid()) << sw.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    ASSERT_TRUE(g.has_value());
+    ASSERT_TRUE(X.Click(g->X + kViewX + kColW / 2, g->Y + kViewY + kRowH + kRowH / 2));
+    ASSERT_TRUE(X.Type("77"));
+    ASSERT_TRUE(X.Key("Return"));
+    ASSERT_TRUE(X.Key(csv ? "ctrl+s" : "ctrl+shift+s"));
+    const desktop::TWindow dialog = X.WaitWindow("^Uložit soubor jako$", sw.Pid());
+    ASSERT_NE(0u, dialog) << sw.Err();
+    ASSERT_TRUE(X.WaitSteady(dialog));
+    ASSERT_TRUE(X.Activate(dialog));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }));
+    if (!csv) {
+      ASSERT_TRUE(X.Key("ctrl+a"));
+      ASSERT_TRUE(X.Type(saved.string()));
+    }
+    ASSERT_TRUE(X.Key("Return"));
+    if (csv) {
+      // Qt's question whether to replace the file: its Ano.
+      const desktop::TWindow replace = X.WaitNewWindow({w, dialog}, sw.Pid());
+      ASSERT_NE(0u, replace) << sw.Err();
+      ASSERT_TRUE(X.WaitSteady(replace));
+      ASSERT_TRUE(X.Key("alt+a"));
+      ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Konverze kódu$", "Return"));
+    }
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      return csv ? desktop::ReadFileText(saved).find("77") != std::string::npos : fs::exists(saved);
+    })) << sw.Err();
+    EXPECT_NE(0u, X.WaitWindow(title(saved), sw.Pid())) << X.WindowsSeen(sw.Pid());
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    if (csv) {
+      EXPECT_EQ("42.00;1.00\r\n77.00\r\n", desktop::ReadFileText(saved));
+    } else {
+      EXPECT_EQ(77, CellNumber(saved, 1, 0));
+    }
+  }
+}
+
+// A sheet of numbers from B2 and the X clipboard as another program of
+// the display sees it and fills it: xclip (scripts/bootstrap installs it)
+// reading it, and holding a text it was given until the test ends.
+class SheetwrightCells : public SheetwrightDesktop {
+ protected:
+  static constexpr char kXclip[] = "/usr/bin/xclip";
+  void SetUp() override {
+    if (!fs::exists(kXclip)) GTEST_SKIP() << kXclip << " is missing: scripts/bootstrap installs it";
+    SheetwrightDesktop::SetUp();
+  }
+  std::string ClipboardText() const {
+    const std::string command = "DISPLAY=" + X.Name() + " " + kXclip + " -o -selection clipboard 2>/dev/null";
+    std::string text;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buf[256];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+      ::pclose(p);
+    }
+    return text;
+  }
+  // The text on the clipboard, held by xclip, once the display gives it.
+  void OfferText(const std::string& text, const std::string& tag) {
+    const fs::path file = Folder / (tag + ".txt");
+    std::ofstream(file, std::ios::binary) << text;
+    Start(kXclip, {"-quiet", "-selection", "clipboard", "-i", file.string()}, {}, tag);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return ClipboardText() == text; })) << ClipboardText();
+  }
+  // A table file of numbers 1, 2, 3 ... row by row from B2, rows x cols.
+  static void WriteNumbers(const std::string& file, int rows, int cols) {
+    dv_grid::CTableView v;
+    v.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        v.PDTA->ReadLayerElem(1, 1 + r, 1 + c);
+        v.PDTA->item.type = gr_dta::ctNumber;
+        gr_dta::SetItemReal(v.PDTA->item, r * cols + c + 1);
+        v.PDTA->PutElem();
+      }
+    char err[256] = {};
+    EXPECT_TRUE(v.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+    v.Done();
+  }
+  // The editor on file, focused, with its cell B2 clicked.
+  desktop::CProgram& StartAtB2(const std::string& file, const std::string& printFile = "") {
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file},
+                                  {{"QK_HOME", (Folder / "home").string()}, {"QK_PRINT_FILE", printFile}});
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright - ", sw.Pid());
+    EXPECT_NE(0u, w) << sw.Err();
+    EXPECT_TRUE(X.Activate(w));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    const std::optional<desktop::TRect> g = X.Geometry(w);
+    EXPECT_TRUE(g.has_value());
+    if (g.has_value()) {
+      B2X = g->X + kViewX + kColW + kColW / 2;
+      B2Y = g->Y + kViewY + kRowH + kRowH / 2;
+      EXPECT_TRUE(X.Click(B2X, B2Y));
+    }
+    return sw;
+  }
+  int B2X = 0, B2Y = 0;
+};
+
+// Tab-separated text another program put on the clipboard (lines ended by
+// CR LF, or by LF) pastes by Ctrl+V from the cursor cell, its lines down
+// the rows and its cells across the columns, as the editor's own copy
+// writes them; the saved file holds them.
+TEST_P(SheetwrightCells, TabSeparatedTextFromAnotherProgramPastesIntoCells) {
+  for (const char* text : {"1\t2\r\n3\t4\r\n", "1\t2\n3\t4\n"}) {
+    SCOPED_TRACE(text);
+    const std::string file = MakeTable();
+    ASSERT_NO_FATAL_FAILURE(OfferText(text, std::string("clip") + (std::strchr(text, '\r') ? "_crlf" : "_lf")));
+    desktop::CProgram& sw = StartAtB2(file);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = fs::last_write_time(file);
+    ASSERT_TRUE(X.Key("ctrl+v"));
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != before; })) << sw.Err();
+    sw.Signal(SIGTERM);
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    EXPECT_EQ(42, CellNumber(file, 0, 0));
+    EXPECT_EQ(1, CellNumber(file, 1, 1));
+    EXPECT_EQ(2, CellNumber(file, 1, 2));
+    EXPECT_EQ(3, CellNumber(file, 2, 1));
+    EXPECT_EQ(4, CellNumber(file, 2, 2));
+    EXPECT_EQ(-1, CellNumber(file, 3, 1)) << "the last line end starts no row";
+  }
+}
+
+// Shift with the arrows marks a block from its first press on, and each
+// further press (Shift let go between them) moves the marked block's far
+// corner: from B2 (clicked each time) Shift+Right marks B2:C2; Shift+Right
+// twice and Shift+Down B2:D3; Shift+Down, Shift+Right twice and Shift+Left
+// B2:C3. Ctrl+C puts each on the clipboard as its text for other programs.
+TEST_P(SheetwrightCells, ShiftWithTheArrowsExtendsTheMarkedBlockFromTheFirstPress) {
+  const std::string file = (Folder / "numbers.TBW").string();
+  WriteNumbers(file, 3, 4);
+  desktop::CProgram& sw = StartAtB2(file);
+  ASSERT_FALSE(HasFatalFailure());
+  struct TStep {
+    const char* keys;
+    const char* copied;
+  };
+  for (const TStep& step :
+       {TStep{"shift+Right", "1.00\t2.00\r\n"},
+        TStep{"shift+Right shift+Right shift+Down", "1.00\t2.00\t3.00\r\n5.00\t6.00\t7.00\r\n"},
+        TStep{"shift+Down shift+Right shift+Right shift+Left", "1.00\t2.00\r\n5.00\t6.00\r\n"}}) {
+    SCOPED_TRACE(step.keys);
+    ASSERT_TRUE(X.Click(B2X, B2Y));
+    ASSERT_TRUE(X.Key(step.keys));
+    ASSERT_TRUE(X.Key("ctrl+c"));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return ClipboardText() == step.copied; })) << ClipboardText();
+  }
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// Ctrl+P prints the sheet into the PDF file QK_PRINT_FILE names (after
+// the print box, Return taking its whole document), every cell's text as
+// the screen shows it.
+TEST_P(SheetwrightCells, CtrlPPrintsTheSheetIntoThePdfFile) {
+  const std::string file = (Folder / "numbers.TBW").string(), pdf = (Folder / "printed.pdf").string();
+  WriteNumbers(file, 3, 4);
+  desktop::CProgram& sw = StartAtB2(file, pdf);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(X.Key("ctrl+p"));
+  // The table's layers: the print box asks which, its default the whole
+  // document.
+  ASSERT_NO_FATAL_FAILURE(AnswerBox(sw, "^Tisk$", "Return"));
+  std::string text;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    text = PdfText(pdf);
+    return text.find("12.00") != std::string::npos;
+  })) << text << sw.Err();
+  for (int n = 1; n <= 12; ++n) EXPECT_NE(std::string::npos, text.find(std::to_string(n) + ".00")) << n;
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // A formula with texts in double quotes, stored by Tab, is not stored: a
@@ -1198,7 +1408,8 @@ class SheetwrightStop : public SheetwrightDesktop {
       ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == codes; }));
       ASSERT_TRUE(X.Key("Return"));
     }
-    const std::string title = std::string("^Sheetwright - ") + (f.Csv ? "table\\.csv" : "table\\.TBW");
+    std::string title = "^Sheetwright - ";
+    for (const char* c = f.Name; *c != '\0'; ++c) title += *c == '.' ? std::string("\\.") : std::string(1, *c);
     const desktop::TWindow w = X.WaitWindow(title, sw.Pid());
     ASSERT_NE(0u, w) << sw.Err();
     X.Activate(w);
@@ -1238,8 +1449,20 @@ class SheetwrightStop : public SheetwrightDesktop {
     }
     EXPECT_EQ(f.Place == EPlace::Nowhere ? kExitTableLost : kExitDone, sw.Wait()) << sw.Err();
     EXPECT_EQ(before, desktop::ReadFileText(file)) << "the file itself is untouched";
+    // No file a write began under a name of its own is left behind.
+    for (const fs::path& folder : {dir, home / "recovery"}) {
+      if (!fs::is_directory(folder)) continue;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        EXPECT_EQ(std::string::npos, e.path().filename().string().find(".~")) << "stray file " << e.path();
+      }
+    }
     if (f.Place == EPlace::Nowhere) {
       EXPECT_NE(std::string::npos, sw.Err().find("cannot be kept anywhere and is lost")) << sw.Err();
+      // Why, in the system's words, for the file's own folder.
+      char why[256] = {};
+      utilkit::GetSystemErrorText(w32::ERROR_DISK_FULL, 255, why);
+      EXPECT_NE(std::string::npos, sw.Err().find((dir / f.Recovery).string() + ": " + w32::Cp1250ToUtf8(why)))
+          << sw.Err();
       EXPECT_FALSE(fs::exists(dir / f.Recovery));
       return;
     }
@@ -1249,7 +1472,8 @@ class SheetwrightStop : public SheetwrightDesktop {
     dv_grid::CTableView back;
     back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     char err[256] = {};
-    const bool opened = back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err);
+    const std::string name = w32::Utf8ToCp1250(kept.string());
+    const bool opened = back.Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err);
     EXPECT_TRUE(opened) << err;
     auto number = [&](int row) { return back.PDTA->ReadLayerElem(1, row, 0) ? gr_dta::ItemReal(back.PDTA->item) : -1; };
     if (opened) {
@@ -1263,6 +1487,8 @@ class SheetwrightStop : public SheetwrightDesktop {
 using desktop_test::ERefusal;
 constexpr char kTbw[] = "table.TBW", kTbwKept[] = "table.recovery.TBW";
 constexpr char kCsv[] = "table.csv", kCsvKept[] = "table.recovery.csv.TBW";
+constexpr char kCzechTbw[] = "směna_ř.TBW", kCzechTbwKept[] = "směna_ř.recovery.TBW";
+constexpr char kCzechCsv[] = "směna_ř.csv", kCzechCsvKept[] = "směna_ř.recovery.csv.TBW";
 
 TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
   for (const TStopCase& c : {TStopCase{kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
@@ -1270,6 +1496,22 @@ TEST_P(SheetwrightStop, SigtermKeepsTheUnsavedTableBesideIt) {
     SCOPED_TRACE(c.Name);
     ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
   }
+}
+// A name with Czech letters, as the shell gives it: the recovery file is
+// named after it, beside it or in the user's folder, and where neither
+// takes it the program says why.
+TEST_P(SheetwrightStop, ATableNamedWithCzechLettersIsKeptUnderItsName) {
+  for (const TStopCase& c :
+       {TStopCase{kCzechTbw, false, kCzechTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+        TStopCase{kCzechCsv, true, kCzechCsvKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly},
+        TStopCase{kCzechTbw, false, kCzechTbwKept, SIGHUP, EPlace::UsersFolder, ERefusal::FullDisk},
+        TStopCase{kCzechCsv, true, kCzechCsvKept, kDisplayGone, EPlace::Beside, ERefusal::ReadOnly}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(StopWithAnEdit(c));
+  }
+}
+TEST_P(SheetwrightStop, WhereNoFileOfACzechNameCanBeWrittenItSaysWhy) {
+  StopWithAnEdit({kCzechTbw, false, kCzechTbwKept, SIGTERM, EPlace::Nowhere, ERefusal::FullDisk});
 }
 TEST_P(SheetwrightStop, AValueStillBeingTypedIsKept) {
   StopWithAnEdit({kTbw, false, kTbwKept, SIGTERM, EPlace::Beside, ERefusal::ReadOnly, true});
@@ -1300,5 +1542,6 @@ TEST_P(SheetwrightStop, WhereNoFileCanBeWrittenItSaysSoAndFails) {
 QK_DESKTOP_CASES(SheetwrightDesktop);
 QK_DESKTOP_CASES(SheetwrightOnAWideScreen);
 QK_DESKTOP_CASES(SheetwrightStop);
+QK_DESKTOP_CASES(SheetwrightCells);
 
 }  // namespace
