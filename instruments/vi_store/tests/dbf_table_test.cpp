@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "views/vtest.h"
 #include "views/vdata.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
 
 namespace {
 
@@ -383,6 +385,22 @@ TEST_F(DbfTable, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(Save("keep.dbf"));
   EXPECT_EQ(Error(), "Nelze založit soubor");
   EXPECT_EQ(FileBytes(Dir / "keep.dbf"), before);
+}
+
+// A name with Czech letters (code page 1250, as the system's names are)
+// is saved under that name and opens again.
+TEST_F(DbfTable, ANameWithCzechLettersIsSavedUnderIt) {
+  Add("A", vi_arxb::ftCharacter, 3);
+  ASSERT_TRUE(Table.CheckStructure());
+  ASSERT_TRUE(Table.AppendRecord());
+  Put(1, "A", "ABC");
+  const std::string name = w32::Utf8ToCp1250(Path("směna_ř.dbf"));
+  ASSERT_TRUE(Table.Save(qk::DWORD(name.size()), name.c_str())) << Error();
+  ASSERT_TRUE(fs::exists(Dir / "směna_ř.dbf"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+  Table.Done();
+  ASSERT_TRUE(Open(name)) << Error();
+  EXPECT_EQ(Value(1, "A"), "ABC");
 }
 
 // The table shown in the dBase browser of a DataView folder of the tests'

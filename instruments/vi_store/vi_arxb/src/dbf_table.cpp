@@ -17,7 +17,6 @@
 #include "vi_arxb_/texts.h"
 #include "views/vcore.h"
 #include "w32/file.h"
-#include "w32/path.h"
 
 namespace vi_arxb {
 
@@ -438,7 +437,7 @@ bool CDBFTable::Save(DWORD nameHigh, const char* name) {
   const bool written = rtbase::FileWrite(h, DWORD(out.size()), out.data(), DWORD(out.size())) != 0;
   const bool closed = rtbase::FileClose(h) != 0;
   if (!written || !closed ||
-      !w32::MoveFileExA(w32::MapPathA(saving).c_str(), w32::MapPathA(path).c_str(), w32::MOVEFILE_REPLACE_EXISTING)) {
+      !w32::MoveFileExA(saving.c_str(), path.c_str(), w32::MOVEFILE_REPLACE_EXISTING)) {
     rtbase::FileDelete(DWORD(saving.size() - 1), saving.c_str());
     return Refuse(vi_arxb_::_CannotCreate);
   }
