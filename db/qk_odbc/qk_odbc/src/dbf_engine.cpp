@@ -26,6 +26,8 @@
 #include "rtbase/wildcard.h"
 #include "utilkit/storage_new.h"
 #include "utilkit/sysmsg.h"
+#include "w32/errors.h"
+#include "w32/thread.h"
 
 namespace qk_odbc {
 
@@ -43,6 +45,11 @@ constexpr std::uint64_t kCacheLimit = 0xFFFFFFF0u;
 constexpr DWORD kMaxFields = 2046;
 constexpr DWORD kShareRead = 1;
 constexpr DWORD kShareAll = 3;
+// How long a flush waits for a file that another application appends to
+// before it keeps its records for the next flush, and its pause between
+// tries.
+constexpr DWORD kBusyWaitMs = 200;
+constexpr DWORD kBusyPauseMs = 5;
 constexpr char kTypeLetters[] = "CNLDM";
 
 void Put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -259,11 +266,11 @@ bool CDBF::WriteRecord(bool force) {
   // kept a run of that file for the same failure.
   std::vector<THeldFailure> failures;
   qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
-  auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure) {
+  auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure, bool tell = true) {
     kept.insert(kept.end(), CacheBlock + std::size_t(from) * CacheEntrySize, CacheBlock + std::size_t(to) * CacheEntrySize);
     keptCount += to - from;
     const THeldFailure held{path, failure};
-    if (std::find(HeldFailures.begin(), HeldFailures.end(), held) == HeldFailures.end() &&
+    if (tell && std::find(HeldFailures.begin(), HeldFailures.end(), held) == HeldFailures.end() &&
         std::find(failures.begin(), failures.end(), held) == failures.end())
       LogError(failure.c_str());
     failures.push_back(held);
@@ -290,33 +297,31 @@ bool CDBF::WriteRecord(bool force) {
       char message[256] = {};
       qk_file::MakeDirectories(DWORD(dir.size()), dir.c_str(), error, sizeof message - 1, message);
     }
-    rtbase::HFILE h = red != nullptr ? red->OpenLocated(DWORD(path.size()), path.c_str(), kShareRead)
-                                     : rtbase::FileOpen(DWORD(path.size()), path.c_str(), kShareRead);
+    bool created = false;
+    DWORD openError = 0;
+    rtbase::HFILE h = OpenForAppend(red, path, created, openError);
+    // A file left empty by a writer that ended before its header gets one.
+    if (h != rtbase::INVALID_FILE && (created || rtbase::FileSize(h) == 0)) {
+      if (WriteNewHeader(h)) {
+        changed = true;
+      } else {
+        const DWORD error = rtbase::FileLastError();
+        rtbase::FileClose(h);
+        // Only a file this flush made itself is taken away again.
+        if (created) rtbase::FileDelete(DWORD(path.size()), path.c_str());
+        h = rtbase::INVALID_FILE;
+        openError = error;
+      }
+    }
     if (h == rtbase::INVALID_FILE) {
-      h = red != nullptr ? red->Create(DWORD(path.size()), path.c_str(), kShareRead)
-                         : rtbase::FileCreate(DWORD(path.size()), path.c_str(), kShareRead);
-      if (h != rtbase::INVALID_FILE) {
-        std::vector<std::uint8_t> head(HeaderLength() + 1, 0);
-        std::memcpy(head.data(), Header, utilkit::kDbfHeaderSize);
-        std::memset(head.data() + 1, 0, 7);  // no update date, no records
-        BuildFields(head.data() + utilkit::kDbfHeaderSize);
-        head[HeaderLength() - 1] = utilkit::kDbfHeaderEnd;
-        head[HeaderLength()] = utilkit::kDbfFileEnd;
-        if (!rtbase::FileWrite(h, DWORD(head.size()), head.data(), DWORD(head.size()))) {
-          rtbase::FileClose(h);
-          rtbase::FileDelete(DWORD(path.size()), path.c_str());
-          h = rtbase::INVALID_FILE;
-        } else {
-          changed = true;
-        }
-      }
-      if (h == rtbase::INVALID_FILE) {
-        keep(first, end, path,
-             std::string(qk_odbc_::_CantCreateFile) + " " +
-                 rtbase::PathForMessage(DWORD(path.size()), path.c_str()));
-        first = end;
-        continue;
-      }
+      const std::string failure =
+          std::string(openError == w32::ERROR_SHARING_VIOLATION ? qk_odbc_::_CantOpenFile : qk_odbc_::_CantCreateFile) +
+          " " + rtbase::PathForMessage(DWORD(path.size()), path.c_str());
+      // A file another application holds is written at the next flush: a
+      // line is told only when the records are given up.
+      keep(first, end, path, failure, openError != w32::ERROR_SHARING_VIOLATION);
+      first = end;
+      continue;
     }
     std::vector<std::uint8_t> block;
     block.reserve(std::size_t(count) * recordLength + 1);
@@ -373,6 +378,44 @@ bool CDBF::WriteRecord(bool force) {
     UpdateFileBox();
   }
   return true;
+}
+
+rtbase::HFILE CDBF::OpenForAppend(FIOR::CRed2A* red, const std::string& path, bool& created, DWORD& error) {
+  const DWORD n = DWORD(path.size());
+  created = false;
+  for (DWORD waited = 0;; waited += kBusyPauseMs) {
+    rtbase::HFILE h = red != nullptr ? red->OpenLocated(n, path.c_str(), kShareRead)
+                                     : rtbase::FileOpen(n, path.c_str(), kShareRead);
+    if (h != rtbase::INVALID_FILE) return h;
+    error = rtbase::FileLastError();
+    if (error == w32::ERROR_FILE_NOT_FOUND) {
+      // Made only where no file is: a file that another application made
+      // in the meantime is opened, never replaced.
+      h = red != nullptr ? red->CreateNew(n, path.c_str(), kShareRead) : rtbase::FileCreateNew(n, path.c_str(), kShareRead);
+      if (h != rtbase::INVALID_FILE) {
+        created = true;
+        return h;
+      }
+      error = rtbase::FileLastError();
+      if (error != w32::ERROR_FILE_EXISTS && error != w32::ERROR_SHARING_VIOLATION) return rtbase::INVALID_FILE;
+      error = w32::ERROR_SHARING_VIOLATION;
+    } else if (error != w32::ERROR_SHARING_VIOLATION) {
+      return rtbase::INVALID_FILE;
+    }
+    // Another application appends to the file: its flush is short.
+    if (waited >= kBusyWaitMs) return rtbase::INVALID_FILE;
+    w32::Sleep(kBusyPauseMs);
+  }
+}
+
+bool CDBF::WriteNewHeader(rtbase::HFILE h) {
+  std::vector<std::uint8_t> head(HeaderLength() + 1, 0);
+  std::memcpy(head.data(), Header, utilkit::kDbfHeaderSize);
+  std::memset(head.data() + 1, 0, 7);  // no update date, no records
+  BuildFields(head.data() + utilkit::kDbfHeaderSize);
+  head[HeaderLength() - 1] = utilkit::kDbfHeaderEnd;
+  head[HeaderLength()] = utilkit::kDbfFileEnd;
+  return rtbase::FileSeek(h, 0) == 0 && rtbase::FileWrite(h, DWORD(head.size()), head.data(), DWORD(head.size()));
 }
 
 const char* CDBF::EntryPath(DWORD i) const {
