@@ -13,6 +13,7 @@
 #include "qk_comp/redirection.h"
 #include "qk_file/file_ops.h"
 #include "qk_main/core.h"
+#include "qk_odbc/common.h"
 #include "qk_odbc/engine.h"
 #include "qk_odbc_/texts.h"
 #include "qk_serv/run_messages.h"
@@ -51,6 +52,8 @@ constexpr DWORD kShareAll = 3;
 constexpr DWORD kBusyWaitMs = 200;
 constexpr DWORD kBusyPauseMs = 5;
 constexpr char kTypeLetters[] = "CNLDM";
+// The character that fills a numeric field whose number does not fit.
+constexpr char kOverflowMark = '*';
 
 void Put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -205,8 +208,19 @@ void CDBF::BuildFields(std::uint8_t* out) const {
 bool CDBF::PrepareRecord() {
   // Without items nothing is ever written: nothing is cached either.
   if (Items.IsEmpty()) return true;
+  DWORD n[kEntryNumbers] = {};
+  char dateText[32] = {}, timeText[64] = {};
+  const bool dateOk = GetDate(n[0], n[1], n[2], sizeof dateText - 1, dateText);
+  const bool timeOk = GetTime(n[3], n[4], n[5], n[6], sizeof timeText - 1, timeText);
+  char path[kPathHigh + 1] = {};
+  if ((dateOk && timeOk) || Descriptor->FileType == ftPermanent)
+    CreateFileName(n[0], n[1], n[2], n[3], n[4], kPathHigh, path);
+  else
+    CreateErrorFileName(kPathHigh, path);
   if (CacheEntrySize == 0 || std::uint64_t(CacheCount + 1) * CacheEntrySize >= kCacheLimit) {
+    // Told and counted as every other record lost.
     SetError(qk_odbc_::_CacheFull);
+    RecordLost(rtbase::PathForMessage(rtbase::StrLength(kPathHigh, path), path), {qk_odbc_::_CacheFull});
     return false;
   }
   // The block grows by doubling.
@@ -226,17 +240,8 @@ bool CDBF::PrepareRecord() {
   std::uint8_t* entry = CacheBlock + std::size_t(CacheCount) * CacheEntrySize;
   std::memset(entry, ' ', CacheEntrySize);
   ++CacheCount;
-  DWORD n[kEntryNumbers] = {};
-  char dateText[32] = {}, timeText[64] = {};
-  const bool dateOk = GetDate(n[0], n[1], n[2], sizeof dateText - 1, dateText);
-  const bool timeOk = GetTime(n[3], n[4], n[5], n[6], sizeof timeText - 1, timeText);
   for (DWORD i = 0; i < kEntryNumbers; ++i) Put32(entry + 4 * i, n[i]);
-  char* path = reinterpret_cast<char*>(entry + 4 * kEntryNumbers);
-  std::memset(path, 0, kPathHigh + 1);
-  if ((dateOk && timeOk) || Descriptor->FileType == ftPermanent)
-    CreateFileName(n[0], n[1], n[2], n[3], n[4], kPathHigh, path);
-  else
-    CreateErrorFileName(kPathHigh, path);
+  std::memcpy(entry + 4 * kEntryNumbers, path, kPathHigh + 1);
   std::uint8_t* rec = entry + kEntryHead;
   std::uint8_t* at = rec + 1;
   auto field = [&](const std::string& s, DWORD length, bool right) {
@@ -250,7 +255,13 @@ bool CDBF::PrepareRecord() {
   vlist::CListElem* e;
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
     auto* item = static_cast<CDataEngineItem*>(e);
-    field(FieldText(item->ValueToWrite, item->Decimals), item->Length, item->Kind == ikNumeric);
+    std::string text = FieldText(item->ValueToWrite, item->Decimals);
+    // A number the field cannot hold (1e18 or more, or more digits than
+    // its length) gets the overflow mark of dBase files, never a text no
+    // reader takes or a cut number that reads as another value.
+    if (item->Kind == ikNumeric && (text == kNoNumberText || text.size() > item->Length))
+      text.assign(item->Length, kOverflowMark);
+    field(text, item->Length, item->Kind == ikNumeric);
   }
   return true;
 }

@@ -506,7 +506,12 @@ bool CODBC::PrepareRecord() {
     GetValueString(v, INT(item->Decimals), 0, "1", 0, "0", kValueHigh, text);
     b.Text = Text(kValueHigh, text);
     if (v.Type == qk_def::vtBoolean) b.SqlType = KindSqlType[ikLogical];
-    else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtLongReal) b.SqlType = KindSqlType[ikNumeric];
+    else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtLongReal) {
+      b.SqlType = KindSqlType[ikNumeric];
+      // A real the fixed-point text cannot hold goes in as NULL, not as a
+      // text in a number column.
+      b.Null = b.Text == kNoNumberText;
+    }
     else if (v.Type == qk_def::vtString) b.SqlType = SQL_VARCHAR;
     else b.SqlType = SQL_VARCHAR, b.Null = true;
     RecordValues.push_back(std::move(b));
