@@ -87,6 +87,9 @@ HFILE FileCreate(DWORD n, const char* name, DWORD shareMode) {
 HFILE FileCreateW(DWORD n, const char16_t* name, DWORD shareMode) {
   return OpenName(TName(n, name), kReadWrite, shareMode, w32::CREATE_ALWAYS);
 }
+HFILE FileCreateNew(DWORD n, const char* name, DWORD shareMode) {
+  return OpenName(TName(n, name), kReadWrite, shareMode, w32::CREATE_NEW);
+}
 HFILE FileAppend(DWORD n, const char* name, DWORD shareMode) { return Append(TName(n, name), shareMode); }
 HFILE FileAppendW(DWORD n, const char16_t* name, DWORD shareMode) {
   return Append(TName(n, name), shareMode);

@@ -337,6 +337,12 @@ rtbase::HFILE CRed2A::Create(DWORD n, const char* name, DWORD shareMode) {
   std::string s(View(kMaxPathChars, p));
   return rtbase::FileCreate(static_cast<DWORD>(s.size()), s.c_str(), shareMode);
 }
+rtbase::HFILE CRed2A::CreateNew(DWORD n, const char* name, DWORD shareMode) {
+  char p[kMaxPathChars + 1];
+  Resolve(n, name, kMaxPathChars, p);
+  std::string s(View(kMaxPathChars, p));
+  return rtbase::FileCreateNew(static_cast<DWORD>(s.size()), s.c_str(), shareMode);
+}
 
 void CRed2A::SplitName(DWORD n, const char* path, DWORD nd, char* dir, DWORD nn, char* name) {
   rtbase::PathSplitName(n, path, nd, dir, nn, name);

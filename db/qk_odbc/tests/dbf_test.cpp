@@ -155,6 +155,53 @@ TEST_F(EngineTest, ItemNamesInAnyCaseArchiveTheirValues) {
   EXPECT_STREQ("2.50", text);
 }
 
+// A number that a numeric field cannot hold is written as the overflow
+// mark that dBase readers take, never as "?" or as a cut number.
+TEST_F(EngineTest, ANumberTheFieldCannotHoldIsFilledWithTheOverflowMark) {
+  CTestClock clock;
+  clock.At(2005, 12, 5, 10, 30, 15);
+  std::strcpy(Descriptor.FileName, "ARC");
+  Make();
+  ExampleArchive(Engine);  // B: numeric 6, 2 decimals
+  const std::pair<double, const char*> cases[] = {
+      {3.14159, "  3.14"}, {-1.5, " -1.50"}, {999.99, "999.99"}, {1000.0, "******"},
+      {1e18, "******"},    {-2e19, "******"},
+  };
+  for (const auto& [x, text] : cases) {
+    Engine->SetItemValue(0, "B", Real(x));
+    ASSERT_TRUE(Engine->PrepareRecord());
+  }
+  ASSERT_TRUE(Engine->WriteRecord(true));
+  std::vector<std::string> want;
+  for (const auto& c : cases) want.emplace_back(c.second);
+  EXPECT_EQ(want, DbfColumns(Bytes(Dir / Name(2005, 12, 5, 10, 30)))["B"]);
+}
+
+// A record the full cache refuses is told and counted as every other
+// record lost: one entry with the file and the reason, its count at the stop.
+TEST_F(EngineTest, ARecordTheFullCacheRefusesIsToldLostWithItsCount) {
+  CTestClock clock;
+  clock.At(2005, 12, 5, 10, 30, 15);
+  std::strcpy(Descriptor.FileName, "ARC");
+  Make();
+  ExampleArchive(Engine);
+  ASSERT_TRUE(Engine->PrepareRecord());
+  ASSERT_TRUE(Engine->WriteRecord(false));
+  // A cache whose entries no block can hold (as one at its limit).
+  Engine->CacheEntrySize = 0;
+  EXPECT_FALSE(Engine->PrepareRecord());
+  EXPECT_FALSE(Engine->PrepareRecord());
+  const std::string path = (Dir / Name(2005, 12, 5, 10, 30)).string();
+  ASSERT_EQ(Instrument.Log.size(), 2u);
+  const std::string title = Instrument.Log[0].substr(0, Instrument.Log[0].find(" : ") + 3);
+  EXPECT_EQ(Instrument.Log[0], title + qk_odbc_::_RecordLost + " (" + path + ")");
+  EXPECT_EQ(Instrument.Log[1], std::string("  * ") + qk_odbc_::_CacheFull);
+  Drop();
+  EXPECT_EQ(std::vector<std::string>(Instrument.Log.begin() + 2, Instrument.Log.end()),
+            (std::vector<std::string>{title + qk_odbc_::_RecordLost + " (" + path + ")",
+                                      std::string("  * ") + qk_odbc_::_RecordsLost + "2"}));
+}
+
 TEST_F(EngineTest, NewFileIsHeaderAndMarks) {
   CTestClock clock;
   clock.At(2005, 12, 5, 10, 30, 15);

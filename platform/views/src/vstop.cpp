@@ -18,7 +18,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "app_internal.h"
 #include "views/view.h"
@@ -31,6 +34,9 @@ namespace {
 
 // The writing end the handler uses; -1 while no object holds the signals.
 std::atomic<int> gWriteFd{-1};
+// A stop signal came (lock-free, so the handler may set it).
+std::atomic<bool> gStopArrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The folder of the user's own settings that takes recovery files the
 // document's folder refuses.
@@ -46,6 +52,7 @@ extern "C" void OnStopSignal(int sig) {
   const int saved = errno;
   const int fd = gWriteFd.load(std::memory_order_relaxed);
   if (fd >= 0) {
+    gStopArrived.store(true, std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(sig);
     // A full pipe already holds a request: the byte may be dropped.
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
@@ -137,6 +144,57 @@ bool ServeWithoutDisplay(const std::function<bool()>& done, int ms) {
     ProcessQtEvents(!any);
   }
   return true;
+}
+
+bool StopSignalArrived() { return gStopArrived.load(std::memory_order_relaxed); }
+
+namespace {
+
+// How often the watcher of CStopSignalWatch looks for a stop signal.
+constexpr auto kStopWatchPoll = std::chrono::milliseconds(100);
+
+// The live watches, under their lock, which the watcher holds while it
+// calls their actions.
+std::mutex& WatchLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::set<CStopSignalWatch*>& Watches() {
+  static std::set<CStopSignalWatch*> watches;
+  return watches;
+}
+
+// Started with the first watch; runs until the process ends.
+void StartStopWatcher() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::thread([] {
+      for (;;) {
+        std::this_thread::sleep_for(kStopWatchPoll);
+        if (!StopSignalArrived()) continue;
+        std::lock_guard<std::mutex> hold(WatchLock());
+        for (CStopSignalWatch* w : Watches()) w->Fire();
+      }
+    }).detach();
+  });
+}
+
+}  // namespace
+
+CStopSignalWatch::CStopSignalWatch(std::function<void()> onStop) : onStop_(std::move(onStop)) {
+  StartStopWatcher();
+  std::lock_guard<std::mutex> hold(WatchLock());
+  Watches().insert(this);
+  if (StopSignalArrived()) Fire();
+}
+
+CStopSignalWatch::~CStopSignalWatch() {
+  std::lock_guard<std::mutex> hold(WatchLock());
+  Watches().erase(this);
+}
+
+void CStopSignalWatch::Fire() {
+  if (onStop_) onStop_();
 }
 
 CStopSignals::CStopSignals() = default;

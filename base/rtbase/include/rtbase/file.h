@@ -53,6 +53,10 @@ HFILE FileOpenReadW(DWORD n, const char16_t* name, DWORD shareMode);
 // Read and write; creates the file or empties an existing one.
 HFILE FileCreate(DWORD n, const char* name, DWORD shareMode);
 HFILE FileCreateW(DWORD n, const char16_t* name, DWORD shareMode);
+// Read and write; creates the file only when it does not exist, in one
+// step with the check (an existing file is never replaced or emptied: the
+// last error is then ERROR_FILE_EXISTS).
+HFILE FileCreateNew(DWORD n, const char* name, DWORD shareMode);
 // Read and write; the file must exist; the position is set to its end.
 HFILE FileAppend(DWORD n, const char* name, DWORD shareMode);
 HFILE FileAppendW(DWORD n, const char16_t* name, DWORD shareMode);

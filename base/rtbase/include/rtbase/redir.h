@@ -93,6 +93,9 @@ class CRed2A {
   BOOL DeleteLocated(DWORD n, const char* name);
   // Resolve, then create the file there.
   rtbase::HFILE Create(DWORD n, const char* name, DWORD shareMode);
+  // Resolve, then create the file there only when it does not exist
+  // (rtbase::FileCreateNew).
+  rtbase::HFILE CreateNew(DWORD n, const char* name, DWORD shareMode);
 
   // Method forms of the path functions of rtbase/path.h.
   void SplitName(DWORD n, const char* path, DWORD nd, char* dir, DWORD nn, char* name);

@@ -14,6 +14,7 @@
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
+#include "w32/errors.h"
 
 namespace qk_main {
 qk_prn::CASCIIPrinter& ASCIIPrinter = *new qk_prn::CASCIIPrinter;
@@ -207,16 +208,21 @@ void CASCIIPrinter::ReceiveEvent(vcore::TEvent* event) { view::CEventHandler::Re
 // --- Output ---------------------------------------------------------------------------
 
 void CASCIIPrinter::AppendToFile(FIOR::CRed2A* red, const char* bytes, DWORD count) {
-  rtbase::HFILE h = red != nullptr ? red->OpenLocated(kFileNameHigh, outputFile_, kCopyShareMode)
-                                   : rtbase::FileOpen(kFileNameHigh, outputFile_, kCopyShareMode);
-  if (h == rtbase::INVALID_FILE) {
-    h = red != nullptr ? red->Create(kFileNameHigh, outputFile_, kCopyShareMode)
-                       : rtbase::FileCreate(kFileNameHigh, outputFile_, kCopyShareMode);
-    if (h == rtbase::INVALID_FILE) return;
-  } else {
-    const DWORD size = rtbase::FileSize(h);
-    if (size != rtbase::kFileSizeFailed) rtbase::FileSeek(h, size);
+  auto open = [&] {
+    return red != nullptr ? red->OpenLocated(kFileNameHigh, outputFile_, kCopyShareMode)
+                          : rtbase::FileOpen(kFileNameHigh, outputFile_, kCopyShareMode);
+  };
+  rtbase::HFILE h = open();
+  // Only a missing copy is made: a copy that is busy or that another
+  // program made in the meantime is never emptied.
+  if (h == rtbase::INVALID_FILE && rtbase::FileLastError() == w32::ERROR_FILE_NOT_FOUND) {
+    h = red != nullptr ? red->CreateNew(kFileNameHigh, outputFile_, kCopyShareMode)
+                       : rtbase::FileCreateNew(kFileNameHigh, outputFile_, kCopyShareMode);
+    if (h == rtbase::INVALID_FILE && rtbase::FileLastError() == w32::ERROR_FILE_EXISTS) h = open();
   }
+  if (h == rtbase::INVALID_FILE) return;
+  const DWORD size = rtbase::FileSize(h);
+  if (size != rtbase::kFileSizeFailed) rtbase::FileSeek(h, size);
   rtbase::FileWrite(h, count, bytes, count);
   rtbase::FileClose(h);
 }

@@ -13,6 +13,7 @@
 #include "qk_comp/redirection.h"
 #include "qk_file/file_ops.h"
 #include "qk_main/core.h"
+#include "qk_odbc/common.h"
 #include "qk_odbc/engine.h"
 #include "qk_odbc_/texts.h"
 #include "qk_serv/run_messages.h"
@@ -26,6 +27,8 @@
 #include "rtbase/wildcard.h"
 #include "utilkit/storage_new.h"
 #include "utilkit/sysmsg.h"
+#include "w32/errors.h"
+#include "w32/thread.h"
 
 namespace qk_odbc {
 
@@ -43,7 +46,14 @@ constexpr std::uint64_t kCacheLimit = 0xFFFFFFF0u;
 constexpr DWORD kMaxFields = 2046;
 constexpr DWORD kShareRead = 1;
 constexpr DWORD kShareAll = 3;
+// How long a flush waits for a file that another application appends to
+// before it keeps its records for the next flush, and its pause between
+// tries.
+constexpr DWORD kBusyWaitMs = 200;
+constexpr DWORD kBusyPauseMs = 5;
 constexpr char kTypeLetters[] = "CNLDM";
+// The character that fills a numeric field whose number does not fit.
+constexpr char kOverflowMark = '*';
 
 void Put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -198,8 +208,19 @@ void CDBF::BuildFields(std::uint8_t* out) const {
 bool CDBF::PrepareRecord() {
   // Without items nothing is ever written: nothing is cached either.
   if (Items.IsEmpty()) return true;
+  DWORD n[kEntryNumbers] = {};
+  char dateText[32] = {}, timeText[64] = {};
+  const bool dateOk = GetDate(n[0], n[1], n[2], sizeof dateText - 1, dateText);
+  const bool timeOk = GetTime(n[3], n[4], n[5], n[6], sizeof timeText - 1, timeText);
+  char path[kPathHigh + 1] = {};
+  if ((dateOk && timeOk) || Descriptor->FileType == ftPermanent)
+    CreateFileName(n[0], n[1], n[2], n[3], n[4], kPathHigh, path);
+  else
+    CreateErrorFileName(kPathHigh, path);
   if (CacheEntrySize == 0 || std::uint64_t(CacheCount + 1) * CacheEntrySize >= kCacheLimit) {
+    // Told and counted as every other record lost.
     SetError(qk_odbc_::_CacheFull);
+    RecordLost(rtbase::PathForMessage(rtbase::StrLength(kPathHigh, path), path), {qk_odbc_::_CacheFull});
     return false;
   }
   // The block grows by doubling.
@@ -219,17 +240,8 @@ bool CDBF::PrepareRecord() {
   std::uint8_t* entry = CacheBlock + std::size_t(CacheCount) * CacheEntrySize;
   std::memset(entry, ' ', CacheEntrySize);
   ++CacheCount;
-  DWORD n[kEntryNumbers] = {};
-  char dateText[32] = {}, timeText[64] = {};
-  const bool dateOk = GetDate(n[0], n[1], n[2], sizeof dateText - 1, dateText);
-  const bool timeOk = GetTime(n[3], n[4], n[5], n[6], sizeof timeText - 1, timeText);
   for (DWORD i = 0; i < kEntryNumbers; ++i) Put32(entry + 4 * i, n[i]);
-  char* path = reinterpret_cast<char*>(entry + 4 * kEntryNumbers);
-  std::memset(path, 0, kPathHigh + 1);
-  if ((dateOk && timeOk) || Descriptor->FileType == ftPermanent)
-    CreateFileName(n[0], n[1], n[2], n[3], n[4], kPathHigh, path);
-  else
-    CreateErrorFileName(kPathHigh, path);
+  std::memcpy(entry + 4 * kEntryNumbers, path, kPathHigh + 1);
   std::uint8_t* rec = entry + kEntryHead;
   std::uint8_t* at = rec + 1;
   auto field = [&](const std::string& s, DWORD length, bool right) {
@@ -243,7 +255,13 @@ bool CDBF::PrepareRecord() {
   vlist::CListElem* e;
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
     auto* item = static_cast<CDataEngineItem*>(e);
-    field(FieldText(item->ValueToWrite, item->Decimals), item->Length, item->Kind == ikNumeric);
+    std::string text = FieldText(item->ValueToWrite, item->Decimals);
+    // A number the field cannot hold (1e18 or more, or more digits than
+    // its length) gets the overflow mark of dBase files, never a text no
+    // reader takes or a cut number that reads as another value.
+    if (item->Kind == ikNumeric && (text == kNoNumberText || text.size() > item->Length))
+      text.assign(item->Length, kOverflowMark);
+    field(text, item->Length, item->Kind == ikNumeric);
   }
   return true;
 }
@@ -259,11 +277,11 @@ bool CDBF::WriteRecord(bool force) {
   // kept a run of that file for the same failure.
   std::vector<THeldFailure> failures;
   qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
-  auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure) {
+  auto keep = [&](DWORD from, DWORD to, const std::string& path, const std::string& failure, bool tell = true) {
     kept.insert(kept.end(), CacheBlock + std::size_t(from) * CacheEntrySize, CacheBlock + std::size_t(to) * CacheEntrySize);
     keptCount += to - from;
     const THeldFailure held{path, failure};
-    if (std::find(HeldFailures.begin(), HeldFailures.end(), held) == HeldFailures.end() &&
+    if (tell && std::find(HeldFailures.begin(), HeldFailures.end(), held) == HeldFailures.end() &&
         std::find(failures.begin(), failures.end(), held) == failures.end())
       LogError(failure.c_str());
     failures.push_back(held);
@@ -290,33 +308,31 @@ bool CDBF::WriteRecord(bool force) {
       char message[256] = {};
       qk_file::MakeDirectories(DWORD(dir.size()), dir.c_str(), error, sizeof message - 1, message);
     }
-    rtbase::HFILE h = red != nullptr ? red->OpenLocated(DWORD(path.size()), path.c_str(), kShareRead)
-                                     : rtbase::FileOpen(DWORD(path.size()), path.c_str(), kShareRead);
+    bool created = false;
+    DWORD openError = 0;
+    rtbase::HFILE h = OpenForAppend(red, path, created, openError);
+    // A file left empty by a writer that ended before its header gets one.
+    if (h != rtbase::INVALID_FILE && (created || rtbase::FileSize(h) == 0)) {
+      if (WriteNewHeader(h)) {
+        changed = true;
+      } else {
+        const DWORD error = rtbase::FileLastError();
+        rtbase::FileClose(h);
+        // Only a file this flush made itself is taken away again.
+        if (created) rtbase::FileDelete(DWORD(path.size()), path.c_str());
+        h = rtbase::INVALID_FILE;
+        openError = error;
+      }
+    }
     if (h == rtbase::INVALID_FILE) {
-      h = red != nullptr ? red->Create(DWORD(path.size()), path.c_str(), kShareRead)
-                         : rtbase::FileCreate(DWORD(path.size()), path.c_str(), kShareRead);
-      if (h != rtbase::INVALID_FILE) {
-        std::vector<std::uint8_t> head(HeaderLength() + 1, 0);
-        std::memcpy(head.data(), Header, utilkit::kDbfHeaderSize);
-        std::memset(head.data() + 1, 0, 7);  // no update date, no records
-        BuildFields(head.data() + utilkit::kDbfHeaderSize);
-        head[HeaderLength() - 1] = utilkit::kDbfHeaderEnd;
-        head[HeaderLength()] = utilkit::kDbfFileEnd;
-        if (!rtbase::FileWrite(h, DWORD(head.size()), head.data(), DWORD(head.size()))) {
-          rtbase::FileClose(h);
-          rtbase::FileDelete(DWORD(path.size()), path.c_str());
-          h = rtbase::INVALID_FILE;
-        } else {
-          changed = true;
-        }
-      }
-      if (h == rtbase::INVALID_FILE) {
-        keep(first, end, path,
-             std::string(qk_odbc_::_CantCreateFile) + " " +
-                 rtbase::PathForMessage(DWORD(path.size()), path.c_str()));
-        first = end;
-        continue;
-      }
+      const std::string failure =
+          std::string(openError == w32::ERROR_SHARING_VIOLATION ? qk_odbc_::_CantOpenFile : qk_odbc_::_CantCreateFile) +
+          " " + rtbase::PathForMessage(DWORD(path.size()), path.c_str());
+      // A file another application holds is written at the next flush: a
+      // line is told only when the records are given up.
+      keep(first, end, path, failure, openError != w32::ERROR_SHARING_VIOLATION);
+      first = end;
+      continue;
     }
     std::vector<std::uint8_t> block;
     block.reserve(std::size_t(count) * recordLength + 1);
@@ -373,6 +389,44 @@ bool CDBF::WriteRecord(bool force) {
     UpdateFileBox();
   }
   return true;
+}
+
+rtbase::HFILE CDBF::OpenForAppend(FIOR::CRed2A* red, const std::string& path, bool& created, DWORD& error) {
+  const DWORD n = DWORD(path.size());
+  created = false;
+  for (DWORD waited = 0;; waited += kBusyPauseMs) {
+    rtbase::HFILE h = red != nullptr ? red->OpenLocated(n, path.c_str(), kShareRead)
+                                     : rtbase::FileOpen(n, path.c_str(), kShareRead);
+    if (h != rtbase::INVALID_FILE) return h;
+    error = rtbase::FileLastError();
+    if (error == w32::ERROR_FILE_NOT_FOUND) {
+      // Made only where no file is: a file that another application made
+      // in the meantime is opened, never replaced.
+      h = red != nullptr ? red->CreateNew(n, path.c_str(), kShareRead) : rtbase::FileCreateNew(n, path.c_str(), kShareRead);
+      if (h != rtbase::INVALID_FILE) {
+        created = true;
+        return h;
+      }
+      error = rtbase::FileLastError();
+      if (error != w32::ERROR_FILE_EXISTS && error != w32::ERROR_SHARING_VIOLATION) return rtbase::INVALID_FILE;
+      error = w32::ERROR_SHARING_VIOLATION;
+    } else if (error != w32::ERROR_SHARING_VIOLATION) {
+      return rtbase::INVALID_FILE;
+    }
+    // Another application appends to the file: its flush is short.
+    if (waited >= kBusyWaitMs) return rtbase::INVALID_FILE;
+    w32::Sleep(kBusyPauseMs);
+  }
+}
+
+bool CDBF::WriteNewHeader(rtbase::HFILE h) {
+  std::vector<std::uint8_t> head(HeaderLength() + 1, 0);
+  std::memcpy(head.data(), Header, utilkit::kDbfHeaderSize);
+  std::memset(head.data() + 1, 0, 7);  // no update date, no records
+  BuildFields(head.data() + utilkit::kDbfHeaderSize);
+  head[HeaderLength() - 1] = utilkit::kDbfHeaderEnd;
+  head[HeaderLength()] = utilkit::kDbfFileEnd;
+  return rtbase::FileSeek(h, 0) == 0 && rtbase::FileWrite(h, DWORD(head.size()), head.data(), DWORD(head.size()));
 }
 
 const char* CDBF::EntryPath(DWORD i) const {

@@ -51,6 +51,13 @@ constexpr char kTableType[] = "TABLE";
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
+// Hands every element of one list to the other, whose own are released.
+void MoveList(vlist::CList& from, vlist::CList& to) {
+  to.DisposeList();
+  to.first = from.first, to.last = from.last, to.current = from.current, to.count = from.count;
+  from.Reset();
+}
+
 const SQLCHAR* Sql(const std::string& s) { return reinterpret_cast<const SQLCHAR*>(s.c_str()); }
 
 // A fetched text: within its buffer and its length indicator, empty for
@@ -499,7 +506,12 @@ bool CODBC::PrepareRecord() {
     GetValueString(v, INT(item->Decimals), 0, "1", 0, "0", kValueHigh, text);
     b.Text = Text(kValueHigh, text);
     if (v.Type == qk_def::vtBoolean) b.SqlType = KindSqlType[ikLogical];
-    else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtLongReal) b.SqlType = KindSqlType[ikNumeric];
+    else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtLongReal) {
+      b.SqlType = KindSqlType[ikNumeric];
+      // A real the fixed-point text cannot hold goes in as NULL, not as a
+      // text in a number column.
+      b.Null = b.Text == kNoNumberText;
+    }
     else if (v.Type == qk_def::vtString) b.SqlType = SQL_VARCHAR;
     else b.SqlType = SQL_VARCHAR, b.Null = true;
     RecordValues.push_back(std::move(b));
@@ -559,9 +571,22 @@ bool CODBC::WriteRecord(bool) {
   // A table dropped from outside is made again and the record goes in.
   if (!ok) {
     KnownTable[0] = 0;
+    // A record that stays out is told with the insert's own reason, not
+    // with what the table check or the making of the table said after it
+    // (on a locked database they fail too).
+    vlist::CList refused;
+    MoveList(Diagnostics, refused);
+    char refusedError[kLastErrorHigh + 1] = {};
+    std::memcpy(refusedError, LastError, sizeof refusedError);
     if (!TableExists(TableName) && CreateTable()) ok = Insert();
-    // The record went in after all: the first failure is no error.
-    if (ok) Diagnostics.DisposeList();
+    if (ok) {
+      // The record went in after all: the first failure is no error.
+      refused.DisposeList();
+      Diagnostics.DisposeList();
+    } else {
+      MoveList(refused, Diagnostics);
+      std::memcpy(LastError, refusedError, sizeof refusedError);
+    }
   }
   if (ok) RecordWritten();
   else LoseRecord();

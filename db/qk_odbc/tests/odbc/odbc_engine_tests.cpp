@@ -3,6 +3,7 @@
 // server that scripts/test starts. The engine connects through a data
 // source file written by the test; the probe instrument gives the clock
 // and receives the log.
+#include <cstdlib>
 #include <fstream>
 
 #include "backend.h"
@@ -312,6 +313,28 @@ TEST_F(OdbcEngineTest, AFlushWritesNoRecordTwice) {
   ASSERT_TRUE(Odbc->ReadRecordsCount(count)) << Error();
   EXPECT_EQ(count, 2u);
   Odbc->FinishRead();
+  DropTables("ARC");
+}
+
+// A real whose fixed-point text is no number goes in as NULL, never as
+// the text "?" in the number column; the records beside it keep theirs.
+TEST_F(OdbcEngineTest, ARealTooBigForItsTextIsStoredAsNull) {
+  Connect();
+  for (const double x : {1.5, 1e18, -2e19, 2.25}) ASSERT_TRUE(Record(15, 6, 0, "a", x)) << Error();
+  const std::string t = Table(15, 6);
+  std::string q;
+  odbclink::QuoteIdentifier(t, "\"", q);
+  SQLHSTMT st = nullptr;
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, Odbc->HDbc, &st)));
+  const std::string sql = "SELECT \"VALUE\" FROM " + q;
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)));
+  std::vector<std::string> values;
+  char text[64] = {};
+  SQLLEN ind = 0;
+  SQLBindCol(st, 1, SQL_C_CHAR, text, sizeof text, &ind);
+  while (SQL_SUCCEEDED(SQLFetch(st))) values.push_back(ind == SQL_NULL_DATA ? "NULL" : std::to_string(std::atof(text)));
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(values, (std::vector<std::string>{std::to_string(1.5), "NULL", "NULL", std::to_string(2.25)}));
   DropTables("ARC");
 }
 

@@ -2,6 +2,7 @@
 // statements and cursor moves, positioned rows, long and streamed data,
 // diagnostics and the embedded database files.
 #include "odbc_internal.h"
+#include "running.h"
 
 namespace vi_odbc {
 
@@ -435,12 +436,19 @@ bool CODBC::ExecuteSteps(DWORD cursorHigh, const char* cursorName, const utilkit
   SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_DYNAMIC), 0);
   std::vector<const char*> params;
   for (const auto& p : parameters) params.push_back(p.c_str());
-  rc = odbclink::ExecuteWithTexts(st, DText(sql).c_str(), params.data(), std::uint32_t(params.size()));
-  LastReturn = rc;
-  // A statement that changes no row is no failure.
-  if (!Ok(rc) && rc != SQL_NO_DATA) return fail();
+  bool executed;
+  {
+    // The driver's work, which a cancel or a stop ends; the mark ends
+    // before the statement is freed.
+    CRunningStatement running(*this, st);
+    rc = odbclink::ExecuteWithTexts(st, DText(sql).c_str(), params.data(), std::uint32_t(params.size()));
+    LastReturn = rc;
+    // A statement that changes no row is no failure.
+    executed = Ok(rc) || rc == SQL_NO_DATA;
+    if (executed && count) ReadRecordsHandleCount(st, rows);
+  }
+  if (!executed) return fail();
   statement = st;
-  if (count) ReadRecordsHandleCount(st, rows);
   if (columns == nullptr) return true;
   if (describe) {
     DisposeColumns(*columns);

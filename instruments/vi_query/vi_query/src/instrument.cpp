@@ -131,6 +131,8 @@ void CSQLInstrument::ApplyOwnColors() {
 }
 
 void CSQLInstrument::Done() {
+  // First of all: nothing else may use the connection a worker runs on.
+  TSQLJob* ended = LeaveJob();
   SetDefaults();
   if (Container != nullptr) {
     Container->Done();
@@ -138,9 +140,11 @@ void CSQLInstrument::Done() {
     Container = nullptr;
     Sheet = nullptr;
   }
+  // The window goes before the job whose completion it was sent.
+  EventHandler.Done();
+  FreeJob(ended);
   delete Connection;
   Connection = nullptr;
-  EventHandler.Done();
   {
     w32::EnterCriticalSection(&TraceLock);
     ClearTraceList(TraceList, false);

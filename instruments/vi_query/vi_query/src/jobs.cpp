@@ -1,6 +1,8 @@
 // Asynchronous jobs of the sql instrument: the worker, the hidden window
 // that brings the job back, and the completion on the GUI thread.
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "vi_query/sql_instrument.h"
 #include "vi_query/sql_sheet.h"
@@ -15,6 +17,10 @@ namespace {
 
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
+// How long an instrument that ends waits for the job it cancelled before
+// it leaves the job to its worker, and how often it cancels again.
+constexpr DWORD kLeaveJobWaitMs = 2000;
+constexpr DWORD kCancelRepeatMs = 100;
 
 void Wipe(char* text) { std::memset(text, 0, kJobTextHigh + 1); }
 
@@ -22,16 +28,19 @@ void Wipe(char* text) { std::memset(text, 0, kJobTextHigh + 1); }
 
 void FreeJob(TSQLJob* job) {
   if (job == nullptr) return;
+  // The worker is done with the job once it let go of the lock.
+  { std::lock_guard<std::mutex> hold(job->Lock); }
   utilkit::DStrAssign(job->SQL, nullptr);
-  FreeRecordset(job->Instrument != nullptr ? job->Instrument->Connection : nullptr, job->NewRecordset);
+  FreeRecordset(job->Connection, job->NewRecordset);
   delete job->NewConnection;
+  if (job->OwnsConnection) delete job->Connection;
   Wipe(job->Text3);
   delete job;
 }
 
 DWORD RunSQLJob(void* parameter) {
   auto* job = static_cast<TSQLJob*>(parameter);
-  vi_odbc::CODBC* connection = job->Instrument->Connection;
+  vi_odbc::CODBC* connection = job->Connection;
   switch (job->Kind) {
     case jkOpenDatabase:
       job->Result = job->NewConnection->Init(false, kJobTextHigh, job->Text1, kJobTextHigh, job->Text2, kJobTextHigh,
@@ -56,7 +65,16 @@ DWORD RunSQLJob(void* parameter) {
       job->Result = false;
       break;
   }
+  std::unique_lock<std::mutex> hold(job->Lock);
+  if (job->Left) {
+    // The instrument is gone: nobody hears of the job.
+    hold.unlock();
+    FreeJob(job);
+    return 0;
+  }
+  job->Ended = true;
   w32::PostMessageW(job->Window, kJobDoneMessage, 0, reinterpret_cast<qk::LPARAM>(job));
+  job->EndSignal.notify_all();
   return 0;
 }
 
@@ -67,9 +85,11 @@ void CSQLEventHandler::Attach(CSQLInstrument* instrument) {
 
 bool CSQLEventHandler::StartJob(TSQLJob* job) {
   job->Window = GetHWnd();
+  if (job->Kind != jkOpenDatabase && instrument_ != nullptr) job->Connection = instrument_->Connection;
   w32::HANDLE thread = w32::CreateThread(nullptr, 0, RunSQLJob, job, 0, nullptr);
   if (thread == nullptr) return false;
   w32::CloseHandle(thread);
+  if (instrument_ != nullptr) instrument_->RunningJob = job;
   return true;
 }
 
@@ -108,7 +128,29 @@ void CSQLInstrument::TraceJob(const char* label, const TSQLJob& job) {
   AddTrace(DWORD(sizeof kResult - 1), kResult, DWORD(std::strlen(word)), word, false);
 }
 
+TSQLJob* CSQLInstrument::LeaveJob() {
+  TSQLJob* job = RunningJob;
+  RunningJob = nullptr;
+  if (job == nullptr) return nullptr;
+  const bool onConnection = job->Kind != jkOpenDatabase;
+  std::unique_lock<std::mutex> hold(job->Lock);
+  for (DWORD waited = 0; !job->Ended && waited < kLeaveJobWaitMs; waited += kCancelRepeatMs) {
+    // Again while it runs: a cancel that comes before the driver waits is lost.
+    if (onConnection && job->Connection != nullptr) job->Connection->CancelRunning();
+    job->EndSignal.wait_for(hold, std::chrono::milliseconds(kCancelRepeatMs));
+  }
+  if (job->Ended) return job;
+  job->Left = true;
+  if (onConnection && job->Connection == Connection) {
+    job->OwnsConnection = true;
+    Connection = nullptr;
+    if (Sheet != nullptr) Sheet->Connection = nullptr;
+  }
+  return nullptr;
+}
+
 void CSQLInstrument::CompleteJob(TSQLJob* job) {
+  if (job == RunningJob) RunningJob = nullptr;
   switch (job->Kind) {
     case jkOpenDatabase: {
       // The new connection takes the place of the old, which is closed.

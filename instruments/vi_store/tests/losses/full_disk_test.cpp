@@ -26,24 +26,10 @@ using namespace vi_store_losses;
 constexpr int kFirst = 20;
 constexpr int kLast = 80;
 
-// The CNT fields of a dBase file's records, read by the header's counts.
+// The CNT fields of a dBase file's records.
 std::vector<int> Counts(const fs::path& file) {
-  const std::string b = qk5run_test::ReadFileText(file);
   std::vector<int> counts;
-  if (b.size() < 32) return counts;
-  const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8; };
-  const std::size_t records = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
-  std::size_t offset = 1, width = 0;
-  for (std::size_t at = 32; at + 32 <= header && b[at] != '\r'; at += 32) {
-    const std::size_t w = std::uint8_t(b[at + 16]);
-    if (std::string(b.c_str() + at) == "CNT") {
-      width = w;
-      break;
-    }
-    offset += w;
-  }
-  for (std::size_t r = 0; r < records && width > 0 && header + (r + 1) * length <= b.size(); ++r)
-    counts.push_back(std::stoi(b.substr(header + r * length + offset, width)));
+  for (const std::string& t : DbfFieldTexts(file, "CNT")) counts.push_back(std::stoi(t));
   return counts;
 }
 

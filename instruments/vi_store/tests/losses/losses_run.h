@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,12 +65,13 @@ inline std::vector<TEntry> EntriesOf(const std::string& out, const std::string& 
 // The sequencer of the handshake: a record a tick through the archiver
 // arch (and through the procedure that the caller's line names), n counting
 // them; after `first` records it says "first" and waits for the file go in
-// the folder, then goes on to `last` and says "done".
-inline std::string Sequencer(const fs::path& folder, int first, int last, const std::string& alsoEachRecord = "") {
+// the folder, then goes on to `last` and says "done". period: the tick (s).
+inline std::string Sequencer(const fs::path& folder, int first, int last, const std::string& alsoEachRecord = "",
+                             const std::string& period = "0.05") {
   const std::string f = std::to_string(first), l = std::to_string(last);
   return "var\n  n : real {init_value = 0};\n  go : boolean {init_value = false};\n"
          "  ok : boolean {init_value = false};\n  code : longcard {init_value = 0};\nend_var;\n"
-         "timer\n  sequencer tick;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+         "timer\n  sequencer tick;\n    timer = " + period + ";\n    procedure OnActivate();\n    begin\n"
          "      if (n = " + f + ") and not go then files.FileExists('" + (folder / "go").string() +
          "', &go, &ok, &code) end;\n"
          "      if ((n < " + f + ") or go) and (n < " + l + ") then\n"
@@ -103,6 +105,33 @@ class CLossFolder {
   }
   fs::path Path;
 };
+
+// The texts of one field of a dBase file's records, read field by field
+// by the header's counts (a reader of the test's own, not the engine's).
+inline std::vector<std::string> DbfFieldTexts(const fs::path& file, const std::string& field) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> texts;
+  if (b.size() < 32) return texts;
+  const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8; };
+  const std::size_t records = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
+  std::size_t offset = 1, width = 0;
+  for (std::size_t at = 32; at + 32 <= header && b[at] != '\r'; at += 32) {
+    const std::size_t w = std::uint8_t(b[at + 16]);
+    if (std::string(b.c_str() + at) == field) {
+      width = w;
+      break;
+    }
+    offset += w;
+  }
+  for (std::size_t r = 0; r < records && width > 0 && header + (r + 1) * length <= b.size(); ++r) {
+    std::string t = b.substr(header + r * length + offset, width);
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    texts.push_back(t);
+  }
+  return texts;
+}
 
 // Waits until the child's output holds the debug line.
 inline ::testing::AssertionResult SaysOnItsDebugList(CHostChild& child, const std::string& text) {

@@ -41,6 +41,30 @@ namespace view {
 // The signals that ask a program with a window or a database to stop.
 inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
+// Whether a stop signal came to the CStopSignals that holds the signals
+// (it stays true). Any thread.
+bool StopSignalArrived();
+
+// Work that a stop signal gives up, such as a database statement that
+// holds the GUI thread: while the object lives, a watcher thread of the
+// framework calls the action once a stop signal came, and again every
+// 100 ms while it stays (at once when the signal came before). Once the
+// destructor returned the action runs no more, so a plug-in may pass its
+// own code. Threads: made and ended on any one thread; the action runs on
+// the watcher (or in the constructor) and must not make or end a watch.
+class CStopSignalWatch {
+ public:
+  explicit CStopSignalWatch(std::function<void()> onStop);
+  ~CStopSignalWatch();
+  CStopSignalWatch(const CStopSignalWatch&) = delete;
+  CStopSignalWatch& operator=(const CStopSignalWatch&) = delete;
+  // Calls the action (the watcher's, under its lock).
+  void Fire();
+
+ private:
+  std::function<void()> onStop_;
+};
+
 // A call made at the top level of the GUI loop: Request makes it at once
 // there; inside nested loops it ends them as their cancel
 // (EndNestedLoops) and makes the call once the loop is back at its top

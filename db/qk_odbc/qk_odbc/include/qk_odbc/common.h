@@ -27,6 +27,10 @@ bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD outHigh, ch
 // empty) when the cipher refuses, a single digit among them.
 bool DecryptPassword(DWORD storedHigh, const char* stored, DWORD outHigh, char* out);
 
+// The fixed-point text of a real of 1e18 or more (rtbase::FixLngRealToStr):
+// no number, so a numeric field or column never takes it.
+inline constexpr char kNoNumberText[] = "?";
+
 // The value's text in an archive record: booleans as the true or false
 // text ("TRUE"/"FALSE" when empty), integers in decimal, reals with
 // decimals places (-1: the general form, at most 15 significant digits),

@@ -42,6 +42,10 @@
 #include "utilkit/dbf.h"
 #include "utilkit/list.h"
 
+namespace FIOR {
+class CRed2A;
+}
+
 namespace qk_odbc {
 
 using qk::BYTE;
@@ -259,7 +263,8 @@ class CDBF : public CDataEngine {
   std::uint8_t* ReadRecord = nullptr;
   DWORD CurrentRecord = 0;
   // Why the last flush kept each run it kept: the file and the logged
-  // failure ("Nelze vytvořit soubor ..." or "Nelze zapsat do souboru ...").
+  // failure ("Nelze vytvořit soubor ...", "Nelze otevřít soubor ..." or
+  // "Nelze zapsat do souboru ...").
   struct THeldFailure {
     std::string Path, Failure;
     bool operator==(const THeldFailure&) const = default;
@@ -272,6 +277,12 @@ class CDBF : public CDataEngine {
   void GiveUpCache();
   // The file path of cache entry i.
   const char* EntryPath(DWORD i) const;
+  // Opens a period file to append to, or makes it when it is missing
+  // (created); a file another application holds is tried again for a
+  // moment. INVALID_FILE with the platform's error otherwise.
+  rtbase::HFILE OpenForAppend(FIOR::CRed2A* red, const std::string& path, bool& created, DWORD& error);
+  // The header of a file without records at the start of the file.
+  bool WriteNewHeader(rtbase::HFILE h);
   DWORD RecordLength() const;
   DWORD HeaderLength() const;
   // The field descriptors of the structure, in record order.

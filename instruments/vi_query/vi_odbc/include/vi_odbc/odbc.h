@@ -15,11 +15,15 @@
 // statement it hands out belongs to the caller until Finish. The password
 // is held for the connection only and never reaches a trace or an error.
 // Threads: no lock; the GUI thread, or a job's worker on an object the job
-// owns. Errors: every operation answers false and leaves the reason in the
+// owns. CancelRunning alone is for any thread: it ends the statement under
+// way, which a stop signal also ends (the framework's stop watcher
+// cancels every statement under way once a stop signal came).
+// Errors: every operation answers false and leaves the reason in the
 // diagnostics or the last error, which GetLastError reads once.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +123,11 @@ class CODBC {
   bool ReadRecordsHandleCount(void* statement, std::uint32_t& count);
   bool ReadStreamData(const utilkit::TDStringA* sql, utilkit::TDStringA*& out);
 
+  // --- A statement under way ---
+  // Cancels the statement that runs on this connection (SQLCancel: it ends
+  // with the driver's error); nothing when none runs. Any thread.
+  void CancelRunning();
+
   // --- Errors ---
   void GetDiagnostic(std::int16_t handleType, void* handle);
   void GetInstallerError();
@@ -132,6 +141,10 @@ class CODBC {
   bool RepairMDB(DWORD high, const char* path);
 
  private:
+  friend class CRunningStatement;
+  // The statement under way (null: none), under runningLock_.
+  std::mutex runningLock_;
+  void* running_ = nullptr;
   // The column lists bound to open statements, for the text conversion.
   std::vector<std::pair<void*, vlist::CBList*>> bound_;
   // The error text odbclink's file operations left, as a diagnostic.

@@ -18,7 +18,11 @@
 // the two pointers. The password is held in the instrument and its
 // connection only: it reaches no trace, log or error text. A job belongs to the procedure
 // that made it, to the worker once StartJob succeeded, and to the GUI
-// thread once posted; the completion frees it with what it holds.
+// thread once posted; the completion frees it with what it holds. An
+// instrument that ends while its job runs cancels the job's statement and
+// waits for it a moment; a job still running then is left to its worker,
+// which owns the instrument's connection from there on, frees both when
+// its statement ends and tells nobody.
 // Threads: jobs run on a worker thread each, one at a time per instrument
 // (busy bit 0); the worker touches only what its job holds (a new
 // connection, a new recordset, or the instrument's connection, which the
@@ -29,7 +33,9 @@
 // the application hears (OnError, then 2001 when the link is gone).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -150,6 +156,16 @@ struct TSQLJob {
   vi_odbc::CODBC* NewConnection = nullptr;
   vi_odbc::CRecordset* NewRecordset = nullptr;
   w32::HWND Window = nullptr;
+  // Kinds 2 to 4: the connection the statement runs on, the instrument's
+  // (the job's own once the instrument left the job).
+  vi_odbc::CODBC* Connection = nullptr;
+  bool OwnsConnection = false;
+  // Where the worker and the instrument meet, under Lock: the worker's end
+  // (its completion posted) and the instrument that left the job.
+  std::mutex Lock;
+  std::condition_variable EndSignal;
+  bool Ended = false;
+  bool Left = false;
 };
 
 // Frees the job and what it still holds (wiping the password).
@@ -197,6 +213,8 @@ class CSQLInstrument : public qk_vinst::CInstrument {
   CSQLSheet* Sheet = nullptr;
   vdata::CDataContainer* Container = nullptr;
   DWORD Busy = 0;
+  // The job under way (busy bit 0), null when none.
+  TSQLJob* RunningJob = nullptr;
   vscan::CTextScanner LookSettings;
   CSQLEventHandler EventHandler;
   w32::CRITICAL_SECTION TraceLock;
@@ -289,6 +307,10 @@ class CSQLInstrument : public qk_vinst::CInstrument {
   void ApplyOwnColors();
   void NameLookSettings();
   void CompleteJob(TSQLJob* job);
+  // At the end: the job under way given up (above); the job whose
+  // completion was posted meanwhile, for the caller to free once the
+  // window is gone, else null.
+  TSQLJob* LeaveJob();
   void TraceJob(const char* label, const TSQLJob& job);
   // Runs the event's procedure with the arguments; a failure is the
   // run-time error with the instrument's name.
