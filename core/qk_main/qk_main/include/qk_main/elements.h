@@ -677,6 +677,11 @@ class CLocalModule : public CLocalElement {
   virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
   // Answers a call the manager performed with its result code.
   void PerformCall(CRPCServerStackElem* call, DWORD result);
+  // 0 when the call's values fit the declaration its procedure was
+  // granted with (CallMismatch); else the code its caller is told, and
+  // the first such call of a client is logged with the client's name.
+  // Connection's thread.
+  DWORD DeclarationRefusal(CClientCodeStub* stub, const CRPCServerStackElem& call);
   // 0 while the module may admit a client and run a call: it has no
   // synchronised section, or each of them may confirm a write; else the
   // error the client's opening or the call fails with
