@@ -456,6 +456,30 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
   }
 }
 
+// A client whose not_required module has no server starts all the same:
+// its calls fail (the application runs on) until the server is there, and
+// then return the server's result.
+TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIsThere) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const char* kOut = "rpc_client.qk";
+  const std::string failed = "Chyba při volání QCL metody -- ";
+  ChildProgram client = StartApplication(kOut, "120", false);
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::string out = OutText(kOut);
+    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, "call step = ") >= 3 &&
+           Occurrences(out, failed) >= 3;
+  })) << OutText(kOut) << client.Err();
+  EXPECT_EQ(0u, Occurrences(OutText(kOut), "call r =  42")) << OutText(kOut);
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "call r =  42") >= 2; }))
+      << OutText(kOut) << client.Err();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
 // A simulated machine of the loopback: its address and its own stores.
 struct TMachine {
   std::string Name, Address;

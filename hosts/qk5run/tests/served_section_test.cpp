@@ -830,14 +830,16 @@ TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeys
 }
 
 // A change of the user list holds for a served client at once. "op" reads;
-// the list changes (op removed, or op's password changed): within five
-// seconds the server closes op's section, logging why, and op's client
-// tells the refusal; op with the old password is refused from then on, and
-// with the new password reads at its first login.
+// the list changes (op removed, op's password changed, or op's level
+// lowered out of the section's levels): within five seconds the server
+// closes op's section, logging why, and op's client tells the refusal; op
+// with the old login is refused from then on, and with the new password
+// reads at its first login.
 struct TListChange {
   const char* Name;
   std::vector<TListUser> Users;  // the list after the change
-  const char* NewPassword;       // op's, null: op is gone
+  const char* NewPassword;       // op's, null: op is gone or may not read
+  const char* Why = "the user list no longer admits this login";
 };
 
 class ServedSectionListChange : public ServedSection, public ::testing::WithParamInterface<TListChange> {};
@@ -856,7 +858,7 @@ TEST_P(ServedSectionListChange, AChangedUserListClosesTheLoginItNoLongerAdmitsAn
 
   const auto changed = Clock::now();
   ASSERT_TRUE(StoreHashedList(folder / "machine", GetParam().Users));
-  const std::string revoked = "refused 127.0.0.1 user \"op\": the user list no longer admits this login";
+  const std::string revoked = std::string("refused 127.0.0.1 user \"op\": ") + GetParam().Why;
   const std::string refusal = "Správa modulů - login_reader.plant[login_ticking.plant@127.0.0.1](1): Chyba autorizace";
   EXPECT_TRUE(admintest::WaitFor([&] {
     return OutText("login_ticking.qk").find(revoked) != std::string::npos &&
@@ -899,7 +901,11 @@ TEST_P(ServedSectionListChange, AChangedUserListClosesTheLoginItNoLongerAdmitsAn
 INSTANTIATE_TEST_SUITE_P(
     Changes, ServedSectionListChange,
     ::testing::Values(TListChange{"UserRemoved", {{"viewer", "Heslo-viewer-3", 5}}, nullptr},
-                      TListChange{"PasswordChanged", {{"op", "Nove-heslo-5", 5}}, "Nove-heslo-5"}),
+                      TListChange{"PasswordChanged", {{"op", "Nove-heslo-5", 5}}, "Nove-heslo-5"},
+                      TListChange{"LevelLowered",
+                                  {{"op", "secret", 20}},
+                                  nullptr,
+                                  "the user list changed the access level of this login"}),
     [](const ::testing::TestParamInfo<TListChange>& i) { return std::string(i.param.Name); });
 
 // --- Passwords nobody reads ----------------------------------------------------

@@ -41,6 +41,17 @@ void CRefusalLog::WriteFoldedLocked(TClock::time_point now, bool all, std::uint3
   }
 }
 
+void CRefusalLog::MakeRoomLocked() {
+  if (peers_.size() < kMostAddresses) return;
+  auto oldest = peers_.begin();
+  for (auto it = peers_.begin(); it != peers_.end(); ++it)
+    if (it->second.written < oldest->second.written) oldest = it;
+  if (oldest == peers_.end()) return;
+  if ((oldest->second.folded != 0 || oldest->second.foldedHeld != 0) && sink_)
+    sink_("refused " + DottedAddress(oldest->first) + ": " + FoldedText(oldest->second));
+  peers_.erase(oldest);
+}
+
 void CRefusalLog::Flush() {
   std::lock_guard<std::mutex> hold(lock_);
   WriteFoldedLocked(TClock::now(), true, 0);
@@ -88,6 +99,7 @@ void CRefusalLog::Note(std::uint32_t address, const std::string& user, const std
   line += ": " + reason;
   if (known && (found->second.folded != 0 || found->second.foldedHeld != 0))
     line += " (and " + FoldedText(found->second) + ")";
+  if (!known) MakeRoomLocked();
   TPeer& peer = peers_[address];
   peer.written = now;
   peer.folded = 0;

@@ -1,6 +1,7 @@
 // The refusal log: one line per refusal, folded per address and minute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST(RefusalLog, FlushWritesTheFoldedCountsOfEveryAddress) {
   EXPECT_EQ("refused 127.0.0.3: 2 more refusals of this address in the minute before", lines[3]);
   log.Flush();
   EXPECT_EQ(4u, lines.size());
+}
+
+// Refusals from more addresses than the log keeps, within the time it
+// keeps them: the table stays at its bound, the address written longest
+// ago gives way with its folded count written, and the newest are kept.
+TEST(RefusalLog, ManyAddressesKeepTheTableBoundedAndLoseNoCount) {
+  std::vector<std::string> lines;
+  CRefusalLog log([&](const std::string& line) { lines.push_back(line); });
+  const auto t0 = CRefusalLog::TClock::now();
+  const auto address = [](std::size_t i) { return w32::htonl(0x7F000000u | std::uint32_t(i + 1)); };
+  log.Refused(address(0), "op", "wrong password", t0);
+  log.Refused(address(0), "op", "wrong password", t0 + 1ms);  // folded
+  const std::size_t many = 2 * CRefusalLog::kMostAddresses;
+  for (std::size_t i = 1; i <= many; ++i) log.Refused(address(i), "", "address not allowed", t0 + 2ms + i * 1us);
+  EXPECT_EQ(CRefusalLog::kMostAddresses, log.Addresses());
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                          "refused 127.0.0.1: 1 more refusals of this address in the minute before"));
+  // The newest address is still known: its next refusal in the minute is
+  // folded, not written.
+  const std::size_t written = lines.size();
+  log.Refused(address(many), "", "address not allowed", t0 + 3s);
+  EXPECT_EQ(written, lines.size());
+  EXPECT_EQ(CRefusalLog::kMostAddresses, log.Addresses());
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ constexpr const char* kWhyKind = "this kind of client is not allowed";
 constexpr const char* kWhyAddress = "address not allowed";
 constexpr const char* kWhyLevel = "access level not allowed from this address";
 constexpr const char* kWhyRevoked = "the user list no longer admits this login";
+constexpr const char* kWhyLevelChanged = "the user list changed the access level of this login";
 
 // The client's user name (never its password) and address in the log.
 void LogRefusal(CLogInADPHandler* client, const char* why) {
@@ -398,30 +399,44 @@ void CLocalElement::RecheckLogins(const std::vector<std::string>& names, TUserVa
   };
   // The network clients that logged in as one of the names, with what they
   // gave; validated again outside the lock (a check is slow on purpose).
-  std::vector<std::pair<CLogInADPHandler*, TGivenLogin>> given;
+  // The level each login validated to: one whose level the list changed
+  // is closed as a removed one, since the element's access was judged by
+  // the level it had (its next opening is judged by the new one).
+  struct TGiven {
+    CLogInADPHandler* client;
+    TGivenLogin login;
+    DWORD level;
+  };
+  std::vector<TGiven> given;
   Enter();
   for (DWORD i = 0; i < Clients.count; ++i) {
     auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
     if (!IsNetworkClient(client) || client->NameRefused || client->UserName == nullptr || client->UserName->length == 0)
       continue;
     TGivenLogin login(client);
-    if (named(login.name)) given.emplace_back(client, login);
+    if (named(login.name)) given.push_back({client, login, client->CurrentLevel()});
   }
   Leave();
-  std::vector<std::pair<CLogInADPHandler*, TGivenLogin>> refused;
-  for (const auto& g : given)
-    if (ValidateText(validator, g.second.name, g.second.password) == kNoUserLevel) refused.push_back(g);
+  std::vector<std::pair<TGiven, const char*>> refused;
+  for (const TGiven& g : given) {
+    const DWORD level = ValidateText(validator, g.login.name, g.login.password);
+    if (level == kNoUserLevel)
+      refused.emplace_back(g, kWhyRevoked);
+    else if (level != g.level)
+      refused.emplace_back(g, kWhyLevelChanged);
+  }
   if (refused.empty()) return;
   // Closed as CloseAllClients closes, each only while it is still the
   // client that gave that login.
   CHeldConnections held;
   EnterHoldingClientConnections(held);
   std::vector<CLogInADPHandler*> closed;
-  for (const auto& [client, login] : refused) {
-    if (!IsClientLocked(client) || !(TGivenLogin(client) == login)) continue;
+  for (const auto& [g, why] : refused) {
+    CLogInADPHandler* client = g.client;
+    if (!IsClientLocked(client) || !(TGivenLogin(client) == g.login)) continue;
     // Logged while the client still has its connection, whose address the
     // line names (its lock is held already).
-    LogRefusal(client, kWhyRevoked);
+    LogRefusal(client, why);
     Clients.Remove(reinterpret_cast<qk_def::TLWord>(client), 1);
     client->cbClosed(1, false, qk_err::resIN_Denied);
     closed.push_back(client);

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "ipclink/frame.h"
+#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_expr/signature.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
 #include "qk_main/work_queues.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
@@ -34,6 +38,12 @@ constexpr char kNothingLeft[] = ".";
 constexpr DWORD kSignatureHigh = 255;
 // Flag the module adds to a client's exception.
 constexpr DWORD kRemoteExceptionFlag = 1u << 10;
+// The line of a client's call that does not fit its procedure: the
+// fault's text, the procedure's declaration and the client follow.
+const char* const kCallMismatch = "Volání procedury nesouhlasí s její deklarací, nebylo provedeno: "_cz;
+const char* const kCallMismatchClient = ", klient "_cz;
+constexpr DWORD kMismatchClientHigh = 127;
+constexpr DWORD kMismatchFaultHigh = 255;
 
 // Procedures of the system instruments that no remote module may reach:
 // starting programs, changing the user, deleting files, writing values.
@@ -128,13 +138,49 @@ void FreeRPCServerStackElem(CRPCServerStackElem*& call) {
   call = nullptr;
 }
 
-void CGrantedMethods::Grant(INT handle, DWORD method) {
+void CGrantedMethods::Grant(INT handle, DWORD method, const char* declared) {
   std::lock_guard<std::mutex> g(lock_);
-  granted_.emplace(handle, method);
+  granted_[{handle, method}] = declared != nullptr ? declared : "";
 }
 bool CGrantedMethods::Granted(INT handle, DWORD method) const {
   std::lock_guard<std::mutex> g(lock_);
   return granted_.count({handle, method}) != 0;
+}
+bool CGrantedMethods::Declared(INT handle, DWORD method, std::string& declared) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = granted_.find({handle, method});
+  if (it == granted_.end()) return false;
+  declared = it->second;
+  return true;
+}
+
+DWORD CallMismatch(const char* declared, const CRPCServerStackElem& call) {
+  const char* p = declared != nullptr ? std::strchr(declared, qk_expr::kSigSeparator) : nullptr;
+  // A declaration without parameter part takes no value.
+  p = p != nullptr ? p + 1 : "";
+  DWORD index = 0;
+  while (*p != '\0' && *p != qk_expr::kSigSeparator) {
+    const bool byReference = *p == qk_expr::kSigByRef;
+    const bool array = *p == qk_expr::kSigArray;
+    if (byReference || array) ++p;
+    const char letter = *p;
+    if (letter == '\0' || letter == qk_expr::kSigSeparator) return qk_err::ecTypeMismatch;
+    ++p;
+    if (index >= call.Count()) return qk_err::ecBadNumberOfParametersReceived;
+    const qk_def::TValue& v = call.Parameters[index++];
+    const DWORD type = v.Type & qk_clnt::wvTypeMask;
+    if (type == qk_def::vtEmpty) return qk_err::ecBadNumberOfParametersReceived;
+    if (array || byReference != ((v.Type & qk_clnt::wvFromReference) != 0)) return qk_err::ecTypeMismatch;
+    DWORD wanted = qk_def::vtEmpty;
+    if (letter == qk_expr::kSigNumber) {
+      if (!qk_def::IsNumericType(type)) return qk_err::ecTypeMismatch;
+    } else if (letter == qk_expr::kSigAny) {
+      if (!qk_def::IsKnownValue(v)) return qk_err::ecTypeMismatch;
+    } else if (!qk_expr::EncodeCharToType(false, letter, qk_def::vtEmpty, wanted) || wanted != type) {
+      return qk_err::ecTypeMismatch;
+    }
+  }
+  return index == call.Count() ? 0 : qk_err::ecBadNumberOfParametersReceived;
 }
 void CGrantedMethods::Clear() {
   std::lock_guard<std::mutex> g(lock_);
@@ -371,7 +417,7 @@ DWORD CLocalModule::QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunke
                            : qk_vinst::kNoMethod;
       if (id != qk_vinst::kNoMethod) {
         ids.push_back(id);
-        Granted->Grant(currentHandle, id);
+        Granted->Grant(currentHandle, id, signature);
         const std::size_t n = std::strlen(signature);
         text += n > skip ? std::string(signature + skip, n - skip) : std::string(kNothingLeft);
       }
@@ -431,14 +477,20 @@ DWORD CLocalModule::StoreCallParameters(CClientCodeStub* stub, DWORD requestId, 
   const DWORD items = stream->GetNumberOfItems();
   const std::uint8_t* blobBytes = blob != nullptr ? blob->Bytes() : nullptr;
   const DWORD blobLength = blob != nullptr ? blob->Length() : 0;
+  // The first fault is kept on the call, which FinishCall answers with it.
+  const auto refuse = [call](DWORD code, DWORD told) {
+    if (call->Refusal == 0) call->Refusal = told;
+    return code;
+  };
   for (DWORD i = 0; i < items; ++i) {
     const std::uint64_t index = std::uint64_t{first} + i;
-    if (index >= call->Count()) return qk_err::ecBadNumberOfParametersReceived;
+    if (index >= call->Count())
+      return refuse(qk_err::ecBadNumberOfParametersReceived, qk_err::ecBadNumberOfParametersReceived);
     bool wasReference = false;
     qk_def::TValue& slot = call->Parameters[index];
     const DWORD r = qk_rcomm::DeserializeStringValue(stub, stream->ValueOfItem(i), blobBytes, blobLength, slot,
                                                      wasReference);
-    if (r != 0) return r;
+    if (r != 0) return refuse(r, qk_err::ecTypeMismatch);
     if (wasReference) slot.Type |= qk_clnt::wvFromReference;
   }
   return 0;
@@ -457,11 +509,44 @@ DWORD CLocalModule::FinishCall(CClientCodeStub* stub, DWORD requestId) {
     FreeRPCServerStackElem(call);
     return 0;
   }
+  // Values that are not what the procedure declares never reach it: its
+  // caller is told the fault, the log tells it once for the client.
+  if (const DWORD mismatch = DeclarationRefusal(stub, *call)) {
+    PerformCall(call, mismatch);
+    FreeRPCServerStackElem(call);
+    return 0;
+  }
   if (!QueueCall(call)) {
     PerformCall(call, qk_err::ecCallDiscardedByServer);
     FreeRPCServerStackElem(call);
   }
   return 0;
+}
+
+DWORD CLocalModule::DeclarationRefusal(CClientCodeStub* stub, const CRPCServerStackElem& call) {
+  std::string declared;
+  DWORD code = call.Refusal;
+  if (code == 0 && Granted->Declared(call.ReceiverHandle, call.MethodId, declared))
+    code = CallMismatch(declared.c_str(), call);
+  if (code == 0 || stub->MismatchLogged) return code;
+  stub->MismatchLogged = true;
+  char fault[kMismatchFaultHigh + 1] = {};
+  qk_err::GetErrorMessage(code, kMismatchFaultHigh, fault);
+  char instrument[kInstrumentNameHigh + 1] = {};
+  InstrumentName(call.ReceiverHandle, kInstrumentNameHigh, instrument);
+  char client[kMismatchClientHigh + 1] = {};
+  stub->GetDisplayPeer(kMismatchClientHigh, client);
+  std::string line = kCallMismatch;
+  line += fault;
+  line += ", ";
+  line += instrument;
+  line += ".";
+  line += declared.empty() ? std::string("?") : declared;
+  line += kCallMismatchClient;
+  line += client;
+  if (line.size() > kLogTextHigh) line.resize(kLogTextHigh);
+  AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
+  return code;
 }
 
 bool CLocalModule::CallMayBeGivenUp(const CRPCServerStackElem& call) const {

@@ -480,6 +480,7 @@ DWORD CRemoteModule::DoRemapRPC() {
 
 DWORD CRemoteModule::cbiQueryMethodsResponse(qk_clnt::CChunkedStream* stream) {
   HeardFromServer();
+  methodsAnswered_ = true;
   DWORD first = 0;
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
@@ -548,6 +549,16 @@ DWORD CRemoteModule::cbiQueryMethodsResponseDone(DWORD result) {
   if (result == 0) result = Handler != nullptr ? Handler->clConnect(0) : qk_err::ecClientNotOpened;
   if (result != 0) ProceedWithOpening(0, 0, 0, result);
   return result;
+}
+
+bool CRemoteModule::BindsBeforeItsServer() { return !methodsAnswered_ && MayRunWithoutServer(); }
+
+DWORD CRemoteModule::UnmatchedCallCode() {
+  // A failed remote call: the expression fails, the application runs on.
+  MarkRemoteCall(true);
+  if (Handler == nullptr || HandlerIs(qk_clnt::afSection)) return qk_err::ecNoNextServerAvailable;
+  if (Handler->request == nullptr) return kCallNotConnected;
+  return qk_err::ecQueryMethodsMethodUnknown;
 }
 
 // --- Calls ---------------------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ class LocalModuleTest : public ::testing::Test {
   void SetUp() override {
     module.Init(nullptr, nullptr, nullptr, compiler);
     auto* p = Make("pump");
-    p->Procedures = {{"Set#l", {0x101, "Set#lR"}}, {"Set", {0x104, "Set#R"}}, {"Get#x#l", {0x201, "Get#x#lR"}}};
+    p->Procedures = {{"Set#l", {0x101, "Set#IIIII#I"}}, {"Set", {0x104, "Set#"}}, {"Get#x#l", {0x201, "Get#x#lR"}}};
     pump = Handle("pump");
     Make("valve");
     valve = Handle("valve");
@@ -146,7 +146,7 @@ TEST_F(LocalModuleTest, ProceduresMatchWithThreeSeparatorsAndTheirIds) {
   Bytes items;
   // "Set": found as "Set#l" and as given; the signatures stay whole.
   Put32(items, 2);
-  adprec::PutCounted(items, "Set#lR:::Set#R");
+  adprec::PutCounted(items, "Set#IIIII#I:::Set#");
   Put32(items, 0x101);
   Put32(items, 0x104);
   // "Get#x": the requested name up to and including its first "#" is

@@ -67,7 +67,7 @@ class RemoteModuleTest : public pmtest::ManagerFixture {
     auto* pump = new CServedTable;
     std::strcpy(pump->Name.Text, "pump");
     pump->Procedures = {{"Set#l", {0x101, "Set#l"}},    {"Get##R", {0x201, "Get##R"}},
-                        {"Swap#ll", {0x301, "Swap#ll"}}, {"Twice#R#R", {0x401, "Twice#R#R"}},
+                        {"Swap#ll", {0x301, "Swap#**"}}, {"Twice#R#R", {0x401, "Twice#R#R"}},
                         {"Stop#", {0x501, "Stop#"}},    {"A#", {0x601, "A#"}},
                         {"B#", {0x701, "B#"}}};
     serverCompiler->Administrator.AddSystemInstrument(pump);

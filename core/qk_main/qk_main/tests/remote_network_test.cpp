@@ -9,6 +9,7 @@
 // side a second stream manager that the project's sections use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,8 @@
 #include "qk_main/core.h"
 #include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
+#include "qk/cp1250.h"
 #include "qk_main/remote_module.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/serializers.h"
@@ -683,7 +686,7 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     ASSERT_TRUE(manager->AddRunnableElement(plant));
     auto* pump = new rmtest::CServedTable;
     std::strcpy(pump->Name.Text, "pump");
-    pump->Procedures = {{"Swap#ll", {0x301, "Swap#ll"}}, {"Get##R", {0x201, "Get##R"}}};
+    pump->Procedures = {{"Swap#ll", {0x301, "Swap#**"}}, {"Get##R", {0x201, "Get##R"}}};
     servingCompiler->Administrator.AddSystemInstrument(pump);
     instruments.push_back(pump);
     pumpOnServer = servingCompiler->Administrator.FindEntry(4, "pump")->Handle;
@@ -861,6 +864,96 @@ TEST_F(RemoteNetworkModuleTest, TheCallHandlersInvokeReachesTheModuleOverTcp) {
   EXPECT_EQ(qk_def::vtLongReal, result.Type);
   EXPECT_EQ(2.5, result.LongReal);
   FreeRPCServerStackElem(c);
+}
+
+// A peer's call whose values are not what the procedure declares is
+// answered with the fault and never queued, the log names it once for the
+// client, and the next right call runs with its own value.
+TEST_F(RemoteNetworkModuleTest, ACallThatDoesNotFitItsDeclarationIsRefusedAndTheNextRuns) {
+  static_cast<rmtest::CServedTable*>(instruments[0])->Procedures["Twice#R#R"] = {0x401, "Twice#R#R"};
+  Calls({"Twice#R"});
+  Connect();
+  qk_def::TValue text{}, number{}, right{};
+  qk_def::SetValueString(&text, 0, "a");
+  qk_def::SetValueLongReal(&number, 1000072);
+  qk_def::SetValueLongReal(&right, 1000073);
+  struct TCase {
+    const char* What;
+    std::vector<const qk_def::TValue*> Values;
+    DWORD Announced;
+    DWORD Code;
+  };
+  const TCase cases[] = {
+      {"another type", {&text}, 1, qk_err::ecTypeMismatch},
+      {"two values", {&number, &number}, 2, qk_err::ecBadNumberOfParametersReceived},
+      {"no value", {}, 0, qk_err::ecBadNumberOfParametersReceived},
+      {"more values than announced", {&number, &number}, 1, qk_err::ecBadNumberOfParametersReceived},
+      {"fewer values than announced", {&number}, 2, qk_err::ecBadNumberOfParametersReceived},
+  };
+  for (const TCase& c : cases) {
+    // Sent as a peer may send it: the count word, then the values.
+    auto* call = new CRPCClientStackElem;
+    qk_def::TValue result{};
+    call->Init(DWORD(pumpOnServer), 0x401, c.Announced, nullptr, &result);
+    call->State = ccsWaiting;
+    DWORD id = 0;
+    ASSERT_TRUE(remote->Calls->Add(call, id));
+    DWORD sent = 0;
+    if (c.Announced == 0) {
+      sent = remote->Handler->cliCall(id, DWORD(pumpOnServer), 0x401, 1);
+    } else {
+      sent = remote->Values->StartCall(remote->Handler, id, DWORD(pumpOnServer), 0x401, c.Announced, true);
+      for (const qk_def::TValue* v : c.Values)
+        if (sent == 0) sent = remote->Values->AddValue(*v);
+      if (sent == 0) sent = remote->Values->Stop(0);
+    }
+    EXPECT_EQ(0u, sent) << c.What;
+    EXPECT_EQ(w32::WAIT_OBJECT_0, w32::WaitForSingleObject(call->Event, DWORD(testkit::ScaledMs(kNetWaitMs))))
+        << c.What;
+    ASSERT_EQ(call, remote->Calls->Take(id));
+    EXPECT_EQ(c.Code, call->Result) << c.What << std::hex << " " << call->Result;
+    call->Done();
+    delete call;
+  }
+  // Through the module's own call, as the application makes it.
+  qk_def::TValue wrong[1] = {};
+  qk_def::SetValueString(&wrong[0], 0, "a");
+  qk_def::TValue result{};
+  EXPECT_EQ(qk_err::ecTypeMismatch, remote->cliCall(DWORD(pumpOnServer), 0x401, 1, wrong, &result));
+
+  // None of them reached the queue: the first call there is the right one.
+  qk_def::TValue params[1] = {};
+  qk_def::CopyValue(&params[0], right);
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x401, 1, params, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(0x401u, c->MethodId);
+  ASSERT_EQ(1u, c->Count());
+  EXPECT_EQ(qk_def::vtLongReal, c->Parameters[0].Type);
+  EXPECT_EQ(1000073.0, c->Parameters[0].LongReal);
+  qk_def::SetValueLongReal(&c->Result, 2 * c->Parameters[0].LongReal);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(2000146.0, result.LongReal);
+  FreeRPCServerStackElem(c);
+
+  // The log, as the manager's sink holds it.
+  std::vector<std::string> lines;
+  const auto mismatches = [&] {
+    for (const TLogEntry& e : TakeLogEntries()) lines.push_back(e.Text);
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Volání procedury nesouhlasí s její deklarací"_cz) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return mismatches() >= 1; }, kNetWaitMs));
+  EXPECT_EQ(1, mismatches());
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Volání procedury nesouhlasí"_cz) != std::string::npos;
+  });
+  ASSERT_NE(lines.end(), line);
+  EXPECT_NE(std::string::npos, line->find("pump.Twice#R#R")) << *line;
+  for (qk_def::TValue* v : {&text, &number, &right, &wrong[0], &params[0], &result}) qk_def::DoneValue(v);
 }
 
 TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallTellsTheOutcomeUnknown) {

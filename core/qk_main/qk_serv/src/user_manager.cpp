@@ -29,6 +29,10 @@ qk::BYTE LoginDisabled = 0;
 
 namespace {
 
+// The error of the user-list dialog's OK while a user has no password; the
+// user's name follows on the next line.
+const char* const kUserWithoutPassword = "Uživatele bez hesla nelze uložit, zadejte mu heslo:"_cz;
+
 // Geometry of the login window.
 constexpr std::int32_t kLoginWidth = 500, kLoginHeight = 120;
 constexpr std::uint32_t kLoginOptions = 4626 | (1u << 9);
@@ -679,9 +683,45 @@ void CUserListWindow::Restore() {
   Storage->TakeEntries(Backup);
 }
 
+bool CUserListWindow::GivePasswords() {
+  std::vector<std::string> names;
+  {
+    CUserListLock hold(Lock);
+    for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
+      auto* u = static_cast<CUserListElem*>(e);
+      if (u->Password[0] == '\0') names.emplace_back(u->Name);
+    }
+  }
+  const auto passwordless = [&](const std::string& name) {
+    CUserListLock hold(Lock);
+    for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
+      auto* u = static_cast<CUserListElem*>(e);
+      if (SameUserText(u->Name, name.c_str()) && u->Password[0] == '\0') return true;
+    }
+    return false;
+  };
+  for (const std::string& name : names) {
+    // The password box of the user, whose old password is the empty one.
+    CChangePasswordWindow box;
+    box.Init(Rect.x, Rect.y, name.c_str(), Storage, Lock);
+    if (qk_main::PBackground != nullptr)
+      qk_main::PBackground->RunModal(&box, view::rmAsIs);
+    else
+      box.Exec();
+    box.Done();
+    if (!passwordless(name)) continue;
+    vdlg::DoMessageBox(this, "Chyba"_cz, kUserWithoutPassword, name.c_str(), nullptr, vdlg::mbOK, vdlg::miStop);
+    return false;
+  }
+  return true;
+}
+
 void CUserListWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && IsUserCommand(event, vcore::cmOK)) {
     StopEvent(event);
+    // A user without a password is never written: the box asks for one,
+    // and the list stays open when none is given.
+    if (!GivePasswords()) return;
     Keep();
     EndModal(vcore::cmOK);
     return;

@@ -411,8 +411,11 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
 
   Type("root", "");
   Command(manager, qk_serv::cmUserLogin);
-  auto runDialog = [&](std::uint32_t closing, const char* golden) {
-    QTimer::singleShot(0, [&, closing, golden] {
+  // closing: the command that ends the dialog; password: what the box
+  // that OK opens for the new user is given (null: it is cancelled, the
+  // dialog stays open and is cancelled then).
+  auto runDialog = [&](std::uint32_t closing, const char* golden, const char* password = nullptr) {
+    QTimer::singleShot(0, [&, closing, golden, password] {
       auto* d = dynamic_cast<qk_serv::CUserListWindow*>(background->Children().front());
       ASSERT_NE(nullptr, d);
       ExpectGolden(golden, vtest::WindowImage(d), 48, 0.03);
@@ -426,7 +429,26 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
       qk_serv::CUserDataSheet& sheet = d->Editor->Sheet;
       ASSERT_TRUE(sheet.DS_InsertRowNumber(qk_serv::kUserTable, 1));
       ASSERT_TRUE(sheet.DS_DeleteRowNumber(qk_serv::kUserTable, 2));
+      if (closing == vcore::cmOK) {
+        // The new user's password box, over the dialog.
+        QTimer::singleShot(0, [&, password] {
+          qk_serv::CChangePasswordWindow* box = nullptr;
+          for (view::CView* v : background->Children())
+            if (auto* b = dynamic_cast<qk_serv::CChangePasswordWindow*>(v)) box = b;
+          ASSERT_NE(nullptr, box);
+          EXPECT_STREQ("new_user", box->UserName);
+          if (password == nullptr) {
+            Command(box, vcore::cmCancel);
+            return;
+          }
+          box->NewField->SetText(password);
+          box->RepeatField->SetText(password);
+          Command(box, vcore::cmOK);
+        });
+      }
       Command(d, closing);
+      // Without a password the dialog is still open: it is cancelled.
+      if (closing == vcore::cmOK && password == nullptr) Command(d, vcore::cmCancel);
     });
     Command(manager, qk_serv::cmUserList);
   };
@@ -435,13 +457,24 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
   EXPECT_STREQ("anna", manager->Storage->EntryAt(1)->Name);
   EXPECT_EQ(1u, manager->Storage->List.count);
 
-  runDialog(vcore::cmOK, "login_user_list");  // the list as it was: the cancel changed nothing
+  // OK with a new user whose box is left without a password writes
+  // nothing: the list and the store stay as they were.
+  const std::string log = LogOf([&] { runDialog(vcore::cmOK, "login_user_list"); });
+  EXPECT_NE(std::string::npos, log.find("[Chyba] Uživatele bez hesla nelze uložit, zadejte mu heslo:\nnew_user -> ok")) << log;
+  EXPECT_STREQ("anna", manager->Storage->EntryAt(1)->Name);
+  qk_serv::CUserDataStorage before;
+  before.LoadDataFromRegistry();
+  EXPECT_EQ(0u, before.List.count) << "nothing was written";
+
+  runDialog(vcore::cmOK, "login_user_list", "nove-heslo");
   EXPECT_STREQ("new_user", manager->Storage->EntryAt(1)->Name);
   qk_serv::CUserDataStorage stored;
   stored.LoadDataFromRegistry();
   ASSERT_EQ(1u, stored.List.count);
   EXPECT_STREQ("new_user", stored.EntryAt(1)->Name);
   EXPECT_EQ(100u, stored.EntryAt(1)->Level);
+  EXPECT_TRUE(qk_serv::UserPasswordMatches(stored.EntryAt(1)->Password, "nove-heslo"));
+  EXPECT_EQ(qk_serv::kNoUserLevel, manager->ValidateUser(63, "new_user", 63, ""));
 }
 
 // Four threads validate while the GUI thread imports, edits and cancels

@@ -53,6 +53,12 @@ void CMethodTreeElem::ClearMethodTypes() {
 void CMethodTreeElem::SetMethodType(DWORD kind, const char* tail, DWORD remoteId) {
   if (kind >= kResultKinds) return;
   Types[kind].Tail = tail ? tail : "";
+  const std::string& bound = Bound[kind];
+  if (!bound.empty() && !Types[kind].Tail.empty()) {
+    const std::string declared = NameWithSeparator(MethodName) + Types[kind].Tail;
+    if (!qk_expr::Match(DWORD(declared.size()), declared.c_str(), DWORD(bound.size()), bound.c_str()))
+      remoteId = kNoRemoteMethod;
+  }
   Types[kind].RemoteId = remoteId;
 }
 
@@ -141,6 +147,19 @@ DWORD CRemoteCallHandler::GetIdOfName(DWORD sigHigh, const char* signature, bool
     if (out) rtbase::StrAssign(outHigh, out, DWORD(declared.size()), declared.c_str());
     return DWORD(e->MethodIndex) * kResultKinds + kind;
   }
+  if (RemoteModule == nullptr || !RemoteModule->BindsBeforeItsServer()) return qk_vinst::kNoMethod;
+  // No server listed the method yet: bound as the call is written.
+  std::string key = call;
+  const std::size_t first = key.find(kSignatureSeparator);
+  const std::size_t second = first == std::string::npos ? first : key.find(kSignatureSeparator, first + 1);
+  if (second != std::string::npos) key.resize(second);
+  for (bool more = Methods.GetFirst(it); more; more = Methods.GetNext(it, it)) {
+    auto* e = static_cast<CMethodTreeElem*>(it);
+    if (e->RemoteInstrument != instrument || e->MethodName != key) continue;
+    e->Bound[kind] = call;
+    if (out) rtbase::StrAssign(outHigh, out, DWORD(call.size()), call.c_str());
+    return DWORD(e->MethodIndex) * kResultKinds + kind;
+  }
   return qk_vinst::kNoMethod;
 }
 
@@ -155,6 +174,8 @@ DWORD CRemoteCallHandler::Invoke2(DWORD methodId, DWORD argumentCount, qk_def::T
     if (remoteMethod != kNoRemoteMethod) {
       const INT remoteId = e->RemoteInstrument ? e->RemoteInstrument->RemoteHandle.load() : -1;
       code = RemoteModule->cliCall(remoteId, remoteMethod, argumentCount, arguments, result);
+    } else {
+      code = RemoteModule->UnmatchedCallCode();
     }
   }
   if (code != 0 && errBuf) qk_err::GetErrorMessage(code, errHigh, errBuf);

@@ -36,6 +36,12 @@ class CRecordingRemoteModule : public qk_sys::IRemoteCallModule {
   };
   std::vector<TCall> Calls;
   DWORD Answer = 0;
+  // A module that may run without its server, and what its calls of an
+  // unlisted method are told.
+  bool BindsEarly = false;
+  DWORD Unmatched = qk_err::ecQueryMethodsMethodUnknown;
+  bool BindsBeforeItsServer() override { return BindsEarly; }
+  DWORD UnmatchedCallCode() override { return Unmatched; }
   DWORD cliCall(INT instrument, DWORD method, DWORD count, qk_def::TValue*, qk_def::TValue& result) override {
     Calls.push_back({instrument, method, count});
     qk_def::SetValueLongReal(&result, double(method));
@@ -177,6 +183,42 @@ TEST(RemoteCallHandler, UnknownIdsAreRefusedWithoutAModuleCall) {
   const INT handle = f.compiler.Administrator.FindEntry(11, "RemoteCalls")->Handle;
   EXPECT_FALSE(f.compiler.Call(DWORD(handle), nullptr, 9 * 4 + 1, nullptr, 0, result, sizeof err - 1, err));
   EXPECT_STREQ("Chyba při volání QCL metody -- Neznámá procedura"_cz, err);
+}
+
+// Before any server listed the method, a module that may run without its
+// server binds a call as it is written; its calls fail with the module's
+// reason until the server lists a declaration that takes the call, and
+// one that does not take it never gets the server's id.
+TEST(RemoteCallHandler, AModuleThatMayRunWithoutItsServerBindsTheCallAsWritten) {
+  RemoteCallFixture f;
+  auto* pump = f.Remote("pump", 11);
+  const std::string call = "Twice#R#R";
+  f.handler->AddMethod(pump, DWORD(call.size()), call.c_str());
+  EXPECT_EQ(kNoRemoteCallId, f.Resolve(pump, call));  // a required module
+  f.module.BindsEarly = true;
+  f.module.Unmatched = qk_err::ecNoNextServerAvailable;
+  std::string declared;
+  EXPECT_EQ(DWORD(0 * 4 + qk_sys::rkLongReal), f.Resolve(pump, call, &declared));
+  EXPECT_EQ(call, declared);
+  EXPECT_EQ(kNoRemoteCallId, f.Resolve(pump, "Other#R#R"));  // never registered
+
+  qk_def::TValue args[1] = {}, result = {};
+  char err[256] = "";
+  const DWORD id = 0 * 4 + qk_sys::rkLongReal;
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, f.handler->Invoke2(id, 1, args, result, sizeof err - 1, err));
+  EXPECT_TRUE(f.module.Calls.empty());
+  struct {
+    const char* Tail;
+    bool Called;
+  } servers[] = {{"s#R", false}, {"R#R", true}};
+  for (const auto& server : servers) {
+    f.handler->MethodAt(0)->ClearMethodTypes();
+    f.handler->MethodAt(0)->SetMethodType(qk_sys::rkLongReal, server.Tail, 700);
+    f.module.Unmatched = qk_err::ecQueryMethodsMethodUnknown;
+    const DWORD code = f.handler->Invoke2(id, 1, args, result, sizeof err - 1, err);
+    EXPECT_EQ(server.Called ? 0u : qk_err::ecQueryMethodsMethodUnknown, code) << server.Tail;
+    EXPECT_EQ(server.Called ? 1u : 0u, f.module.Calls.size()) << server.Tail;
+  }
 }
 
 TEST(InstrumentGroup, MembersAddRemoveReplaceAndLeaveOnDone) {

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +50,11 @@ class CRefusalLog {
   static constexpr std::chrono::seconds kFoldWindow{60};
   // Addresses whose window ended this long ago are forgotten.
   static constexpr std::chrono::seconds kForgetAfter{600};
+  // The most addresses the log keeps, whatever their number within that
+  // time (a peer that refuses from many addresses grows the table no
+  // further): a new one takes the place of the one written longest ago,
+  // whose folded count is written first.
+  static constexpr std::size_t kMostAddresses = 1024;
 
   explicit CRefusalLog(TSink sink) : sink_(std::move(sink)) {}
   ~CRefusalLog();
@@ -75,6 +81,12 @@ class CRefusalLog {
   // Writes the count of every address's folded refusals now.
   void Flush();
 
+  // The addresses the log keeps now.
+  std::size_t Addresses() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return peers_.size();
+  }
+
   // Where the lines go from now on (tests read them).
   void SetSink(TSink sink) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -95,6 +107,8 @@ class CRefusalLog {
   // Writes the folded counts of the addresses whose window ended by now
   // (every address with all), except the one given; lock held.
   void WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except);
+  // Room for one more address (kMostAddresses); lock held.
+  void MakeRoomLocked();
   void TimerLoop();
   std::mutex lock_;
   std::condition_variable wake_;

@@ -199,6 +199,8 @@ class CClientCodeStub : public CLogInADPHandler {
   // The deadline the caller sent for its next call (the connection's
   // thread, as the calls' requests).
   TCallDeadline NextDeadline;
+  // A call of this client that did not fit its procedure was logged.
+  bool MismatchLogged = false;
   // Answers this client's instrument and procedure queries: one a client,
   // so that the queries of two clients never meet in one transfer.
   CRPCNameSerializer Names;

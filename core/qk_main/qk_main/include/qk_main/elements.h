@@ -438,6 +438,9 @@ class CRemoteElement : public CProjectElement {
   void TakeArrivedMarks();
   // Whether the handler is one of the kind (qk_clnt::TADPFlags).
   bool HandlerIs(DWORD kind) const;
+  // Whether the section may run without a server: not required and not a
+  // copy of a synchronised pair.
+  bool MayRunWithoutServer();
   // An answer of the server came (any thread): the opening's wait for it
   // counts from now.
   void HeardFromServer() {
@@ -487,9 +490,6 @@ class CRemoteElement : public CProjectElement {
   // The start connects the element (phase 4 began): an opening that ends
   // from now on connects at once, as in the run (window thread).
   bool connectAsked_ = false;
-  // Whether the section may run without a server: not required and not a
-  // copy of a synchronised pair.
-  bool MayRunWithoutServer();
   // The server answered the stop's close (connection thread). The handler
   // marks itself closed only after the answer's callbacks, which post the
   // stop's next step: that step reads this, not the handler's state.
@@ -677,6 +677,11 @@ class CLocalModule : public CLocalElement {
   virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
   // Answers a call the manager performed with its result code.
   void PerformCall(CRPCServerStackElem* call, DWORD result);
+  // 0 when the call's values fit the declaration its procedure was
+  // granted with (CallMismatch); else the code its caller is told, and
+  // the first such call of a client is logged with the client's name.
+  // Connection's thread.
+  DWORD DeclarationRefusal(CClientCodeStub* stub, const CRPCServerStackElem& call);
   // 0 while the module may admit a client and run a call: it has no
   // synchronised section, or each of them may confirm a write; else the
   // error the client's opening or the call fails with

@@ -1,6 +1,6 @@
 // A remote call received by a local module (one record of the project
 // manager's call queue) and the procedures a module has matched for its
-// clients.
+// clients, with the declaration each was reported with.
 //
 // A call record keeps four parameter slots of its own and grows by four
 // when a call has more; its values are owned and released by
@@ -41,8 +41,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
+#include <string>
 #include <utility>
 
 #include "qk/types.h"
@@ -121,6 +122,9 @@ class CRPCServerStackElem final : public vlist::CListElem {
   bool ReadAfterStandstill = false;
   // The caller's deadline on this process's tick count, when it sent one.
   TCallDeadline Deadline;
+  // The first fault of the values as they came (0: none): the call is
+  // answered with it and never runs.
+  DWORD Refusal = 0;
 
   // Stores the fields, grows the slots to the count rounded up to four
   // (new ones empty), stamps the record as made now; state started.
@@ -136,13 +140,25 @@ void FreeRPCServerStackElem(CRPCServerStackElem*& call);
 
 class CGrantedMethods {
  public:
-  void Grant(INT handle, DWORD method);
+  // declared: the signature the query reported for it ("Twice#R#R").
+  void Grant(INT handle, DWORD method, const char* declared);
   bool Granted(INT handle, DWORD method) const;
+  // The reported signature of a granted procedure; false when not granted.
+  bool Declared(INT handle, DWORD method, std::string& declared) const;
   void Clear();
 
  private:
   mutable std::mutex lock_;
-  std::set<std::pair<INT, DWORD>> granted_;
+  std::map<std::pair<INT, DWORD>, std::string> granted_;
 };
+
+// Whether a call's values fit a declared signature: the count word's
+// count equals the declared parameters, every announced value came, and
+// each has the declared type, taken from a reference exactly where the
+// parameter is `var`; a whole array never crosses the wire, so an array
+// parameter is never matched. "n" takes any number, "*" any value. 0, or
+// the caller's code: qk_err::ecBadNumberOfParametersReceived or
+// qk_err::ecTypeMismatch.
+DWORD CallMismatch(const char* declared, const CRPCServerStackElem& call);
 
 }  // namespace qk_main

@@ -223,6 +223,13 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   // the method with a result part.
   DWORD cliCall(qk::INT remoteInstrumentId, DWORD remoteMethodId, DWORD argumentCount, qk_def::TValue* arguments,
                 qk_def::TValue& result) override;
+  // Until a server has answered the methods query a module that may run
+  // without its server binds its calls as they are written; a call
+  // without the server's id fails as a call without a server does, or
+  // with 0xE1201509 once a server answered, and counts as a failed remote
+  // call (the expression fails, the application runs on).
+  bool BindsBeforeItsServer() override;
+  DWORD UnmatchedCallCode() override;
   // qk_comp::IModuleLink.
   qk_comp::CInstrumentAdministrator* GetAdministrator() override { return Instruments; }
   void GetModuleId(DWORD high, char* buf) override;
@@ -292,6 +299,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   bool SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& result);
   std::vector<qk_comp::CInstrumentsTreeElem*> sentInstruments_;
   std::vector<qk_sys::CMethodTreeElem*> sentMethods_;
+  // A server answered the methods query (connection thread; read by the
+  // compiler).
+  std::atomic<bool> methodsAnswered_{false};
   // (instrument handle, method handle) of the matched methods with a
   // result part; guarded by wantsLock_ (calls come from another thread).
   std::mutex* wantsLock_ = nullptr;

@@ -192,6 +192,10 @@ class CUserListWindow : public vwin::CWindow {
   // OK and Cancel without ending a modal run.
   void Keep();
   void Restore() override;
+  // Before OK writes the list: each user without a password is given one
+  // in the user's password box (the old password empty); false, after a
+  // box naming the user, when one is left without.
+  bool GivePasswords();
 
  private:
   bool ended_ = false;

@@ -13,6 +13,14 @@
 // a result letter other than l, R and s; Invoke2 answers the module's
 // status code, or 0xE1201509 for an id that names no registered method or
 // a result kind without a signature, with the code's message in errBuf.
+//
+// A module that may run without its server (not required) binds, until a
+// server has answered its methods query, each registered method to the
+// call's own signature: the application starts, and its calls fail with
+// the module's reason (UnmatchedCallCode) until a server lists the method
+// with a declaration that takes the call as it was bound; one that does
+// not take it never gets the server's id, and its calls fail with
+// 0xE1201509.
 #pragma once
 
 #include <atomic>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_err/codes.h"
 #include "qk_net/value.h"
 #include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
@@ -53,6 +62,12 @@ class IRemoteCallModule {
   virtual ~IRemoteCallModule() = default;
   virtual DWORD cliCall(INT remoteInstrumentId, DWORD remoteMethodId, DWORD argumentCount,
                         qk_def::TValue* arguments, qk_def::TValue& result) = 0;
+  // Whether a method no server has listed yet may be bound to the call's
+  // own signature (above). Compiler's thread.
+  virtual bool BindsBeforeItsServer() { return false; }
+  // What a call of a method without the server's id is told (the call
+  // handler's thread).
+  virtual DWORD UnmatchedCallCode() { return qk_err::ecQueryMethodsMethodUnknown; }
 };
 
 // One called method of one remote instrument.
@@ -68,6 +83,10 @@ class CMethodTreeElem : public vtree::CAVLTreeElem {
   qk_comp::CInstrumentsTreeElem* RemoteInstrument = nullptr;
   std::string MethodName;  // name, "#" and parameter letters; no result part
   TTypeEntry Types[kResultKinds];
+  // The call signature a kind was bound to before any server listed the
+  // method (empty: bound to the server's declaration, or not at all).
+  // Written by the compiler before the run, read by the matching.
+  std::string Bound[kResultKinds];
   INT MethodIndex = -1;
 
   // By remote instrument, then by method name.
@@ -75,7 +94,9 @@ class CMethodTreeElem : public vtree::CAVLTreeElem {
   void Done() override;
   // Empties the four type entries (the module's methods query failed).
   void ClearMethodTypes();
-  // The remote module fills an entry when the server lists the method.
+  // The remote module fills an entry when the server lists the method;
+  // the id is kept only where the declaration (the name, "#" and tail)
+  // takes the call the kind was bound to before.
   void SetMethodType(DWORD kind, const char* tail, DWORD remoteId);
 };
 
