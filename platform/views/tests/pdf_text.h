@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline std::string PdfToText(const std::string& path, const std::string& options) {
@@ -56,7 +57,21 @@ inline TPdfWords PdfWords(const std::string& path) {
       w.YMax = number(at, "yMax=\"");
       const std::size_t open = html.find('>', at), close = html.find("</word>", at);
       if (open == std::string::npos || close == std::string::npos) break;
-      w.Text = html.substr(open + 1, close - open - 1);
+      // The words are XHTML text: its entities stand for their characters.
+      const std::string raw = html.substr(open + 1, close - open - 1);
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        bool taken = false;
+        if (raw[i] == '&')
+          for (const auto& [entity, c] : {std::pair<const char*, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
+                                          {"&quot;", '"'}, {"&apos;", '\''}})
+            if (raw.compare(i, std::string(entity).size(), entity) == 0) {
+              w.Text += c;
+              i += std::string(entity).size() - 1;
+              taken = true;
+              break;
+            }
+        if (!taken) w.Text += raw[i];
+      }
       out.Words.push_back(w);
     }
   }
