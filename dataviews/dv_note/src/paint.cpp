@@ -21,7 +21,10 @@ constexpr std::uint32_t kStatusBarContext = 15;
 }  // namespace
 
 void CTextView::CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) {
-  size.x = width / kLogUnit;
+  // A printed page's columns leave room at the right for the widest
+  // character, which may start in its last column.
+  const std::int32_t used = DocPrinting ? width - kTextLeftMargin - PrintCharW : width;
+  size.x = std::max(1, used / kLogUnit);
   size.y = LineHeight > 0 ? height / LineHeight : 0;
 }
 
@@ -67,7 +70,33 @@ void CTextView::SetDocumentPrinting(bool printing) {
     LineHeight = vgr::GetTextD(PGContext->Font);
     OwnPrintFont = false;
   }
+  if (printing && !DocPrinting) {
+    const auto font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+    PrintCharW = 0;
+    for (int c = ' '; c <= 0xFF; ++c) PrintCharW = std::max(PrintCharW, vgr::GetCharW(font, std::uint8_t(c)));
+    // The pages go across as far as the longest line reaches.
+    ScreenLogWidth = vdata::CDataView::LogDim.x;
+    const INT printed = INT((std::int64_t(LongestLineWidth()) + kLogUnit - 1) / kLogUnit + 1);
+    vdata::CDataView::LogDim.x = std::max(ScreenLogWidth, std::min(printed, kMaxLogX));
+  } else if (!printing && DocPrinting) {
+    vdata::CDataView::LogDim.x = ScreenLogWidth;
+    PrintCharW = 0;
+  }
   vdata::CDataView::SetDocumentPrinting(printing);
+}
+
+std::int32_t CTextView::LongestLineWidth() {
+  if (!Buffer || TextLength == 0) return 0;
+  const auto font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+  std::int32_t widest = 0;
+  std::string text;
+  for (DWORD pos = 0; pos < TextLength;) {
+    pos = LineText(pos, text);
+    DWORD shown = DWORD(text.size());
+    if (shown && text.back() == kCR) --shown;
+    if (shown) widest = std::max(widest, vgr::GetTextW2(font, shown, text.data()));
+  }
+  return widest;
 }
 
 // One piece of a line: its background to the piece's end (the line's last
@@ -100,6 +129,32 @@ void CTextView::PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, c
   }
   x += width;
   vgr::SetGCPaperColor(paper);
+  vgr::SetGCTextColor(text);
+}
+
+void CTextView::PrintPiece(std::int32_t x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count) {
+  const vgr::TColor text = vgr::GetGCTextColor();
+  const vgr::HFONT font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+  // The page's columns, as offsets from the line's start.
+  const std::int32_t from = kLogUnit * vdata::CDataView::LogPos.x;
+  const std::int32_t to = from + kLogUnit * std::max(1, LogSize.x);
+  const auto start = [&](DWORD i) { return i ? vgr::GetTextW2(font, i, chars) : 0; };
+  // The first character that starts inside the page (offsets grow along
+  // the line).
+  DWORD i = 0, past = count;
+  while (i < past) {
+    const DWORD mid = i + (past - i) / 2;
+    if (start(mid) < from) i = mid + 1;
+    else past = mid;
+  }
+  while (i < count && start(i) < to) {
+    DWORD j = i + 1;
+    const DWORD color = colors ? colors[i] : kNoColor;
+    while (j < count && start(j) < to && (!colors || colors[j] == color)) ++j;
+    vgr::SetGCTextColor(color == kNoColor ? text : color);
+    vgr::OutTextXY2(x + start(i), y, j - i, chars + i);
+    i = j;
+  }
   vgr::SetGCTextColor(text);
 }
 
@@ -331,6 +386,12 @@ void CTextView::PaintTextInFont() {
     vgr::SetGCTextColor(plain ? PlainTextColor : textColor);
     const DWORD* lineColors = colored ? colors.data() : nullptr;
     std::int32_t x = left;
+    if (IsPrinting()) {
+      // Paper under the line, then the characters this page holds.
+      vgr::Rectangle(std::max(0, left), y, Rect.w, LineHeight);
+      PrintPiece(left, y, text.data(), lineColors, shown);
+      continue;
+    }
     const DWORD a = std::clamp(selFirst, lineStart, lineStart + shown) - lineStart;
     const DWORD b = std::clamp(selEnd, lineStart, lineStart + shown) - lineStart;
     const bool fullySelected = SelectActive && selFirst <= lineStart && selEnd > lineStart + shown;

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "../../../platform/views/tests/pdf_text.h"
@@ -244,6 +246,38 @@ TEST_F(PaintView, AKeyThatComesBeforeTheReleaseIsTypedAfterIt) {
   std::string now;
   EXPECT_TRUE(vtest::PumpUntil([&] { return (now = text()).rfind("qwleading plain", 0) == 0; })) << now.substr(0, 40);
   fs::remove(saved);
+}
+
+// Lines wider than the page go on across the pages to their right: every
+// character of every line is printed once, in its order, the print font's
+// longest line included, and nothing is left of the widened paging
+// afterwards. (The lines have no blanks: each page holds one word of each.)
+TEST_F(PaintView, PrintingContinuesLongLinesOnThePagesToTheRight) {
+  std::string wide, wider;
+  for (int i = 1; i <= 40; ++i) wide += "[" + std::to_string(1000 + i) + "]";
+  for (int i = 1; i <= 150; ++i) wider += "(" + std::to_string(1000 + i) + ")";
+  const std::vector<std::string> lines = {"short", wider, "end", wide};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  v_->Clear();
+  v_->InsertText(text.data(), DWORD(text.size()));
+  const vdata::TLogCoord dim = v_->vdata::CDataView::LogDim;
+  const fs::path pdf = fs::path(::testing::TempDir()) / ("dv_note_wide_" + std::to_string(::getpid()) + ".pdf");
+  vgr::TPrintParam* param = v_->InitDefaultPrintPageParam();
+  ASSERT_NE(nullptr, param);
+  param->FileName = pdf.string();
+  ASSERT_TRUE(v_->Print(param));
+  // Each line's pieces, page after page: the rows by their height on the
+  // page.
+  const TPdfWords printed = PdfWords(pdf.string());
+  std::map<int, std::string> rows;
+  for (const TPdfWord& w : printed.Words) rows[int(w.YMin + 0.5)] += w.Text;
+  ASSERT_EQ(lines.size(), rows.size()) << "rows of the pages";
+  std::size_t k = 0;
+  for (const auto& row : rows) EXPECT_EQ(lines[k++], row.second);
+  EXPECT_GE(printed.Words.back().Page, 3) << "the longest line needs pages across";
+  EXPECT_EQ(dim.x, v_->vdata::CDataView::LogDim.x);
+  fs::remove(pdf);
 }
 
 }  // namespace dv_note::paint_test

@@ -276,13 +276,22 @@ qk::BOOL CTrendViewer::Print(vgr::TPrintParam* param) {
     splitRect = splitBar->Rect;
     scrollerRect = statsScroller->Rect;
   }
+  // The graph's print size, in the page's units (points), within the
+  // printable area of the page so that nothing at its right (the legend,
+  // the values) or its bottom is cut off.
   const double perInch = units == unInches ? 1.0 : kCmPerInch;
-  const auto hundredths = [perInch](double size) {
-    return std::int32_t(std::clamp(size / perInch * 100.0, 0.0, 1e6));
+  const auto points = [perInch](double size) {
+    return std::int32_t(std::clamp(size / perInch * vgr::kPointsPerInch, 0.0, 1e6));
   };
+  std::int32_t printW = points(graphWidth), printH = points(graphDepth);
+  std::int32_t pageW = 0, pageH = 0;
+  if (vgr::PrintParamArea(*param, pageW, pageH) && pageW > 0 && pageH > 0) {
+    printW = std::min(printW, pageW);
+    printH = std::min(printH, pageH);
+  }
   SetDocumentPrinting(true);
   SetPrinting(true);
-  NewRect({0, 0, hundredths(graphWidth), hundredths(graphDepth)});
+  NewRect({0, 0, printW, printH});
   if (table && statsSheet != nullptr) {
     // The whole table below the split bar.
     splitBar->SetDisable(true);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
+#include "../../../platform/views/tests/pdf_text.h"
 #include "trend_window.h"
 #include "dv_trend/childviews.h"
 #include "dv_trend/trendview.h"
@@ -249,7 +250,8 @@ TEST_F(TrendPaint, PrintLaysOutAtTheGraphSizeAndComesBack) {
   EXPECT_TRUE(printed);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ("%PDF", ReadAll(pdf).substr(0, 4));
-  EXPECT_NE(std::find(w->widths.begin(), w->widths.end(), 590), w->widths.end()) << "15 cm in hundredths of an inch";
+  // 15 cm are 590 hundredths of an inch, 425 points of the page.
+  EXPECT_NE(std::find(w->widths.begin(), w->widths.end(), 425), w->widths.end()) << "15 cm on the page";
   EXPECT_TRUE(w->bwPrint) << "a device of two colours prints in black and white";
   EXPECT_EQ(before.w, w->Rect.w);
   EXPECT_EQ(before.h, w->Rect.h);
@@ -261,9 +263,61 @@ TEST_F(TrendPaint, PrintLaysOutAtTheGraphSizeAndComesBack) {
   w->graphWidth = 4.5;
   w->widths.clear();
   EXPECT_TRUE(w->Print(&param));
-  EXPECT_NE(std::find(w->widths.begin(), w->widths.end(), 450), w->widths.end());
+  EXPECT_NE(std::find(w->widths.begin(), w->widths.end(), 324), w->widths.end());
   w->Done();
   delete w;
+}
+
+// How many pixels of the picture have the colour (each channel within
+// kChannel of it).
+int PixelsOf(const QImage& picture, vgr::TColor color) {
+  const int r = int(color & 0xFF), g = int((color >> 8) & 0xFF), b = int((color >> 16) & 0xFF);
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      n += std::abs(qRed(p) - r) <= kChannel && std::abs(qGreen(p) - g) <= kChannel && std::abs(qBlue(p) - b) <= kChannel;
+    }
+  return n;
+}
+
+// The viewer as the user prints it, wider than the page: the page holds
+// the curves the screen shows, in their colours, and every word of the
+// legend and the title within the page.
+TEST_F(TrendPaint, ThePrintedPageHoldsTheCurvesAndTheWholeLegend) {
+  ASSERT_EQ(3u, v_->plotCount);
+  const QImage screen = Picture();
+  v_->graphWidth = 25;
+  v_->units = dv_trend::unCentimetres;
+  v_->bwPrint = false;
+  vgr::TPrintParam param;
+  param.FileName = (dir_ / "trend.pdf").string();
+  ASSERT_TRUE(v_->Print(&param));
+
+  const TPdfWords printed = PdfWords(param.FileName);
+  ASSERT_GT(printed.PageWidth, 0) << "pdftotext read no page";
+  for (const char* word : {"Kotelna", "Legenda", "Teplota", "Tlak", "Hladina"}) {
+    SCOPED_TRACE(word);
+    bool within = false;
+    for (const TPdfWord& w : printed.Words)
+      if (w.Text == word) within = within || (w.Page == 1 && w.XMin >= 0 && w.XMax <= printed.PageWidth);
+    EXPECT_TRUE(within) << "not on the page";
+  }
+
+  const fs::path stem = dir_ / "page";
+  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -f 1 -l 1 -singlefile '" + param.FileName +
+                             "' '" + stem.string() + "' 2>/dev/null";
+  ASSERT_EQ(0, std::system(render.c_str()));
+  const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  // Each curve is a line across the graph on the screen and on the page;
+  // the legend's sample alone is 16 pixels.
+  constexpr int kCurve = 100;
+  for (DWORD i = 0; i < v_->plotCount; ++i) {
+    SCOPED_TRACE(v_->SerieAt(i)->itemName);
+    ASSERT_GT(PixelsOf(screen, v_->plots[i].color), kCurve) << "the screen shows the curve";
+    EXPECT_GT(PixelsOf(page, v_->plots[i].color), kCurve) << "the page lacks the curve (" << stem << ".png)";
+  }
 }
 
 TEST(TrendPaintTexts, DatesByTheViewersMask) {
@@ -287,3 +341,4 @@ TEST(TrendPaintTexts, StatisticsInTheirColumns) {
 }
 
 }  // namespace dv_trend_paint_test
+

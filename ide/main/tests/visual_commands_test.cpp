@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -119,6 +120,34 @@ TEST_F(Printing, TheVisualPagePrintsThePanelOfTheSelectionAndTheTextPageItsSourc
   ASSERT_TRUE(ide->TextMode());
   const std::string source = Print(qke_com::cmFilePrint, "source");
   EXPECT_NE(std::string::npos, source.find("end_instrument")) << source;
+}
+
+// A source line wider than the page goes on across the pages to the
+// right: its every character is printed, once and in its order.
+TEST_F(Printing, TheTextPagePrintsEveryCharacterOfALongLine) {
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  ASSERT_TRUE(ide->TextMode());
+  ASSERT_NE(nullptr, ide->SourceView);
+  std::string marks;
+  for (int i = 1; i <= 150; ++i) marks += "<" + std::to_string(1000 + i) + ">";
+  const std::string line = "(* " + marks + " *)\r\n";
+  ide->SourceView->SetLineIndex(0, 0);
+  ASSERT_TRUE(ide->SourceView->InsertText(line.data(), qk::DWORD(line.size())));
+  Print(qke_com::cmFilePrint, "long_line");
+  ASSERT_TRUE(fs::exists(last_));
+  // The line's pieces (words of the marks' characters alone), page after
+  // page and left to right.
+  std::vector<TPdfWord> pieces;
+  for (const TPdfWord& w : PdfWords(last_).Words)
+    if (w.Text.find_first_not_of("<>0123456789") == std::string::npos && w.Text.find_first_of("0123456789") != std::string::npos)
+      pieces.push_back(w);
+  std::stable_sort(pieces.begin(), pieces.end(), [](const TPdfWord& a, const TPdfWord& b) {
+    return a.Page != b.Page ? a.Page < b.Page : a.XMin < b.XMin;
+  });
+  std::string printed;
+  for (const TPdfWord& w : pieces) printed += w.Text;
+  EXPECT_EQ(marks, printed);
 }
 
 TEST_F(Printing, TheSearchCommandOpensTheInstrumentSearchOnTheVisualPage) {

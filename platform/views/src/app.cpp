@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLocale>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -360,6 +362,11 @@ bool Init_() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }
+  // Qt's application takes the whole locale from the environment; numbers
+  // keep the one convention the system reads and writes (a point), in the C
+  // library as the base layer set it at load and in Qt's own formatting.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
   LoadQtTranslations();
   QCoreApplication::setQuitLockEnabled(false);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -7,15 +7,19 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 
 #include "app_internal.h"
 #include "view_internal.h"
 #include "views/view.h"
 #include "views/vmsg.h"
+#include "views/vview.h"
 #include "w32/msgbox.h"
 
 namespace vdlg {
@@ -31,10 +35,30 @@ struct TBoxPlace {
   std::int32_t x = 0, y = 0;
 };
 TBoxPlace g_nextBoxPlace;
+// The frame of the window the next box shown on the GUI thread belongs to
+// (DoMessageBox's owner's top window); the box is centred over it. None
+// (not valid) leaves the box where Qt puts it.
+QRect g_nextBoxOwner;
+
+// The frame on the screen of the top window that holds owner (not valid
+// when owner is no view, or its window does not show). GUI thread.
+QRect OwnerFrame(view::CEventHandler* owner) {
+  auto* v = dynamic_cast<view::CView*>(owner);
+  const view::TopWindow* top = v ? view::TopOf(v) : nullptr;
+  if (top == nullptr || top->widget == nullptr || !top->widget->isVisible()) return {};
+  return top->widget->frameGeometry();
+}
 
 }  // namespace
 
 bool TakeBoxPlace(std::int32_t& x, std::int32_t& y);
+
+QRect TakeBoxOwner() {
+  if (!view::IsGuiThread()) return {};
+  const QRect over = g_nextBoxOwner;
+  g_nextBoxOwner = {};
+  return over;
+}
 
 std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
                            const char* line3, std::uint32_t buttons, std::uint32_t icon, std::uint32_t defaultButton) {
@@ -59,7 +83,11 @@ std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const 
     default: break;
   }
   type |= (defaultButton > 2 ? 0u : defaultButton) << 8;
+  const bool gui = view::IsGuiThread();
+  const QRect outer = gui ? g_nextBoxOwner : QRect();
+  if (gui) g_nextBoxOwner = OwnerFrame(owner);
   const int id = w32::MessageBoxA(owner ? owner->GetHWnd() : nullptr, text.c_str(), title ? title : "", type);
+  if (gui) g_nextBoxOwner = outer;
   switch (id) {
     case w32::IDOK: return cmOK;
     case w32::IDYES: return cmYes;
@@ -132,8 +160,32 @@ struct CQtBoxShown {
 
 bool QtBoxShown() { return g_qtBoxesShown > 0; }
 
+namespace {
+
+// A box centred over the window it belongs to, on that window's screen.
+class CPlacedBox : public QMessageBox {
+ public:
+  QRect Over;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);  // the box takes its final size here
+    if (!Over.isValid()) return;
+    QRect r(QPoint(0, 0), frameGeometry().size());
+    r.moveCenter(Over.center());
+    if (const QScreen* screen = QGuiApplication::screenAt(Over.center())) {
+      const QRect area = screen->availableGeometry();
+      r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+      r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    }
+    move(r.topLeft());
+  }
+};
+
+}  // namespace
+
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
-  QMessageBox box;
+  CPlacedBox box;
   box.setWindowTitle(FromUtf16(caption));
   box.setText(FromUtf16(text));
   switch (type & w32::MB_ICONMASK) {
@@ -166,7 +218,10 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   const std::size_t def = (type & w32::MB_DEFMASK) >> 8;
   box.setDefaultButton(set[def < set.size() ? def : 0].qt);
   std::int32_t x = 0, y = 0;
+  // A place asked for wins; else the box goes over its owner's window.
+  const QRect over = vdlg::TakeBoxOwner();
   if (vdlg::TakeBoxPlace(x, y)) box.move(x, y);
+  else box.Over = over;
   // In front of a window that stays on top, which a window manager keeps
   // above every window that does not.
   if (StayOnTopShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

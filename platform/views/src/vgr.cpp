@@ -412,6 +412,11 @@ TImage* GetDC() {
   return d ? d->image : nullptr;
 }
 
+bool DeviceOpen() {
+  const Device* d = Top();
+  return d != nullptr && (d->external != nullptr || d->image != nullptr);
+}
+
 void ReleaseResources() { EndPainter(Top()); }
 
 void PushClipRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
@@ -493,7 +498,7 @@ void Plot(std::int32_t x, std::int32_t y) {
 }
 
 void Polyline(const std::int32_t* xy, std::uint32_t count) {
-  if (GetDC() == nullptr || xy == nullptr || count == 0) return;
+  if (xy == nullptr || count == 0) return;
   QPainter* p = CurrentPainter();
   if (!p) return;
   p->setPen(InkPen(*GetPGraphicsContext()));
@@ -508,7 +513,6 @@ void Polyline(const std::int32_t* xy, std::uint32_t count) {
 }
 
 void SetPixel(std::int32_t x, std::int32_t y, TColor color) {
-  if (GetDC() == nullptr) return;
   QPainter* p = CurrentPainter();
   if (!p) return;
   FillColour(p, x, y, 1, 1, color & 0xFFFFFFu);
@@ -516,7 +520,7 @@ void SetPixel(std::int32_t x, std::int32_t y, TColor color) {
 
 void SetPixels(const std::int32_t* xy, std::uint32_t count, TColor color) {
   Device* d = Top();
-  if (d == nullptr || xy == nullptr || count == 0 || GetDC() == nullptr) return;
+  if (d == nullptr || xy == nullptr || count == 0) return;
   const bool direct = !d->external && d->image && !d->image->isNull() &&
                       (d->image->format() == QImage::Format_RGB32 || d->image->format() == QImage::Format_ARGB32) &&
                       GetPGraphicsContext()->WriteMode != wmXor;

@@ -249,6 +249,11 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   vlist::CBList MRUList;
   vgr::TColor PlainTextColor = 0;
   bool OwnPrintFont = false;
+  // While the document prints: the logical width the view had before
+  // (the print font's longest line widens it, so that the pages go on
+  // across to every line's end) and the widest character of the font.
+  INT ScreenLogWidth = 0;
+  std::int32_t PrintCharW = 0;
 
   // The characters of a UTF-16 document that code page 1250 cannot hold,
   // by their place in the text: the byte shown there and the original.
@@ -335,6 +340,12 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   void TopCounters(INT& openers, INT& closers) const;
   void PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count,
                   bool selected, bool last);
+  // A line on a printed page: the characters that start inside the page's
+  // columns (the rest of a longer line goes on the page to the right),
+  // at x (the line's start); colors as PaintPiece takes them.
+  void PrintPiece(std::int32_t x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count);
+  // The width of the longest line in the current font (pixels).
+  std::int32_t LongestLineWidth();
 
   std::map<DWORD, TOriginal> originals_;
   bool savedKnown_ = false;

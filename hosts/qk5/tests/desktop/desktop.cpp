@@ -443,8 +443,8 @@ bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
   return done;
 }
 
-bool CDisplay::Type(const std::string& text) const {
-  return Run({"xdotool", "type", "--delay", "30", "--", text}) == 0;
+bool CDisplay::Type(const std::string& text, int delayMs) const {
+  return Run({"xdotool", "type", "--delay", std::to_string(delayMs), "--", text}) == 0;
 }
 
 bool CDisplay::Key(const std::string& keys) const {

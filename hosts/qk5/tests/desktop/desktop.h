@@ -205,7 +205,8 @@ class CDisplay {
   // map (Start puts them on its unused keys): xdotool gives a letter that
   // the map lacks a key only for the moment of its press, and a program
   // that reads the map after that moment (a loaded one) loses the letter.
-  bool Type(const std::string& text) const;
+  // delayMs is the pause between two keys (0: as fast as xdotool types).
+  bool Type(const std::string& text, int delayMs = 30) const;
   bool Key(const std::string& keys) const;
 
   // The mapped (viewable) windows whose name matches the extended regular

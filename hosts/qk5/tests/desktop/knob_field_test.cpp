@@ -9,7 +9,11 @@
 // and says why: the field emptied, letters typed or a value over the
 // range, each confirmed with Return, keep the setpoint at its value and
 // show a box titled with the reason, answered with Return; a value in the
-// range typed after them is taken.
+// range typed after them is taken. "6,5" and Return typed as fast as
+// xdotool types is judged once, when Return confirms it: one box over the
+// panel, not at the screen's centre, and the setpoint stays. Under a
+// Czech locale, whose decimal mark is a comma, the field reads "6.5" and
+// the log writes it back so.
 #include <signal.h>
 
 #include <cstdlib>
@@ -23,9 +27,13 @@ namespace knob_field_desktop {
 
 class KnobField : public desktop::CDesktopTest {
  protected:
-  // The application run by qk5run, its panel found and the field's number
-  // painted; the point of the field in fieldX, fieldY.
-  desktop::CProgram& StartKnob();
+  // The application run by qk5run (environment added to its own), its
+  // panel found and the field's number painted; the point of the field in
+  // fieldX, fieldY.
+  desktop::CProgram& StartKnob(const std::vector<std::pair<std::string, std::string>>& environment = {});
+  // A number typed after refused entries is taken, and until then the
+  // setpoint (from the log's offset from on) stayed 20; the run ends.
+  void TakesAfterRefusals(desktop::CProgram& run, std::size_t from);
   int fieldX = 0, fieldY = 0;
   desktop::TWindow panel = 0;
 };
@@ -72,11 +80,11 @@ double LastSetpoint(const std::string& out) {
   return std::strtod(out.c_str() + at + sizeof kLine - 1, nullptr);
 }
 
-desktop::CProgram& KnobField::StartKnob() {
+desktop::CProgram& KnobField::StartKnob(const std::vector<std::pair<std::string, std::string>>& environment) {
   const desktop::fs::path app = Folder / "app" / "knob.qk";
   desktop::fs::create_directories(app.parent_path());
   std::ofstream(app, std::ios::binary) << kApplication;
-  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()});
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()}, environment);
   EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 20; })) << run.Out() << run.Err();
   // The panel's window: the program's window that is not the log window.
   EXPECT_TRUE(desktop::WaitUntil([&] {
@@ -129,6 +137,21 @@ std::vector<double> SetpointsFrom(const std::string& out, std::size_t from) {
   return values;
 }
 
+void KnobField::TakesAfterRefusals(desktop::CProgram& run, std::size_t from) {
+  ASSERT_TRUE(X.Activate(panel));
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.DoubleClick(fieldX, fieldY));
+  ASSERT_TRUE(X.Type("35"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 35; }, 20000))
+      << "the setpoint stays " << LastSetpoint(run.Out());
+  const std::vector<double> values = SetpointsFrom(run.Out(), from);
+  for (std::size_t i = 0; i < values.size() && values[i] != 35; ++i)
+    ASSERT_EQ(20, values[i]) << "a refused entry changed the setpoint (line " << i << " after the start)";
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
 TEST_P(KnobField, ARefusedEntryKeepsTheSetpointAndSaysWhy) {
   desktop::CProgram& run = StartKnob();
   ASSERT_FALSE(HasFailure());
@@ -141,7 +164,7 @@ TEST_P(KnobField, ARefusedEntryKeepsTheSetpointAndSaysWhy) {
     bool Confirm;
     const char* Box;
   } entries[] = {{"emptied", "End shift+Home BackSpace Return", "", false, kNoNumber},
-                 {"letters", "ctrl+a", "abc", false, kNoNumber},
+                 {"letters", "ctrl+a", "abc", true, kNoNumber},
                  {"over the range", "ctrl+a", "45", true, kOutOfRange}};
   // How long a further box may take to come (a letter typed while one
   // showed).
@@ -177,17 +200,66 @@ TEST_P(KnobField, ARefusedEntryKeepsTheSetpointAndSaysWhy) {
       return desktop_test::TextOnRow(p, fieldY, fieldX - 12, fieldX + 30);
     })) << run.Err();
   }
+  TakesAfterRefusals(run, from);
+}
+
+TEST_P(KnobField, AFastEntryWithACommaIsRefusedOnceOverThePanel) {
+  desktop::CProgram& run = StartKnob();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t from = run.Out().size();
+  constexpr char kNoNumber[] = "^Hodnota není číslo$";
   ASSERT_TRUE(X.Activate(panel));
   X.AfterDoubleClickTime();
-  ASSERT_TRUE(X.DoubleClick(fieldX, fieldY));
-  ASSERT_TRUE(X.Type("35"));
+  ASSERT_TRUE(X.Click(fieldX, fieldY));
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Type("6,5", 0));
   ASSERT_TRUE(X.Key("Return"));
-  EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 35; }, 20000))
-      << "the setpoint stays " << LastSetpoint(run.Out());
-  // Until then the setpoint stayed 20.
-  const std::vector<double> values = SetpointsFrom(run.Out(), from);
-  for (std::size_t i = 0; i < values.size() && values[i] != 35; ++i)
-    ASSERT_EQ(20, values[i]) << "a refused entry changed the setpoint (line " << i << " after the start)";
+  const desktop::TWindow box = X.WaitWindow(kNoNumber, run.Pid());
+  X.Screenshot(Folder / "box.png");
+  ASSERT_NE(0u, box) << "no box says why (box.png)\n" << X.WindowsSeen(run.Pid()) << run.Err();
+  ASSERT_TRUE(X.WaitSteady(box));
+  // The box stands over the panel.
+  const auto over = X.Geometry(panel);
+  const auto at = X.Geometry(box);
+  ASSERT_TRUE(over && at);
+  const int cx = at->X + at->Width / 2, cy = at->Y + at->Height / 2;
+  EXPECT_TRUE(cx >= over->X && cx < over->X + over->Width && cy >= over->Y && cy < over->Y + over->Height)
+      << "the box's centre " << cx << "," << cy << " lies off the panel " << over->X << "," << over->Y << " "
+      << over->Width << "x" << over->Height;
+  // The operator's own Return was the entry's: the box waits for an answer.
+  EXPECT_TRUE(desktop::Never([&] { return !X.IsViewable(box); }, 1000)) << "the box closed by itself";
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+  EXPECT_TRUE(desktop::Never([&] { return !X.FindWindows(kNoNumber, run.Pid()).empty(); }, 1000))
+      << "a second box came";
+  TakesAfterRefusals(run, from);
+}
+
+// A Czech locale of its own for the run (a fresh system has none
+// compiled): the folder for LOCPATH, empty when it cannot be made.
+desktop::fs::path CzechLocale(const desktop::fs::path& folder) {
+  const desktop::fs::path dir = folder / "locale";
+  desktop::fs::create_directories(dir);
+  const std::string make = "localedef -i cs_CZ -f UTF-8 '" + (dir / "cs_CZ.UTF-8").string() + "' >/dev/null 2>&1";
+  return std::system(make.c_str()) == 0 ? dir : desktop::fs::path();
+}
+
+TEST_P(KnobField, UnderACzechLocaleNumbersKeepTheirPoint) {
+  const desktop::fs::path locales = CzechLocale(Folder);
+  ASSERT_FALSE(locales.empty()) << "localedef cannot make cs_CZ.UTF-8 (the package locales)";
+  desktop::CProgram& run =
+      StartKnob({{"LOCPATH", locales.string()}, {"LANG", "cs_CZ.UTF-8"}, {"LC_ALL", ""}, {"LC_NUMERIC", ""}});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(X.DoubleClick(fieldX, fieldY));
+  ASSERT_TRUE(X.Type("6.5"));
+  ASSERT_TRUE(X.Key("Return"));
+  // The field reads the point and rounds the value through its own text;
+  // the log writes it with a point.
+  EXPECT_TRUE(desktop::WaitUntil([&] { return LastSetpoint(run.Out()) == 6.5; }, 20000))
+      << "the setpoint is " << LastSetpoint(run.Out());
+  EXPECT_EQ(std::string::npos, run.Out().find("6,5"));
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }

@@ -4,6 +4,9 @@
 // button goes into browsing (its pressed look) and enables the clock
 // button, whose click opens the start time's dialog. The generator's
 // window, which opens over the panel, is moved aside from outside first.
+// Each viewer of the tab prints: the data viewer its chart at once from
+// its pop-up menu ("Tisknout"), the alarm viewer its list from its print
+// tool; each PDF holds the viewer's texts.
 //
 // Where things are (points of the plant's panel): the tool bar's buttons,
 // and the viewer's area below them.
@@ -11,7 +14,10 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "../../../../platform/views/tests/pdf_text.h"
 #include "screen.h"
 #include "testkit/example_files.h"
 
@@ -21,12 +27,16 @@ namespace fs = std::filesystem;
 
 constexpr int kToolY = 37, kModeX = 14, kClockX = 44, kBrowseX = 69;
 constexpr int kButtonHalf = 13;
+// The alarm viewer's print tool (its tool bar below the data viewer).
+constexpr int kAlarmPrintX = 70, kAlarmToolY = 236;
+// The log's line of the plant's temperature alarm as it rises.
+constexpr char kRise[] = "alarm: voda je příliš horká";
 using desktop_test::kPanelWidth;
 const QRect kViewerArea(0, 50, 560, 160);
 
 class PlantHistoryTools : public desktop::CDesktopTest {
  protected:
-  void StartPlant() {
+  void StartPlant(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     testkit::CopyExample(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app");
     fs::remove(Folder / "app" / "plant.sqlite");
     const fs::path plant = Folder / "app" / "plant.qk";
@@ -36,7 +46,7 @@ class PlantHistoryTools : public desktop::CDesktopTest {
     ASSERT_NE(std::string::npos, at);
     text.replace(at, chosen.size(), "start_panel : real {init_value = 4}");
     std::ofstream(plant, std::ios::binary) << text;
-    Run = &Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", plant.string()}, {}, "qk5run");
+    Run = &Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", plant.string()}, environment, "qk5run");
     ASSERT_TRUE(desktop::WaitUntil([&] { return (Panel = desktop_test::FindPlantPanel(X, Run->Pid(), &At)) != 0; }))
         << Run->Err();
     ASSERT_TRUE(Run->WaitOutput("plant: teplota ="));
@@ -104,6 +114,47 @@ TEST_P(PlantHistoryTools, EachButtonChangesTheViewer) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }));
   ASSERT_TRUE(X.Key("Escape"));
   ASSERT_TRUE(X.WaitNoWindow("^Počáteční datum a čas$", Run->Pid()));
+  Run->Signal(SIGTERM);
+  EXPECT_EQ(0, Run->Wait()) << Run->Err();
+}
+
+TEST_P(PlantHistoryTools, EachViewerPrintsFromItsMenu) {
+  const fs::path pdf = Folder / "printed.pdf";
+  ASSERT_NO_FATAL_FAILURE(StartPlant({{"QK_PRINT_FILE", pdf.string()}}));
+  const auto printed = [&] {
+    EXPECT_TRUE(desktop::WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 30000))
+        << "nothing printed\n" << Run->Err();
+    desktop::WaitUntil([&] { return PdfText(pdf.string()).find('\f') != std::string::npos; });
+    const std::string text = PdfText(pdf.string());
+    fs::remove(pdf);
+    return text;
+  };
+  const auto menu = [&](int x, int y) {
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Click(At.X + x, At.Y + y));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Key("alt+F1"));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Key("i"));
+  };
+  // The data viewer: its chart's axis and time.
+  ASSERT_NO_FATAL_FAILURE(menu(kViewerArea.center().x(), kViewerArea.center().y()));
+  const std::string chart = printed();
+  EXPECT_NE(std::string::npos, chart.find("100.0")) << chart;
+  // The alarm viewer, by its print tool, as the alarm rises again: the
+  // list it shows.
+  const auto rises = [&] {
+    int n = 0;
+    const std::string out = Run->Out();
+    for (std::size_t at = out.find(kRise); at != std::string::npos; at = out.find(kRise, at + 1)) ++n;
+    return n;
+  };
+  const int before = rises();
+  ASSERT_TRUE(desktop::WaitUntil([&] { return rises() > before; }, 30000)) << "the alarm does not rise";
+  ASSERT_TRUE(X.Click(At.X + kAlarmPrintX, At.Y + kAlarmToolY));
+  const std::string list = printed();
+  EXPECT_NE(std::string::npos, list.find("Jméno")) << list;
+  EXPECT_NE(std::string::npos, list.find("alarms.hot_water")) << list;
   Run->Signal(SIGTERM);
   EXPECT_EQ(0, Run->Wait()) << Run->Err();
 }

@@ -157,6 +157,8 @@ std::string CAnalogControl::ValueText(double v) const {
 void CAnalogControl::SetLineText(vcont::CEditBox* line, double v) {
   if (!line) return;
   line->SetText(ValueText(v).c_str());
+  // A text of the value begins a new entry.
+  if (auto* mark = dynamic_cast<CEntryMark*>(line)) mark->Restart();
   line->InvalidateView();
 }
 
@@ -251,7 +253,6 @@ void CAnalogControl::BuildFace(const view::TRect& rect) {
     NumericLine->LineMask = kLineMask;
     NumericLine->Allowed = kNumberChars;
     NumericLine->Receiver = this;
-    NumericLine->OnRefused = [this] { TellRefused(false); };
     Register(NumericLine);
   };
   const auto bar = [this](const view::TRect& at, bool vertical) {
@@ -294,7 +295,6 @@ void CAnalogControl::BuildFace(const view::TRect& rect) {
       EditLine->Init(view::TRect{0, 0, w, h}, kValueTextHigh, "");
       EditLine->LineMask = kLineMask;
       EditLine->Receiver = this;
-      EditLine->OnRefused = [this] { TellRefused(false); };
       Register(EditLine);
       break;
     case mdChangeBox: {
@@ -619,10 +619,12 @@ void CAnalogControl::ChildNotified(vcore::TEvent* event, bool& changed) {
     if (numeric ? !numeric->Confirming() : !edit->Confirming()) return;
     StopEvent(event);
     // An empty line or a sign alone reads as 0, but the operator gave no
-    // number.
+    // number; nor did one who typed a character the line dropped ("6,5"
+    // leaves "65").
     const bool noDigit = text.find_first_of(kDecimalDigits) == std::string::npos;
-    if (!ok || noDigit || !inside) {
-      RefuseTyped(line, ok && !noDigit);
+    const bool spoilt = numeric ? numeric->Spoilt() : edit->Spoilt();
+    if (spoilt || !ok || noDigit || !inside) {
+      RefuseTyped(line, ok && !noDigit && !spoilt);
       return;
     }
     double v = typed;

@@ -247,32 +247,50 @@ TEST(ControlHost, TheNumericLineTakesConfirmedNumbersInTheRange) {
   };
   EXPECT_EQ(type("1.5").find("QK beep"), std::string::npos);
   ASSERT_EQ(typed->Value, 1.5);
-  // A refused entry changes nothing, beeps and says why in a box. The
-  // comma is no character of a number (it says so, and "125" is beyond
-  // the range); the line takes twelve characters of twenty digits.
+  // A refused entry changes nothing, beeps and says why in one box, once
+  // it is confirmed. The comma and a letter are no characters of a number:
+  // the line drops them, and the entry is no number (not "125", beyond
+  // the range, nor "3"); the line takes twelve characters of twenty digits.
   const std::string noNumber = "[Hodnota není číslo] Zadejte číslo, desetinnou část za tečkou. -> ok";
   const std::string outOfRange = "[Hodnota mimo rozsah] Hodnota musí ležet v rozsahu od 0.0 do 100.0. -> ok";
   const struct {
     const char* Typed;
     const std::string& Told;
   } refused[] = {{"", noNumber},          {"   ", noNumber},         {"1e", noNumber},
-                 {"-", noNumber},         {"12,5", outOfRange},     {"-5", outOfRange},
-                 {"1e3", outOfRange},     {"100.1", outOfRange},    {"12345678901234567890", outOfRange}};
+                 {"-", noNumber},         {"12,5", noNumber},       {"3a", noNumber},
+                 {"-5", outOfRange},      {"1e3", outOfRange},      {"100.1", outOfRange},
+                 {"12345678901234567890", outOfRange}};
+  const auto boxes = [](const std::string& said) {
+    std::size_t n = 0;
+    for (std::size_t at = said.find("-> ok"); at != std::string::npos; at = said.find("-> ok", at + 1)) ++n;
+    return n;
+  };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.Typed);
     const std::string said = type(r.Typed);
     EXPECT_NE(said.find("QK beep: 0"), std::string::npos) << said;
     EXPECT_NE(said.find(r.Told), std::string::npos) << said;
+    EXPECT_EQ(1u, boxes(said)) << said;
     EXPECT_EQ(typed->Value, 1.5);
     EXPECT_EQ(typed->NumericLine->Text(), "1.5");
   }
-  // A letter is not taken, and says why at once; the digits typed stay
-  // and are confirmed.
+  // Nothing is said before the entry is confirmed.
   {
-    const std::string said = type("3a");
-    EXPECT_NE(said.find(noNumber), std::string::npos) << said;
-    EXPECT_EQ(said.find(outOfRange), std::string::npos) << said;
-    EXPECT_EQ(typed->Value, 3.0);
+    Press(typed, 10, 9);
+    testing::internal::CaptureStderr();
+    for (char c : std::string("6,5")) vtest::KeyPress(a.Top, KeyOf(c), std::uint8_t(c));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("QK beep"), std::string::npos) << said;
+    EXPECT_EQ(0u, boxes(said)) << said;
+  }
+  // Confirmed, the entry is refused once, the digits around the comma
+  // with it.
+  {
+    testing::internal::CaptureStderr();
+    vtest::KeyPress(a.Top, vcore::VK_RETURN, '\r');
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, boxes(said)) << said;
+    EXPECT_EQ(typed->Value, 1.5);
   }
   EXPECT_EQ(type("1e2").find("QK beep"), std::string::npos);
   EXPECT_EQ(typed->Value, 100.0);

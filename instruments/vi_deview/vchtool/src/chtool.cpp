@@ -296,13 +296,13 @@ INT DigitExponent(double x) {
 INT AddModulo(INT a, INT b, INT n) { return n == 0 ? a + b : (a + b) % n; }
 
 void DrawClippedText(INT x, INT y, const vcom::CRect& clip, DWORD high, const char* text) {
-  if (vgr::GetDC() == nullptr) return;
+  if (!vgr::DeviceOpen()) return;
   vgr::OutTextXYClip(x, y, clip.x, clip.y, clip.width, clip.height, high, text);
 }
 
 void DrawVerticalText(INT centreX, INT top, const vcom::CRect& clip, vgr::HFONT font, DWORD high,
                       const char* text) {
-  if (vgr::GetDC() == nullptr || text == nullptr) return;
+  if (!vgr::DeviceOpen() || text == nullptr) return;
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
   vgr::HFONT used = font != nullptr ? font : vgr::DefaultFont();
   vgr::HFONT old = gc->Font;

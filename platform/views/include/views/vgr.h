@@ -185,8 +185,11 @@ void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY,
 // Moves the current device's origin by (dx, dy): what is drawn after it
 // lands that much further right and down (nothing without a device).
 void OffsetDeviceOrigin(std::int32_t dx, std::int32_t dy);
-// The image of the current device (null when none is open).
+// The image of the current device (null when none is open, and for the
+// printer's page, which has none).
 TImage* GetDC();
+// Whether a device is open to draw on: an image or the printer's page.
+bool DeviceOpen();
 // Narrows the current device's clip to the rectangle (current coordinates)
 // until the matching PopClipRect; pairs nest, and the clip never grows past
 // what the device had. Nothing happens without a device.
@@ -213,10 +216,11 @@ void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline);
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);  // both ends drawn
 void Plot(std::int32_t x, std::int32_t y);                                       // one pixel of ink
-// The device context's own calls on the current device (GetDC's image):
-// Polyline joins count points (x0, y0, x1, y1, ... in xy) with the ink
-// colour and style, one pixel wide, both ends drawn; SetPixel sets one pixel
-// to the colour's low 24 bits. Nothing happens without an image device.
+// The device context's own calls on the current device (an image or the
+// printer's page): Polyline joins count points (x0, y0, x1, y1, ... in xy)
+// with the ink colour and style, one pixel wide, both ends drawn; SetPixel
+// sets one pixel to the colour's low 24 bits. Nothing happens without a
+// device.
 void Polyline(const std::int32_t* xy, std::uint32_t count);
 void SetPixel(std::int32_t x, std::int32_t y, TColor color);
 // count pixels (x0, y0, x1, y1, ... in xy) set to one colour as SetPixel

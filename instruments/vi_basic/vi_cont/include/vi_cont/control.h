@@ -122,14 +122,27 @@ extern const TControlProcedure ControlProcedures[kProcedureCount];
 extern const char* const ControlEventSignatures[kEventCount];
 extern const char* const ControlEventParameters[kEventCount];
 
+// What a line of the control knows of the entry being typed: whether a
+// key or a paste brought a character the line never takes (which it
+// dropped), so that the entry is refused as a whole when it is confirmed.
+// The mark lasts until the line's text is set anew (Restart).
+class CEntryMark {
+ public:
+  bool Spoilt() const { return spoilt_; }
+  void Restart() { spoilt_ = false; }
+
+ protected:
+  bool spoilt_ = false;
+};
+
 // A line whose confirmation (Enter) can be told apart from the other
 // changes of its text: the framework's lines report every change with the
 // code of a confirmed text. Accepts takes what the mask takes and, when
-// Allowed is set, only its characters; a key or a paste that brought a
-// character the line never takes (a letter in a number, not a digit past
-// the mask's length) calls OnRefused once, after the line has handled it.
+// Allowed is set, only its characters; a character the line never takes
+// (a letter in a number, not a digit past the mask's length) is dropped
+// and spoils the entry (CEntryMark).
 template <class TLine>
-class TConfirmedLine : public TLine {
+class TConfirmedLine : public TLine, public CEntryMark {
  public:
   bool Confirming() const { return confirming_; }
   // The mask ('#' a digit, sign, point or blank; see vcont::CCountBox);
@@ -137,14 +150,6 @@ class TConfirmedLine : public TLine {
   // the characters taken.
   std::string LineMask;
   std::string Allowed;
-  std::function<void()> OnRefused;
-
-  void ReceiveEvent(vcore::TEvent* event) override {
-    refused_ = false;
-    TLine::ReceiveEvent(event);
-    if (refused_ && OnRefused) OnRefused();
-    refused_ = false;
-  }
 
  protected:
   void EnterPressed() override {
@@ -156,13 +161,12 @@ class TConfirmedLine : public TLine {
     const bool within = LineMask.empty() || at < LineMask.size();
     const bool taken = Allowed.empty() ? vcont::MaskAccepts(LineMask, c, at)
                                        : within && Allowed.find(c) != std::string::npos;
-    if (!taken && within) refused_ = true;
+    if (!taken && within) spoilt_ = true;
     return taken;
   }
 
  private:
   bool confirming_ = false;
-  bool refused_ = false;
 };
 using CNumericLine = TConfirmedLine<qk_cont::CQKCountBox>;
 using CEditLine = TConfirmedLine<qk_cont::CQKEditBox>;
