@@ -592,7 +592,7 @@ void CPainter::Polylines() {
 
 // Runs between breaks, two pixels thick; a lone point as two pixels.
 void CPainter::DrawPoints(std::int32_t* xy, std::uint32_t count) {
-  if (vgr::GetDC() == nullptr) return;
+  if (!vgr::DeviceOpen()) return;
   const vgr::TColor ink = vgr::GetGCInkColor();
   std::uint32_t i = 0;
   while (i < count) {

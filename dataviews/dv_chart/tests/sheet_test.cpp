@@ -380,4 +380,39 @@ TEST_F(Sheet, PrintedGridLinesAreOneDevicePixelWide) {
   EXPECT_LE(along, 2);
 }
 
+// A line chart printed holds each series' line in its colour, as the
+// screen shows it: the points are drawn on the printer's page too.
+TEST_F(Sheet, APrintedLineChartHoldsTheLinesOfItsSeries) {
+  Attach();
+  PlainSeries(*g_);
+  Type(gr_dlg::ctLine);
+  const std::string pdf =
+      (std::filesystem::path(::testing::TempDir()) / ("dv_chart_lines_" + std::to_string(::getpid()) + ".pdf"))
+          .string();
+  vgr::TPrintParam param;
+  param.FileName = pdf;
+  ASSERT_TRUE(g_->Print(&param));
+  const std::string base = pdf + ".page";
+  const std::string cmd = "pdftoppm -r " + std::to_string(vgr::kPrintResolution) + " -singlefile -png '" + pdf +
+                          "' '" + base + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::filesystem::remove(pdf);
+  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+  std::filesystem::remove(base + ".png");
+  ASSERT_FALSE(page.isNull());
+  for (std::uint32_t s = 0; s < 3; ++s) {
+    const QRgb c = Rgb(g_->series[s].fillColor);
+    int pixels = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(c)) < 40 && std::abs(qGreen(p) - qGreen(c)) < 40 &&
+            std::abs(qBlue(p) - qBlue(c)) < 40)
+          ++pixels;
+      }
+    // Eight categories joined: a line of some hundred pixels at least.
+    EXPECT_GT(pixels, 100) << "series " << s;
+  }
+}
+
 }  // namespace dv_chart_sheet_test
