@@ -714,7 +714,11 @@ bool CODBC::WriteRecord(bool) {
     if (Descriptor->FileType != ftPermanent) CorrectHistory(kTableNameHigh, TableName);
   }
   bool ok = true;
-  if (Worker != nullptr) {
+  if (Worker != nullptr && Worker->Queued() >= kMostOnTheirWay) {
+    ok = false;
+    SetError(qk_odbc_::_CacheFull);
+    RecordLost(TableName, {qk_odbc_::_CacheFull});
+  } else if (Worker != nullptr) {
     // What became of it is told at a later record or at the stop.
     Worker->Post(TableName, [this, r = PreparedRecord()] { return PutOnWorker(r); });
   } else {

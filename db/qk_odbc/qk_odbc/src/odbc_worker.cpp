@@ -43,6 +43,13 @@ class CEngineWorker::CQueue : public odbclink::CConnection {
 
   void Post(CJob* job) { ExecuteUserAction(Handle, 0, job, nullptr, 0); }
 
+  std::uint32_t Count() {
+    Lock();
+    const std::uint32_t n = ExecuteQueue.count;
+    Unlock();
+    return n;
+  }
+
   bool Idle() {
     Lock();
     const bool idle = ExecuteQueue.IsEmpty() && !(Status & odbclink::stProcessing);
@@ -82,6 +89,8 @@ CEngineWorker::~CEngineWorker() {
 bool CEngineWorker::Start() { return Queue->InitThread(); }
 
 void CEngineWorker::Post(const std::string& table, TJob job) { Queue->Post(new CJob(table, std::move(job))); }
+
+std::uint32_t CEngineWorker::Queued() { return Queue->Count(); }
 
 bool CEngineWorker::WaitIdle(std::uint32_t ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -46,6 +46,8 @@ class CEngineWorker {
   // The job goes to the end of the queue; table names it if the stop gives
   // it up.
   void Post(const std::string& table, TJob job);
+  // The jobs queued or running.
+  std::uint32_t Queued();
   // Waits up to ms (kWaitForever: without limit) until no job is queued or
   // running; true when none is.
   bool WaitIdle(std::uint32_t ms);

@@ -41,8 +41,10 @@ class CEngineWorker;
 struct TJobOutcome;
 }  // namespace detail
 
-// How long a stop waits for the records on their way in.
+// How long a stop waits for the records on their way in, and how many
+// may be on their way (more are lost, as a full cache loses them).
 inline constexpr std::uint32_t kStopWaitMs = 9000;
+inline constexpr std::uint32_t kMostOnTheirWay = 10000;
 
 // One diagnostic record of the driver: state, message (CP1250), native code.
 using CODBCDiagnostic = odbclink::CDiagnosticElem;
