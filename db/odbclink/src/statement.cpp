@@ -27,9 +27,12 @@ constexpr SQLINTEGER kSQLiteBusy = 5;
 constexpr SQLINTEGER kSQLiteLocked = 6;
 constexpr SQLINTEGER kSQLitePrimaryCodeMask = 0xFF;
 
+}  // namespace
+
 // Whether the statement's failure is SQLite's wait for another
 // connection's lock running out (the diagnostics stay for the caller).
-bool HeldByAnother(SQLHSTMT st) {
+bool HeldByAnother(void* stmt) {
+  const SQLHSTMT st = stmt;
   SQLCHAR state[6] = {};
   SQLINTEGER native = 0;
   SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
@@ -39,8 +42,6 @@ bool HeldByAnother(SQLHSTMT st) {
   const SQLINTEGER code = native & kSQLitePrimaryCodeMask;
   return code == kSQLiteBusy || code == kSQLiteLocked;
 }
-
-}  // namespace
 
 std::int16_t ExecuteWithTexts(void* stmt, const char* sql, const char* const* params, std::uint32_t paramCount) {
   const std::string text = AnsiToUtf8(sql != nullptr ? sql : "");

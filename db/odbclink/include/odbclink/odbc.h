@@ -152,6 +152,10 @@ enum TDiagnosticsEnd : int { deNoData = 0, deInvalidHandle = 1, deInternalError 
 // connection was lost. The caller owns the elements.
 TDiagnosticsEnd ReadDiagnostics(std::int16_t handleType, void* handle, vlist::CList& list, bool& linkLost);
 
+// Whether the statement's failure is SQLite's wait for another
+// connection's lock running out (the diagnostics stay for the caller).
+bool HeldByAnother(void* stmt);
+
 // One queued request.
 class TExecuteRequest : public vlist::CBListElem {
  public:

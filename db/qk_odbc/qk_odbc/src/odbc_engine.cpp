@@ -1,14 +1,18 @@
 // The ODBC archive engine: the connection string of a data source file,
 // the connection and the driver's types, tables created per period with
 // records inserted through bound parameters, history, reading through a
-// scrollable cursor, the table list and the driver's diagnostics.
+// scrollable cursor, the table list and the driver's diagnostics; in a
+// running application the records go in on the engine's worker.
 #include "qk_odbc/odbc_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "odbclink/filedsn.h"
 #include "odbclink/sqltext.h"
 #include "qk_ardt/ardt.h"
 #include "qk_comp/redirection.h"
@@ -22,6 +26,7 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "rtbase/wildcard.h"
+#include "odbc_worker.h"
 #include "text_util.h"
 #include "utilkit/storage_new.h"
 #include "utilkit/textscan.h"
@@ -48,6 +53,11 @@ constexpr std::size_t kTableName128 = 128;
 constexpr std::size_t kTableName260 = 260;
 constexpr char kDateMask[] = "yyyy-mm-dd";
 constexpr char kTableType[] = "TABLE";
+// The key of the embedded driver's busy time-out in a connection string,
+// and its wait when the data source file gives none.
+constexpr char kTimeoutKey[] = "TIMEOUT";
+constexpr char kDriverKey[] = "DRIVER";
+constexpr std::uint32_t kSQLiteDefaultBusyMs = 30000;
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -169,6 +179,16 @@ void CODBC::Done() {
 }
 
 void CODBC::Clear() {
+  if (Worker != nullptr) {
+    // The records on their way in get the stop's bound; what the stop
+    // gives up is lost.
+    Worker->WaitIdle(kStopWaitMs);
+    const std::vector<std::string> givenUp = Worker->Stop();
+    TakeOutcomes();
+    for (const std::string& table : givenUp) RecordLost(table, {});
+    delete Worker;
+    Worker = nullptr;
+  }
   FinishRead();
   CDataEngine::Clear();
   SQL_Disconnect();
@@ -234,7 +254,18 @@ bool CODBC::CreateStructure() {
 bool CODBC::DatabaseConnect() {
   if (Instrument == nullptr) return false;
   if (Instrument->PCompiler != nullptr && !(Instrument->PCompiler->Flags & qk_comp::kModeRunBuild)) return true;
-  if (SQL_DriverConnect() && SQL_Initialize()) return true;
+  if (SQL_DriverConnect() && SQL_Initialize()) {
+    // A running application's records go in on the worker; without one
+    // they go in here.
+    if (Instrument->PCompiler != nullptr && Worker == nullptr) {
+      Worker = new detail::CEngineWorker;
+      if (!Worker->Start()) {
+        delete Worker;
+        Worker = nullptr;
+      }
+    }
+    return true;
+  }
   const bool collected = !Diagnostics.IsEmpty();
   char scratch[kLastErrorHigh + 1] = {};
   if (collected) GetLastError(kLastErrorHigh, scratch);
@@ -267,6 +298,7 @@ bool CODBC::SQL_DriverConnect() {
     if (!Ok(rc)) GetDiagnostic(SQL_HANDLE_ENV, env);
   }
   if (Ok(rc)) {
+    SliceBusyWait(cs);
     std::string utf = odbclink::AnsiToUtf8(odbclink::PrepareConnectionString(cs));
     std::vector<SQLCHAR> out(kConnOutSize, 0);
     SQLSMALLINT outLen = 0;
@@ -285,6 +317,43 @@ bool CODBC::SQL_DriverConnect() {
   }
   ConnectionFlags = cfConnected;
   return true;
+}
+
+void CODBC::SliceBusyWait(std::string& cs) {
+  BusyWaitMs = 0;
+  auto pairs = odbclink::SplitConnectionString(cs);
+  const bool embedded = std::any_of(pairs.begin(), pairs.end(), [](const auto& kv) {
+    return Upper(kv.first) == kDriverKey && Upper(kv.second) == Upper(odbclink::kSQLiteDriver);
+  });
+  if (!embedded) return;
+  std::uint32_t wait = kSQLiteDefaultBusyMs;
+  for (const auto& [key, value] : pairs)
+    if (Upper(key) == kTimeoutKey) wait = std::uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+  // A wait no longer than one slice is the driver's own.
+  if (wait <= odbclink::kSQLiteBusySliceMs) return;
+  BusyWaitMs = wait;
+  std::string out;
+  for (auto& [key, value] : pairs) {
+    if (Upper(key) != kTimeoutKey) out += odbclink::ConnectionAttribute(key, value);
+    std::fill(value.begin(), value.end(), '\0');
+  }
+  out += odbclink::ConnectionAttribute("Timeout", std::to_string(odbclink::kSQLiteBusySliceMs));
+  std::fill(cs.begin(), cs.end(), '\0');
+  cs.swap(out);
+}
+
+std::int16_t CODBC::ExecWaiting(void* stmt, const std::string& utf) {
+  const auto started = std::chrono::steady_clock::now();
+  Running(stmt);
+  SQLRETURN rc;
+  for (;;) {
+    rc = SQLExecDirect(stmt, const_cast<SQLCHAR*>(Sql(utf)), SQLINTEGER(utf.size()));
+    if (Ok(rc) || BusyWaitMs == 0 || !odbclink::HeldByAnother(stmt) || (Worker != nullptr && Worker->Stopping()))
+      break;
+    if (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(BusyWaitMs)) break;
+  }
+  Running(nullptr);
+  return rc;
 }
 
 void CODBC::SQL_Disconnect() {
@@ -337,6 +406,7 @@ bool CODBC::GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info) {
   for (const TTypeName& t : kTypeNames)
     if (n == t.Name) found = &t;
   if (found == nullptr || HDbc == nullptr) return false;
+  Drain();
   SQLHSTMT st = nullptr;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) return false;
   const bool got = TypeRow(st, found->Type, info);
@@ -386,13 +456,22 @@ void CODBC::GetLastError(DWORD outHigh, char* out) {
   Diagnostics.DisposeList();
 }
 
-bool CODBC::LoseRecord() {
+std::vector<std::string> CODBC::TakeReasons() {
   std::vector<std::string> reasons = DiagnosticTexts();
-  if (!reasons.empty()) SetError(qk_odbc_::_SeeLogWindow);
-  else if (LastError[0] != 0) reasons.emplace_back(LastError);
+  if (reasons.empty() && LastError[0] != 0) reasons.emplace_back(LastError);
   Diagnostics.DisposeList();
-  RecordLost(TableName, reasons);
+  return reasons;
+}
+
+bool CODBC::LoseRecord() {
+  const bool diagnosed = !Diagnostics.IsEmpty();
+  RecordLost(TableName, TakeReasons());
+  if (diagnosed) SetError(qk_odbc_::_SeeLogWindow);
   return false;
+}
+
+void CODBC::Running(void* stmt) {
+  if (Worker != nullptr) Worker->SetRunning(stmt);
 }
 
 bool CODBC::Exec(const std::string& sql) {
@@ -402,7 +481,7 @@ bool CODBC::Exec(const std::string& sql) {
     return false;
   }
   const std::string utf = odbclink::AnsiToUtf8(sql);
-  LastReturn = SQLExecDirect(st, const_cast<SQLCHAR*>(Sql(utf)), SQLINTEGER(utf.size()));
+  LastReturn = ExecWaiting(st, utf);
   const bool ok = Ok(LastReturn);
   if (!ok) GetDiagnostic(SQL_HANDLE_STMT, st);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
@@ -416,6 +495,7 @@ bool CODBC::ListTables(const char* pattern, DWORD nameSize, const std::function<
     return false;
   }
   const std::string p = pattern != nullptr ? odbclink::AnsiToUtf8(pattern) : std::string();
+  Running(st);
   SQLRETURN rc = SQLTables(st, nullptr, 0, nullptr, 0, pattern != nullptr ? const_cast<SQLCHAR*>(Sql(p)) : nullptr,
                            pattern != nullptr ? SQLSMALLINT(p.size()) : 0,
                            const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>(kTableType)), SQL_NTS);
@@ -433,6 +513,7 @@ bool CODBC::ListTables(const char* pattern, DWORD nameSize, const std::function<
     }
     each(Fetched(name, nameSize, ind));
   }
+  Running(nullptr);
   if (rc == SQL_INVALID_HANDLE) SetError(qk_odbc_::_InvalidStatementHandle);
   else if (!ok) GetDiagnostic(SQL_HANDLE_STMT, st);
   SQLFreeStmt(st, SQL_CLOSE);
@@ -470,13 +551,25 @@ bool CODBC::GetDate(DWORD& year, DWORD& month, DWORD& day, DWORD textHigh, char*
   return true;
 }
 
-bool CODBC::CreateTable() {
-  if (!Exec("CREATE TABLE " + Quoted(TableName) + " " + ColumnDefinitions)) return false;
-  rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, TableName);
+bool CODBC::CreateTable(const char* table) {
+  if (!Exec("CREATE TABLE " + Quoted(table) + " " + ColumnDefinitions)) return false;
+  rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, table);
   return true;
 }
 
+bool CODBC::EnsureTable(const char* table) {
+  const bool known = !CheckEveryRecord && rtbase::StrEqual(kTableNameHigh, table, kTableNameHigh, KnownTable) &&
+                     KnownTable[0] != 0;
+  if (known) return true;
+  if (TableExists(table)) {
+    rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, table);
+    return true;
+  }
+  return CreateTable(table);
+}
+
 bool CODBC::PrepareRecord() {
+  TakeOutcomes();
   RecordPending = 0;
   DWORD y, mo, d, h, mi, s, f;
   char dateText[32] = {}, timeText[64] = {};
@@ -486,12 +579,8 @@ bool CODBC::PrepareRecord() {
     CreateFileName(y, mo, d, h, mi, kTableNameHigh, TableName);
   else
     CreateErrorFileName(kTableNameHigh, TableName);
-  const bool known = !CheckEveryRecord && rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, KnownTable) &&
-                     KnownTable[0] != 0;
-  if (!known) {
-    if (TableExists(TableName)) rtbase::StrAssign(kTableNameHigh, KnownTable, kTableNameHigh, TableName);
-    else if (!CreateTable()) return LoseRecord();
-  }
+  // The worker looks for the table itself, after the records before.
+  if (Worker == nullptr && !EnsureTable(TableName)) return LoseRecord();
   RecordPending = 1;
   RecordValues.clear();
   RecordDate[0] = std::uint16_t(y), RecordDate[1] = std::uint16_t(mo), RecordDate[2] = std::uint16_t(d);
@@ -519,20 +608,27 @@ bool CODBC::PrepareRecord() {
   return true;
 }
 
-bool CODBC::Insert() {
+CODBC::TRecord CODBC::PreparedRecord() const {
+  TRecord r;
+  r.Table = TableName;
+  r.Values = RecordValues;
+  std::copy(std::begin(RecordDate), std::end(RecordDate), r.Date);
+  return r;
+}
+
+bool CODBC::Insert(const TRecord& r) {
   SQLHSTMT st = nullptr;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) {
     GetDiagnostic(SQL_HANDLE_DBC, HDbc);
     return false;
   }
-  std::vector<std::string> utf(RecordValues.size());
-  std::vector<SQLLEN> ind(RecordValues.size());
-  SQL_DATE_STRUCT date{SQLSMALLINT(RecordDate[0]), RecordDate[1], RecordDate[2]};
+  std::vector<std::string> utf(r.Values.size());
+  std::vector<SQLLEN> ind(r.Values.size());
+  SQL_DATE_STRUCT date{SQLSMALLINT(r.Date[0]), r.Date[1], r.Date[2]};
   SQLRETURN rc = SQL_SUCCESS;
-  std::size_t column = 0;
   const bool hasDate = !Descriptor->DateItem.Disable;
-  for (std::size_t i = 0; i < RecordValues.size() && Ok(rc); ++i, ++column) {
-    const TBoundValue& b = RecordValues[i];
+  for (std::size_t i = 0; i < r.Values.size() && Ok(rc); ++i) {
+    const TBoundValue& b = r.Values[i];
     if (hasDate && i == 0) {
       ind[i] = b.Null ? SQL_NULL_DATA : SQLLEN(sizeof date);
       rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_DATE, b.SqlType, 10, 0, &date,
@@ -546,8 +642,8 @@ bool CODBC::Insert() {
   }
   if (Ok(rc)) {
     const std::string sql =
-        odbclink::AnsiToUtf8("INSERT INTO " + Quoted(TableName) + " " + ColumnList + " VALUES " + ValueMarks);
-    rc = SQLExecDirect(st, const_cast<SQLCHAR*>(Sql(sql)), SQLINTEGER(sql.size()));
+        odbclink::AnsiToUtf8("INSERT INTO " + Quoted(r.Table.c_str()) + " " + ColumnList + " VALUES " + ValueMarks);
+    rc = ExecWaiting(st, sql);
   }
   LastReturn = rc;
   const bool ok = Ok(rc);
@@ -556,18 +652,8 @@ bool CODBC::Insert() {
   return ok;
 }
 
-bool CODBC::WriteRecord(bool) {
-  // Nothing is cached: a flush after the record went in writes nothing.
-  if (!RecordPending) return true;
-  RecordPending = 0;
-  const bool changed = !rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, LastTable);
-  if (changed) {
-    rtbase::StrAssign(kTableNameHigh, LastTable, kTableNameHigh, TableName);
-    rtbase::StrAssign(kPathHigh, CurrentFileName, kTableNameHigh, TableName);
-    if (Instrument != nullptr) Instrument->InvalidateView();
-    if (Descriptor->FileType != ftPermanent) CorrectHistory(kTableNameHigh, TableName);
-  }
-  bool ok = Insert();
+bool CODBC::PutRecord(const TRecord& r) {
+  bool ok = Insert(r);
   // A table dropped from outside is made again and the record goes in.
   if (!ok) {
     KnownTable[0] = 0;
@@ -578,7 +664,7 @@ bool CODBC::WriteRecord(bool) {
     MoveList(Diagnostics, refused);
     char refusedError[kLastErrorHigh + 1] = {};
     std::memcpy(refusedError, LastError, sizeof refusedError);
-    if (!TableExists(TableName) && CreateTable()) ok = Insert();
+    if (!TableExists(r.Table.c_str()) && CreateTable(r.Table.c_str())) ok = Insert(r);
     if (ok) {
       // The record went in after all: the first failure is no error.
       refused.DisposeList();
@@ -588,8 +674,58 @@ bool CODBC::WriteRecord(bool) {
       std::memcpy(LastError, refusedError, sizeof refusedError);
     }
   }
-  if (ok) RecordWritten();
-  else LoseRecord();
+  return ok;
+}
+
+detail::TJobOutcome CODBC::PutOnWorker(const TRecord& r) {
+  detail::TJobOutcome outcome;
+  outcome.Table = r.Table;
+  outcome.Written = EnsureTable(r.Table.c_str()) && PutRecord(r);
+  std::vector<std::string> reasons = TakeReasons();
+  LastError[0] = 0;
+  if (!outcome.Written) outcome.Reasons = std::move(reasons);
+  return outcome;
+}
+
+void CODBC::TakeOutcomes() {
+  if (Worker == nullptr) return;
+  for (const detail::TJobOutcome& o : Worker->TakeOutcomes()) {
+    if (o.Written) RecordWritten();
+    else RecordLost(o.Table, o.Reasons);
+  }
+}
+
+void CODBC::Drain() {
+  if (Worker == nullptr) return;
+  Worker->WaitIdle(detail::CEngineWorker::kWaitForever);
+  TakeOutcomes();
+}
+
+bool CODBC::WriteRecord(bool) {
+  // Nothing is cached: a flush after the record went in writes nothing.
+  if (!RecordPending) return true;
+  RecordPending = 0;
+  TakeOutcomes();
+  const bool changed = !rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, LastTable);
+  if (changed) {
+    rtbase::StrAssign(kTableNameHigh, LastTable, kTableNameHigh, TableName);
+    rtbase::StrAssign(kPathHigh, CurrentFileName, kTableNameHigh, TableName);
+    if (Instrument != nullptr) Instrument->InvalidateView();
+    if (Descriptor->FileType != ftPermanent) CorrectHistory(kTableNameHigh, TableName);
+  }
+  bool ok = true;
+  if (Worker != nullptr && Worker->Queued() >= kMostOnTheirWay) {
+    ok = false;
+    SetError(qk_odbc_::_CacheFull);
+    RecordLost(TableName, {qk_odbc_::_CacheFull});
+  } else if (Worker != nullptr) {
+    // What became of it is told at a later record or at the stop.
+    Worker->Post(TableName, [this, r = PreparedRecord()] { return PutOnWorker(r); });
+  } else {
+    ok = PutRecord(PreparedRecord());
+    if (ok) RecordWritten();
+    else LoseRecord();
+  }
   if (changed) {
     if (Instrument != nullptr) Instrument->InvalidateView();
     UpdateFileBox();
@@ -598,12 +734,14 @@ bool CODBC::WriteRecord(bool) {
 }
 
 bool CODBC::DeleteFileA(DWORD fileHigh, const char* file) {
+  Drain();
   const std::string name = Text(fileHigh, file);
   if (Upper(name) == Upper(KnownTable)) KnownTable[0] = 0;
   return Exec("DROP TABLE " + Quoted(name.c_str()));
 }
 
 bool CODBC::CorrectHistory(DWORD fileHigh, const char* file) {
+  Drain();
   DWORD minCode = 0;
   if (!GetMinFileCode(fileHigh, file, minCode)) return false;
   char mask[kPathHigh + 1] = {};
@@ -630,6 +768,7 @@ bool CODBC::CorrectHistory(DWORD fileHigh, const char* file) {
 }
 
 bool CODBC::PrepareForRead(DWORD fileHigh, const char* file) {
+  Drain();
   if (ReadPrepared) FinishRead();
   const std::string table = Text(fileHigh, file);
   const TDateTimeItem& date = Descriptor->DateItem;
@@ -700,6 +839,7 @@ bool CODBC::PrepareForRead(DWORD fileHigh, const char* file) {
 }
 
 bool CODBC::Fetch(std::uint16_t orientation, std::int32_t offset) {
+  Drain();
   if (!ReadPrepared) {
     SetError(qk_odbc_::_NotPreparedForRead);
     return false;
@@ -772,6 +912,7 @@ void CODBC::SQLStringToValues() {
 bool CODBC::ReadRecordsCount(DWORD& count) {
   count = 0;
   if (HDbc == nullptr) return false;
+  Drain();
   SQLHSTMT st = nullptr;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) {
     GetDiagnostic(SQL_HANDLE_DBC, HDbc);
@@ -808,6 +949,7 @@ bool CODBC::ReadRecordsCount(DWORD& count) {
 }
 
 bool CODBC::FinishRead() {
+  Drain();
   bool ok = true;
   if (ReadPrepared) {
     ReadPrepared = 0;
@@ -824,6 +966,7 @@ bool CODBC::FinishRead() {
 }
 
 void CODBC::CreateFileList(vlist::CBList& list) {
+  Drain();
   TFileListBuild build;
   BeginFileList(list, build);
   char mask[kPathHigh + 1] = {};

@@ -12,7 +12,13 @@
 //
 // Ownership: as every engine (engine.h); the engine owns its ODBC handles
 // and its diagnostics. Threads: the caller's (the GUI thread); the handles
-// belong to the one engine. Errors: false with the reason in LastError, or
+// belong to the one engine. In a running application the records go in on
+// the engine's worker (odbc_worker.h), so that a database that waits holds
+// no step: each record keeps the values of its own step, what became of
+// it is told on the caller's thread at a later record or at the stop, and
+// every read, list or drop of tables waits first for the records posted
+// before it. The stop waits for them within kStopWaitMs and tells the
+// records it gives up as lost. Errors: false with the reason in LastError, or
 // the driver's diagnostics collected for GetLastError (which logs them
 // under the instrument). A record that PrepareRecord or WriteRecord cannot
 // put into its table is lost and told as every engine tells its losses
@@ -29,6 +35,16 @@
 #include "qk_odbc/engine.h"
 
 namespace qk_odbc {
+
+namespace detail {
+class CEngineWorker;
+struct TJobOutcome;
+}  // namespace detail
+
+// How long a stop waits for the records on their way in, and how many
+// may be on their way (more are lost, as a full cache loses them).
+inline constexpr std::uint32_t kStopWaitMs = 9000;
+inline constexpr std::uint32_t kMostOnTheirWay = 10000;
 
 // One diagnostic record of the driver: state, message (CP1250), native code.
 using CODBCDiagnostic = odbclink::CDiagnosticElem;
@@ -128,6 +144,41 @@ class CODBC : public CDataEngine {
   std::vector<TBoundValue> RecordValues;
   // The record's date as an ODBC date structure (year, month, day).
   std::uint16_t RecordDate[3] = {};
+  // One record as it goes in: its table, values and date.
+  struct TRecord {
+    std::string Table;
+    std::vector<TBoundValue> Values;
+    std::uint16_t Date[3] = {};
+  };
+  // The worker of a running application; null: the records go in here.
+  detail::CEngineWorker* Worker = nullptr;
+  TRecord PreparedRecord() const;
+  // The table is known, found or made; false (diagnostics collected) else.
+  bool EnsureTable(const char* table);
+  // The record into its table, a table dropped from outside made again;
+  // false with the insert's own diagnostics.
+  bool PutRecord(const TRecord& r);
+  // On the worker: the record put, its outcome, no diagnostics left.
+  detail::TJobOutcome PutOnWorker(const TRecord& r);
+  // The outcomes of the worker told as every record's is.
+  void TakeOutcomes();
+  // Waits for the records on their way in (before the connection is used
+  // here) and tells their outcomes.
+  void Drain();
+  // The diagnostics (else LastError) as the reasons of a loss; the
+  // diagnostics cleared.
+  std::vector<std::string> TakeReasons();
+  // The statement the worker's job runs, for the stop's cancel.
+  void Running(void* stmt);
+  // The embedded driver waits a slice of another connection's lock at a
+  // time, the statements repeat it up to the data source file's busy
+  // time-out (BusyWaitMs; 0: another driver, which waits itself) and a
+  // stop ends the wait between two slices.
+  std::uint32_t BusyWaitMs = 0;
+  void SliceBusyWait(std::string& cs);
+  // The statement executed (UTF-8), repeated while another connection's
+  // lock holds it as above; the last return code.
+  std::int16_t ExecWaiting(void* stmt, const std::string& utf);
   // The SQL type found for each item kind by SQL_Initialize.
   std::int16_t KindSqlType[4] = {};
   bool Exec(const std::string& sql);
@@ -137,8 +188,8 @@ class CODBC : public CDataEngine {
   // the diagnostics (else LastError) as its reasons, which are logged
   // there and not again by GetLastError; false.
   bool LoseRecord();
-  bool CreateTable();
-  bool Insert();
+  bool CreateTable(const char* table);
+  bool Insert(const TRecord& r);
   bool Fetch(std::uint16_t orientation, std::int32_t offset);
   // Every table of type TABLE in catalogue order, its name read within
   // nameSize bytes; false (diagnostics collected) when the listing fails.
