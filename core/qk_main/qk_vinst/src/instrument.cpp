@@ -90,10 +90,7 @@ void CInstrument::Release() {
 void CInstrument::Done() {
   if (done_) return;
   // An open inspector that edits the instrument closes first.
-  if (PCompiler)
-    if (auto* inspector = dynamic_cast<CInspector*>(PCompiler->PInstrumentInspector);
-        inspector != nullptr && inspector->IsVisible() && inspector->IsEdited(this))
-      inspector->Close();
+  if (CInspector* inspector = InspectorEditing(this)) inspector->Close();
   if (PBubble) {
     view::CView* bubble = PBubble;
     PBubble = nullptr;
