@@ -38,12 +38,14 @@ sw_dlg::TTableArea CommandBlock(const CTableView& v);
 std::vector<sw_dlg::TTableArea> CommandAreas(const CTableView& v);
 // The areas a changing command may write. FALSE, after RO(roCell), for a
 // protected cursor cell when nothing is marked; otherwise the areas
-// without protected cells, skipped set when an area was left out.
-bool WritableAreas(CTableView& v, std::vector<sw_dlg::TTableArea>& out, bool& skipped);
+// without protected cells, skipped set when an area was left out. Without
+// lockProtects only array members protect (the cell-format dialog, which
+// clears the lock where it sets it).
+bool WritableAreas(CTableView& v, std::vector<sw_dlg::TTableArea>& out, bool& skipped, bool lockProtects = true);
 // The same for the given areas (a lone area at the cursor cell while
 // nothing is marked counts as the cursor cell).
 bool WritableAreas(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, std::vector<sw_dlg::TTableArea>& out,
-                   bool& skipped);
+                   bool& skipped, bool lockProtects = true);
 // The style record a cell refers to, or null.
 sw_dta::CStyleTreeElem* StyleOfItem(CTableView& v, const gr_dta::TItem& item);
 

@@ -18,6 +18,12 @@
 
 namespace sw_dlg {
 
+namespace {
+
+constexpr std::uint32_t kFramePaper = 0xFFFFFF;
+
+}  // namespace
+
 std::uint32_t SetPointsInk(std::uint32_t writeMode, std::uint32_t color) {
   const std::uint32_t mode = vgr::GetGCWriteMode();
   vgr::SetGCWriteMode(writeMode);
@@ -84,6 +90,67 @@ void CShadedNodeView::GetDVRect(vcore::TRect* rect) const {
   const std::int32_t top = OccupiedWidth(border.side[bsTop]), bottom = OccupiedWidth(border.side[bsBottom]);
   const std::int32_t left = OccupiedWidth(border.side[bsLeft]), right = OccupiedWidth(border.side[bsRight]);
   *rect = vcore::TRect{left, top, rect->w - left - right, rect->h - top - bottom};
+}
+
+void CShadedNodeView::PaintView() {
+  const std::int32_t w = Rect.w, h = Rect.h;
+  vgr::SetGCSolidPaper(true);
+  vgr::SetGCPaperColor(kFramePaper);
+  vgr::Rectangle(0, 0, w, h);
+  // Which sides the child leaves room for, and where it touches the edge.
+  bool drawn[4] = {true, true, true, true};
+  bool topEdge = false, bottomEdge = false;
+  if (child_) {
+    const vcore::TRect& c = child_->Rect;
+    drawn[bsTop] = c.y >= 0;
+    drawn[bsBottom] = c.y + c.h <= h;
+    drawn[bsLeft] = c.x >= 0;
+    drawn[bsRight] = c.x + c.w <= w;
+    topEdge = c.y <= 0;
+    bottomEdge = c.y + c.h >= h;
+  }
+  const auto& s = border.side;
+  auto width = [&](std::uint32_t side) { return std::max<std::int32_t>(0, s[side].width); };
+  // How far a drawn side reaches in for the inner group of a double one.
+  auto extent = [&](std::uint32_t side) {
+    if (!drawn[side]) return 0;
+    return (s[side].flags & bfDouble) != 0 ? 2 * width(side) : width(side);
+  };
+  const std::int32_t sideTop = topEdge ? 0 : width(bsTop), sideBottom = bottomEdge ? 0 : width(bsBottom);
+  for (std::uint32_t side : {bsTop, bsBottom, bsLeft, bsRight}) {
+    const std::int32_t n = width(side);
+    if (!drawn[side] || n == 0) continue;
+    vgr::SetGCInkColor(s[side].color);
+    vgr::SetGCInkStyle(s[side].style);
+    vgr::SetGCInkWidth(1);
+    // A group of n lines from the edge at `at`, stepping `dir` inwards.
+    auto group = [&](std::int32_t at, std::int32_t dir, std::int32_t from, std::int32_t to) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t p = at + dir * i;
+        if (side == bsTop || side == bsBottom) vgr::Line(from, p, to, p);
+        else vgr::Line(p, from, p, to);
+      }
+    };
+    const bool twice = (s[side].flags & bfDouble) != 0;
+    switch (side) {
+      case bsTop:
+        group(0, 1, 0, w - 1);
+        if (twice) group(2 * n, 1, extent(bsLeft), w - 1 - extent(bsRight));
+        break;
+      case bsBottom:
+        group(h - 1, -1, 0, w - 1);
+        if (twice) group(h - 1 - 2 * n, -1, extent(bsLeft), w - 1 - extent(bsRight));
+        break;
+      case bsLeft:
+        group(0, 1, sideTop, h - sideBottom - 1);
+        if (twice) group(2 * n, 1, extent(bsTop), h - 1 - extent(bsBottom));
+        break;
+      default:
+        group(w - 1, -1, sideTop, h - sideBottom - 1);
+        if (twice) group(w - 1 - 2 * n, -1, extent(bsTop), h - 1 - extent(bsBottom));
+        break;
+    }
+  }
 }
 
 void CShadedNodeView::InitPoints() {

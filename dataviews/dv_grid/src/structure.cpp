@@ -79,8 +79,9 @@ bool GT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
 
 // --- Tests and clearing ---------------------------------------------------------------------------
 
-bool CDataTable::DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols) {
-  if (item.attrib & gr_dta::caLocked) return false;
+bool CDataTable::DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols,
+                                  bool lockProtects) {
+  if (lockProtects && (item.attrib & gr_dta::caLocked)) return false;
   if (!(item.attrib & gr_dta::caArrayMember)) return true;
   std::int32_t layer = 0, r = 0, c = 0;
   if (!arrayAnchor || !arrayAnchor(item.exprRef, layer, r, c)) return false;
@@ -112,14 +113,15 @@ void CDataTable::CellsIn(std::int32_t firstRow, std::int32_t firstCol, std::int3
   Pop2(keep);
 }
 
-bool CDataTable::IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols) {
+bool CDataTable::IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols,
+                      bool lockProtects) {
   std::vector<TCellPos> cells;
   CellsIn(row, col, row + nRows - 1, col + nCols - 1, cells);
   // Rows from the last to the first, columns from left to right.
   std::stable_sort(cells.begin(), cells.end(), [](const TCellPos& a, const TCellPos& b) { return a.row > b.row; });
   for (const TCellPos& p : cells) {
     ReadElem(p.row, p.col);
-    if (!DeleteAbleInArea(row, col, nRows, nCols)) return true;
+    if (!DeleteAbleInArea(row, col, nRows, nCols, lockProtects)) return true;
   }
   return false;
 }

@@ -194,12 +194,12 @@ std::vector<sw_dlg::TTableArea> CommandAreas(const CTableView& v) {
   return out;
 }
 
-bool WritableAreas(CTableView& v, std::vector<sw_dlg::TTableArea>& out, bool& skipped) {
-  return WritableAreas(v, CommandAreas(v), out, skipped);
+bool WritableAreas(CTableView& v, std::vector<sw_dlg::TTableArea>& out, bool& skipped, bool lockProtects) {
+  return WritableAreas(v, CommandAreas(v), out, skipped, lockProtects);
 }
 
 bool WritableAreas(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, std::vector<sw_dlg::TTableArea>& out,
-                   bool& skipped) {
+                   bool& skipped, bool lockProtects) {
   out.clear();
   skipped = false;
   if (v.PDTA == nullptr || areas.empty()) return false;
@@ -207,7 +207,8 @@ bool WritableAreas(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, 
                           areas.front().firstCol == areas.front().lastCol;
   if (cursorOnly) {
     v.PDTA->ReadLayerElem(v.ActualLayer, areas.front().firstRow, areas.front().firstCol);
-    if (v.PDTA->item.attrib & kWriteProtected) {
+    const std::uint8_t guarding = lockProtects ? kWriteProtected : std::uint8_t(gr_dta::caArrayMember);
+    if (v.PDTA->item.attrib & guarding) {
       v.RO(roCell);
       return false;
     }
@@ -216,7 +217,8 @@ bool WritableAreas(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, 
   }
   v.PDTA->SeekLayer(v.ActualLayer);
   for (const sw_dlg::TTableArea& a : areas) {
-    if (v.PDTA->IsRO(a.firstRow, a.firstCol, a.lastRow - a.firstRow + 1, a.lastCol - a.firstCol + 1)) skipped = true;
+    if (v.PDTA->IsRO(a.firstRow, a.firstCol, a.lastRow - a.firstRow + 1, a.lastCol - a.firstCol + 1, lockProtects))
+      skipped = true;
     else out.push_back(a);
   }
   v.PDTA->ReadLayerElem(v.ActualLayer, v.ActualRow, v.ActualCol);

@@ -79,15 +79,23 @@ TCellDialogRequest CursorRequest(CTableView& v, TCellDialog which) {
   return r;
 }
 
-bool OpenWritable(CTableView& v, std::vector<sw_dlg::TTableArea>& areas, bool& skipped) {
-  return v.PDTA != nullptr && WritableAreas(v, areas, skipped);
+// The hide and lock bits the dialog changed, taken from its protection.
+void Protect(gr_dta::TItem& item, std::uint32_t changes, std::uint32_t protection) {
+  for (const auto& [change, bit] : {std::pair{fcHide, kHideBit}, std::pair{fcLock, kLockBit}})
+    if (changes & change) item.attrib = std::uint8_t((item.attrib & ~bit) | (protection & bit));
+  if (item.type == gr_dta::ctEmpty && (item.attrib & (kHideBit | kLockBit))) item.type = gr_dta::ctFormat;
+}
+
+bool OpenWritable(CTableView& v, std::vector<sw_dlg::TTableArea>& areas, bool& skipped, bool lockProtects = true) {
+  return v.PDTA != nullptr && WritableAreas(v, areas, skipped, lockProtects);
 }
 
 // The areas a dialog command may change, and its dialog (prefilled from
 // the cursor cell, then by prepare) answered OK.
 bool AskOverAreas(CTableView& v, TCellDialog which, TCellDialogRequest& r, std::vector<sw_dlg::TTableArea>& areas,
-                  bool& skipped, const std::function<void(TCellDialogRequest&)>& prepare = nullptr) {
-  if (!OpenWritable(v, areas, skipped)) return false;
+                  bool& skipped, const std::function<void(TCellDialogRequest&)>& prepare = nullptr,
+                  bool lockProtects = true) {
+  if (!OpenWritable(v, areas, skipped, lockProtects)) return false;
   r = CursorRequest(v, which);
   if (prepare) prepare(r);
   return RunCellDialog(v, r) == kDialogOK;
@@ -224,7 +232,7 @@ void CTableView::DoCellFormatDialog() {
         request.justify |= udHorizontal | udVertical | udParagraph | udOrientation;
         request.protection |= udHorizontal | udVertical;
         request.group = request.index = -1;
-      }))
+      }, false))
     return;
   FormatChangeSet = r.changes;
   const std::uint32_t changes = r.changes;
@@ -248,6 +256,13 @@ void CTableView::DoCellFormatDialog() {
     for (std::int32_t row = area.firstRow; row <= area.lastRow; ++row)
       for (std::int32_t col = area.firstCol; col <= area.lastCol; ++col)
         walk.Cell(row, col, [&] {
+          // A locked cell takes the dialog's protection alone: the lock
+          // the dialog sets, it clears again; the rest of its look stays.
+          const bool locked = (PDTA->item.attrib & kLockBit) != 0;
+          if (locked) {
+            if (changes & (fcHide | fcLock)) walk.ChangeItem([&](gr_dta::TItem& item) { Protect(item, changes, r.protection); });
+            return;
+          }
           if (changes & kFormatChanges) {
             if (changes & (fcFace | fcSize | (0xFu * fcBold)))
               walk.SetAttribute(gr_dta::ppFont, [&](TFormat& f) {
@@ -257,11 +272,7 @@ void CTableView::DoCellFormatDialog() {
                 return true;
               });
             if (changes & (fcHide | fcLock))
-              walk.ChangeItem([&](gr_dta::TItem& item) {
-                for (const auto& [change, bit] : {std::pair{fcHide, kHideBit}, std::pair{fcLock, kLockBit}})
-                  if (changes & change) item.attrib = std::uint8_t((item.attrib & ~bit) | (r.protection & bit));
-                if (item.type == gr_dta::ctEmpty && (item.attrib & (kHideBit | kLockBit))) item.type = gr_dta::ctFormat;
-              });
+              walk.ChangeItem([&](gr_dta::TItem& item) { Protect(item, changes, r.protection); });
             if (changes & fcNumber)
               walk.SetAttribute(gr_dta::ppNumberFormat, [&](TFormat& f) {
                 f.numberFormat = std::uint16_t(group * 256 + (std::uint32_t(r.index) & 0xFF));

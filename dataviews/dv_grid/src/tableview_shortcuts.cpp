@@ -184,7 +184,7 @@ void CTableView::ChangeTextCase(bool upper) {
   PaintViewPrintBorder();
   sw_dlg::TTableArea cursor;
   sw_dlg::MakeTArea(cursor, ActualRow, ActualCol, ActualRow, ActualCol);
-  bool changed = false, opened = false;
+  bool changed = false;
   for (const sw_dlg::TTableArea& a : WalkedAreas(*this, cursor))
     for (std::int32_t row = a.firstRow; row <= a.lastRow; ++row) {
       for (std::int32_t col = a.firstCol; col <= a.lastCol; ++col) {
@@ -198,16 +198,7 @@ void CTableView::ChangeTextCase(bool upper) {
         if (upper) rtbase::StrUpper(kTextHigh, text);
         else rtbase::StrLower(kTextHigh, text);
         if (std::strcmp(text, gr_dta::ItemText(item)) == 0) continue;
-        // One undo step gives every text back: upper- or lower-casing
-        // loses the case the texts had, which nothing else gives back,
-        // and without a step of its own an undo would take back the
-        // command before it instead.
-        if (!opened) {
-          t.UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol,
-                      sw_dta::ukValues, 0, &Expression);
-          opened = true;
-        }
-        t.AppendElem(0, &Expression);
+        // A change of case records no undo step.
         gr_dta::SetItemText(t.item, text);
         t.SeekLayerElem(ActualLayer, row, col);
         t.PutElem();
@@ -215,7 +206,6 @@ void CTableView::ChangeTextCase(bool upper) {
         InvalidateItemsRect(0, row, col, row, col);
       }
     }
-  if (opened) t.UndoFinish();
   ShowCursorCell();
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);

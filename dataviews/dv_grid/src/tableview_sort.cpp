@@ -70,6 +70,27 @@ struct TSortValue {
   sw_expr::CExprListElem2* formula = nullptr;
 };
 
+// The items of [left, right] in place, by the quicksort of the table's
+// sort: the keys of the middle item as the pivot, both ends stepping in
+// past the items on their side, a swap when they have not passed; equal
+// items end in the order it gives, not the one they had.
+template <typename Less>
+void QuickSort(std::vector<TSortLine>& items, std::int32_t left, std::int32_t right, const Less& less) {
+  const TSortLine pivot = items[std::size_t((left + right) / 2)];
+  std::int32_t i = left, j = right;
+  do {
+    while (less(items[std::size_t(i)], pivot)) ++i;
+    while (less(pivot, items[std::size_t(j)])) --j;
+    if (i <= j) {
+      std::swap(items[std::size_t(i)], items[std::size_t(j)]);
+      ++i;
+      --j;
+    }
+  } while (i < j);
+  if (left < j) QuickSort(items, left, j, less);
+  if (i < right) QuickSort(items, i, right, less);
+}
+
 }  // namespace
 
 sw_dlg::TParamsRec& SortParams() { return sortParams; }
@@ -105,8 +126,7 @@ void CTableView::Sort() {
   if (RunCellDialog(*this, request) != kDialogOK) return;
   sortParams = request.sort;
   sw_dlg::TTableArea a;
-  if (!SelectAreas.GetFirstArea(a)) a = CurrentBlock();
-  if (a.firstRow == sw_dlg::kAreaUndefined || sortParams.key1 < 0) return;
+  if (!SelectAreas.GetFirstArea(a) || a.firstRow == sw_dlg::kAreaUndefined || sortParams.key1 < 0) return;
   const bool byRows = sortParams.byRows != 0;
   const std::int32_t first = byRows ? a.firstRow : a.firstCol, last = byRows ? a.lastRow : a.lastCol;
   const std::int32_t across1 = byRows ? a.firstCol : a.firstRow, across2 = byRows ? a.lastCol : a.lastRow;
@@ -153,7 +173,7 @@ void CTableView::Sort() {
       line.keys[k] = KeyOf(exists, PDTA->item);
     }
   }
-  std::stable_sort(order.begin(), order.end(), [&](const TSortLine& x, const TSortLine& y) {
+  QuickSort(order, 0, lines - 1, [&](const TSortLine& x, const TSortLine& y) {
     for (std::uint32_t k = 0; k < used; ++k) {
       const int r = CompareSortKeys(x.keys[k], y.keys[k], ascending[k]);
       if (r != 0) return r < 0;
@@ -161,11 +181,8 @@ void CTableView::Sort() {
     return false;
   });
 
+  // The sort records no undo step of its own.
   PDTA->SeekLayer(ActualLayer);
-  PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, a.firstRow, a.firstCol, a.lastRow, a.lastCol,
-                  sw_dta::ukAreaValues, 0, &Expression);
-  PDTA->AppendElem(0, &Expression);
-  PDTA->UndoFinish();
   for (std::int32_t l = 0; l < lines; ++l) {
     const std::int32_t from = order[std::size_t(l)].index - first;
     if (from == l) continue;

@@ -1,5 +1,7 @@
 // The table's small views: the separator line's groove of two frame
-// widths (a length of 0 keeps it), the cut frame's two pixels, the tool
+// widths (a length of 0 keeps it), the cut frame's two pixels, the frame
+// of an embedded DataView (white paper, its border's sides, its child
+// kept in place when it is cut), the tool
 // box that gives the table one command 2300 for each report of its own
 // combo boxes and drops the rest, the cover of a pane that is off dotted
 // in the button face's colour, and the graph data area record written
@@ -9,6 +11,8 @@
 #include <QImage>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "dlg_test.h"
@@ -16,6 +20,7 @@
 #include "dv_grid/frames.h"
 #include "dv_grid/graph_range.h"
 #include "dv_grid/smallviews.h"
+#include "views/vdata.h"
 #include "views/vscreen.h"
 #include "views/vwin.h"
 
@@ -122,6 +127,147 @@ TEST_F(SmallViews, TheCoverOfAPaneThatIsOffDotsEverySecondPointInTheButtonFace) 
       ASSERT_EQ(At(image, cover, x, y), (x + y) % 2 == 1 ? face : black) << x << "," << y;
   cover.Done();
   patch.Done();
+}
+
+// An embedded DataView that is only a green patch.
+class CGreenDataView : public vdata::CDataView {
+ public:
+  vdata::TStr3_ GetDataId() override { return vdata::MakeId(".TST"); }
+  void PaintView() override {
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(kGreen);
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  }
+  static constexpr vgr::TColor kGreen = 0x00C000;
+};
+
+// The frame's picture row by row: w white paper, c the child, and the
+// sides' colours R (top), B (bottom), K (left), G (right).
+QColor FramePixel(char c) {
+  switch (c) {
+    case 'w': return QColor(255, 255, 255);
+    case 'c': return QColor(0, 192, 0);
+    case 'R': return QColor(255, 0, 0);
+    case 'B': return QColor(0, 0, 255);
+    case 'K': return QColor(0, 0, 0);
+    default: return QColor(128, 128, 128);
+  }
+}
+
+TEST_F(SmallViews, TheFrameIsWhiteWithTheBorderSidesTheChildLeavesRoomFor) {
+  struct TSide {
+    std::int8_t width;
+    bool twice;
+  };
+  struct TCase {
+    const char* what;
+    std::int32_t w, h;
+    TSide top, bottom, left, right;
+    bool withChild;
+    // The child's place; none: the area inside the border.
+    std::optional<vcore::TRect> child;
+    std::vector<const char*> rows;
+  };
+  const TCase cases[] = {
+      {"double left of width 1: the child 3 pixels in",
+       12, 5, {1, false}, {1, false}, {1, true}, {2, false}, true, std::nullopt,
+       {"RRRRRRRRRRRR",
+        "KwKcccccccGG",
+        "KwKcccccccGG",
+        "KwKcccccccGG",
+        "BBBBBBBBBBBB"}},
+      {"double top: its inner line between the left and right sides",
+       10, 5, {1, true}, {0, false}, {1, false}, {1, false}, true, std::nullopt,
+       {"RRRRRRRRRR",
+        "KwwwwwwwwG",
+        "KRRRRRRRRG",
+        "KccccccccG",
+        "KccccccccG"}},
+      {"no child: every side, double ones shortened by the sides beside",
+       8, 7, {1, false}, {1, true}, {1, true}, {1, false}, false, std::nullopt,
+       {"RRRRRRRR",
+        "KwKwwwwG",
+        "KwKwwwwG",
+        "KwKwwwwG",
+        "KwKBBBBG",
+        "KwwwwwwG",
+        "BBBBBBBB"}},
+      {"a child scrolled above the frame hides the top; the sides start at the edge",
+       8, 6, {1, false}, {1, false}, {1, false}, {1, false}, true, vcore::TRect{1, -4, 6, 9},
+       {"KccccccG",
+        "KccccccG",
+        "KccccccG",
+        "KccccccG",
+        "KccccccG",
+        "BBBBBBBB"}},
+      {"a child beyond the right and bottom hides them",
+       6, 4, {1, false}, {1, false}, {1, false}, {1, false}, true, vcore::TRect{1, 1, 8, 8},
+       {"RRRRRR",
+        "Kccccc",
+        "Kccccc",
+        "Kccccc"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    sw_dlg::CShadedNodeView frame;
+    frame.Options &= ~view::ofSelectable;
+    frame.NewRect(vcore::TRect{10, 10, c.w, c.h});
+    const std::pair<const TSide*, vgr::TColor> sides[4] = {
+        {&c.top, 0x0000FF}, {&c.bottom, 0xFF0000}, {&c.left, 0x000000}, {&c.right, 0x808080}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      frame.border.side[i].width = sides[i].first->width;
+      frame.border.side[i].flags = sides[i].first->twice ? sw_dlg::bfDouble : 0;
+      frame.border.side[i].color = sides[i].second;
+    }
+    if (c.withChild) {
+      auto* child = new CGreenDataView;
+      vcore::TRect area{0, 0, c.w, c.h};
+      frame.GetDVRect(&area);
+      child->Init(c.child.value_or(area));
+      child->Options &= ~view::ofSelectable;
+      frame.SetChild(child);
+    }
+    win_.Register(&frame);
+    const QImage image = Picture();
+    for (std::int32_t y = 0; y < c.h; ++y)
+      for (std::int32_t x = 0; x < c.w; ++x)
+        EXPECT_EQ(At(image, frame, x, y), FramePixel(c.rows[std::size_t(y)][x])) << x << "," << y;
+    frame.Done();
+  }
+}
+
+// Cut at its left or top, the frame moves its child back by the cut so
+// that it stays in place on the screen; cut at its right or bottom, the
+// child keeps its rectangle. Neither resizes the child.
+TEST(FrameCut, TheChildStaysWhereItWasOnTheScreen) {
+  struct TCase {
+    vcore::TRect cut;
+    bool leftOrTop;
+    vcore::TRect want;
+  };
+  const TCase cases[] = {
+      {{30, 20, 90, 60}, true, {-19, 1, 100, 60}},
+      {{30, 35, 90, 45}, true, {-19, -14, 100, 60}},
+      {{5, 20, 90, 60}, true, {-4, 1, 100, 60}},  // the distance counts, not its sign
+      {{10, 20, 40, 30}, false, {1, 1, 100, 60}},
+  };
+  for (const TCase& c : cases) {
+    sw_dlg::CShadedNodeView frame;
+    frame.border.side[sw_dlg::bsTop].width = 1;
+    frame.border.side[sw_dlg::bsLeft].width = 1;
+    frame.NewRect(vcore::TRect{10, 20, 102, 62});
+    auto* child = new CGreenDataView;
+    child->Init(vcore::TRect{1, 1, 100, 60});
+    frame.SetChild(child);
+    if (c.leftOrTop) frame.CutRect(c.cut);
+    else frame.CutRect2(c.cut);
+    const vcore::TRect f = frame.Rect, got = child->Rect;
+    EXPECT_EQ(std::vector<std::int32_t>({f.x, f.y, f.w, f.h}), std::vector<std::int32_t>({c.cut.x, c.cut.y, c.cut.w, c.cut.h}));
+    EXPECT_EQ(std::vector<std::int32_t>({got.x, got.y, got.w, got.h}),
+              std::vector<std::int32_t>({c.want.x, c.want.y, c.want.w, c.want.h}))
+        << c.cut.x << "," << c.cut.y;
+    frame.Done();
+  }
 }
 
 // What the tool box passes on.

@@ -385,6 +385,37 @@ TEST_F(TableCommands, TheCellFormatDialogChangesWhatItsChangeSetNamesAndMarksThe
   EXPECT_EQ(state(), now);
 }
 
+// The cell-format dialog clears the lock where it sets it: the cursor cell
+// it locked opens the dialog again, and a locked cell of a marked block
+// takes the new protection while the rest of its look stays.
+TEST_F(TableCommands, TheCellFormatDialogClearsTheLockItSets) {
+  Number(1, 1, 5);
+  v_->SetItem(1, 1);
+  AnswerOK([](TCellDialogRequest& r) {
+    r.protection = gr_dta::caLocked;
+    r.changes = dv_grid::fcLock;
+  });
+  Command(dv_grid::cmCellFormat);
+  ASSERT_NE(Cell(1, 1).attrib & gr_dta::caLocked, 0);
+  const std::uint32_t colour = Cell(1, 1).textColor;
+  AnswerOK([](TCellDialogRequest& r) {
+    r.protection = 0;
+    r.textColor = 0x0000C0;
+    r.changes = dv_grid::fcLock | dv_grid::fcTextColor;
+  });
+  Command(dv_grid::cmCellFormat);
+  EXPECT_EQ(Cell(1, 1).attrib & gr_dta::caLocked, 0);
+  EXPECT_EQ(Cell(1, 1).textColor, colour);
+
+  Number(2, 1, 6);
+  Lock(1, 1);
+  Mark({{1, 1, 2, 1}});
+  Command(dv_grid::cmCellFormat);
+  EXPECT_EQ(Cell(1, 1).attrib & gr_dta::caLocked, 0);
+  EXPECT_EQ(Cell(1, 1).textColor, colour);
+  EXPECT_EQ(Cell(2, 1).textColor, 0x0000C0u);
+}
+
 // --- Borders ----------------------------------------------------------------------------------------
 
 TEST_F(TableCommands, TheCommonBorderOfAnAreaMarksTheLinesThatDiffer) {

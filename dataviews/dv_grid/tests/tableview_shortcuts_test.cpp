@@ -2,8 +2,8 @@
 // (an empty slot doing nothing, a block past the last row made of
 // formatted cells), Alt+P following the "Více řádků" button and undone,
 // the multi-line change into the current style when the style list says
-// so, Alt+U and Alt+D changing only unlocked texts, undone in one step
-// (deliberately: the case of the texts is not lost to undo).
+// so, Alt+U and Alt+D changing only unlocked texts and recording no undo
+// step.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -142,11 +142,9 @@ TEST_F(TableShortcuts, AltPWithTheStyleListsStateBitChangesTheStyleOfEachCellAnd
   EXPECT_EQ(list.FindIndex(handle)->style.justify & dv_grid::jwLines, 0u);
 }
 
-// Deliberately a case change is an undo step of its own, where the keys'
-// description records none: upper- or lower-casing loses the case the
-// texts had, which nothing else gives back, and without a step of its own
-// the next undo would take back the command before it instead.
-TEST_F(TableShortcuts, AltUAndAltDChangeOnlyUnlockedTextsAndUndoGivesThemBack) {
+// A change of case records no undo step: an undo after it leaves the
+// texts as they are.
+TEST_F(TableShortcuts, AltUAndAltDChangeOnlyUnlockedTextsAndRecordNoUndoStep) {
   Text(0, 0, "plain Text");
   Number(0, 1, 5);
   Formula(0, 2, "=1+1");
@@ -155,6 +153,7 @@ TEST_F(TableShortcuts, AltUAndAltDChangeOnlyUnlockedTextsAndUndoGivesThemBack) {
   Put();
   Text(1, 0, "second");
   v_->SelectBlock(false, 0, 0, 0, 1, 4);
+  const std::uint32_t undoBefore = v_->PDTA->UndoSerial();
   KeyCode(kAltU);
   EXPECT_EQ(TextOf(0, 0), "PLAIN TEXT");
   EXPECT_EQ(TextOf(1, 0), "SECOND");
@@ -165,11 +164,9 @@ TEST_F(TableShortcuts, AltUAndAltDChangeOnlyUnlockedTextsAndUndoGivesThemBack) {
   KeyCode(kAltD);
   EXPECT_EQ(TextOf(0, 0), "plain text");
   EXPECT_EQ(TextOf(1, 0), "second");
+  EXPECT_EQ(v_->PDTA->UndoSerial(), undoBefore);
   Undo();
-  EXPECT_EQ(TextOf(0, 0), "PLAIN TEXT");
-  EXPECT_EQ(TextOf(1, 0), "SECOND");
-  Undo();
-  EXPECT_EQ(TextOf(0, 0), "plain Text");
+  EXPECT_EQ(TextOf(0, 0), "plain text");
   EXPECT_EQ(TextOf(1, 0), "second");
   EXPECT_EQ(TextOf(0, 3), "locked text");
 }

@@ -1,9 +1,10 @@
 // The table view's sort command on a view made through the registry, with
 // the sort box answered by a scripted runner: the order of numbers, texts,
 // logical values and empty cells both ways, a second key among equal first
-// keys (texts equal by the locale included), formats staying, formulas
-// keeping their neighbours, one undo step, a one-row area left alone and
-// two marked areas refused.
+// keys (texts equal by the locale included), equal rows in the order of
+// the quicksort, columns sorted by a row, formats staying, formulas
+// keeping their neighbours, no undo step, a one-row area left alone, two
+// marked areas refused and nothing sorted without a marked area.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,7 +106,7 @@ TEST_F(TableSort, NumbersTextsLogicalsAndEmptyCellsSortBothWaysWithFormatsAndFor
     std::snprintf(f, sizeof f, "=B%d+1", r + 1);
     Formula(r, 2, f);
   }
-  const std::vector<std::string> before = Column(0, 8);
+  const std::uint32_t undoBefore = v_->PDTA->UndoSerial();
   v_->SelectBlock(false, 0, 0, 0, 7, 2);
   SortCommand();
   EXPECT_EQ(sortDialogs, 1u);
@@ -122,9 +123,10 @@ TEST_F(TableSort, NumbersTextsLogicalsAndEmptyCellsSortBothWaysWithFormatsAndFor
     const double left = gr_dta::ItemReal(Cell(r, 1));
     EXPECT_DOUBLE_EQ(gr_dta::ItemReal(Cell(r, 2)), left + 1) << r << " " << e->formula << " " << e->row << " " << e->col;
   }
-  // One undo step brings the old order back.
+  // The sort records no undo step: an undo takes back what came before it.
+  EXPECT_EQ(v_->PDTA->UndoSerial(), undoBefore);
   CommandTo(*v_, dv_grid::cmUndo);
-  EXPECT_EQ(Column(0, 8), before);
+  EXPECT_EQ(Column(0, 8), up);
 
   sortAnswer.ascending1 = 0;
   v_->SelectBlock(false, 0, 0, 0, 7, 2);
@@ -166,6 +168,63 @@ TEST_F(TableSort, AOneRowAreaStaysAndTwoAreasAreRefused) {
   SortCommand();
   EXPECT_EQ(sortDialogs, 0u);
   EXPECT_EQ(Column(0, 2), (std::vector<std::string>{"2", "1"}));
+}
+
+// Rows of equal keys end in the order the sort's quicksort gives (its
+// middle item the pivot, swaps from both ends), not in their old order.
+TEST_F(TableSort, EqualRowsEndInTheOrderOfTheQuicksort) {
+  const char* labels[] = {"A", "B", "C", "D", "E"};
+  const struct {
+    std::int32_t rows;
+    std::vector<std::string> want;
+  } cases[] = {{4, {"C", "D", "A", "B"}}, {5, {"D", "E", "B", "C", "A"}}};
+  for (const auto& c : cases) {
+    for (std::int32_t r = 0; r < c.rows; ++r) {
+      Put(r, 0, {TSortCell::Number, 1, ""});
+      Put(r, 1, {TSortCell::Text, 0, labels[r]});
+    }
+    v_->SelectBlock(false, 0, 0, 0, c.rows - 1, 1);
+    SortCommand();
+    EXPECT_EQ(Column(1, c.rows), c.want) << c.rows;
+  }
+}
+
+// By columns the keys are rows; a formula moved to another column keeps
+// referring to the key cell above it in its own column.
+TEST_F(TableSort, ColumnsSortByARowAndTheirFormulasMoveAlong) {
+  const double keys[] = {3, 1, 2, 0};
+  const char* labels[] = {"c", "a", "b", "z"};
+  const char* names = "ABCD";
+  for (std::int32_t c = 0; c < 4; ++c) {
+    Put(0, c, {TSortCell::Number, keys[c], ""});
+    Put(1, c, {TSortCell::Text, 0, labels[c]});
+    Formula(2, c, (std::string("=") + names[c] + "1*10").c_str());
+  }
+  sortAnswer = sw_dlg::TParamsRec{0, 0, 1, -1, 1, -1, 1};
+  v_->SelectBlock(false, 0, 0, 0, 2, 3);
+  SortCommand();
+  const char* wantLabels[] = {"z", "a", "b", "c"};
+  for (std::int32_t c = 0; c < 4; ++c) {
+    EXPECT_EQ(Shown(0, c), std::to_string(c)) << c;
+    EXPECT_EQ(Shown(1, c), wantLabels[c]) << c;
+    const gr_dta::TItem& f = Cell(2, c);
+    ASSERT_EQ(f.type, gr_dta::ctFormulaNumber) << c;
+    const sw_expr::CExprListElem2* e = v_->Expression.ElemOfRef(f.exprRef);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::string(e->formula), std::string("=") + names[c] + "1*10") << c;
+    EXPECT_DOUBLE_EQ(gr_dta::ItemReal(f), 10.0 * c) << c;
+  }
+}
+
+// Without a marked area the sort stops after its dialog, even where the
+// block corners span rows.
+TEST_F(TableSort, NothingIsSortedWithoutAMarkedArea) {
+  for (std::int32_t r = 0; r < 3; ++r) Put(r, 0, {TSortCell::Number, double(3 - r), ""});
+  v_->SelectBlock(false, 0, 0, 0, 2, 0);
+  v_->SelectAreas.Clear();
+  SortCommand();
+  EXPECT_EQ(sortDialogs, 1u);
+  EXPECT_EQ(Column(0, 3), (std::vector<std::string>{"3", "2", "1"}));
 }
 
 }  // namespace

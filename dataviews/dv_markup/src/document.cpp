@@ -288,10 +288,12 @@ vdata::CDataView* CHTMLViewer::InitDataView(const vdata::TStr3_& in) {
   for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (id == vdata::NilId || !vdata::DataViewBase) return nullptr;
   // The first library, in the registry's order, whose type is the id or
-  // which opens it. A page holds no page: one that held itself would nest
-  // without end.
+  // which opens it. The viewer's own library makes pages only (its
+  // pictures are the image DataView's); LoadElementAt stops a page that
+  // would hold itself.
   for (const auto& e : vdata::DataViewBase->Elements()) {
-    if (vdata::SameId(e->DataId, kSkippedDataId) || vdata::SameId(e->DataId, HTMLId)) continue;
+    if (vdata::SameId(e->DataId, kSkippedDataId)) continue;
+    if (vdata::SameId(e->DataId, HTMLId) && !vdata::SameId(id, HTMLId)) continue;
     if (vdata::SameId(e->DataId, id) || e->OpensId(id)) return vdata::DataViewBase->LoadInitDataView(e.get());
   }
   return nullptr;

@@ -111,6 +111,23 @@ bool CHTMLViewer::LoadIteration() {
   return false;
 }
 
+bool CHTMLViewer::MayEmbedPage(const char* path) const {
+  // The pages this one is shown in, itself first: a page among them is not
+  // opened again, and the deepest page opens none.
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(w32::MapPathA(path), ec);
+  std::uint32_t depth = 0;
+  for (const view::CView* v = this; v != nullptr; v = v->Owner) {
+    const auto* page = dynamic_cast<const CHTMLViewer*>(v);
+    if (page == nullptr) continue;
+    if (++depth >= kMaxPageNesting) return false;
+    if (page->FileName[0] == '\0') continue;
+    std::error_code same;
+    if (std::filesystem::equivalent(file, w32::MapPathA(page->FileName), same)) return false;
+  }
+  return true;
+}
+
 void CHTMLViewer::LoadElementAt(CDataViewTreeElem* e) {
   e->Placement.y = -e->Placement.height - 1;
   if (!e->View) {
@@ -126,7 +143,7 @@ void CHTMLViewer::LoadElementAt(CDataViewTreeElem* e) {
     const int dot = rtbase::StrFindLastChar(vdata::kFileNameHigh, path.data(), '.');
     vdata::TStr3_ id = vdata::NilId;
     if (dot >= 0) std::memcpy(id.data(), path.data() + dot, std::min<std::size_t>(kTypeIdChars, std::strlen(path.data() + dot)));
-    vdata::CDataView* view = regular ? InitDataView(id) : nullptr;
+    vdata::CDataView* view = regular && MayEmbedPage(path.data()) ? InitDataView(id) : nullptr;
     if (view) {
       if (vdata::SameId(view->GetDataId(), vdata::kImageId)) {
         view::CEventHandler::Send(view, vcore::evBroadcast, dv_pict::cmFlag0On);

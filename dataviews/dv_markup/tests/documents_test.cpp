@@ -1,15 +1,19 @@
 // The library's entry points through the DataView registry, documents
-// (files, the embedded record, copies), navigation over local files, and
-// the painted page compared with its golden.
+// (files, the embedded record, copies), navigation over local files, the
+// pages a page embeds (not itself, not too deep), and the painted page
+// compared with its golden.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "page_window_fixture.h"
@@ -245,6 +249,58 @@ TEST_F(Documents, LinksFollowLocalFilesOnlyWithABackList) {
   EXPECT_EQ(1u, v->BackList.count);
   EXPECT_STREQ("B", v->Title.data());
   EXPECT_TRUE(v->CommandEnabling & ceReload);
+}
+
+// The pages a page shows in its objects, each once it has loaded; the
+// depth of the stack of pages below v, v counted.
+std::vector<CHTMLViewer*> ShownPages(CHTMLViewer* v) {
+  std::vector<CHTMLViewer*> pages;
+  for (view::CView* child : v->Children())
+    if (auto* page = dynamic_cast<CHTMLViewer*>(child)) pages.push_back(page);
+  return pages;
+}
+
+// A page shows the pages it embeds, but not itself (directly or through
+// another page) and none deeper than the nesting allows.
+TEST_F(Documents, APageShowsThePagesItEmbedsButNotItselfAndNotTooDeep) {
+  Write("b.htm", "<P>b <IMG SRC=\"self.htm\" WIDTH=60 HEIGHT=40>");
+  const std::string self = Write("self.htm", "<P>self <IMG SRC=\"self.htm\" WIDTH=60 HEIGHT=40> "
+                                             "<IMG SRC=\"b.htm\" WIDTH=60 HEIGHT=40>");
+  const std::uint32_t chain = kMaxPageNesting + 2;
+  for (std::uint32_t k = 1; k < chain; ++k)
+    Write("n" + std::to_string(k) + ".htm",
+          "<P>n <IMG SRC=\"n" + std::to_string(k + 1) + ".htm\" WIDTH=60 HEIGHT=40>");
+  Write("n" + std::to_string(chain) + ".htm", "<P>end");
+  auto open = [&](const std::string& path) {
+    char err[128] = {};
+    v_ = dynamic_cast<CHTMLViewer*>(vdata::DataViewBase->InitDataViewFile(259, path.c_str(), 127, err));
+    ASSERT_NE(nullptr, v_) << err;
+    win_ = vdata::GetDataWindow(v_, {0, 0, 400, 300});
+    bg_.RegisterFirst(win_);
+    win_->Show();
+  };
+  // Settles a page and the pages it shows; the depth of the stack.
+  std::function<std::uint32_t(CHTMLViewer*)> depth = [&](CHTMLViewer* v) -> std::uint32_t {
+    Settle(v);
+    vtest::WindowImage(win_);
+    Settle(v);
+    std::uint32_t deepest = 0;
+    for (CHTMLViewer* page : ShownPages(v)) deepest = std::max(deepest, depth(page));
+    return deepest + 1;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(open(self));
+  EXPECT_EQ(depth(v_), 2u) << "b is shown, self is not, and b does not show self again";
+  const std::vector<CHTMLViewer*> pages = ShownPages(v_);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(Upper(pages[0]->FileName).ends_with("B.HTM")) << pages[0]->FileName;
+  EXPECT_TRUE(ShownPages(pages[0]).empty());
+  win_->Done();
+  delete win_;
+  win_ = nullptr;
+
+  ASSERT_NO_FATAL_FAILURE(open((dir_ / "n1.htm").string()));
+  EXPECT_EQ(depth(v_), kMaxPageNesting);
 }
 
 TEST_F(Documents, APageInADataWindowPaintsAsItsGolden) {

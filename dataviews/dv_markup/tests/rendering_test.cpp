@@ -114,7 +114,7 @@ TEST_F(Rendering, AnObjectOfAnotherDataViewTypeIsMadeByItsLibraryAndShown) {
   const fs::path page = dir_ / "objects.htm";
   std::ofstream(page) << "<HTML><BODY BGCOLOR=#FFFFFF TEXT=#000000>"
                          "<P>A note: <IMG SRC=\"note.txt\" WIDTH=240 HEIGHT=60 BORDER=1>"
-                         "<P>A page, which a page never holds: <IMG SRC=\"inner.htm\" WIDTH=120 HEIGHT=40>"
+                         "<P>A page in the page: <IMG SRC=\"inner.htm\" WIDTH=120 HEIGHT=40>"
                          "</BODY></HTML>";
   ShowFile(page);
   ASSERT_NE(nullptr, v_);
@@ -131,7 +131,8 @@ TEST_F(Rendering, AnObjectOfAnotherDataViewTypeIsMadeByItsLibraryAndShown) {
   ASSERT_NE(nullptr, note) << "the text DataView was not made";
   EXPECT_TRUE(vdata::SameId(note->GetDataId(), dv_note::kTextId));
   EXPECT_FALSE(note->DataEmpty());
-  EXPECT_EQ(nullptr, objects[1]->View);
+  ASSERT_NE(nullptr, objects[1]->View) << "the page was not made";
+  EXPECT_TRUE(vdata::SameId(objects[1]->View->GetDataId(), HTMLId));
   // The note's text shows inside its frame: dark points on the paper.
   const QImage picture = Picture();
   std::int32_t x = 0, y = 0;

@@ -2,8 +2,9 @@
 // compiled into the window's compiler: searches by plain and wildcard
 // patterns and by kind visit the matches in the administrator's order and
 // end with their messages, find next goes on after the instrument of the
-// last match window, Cancel keeps the criteria, and the match window's
-// buttons mark the instrument through the hub with the areas' flags.
+// last match window, Cancel keeps the criteria, the match window's buttons
+// mark the instrument through the hub with the areas' flags, and an
+// instrument in a window of its own is visible by its window.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "qke_com/small_services.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/editor_pane.h"
 #include "qke_dlg/find_instrument.h"
@@ -181,6 +183,44 @@ TEST_F(FindInstrument, SearchesVisitTheirMatchesInTheAdministratorsOrder) {
     EXPECT_EQ(c.message, gBoxes[0]) << c.what;
   }
   EXPECT_EQ(0u, std::count(timed.begin(), timed.end(), std::string("title")));
+}
+
+// An instrument in a window of its own is visible while its window has an
+// owner, whatever the instrument's own owner (the window) is; without
+// "Neviditelné" a window taken out of the work area hides it.
+TEST_F(FindInstrument, AnInstrumentInAWindowOfItsOwnIsVisibleByItsWindow) {
+  compiler->Clear();
+  std::string error;
+  root = ide_test::CompileForEditing(compiler, ide_test::ReadFile(ide_test::FixturePath("layout_window.qk")), error);
+  ASSERT_NE(nullptr, root);
+  ASSERT_TRUE(error.empty()) << error;
+  qk_vinst::CInstrument* meter = nullptr;
+  qk_vinst::CInstrument* i = nullptr;
+  for (bool have = compiler->Administrator.GetFirst(i); have && i != nullptr; have = compiler->Administrator.GetNext(i))
+    if (std::strcmp(i->Name.Text, "window_meter") == 0) meter = i;
+  ASSERT_NE(meter, nullptr);
+  view::CView* window = qk_tool::GetViewFromInstr(meter);
+  ASSERT_NE(window, meter) << "the meter is shown in a window of its own";
+  // Compiled for editing, the window may not be on the work area yet.
+  view::CBackground background;
+  const bool placed = window->Owner == nullptr;
+  if (placed) background.Register(window);
+  CFindInstrumentDialog dialog(host.IDE->FindSettings, compiler);
+  dialog.NameBox.SetText("window_meter");
+  dialog.TimerBox.SetText("*");
+  dialog.OwnerBox.SetText("*");
+  for (vcont::CCheckBox* box : {dialog.Timers, dialog.Untimed, dialog.Panels, dialog.Others}) box->SetChecked(true);
+  dialog.Invisible->SetChecked(false);
+  const qke_dlg::TInstrumentFilter filter = dialog.PrepareFilter();
+  EXPECT_TRUE(dialog.Matches(meter, filter));
+  view::CNodeView* owner = static_cast<view::CNodeView*>(window->Owner);
+  owner->Forget(window);
+  EXPECT_NE(meter->Owner, nullptr) << "the meter keeps its window";
+  EXPECT_FALSE(dialog.Matches(meter, filter));
+  dialog.Invisible->SetChecked(true);
+  EXPECT_TRUE(dialog.Matches(meter, filter));
+  if (!placed) owner->Register(window);
+  dialog.Done();
 }
 
 // Return in a field searches, as the default button "Vyhledat" does.

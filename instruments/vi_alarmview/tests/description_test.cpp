@@ -382,24 +382,25 @@ TEST(AlarmColumnTexts, TheCellParsesWhatWasTyped) {
   cell.Done();
 }
 
-// Deliberately, the names typed into the column combo are taken where they
-// were once dropped: Enter (or the confirming command) parses them, drops
-// what is unknown or repeated and shows the rest, and the pane opens from
-// them, so that neither loses what the operator typed. While the pane
-// runs, the combo's text stays marked.
-TEST_F(AlarmDescription, TheColumnComboTakesWhatWasTypedAndKeepsItMarkedWhileItsPaneRuns) {
+// Enter (or the confirming command) in the column combo shows the stored
+// layout again, and the pane opens from that layout; while the pane runs,
+// the combo's text stays marked.
+TEST_F(AlarmDescription, TheColumnComboShowsItsStoredLayoutOnEnterAndKeepsItMarkedWhileItsPaneRuns) {
   using namespace vi_aldlg;
   CContentCellEdit cell;
   InitNameCell(cell);
   CContentComboBox* combo = cell.Combo;
   ASSERT_NE(combo, nullptr);
   ASSERT_NE(combo->Edit, nullptr);
-  combo->SetTextString("time, icon, time, nonsense");
-  vcore::TEvent entered;
-  entered.Kind = vcore::evCommand;
-  entered.Code = vcont::ncTextChanged;
-  combo->ReceiveEvent(&entered);
-  EXPECT_EQ(combo->GetTextString(), "time, icon");
+  for (std::uint32_t code : {std::uint32_t(vcont::ncTextChanged), std::uint32_t(vcore::cmOK)}) {
+    combo->SetTextString("time, icon, time, nonsense");
+    vcore::TEvent entered;
+    entered.Kind = vcore::evCommand;
+    entered.Code = code;
+    combo->ReceiveEvent(&entered);
+    EXPECT_EQ(combo->GetTextString(), "name") << code;
+  }
+  combo->SetTextString("time, icon");
   bool marked = false;
   std::int32_t shown = -1;
   vtest::RunWithSteps<CContentEditPane>([&] { combo->DoListBox(); }, {[&](CContentEditPane& pane) {
@@ -408,9 +409,9 @@ TEST_F(AlarmDescription, TheColumnComboTakesWhatWasTypedAndKeepsItMarkedWhileIts
                                           view::EndModalRun(&pane, vcore::cmCancel);
                                         }});
   EXPECT_TRUE(marked);
-  EXPECT_EQ(shown, 2) << "the pane starts from the typed names";
+  EXPECT_EQ(shown, 1) << "the pane starts from the stored layout";
   EXPECT_FALSE(combo->Edit->PermanentSelect());
-  EXPECT_EQ(combo->GetTextString(), "time, icon") << "a cancelled pane leaves the text";
+  EXPECT_EQ(combo->GetTextString(), "time, icon") << "a cancelled pane leaves the combo";
   cell.Done();
 }
 

@@ -73,4 +73,24 @@ namespace vi_frame_test {
 // icons (deliberately: left to the host, the first run of vi_store_::Init_
 // would clear the description icons the entry loaded).
 INSTANTIATE_TEST_SUITE_P(vi_store, LibraryTable, ::testing::Values(&kExpected));
+
+// The loaded library's icons: the twelve description icons from its
+// resources, the 31 drawing icons made from them, and FreeIcons releasing
+// all 43.
+class StoreIcons : public LibraryTable {};
+
+TEST_P(StoreIcons, FreeIconsReleasesTheDescriptionAndTheDrawingIcons) {
+  const TIconArray description{"vi_store_::DescriptionIcons", 12}, drawing{"vi_store_::DrawingIcons", 31};
+  for (vgr::TIcon i : IconsOf(description)) EXPECT_EQ(vgr::GetIconType(i), vgr::itResource);
+  for (vgr::TIcon i : IconsOf(drawing)) EXPECT_EQ(vgr::GetIconType(i), vgr::itMade);
+  const std::vector<vgr::TIcon> made = IconsOf(drawing);
+  auto freeIcons = Bind<void (*)()>(Mangled("vi_store_::FreeIcons", true));
+  ASSERT_NE(freeIcons, nullptr);
+  freeIcons();
+  for (vgr::TIcon i : IconsOf(description)) EXPECT_EQ(i, nullptr);
+  for (vgr::TIcon i : IconsOf(drawing)) EXPECT_EQ(i, nullptr);
+  for (vgr::TIcon i : made) EXPECT_EQ(vgr::GetIconType(i), vgr::itNone) << "a drawing icon outlived FreeIcons";
+}
+
+INSTANTIATE_TEST_SUITE_P(vi_store, StoreIcons, ::testing::Values(&kExpected));
 }  // namespace vi_frame_test

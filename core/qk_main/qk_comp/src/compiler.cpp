@@ -98,12 +98,24 @@ CCompiler::CCompiler() {
 }
 
 CCompiler::~CCompiler() {
+  EndDeferredViews();
   delete PInstrumentEnumerator;
   delete PInstrumentInspector;
   FreeSettingsRecord(SettingsRecord, this);
   GlobalTree.DisposeTree();
   if (PComment) rtbase::StorageFree(PComment);
   delete POwnIconManager;
+}
+
+void CCompiler::Done() {
+  Clear();
+  EndDeferredViews();
+  qk_expr::CExpressionEngine::Done();
+}
+
+void CCompiler::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr || event->Kind != vcore::evTimer) return;
+  EndDeferredViews();
 }
 
 // --- Source texts ---------------------------------------------------------------------

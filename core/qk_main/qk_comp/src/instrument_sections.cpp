@@ -27,6 +27,7 @@
 #include "qk_serv/sysvars.h"
 #include "qk_sys/scheduler.h"
 #include "qk_tool/instrument_views.h"
+#include "views/view.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/instrument_window.h"
@@ -719,6 +720,19 @@ std::vector<CInstrument*> Unowned(CCompiler& c) {
 
 }  // namespace
 
+void CCompiler::DeferViewDisposal(view::CView* view) {
+  if (view == nullptr) return;
+  auto* e = utilkit::StorageNew<CViewListElem>();
+  e->View = view;
+  DeferredViews.Append(e);
+  view::RegisterTimer(this, kDeferredDisposalMs);
+}
+
+void CCompiler::EndDeferredViews() {
+  EndViews(DeferredViews, false);
+  view::ForgetTimer(this);
+}
+
 void CCompiler::DeallocateData() {
   using namespace qk_comp_;
   char path[kPathHigh + 1] = "";
@@ -728,7 +742,7 @@ void CCompiler::DeallocateData() {
 
   // 1: views whose disposal was deferred.
   qk_serv::UpdateNewTextBusyInfo(_Disposing_old_data);
-  EndViews(DeferredViews, false);
+  EndDeferredViews();
   SetBarPosition(0);
 
   // 2: drivers. Each driver element owns its binding and releases it when

@@ -532,7 +532,7 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
   }
   if (!made->PGroups) made->PGroups = new qk_vinst::CGroupInfo;
   // The old view is disposed later; the new one shows.
-  AppendViewTo(DeferredViews, oldView);
+  DeferViewDisposal(oldView);
   view::CView* newView = qk_tool::GetViewFromInstr(made);
   if (newView) {
     if (oldDisabled || IsTimer(made))

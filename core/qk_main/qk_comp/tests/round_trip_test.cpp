@@ -1,7 +1,8 @@
 // The instrument text round trip over a module compiled for editing:
 // clones, replacing an instrument by its edited copy (panels, selectors,
-// the startup instrument), inserting and removing, and reading the first
-// section of a text view.
+// the startup instrument, the old view ended on the compiler's timer),
+// inserting and removing, reading the first section of a text view, and
+// the deferred views ended with the compiler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "section_fixture.h"
 #include "string_output.h"
 #include "text_host.h"
+#include "views/view.h"
+#include "views/vtest.h"
 
 namespace {
 
@@ -281,6 +284,48 @@ TEST_F(RoundTrip, StartupInstrumentKeepsItsModeBitAfterSuccessAndFailure) {
   EXPECT_EQ(none, nullptr);
   qk_vinst::DestroyInstrument(edited);
   qk_vinst::DestroyInstrument(broken);
+}
+
+// The replaced instrument's view waits for the compiler's timer: no other
+// event ends it, the timer's tick does.
+TEST_F(RoundTrip, TheReplacedViewEndsOnTheCompilersTimer) {
+  ASSERT_TRUE(view::Init_());  // the framework's application, for its timers
+  Compile("instrument calc k; rem = 'a'; end_calc; end_instrument;");
+  CInstrument* old = c.Find("k");
+  ASSERT_NE(old, nullptr);
+  CInstrument* edited = Edited("calc k; rem = 'b'; end_calc;");
+  CInstrument* updated = nullptr;
+  ASSERT_TRUE(c.UpdateInstrument(error, 1, old, edited, updated, 0)) << error.Message;
+  qk_vinst::DestroyInstrument(edited);
+  ASSERT_EQ(c.DeferredViews.count, 1u);
+  vcore::TEvent other{vcore::evCommand, vcore::cmClose};
+  c.ReceiveEvent(&other);
+  EXPECT_EQ(c.DeferredViews.count, 1u);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return c.DeferredViews.count == 0; }, 10000));
+}
+
+// A view that counts its ends.
+class CCountedView : public view::CView {
+ public:
+  static inline int Ended = 0;
+  ~CCountedView() override { ++Ended; }
+};
+
+// Deferred views end with the compiler too: by its Done, and by its
+// destructor when nothing ended them before.
+TEST(DeferredViews, EndWithTheCompilersDoneAndItsDestructor) {
+  CCountedView::Ended = 0;
+  {
+    CTripCompiler c;
+    c.DeferViewDisposal(new CCountedView);
+    c.DeferViewDisposal(new CCountedView);
+  }
+  EXPECT_EQ(CCountedView::Ended, 2);
+  CTripCompiler d;
+  d.DeferViewDisposal(new CCountedView);
+  d.Done();
+  EXPECT_EQ(CCountedView::Ended, 3);
+  EXPECT_EQ(d.DeferredViews.count, 0u);
 }
 
 TEST_F(RoundTrip, InsertWithOwnerBackgroundAndRemoveFromASequencer) {

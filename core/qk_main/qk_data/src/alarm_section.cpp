@@ -155,24 +155,6 @@ bool CAlarmDatabaseSection::Invoke(DWORD methodId, TValue* arguments, TValue& re
   return true;
 }
 
-namespace {
-
-// The application names the alarm by its set-off date alone; the other
-// listeners know it by its whole stamp, whose sequence tells apart the
-// alarms risen in one step. When the limit's last set-off has that date,
-// its stamp is the one; otherwise the date with sequence 0, and the alarm
-// table finds the row of that element, limit and date, whose sequence the
-// notice of the stored confirmation carries.
-qk_def::CUTC SetOffStamp(const CDataElement* element, TAlarmEvent alarm, double date) {
-  if (const auto* alarmed = dynamic_cast<const CAlarmedExpression*>(element)) {
-    for (DWORD g = 0; g < kAlarmLimitCount; ++g)
-      if (kLimitIndexOf[g] == alarm && alarmed->LastSetOff[g].JulianDate == date) return alarmed->LastSetOff[g];
-  }
-  return qk_def::CUTC{date, 0};
-}
-
-}  // namespace
-
 void CAlarmDatabaseSection::Confirm(TValue* arguments, bool all) {
   if (arguments == nullptr || PExpressionEngine == nullptr) return;
   CDataElement* element = AsElementOfArgument(arguments[0]);
@@ -186,9 +168,11 @@ void CAlarmDatabaseSection::Confirm(TValue* arguments, bool all) {
     const INT limitType = ValueToInt32(arguments[1]);
     if (limitType < -2 || limitType > 2) return;
     request.Alarm = TAlarmEvent(limitType + 2);
-    request.SetConfirmationUTC(SetOffStamp(element, request.Alarm, ValueToLongReal(arguments[2])));
+    // The date alone, sequence 0: the alarm table finds the alarm's row by
+    // element, limit and date, whatever the sequence of its stamp.
+    request.SetConfirmationUTC(qk_def::CUTC{ValueToLongReal(arguments[2]), 0});
   }
-  PExpressionEngine->StartDENotifying(denkAlarm, true, nullptr);
+  PExpressionEngine->StartDENotifying(denkAlarm, false, nullptr);
   PExpressionEngine->DENotify(denkAlarm, element, &request);
   PExpressionEngine->DENotified(denkAlarm);
 }

@@ -123,12 +123,23 @@ class CConfirmationReceiver : public qk_expr::CDataElementNotifyReceiver {
     qk_expr::TAlarmConfirmationRequest Request;
   };
   std::vector<TDelivery> Deliveries;
+  // Every call of kind 5 in its order: "start", "start immediate",
+  // "notify", "end".
+  std::vector<std::string> Calls;
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void*) override {
+    if (kind == qk_expr::denkAlarm) Calls.push_back(immediate ? "start immediate" : "start");
+  }
   void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override {
-    if (kind == qk_expr::denkAlarm && data) {
+    if (kind != qk_expr::denkAlarm) return;
+    Calls.push_back("notify");
+    if (data) {
       TDelivery d{element, {}};
       std::memcpy(static_cast<void*>(&d.Request), data, sizeof d.Request);
       Deliveries.push_back(d);
     }
+  }
+  void DENotified(qk_expr::TDENotifyKind kind) override {
+    if (kind == qk_expr::denkAlarm) Calls.push_back("end");
   }
 };
 

@@ -206,6 +206,7 @@ TEST(Alarm, ConfirmAsksForTheLimitThroughKindFive) {
   };
   for (const Case& k : cases) {
     receiver.Deliveries.clear();
+    receiver.Calls.clear();
     TValue args[3] = {};
     qk_expr::TParameter parameter;
     qk_expr::SetValueVarDataElement(&args[0], k.element, parameter);
@@ -215,34 +216,32 @@ TEST(Alarm, ConfirmAsksForTheLimitThroughKindFive) {
     EXPECT_TRUE(f.s->Invoke(k.id, args, result));
     ASSERT_EQ(k.delivered ? 1u : 0u, receiver.Deliveries.size()) << k.limitType;
     if (!k.delivered) continue;
+    // One burst: started with the notice itself, not an empty one first.
+    EXPECT_EQ((std::vector<std::string>{"start", "notify", "end"}), receiver.Calls) << k.limitType;
     const auto& d = receiver.Deliveries[0];
     EXPECT_EQ(e, d.Element);
     EXPECT_EQ(k.alarm, d.Request.Alarm);
     EXPECT_EQ(k.time, d.Request.ConfirmationUTC().JulianDate);
     EXPECT_EQ(0u, d.Request.ConfirmationUTC().Sequence);
   }
-  // The date of the limit's last set-off names that alarm with its whole
-  // stamp; another date, or the same date of another limit, sequence 0.
+  // The confirmation time is the date with sequence 0, also when it is
+  // the date of the limit's last set-off, whose stamp has a sequence: the
+  // alarm table names the alarm by element, limit and date.
   auto* alarmed = dynamic_cast<CAlarmedExpression*>(e);
   ASSERT_NE(nullptr, alarmed);
   alarmed->LastSetOff[alHiAlarm] = qk_def::CUTC{2460000.75, 3};
-  const struct {
-    INT limitType;
-    double time;
-    DWORD sequence;
-  } stamps[] = {{2, 2460000.75, 3}, {2, 2460000.5, 0}, {-2, 2460000.75, 0}};
-  for (const auto& k : stamps) {
+  for (const double time : {2460000.75, 2460000.5}) {
     receiver.Deliveries.clear();
     TValue args[3] = {};
     qk_expr::TParameter parameter;
     qk_expr::SetValueVarDataElement(&args[0], e, parameter);
-    qk_def::SetValueInt32(&args[1], k.limitType);
-    qk_def::SetValueLongReal(&args[2], k.time);
+    qk_def::SetValueInt32(&args[1], 2);
+    qk_def::SetValueLongReal(&args[2], time);
     TValue result{};
     EXPECT_TRUE(f.s->Invoke(kConfirmId, args, result));
     ASSERT_EQ(1u, receiver.Deliveries.size());
-    EXPECT_EQ(k.time, receiver.Deliveries[0].Request.ConfirmationUTC().JulianDate);
-    EXPECT_EQ(k.sequence, receiver.Deliveries[0].Request.ConfirmationUTC().Sequence) << k.limitType << " " << k.time;
+    EXPECT_EQ(time, receiver.Deliveries[0].Request.ConfirmationUTC().JulianDate);
+    EXPECT_EQ(0u, receiver.Deliveries[0].Request.ConfirmationUTC().Sequence) << time;
   }
   TValue result{};
   EXPECT_TRUE(f.s->Invoke(7, nullptr, result)) << "any other id: nothing";

@@ -978,6 +978,9 @@ DWORD CServerRequestDataInterface::clUpdateChangedData(DWORD userId, qk_clnt::CV
   QK_SECTION_CALL(UpdateChangedData(DataStub(), userId, values, blob));
 }
 DWORD CServerRequestDataInterface::clChangedDataUpdated(DWORD userId, DWORD result) {
+  // A burst the client ended with an error is its own to end: the section
+  // neither confirms nor answers it.
+  if (result != 0) return result;
   QK_SECTION_CALL(ChangedDataUpdated(DataStub(), userId, result));
 }
 DWORD CServerRequestDataInterface::cldbGetTableValue(DWORD userId, DWORD element, std::int32_t reserved,

@@ -518,6 +518,32 @@ TEST_F(LocalSectionTest, WrittenValuesAreConfirmedAndBadItemsWriteNothingOutside
   EXPECT_EQ(qk_err::ecGenericCompileError, section.UpdateChangedData(&a.Stub, 78, nullptr, nullptr));
 }
 
+// Through the in-process request interface, a burst the client ends with a
+// non-zero result goes back to it as it is: the section neither confirms
+// nor answers it. A burst ended with 0 is confirmed.
+TEST_F(LocalSectionTest, AClientsBurstEndedWithAnErrorDoesNotReachTheSection) {
+  Make(3);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, 0));
+  const struct {
+    DWORD result;
+    bool reached;
+  } cases[] = {{qk_err::ecClientNotOpened, false}, {0, true}};
+  for (const auto& c : cases) {
+    a.Rec.Calls.clear();
+    Bytes b = WrittenValues({{1, 0, 7, 200}});
+    qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+    ASSERT_EQ(0u, a.Stub.OwnRequest.clStartUpdatingChangedData(77, 0));
+    ASSERT_EQ(0u, a.Stub.OwnRequest.clUpdateChangedData(77, &values, nullptr));
+    EXPECT_EQ(c.result, a.Stub.OwnRequest.clChangedDataUpdated(77, c.result));
+    EXPECT_EQ(c.reached ? 1u : 0u, a.Rec.Named("cbWrittenDataConfirmed").size()) << c.result;
+    using TConfirmed = std::vector<std::pair<DWORD, DWORD>>;
+    const TConfirmed want = c.reached ? TConfirmed{{200, 0}} : TConfirmed{};
+    EXPECT_EQ(want, Confirmations(a.Rec)) << c.result;
+  }
+}
+
 // The copy that serves a synchronised section hands a client's write to its
 // passive peer (a server-driven client) before it confirms the write, not
 // only at the end of its next time step: a confirmed value is on both.

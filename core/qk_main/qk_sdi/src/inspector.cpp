@@ -564,7 +564,13 @@ void CInstrumentInspector::ChangeWinFriendViews(CInspectorEditor* old, CInspecto
   InvalidateView();
 }
 
-bool CInstrumentInspector::IsTransparent() { return CurrentAlpha != qk_vinst::kOpaqueAlpha; }
+bool CInstrumentInspector::IsTransparent() {
+  // The transparency button's state: a page without it (the colours page)
+  // is never transparent.
+  auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox);
+  return TransparencySupported(vcore::OSInfo) && box && box->FindTool(cmTransparentWindow) &&
+         box->IsChecked(cmTransparentWindow);
+}
 
 void CInstrumentInspector::SetTransparent(bool on) {
   CurrentAlpha = on ? Alpha : qk_vinst::kOpaqueAlpha;

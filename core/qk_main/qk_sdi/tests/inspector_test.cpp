@@ -989,6 +989,15 @@ TEST_F(Inspector, TheTransparencyButtonSwitchesTheWindowAndTheColoursPageSuspend
   ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProcedures));
   EXPECT_TRUE(i->IsTransparent());
   i->SetTransparent(false);
+  // The answer is the button's state, not the window's: a button pressed
+  // before its command reached the window already counts.
+  box = dynamic_cast<vtool::CToolBox*>(i->ToolBox);
+  ASSERT_NE(nullptr, box);
+  box->Check(qk_sdi::cmTransparentWindow);
+  EXPECT_EQ(i->CurrentAlpha, qk_vinst::kOpaqueAlpha);
+  EXPECT_TRUE(i->IsTransparent());
+  box->Uncheck(qk_sdi::cmTransparentWindow);
+  EXPECT_FALSE(i->IsTransparent());
 }
 
 TEST_F(Inspector, ClosingTellsTheReceiver) {

@@ -4,6 +4,7 @@
 #include "qk_vinst/inspector.h"
 
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -50,8 +51,28 @@ BYTE InspectorTransparency() { return g_transparency; }
 
 // --- CInspector ------------------------------------------------------------------------------
 
-CInspector::CInspector() = default;
-CInspector::~CInspector() { FreeEdited(); }
+namespace {
+
+// The inspectors that exist, for an instrument's end to find the one that
+// edits it without its compiler (which may have ended before it).
+std::vector<CInspector*>& LiveInspectors() {
+  static std::vector<CInspector*> live;
+  return live;
+}
+
+}  // namespace
+
+CInspector* InspectorEditing(CInstrument* instrument) {
+  for (CInspector* i : LiveInspectors())
+    if (i->IsVisible() && i->IsEdited(instrument)) return i;
+  return nullptr;
+}
+
+CInspector::CInspector() { LiveInspectors().push_back(this); }
+CInspector::~CInspector() {
+  std::erase(LiveInspectors(), this);
+  FreeEdited();
+}
 
 void CInspector::Init(const view::TRect& rect, std::uint32_t options, const char* title, view::CView* menu,
                       view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar) {

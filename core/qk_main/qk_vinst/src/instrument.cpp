@@ -14,6 +14,7 @@
 #include "qk_err/messages.h"
 #include "qk_expr/engine.h"
 #include "qk_main/log.h"
+#include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument_window.h"
 #include "qk_vinst/messages.h"
 #include "qk_vinst/neighbours.h"
@@ -88,6 +89,8 @@ void CInstrument::Release() {
 
 void CInstrument::Done() {
   if (done_) return;
+  // An open inspector that edits the instrument closes first.
+  if (CInspector* inspector = InspectorEditing(this)) inspector->Close();
   if (PBubble) {
     view::CView* bubble = PBubble;
     PBubble = nullptr;

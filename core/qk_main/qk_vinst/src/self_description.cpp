@@ -13,6 +13,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_desc/procedures.h"
 #include "qk_proc/parameters.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
@@ -417,11 +418,41 @@ std::string Literal(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Ends an edit pane (the framework's Done, then its storage) when the rule
+// that brought it is finished.
+class CPaneEnd {
+ public:
+  explicit CPaneEnd(view::CView* pane) : pane_(pane) {}
+  CPaneEnd(const CPaneEnd&) = delete;
+  CPaneEnd& operator=(const CPaneEnd&) = delete;
+  ~CPaneEnd() {
+    if (pane_ == nullptr) return;
+    pane_->Done();
+    delete pane_;
+  }
+
+ private:
+  view::CView* pane_;
+};
+
+}  // namespace
+
+void CInstrumentEnumerator::WritePane(view::CView* pane) {
+  auto* editPane = dynamic_cast<qk_sdi::CEditPane*>(pane);
+  if (editPane == nullptr) return;
+  editPane->PrepareWriteSelf(GetIndentation(), PInstrument ? PInstrument->PCompiler : nullptr, this, nullptr);
+  editPane->WriteSelf(this);
+}
+
 void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text,
                                  DWORD hintHigh, const char* hint, std::uint64_t flags,
                                  qk_desc::TExclusiveAttributes editor, DWORD listHigh, const char* list,
                                  view::CView* editPane) {
   (void)hintHigh, (void)hint, (void)editor, (void)listHigh, (void)list;
+  // The pane handed over with the rule ends with it, written or skipped.
+  const CPaneEnd paneEnd(editPane);
   if (!((flags & rfDefined) || Undefined() || !Pending.empty())) return;
   const std::string value = text ? std::string(text, rtbase::StrLength(textHigh, text)) : std::string();
   switch (token) {
@@ -440,12 +471,21 @@ void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD 
       if (part <= kLastSystemPart) PInstrument->DescribeSystemProperties(part, this);
       else PInstrument->DescribeProperties(part, this);
       return;
-    case qk_desc::stCellPane:
     case qk_desc::stSheetPane:
     case qk_desc::stTabPane:
-      // Properties an edit pane of a plug-in class writes itself: no class
-      // of the system describes one.
-      (void)editPane;
+      // The pane writes the whole property; the statement is its own.
+      WritePane(editPane);
+      Pending.clear();
+      return;
+    case qk_desc::stCellPane:
+      // The pane writes the value after what is pending.
+      if (Pending.empty()) AddIndentation();
+      else FlushPending();
+      WritePane(editPane);
+      if (flags & rfEndOfStatement) {
+        AddText(";", 1);
+        AddEOL();
+      }
       return;
     default: break;
   }

@@ -1,15 +1,19 @@
 // How instruments describe themselves: the kit's rules for each kind of
 // value, the system properties of visible, invisible and timer
-// instruments, and the procedures an instrument offers.
+// instruments, the procedures an instrument offers, and the edit panes
+// that write their properties into the instrument's section.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk/cp1250.h"
+#include "../../qk_comp/tests/string_output.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_vinst/description.h"
 
 namespace {
@@ -217,6 +221,55 @@ TEST(DescribeProcedures, ImplementedEventsAreNotOfferedAgainAndDriverExceptionNe
   EXPECT_EQ(count("Enable#"), 0);  // group 1 is not the class's
   // Without an enumerator nothing happens.
   t.inst.DescribeProcedures(0xFF, nullptr);
+}
+
+// An edit pane that writes a text through the enumerator: after what is
+// on the line, the same ended by a line end, or a line of its own; it
+// counts its ends.
+class CTextPane : public qk_sdi::CEditPane {
+ public:
+  enum TMode { kAfter, kEnded, kLine };
+  static inline int Ended = 0;
+  CTextPane(const char* text, TMode mode) : text_(text), mode_(mode) {}
+  ~CTextPane() override { ++Ended; }
+  void WriteSelf(qk_desc::CPropertiesEnumerator*) override {
+    if (mode_ == kLine) return WriteLine(DWORD(text_.size()), text_.c_str());
+    WriteString(DWORD(text_.size()), text_.c_str());
+    if (mode_ == kEnded) WriteEOL();
+  }
+
+ private:
+  std::string text_;
+  TMode mode_;
+};
+
+// The writer of an instrument's section lets a cell pane write the value
+// after the pending keyword, a sheet or tab pane its whole statement at
+// the current indentation (a keyword pending before it is dropped, its
+// indentation stays), and ends every pane with its rule, also a rule it
+// skips.
+TEST(InstrumentWriter, EditPanesWriteTheirPropertiesAndEndWithTheirRule) {
+  TDescribed d;
+  qk_test::CStringOutput out;
+  qk_vinst::CInstrumentEnumerator e;
+  e.SetOutput(&out);
+  e.Prepare(&d.inst, qk_vinst::woHumanReadable);
+  e.SetIndentation(2);
+  CTextPane::Ended = 0;
+  auto rule = [&](qk_desc::TSyntaxToken token, const char* text, std::uint64_t flags, view::CView* pane) {
+    e.Rule(token, 0, DWORD(std::strlen(text)), text, 0, "", flags, qk_desc::eaNone, 0, "", pane);
+  };
+  rule(qk_desc::stKeyword, "value", qk_vinst::rfDefined, nullptr);
+  rule(qk_desc::stEqual, "", 0, nullptr);
+  rule(qk_desc::stCellPane, "", qk_vinst::rfDefined | qk_vinst::rfEndOfStatement, new CTextPane("42", CTextPane::kAfter));
+  rule(qk_desc::stKeyword, "table", qk_vinst::rfDefined, nullptr);
+  rule(qk_desc::stSheetPane, "", qk_vinst::rfDefined, new CTextPane("table = 1;", CTextPane::kEnded));
+  rule(qk_desc::stKeyword, "flag", qk_vinst::rfDefined | qk_vinst::rfEndOfStatement, nullptr);
+  rule(qk_desc::stTabPane, "", qk_vinst::rfDefined, new CTextPane("drawing;", CTextPane::kLine));
+  rule(qk_desc::stCellPane, "", qk_vinst::rfEndOfStatement, new CTextPane("skipped", CTextPane::kAfter));
+  e.Finish();
+  EXPECT_EQ(out.Text, "  value = 42;\r\n  table = 1;\r\n  flag;\r\n  drawing;\r\n");
+  EXPECT_EQ(CTextPane::Ended, 4);
 }
 
 }  // namespace

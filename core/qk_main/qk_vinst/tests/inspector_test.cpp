@@ -1,6 +1,7 @@
 // The inspector window base: its title, the question before it closes with
-// changes, the notice to its receiver, and how the compiler makes and
-// activates the instrument inspector.
+// changes, the notice to its receiver, its close when an instrument it
+// edits ends, and how the compiler makes and activates the instrument
+// inspector.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,28 @@ TEST(Inspector, CloseAsksOnlyWithChangesAndTellsTheReceiverOnce) {
   EXPECT_TRUE(receiver.Commands.empty());
   inspector.Close();
   EXPECT_EQ(receiver.Commands, std::vector<std::uint32_t>{qk_vinst::cmInspectorClosed});
+}
+
+// An instrument that ends while the open inspector edits it closes the
+// inspector first; another instrument's end leaves it open.
+TEST(Inspector, AnInstrumentThatEndsClosesTheInspectorEditingIt) {
+  qk_test::CTestCompiler c;
+  qk_test::CKitInstrument a, b;
+  a.PCompiler = b.PCompiler = &c;
+  CCommandLog receiver;
+  CTestInspector inspector;
+  inspector.Init({0, 0, 200, 300}, 0, "", nullptr, nullptr, nullptr, nullptr);
+  inspector.SetInstruments(EditedList({&a}), &receiver);
+  inspector.Show();
+  ASSERT_TRUE(inspector.IsVisible());
+  c.PInstrumentInspector = &inspector;
+  b.Done();
+  EXPECT_TRUE(receiver.Commands.empty());
+  EXPECT_TRUE(inspector.IsEdited(&a));
+  a.Done();
+  EXPECT_EQ(receiver.Commands, std::vector<std::uint32_t>{qk_vinst::cmInspectorClosed});
+  EXPECT_FALSE(inspector.IsEdited(&a));
+  c.PInstrumentInspector = nullptr;
 }
 
 TEST(Inspector, TransparencyFollowsTheSetting) {

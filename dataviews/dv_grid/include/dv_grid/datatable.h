@@ -235,8 +235,11 @@ class CDataTable : public gr_dta::CDataGraph {
   // wherever the last step put it; a caller that needs it saves it (Push2).
   // The font counts follow every stored cell: cells that leave the storage
   // release their font, cells that are written take one.
-  bool DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
-  bool IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  // Without lockProtects a locked cell counts as free; array members still
+  // protect.
+  bool DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols,
+                        bool lockProtects = true);
+  bool IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols, bool lockProtects = true);
   // what: bit 0 the values (reported by SendEvent), bit 1 the formats.
   void ClearArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols, std::uint32_t what);
   void DecFontArea(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol);

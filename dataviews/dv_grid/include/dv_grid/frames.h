@@ -61,6 +61,10 @@ class CShadedNodeView : public view::CNodeView {
   // takes the area inside the border (GetDVRect) when it differs from its
   // present one.
   void NewRect(const vcore::TRect& rect) override;
+  // White paper and the border's sides (top, bottom, left, right) inside
+  // the frame's edge; a side the child reaches beyond is left out. The
+  // children paint over it afterwards.
+  void PaintView() override;
   // The frame cut to rect at its left or top: the child keeps its size
   // and moves by the cut so that it stays where it was on the screen.
   void CutRect(const vcore::TRect& rect);

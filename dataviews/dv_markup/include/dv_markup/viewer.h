@@ -206,6 +206,10 @@ inline constexpr vcore::TRect kInitialRect{0, 0, 400, 300};
 
 struct TLineBuilder;
 
+// Pages shown in pages stack at most this deep: the deepest one shows no
+// page of its own.
+inline constexpr std::uint32_t kMaxPageNesting = 4;
+
 class CHTMLViewer : public vdata::CDataView {
  public:
   CHTMLViewer();
@@ -525,6 +529,9 @@ class CHTMLViewer : public vdata::CDataView {
   // Idle work of states 4 and 5.
   bool LoadIteration();
   void LoadElementAt(dv_markupb::CDataViewTreeElem* element);
+  // FALSE for the file of a page this viewer is shown in (itself
+  // included), and in the deepest page of kMaxPageNesting.
+  bool MayEmbedPage(const char* path) const;
   void FormatBatch();
   // The status line's text (when there is a status line).
   void ShowStatus(const std::string& text);

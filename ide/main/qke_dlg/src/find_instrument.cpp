@@ -11,6 +11,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/editor_pane.h"
@@ -278,7 +279,10 @@ bool CFindInstrumentDialog::Matches(qk_vinst::CInstrument* i, const TInstrumentF
   if (!PatternMatches(i->OwnerName, OwnerBox.Text().c_str(), f.OwnerWildcard)) return false;
   if (i->ClassHandle < 0 || std::size_t(i->ClassHandle) >= kClassSetSize || !f.Classes.test(std::size_t(i->ClassHandle)))
     return false;
-  if (i->Owner == nullptr && !Invisible->Checked()) return false;
+  // Visible: the view that shows it (its window when it has one of its
+  // own) has an owner.
+  const view::CView* shown = qk_tool::GetViewFromInstr(i);
+  if ((shown == nullptr || shown->Owner == nullptr) && !Invisible->Checked()) return false;
   if (!qke_com::IsInstrumentTimed(i) && !Untimed->Checked()) return false;
   if (i->InstrumentOptions & qk_vinst::ioTimer) return Timers->Checked();
   if (i->InstrumentOptions & qk_vinst::ioPanel) return Panels->Checked();

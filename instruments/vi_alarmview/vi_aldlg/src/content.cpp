@@ -374,18 +374,14 @@ void CContentComboBox::ReadText(TLayout& layout) {
 }
 
 void CContentComboBox::ReceiveEvent(vcore::TEvent* event) {
-  if ((event->Kind & vcore::evAnyCommand) != 0 && (event->Code == 4 || event->Code == vcont::ncTextChanged)) {
-    TLayout parsed;
-    ReadText(parsed);
+  // A confirmed text shows the stored layout again: the names typed count
+  // when the cell takes its text (Deactivate), not before.
+  if ((event->Kind & vcore::evAnyCommand) != 0 && (event->Code == 4 || event->Code == vcont::ncTextChanged))
     ShowLayout();
-  }
   vcont::CComboBox::ReceiveEvent(event);
 }
 
 void CContentComboBox::DoListBox() {
-  // What was typed counts as the layout the pane starts from.
-  TLayout typed;
-  ReadText(typed);
   auto* pane = new CContentEditPane;
   pane->Init(vcore::TRect{kContentPaneX, kContentPaneY, kContentPaneW, kContentPaneH}, kContentTitleHigh, Title, kNamesHigh, Names, Excluded,
              Tall, Limit, Layout);

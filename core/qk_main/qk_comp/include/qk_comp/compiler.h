@@ -173,7 +173,14 @@ inline constexpr DWORD kKeyEscape = 27;
 class CCompiler : public qk_expr::CExpressionEngine {
  public:
   CCompiler();
+  // Ends the views whose disposal was deferred and forgets the timer.
   ~CCompiler() override;
+  // Clears the compiled module (Clear), ends the deferred views, then the
+  // engine's Done.
+  void Done() override;
+  // The framework's timer (kind 0x8000) ends the deferred views and stops
+  // the timer; other events are ignored.
+  void ReceiveEvent(vcore::TEvent* event) override;
 
   // --- The module ---------------------------------------------------------------
   CQKRed Redirection;                                      // the module's `directories` rules
@@ -303,6 +310,11 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // disposes everything the last compile built, each instrument once.
   virtual void Clear();
   virtual void DeallocateData();
+  // The views of replaced instruments wait on DeferredViews for the
+  // compiler's timer, started with this period when one is put there.
+  static constexpr std::uint32_t kDeferredDisposalMs = 1000;
+  void DeferViewDisposal(view::CView* view);
+  void EndDeferredViews();
   // Registration of an instrument just read (the entry positions of the
   // section are the positions of their messages); always true but for a
   // timer registration that cannot take place.

@@ -103,6 +103,9 @@ class CInstrumentEnumerator : public qk_expr::CSourceTextPropertiesEnumerator {
 
  private:
   void FlushPending();
+  // The edit pane (a qk_sdi::CEditPane) writes its property at the current
+  // indentation.
+  void WritePane(view::CView* pane);
 };
 
 // Passes every rule to its inspector; lists undefined properties too.

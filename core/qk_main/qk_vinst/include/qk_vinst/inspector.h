@@ -52,6 +52,10 @@ class CEditedElem : public vlist::CListElem {
   CInstrument* Instrument = nullptr;
 };
 
+class CInspector;
+// The shown inspector that edits the instrument, or null. GUI thread.
+CInspector* InspectorEditing(CInstrument* instrument);
+
 class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumentInspector {
  public:
   CInspector();
