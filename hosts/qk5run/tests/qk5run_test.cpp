@@ -280,6 +280,31 @@ TEST_F(Qk5runProgram, SigtermDuringTheRunStopsItCleanly) {
   EXPECT_LT(At(out, kRunning), At(out, kStopStart));
 }
 
+// The number of threads of a running process (0 when it cannot be read).
+static int ThreadCount(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  return 0;
+}
+
+// A stop that comes while the host is still starting (its first thread
+// beside the main one has just been made, long before the run) gives the
+// start up as the user's stop (exit code 1, "Rozběh ukončen uživatelem"),
+// or, once the run is on, stops it (0); never does the signal's default
+// action end the program.
+TEST_F(Qk5runProgram, SigtermWhileStartingEndsWithTheStopsExitCode) {
+  for (int run = 0; run < 4; ++run) {
+    CHostChild child(folder, {"--stop-after", "60", app.string()});
+    ASSERT_TRUE(WaitUntil([&] { return ThreadCount(child.Pid()) > 1 || !child.Running(); }));
+    child.Signal(SIGTERM);
+    const int code = child.Wait();
+    const std::string err = child.Err();
+    EXPECT_TRUE(code == 0 || (code == 1 && err.find("Rozběh ukončen uživatelem") != std::string::npos))
+        << "run " << run << ": exit code " << code << "\n" << err;
+  }
+}
+
 TEST_F(Qk5runProgram, TheExampleCompilesWithoutMessages) {
   fs::create_directories(folder / "check");
   // qkcheck lies beside the host.
