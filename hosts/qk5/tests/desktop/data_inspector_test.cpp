@@ -1,6 +1,6 @@
 // The data inspector with the real mouse and keyboard: a variable added by
 // a click on the list's "<přidat>" row, its name typed over the proposed
-// one and its initial value typed into its cell reach the saved source.
+// one (which the row's editor opens selected) and its initial value typed into its cell reach the saved source.
 // The typed keys reach the cell editors, which sit in the right pane while
 // the tree pane on the left held the selection before; the current cell is
 // framed, its text readable, not filled black.
@@ -25,8 +25,6 @@ constexpr int kNewRowY = 250, kNameX = 353, kInitValueX = 760;
 // Inside the current cell after the value is typed (the comment column of
 // the new row), within its frame.
 constexpr int kCommentX0 = 870, kCommentX1 = 940, kCellInsideH = 8;
-// Characters of the name the list proposes ("nová_1").
-constexpr int kProposedNameLength = 6;
 
 TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
@@ -48,7 +46,6 @@ TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
   }));
   ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY));
   X.Screenshot(Folder / "added.png");
-  for (int i = 0; i < kProposedNameLength; ++i) ASSERT_TRUE(X.Key("BackSpace"));
   ASSERT_TRUE(X.Type("pressure"));
   ASSERT_TRUE(X.Key("Return Escape"));
   ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
