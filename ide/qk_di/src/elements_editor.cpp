@@ -475,7 +475,9 @@ bool CDataElementsSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD colum
   const bool made = IsNewItemRow(row);
   if (made) {
     if (!DS_AppendRow(table)) return false;
-    rowsCount = kNoRow;
+    // The sheet counts the new row, so that the new item's row below it
+    // takes the next item.
+    UpdateTable(table);
     ForgetRows();
   }
   if (!ReadRow(row)) return false;
