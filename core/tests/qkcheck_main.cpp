@@ -1,13 +1,15 @@
 // qkcheck FILE: checks one application source as the runtime host
 // compiles it, with the instrument classes of the run directory (its
 // "instr.ini", scanned anew when missing or older than the plug-ins beside
-// it, as qk5run loads them), and prints
+// it, as qk5run loads them), the hosts' module services (the system
+// constants and variables, the driver manager's libraries), and prints
 // its compile messages (see check.h); exit status 0 clean, 1 errors, 2
 // unreadable or no instrument classes.
 #include <iostream>
 
 #include "check.h"
 #include "qk5run/instrument_map.h"
+#include "qk5run/run_services.h"
 #include "qk_version/version.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
@@ -35,19 +37,30 @@ int main(int argc, char** argv) {
   std::string mapError;
   const std::string ownMap = qk5run::RefreshInstrumentMap(mapError);
   if (!mapError.empty()) std::cerr << "qkcheck: " << mapError << '\n';
+  // The compile asks what the hosts' compiles ask of the same services.
+  qk5run::CRunModuleServices services;
+  services.Install();
   char message[kInitTextHigh + 1] = {};
   char detail[kInitTextHigh + 1] = {};
-  if (!qk_main::InitializeInstrumentManager(kInitTextHigh, message, kInitTextHigh, detail,
-                                            &qk_main::PInstrumentManager, false) ||
-      !qk5run::UseInstrumentMap(ownMap, mapError)) {
-    std::cerr << "qkcheck: " << (mapError.empty() ? w32::Cp1250ToUtf8(message) : mapError) << '\n';
+  const auto end = [&](int result) {
+    qk_vinst::SetInstrumentManager(nullptr);
     delete qk_main::PInstrumentManager;
     qk_main::PInstrumentManager = nullptr;
-    return qk_check::kCheckUnreadable;
+    if (qk_main::PDriverManager != nullptr) {
+      qk_main::PDriverManager->Done();
+      delete qk_main::PDriverManager;
+      qk_main::PDriverManager = nullptr;
+    }
+    services.Uninstall();
+    return result;
+  };
+  if (!qk_main::InitializeInstrumentManager(kInitTextHigh, message, kInitTextHigh, detail,
+                                            &qk_main::PInstrumentManager, false) ||
+      !qk5run::UseInstrumentMap(ownMap, mapError) ||
+      !qk_main::InitializeDriverManager(kInitTextHigh, message, kInitTextHigh, detail, &qk_main::PDriverManager,
+                                        false)) {
+    std::cerr << "qkcheck: " << (mapError.empty() ? w32::Cp1250ToUtf8(message) : mapError) << '\n';
+    return end(qk_check::kCheckUnreadable);
   }
-  const int result = qk_check::CheckSource(argv[1], argv[1], std::cout, std::cerr);
-  qk_vinst::SetInstrumentManager(nullptr);
-  delete qk_main::PInstrumentManager;
-  qk_main::PInstrumentManager = nullptr;
-  return result;
+  return end(qk_check::CheckSource(argv[1], argv[1], std::cout, std::cerr));
 }

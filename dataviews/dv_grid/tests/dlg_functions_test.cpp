@@ -272,6 +272,24 @@ TEST_F(FunctionLine, TheChosenFunctionGoesInAtTheCaretAndCloseTakesItBack) {
   EXPECT_FALSE(box_->Editing);
 }
 
+// A letter typed as the list opens goes to the list that has the keys
+// then, the group list, and finds an indented group by its first letter.
+TEST_F(FunctionLine, ALetterTypedAsTheListOpensJumpsToItsGroup) {
+  Keys("=1+");
+  const std::size_t ran = WithList({[&](sw_dlg2::CFuncView& list) {
+    ASSERT_EQ(list.Group(), 0u);
+    vtest::KeyPress(&list, 'D', 'd');
+    vtest::KeyRelease(&list, 'D', 'd');
+    EXPECT_EQ(list.Group(), 2u);
+    EXPECT_EQ(list.Groups->GetString(list.Groups->GetSelIndex()), "  Druha");
+    vtest::KeyPress(&list, 'K', 'k');
+    vtest::KeyRelease(&list, 'K', 'k');
+    EXPECT_EQ(list.Groups->GetString(list.Groups->GetSelIndex()), "Konstanty");
+    ASSERT_TRUE(vtest::ClickOn(list, *list.Close));
+  }});
+  EXPECT_EQ(ran, 1u);
+}
+
 TEST_F(FunctionLine, WithoutTheHelpFileConstantsStillShowTheirValuesBare) {
   std::filesystem::remove(folder_.Path(sw_dlg2::kHelpFileName));
   char text[] = "it's";

@@ -176,6 +176,36 @@ TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
   EXPECT_EQ(0, program.Wait(30000)) << Err();
 }
 
+// Three environments on one source: the second is told that the first
+// has it open; when the first has ended, a third is told too, since the
+// second still has it; the mark goes with the last of them.
+TEST_F(Qk5Program, EveryEnvironmentOnASourceMarksItUntilTheLastEnds) {
+  fs::create_directories(folder / "app");
+  const fs::path hello = folder / "app" / "hello.qk";
+  fs::copy_file(fs::path(QK_EXAMPLES_DIR) / "hello" / "hello.qk", hello);
+  const fs::path mark = folder / "app" / ".hello.qk.lock";
+  const std::string told = std::string("Aplikace je otevřena v jiném vývojovém prostředí:\n") + hello.string();
+  const auto errOf = [&](const char* name) {
+    std::stringstream t;
+    t << std::ifstream(folder / name).rdbuf();
+    return t.str();
+  };
+  ChildProgram first(QK5_PROGRAM, {"--stop-after", "120", "/T", hello.string()}, folder / "first.err", env);
+  ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(mark); })) << errOf("first.err");
+  ChildProgram second(QK5_PROGRAM, {"--stop-after", "120", "/T", hello.string()}, folder / "second.err", env);
+  ASSERT_TRUE(admintest::WaitFor([&] { return errOf("second.err").find(told) != std::string::npos; }))
+      << errOf("second.err");
+  first.Signal(SIGTERM);
+  EXPECT_EQ(0, first.Wait(30000)) << errOf("first.err");
+  ChildProgram third(QK5_PROGRAM, {"--stop-after", "2", "/T", hello.string()}, folder / "third.err", env);
+  EXPECT_EQ(0, third.Wait(60000)) << errOf("third.err");
+  EXPECT_NE(std::string::npos, errOf("third.err").find(told)) << errOf("third.err");
+  EXPECT_TRUE(fs::exists(mark));
+  second.Signal(SIGTERM);
+  EXPECT_EQ(0, second.Wait(30000)) << errOf("second.err");
+  EXPECT_FALSE(fs::exists(mark));
+}
+
 TEST_F(Qk5Program, StartedByItsInstanceIdItIsKnownToTheService) {
   ASSERT_NO_FATAL_FAILURE(StartService(QKSVC9X_PATH, kTool));
   qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;

@@ -6,6 +6,16 @@
 #include "qk5run/command_line.h"
 #include "qk5run/host.h"
 #include "qk_version/version.h"
+#include "views/vstop.h"
+
+namespace {
+
+// A stop asked for while the host starts ends the run as any later one:
+// the signals are caught before the libraries' own start-up runs.
+void CatchStopsFromTheStart(int, char**, char**) { view::CatchStopSignalsEarly(); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kCatchStops)(int, char**, char**) = CatchStopsFromTheStart;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qk_version::PrintIfAsked(argc, argv, "qk5run")) return 0;

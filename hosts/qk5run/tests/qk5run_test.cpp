@@ -281,6 +281,68 @@ TEST_F(Qk5runProgram, SigtermDuringTheRunStopsItCleanly) {
   EXPECT_LT(At(out, kRunning), At(out, kStopStart));
 }
 
+// The number of threads of a running process (0 when it cannot be read).
+static int ThreadCount(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  return 0;
+}
+
+// A stop that comes while the host is still starting (its first thread
+// beside the main one has just been made, long before the run) gives the
+// start up as the user's stop (exit code 1, "Rozběh ukončen uživatelem"),
+// or, once the run is on, stops it (0); never does the signal's default
+// action end the program.
+TEST_F(Qk5runProgram, SigtermWhileStartingEndsWithTheStopsExitCode) {
+  for (int run = 0; run < 4; ++run) {
+    CHostChild child(folder, {"--stop-after", "60", app.string()});
+    ASSERT_TRUE(WaitUntil([&] { return ThreadCount(child.Pid()) > 1 || !child.Running(); }));
+    child.Signal(SIGTERM);
+    const int code = child.Wait();
+    const std::string err = child.Err();
+    EXPECT_TRUE(code == 0 || (code == 1 && err.find("Rozběh ukončen uživatelem") != std::string::npos))
+        << "run " << run << ": exit code " << code << "\n" << err;
+  }
+}
+
+// One verdict: qkcheck, which checks a source as the development
+// environment's compile does, refuses what the host refuses to run and
+// accepts what it runs. A trend without an archive file cannot run; with
+// one it runs.
+TEST_F(Qk5runProgram, TheCheckAndTheRunGiveOneVerdict) {
+  const std::string head =
+      "var\n  level : real {init_value = 0};\nend_var;\n"
+      "instrument\n  panel main; owner = background; position = 0, 0, 300, 200; end_panel;\n"
+      "  trend trend_3;\n    owner = main;\n    position = 0, 0, 250, 200;\n    timer = 1;\n";
+  const std::string tail =
+      "    item name = 'L'; length = 7; expression = level; range_from = 0; range_to = 10; end_item;\n"
+      "  end_trend;\nend_instrument;\n";
+  struct TCase {
+    const char* Name;
+    const char* File;
+    int Code;
+  };
+  const TCase cases[] = {{"without_file", "", 1}, {"with_file", "    file name = 'TRD'; end_file;\n", 0}};
+  const fs::path qkcheck = fs::path(QK5RUN_PROGRAM).parent_path() / "qkcheck";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path dir = folder / c.Name;
+    fs::create_directories(dir / "check");
+    fs::create_directories(dir / "run");
+    const fs::path source = dir / "trend.qk";
+    std::ofstream(source, std::ios::binary) << head << c.File << tail;
+    CHostChild check(dir / "check", {source.string()}, qkcheck.string());
+    CHostChild run(dir / "run", {"--stop-after", "1", source.string()});
+    EXPECT_EQ(c.Code, check.Wait()) << check.Out() << check.Err();
+    EXPECT_EQ(c.Code, run.Wait()) << run.Out() << run.Err();
+    const bool named = c.Code != 0;
+    const std::string missing = "trend_3: Parametr file_name nebyl nadefinován";
+    EXPECT_EQ(named, check.Out().find(missing) != std::string::npos) << check.Out();
+    EXPECT_EQ(named, run.Err().find(missing) != std::string::npos) << run.Err();
+  }
+}
+
 TEST_F(Qk5runProgram, TheExampleCompilesWithoutMessages) {
   fs::create_directories(folder / "check");
   // qkcheck lies beside the host.

@@ -4,12 +4,15 @@
 // arrow keys (snapped to the grid, the source written again), clicks and
 // rubber bands, undo and redo of the frame's steps, the keys typed during
 // a drag, a locked instrument, drops
-// of the drag record's kinds and the repaint requests of other threads;
+// of the drag record's kinds (a trend with and without the run directory's
+// default texts, which give it its archive file) and the repaint requests
+// of other threads;
 // and the frame's and the snapping's rules on their own.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -578,14 +581,7 @@ TEST_F(LayoutEditor, F7OnTheVisualPageCompilesWhatItShowsAndTellsItOnTheSourcePa
   qk::DWORD length = 0;
   static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
   EXPECT_TRUE(Holds(std::string(chars != nullptr ? chars : "", length), "position = 15, 40, 110, 180;"));
-  std::string last;
-  char text[1024] = {};
-  for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
-    text[0] = '\0';
-    ide->MessageView->GetLine(sizeof text - 1, text, i);
-    if (text[0] != '\0') last = text;
-  }
-  EXPECT_EQ("Úspěšně přeloženo."_cz, last);
+  EXPECT_EQ("Úspěšně přeloženo."_cz, LastMessage());
 }
 
 TEST_F(LayoutEditor, AFixedSizeInstrumentKeepsItsSize) {
@@ -896,6 +892,53 @@ TEST_F(LayoutDrops, ACreatorThatFailsLeavesNothing) {
   EXPECT_NE(std::string::npos, boxes.find("Nový přístroj nelze vytvořit:")) << boxes;
   EXPECT_NE(std::string::npos, boxes.find("bez dat")) << boxes;
   EXPECT_EQ(before, editor->WorkArea->Children().size());
+}
+
+}  // namespace layout_tests
+
+namespace layout_tests {
+
+// The run directory's default source texts of new instruments give a
+// trend the palette places its archive file, so that the environment's
+// compile takes it as the run will; without them, the compile names what
+// the trend lacks, as the run does.
+class TrendDrops : public LayoutDrops {
+ protected:
+  void SetUp() override {
+    host.ClassMapFixture = "instr_vi_trace.ini";
+    host.TestPlugins = {"vi_trace.so", "libqk_odbc.so", "libodbclink.so", "dv_trend.so"};
+    LayoutDrops::SetUp();
+  }
+};
+
+TEST_F(TrendDrops, ATrendThePalettePlacesCompilesWithTheShippedDefaults) {
+  namespace fs = std::filesystem;
+  fs::copy_file(QK_DEFAULT_INSTRUMENTS, host.RunDir / "def_inst.ini", fs::copy_options::overwrite_existing);
+  ide->EditorOptions &= ~qke_com::eoDropIntoPanel;
+  DropClass("trend", 23, 47);
+  CInstrument* placed = NewestIn(editor->WorkArea);
+  ASSERT_NE(nullptr, placed);
+  EXPECT_EQ("trend", std::string(placed->Name.Text).substr(0, 5)) << placed->Name.Text;
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "name = 'trend'")) << source;
+  Key(vcore::VK_F7);
+  EXPECT_EQ("Úspěšně přeloženo."_cz, LastMessage());
+}
+
+TEST_F(TrendDrops, WithoutTheDefaultsTheCompileNamesTheTrendsMissingFile) {
+  std::filesystem::remove(host.RunDir / "def_inst.ini");
+  ide->EditorOptions &= ~qke_com::eoDropIntoPanel;
+  DropClass("trend", 23, 47);
+  CInstrument* placed = NewestIn(editor->WorkArea);
+  ASSERT_NE(nullptr, placed);
+  const std::string name = placed->Name.Text;
+  EXPECT_EQ("trend", name.substr(0, 5)) << name;
+  Key(vcore::VK_F7);
+  EXPECT_NE("Úspěšně přeloženo."_cz, LastMessage());
+  const std::vector<std::string> lines = ide_test::MessagePaneLines(ide);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find("objekt: " + name + ", chyba: Parametr file_name nebyl nadefinován") != std::string::npos;
+  })) << ::testing::PrintToString(lines);
 }
 
 }  // namespace layout_tests

@@ -148,6 +148,17 @@ class LayoutEditor : public ::testing::Test {
   static bool Holds(const std::string& text, const std::string& line) {
     return text.find(line) != std::string::npos;
   }
+  // The message list's last line that is not empty (CP1250).
+  std::string LastMessage() {
+    std::string last;
+    char text[1024] = {};
+    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+      text[0] = '\0';
+      ide->MessageView->GetLine(sizeof text - 1, text, i);
+      if (text[0] != '\0') last = text;
+    }
+    return last;
+  }
 
   // The application the test opens (a subclass's constructor may name
   // another of the test data).

@@ -145,6 +145,35 @@ TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
   EXPECT_FALSE(ide->State & stListOpenedByError);
 }
 
+// One verdict: F7 refuses what F5 refuses to run, with the same message
+// (a trend without its archive file).
+TEST(RunControlVerdict, F7AndF5RefuseATrendWithoutItsArchiveFileAlike) {
+  ide_test::CIDEHost host;
+  // The trend's library and what it takes beside it in the run directory.
+  host.ClassMapFixture = "instr_vi_trace.ini";
+  host.TestPlugins = {"vi_trace.so", "libqk_odbc.so", "libodbclink.so", "dv_trend.so"};
+  ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+  host.ScriptMessageBoxes({"ok", "ok"});
+  host.OpenThroughDialog(host.CopyFixture("trend_without_file.qk"));
+  const auto press = [&](std::uint32_t vk) {
+    vtest::KeyPress(host.IDE, vk, 0, 0);
+    vtest::KeyRelease(host.IDE, vk, 0, 0);
+    host.Settle();
+  };
+  const std::string missing = "objekt: trend_3, chyba: Parametr file_name nebyl nadefinován";
+  const auto named = [&] {
+    const std::vector<std::string> lines = ide_test::MessagePaneLines(host.IDE);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(missing) != std::string::npos; });
+  };
+  press(vcore::VK_F7);
+  EXPECT_TRUE(named()) << ::testing::PrintToString(ide_test::MessagePaneLines(host.IDE));
+  EXPECT_NE("Úspěšně přeloženo.", ide_test::MessagePaneLines(host.IDE).back());
+  press(vcore::VK_F5);
+  EXPECT_FALSE(host.IDE->Running());
+  EXPECT_TRUE(named()) << ::testing::PrintToString(ide_test::MessagePaneLines(host.IDE));
+}
+
 // The plant compiled for the WinCE runtime (its tool bar toggle on) is
 // refused, and the summary names that setting; every error the toggle
 // causes names the runtime (a refused instrument's words start no

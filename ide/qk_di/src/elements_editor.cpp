@@ -25,6 +25,7 @@
 #include "qk_expr/section.h"
 #include "qk_sdi_/sdi_.h"
 #include "rtbase/str.h"
+#include "views/vcont.h"
 #include "views/vdlg.h"
 #include "views/vmenu.h"
 #include "views/vscreen.h"
@@ -471,13 +472,19 @@ bool CDataElementsSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD colum
   editor = nullptr;
   if (table != kElementsTable || cells.engine == nullptr) return false;
   // The row of a new item makes the item first, and the edit goes into it.
-  if (IsNewItemRow(row)) {
+  const bool made = IsNewItemRow(row);
+  if (made) {
     if (!DS_AppendRow(table)) return false;
-    rowsCount = kNoRow;
+    // The sheet counts the new row, so that the new item's row below it
+    // takes the next item.
+    UpdateTable(table);
     ForgetRows();
   }
   if (!ReadRow(row)) return false;
   editor = cells.OpenEditor(vcore::TRect{}, row, column, column);
+  // What the new item shows is proposed: the text typed replaces it.
+  if (auto* box = made ? dynamic_cast<vcont::CEditBox*>(editor) : nullptr)
+    box->SelectText(0, std::uint32_t(box->Text().size()));
   return editor != nullptr;
 }
 

@@ -384,7 +384,9 @@ bool CListPane::JumpToInitial(char typed) {
   for (std::int32_t step = 1; step <= n; ++step) {
     const std::int32_t i = ((sel_ < 0 ? -1 : sel_) + step) % n;
     const TListItem& item = items_[static_cast<std::size_t>(i)];
-    if (!item.Disabled && !item.Text.empty() && w32::ToUpper1250(item.Text[0]) == wanted) {
+    // An indented line is found by its first letter, not by its indent.
+    const std::size_t initial = item.Text.find_first_not_of(' ');
+    if (!item.Disabled && initial != std::string::npos && w32::ToUpper1250(item.Text[initial]) == wanted) {
       MoveSel(i, false);
       return true;
     }

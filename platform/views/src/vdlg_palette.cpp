@@ -1,10 +1,12 @@
 // The icon palette: its items filled through the callbacks, the flow of
-// cells in rows, painting, selection, hovering and the drag of an item
-// (views/vdlg_palette.h).
+// cells in rows and their scrolling, painting, selection, hovering and the
+// drag of an item (views/vdlg_palette.h).
 #include "views/vdlg_palette.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "views/vscreen.h"
 
 namespace vdlg {
 
@@ -14,6 +16,8 @@ constexpr std::int32_t kFrame = 2;
 // Between an icon and its label.
 constexpr std::int32_t kLabelGap = 2;
 constexpr std::int32_t kHalf = 2;
+// The wheel's delta of one notch; a notch scrolls a row.
+constexpr std::int32_t kWheelNotch = 120;
 }  // namespace
 
 // --- The pane ------------------------------------------------------------------------------
@@ -141,6 +145,12 @@ void CPalettePane::ReceiveEvent(vcore::TEvent* event) {
     Palette->DragItem(pressed_, px, py, false);
     return;
   }
+  if (event->Kind == vcore::evMouseWheel) {
+    StopEvent(event);
+    if (Palette->Bar != nullptr && Palette->Bar->IsVisible())
+      Palette->Bar->DecPosition(static_cast<std::int32_t>(event->Info) / kWheelNotch * CellDepth());
+    return;
+  }
   if (event->Kind == vcore::evMouseUp) {
     StopEvent(event);
     if (pressed_ < 0) return;
@@ -163,20 +173,51 @@ void CPalette::Init(const vcore::TRect& rect) {
   Pane = new CPalettePane;
   Pane->Init(vcore::TRect{}, this);
   RegisterFirst(Pane);
+  Bar = new view::CScrollBar;
+  Bar->Init(vcore::TRect{}, false);
+  Bar->SetReceiver(this);
+  Register(Bar);
+  Bar->Hide();
   NewRect(rect);
 }
 
 void CPalette::Done() {
   Items.clear();
   selected_ = hover_ = lastHover_ = -1;
+  top_ = 0;
   CNodeView::Done();
   Pane = nullptr;
+  Bar = nullptr;
 }
 
 void CPalette::NewRect(const vcore::TRect& rect) {
   CNodeView::NewRect(rect);
-  if (Pane != nullptr)
-    Pane->NewRect(vcore::TRect{kFrame, kFrame, std::max(0, rect.w - 2 * kFrame), std::max(0, rect.h - 2 * kFrame)});
+  Arrange();
+}
+
+void CPalette::Arrange() {
+  if (Pane == nullptr) return;
+  const std::int32_t w = std::max(0, Rect.w - 2 * kFrame), h = std::max(0, Rect.h - 2 * kFrame);
+  std::int32_t shown = 0;
+  for (const TPaletteItem& item : Items)
+    if (item.Visible) ++shown;
+  const std::int32_t cellW = Pane->CellWidth(), cellD = Pane->CellDepth();
+  const auto depthFor = [&](std::int32_t width) {
+    const std::int32_t columns = std::max(1, width / cellW);
+    return (shown + columns - 1) / columns * cellD;
+  };
+  const bool scrolls = Bar != nullptr && depthFor(w) > h && w > vcore::ScrollBarSize;
+  const std::int32_t paneW = scrolls ? w - vcore::ScrollBarSize : w;
+  Pane->NewRect(vcore::TRect{kFrame, kFrame, paneW, h});
+  if (!scrolls) {
+    top_ = 0;
+    if (Bar != nullptr && Bar->IsVisible()) Bar->Hide();
+    return;
+  }
+  Bar->NewRect(vcore::TRect{kFrame + paneW, kFrame, vcore::ScrollBarSize, h});
+  Bar->SetParams(top_, 0, depthFor(paneW) - 1, std::max(1, h), cellD);
+  top_ = Bar->Position();
+  if (!Bar->IsVisible()) Bar->Show();
 }
 
 void CPalette::ReceiveEvent(vcore::TEvent* event) {
@@ -184,6 +225,13 @@ void CPalette::ReceiveEvent(vcore::TEvent* event) {
       event->Data != this) {
     Relayout();
     StopEvent(event);
+    return;
+  }
+  if (event != nullptr && event->Kind == vcore::evCommand && event->Code == view::ncScrolled && Bar != nullptr &&
+      event->Data == Bar) {
+    StopEvent(event);
+    top_ = Bar->Position();
+    if (Pane != nullptr) Pane->InvalidateView();
     return;
   }
   CNodeView::ReceiveEvent(event);
@@ -220,6 +268,7 @@ void CPalette::SetVisibility(bool refill) {
 void CPalette::Relayout() {
   if (Pane == nullptr) return;
   Pane->CountMaxIconWidth();
+  Arrange();
   InvalidateView();
 }
 
@@ -249,6 +298,8 @@ void CPalette::SetSelected(std::int32_t position, bool notify) {
 }
 
 std::int32_t CPalette::ItemAtPoint(std::int32_t x, std::int32_t y) const {
+  // A cell scrolled out of the pane is not under any point.
+  if (Pane == nullptr || !vcore::Contains(Pane->Rect, x, y)) return -1;
   for (std::size_t i = 0; i < Items.size(); ++i) {
     vcore::TRect r;
     if (GetItemRect(std::int32_t(i), r) && vcore::Contains(r, x, y)) return std::int32_t(i);
@@ -265,7 +316,7 @@ bool CPalette::GetItemRect(std::int32_t position, vcore::TRect& rect) const {
   for (std::int32_t i = 0; i < position; ++i)
     if (Items[std::size_t(i)].Visible) ++shown;
   const std::int32_t columns = Pane->Columns(), w = Pane->CellWidth(), d = Pane->CellDepth();
-  rect = vcore::TRect{Pane->Rect.x + (shown % columns) * w, Pane->Rect.y + (shown / columns) * d, w, d};
+  rect = vcore::TRect{Pane->Rect.x + (shown % columns) * w, Pane->Rect.y + (shown / columns) * d - top_, w, d};
   return true;
 }
 

@@ -37,6 +37,10 @@ std::atomic<int> gWriteFd{-1};
 // A stop signal came (lock-free, so the handler may set it).
 std::atomic<bool> gStopArrived{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// A stop signal caught before any object held the signals
+// (CatchStopSignalsEarly); 0 when none came.
+std::atomic<int> gEarlySignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The folder of the user's own settings that takes recovery files the
 // document's folder refuses.
@@ -51,13 +55,34 @@ constexpr int kTopLevelPollMs = 20;
 extern "C" void OnStopSignal(int sig) {
   const int saved = errno;
   const int fd = gWriteFd.load(std::memory_order_relaxed);
+  gStopArrived.store(true, std::memory_order_relaxed);
   if (fd >= 0) {
-    gStopArrived.store(true, std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(sig);
     // A full pipe already holds a request: the byte may be dropped.
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  } else {
+    gEarlySignal.store(sig, std::memory_order_relaxed);
   }
   errno = saved;
+}
+
+// Sets the stop signals' handler; false when one cannot be set. old, when
+// given, takes the handlers replaced.
+bool SetStopHandlers(std::array<struct sigaction, kStopSignals.size()>* old) {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  std::size_t held = 0;
+  for (; held < kStopSignals.size(); ++held)
+    if (::sigaction(kStopSignals[held], &action, old != nullptr ? &(*old)[held] : nullptr) != 0) break;
+  if (held == kStopSignals.size()) return true;
+  if (old != nullptr)
+    while (held > 0) {
+      --held;
+      ::sigaction(kStopSignals[held], &(*old)[held], nullptr);
+    }
+  return false;
 }
 
 // What Qt's X connection says before it ends the program when the server
@@ -207,24 +232,20 @@ bool CStopSignals::Install() {
   readFd_ = fds[0];
   writeFd_ = fds[1];
   gWriteFd.store(writeFd_);
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  std::size_t held = 0;
-  for (; held < kStopSignals.size(); ++held)
-    if (::sigaction(kStopSignals[held], &action, &old_[held]) != 0) break;
-  if (held < kStopSignals.size()) {
-    while (held > 0) {
-      --held;
-      ::sigaction(kStopSignals[held], &old_[held], nullptr);
-    }
+  if (!SetStopHandlers(&old_)) {
     Uninstall();
     return false;
   }
   installed_ = true;
+  // A signal that came before is read as one that comes now.
+  if (const int early = gEarlySignal.exchange(0); early != 0) {
+    const unsigned char byte = static_cast<unsigned char>(early);
+    [[maybe_unused]] const ssize_t n = ::write(writeFd_, &byte, 1);
+  }
   return true;
 }
+
+bool CatchStopSignalsEarly() { return gWriteFd.load() < 0 && SetStopHandlers(nullptr); }
 
 bool CStopSignals::InstallAndWatch(std::function<void()> onStop) {
   return Watch(std::move(onStop), false);
@@ -269,7 +290,12 @@ void CStopSignals::Uninstall() {
   atTopLevel_.reset();
   notifier_.reset();
   if (installed_) {
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &old_[i], nullptr);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+      // The early catch only bridged the start: the signal's default
+      // action comes back after the object.
+      if (old_[i].sa_handler == OnStopSignal) old_[i].sa_handler = SIG_DFL;
+      ::sigaction(kStopSignals[i], &old_[i], nullptr);
+    }
     installed_ = false;
   }
   if (writeFd_ >= 0 && gWriteFd.load() == writeFd_) gWriteFd.store(-1);

@@ -172,6 +172,53 @@ TEST_F(Palette, ItemsComeFromTheCallbacksAndFlowInCellsOfTheWidestIcon) {
   p.Done();
 }
 
+// More rows than the pane shows: a bar beside the items scrolls them, by
+// the wheel over the items too, so that the last item can be reached; a
+// palette whose items fit shows none.
+TEST_F(Palette, ItemsBeyondThePaneScrollIntoItByTheBarAndTheWheel) {
+  Host h(320, 240);
+  CNamePalette p;
+  p.icon = vgr::ResIconNum(nullptr, 1001);  // 16 x 16
+  for (int i = 0; i < 41; ++i) p.names.push_back("class" + std::to_string(i));
+  p.Init({0, 0, 100, 100});
+  p.SetSpares(24, 4);
+  p.SetShowText(false);
+  h.body.Register(&p);
+  p.InitializeUsingCallBack();
+  // Cells of 40 by 20: two a row beside the bar, 21 rows.
+  ASSERT_TRUE(p.Bar->IsVisible());
+  EXPECT_EQ(96 - vcore::ScrollBarSize, p.Pane->Rect.w);
+  EXPECT_EQ(2, p.Pane->Columns());
+  TRect last;
+  ASSERT_TRUE(p.GetItemRect(40, last));
+  EXPECT_GE(last.y, p.Pane->Rect.y + p.Pane->Rect.h);
+  // The wheel over the items, a notch a row, down to the end.
+  for (int notch = 0; notch < 30; ++notch) {
+    std::int32_t x = 10, y = 10;
+    h.At(*p.Pane, x, y);
+    vtest::Wheel(&h.win, x, y, -120);
+  }
+  EXPECT_EQ(21 * 20 - 96, p.ScrolledBy());
+  ASSERT_TRUE(p.GetItemRect(40, last));
+  EXPECT_GE(last.y, p.Pane->Rect.y);
+  EXPECT_LE(last.y + last.h, p.Pane->Rect.y + p.Pane->Rect.h);
+  EXPECT_EQ(40, p.ItemAtPoint(last.x + 5, last.y + 5));
+  // The first row went out above: no point of the pane reaches it.
+  TRect first;
+  ASSERT_TRUE(p.GetItemRect(0, first));
+  EXPECT_LT(first.y + first.h, p.Pane->Rect.y);
+  // The bar's arrows and track take it back to the top.
+  p.Bar->DecPosition(p.Bar->Last());
+  EXPECT_EQ(0, p.ScrolledBy());
+  // A palette tall enough for every row hides the bar and uses the width.
+  p.NewRect({0, 0, 100, 500});
+  EXPECT_FALSE(p.Bar->IsVisible());
+  EXPECT_EQ(0, p.ScrolledBy());
+  EXPECT_EQ(96, p.Pane->Rect.w);
+  h.body.Forget(&p);
+  p.Done();
+}
+
 TEST_F(Palette, PressesHoversAndDragsAreReported) {
   Host h(320, 240);
   NotifySink sink;

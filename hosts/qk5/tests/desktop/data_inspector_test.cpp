@@ -1,6 +1,8 @@
 // The data inspector with the real mouse and keyboard: a variable added by
 // a click on the list's "<přidat>" row, its name typed over the proposed
-// one and its initial value typed into its cell reach the saved source.
+// one (which the row's editor opens selected) and its initial value typed
+// into its cell, and a second one added by the same row, reach the saved
+// source.
 // The typed keys reach the cell editors, which sit in the right pane while
 // the tree pane on the left held the selection before; the current cell is
 // framed, its text readable, not filled black.
@@ -22,11 +24,11 @@ class DataInspector : public desktop_test::CPlantTest {};
 
 constexpr int kVarPlusX = 30, kVarPlusY = 188, kScalarX = 100, kScalarY = 205;
 constexpr int kNewRowY = 250, kNameX = 353, kInitValueX = 760;
+// The row that adds one once the first is added.
+constexpr int kRowStep = 26;
 // Inside the current cell after the value is typed (the comment column of
 // the new row), within its frame.
 constexpr int kCommentX0 = 870, kCommentX1 = 940, kCellInsideH = 8;
-// Characters of the name the list proposes ("nová_1").
-constexpr int kProposedNameLength = 6;
 
 TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
@@ -48,7 +50,6 @@ TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
   }));
   ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY));
   X.Screenshot(Folder / "added.png");
-  for (int i = 0; i < kProposedNameLength; ++i) ASSERT_TRUE(X.Key("BackSpace"));
   ASSERT_TRUE(X.Type("pressure"));
   ASSERT_TRUE(X.Key("Return Escape"));
   ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
@@ -62,12 +63,17 @@ TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
         if (p.pixel(x, y) != qRgb(255, 255, 255)) return false;
     return true;
   })) << "the current cell is not white inside its frame (typed.png)";
+  // A second one by the same row, now one lower.
+  ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY + kRowStep));
+  ASSERT_TRUE(X.Type("spare"));
+  ASSERT_TRUE(X.Key("Return Escape"));
   ASSERT_TRUE(X.Key("ctrl+s"));
   std::string saved;
   const bool ok = desktop::WaitUntil([&] {
     saved = desktop::ReadFileText(Plant);
     const std::size_t at = saved.find("pressure : real");
-    return at != std::string::npos && saved.find("init_value = 7", at) != std::string::npos;
+    return at != std::string::npos && saved.find("init_value = 7", at) != std::string::npos &&
+           saved.find("spare : real", at) != std::string::npos;
   }, 30000);
   X.Screenshot(Folder / "saved.png");
   EXPECT_TRUE(ok) << saved.substr(0, 1200);

@@ -779,16 +779,24 @@ void CFileServices::MarkShownSource() {
   shownPath_ = mapped;
   if (mapped.empty()) return;
   const std::u16string lock = MarkFile(mapped);
-  w32::HANDLE h = w32::CreateFileW(lock.c_str(), w32::GENERIC_READ | w32::GENERIC_WRITE, 0, nullptr, w32::OPEN_ALWAYS,
+  // Every environment that shows the source holds the mark, sharing it
+  // for reading alone: a probe that would write it fails while any other
+  // holds it.
+  bool elsewhere = false;
+  w32::HANDLE probe = w32::CreateFileW(lock.c_str(), w32::GENERIC_WRITE, w32::FILE_SHARE_READ | w32::FILE_SHARE_WRITE | w32::FILE_SHARE_DELETE,
+                                       nullptr,
+                                       w32::OPEN_ALWAYS, 0, nullptr);
+  if (probe != w32::INVALID_HANDLE_VALUE) w32::CloseHandle(probe);
+  else elsewhere = w32::GetLastError() == w32::ERROR_SHARING_VIOLATION;
+  // A folder that takes no file leaves the source unmarked.
+  w32::HANDLE h = w32::CreateFileW(lock.c_str(), w32::GENERIC_READ, w32::FILE_SHARE_READ, nullptr, w32::OPEN_ALWAYS,
                                    0, nullptr);
   if (h != w32::INVALID_HANDLE_VALUE) {
     mark_ = h;
     markedPath_ = mapped;
-    return;
   }
-  // Another environment holds it (a folder that takes no file leaves the
-  // source unmarked); said once for a source.
-  if (w32::GetLastError() == w32::ERROR_SHARING_VIOLATION && !shownBefore && Owner->MayShowMessages())
+  // Said once for a source.
+  if (elsewhere && !shownBefore && Owner->MayShowMessages())
     vdlg::DoMessageBox(Owner, Owner->WindowTitle, kOpenElsewhere, file.c_str(), kSaveWillAsk, vdlg::mbOK,
                        vdlg::miInformation);
 }
@@ -797,8 +805,8 @@ void CFileServices::DropSourceMark() {
   if (mark_ == nullptr) return;
   w32::CloseHandle(static_cast<w32::HANDLE>(mark_));
   mark_ = nullptr;
-  // Another environment that took the mark meanwhile keeps it: the file
-  // it holds unshared is not deleted.
+  // While another environment holds the mark, it stays: a file whose
+  // holder refuses to share its deletion is not deleted.
   w32::DeleteFileW(MarkFile(markedPath_).c_str());
   markedPath_.clear();
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_keyw/keywords.h"
@@ -391,7 +393,10 @@ bool CTrend::ReadSelf(DWORD high, char* err) {
   });
   if (!read) return false;
   if (contentGiven) Content = content;
-  if (Running() && Descriptor.FileName[0] == 0) return Refuse(high, err, qk_err::High(_NoFileName), _NoFileName);
+  // The full check of the development environment (its compile, qkcheck)
+  // refuses what the run would refuse: one verdict whoever compiles.
+  const bool judgedAsRun = Running() || (PCompiler != nullptr && (PCompiler->Flags & qk_comp::kModeFullEdit) != 0);
+  if (judgedAsRun && Descriptor.FileName[0] == 0) return Refuse(high, err, qk_err::High(_NoFileName), _NoFileName);
   if (!HasTimer() && GraphLengthUnits != guSamples) return Refuse(high, err, qk_err::High(_NoTimer), _NoTimer);
   const DWORD id = CInstrument::GetIdOfName(qk_err::High(kOnCursorMove), kOnCursorMove, true, 0, nullptr);
   CursorMoveEvent = id == qk_vinst::kNoMethod ? -1 : INT(id);

@@ -12,11 +12,16 @@
 //   323  an item was pressed with the right button (it is selected first)
 // and takes command 325 (kind 0x1000 or 0x2000): lay the items out again.
 //
+// Items that need more rows than the pane shows scroll: a vertical bar
+// beside the pane moves them by its thumb, its arrows (a row a step) and
+// the mouse wheel over the items.
+//
 // Dragging an item: a left press on an item with pfDraggable and a move of
 // kDragStart pixels with the button held start a drag; every later move
 // calls DragItem with drop FALSE and the release calls it with drop TRUE.
 //
-// Ownership: the palette owns its items and its pane; icons are not owned.
+// Ownership: the palette owns its items, its pane and its bar; icons are
+// not owned.
 // Threads: the GUI thread. Errors: positions outside the items are
 // ignored (answered -1 or FALSE).
 #pragma once
@@ -28,6 +33,7 @@
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vscroll.h"
 
 namespace vdlg {
 
@@ -120,7 +126,8 @@ class CPalette : public view::CNodeView {
   std::int32_t GetSelected() const { return selected_; }
   void SetSelected(std::int32_t position, bool notify);
   // The position of the item under a point of the palette (-1: none) and
-  // the cell of a visible item in the palette's coordinates.
+  // the cell of a visible item in the palette's coordinates (as scrolled:
+  // a cell above or below the pane lies outside it).
   std::int32_t ItemAtPoint(std::int32_t x, std::int32_t y) const;
   bool GetItemRect(std::int32_t position, vcore::TRect& rect) const;
   // The item the mouse rests on while 320 is told (-1 otherwise).
@@ -134,11 +141,18 @@ class CPalette : public view::CNodeView {
   // drag step being told.
   std::uint32_t DragModifiers = 0;
   CPalettePane* Pane = nullptr;
+  // Shown while the items need more rows than the pane shows.
+  view::CScrollBar* Bar = nullptr;
   view::CEventHandler* Receiver = nullptr;
+  // How far the items are scrolled (pixels from their first row).
+  std::int32_t ScrolledBy() const { return top_; }
 
  private:
   friend class CPalettePane;
   void Hovered(std::int32_t position);
+  // Places the pane and the bar for the palette's size and the items.
+  void Arrange();
+  std::int32_t top_ = 0;
   std::int32_t spareWidth_ = kDefaultSpareWidth;
   std::int32_t spareDepth_ = kDefaultSpareDepth;
   bool showText_ = true;

@@ -124,6 +124,13 @@ class CStopSignals {
   std::array<struct sigaction, kStopSignals.size()> old_{};
 };
 
+// Catches the stop signals from a program's first line on, before its
+// CStopSignals exists: one that comes meanwhile is kept, and the next
+// Install reads it as if it had come then; the signals' default actions
+// come back when that object ends. Main thread, before other threads are
+// made; false when a handler cannot be set.
+bool CatchStopSignalsEarly();
+
 // A display that goes away (the X server ends, the connection to it
 // breaks) is a stop as SIGTERM is. The window system then ends the
 // program at once (exit code 1) right after it says so; WatchDisplayLoss

@@ -15,12 +15,13 @@
 // (vdata::CDataView::MayOverwrite); No writes nothing, and the automatic
 // save leaves such a source alone.
 //
-// Two environments on one source: the source the window shows is marked
-// as open here by a lock file beside it (".NAME.lock"), opened unshared,
-// so that no other environment can open it while this one holds it; it
-// goes when the window shows another source or none, and with the process
-// however it ends. An environment that opens (or saves as) a source marked
-// by another says so in a box.
+// Environments on one source: the source the window shows is marked as
+// open here by a lock file beside it (".NAME.lock"), which every
+// environment showing it holds open, sharing it for reading alone; the
+// hold ends when the window shows another source or none, and with the
+// process however it ends, and the file goes with the last hold. An
+// environment that opens (or saves as) a source another one holds says so
+// in a box.
 //
 // Ownership: the window creates the object with itself as owner and ends
 // it (Done); the filter lists are the caller's (FreeFilters). Threads: the
