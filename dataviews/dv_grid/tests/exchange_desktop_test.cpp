@@ -272,9 +272,9 @@ TEST_P(ExchangeDesktop, ShiftWithTheArrowsMarksFromTheCursorAndStopsAtTheFirstCo
   desktop::CProgram& p = Open();
   ASSERT_TRUE(ClickCell(C3));
   EXPECT_TRUE(p.WaitOutput("areas cursor 2,2")) << p.Out();
-  // The first key only starts the marking.
+  // Each key, the first too, moves the marked block's corner.
   ASSERT_TRUE(Held({"shift"}, {"Right", "Right", "Right", "Down"}));
-  EXPECT_TRUE(p.WaitOutput("areas 2,2,3,4 cursor 2,2")) << p.Out();
+  EXPECT_TRUE(p.WaitOutput("areas 2,2,3,5 cursor 2,2")) << p.Out();
   // Left at the first column and Up at the first row leave the corner.
   ASSERT_TRUE(ClickCell(A1));
   EXPECT_TRUE(p.WaitOutput("areas cursor 0,0")) << p.Out();
@@ -301,12 +301,19 @@ TEST_P(ExchangeDesktop, ShiftWithPageDownMovesTheCornerAPageOfRows) {
   ASSERT_TRUE(ClickCell(B2));
   EXPECT_TRUE(p.WaitOutput("areas cursor 1,1")) << p.Out();
   ASSERT_TRUE(Held({"shift"}, {"Next", "Next", "Prior", "Next"}));
-  EXPECT_TRUE(p.WaitOutput("areas 1,1," + std::to_string(1 + Page.y) + ",1 cursor 1,1")) << p.Out();
-  const std::string out = p.Out();
-  // Up a page came between: the area was the cursor cell alone again.
-  EXPECT_NE(out.find("areas 1,1,1,1 cursor 1,1", out.find("areas 1,1," + std::to_string(1 + Page.y))),
-            std::string::npos)
-      << out;
+  const std::string one = "areas 1,1," + std::to_string(1 + Page.y) + ",1 cursor 1,1";
+  const std::string two = "areas 1,1," + std::to_string(1 + 2 * Page.y) + ",1 cursor 1,1";
+  // The corner went down a page a key, up one between: one, two, one, two.
+  const auto inOrder = [&](const std::string& out) {
+    std::size_t at = 0;
+    for (const std::string* step : {&one, &two, &one, &two}) {
+      at = out.find(*step, at);
+      if (at == std::string::npos) return false;
+      at += step->size();
+    }
+    return true;
+  };
+  EXPECT_TRUE(desktop::WaitUntil([&] { return inOrder(p.Out()); })) << p.Out();
   p.Signal(SIGTERM);
 }
 
