@@ -90,7 +90,8 @@ TEST_F(TrendDescription, InspectorRowsOfTheFixtureTrend) {
 TEST_F(TrendDescription, TheWrittenSectionReadsBackTheSame) {
   for (const std::string& app :
        {vi_trace_test::Fixture("trend.qk"),
-        std::string("instrument\n  trend t;\n    graph_length = 25, samples; content = x_ruler, h_control_panel;\n"
+        std::string("instrument\n  trend t;\n    file name = 'T'; end_file;\n"
+                    "    graph_length = 25, samples; content = x_ruler, h_control_panel;\n"
                     "    item name = 'A'; length = 6; dec_places = 1; expression = 1; range_from = -5;\n"
                     "      status = invisible; end_item;\n"
                     "    colors; graph_background = 0, 0, 255; value_text = 255, 0, 0; end_colors;\n"
