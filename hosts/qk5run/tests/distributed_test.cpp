@@ -482,7 +482,7 @@ class SyncPair : public Distributed {
     if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
-    if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
+    if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "fO1ftjVxiM/AQP8sS77qkdIKV9VCgI9N0nNHr4UvheA="});
     if (dataOnMachineAddress) e.push_back({"QK_DATA_ADDRESS", m.Address});
     return e;
   }
@@ -1488,7 +1488,7 @@ void ClientFaults::RelayedServer(TRelayed& r) {
   // connections pass the relay (each end sees other ports).
   r.AdminPort = std::stoi(adminPort_);
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
-  linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
+  linkEnv = {{"QK_LINK_KEY", "0Pg9AZy0+0SenjJEIusolSxRK2xiJIloUsSP7qqikzc="}};
   r.Server = kMachineA;
   r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
   r.Edits = PaceEdits();
@@ -2020,12 +2020,12 @@ void ClientFaults::ArrayWriterKeepsItsPaceThroughLosses() {
 
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine server = kMachineA;
-  server.Env = {{"QK_LINK_KEY", "this-site"}};
+  server.Env = {{"QK_LINK_KEY", "4+yJL56lKGfQjubvwfbp1pLaQ0yTSZIDiZBOGfuc0EU="}};
   serviceA = StartMachineService(server);
   copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
   ASSERT_FALSE(HasFailure());
   TMachine client = kClients;
-  client.Env = {{"QK_LINK_KEY", "another-site"}};
+  client.Env = {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
   ExpectFirstStepSoon("pace.out");
 }
@@ -2330,7 +2330,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     int dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     dataOnMachineAddress = true;
-    linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    linkEnv = {{"QK_LINK_KEY", "29TPXrtg0XV2c/uRTciM98Gimd3R4pem4PqPTAnvvXM="}};
     // Each service's settings name the relay that hands it the other's
     // connections, which come from this computer's loopback.
     syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
@@ -3336,7 +3336,7 @@ void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
   // the relay reaches for the clients; the site key lets the connections
   // pass it.
   dataOnMachineAddress = true;
-  linkEnv = {{"QK_LINK_KEY", "slow-link"}};
+  linkEnv = {{"QK_LINK_KEY", "ct1HIXueuz4tczG5ohcGxiErVqmDkD2maumw66kuaXo="}};
   qk5run_test::TLinkModel link;
   link.OneWayMs = 200;
   link.JitterMs = 150;

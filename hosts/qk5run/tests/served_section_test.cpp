@@ -751,8 +751,8 @@ TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressI
   // With the site key this program's own tool talks to the service too:
   // in a copy of the program that starts with it.
   if (GetParam().SiteKey) {
-    if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "replay-site"}})) return;
-    env.push_back({"QK_LINK_KEY", "replay-site"});
+    if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "hM76hOJ5Jt1Ob6OFxa7WMiMGWWW10JuUNVjEwk8zXBQ="}})) return;
+    env.push_back({"QK_LINK_KEY", "hM76hOJ5Jt1Ob6OFxa7WMiMGWWW10JuUNVjEwk8zXBQ="});
   }
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
   const testkit::TRecordedSession recorded = RecordWriter("login_writer.qk", {"op", "secret", 5});
@@ -806,8 +806,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, RecordedLoginReplay,
 // directions of one session (which the same keystream would make alike
 // where their texts are).
 TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeystreamBytes) {
-  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "keystream-site"}})) return;
-  env.push_back({"QK_LINK_KEY", "keystream-site"});
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="}})) return;
+  env.push_back({"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="});
   const TListUser op{"op", "secret", 5}, viewer{"viewer", "Heslo-viewer-3", 5};
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({op, viewer}));
   const testkit::TRecordedSession first = RecordWriter("login_writer.qk", op);

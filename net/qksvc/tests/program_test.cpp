@@ -514,7 +514,7 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
   const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   const DWORD port = w32::ntohs(address.sin_port);
   Child service(QKSVC_PATH, {}, Err(),
-                {{"QK_LINK_KEY", "site alpha"}, {"QK_ADMIN_PORT", std::to_string(port)}, {"QK_ADMIN_ADDRESS", "127.0.0.1"}});
+                {{"QK_LINK_KEY", "ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M="}, {"QK_ADMIN_PORT", std::to_string(port)}, {"QK_ADMIN_ADDRESS", "127.0.0.1"}});
   ASSERT_TRUE(WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; })) << service.Err();
   ASSERT_TRUE(WaitFor([&] { return CanConnect(port); }));
   // Tools keyed so, each with an enumeration sent; the service answers
@@ -539,12 +539,12 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
     vwthread::ReleaseStorage(tool);
     return yes;
   };
-  EXPECT_TRUE(answered(open("site alpha", 1)));
-  Tool* beta = open("site beta", 2);
+  EXPECT_TRUE(answered(open("ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M=", 1)));
+  Tool* beta = open("Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=", 2);
   Tool* none = open(nullptr, 3);
   EXPECT_FALSE(answered(beta));
   EXPECT_FALSE(answered(none));
-  EXPECT_TRUE(answered(open("site alpha", 4))) << "the service serves on after the refusals";
+  EXPECT_TRUE(answered(open("ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M=", 4))) << "the service serves on after the refusals";
   service.Signal(SIGTERM);
   EXPECT_EQ(0, service.Wait()) << service.Err();
   ipclink::StopIPCServer();
