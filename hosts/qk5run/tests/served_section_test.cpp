@@ -733,8 +733,8 @@ class RecordedLogins : public ServedSection {
 // A writer's login and session, recorded through a relay and sent again
 // byte for byte from another address to the server started anew (so that
 // its stubs are numbered as they were), gets nothing: with a site key the
-// server deciphers the recording under the keys of the new connection and
-// answers nothing but its hello; without one the recorded answer echoes
+// server refuses the recorded handshake, which is bound to the recorded
+// server's key share, with a line; without one the recorded answer echoes
 // the challenge of an earlier question and is refused and logged. None of
 // the recording's writes is applied. Without a site key the relay and the
 // replay connect from the recorded client's own port, so that the
@@ -774,7 +774,10 @@ TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressI
                                                         dataPort);
   ASSERT_TRUE(replay.Connected);
   if (GetParam().SiteKey) {
-    EXPECT_EQ(vnet::kLinkHelloSize, replay.Received.size()) << "more than the server's hello";
+    // The recorded handshake is bound to the recorded server's key share:
+    // the new server refuses it, with a line.
+    EXPECT_TRUE(admintest::WaitFor([&] { return server.Err().find("the TLS handshake failed") != std::string::npos; }))
+        << server.Err();
   } else {
     EXPECT_TRUE(admintest::WaitFor([&] {
       return OutText("login_written.qk").find(std::string("refused ") + kReplayAddress + " user \"op\": login answers no open question") !=
@@ -798,6 +801,63 @@ TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressI
 INSTANTIATE_TEST_SUITE_P(Keys, RecordedLoginReplay,
                          ::testing::Values(TReplayCase{"WithASiteKey", true}, TReplayCase{"WithoutASiteKey", false}),
                          [](const ::testing::TestParamInfo<TReplayCase>& i) { return std::string(i.param.Name); });
+
+// Someone in the wire without the site key flips a bit of a record, sends
+// one twice, drops one or splices in one of another connection, once the
+// writer's writes are shown, on its data connection: the end that gets the
+// record ends the connection with a line, the other learns it from its
+// alert with a line of its own; the server never shows a value the writer
+// did not write, and the writer, connected anew, writes on.
+struct TTamperCase {
+  const char* Name;
+  testkit::TTamper What;
+  bool FromClient;
+};
+
+class TamperedLink : public RecordedLogins, public ::testing::WithParamInterface<TTamperCase> {};
+
+TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEndsAndNothingChangedIsShown) {
+  constexpr char kKey[] = "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5=";
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
+  const fs::path source = EditedSource(folder, "login_writer.qk", {});
+  ChildProgram writer = StartApplication("login_writer.qk", admintest::kEndedByTheCase.c_str(), false, source.c_str());
+  ASSERT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > 5; }))
+      << OutText("login_written.qk") << writer.Err();
+  relay.Tamper(GetParam().What, GetParam().FromClient, dataPort);
+  ASSERT_TRUE(admintest::WaitFor([&] { return relay.Tampered() == 1; }));
+  const auto ended = [](const std::string& err, const char* side) {
+    const std::size_t at = err.find(std::string("site key link ") + side);
+    return at != std::string::npos && err.find(" ended: ", at) != std::string::npos;
+  };
+  // The end that got the record says so; the other heard the alert.
+  const char* finding = GetParam().FromClient ? "a record failed its check" : "the peer refused a record";
+  const char* told = GetParam().FromClient ? "the peer refused a record" : "a record failed its check";
+  EXPECT_TRUE(admintest::WaitFor([&] { return ended(server.Err(), "from") && ended(writer.Err(), "to"); }))
+      << "server: " << server.Err() << "\nwriter: " << writer.Err();
+  EXPECT_NE(std::string::npos, server.Err().find(finding)) << server.Err();
+  EXPECT_NE(std::string::npos, writer.Err().find(told)) << writer.Err();
+  // Connected anew, the writer's writes are shown again.
+  const std::size_t shown = WritesShown(OutText("login_written.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
+      << OutText("login_written.qk") << writer.Err();
+  for (const double v : Numbers(OutText("login_written.qk"), kWrittenLine))
+    EXPECT_TRUE(v == 0 || v == kWrittenValue) << "shown " << v;
+  writer.Signal(SIGTERM);
+  EXPECT_EQ(0, writer.Wait(30000)) << writer.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TamperedLink,
+    ::testing::Values(TTamperCase{"FlippedBitInAWrite", testkit::TTamper::kFlipBit, true},
+                      TTamperCase{"FlippedBitInAnAnswer", testkit::TTamper::kFlipBit, false},
+                      TTamperCase{"RepeatedRecord", testkit::TTamper::kRepeat, true},
+                      TTamperCase{"DroppedRecord", testkit::TTamper::kDrop, true},
+                      TTamperCase{"SplicedRecord", testkit::TTamper::kSplice, true}),
+    [](const ::testing::TestParamInfo<TTamperCase>& i) { return std::string(i.param.Name); });
 
 // Under one site key two logins with different passwords, recorded through
 // the relay, share no keystream: the bytes of the two sessions' streams,
