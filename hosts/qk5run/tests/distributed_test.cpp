@@ -1050,9 +1050,14 @@ class ClientFaults : public SyncPair {
   void WriterReadsBackAThousandTimes() { WriterReadsBackItsWrites(1000); }
   // A not_required section whose service hangs (its port accepts and
   // never answers) or refuses the client's site key holds no start: the
-  // client takes its first step within 2 s of its start and runs on.
+  // client takes its first step within 2 s of its start and runs on; the
+  // other key is refused within a second, with a line at both ends.
   void HangingServiceHoldsNoStart();
   void OtherSiteKeyHoldsNoStart();
+  // A client whose hello names another link version (as a program of
+  // another release would) is refused at once, each end naming both
+  // versions, and runs on as without its server.
+  void OtherLinkVersionIsRefusedNamingBoth();
   // While its service hangs, such a section is looked for at the pace of
   // its polling delay (each look-up a connection the port takes, waiting
   // as long as the input time-out beside the later ones), and once a real
@@ -2027,6 +2032,34 @@ void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine client = kClients;
   client.Env = {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ASSERT_TRUE(admintest::WaitFor([&] { return Text("pace.out").find(qk5run_test::kCompileStart) != std::string::npos; }))
+      << Text("pace.out") << reader1.Err();
+  // The client's look-up is refused at once, with a line at both ends.
+  const auto compiling = Clock::now();
+  constexpr int kRefusedWithinMs = 1000;
+  constexpr const char* kOtherKey = "another site key";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return reader1.Err().find(kOtherKey) != std::string::npos && serviceA.Err().find(kOtherKey) != std::string::npos;
+  })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
+  EXPECT_LE(MsSince(compiling), testkit::ScaledMs(kRefusedWithinMs));
+  ExpectFirstStepSoon("pace.out");
+}
+
+void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
+  constexpr const char* kKey = "Hn4c8Ws1Rk6Zp0Ev3Xm7Lb2Qa9Ty5Uo1Jd4Gf8Ci6=";
+  TMachine server = kMachineA;
+  server.Env = {{"QK_LINK_KEY", kKey}};
+  serviceA = StartMachineService(server);
+  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  TMachine client = kClients;
+  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  const std::string theirs = "link version 2, this program link version 3";
+  const std::string ours = "link version 3, this program link version 2";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return reader1.Err().find(theirs) != std::string::npos && serviceA.Err().find(ours) != std::string::npos;
+  })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
   ExpectFirstStepSoon("pace.out");
 }
 
@@ -2061,6 +2094,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
                       TClientFault{"ResettingConnectionAtTheStart", &ClientFaults::ResettingConnectionAtTheStart},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
+                      TClientFault{"OtherLinkVersionIsRefusedNamingBoth",
+                                   &ClientFaults::OtherLinkVersionIsRefusedNamingBoth},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
