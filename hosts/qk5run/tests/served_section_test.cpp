@@ -859,6 +859,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TTamperCase{"SplicedRecord", testkit::TTamper::kSplice, true}),
     [](const ::testing::TestParamInfo<TTamperCase>& i) { return std::string(i.param.Name); });
 
+// A call whose record has a bit flipped in the wire is never run: the
+// server ends the connection with a line, the caller hears its alert with
+// a line of its own, and every call the server ran has the caller's
+// argument.
+TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithALineAtBothEnds) {
+  constexpr char kKey[] = "Vb6Np2Qs9Xe1Lm4Tz7Rc0Wk3Hy8Fa5Uj2Gd6Oi9Ps1=";
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
+  const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
+  dataPort = testkit::ServerPort(admin);
+  served = EditedSource(folder, "rpc_server.qk",
+                        {{"default_access_policy = allow;",
+                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"}});
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "rpc_server.qk", served.c_str()));
+  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
+  const fs::path calling = EditedSource(
+      folder, "rpc_client.qk", {{"'127.0.0.1', 'rpc_server'", std::string("'") + kRelayAddress + "', 'rpc_server'"},
+                                {"srv.tick.Twice(21)", "srv.tick.Counted(1000073)"}});
+  ChildProgram caller = StartApplication("rpc_client.qk", admintest::kEndedByTheCase.c_str(), false, calling.c_str());
+  const auto ran = [&] { return Numbers(OutText("rpc_server.qk"), "call ran = "); };
+  ASSERT_TRUE(admintest::WaitFor([&] { return ran().size() >= 3; })) << OutText("rpc_client.qk") << caller.Err();
+  relay.Tamper(testkit::TTamper::kFlipBit, true, dataPort);
+  ASSERT_TRUE(admintest::WaitFor([&] { return relay.Tampered() == 1; }));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return server.Err().find("a record failed its check") != std::string::npos &&
+           caller.Err().find("the peer refused a record") != std::string::npos;
+  })) << "server: " << server.Err() << "\ncaller: " << caller.Err();
+  // Connected anew, the caller's calls run again, each with its argument.
+  const std::size_t before = ran().size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return ran().size() > before + 2; })) << OutText("rpc_client.qk");
+  for (const double v : ran()) EXPECT_EQ(1000073, v);
+  caller.Signal(SIGTERM);
+  EXPECT_EQ(0, caller.Wait(30000)) << caller.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
 // Under one site key two logins with different passwords, recorded through
 // the relay, share no keystream: the bytes of the two sessions' streams,
 // whose texts differ in little but the names and passwords, are alike no
