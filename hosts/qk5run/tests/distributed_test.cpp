@@ -751,6 +751,35 @@ void SyncPair::TearDown() {
   Distributed::TearDown();
 }
 
+// A pair of two releases under a site key, as while a site upgrades it:
+// the copy that starts while its partner's copy serves, on a machine
+// whose service speaks another link version, never turns active beside
+// it, and both services say why, naming both versions.
+TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
+  linkEnv = {{"QK_LINK_KEY", "Tr5Kc1Wq8Zm3Np6Xb0Lv4Hs9Ge2Ya7Uf5Jd1Oi3Rk8="}};
+  TMachine newer = kMachineB;
+  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << copyA.Err();
+  serviceB = StartMachineService(newer);
+  copyB = StartOn(newer, "pair_b.qk", "b.out", kCopyIdB);
+  const std::string oursAtA = "link version 3, this program link version 2";
+  const std::string oursAtB = "link version 2, this program link version 3";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return serviceA.Err().find(oursAtA) != std::string::npos && serviceB.Err().find(oursAtB) != std::string::npos;
+  })) << "a: " << serviceA.Err() << "\nb: " << serviceB.Err();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return serviceB.Err().find("this copy does not turn active beside its copy") != std::string::npos; }))
+      << serviceB.Err();
+  // While A counts on, B runs its steps and never counts.
+  const size_t aCounts = Counts("a.out", kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises("a.out", kCopy, aCounts, 15) && Counts("b.out", kWritten).size() >= 10;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << copyB.Err();
+}
+
 TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   bool aActive = false;
   ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));

@@ -158,6 +158,10 @@ class CConnection : public vwthread::CWorker {
   THeldAuthAnswer heldAnswer;
   std::atomic<DWORD> heldAnswerTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
+  // The site key's link was refused before it was keyed (the peer's hello
+  // named another version, or none came, or its key is another): the peer
+  // was reached but cannot be understood. Set before the end is reported.
+  std::atomic<bool> linkRefused{false};
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
