@@ -754,7 +754,8 @@ void SyncPair::TearDown() {
 // A pair of two releases under a site key, as while a site upgrades it:
 // the copy that starts while its partner's copy serves, on a machine
 // whose service speaks another link version, never turns active beside
-// it, and both services say why, naming both versions.
+// it, and both services say why, naming both versions; once the partner's
+// copy and service have stopped, it takes over.
 TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
   linkEnv = {{"QK_LINK_KEY", "Tr5Kc1Wq8Zm3Np6Xb0Lv4Hs9Ge2Ya7Uf5Jd1Oi3Rk8="}};
   TMachine newer = kMachineB;
@@ -778,6 +779,13 @@ TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBe
     return Rises("a.out", kCopy, aCounts, 15) && Counts("b.out", kWritten).size() >= 10;
   })) << "a: " << copyA.Err() << "b: " << copyB.Err();
   EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << copyB.Err();
+  // The upgrade's next step: the old copy and its service stop, and the
+  // copy of the other release takes over.
+  copyA.Signal(SIGTERM);
+  copyA.Wait();
+  serviceA.Signal(SIGTERM);
+  serviceA.Wait();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 5); })) << "b: " << serviceB.Err();
 }
 
 TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
