@@ -1885,10 +1885,12 @@ void ClientFaults::MixedNeighboursEachByItsOwnTimeOuts() {
   // test programs), never the input time-out of the silent one.
   constexpr int kFirstValueWithinMs = 2500, kSlowReadWithinMs = 30000;
   constexpr const char* kOut = "mixed.out";
-  // The slow server: machine A behind the relay, every answer 2 s late,
-  // its count named apart from the healthy server's.
+  // The slow server: machine A behind the relay, every answer 1.6 s late
+  // (a look-up there takes three round trips under the site key: the
+  // link's handshake, the versions, the look-up; within the input
+  // time-out), its count named apart from the healthy server's.
   qk5run_test::TLinkModel slow;
-  slow.OneWayMs = 1000;
+  slow.OneWayMs = 800;
   slow.JitterMs = 0;
   slow.LossRate = 0;
   qk5run_test::CLossyRelay relay;

@@ -703,14 +703,18 @@ class RecordedLogins : public ServedSection {
     qk_serv::CUserDataStorage list;
     for (const TListUser& u : users) list.List.Append(qk_serv::NewUserEntry(u.Name, u.Name, u.Password, u.Level));
     ASSERT_TRUE(StoreOldList(folder / "machine", list));
+    ServeThroughTheRelay("login_written.qk", "default_access_policy = deny;");
+  }
+  // The fixture served at a data port of its own (given after its policy
+  // line), with the service, behind the relay.
+  void ServeThroughTheRelay(const char* fixture, const std::string& policyLine) {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
-    served = EditedSource(folder, "login_written.qk",
-                          {{"default_access_policy = deny;",
-                            "default_access_policy = deny;\n    server_port = " + std::to_string(dataPort) + ";"}});
+    served =
+        EditedSource(folder, fixture, {{policyLine, policyLine + "\n    server_port = " + std::to_string(dataPort) + ";"}});
     ASSERT_NO_FATAL_FAILURE(StartService());
-    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "login_written.qk", served.c_str()));
+    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, fixture, served.c_str()));
     ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
   }
   // A writer through the relay as the user, until the server has shown its
@@ -867,15 +871,7 @@ TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithAL
   constexpr char kKey[] = "Vb6Np2Qs9Xe1Lm4Tz7Rc0Wk3Hy8Fa5Uj2Gd6Oi9Ps1=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
   env.push_back({"QK_LINK_KEY", kKey});
-  env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
-  const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
-  dataPort = testkit::ServerPort(admin);
-  served = EditedSource(folder, "rpc_server.qk",
-                        {{"default_access_policy = allow;",
-                          "default_access_policy = allow;\n    server_port = " + std::to_string(dataPort) + ";"}});
-  ASSERT_NO_FATAL_FAILURE(StartService());
-  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "rpc_server.qk", served.c_str()));
-  ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
+  ASSERT_NO_FATAL_FAILURE(ServeThroughTheRelay("rpc_server.qk", "default_access_policy = allow;"));
   const fs::path calling = EditedSource(
       folder, "rpc_client.qk", {{"'127.0.0.1', 'rpc_server'", std::string("'") + kRelayAddress + "', 'rpc_server'"},
                                 {"srv.tick.Twice(21)", "srv.tick.Counted(1000073)"}});
@@ -898,12 +894,30 @@ TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithAL
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }
 
+// The bodies of a site key's sealed records in a stream (after its hello,
+// records of a 5-byte header whose type 23 marks them sealed): what is
+// enciphered, without the headers and the handshake's clear messages,
+// which are alike in every connection.
+std::vector<std::uint8_t> SealedBodies(const std::vector<std::uint8_t>& stream) {
+  constexpr std::size_t kHeader = 5;
+  constexpr std::uint8_t kSealed = 23;
+  std::vector<std::uint8_t> bodies;
+  for (std::size_t at = vnet::kLinkHelloSize; at + kHeader <= stream.size();) {
+    const std::size_t n = (std::size_t(stream[at + 3]) << 8) | stream[at + 4];
+    if (at + kHeader + n > stream.size()) break;
+    if (stream[at] == kSealed)
+      bodies.insert(bodies.end(), stream.begin() + long(at + kHeader), stream.begin() + long(at + kHeader + n));
+    at += kHeader + n;
+  }
+  return bodies;
+}
+
 // Under one site key two logins with different passwords, recorded through
-// the relay, share no keystream: the bytes of the two sessions' streams,
-// whose texts differ in little but the names and passwords, are alike no
-// more often than chance has it, in either direction and between the two
-// directions of one session (which the same keystream would make alike
-// where their texts are).
+// the relay, share no keystream: the sealed bytes of the two sessions'
+// streams, whose texts differ in little but the names and passwords, are
+// alike no more often than chance has it, in either direction and between
+// the two directions of one session (which the same keystream would make
+// alike where their texts are).
 TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeystreamBytes) {
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="}})) return;
   env.push_back({"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="});
@@ -916,8 +930,8 @@ TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeys
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
   // The streams as far as all four go (at least half a kilobyte: the
   // versions, the login, the opening and the first writes and values).
-  const auto up1 = first.ClientBytes(), up2 = second.ClientBytes();
-  const auto down1 = first.ServerBytes(), down2 = second.ServerBytes();
+  const auto up1 = SealedBodies(first.ClientBytes()), up2 = SealedBodies(second.ClientBytes());
+  const auto down1 = SealedBodies(first.ServerBytes()), down2 = SealedBodies(second.ServerBytes());
   const std::size_t compared = std::min({up1.size(), up2.size(), down1.size(), down2.size()});
   ASSERT_GE(compared, 512u);
   // Independent streams agree in about one byte of 256: four times as
