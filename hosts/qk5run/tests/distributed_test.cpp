@@ -2071,7 +2071,8 @@ void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine client = kClients;
   client.Env = {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
-  ASSERT_TRUE(admintest::WaitFor([&] { return Text("pace.out").find(qk5run_test::kCompileStart) != std::string::npos; }))
+  ASSERT_TRUE(
+      admintest::WaitFor([&] { return Text("pace.out").find(qk5run_test::kCompileStart) != std::string::npos; }))
       << Text("pace.out") << reader1.Err();
   // The client's look-up is refused at once, with a line at both ends.
   const auto compiling = Clock::now();

@@ -711,8 +711,8 @@ class RecordedLogins : public ServedSection {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
-    served =
-        EditedSource(folder, fixture, {{policyLine, policyLine + "\n    server_port = " + std::to_string(dataPort) + ";"}});
+    const std::string port = "\n    server_port = " + std::to_string(dataPort) + ";";
+    served = EditedSource(folder, fixture, {{policyLine, policyLine + port}});
     ASSERT_NO_FATAL_FAILURE(StartService());
     ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, fixture, served.c_str()));
     ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();

@@ -102,9 +102,10 @@ struct CSiteKeyLink::TTls {
   SSL_SESSION* Session() const {
     const SSL_CIPHER* suite = SSL_CIPHER_find(ssl.get(), kLinkSuiteCode);
     SSL_SESSION* s = suite != nullptr ? SSL_SESSION_new() : nullptr;
-    if (s != nullptr && (SSL_SESSION_set1_master_key(s, psk, sizeof psk) != 1 || SSL_SESSION_set_cipher(s, suite) != 1 ||
-                         SSL_SESSION_set_protocol_version(s, TLS1_3_VERSION) != 1 ||
-                         SSL_SESSION_set1_id_context(s, kLinkSessionContext, sizeof kLinkSessionContext - 1) != 1)) {
+    if (s != nullptr &&
+        (SSL_SESSION_set1_master_key(s, psk, sizeof psk) != 1 || SSL_SESSION_set_cipher(s, suite) != 1 ||
+         SSL_SESSION_set_protocol_version(s, TLS1_3_VERSION) != 1 ||
+         SSL_SESSION_set1_id_context(s, kLinkSessionContext, sizeof kLinkSessionContext - 1) != 1)) {
       SSL_SESSION_free(s);
       s = nullptr;
     }

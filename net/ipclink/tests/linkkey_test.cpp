@@ -90,36 +90,37 @@ TEST(SiteKeyLink, BothEndsKeyAndCarryTheirTextBothWays) {
   EXPECT_EQ("write ticks 81write ticks 82call Twice 1000073", opened);
 }
 
+// What someone in the wire does to three records (other: those of another
+// connection under the same key).
+enum class TWire { kFlipBit, kFlipHeader, kRepeat, kDrop, kReorder, kSplice };
+
+std::vector<TBytes> OnTheWire(TWire what, std::vector<TBytes> r, const std::vector<TBytes>& other) {
+  switch (what) {
+    case TWire::kFlipBit: r[1][r[1].size() / 2] ^= 0x80; return r;
+    case TWire::kFlipHeader: r[1][0] ^= 0x01; return r;
+    case TWire::kRepeat: return {r[0], r[0], r[1]};
+    case TWire::kDrop: return {r[0], r[2]};
+    case TWire::kReorder: return {r[1], r[0], r[2]};
+    case TWire::kSplice: return {r[0], other[1], r[2]};
+  }
+  return r;
+}
+
 // Whatever the wire does to a record, the receiver refuses it and every
 // record after it, gives nothing of it, and its alert makes the sender's
 // link fail too: a line at both ends.
 TEST(SiteKeyLink, AChangedRepeatedDroppedReorderedOrSplicedRecordFailsBothEndsAndOpensNothingOfIt) {
   struct TCase {
     const char* Name;
-    std::vector<TBytes> (*Wire)(const std::vector<TBytes>& records, const std::vector<TBytes>& other);
+    TWire What;
     std::string OpenedBefore;
   } cases[] = {
-      {"flipped bit",
-       [](const std::vector<TBytes>& r, const std::vector<TBytes>&) {
-         auto w = r;
-         w[1][w[1].size() / 2] ^= 0x80;
-         return w;
-       },
-       "write ticks 81"},
-      {"flipped header", [](const std::vector<TBytes>& r, const std::vector<TBytes>&) {
-         auto w = r;
-         w[1][0] ^= 0x01;
-         return w;
-       }, "write ticks 81"},
-      {"repeated", [](const std::vector<TBytes>& r, const std::vector<TBytes>&) { return std::vector<TBytes>{r[0], r[0], r[1]}; },
-       "write ticks 81"},
-      {"dropped", [](const std::vector<TBytes>& r, const std::vector<TBytes>&) { return std::vector<TBytes>{r[0], r[2]}; },
-       "write ticks 81"},
-      {"reordered", [](const std::vector<TBytes>& r, const std::vector<TBytes>&) { return std::vector<TBytes>{r[1], r[0], r[2]}; },
-       ""},
-      {"spliced from another connection",
-       [](const std::vector<TBytes>& r, const std::vector<TBytes>& o) { return std::vector<TBytes>{r[0], o[1], r[2]}; },
-       "write ticks 81"},
+      {"flipped bit", TWire::kFlipBit, "write ticks 81"},
+      {"flipped header", TWire::kFlipHeader, "write ticks 81"},
+      {"repeated", TWire::kRepeat, "write ticks 81"},
+      {"dropped", TWire::kDrop, "write ticks 81"},
+      {"reordered", TWire::kReorder, ""},
+      {"spliced from another connection", TWire::kSplice, "write ticks 81"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -129,7 +130,7 @@ TEST(SiteKeyLink, AChangedRepeatedDroppedReorderedOrSplicedRecordFailsBothEndsAn
     const std::vector<TBytes> records = Seal3(p.client), others = Seal3(other.client);
     ASSERT_EQ(3u, records.size());
     std::string opened;
-    EXPECT_FALSE(Deliver(p.server, Join(c.Wire(records, others)), &opened));
+    EXPECT_FALSE(Deliver(p.server, Join(OnTheWire(c.What, records, others)), &opened));
     EXPECT_EQ(c.OpenedBefore, opened);
     EXPECT_EQ(CSiteKeyLink::TState::kFailed, p.server.State());
     EXPECT_NE(std::string::npos, p.server.Failure().find("a record failed its check")) << p.server.Failure();
@@ -152,6 +153,14 @@ TEST(SiteKeyLink, APeerWithAnotherKeyFailsTheHandshakeAtBothEnds) {
   EXPECT_NE(std::string::npos, p.client.Failure().find("another site key")) << p.client.Failure();
 }
 
+// The previous release's hello: "QKLINK", version 1, 0, a random value and
+// a key share.
+TBytes PreviousHello() {
+  TBytes h(vnet::kLinkPreviousHelloSize, 0x5A);
+  std::memcpy(h.data(), "QKLINK\x01", 8);
+  return h;
+}
+
 // The hello names the version: both ends of two versions refuse each
 // other naming both; the previous release's hello is named as such; a
 // peer that sends no hello is none of the site's.
@@ -170,12 +179,9 @@ TEST(SiteKeyLink, AHelloOfAnotherVersionOrNoneIsRefusedNamingBothVersions) {
     TBytes Hello;
     const char* Said;
   } cases[] = {
-      {"previous release", [] {
-         TBytes h(vnet::kLinkPreviousHelloSize, 0x5A);
-         std::memcpy(h.data(), "QKLINK\x01", 8);
-         return h;
-       }(), "previous release's 72-byte hello (link version 1)"},
-      {"wire protocol without a site key", TBytes{0x81, 36, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}, "does not open with a site key's hello"},
+      {"previous release", PreviousHello(), "previous release's 72-byte hello (link version 1)"},
+      {"wire protocol without a site key", TBytes{0x81, 36, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0},
+       "does not open with a site key's hello"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

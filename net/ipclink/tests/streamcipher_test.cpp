@@ -165,6 +165,8 @@ struct TSiteKeyCase {
   bool Keyed;  // a hello and the exchange; false: the ports
 };
 
+constexpr char kAlphaKey[] = "cL1tq9J0vWm2bQeZ7xYr4nUaH8sDk3Gf5iPoE6jTzRw=";
+
 class StreamCipherSetting : public ::testing::TestWithParam<TSiteKeyCase> {};
 
 TEST_P(StreamCipherSetting, InitializeTakesTheSiteKeyOfTheSetting) {
@@ -196,5 +198,5 @@ TEST_P(StreamCipherSetting, InitializeTakesTheSiteKeyOfTheSetting) {
 INSTANTIATE_TEST_SUITE_P(Settings, StreamCipherSetting,
                          ::testing::Values(TSiteKeyCase{"Absent", std::nullopt, false},
                                            TSiteKeyCase{"Empty", std::string(), false},
-                                           TSiteKeyCase{"Alpha", std::string("cL1tq9J0vWm2bQeZ7xYr4nUaH8sDk3Gf5iPoE6jTzRw="), true}),
+                                           TSiteKeyCase{"Alpha", std::string(kAlphaKey), true}),
                          [](const ::testing::TestParamInfo<TSiteKeyCase>& i) { return std::string(i.param.Name); });
