@@ -290,9 +290,14 @@ DWORD CConnection::DoSendBuffer(CIOBuffer* buffer) {
     if (buffer->IsEmpty() || !buffer->Get(place, count)) return stBufferDone;
     if (count > kSealPiece) count = kSealPiece;
     if (!cipherer->SealRecords(place, count)) return stLinkBroken;
-    const DWORD left = buffer->Remove(count);
+    buffer->Remove(count);
     const DWORD s = SendSealedOutput(true);
-    return s != 0 ? s : left;
+    if (s != 0) return s;
+    // The sealed bytes left the buffer before the send, which runs outside
+    // the lock in the connection's thread: another thread may have queued
+    // into this same buffer meanwhile, and its send found this walk under
+    // way. So the buffer is looked at again, not told done by what it held.
+    return buffer->IsEmpty() ? stBufferDone : stBufferPartly;
   }
   if (buffer->IsEmpty()) return stBufferDone;
   if (!buffer->Get(place, count)) return stBufferDone;
