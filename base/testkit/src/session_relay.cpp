@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -61,6 +62,19 @@ std::vector<std::uint8_t> BytesOf(const TRecordedSession& s, bool fromClient) {
   return all;
 }
 
+// A site key's link: its hello, then records of a 5-byte header (type,
+// version, 2-byte length) and a body.
+constexpr std::uint8_t kLinkHello[] = {'Q', 'K', 'L', 'I', 'N', 'K'};
+constexpr std::size_t kLinkHelloSize = 8;
+constexpr std::size_t kRecordHeader = 5;
+
+// One side of a session as the relay forwards it.
+struct TSide {
+  enum class TKind { kUnknown, kRaw, kLink } Kind = TKind::kUnknown;
+  std::vector<std::uint8_t> Pending;  // bytes of a record not whole yet
+  std::size_t HelloLeft = kLinkHelloSize;
+};
+
 }  // namespace
 
 bool ToSocketAddress(const std::string& dotted, unsigned port, sockaddr_in& address) {
@@ -94,10 +108,68 @@ struct CRecordingRelay::TState {
   std::vector<std::thread> Pumps;
   std::vector<TRecordedSession> Recorded;
   std::string Error;
+  // The armed fault of each side (client's 0, server's 1), the faults done
+  // and the last record each side sent, with its session.
+  bool Armed[2] = {false, false};
+  TTamper Fault[2] = {TTamper::kFlipBit, TTamper::kFlipBit};
+  unsigned FaultPort[2] = {0, 0};
+  int Done = 0;
+  std::map<std::size_t, std::vector<std::uint8_t>> LastRecord[2];  // by session
 
   void Accept();
   void Pump(std::size_t session, int client, int server);
+  // Forwards what one side sent to the other: raw, or record by record on
+  // a link; false when the far socket fails.
+  bool Forward(std::size_t session, int side, TSide& from, const std::uint8_t* p, std::size_t n, int to);
 };
+
+bool CRecordingRelay::TState::Forward(std::size_t session, int side, TSide& from, const std::uint8_t* p,
+                                      std::size_t n, int to) {
+  if (from.Kind == TSide::TKind::kUnknown) {
+    from.Pending.insert(from.Pending.end(), p, p + n);
+    if (from.Pending.size() < sizeof kLinkHello &&
+        std::memcmp(from.Pending.data(), kLinkHello, from.Pending.size()) == 0)
+      return true;
+    const bool link = from.Pending.size() >= sizeof kLinkHello &&
+                      std::memcmp(from.Pending.data(), kLinkHello, sizeof kLinkHello) == 0;
+    from.Kind = link ? TSide::TKind::kLink : TSide::TKind::kRaw;
+    std::vector<std::uint8_t> first;
+    first.swap(from.Pending);
+    return Forward(session, side, from, first.data(), first.size(), to);
+  }
+  if (from.Kind == TSide::TKind::kRaw) return SendAllBytes(to, p, n);
+  const std::size_t hello = std::min(n, from.HelloLeft);
+  if (hello != 0 && !SendAllBytes(to, p, hello)) return false;
+  from.HelloLeft -= hello;
+  from.Pending.insert(from.Pending.end(), p + hello, p + n);
+  while (from.Pending.size() >= kRecordHeader) {
+    const std::size_t size = kRecordHeader + ((std::size_t(from.Pending[3]) << 8) | from.Pending[4]);
+    if (from.Pending.size() < size) break;
+    std::vector<std::uint8_t> record(from.Pending.begin(), from.Pending.begin() + long(size));
+    from.Pending.erase(from.Pending.begin(), from.Pending.begin() + long(size));
+    std::vector<std::vector<std::uint8_t>> out{record};
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      auto other = LastRecord[side].begin();
+      while (other != LastRecord[side].end() && other->first == session) ++other;
+      const bool port = FaultPort[side] == 0 || Recorded[session].Port == FaultPort[side];
+      if (Armed[side] && port && (Fault[side] != TTamper::kSplice || other != LastRecord[side].end())) {
+        Armed[side] = false;
+        ++Done;
+        switch (Fault[side]) {
+          case TTamper::kFlipBit: out[0][kRecordHeader + (size - kRecordHeader) / 2] ^= 0x80; break;
+          case TTamper::kRepeat: out.push_back(record); break;
+          case TTamper::kDrop: out.clear(); break;
+          case TTamper::kSplice: out[0] = other->second; break;
+        }
+      }
+      LastRecord[side][session] = record;
+    }
+    for (const auto& r : out)
+      if (!SendAllBytes(to, r.data(), r.size())) return false;
+  }
+  return true;
+}
 
 void CRecordingRelay::TState::Accept() {
   std::vector<pollfd> fds;
@@ -135,6 +207,7 @@ void CRecordingRelay::TState::Pump(std::size_t session, int client, int server) 
   // One thread both ways, so that the turns are recorded in the order the
   // relay saw them.
   pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+  TSide sides[2];
   std::vector<std::uint8_t> buffer(kReadBytes);
   while (!Stopping.load()) {
     if (::poll(fds, 2, kStopCheckMs) <= 0) continue;
@@ -150,7 +223,8 @@ void CRecordingRelay::TState::Pump(std::size_t session, int client, int server) 
         std::lock_guard<std::mutex> hold(Lock);
         Record(Recorded[session], side == 0, buffer.data(), static_cast<std::size_t>(n));
       }
-      if (!SendAllBytes(fds[1 - side].fd, buffer.data(), static_cast<std::size_t>(n))) ended = true;
+      if (!Forward(session, side, sides[side], buffer.data(), static_cast<std::size_t>(n), fds[1 - side].fd))
+        ended = true;
     }
     if (ended) break;
   }
@@ -204,6 +278,19 @@ void CRecordingRelay::Stop() {
 }
 
 std::string CRecordingRelay::Error() const { return state_->Error; }
+
+void CRecordingRelay::Tamper(TTamper what, bool fromClient, unsigned port) {
+  std::lock_guard<std::mutex> hold(state_->Lock);
+  const int side = fromClient ? 0 : 1;
+  state_->Armed[side] = true;
+  state_->Fault[side] = what;
+  state_->FaultPort[side] = port;
+}
+
+int CRecordingRelay::Tampered() const {
+  std::lock_guard<std::mutex> hold(state_->Lock);
+  return state_->Done;
+}
 
 std::vector<TRecordedSession> CRecordingRelay::Sessions() const {
   std::lock_guard<std::mutex> hold(state_->Lock);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ipclink/linkkey.h"
 #include "qk5run/command_line.h"
 #include "qk5run/host.h"
 #include "qk_version/version.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
   qk5run::TCommandLine commandLine;
   if (!qk5run::ParseCommandLine(args, commandLine)) {
     std::fprintf(stderr, "qk5run: %s\n%s\n", commandLine.Error.c_str(), qk5run::kUsage);
+    return qk5run::kExitFailed;
+  }
+  // A site key too weak to keep guessers out is refused before anything runs.
+  if (const std::string why = vnet::SiteKeySettingProblem(); !why.empty()) {
+    std::fprintf(stderr, "qk5run: %s\n", why.c_str());
     return qk5run::kExitFailed;
   }
   return qk5run::RunHost(commandLine);

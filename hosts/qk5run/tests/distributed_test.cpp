@@ -507,7 +507,7 @@ class SyncPair : public Distributed {
     if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
-    if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "pair-faults"});
+    if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "fO1ftjVxiM/AQP8sS77qkdIKV9VCgI9N0nNHr4UvheA="});
     if (dataOnMachineAddress) e.push_back({"QK_DATA_ADDRESS", m.Address});
     return e;
   }
@@ -791,6 +791,43 @@ void SyncPair::TearDown() {
     EXPECT_EQ(std::string::npos, err.find("Sanitizer")) << err;
   }
   Distributed::TearDown();
+}
+
+// A pair of two releases under a site key, as while a site upgrades it:
+// the copy that starts while its partner's copy serves, on a machine
+// whose service speaks another link version, never turns active beside
+// it, and both services say why, naming both versions; once the partner's
+// copy and service have stopped, it takes over.
+TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
+  linkEnv = {{"QK_LINK_KEY", "Tr5Kc1Wq8Zm3Np6Xb0Lv4Hs9Ge2Ya7Uf5Jd1Oi3Rk8="}};
+  TMachine newer = kMachineB;
+  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << copyA.Err();
+  serviceB = StartMachineService(newer);
+  copyB = StartOn(newer, "pair_b.qk", "b.out", kCopyIdB);
+  const std::string oursAtA = "link version 3, this program link version 2";
+  const std::string oursAtB = "link version 2, this program link version 3";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return serviceA.Err().find(oursAtA) != std::string::npos && serviceB.Err().find(oursAtB) != std::string::npos;
+  })) << "a: " << serviceA.Err() << "\nb: " << serviceB.Err();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return serviceB.Err().find("this copy does not turn active beside its copy") != std::string::npos; }))
+      << serviceB.Err();
+  // While A counts on, B runs its steps and never counts.
+  const size_t aCounts = Counts("a.out", kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises("a.out", kCopy, aCounts, 15) && Counts("b.out", kWritten).size() >= 10;
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << copyB.Err();
+  // The upgrade's next step: the old copy and its service stop, and the
+  // copy of the other release takes over.
+  copyA.Signal(SIGTERM);
+  copyA.Wait();
+  serviceA.Signal(SIGTERM);
+  serviceA.Wait();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 5); })) << "b: " << serviceB.Err();
 }
 
 TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
@@ -1094,9 +1131,14 @@ class ClientFaults : public SyncPair {
   void WriterReadsBackAThousandTimes() { WriterReadsBackItsWrites(1000); }
   // A not_required section whose service hangs (its port accepts and
   // never answers) or refuses the client's site key holds no start: the
-  // client takes its first step within 2 s of its start and runs on.
+  // client takes its first step within 2 s of its start and runs on; the
+  // other key is refused within a second, with a line at both ends.
   void HangingServiceHoldsNoStart();
   void OtherSiteKeyHoldsNoStart();
+  // A client whose hello names another link version (as a program of
+  // another release would) is refused at once, each end naming both
+  // versions, and runs on as without its server.
+  void OtherLinkVersionIsRefusedNamingBoth();
   // While its service hangs, such a section is looked for at the pace of
   // its polling delay (each look-up a connection the port takes, waiting
   // as long as the input time-out beside the later ones), and once a real
@@ -1532,7 +1574,7 @@ void ClientFaults::RelayedServer(TRelayed& r) {
   // connections pass the relay (each end sees other ports).
   r.AdminPort = std::stoi(adminPort_);
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
-  linkEnv = {{"QK_LINK_KEY", "pace-relay-site"}};
+  linkEnv = {{"QK_LINK_KEY", "0Pg9AZy0+0SenjJEIusolSxRK2xiJIloUsSP7qqikzc="}};
   r.Server = kMachineA;
   r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
   r.Edits = PaceEdits();
@@ -1887,10 +1929,12 @@ void ClientFaults::MixedNeighboursEachByItsOwnTimeOuts() {
   // test programs), never the input time-out of the silent one.
   constexpr int kFirstValueWithinMs = 2500, kSlowReadWithinMs = 30000;
   constexpr const char* kOut = "mixed.out";
-  // The slow server: machine A behind the relay, every answer 2 s late,
-  // its count named apart from the healthy server's.
+  // The slow server: machine A behind the relay, every answer 1.6 s late
+  // (a look-up there takes three round trips under the site key: the
+  // link's handshake, the versions, the look-up; within the input
+  // time-out), its count named apart from the healthy server's.
   qk5run_test::TLinkModel slow;
-  slow.OneWayMs = 1000;
+  slow.OneWayMs = 800;
   slow.JitterMs = 0;
   slow.LossRate = 0;
   qk5run_test::CLossyRelay relay;
@@ -2064,13 +2108,42 @@ void ClientFaults::ArrayWriterKeepsItsPaceThroughLosses() {
 
 void ClientFaults::OtherSiteKeyHoldsNoStart() {
   TMachine server = kMachineA;
-  server.Env = {{"QK_LINK_KEY", "this-site"}};
+  server.Env = {{"QK_LINK_KEY", "4+yJL56lKGfQjubvwfbp1pLaQ0yTSZIDiZBOGfuc0EU="}};
   serviceA = StartMachineService(server);
   copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
   ASSERT_FALSE(HasFailure());
   TMachine client = kClients;
-  client.Env = {{"QK_LINK_KEY", "another-site"}};
+  client.Env = {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  ASSERT_TRUE(
+      admintest::WaitFor([&] { return Text("pace.out").find(qk5run_test::kCompileStart) != std::string::npos; }))
+      << Text("pace.out") << reader1.Err();
+  // The client's look-up is refused at once, with a line at both ends.
+  const auto compiling = Clock::now();
+  constexpr int kRefusedWithinMs = 1000;
+  constexpr const char* kOtherKey = "another site key";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return reader1.Err().find(kOtherKey) != std::string::npos && serviceA.Err().find(kOtherKey) != std::string::npos;
+  })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
+  EXPECT_LE(MsSince(compiling), testkit::ScaledMs(kRefusedWithinMs));
+  ExpectFirstStepSoon("pace.out");
+}
+
+void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
+  constexpr const char* kKey = "Hn4c8Ws1Rk6Zp0Ev3Xm7Lb2Qa9Ty5Uo1Jd4Gf8Ci6=";
+  TMachine server = kMachineA;
+  server.Env = {{"QK_LINK_KEY", kKey}};
+  serviceA = StartMachineService(server);
+  copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
+  ASSERT_FALSE(HasFailure());
+  TMachine client = kClients;
+  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+  const std::string theirs = "link version 2, this program link version 3";
+  const std::string ours = "link version 3, this program link version 2";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return reader1.Err().find(theirs) != std::string::npos && serviceA.Err().find(ours) != std::string::npos;
+  })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
   ExpectFirstStepSoon("pace.out");
 }
 
@@ -2105,6 +2178,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::HangingServiceLookedForAtItsPace},
                       TClientFault{"ResettingConnectionAtTheStart", &ClientFaults::ResettingConnectionAtTheStart},
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
+                      TClientFault{"OtherLinkVersionIsRefusedNamingBoth",
+                                   &ClientFaults::OtherLinkVersionIsRefusedNamingBoth},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
@@ -2375,7 +2450,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     int dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     while (dataB == dataA) dataB = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
     dataOnMachineAddress = true;
-    linkEnv = {{"QK_LINK_KEY", "held-link"}};
+    linkEnv = {{"QK_LINK_KEY", "29TPXrtg0XV2c/uRTciM98Gimd3R4pem4PqPTAnvvXM="}};
     // Each service's settings name the relay that hands it the other's
     // connections, which come from this computer's loopback.
     syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
@@ -3418,7 +3493,7 @@ void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
   // the relay reaches for the clients; the site key lets the connections
   // pass it.
   dataOnMachineAddress = true;
-  linkEnv = {{"QK_LINK_KEY", "slow-link"}};
+  linkEnv = {{"QK_LINK_KEY", "ct1HIXueuz4tczG5ohcGxiErVqmDkD2maumw66kuaXo="}};
   qk5run_test::TLinkModel link;
   link.OneWayMs = 200;
   link.JitterMs = 150;

@@ -213,6 +213,25 @@ TEST_F(Qk5runProgram, AnInvalidDataAddressKeepsOnlyTheDataServerFromListening) {
   EXPECT_NE(std::string::npos, child.Err().find("warning")) << child.Err();
 }
 
+// A site key that a guesser could find is refused before anything runs,
+// with a line that says what a key needs (and not the key); a strong one
+// runs.
+TEST_F(Qk5runProgram, AWeakSiteKeyIsRefusedAtTheStartWithWhatAKeyNeeds) {
+  for (const char* key : {"stationplant", "replace-with-the-site-key", "Sd8lq0Q2mVbT5n7cXyZr1"}) {
+    SCOPED_TRACE(key);
+    CHostChild child(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM, {{"QK_LINK_KEY", key}});
+    EXPECT_EQ(1, child.Wait());
+    EXPECT_NE(std::string::npos, child.Err().find("at least 128 bits from a random source")) << child.Err();
+    EXPECT_NE(std::string::npos, child.Err().find("openssl rand -base64 32")) << child.Err();
+    EXPECT_EQ(std::string::npos, child.Err().find(key)) << child.Err();
+    EXPECT_EQ(std::string::npos, At(child.Out(), kRunning)) << child.Out();
+  }
+  CHostChild strong(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM,
+                    {{"QK_LINK_KEY", "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5="}});
+  EXPECT_EQ(0, strong.Wait()) << strong.Err();
+  EXPECT_NE(std::string::npos, At(strong.Out(), kRunning)) << strong.Out();
+}
+
 TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
   std::ifstream in(app, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -703,14 +703,18 @@ class RecordedLogins : public ServedSection {
     qk_serv::CUserDataStorage list;
     for (const TListUser& u : users) list.List.Append(qk_serv::NewUserEntry(u.Name, u.Name, u.Password, u.Level));
     ASSERT_TRUE(StoreOldList(folder / "machine", list));
+    ServeThroughTheRelay("login_written.qk", "default_access_policy = deny;");
+  }
+  // The fixture served at a data port of its own (given after its policy
+  // line), with the service, behind the relay.
+  void ServeThroughTheRelay(const char* fixture, const std::string& policyLine) {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
-    served = EditedSource(folder, "login_written.qk",
-                          {{"default_access_policy = deny;",
-                            "default_access_policy = deny;\n    server_port = " + std::to_string(dataPort) + ";"}});
+    const std::string port = "\n    server_port = " + std::to_string(dataPort) + ";";
+    served = EditedSource(folder, fixture, {{policyLine, policyLine + port}});
     ASSERT_NO_FATAL_FAILURE(StartService());
-    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "login_written.qk", served.c_str()));
+    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, fixture, served.c_str()));
     ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
   }
   // A writer through the relay as the user, until the server has shown its
@@ -733,8 +737,8 @@ class RecordedLogins : public ServedSection {
 // A writer's login and session, recorded through a relay and sent again
 // byte for byte from another address to the server started anew (so that
 // its stubs are numbered as they were), gets nothing: with a site key the
-// server deciphers the recording under the keys of the new connection and
-// answers nothing but its hello; without one the recorded answer echoes
+// server refuses the recorded handshake, which is bound to the recorded
+// server's key share, with a line; without one the recorded answer echoes
 // the challenge of an earlier question and is refused and logged. None of
 // the recording's writes is applied. Without a site key the relay and the
 // replay connect from the recorded client's own port, so that the
@@ -751,8 +755,8 @@ TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressI
   // With the site key this program's own tool talks to the service too:
   // in a copy of the program that starts with it.
   if (GetParam().SiteKey) {
-    if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "replay-site"}})) return;
-    env.push_back({"QK_LINK_KEY", "replay-site"});
+    if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "hM76hOJ5Jt1Ob6OFxa7WMiMGWWW10JuUNVjEwk8zXBQ="}})) return;
+    env.push_back({"QK_LINK_KEY", "hM76hOJ5Jt1Ob6OFxa7WMiMGWWW10JuUNVjEwk8zXBQ="});
   }
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
   const testkit::TRecordedSession recorded = RecordWriter("login_writer.qk", {"op", "secret", 5});
@@ -774,7 +778,10 @@ TEST_P(RecordedLoginReplay, ARecordedLoginAndSessionSentAgainFromAnotherAddressI
                                                         dataPort);
   ASSERT_TRUE(replay.Connected);
   if (GetParam().SiteKey) {
-    EXPECT_EQ(vnet::kLinkHelloSize, replay.Received.size()) << "more than the server's hello";
+    // The recorded handshake is bound to the recorded server's key share:
+    // the new server refuses it, with a line.
+    EXPECT_TRUE(admintest::WaitFor([&] { return server.Err().find("the TLS handshake failed") != std::string::npos; }))
+        << server.Err();
   } else {
     EXPECT_TRUE(admintest::WaitFor([&] {
       return OutText("login_written.qk").find(std::string("refused ") + kReplayAddress + " user \"op\": login answers no open question") !=
@@ -799,15 +806,121 @@ INSTANTIATE_TEST_SUITE_P(Keys, RecordedLoginReplay,
                          ::testing::Values(TReplayCase{"WithASiteKey", true}, TReplayCase{"WithoutASiteKey", false}),
                          [](const ::testing::TestParamInfo<TReplayCase>& i) { return std::string(i.param.Name); });
 
+// Someone in the wire without the site key flips a bit of a record, sends
+// one twice, drops one or splices in one of another connection, once the
+// writer's writes are shown, on its data connection: the end that gets the
+// record ends the connection with a line, the other learns it from its
+// alert with a line of its own; the server never shows a value the writer
+// did not write, and the writer, connected anew, writes on.
+struct TTamperCase {
+  const char* Name;
+  testkit::TTamper What;
+  bool FromClient;
+};
+
+class TamperedLink : public RecordedLogins, public ::testing::WithParamInterface<TTamperCase> {};
+
+TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEndsAndNothingChangedIsShown) {
+  constexpr char kKey[] = "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5=";
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
+  const fs::path source = EditedSource(folder, "login_writer.qk", {});
+  ChildProgram writer = StartApplication("login_writer.qk", admintest::kEndedByTheCase.c_str(), false, source.c_str());
+  ASSERT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > 5; }))
+      << OutText("login_written.qk") << writer.Err();
+  relay.Tamper(GetParam().What, GetParam().FromClient, dataPort);
+  ASSERT_TRUE(admintest::WaitFor([&] { return relay.Tampered() == 1; }));
+  const auto ended = [](const std::string& err, const char* side) {
+    const std::size_t at = err.find(std::string("site key link ") + side);
+    return at != std::string::npos && err.find(" ended: ", at) != std::string::npos;
+  };
+  // The end that got the record says so; the other heard the alert.
+  const char* finding = GetParam().FromClient ? "a record failed its check" : "the peer refused a record";
+  const char* told = GetParam().FromClient ? "the peer refused a record" : "a record failed its check";
+  EXPECT_TRUE(admintest::WaitFor([&] { return ended(server.Err(), "from") && ended(writer.Err(), "to"); }))
+      << "server: " << server.Err() << "\nwriter: " << writer.Err();
+  EXPECT_NE(std::string::npos, server.Err().find(finding)) << server.Err();
+  EXPECT_NE(std::string::npos, writer.Err().find(told)) << writer.Err();
+  // Connected anew, the writer's writes are shown again.
+  const std::size_t shown = WritesShown(OutText("login_written.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
+      << OutText("login_written.qk") << writer.Err();
+  for (const double v : Numbers(OutText("login_written.qk"), kWrittenLine))
+    EXPECT_TRUE(v == 0 || v == kWrittenValue) << "shown " << v;
+  writer.Signal(SIGTERM);
+  EXPECT_EQ(0, writer.Wait(30000)) << writer.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TamperedLink,
+    ::testing::Values(TTamperCase{"FlippedBitInAWrite", testkit::TTamper::kFlipBit, true},
+                      TTamperCase{"FlippedBitInAnAnswer", testkit::TTamper::kFlipBit, false},
+                      TTamperCase{"RepeatedRecord", testkit::TTamper::kRepeat, true},
+                      TTamperCase{"DroppedRecord", testkit::TTamper::kDrop, true},
+                      TTamperCase{"SplicedRecord", testkit::TTamper::kSplice, true}),
+    [](const ::testing::TestParamInfo<TTamperCase>& i) { return std::string(i.param.Name); });
+
+// A call whose record has a bit flipped in the wire is never run: the
+// server ends the connection with a line, the caller hears its alert with
+// a line of its own, and every call the server ran has the caller's
+// argument.
+TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithALineAtBothEnds) {
+  constexpr char kKey[] = "Vb6Np2Qs9Xe1Lm4Tz7Rc0Wk3Hy8Fa5Uj2Gd6Oi9Ps1=";
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  ASSERT_NO_FATAL_FAILURE(ServeThroughTheRelay("rpc_server.qk", "default_access_policy = allow;"));
+  const fs::path calling = EditedSource(
+      folder, "rpc_client.qk", {{"'127.0.0.1', 'rpc_server'", std::string("'") + kRelayAddress + "', 'rpc_server'"},
+                                {"srv.tick.Twice(21)", "srv.tick.Counted(1000073)"}});
+  ChildProgram caller = StartApplication("rpc_client.qk", admintest::kEndedByTheCase.c_str(), false, calling.c_str());
+  const auto ran = [&] { return Numbers(OutText("rpc_server.qk"), "call ran = "); };
+  ASSERT_TRUE(admintest::WaitFor([&] { return ran().size() >= 3; })) << OutText("rpc_client.qk") << caller.Err();
+  relay.Tamper(testkit::TTamper::kFlipBit, true, dataPort);
+  ASSERT_TRUE(admintest::WaitFor([&] { return relay.Tampered() == 1; }));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return server.Err().find("a record failed its check") != std::string::npos &&
+           caller.Err().find("the peer refused a record") != std::string::npos;
+  })) << "server: " << server.Err() << "\ncaller: " << caller.Err();
+  // Connected anew, the caller's calls run again, each with its argument.
+  const std::size_t before = ran().size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return ran().size() > before + 2; })) << OutText("rpc_client.qk");
+  for (const double v : ran()) EXPECT_EQ(1000073, v);
+  caller.Signal(SIGTERM);
+  EXPECT_EQ(0, caller.Wait(30000)) << caller.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// The bodies of a site key's sealed records in a stream (after its hello,
+// records of a 5-byte header whose type 23 marks them sealed): what is
+// enciphered, without the headers and the handshake's clear messages,
+// which are alike in every connection.
+std::vector<std::uint8_t> SealedBodies(const std::vector<std::uint8_t>& stream) {
+  constexpr std::size_t kHeader = 5;
+  constexpr std::uint8_t kSealed = 23;
+  std::vector<std::uint8_t> bodies;
+  for (std::size_t at = vnet::kLinkHelloSize; at + kHeader <= stream.size();) {
+    const std::size_t n = (std::size_t(stream[at + 3]) << 8) | stream[at + 4];
+    if (at + kHeader + n > stream.size()) break;
+    if (stream[at] == kSealed)
+      bodies.insert(bodies.end(), stream.begin() + long(at + kHeader), stream.begin() + long(at + kHeader + n));
+    at += kHeader + n;
+  }
+  return bodies;
+}
+
 // Under one site key two logins with different passwords, recorded through
-// the relay, share no keystream: the bytes of the two sessions' streams,
-// whose texts differ in little but the names and passwords, are alike no
-// more often than chance has it, in either direction and between the two
-// directions of one session (which the same keystream would make alike
-// where their texts are).
+// the relay, share no keystream: the sealed bytes of the two sessions'
+// streams, whose texts differ in little but the names and passwords, are
+// alike no more often than chance has it, in either direction and between
+// the two directions of one session (which the same keystream would make
+// alike where their texts are).
 TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeystreamBytes) {
-  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "keystream-site"}})) return;
-  env.push_back({"QK_LINK_KEY", "keystream-site"});
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="}})) return;
+  env.push_back({"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="});
   const TListUser op{"op", "secret", 5}, viewer{"viewer", "Heslo-viewer-3", 5};
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({op, viewer}));
   const testkit::TRecordedSession first = RecordWriter("login_writer.qk", op);
@@ -817,8 +930,8 @@ TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeys
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
   // The streams as far as all four go (at least half a kilobyte: the
   // versions, the login, the opening and the first writes and values).
-  const auto up1 = first.ClientBytes(), up2 = second.ClientBytes();
-  const auto down1 = first.ServerBytes(), down2 = second.ServerBytes();
+  const auto up1 = SealedBodies(first.ClientBytes()), up2 = SealedBodies(second.ClientBytes());
+  const auto down1 = SealedBodies(first.ServerBytes()), down2 = SealedBodies(second.ServerBytes());
   const std::size_t compared = std::min({up1.size(), up2.size(), down1.size(), down2.size()});
   ASSERT_GE(compared, 512u);
   // Independent streams agree in about one byte of 256: four times as

@@ -2,12 +2,15 @@
 // messages, timers and termination.
 #include "ipclink/connection.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ipclink/auth.h"
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/creator.h"
+#include "ipclink/linkkey.h"
 #include "ipclink/resolve.h"
 #include "rtbase/codepage.h"
 #include "rtbase/storage.h"
@@ -362,6 +365,8 @@ DWORD CConnection::Connected(bool sameThread) {
     const std::uint8_t* hello = nullptr;
     if (const DWORD size = cipherer->OwnHello(hello); size != 0) r = SendClear(hello, size);
     keying = cipherer->AwaitsPeerHello();
+    // A link that cannot start (a key too weak) carries nothing.
+    if (Seals() && !cipherer->LinkFailure().empty()) return LinkFailed(foConnect);
   }
   if (r != 0) return r;
   // The receive side is set up before the notifications are asked for: from
@@ -375,8 +380,34 @@ DWORD CConnection::Connected(bool sameThread) {
   if (w32::WSAAsyncSelect(socket, Hwnd(), cmSocket, w32::FD_READ | w32::FD_WRITE | w32::FD_CLOSE) != 0) {
     return TerminateInternal(foSelect, static_cast<DWORD>(w32::WSAGetLastError()), true, true);
   }
+  // A sealing link's hello (and the client's first handshake message)
+  // goes now.
+  if (Seals()) {
+    r = DoSend();
+    if (IsError(r) && r != 10035 && r != 10036 && r != 10055) return r;
+    r = 0;
+  }
   if (!framed && !keying) return InitFinished();
   return r;
+}
+
+DWORD CConnection::LinkFailed(DWORD direction) {
+  Enter();
+  const std::string why = cipherer != nullptr ? cipherer->LinkFailure() : std::string();
+  // The alert for the peer, as far as the socket takes it now.
+  if (Seals()) SendSealedOutput(false);
+  const w32::sockaddr_in peer = remoteAddress;
+  const bool server = (status.load() & csServerSide) != 0;
+  if (cipherer != nullptr && cipherer->AwaitsPeerHello()) linkRefused.store(true);
+  Leave();
+  char address[32];
+  const std::uint32_t a = w32::ntohl(peer.sin_addr.s_addr);
+  std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF,
+                unsigned(w32::ntohs(peer.sin_port)));
+  LinkWarning(std::string("site key link ") + (server ? "from " : "to ") + address + " ended: " +
+              (why.empty() ? std::string("the link failed") : why));
+  TerminateInternal(direction, stLinkBroken, true, InOwnThread());
+  return stLinkBroken;
 }
 
 DWORD CConnection::Keyed() {

@@ -130,40 +130,64 @@ DWORD CConnection::DoReceive() {
     DWORD size = 0;
     AllocateReceiveBuffer(kMaxReceiveBufferSize, place, size);
     if (size == 0) return 0;
-    int n = w32::recv(socket, reinterpret_cast<char*>(place), static_cast<int>(size), 0);
-    if (n == w32::SOCKET_ERROR) {
-      DWORD e = static_cast<DWORD>(w32::WSAGetLastError());
-      receiveBuffer->Free(size);
-      if (e == 10035) {
-        // Nothing waiting: everything was taken by earlier reads (a
-        // notification may still arrive for those bytes and finds nothing).
-        // The recv call has re-armed the read notification.
+    const bool sealed = Seals();
+    // What a sealing link still holds from earlier reads comes before
+    // anything the socket has.
+    int n = 0;
+    if (!sealed || !cipherer->HoldsOpened()) {
+      n = w32::recv(socket, reinterpret_cast<char*>(place), static_cast<int>(size), 0);
+      if (n == w32::SOCKET_ERROR) {
+        DWORD e = static_cast<DWORD>(w32::WSAGetLastError());
+        receiveBuffer->Free(size);
+        if (e == 10035) {
+          // Nothing waiting: everything was taken by earlier reads (a
+          // notification may still arrive for those bytes and finds nothing).
+          // The recv call has re-armed the read notification.
+          SetFlowStatus(foReceive, faDrained);
+          return 0;
+        }
+        return HandleFlowError(foReceive, e);
+      }
+      if (n == 0) {
+        receiveBuffer->Free(size);
         SetFlowStatus(foReceive, faDrained);
         return 0;
       }
-      return HandleFlowError(foReceive, e);
+      taken += static_cast<DWORD>(n);
     }
-    if (n == 0) {
-      receiveBuffer->Free(size);
-      SetFlowStatus(foReceive, faDrained);
-      return 0;
-    }
-    taken += static_cast<DWORD>(n);
-    // The peer's hello of a cipher keyed in an exchange comes first, in
-    // clear: it is taken out of the stream, and what follows it is
-    // enciphered under the keys it makes.
-    DWORD clear = 0;
+    DWORD kept = static_cast<DWORD>(n);
     bool keyed = false;
-    if ((options & coCipher) && cipherer != nullptr && cipherer->AwaitsPeerHello()) {
+    if (sealed) {
+      // The records are opened in place: what they hold is never longer
+      // than they are, and what does not fit stays in the link.
       Enter();
-      clear = cipherer->TakePeerHello(place, static_cast<DWORD>(n));
-      if (clear > static_cast<DWORD>(n)) clear = static_cast<DWORD>(n);
-      keyed = !cipherer->AwaitsPeerHello();
+      const bool awaited = cipherer->AwaitsPeerHello();
+      const bool ok = cipherer->OpenRecords(place, kept, place, size, kept);
+      keyed = ok && awaited && !cipherer->AwaitsPeerHello();
       Leave();
+      if (!ok) {
+        receiveBuffer->Free(size);
+        return LinkFailed(foReceive);
+      }
+      // The handshake's answers go now.
+      r = DoSend();
+      if (IsError(r) && r != 10035 && r != 10036 && r != 10055) return r;
+    } else {
+      // The peer's hello of a cipher keyed in an exchange comes first, in
+      // clear: it is taken out of the stream, and what follows it is
+      // enciphered under the keys it makes.
+      DWORD clear = 0;
+      if ((options & coCipher) && cipherer != nullptr && cipherer->AwaitsPeerHello()) {
+        Enter();
+        clear = cipherer->TakePeerHello(place, static_cast<DWORD>(n));
+        if (clear > static_cast<DWORD>(n)) clear = static_cast<DWORD>(n);
+        keyed = !cipherer->AwaitsPeerHello();
+        Leave();
+      }
+      kept = static_cast<DWORD>(n) - clear;
+      if ((options & coCipher) && cipherer != nullptr && kept != 0) cipherer->DecryptInPlace(place + clear, kept);
+      if (clear != 0 && kept != 0) std::memmove(place, place + clear, kept);
     }
-    const DWORD kept = static_cast<DWORD>(n) - clear;
-    if ((options & coCipher) && cipherer != nullptr && kept != 0) cipherer->DecryptInPlace(place + clear, kept);
-    if (clear != 0 && kept != 0) std::memmove(place, place + clear, kept);
     if (kept < size) {
       receiveBuffer->Free(size - kept);
     } else if (size == receiveBuffer->capacity && receiveRoom < kMaxReceiveBufferSize) {
@@ -178,6 +202,9 @@ DWORD CConnection::DoReceive() {
     r = ProcessReceived();
     if (r != 0) return r;
   }
+  // Opened bytes the reads' bound left in the link get no notification of
+  // the socket: they are asked for again.
+  if (Seals() && cipherer->HoldsOpened()) PostMessageA(cmReceiveAgain, 0, 0);
   return 0;
 }
 

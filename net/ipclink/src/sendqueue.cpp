@@ -11,6 +11,9 @@ namespace vnet {
 
 namespace {
 
+// The most a record of a site key's link carries (TLS's own limit).
+constexpr DWORD kSealPiece = 16384;
+
 bool IsHeld(const CIOBuffer* b) { return (b->flags & kHeldBufferFlag) != 0; }
 
 // A held buffer becomes an ordinary one of the ready connection: its data,
@@ -215,6 +218,17 @@ DWORD CConnection::DoSend() {
     return 0;
   }
   sendWalking = true;
+  if (Seals()) {
+    // What the link made on its own (its hello, the handshake) and what
+    // an earlier walk left go first.
+    const DWORD s = SendSealedOutput(true);
+    if (s != 0) {
+      sendWalking = false;
+      const DWORD r = IsError(s) ? HandleFlowError(foSend, s) : s;
+      Leave();
+      return r;
+    }
+  }
   vlist::CListElem* e = sendQueue.first;
   while (e != nullptr) {
     CIOBuffer* b = static_cast<CIOBuffer*>(e);
@@ -231,6 +245,11 @@ DWORD CConnection::DoSend() {
     } while (s == stBufferPartly);
     if (s != stBufferDone) {
       sendWalking = false;
+      if (s == stLinkBroken) {
+        const DWORD r = LinkFailed(foSend);
+        Leave();
+        return r;
+      }
       // Still under the lock, so that a write notification handled by
       // another thread cannot clear the blocked state before it is set.
       DWORD r = IsError(s) ? HandleFlowError(foSend, s) : s;
@@ -262,9 +281,25 @@ DWORD CConnection::DoSendBuffer(CIOBuffer* buffer) {
   DWORD a = AbleToSendBuffer();
   if (a == stNothingToSend) return stBufferDone;
   if (a != 0) return a;
-  if (buffer->IsEmpty()) return stBufferDone;
   std::uint8_t* place;
   DWORD count;
+  if (Seals()) {
+    // Until the link is keyed nothing is sealed: the walk waits (the keys
+    // kick it again).
+    if (cipherer->AwaitsPeerHello()) return stNothingToSend;
+    if (buffer->IsEmpty() || !buffer->Get(place, count)) return stBufferDone;
+    if (count > kSealPiece) count = kSealPiece;
+    if (!cipherer->SealRecords(place, count)) return stLinkBroken;
+    buffer->Remove(count);
+    const DWORD s = SendSealedOutput(true);
+    if (s != 0) return s;
+    // The sealed bytes left the buffer before the send, which runs outside
+    // the lock in the connection's thread: another thread may have queued
+    // into this same buffer meanwhile, and its send found this walk under
+    // way. So the buffer is looked at again, not told done by what it held.
+    return buffer->IsEmpty() ? stBufferDone : stBufferPartly;
+  }
+  if (buffer->IsEmpty()) return stBufferDone;
   if (!buffer->Get(place, count)) return stBufferDone;
   if (count > 0x40000000) count = 0x40000000;
   // In the connection's thread the send call runs outside the lock, so that
@@ -284,6 +319,32 @@ DWORD CConnection::DoSendBuffer(CIOBuffer* buffer) {
   IncrementStatistics(skSendCalls, 1, 2);
   if (n == 0) return stBufferPartly;
   return buffer->Remove(static_cast<DWORD>(n));
+}
+
+bool CConnection::Seals() { return (options & coCipher) && cipherer != nullptr && cipherer->Seals(); }
+
+DWORD CConnection::SendSealedOutput(bool unlockAllowed) {
+  const std::uint8_t* bytes = nullptr;
+  for (DWORD count = cipherer->SealedOutput(bytes); count != 0; count = cipherer->SealedOutput(bytes)) {
+    if (socket == w32::INVALID_SOCKET) return 10038;
+    const DWORD st = status.load();
+    if (!(st & csConnected)) return 10057;
+    if (st & (csSendPaused | csSendBlocked)) return 10035;
+    if (count > 0x40000000) count = 0x40000000;
+    // The bytes stay where they are until the send returns: only the walk
+    // of the queue adds to them, and it is this one.
+    const bool unlock = unlockAllowed && InOwnThread();
+    const w32::SOCKET s = socket;
+    if (unlock) Leave();
+    const int n = w32::send(s, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 0);
+    const DWORD error = n == w32::SOCKET_ERROR ? static_cast<DWORD>(w32::WSAGetLastError()) : 0;
+    if (unlock) Enter();
+    if (n == w32::SOCKET_ERROR) return error;
+    IncrementStatistics(skBytesSent, static_cast<DWORD>(n), 1);
+    IncrementStatistics(skSendCalls, 1, 2);
+    cipherer->SealedSent(static_cast<DWORD>(n));
+  }
+  return 0;
 }
 
 DWORD CConnection::AbleToSendBuffer() {

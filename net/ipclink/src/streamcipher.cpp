@@ -8,11 +8,11 @@
 // indices below are part of the wire protocol; changing them breaks every
 // connection to a program built with the old values.
 //
-// A site key (the setting QK_LINK_KEY) replaces all of it by the key
-// exchange of linkkey.h, read for every connection, so that a process's
-// later connections follow a changed setting. Since the ports play no
-// part, the two ends agree also where a relay or a tunnel between them
-// makes each see other ports.
+// A site key (the setting QK_LINK_KEY) replaces all of it by the TLS link
+// of linkkey.h, read for every connection, so that a process's later
+// connections follow a changed setting. Since the ports play no part, the
+// two ends agree also where a relay or a tunnel between them makes each
+// see other ports.
 
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +40,11 @@ const std::uint8_t kStreamStartJ = 0xA7;
 // The utilkit cipher kind that mixes the ports into the table.
 static constexpr std::uint32_t kMixKind = 3;
 
-// The site key's setting; both ends of a connection must have the same key
-// (all of it counts).
-static constexpr const char* kSiteKeySetting = "QK_LINK_KEY";
+// The site key's setting (kSiteKeySetting): both ends of a connection must
+// have the same key (all of it counts).
+// For the tests of a site whose programs are of two releases only: the link
+// version this process's hello names (a number from 1 to 255).
+static constexpr const char* kHelloVersionSetting = "QK_LINK_TEST_HELLO_VERSION";
 
 // --- Base: every operation empty ---------------------------------------------------------
 void CCipherer::Initialize(CConnection*) {}
@@ -58,6 +60,19 @@ DWORD CCipherer::OwnHello(const std::uint8_t*& bytes) {
 }
 bool CCipherer::AwaitsPeerHello() { return false; }
 DWORD CCipherer::TakePeerHello(const std::uint8_t*, DWORD length) { return length; }
+bool CCipherer::Seals() { return false; }
+bool CCipherer::OpenRecords(const std::uint8_t*, DWORD, std::uint8_t*, DWORD, DWORD& made) {
+  made = 0;
+  return false;
+}
+bool CCipherer::HoldsOpened() { return false; }
+bool CCipherer::SealRecords(const std::uint8_t*, DWORD) { return false; }
+DWORD CCipherer::SealedOutput(const std::uint8_t*& bytes) {
+  bytes = nullptr;
+  return 0;
+}
+void CCipherer::SealedSent(DWORD) {}
+std::string CCipherer::LinkFailure() { return {}; }
 
 // --- Default cipher ---------------------------------------------------------------------------
 namespace {
@@ -102,15 +117,20 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
 CDefaultCipherer::CDefaultCipherer() = default;
 CDefaultCipherer::~CDefaultCipherer() = default;
 
-bool CDefaultCipherer::StartSiteKeyExchange(const char* siteKey, bool client) {
-  if (site_ == nullptr) site_ = std::make_unique<CSiteKeyExchange>();
-  return site_->Start(siteKey, client);
+bool CDefaultCipherer::StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version) {
+  if (site_ == nullptr) site_ = std::make_unique<CSiteKeyLink>();
+  return site_->Start(siteKey, client, version);
 }
 
 void CDefaultCipherer::Initialize(CConnection* connection) {
   if (connection == nullptr || connection->socket == w32::INVALID_SOCKET) return;
   if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
-    StartSiteKeyExchange(site, !connection->CStatusRequired(csServerSide));
+    std::uint8_t version = kLinkVersion;
+    if (const char* v = std::getenv(kHelloVersionSetting); v != nullptr && *v != 0) {
+      const long n = std::strtol(v, nullptr, 10);
+      if (n >= 1 && n <= 255) version = static_cast<std::uint8_t>(n);
+    }
+    StartSiteKeyLink(site, !connection->CStatusRequired(csServerSide), version);
     return;
   }
   site_.reset();
@@ -121,24 +141,47 @@ void CDefaultCipherer::Initialize(CConnection* connection) {
   KeyFromPortFields(local, remote);
 }
 
+// The link sends its hello with the rest of its output.
 DWORD CDefaultCipherer::OwnHello(const std::uint8_t*& bytes) {
   bytes = nullptr;
-  if (site_ == nullptr || site_->State() == CSiteKeyExchange::TState::kRefused) return 0;
-  bytes = site_->OwnHello();
-  return kLinkHelloSize;
+  return 0;
 }
 
 bool CDefaultCipherer::AwaitsPeerHello() {
-  return site_ != nullptr && site_->State() != CSiteKeyExchange::TState::kKeyed;
+  return site_ != nullptr && site_->State() != CSiteKeyLink::TState::kKeyed;
 }
 
-DWORD CDefaultCipherer::TakePeerHello(const std::uint8_t* data, DWORD length) {
-  return site_ != nullptr ? site_->TakePeerHello(data, length) : 0;
+DWORD CDefaultCipherer::TakePeerHello(const std::uint8_t*, DWORD length) { return length; }
+
+bool CDefaultCipherer::Seals() { return site_ != nullptr; }
+
+bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room,
+                                   DWORD& made) {
+  made = 0;
+  return site_ != nullptr && site_->Open(in, length, out, room, made);
 }
+
+bool CDefaultCipherer::HoldsOpened() { return site_ != nullptr && site_->HoldsOpened(); }
+
+bool CDefaultCipherer::SealRecords(const std::uint8_t* data, DWORD length) {
+  return site_ != nullptr && site_->Seal(data, length);
+}
+
+DWORD CDefaultCipherer::SealedOutput(const std::uint8_t*& bytes) {
+  bytes = nullptr;
+  return site_ != nullptr ? site_->Output(bytes) : 0;
+}
+
+void CDefaultCipherer::SealedSent(DWORD n) {
+  if (site_ != nullptr) site_->OutputSent(n);
+}
+
+std::string CDefaultCipherer::LinkFailure() { return site_ != nullptr ? site_->Failure() : std::string(); }
 
 void CDefaultCipherer::ApplyCipher(bool send, const void* source, void* target, DWORD length) {
   if (site_ != nullptr) {
-    site_->Apply(send, source, target, length);
+    // The link seals as the bytes leave: here they stay as they are.
+    if (source != target) std::memmove(target, source, length);
     return;
   }
   TStreamCipherState& s = send ? sendState : receiveState;

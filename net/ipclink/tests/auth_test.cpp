@@ -290,7 +290,7 @@ const TTunnel kTunnels[] = {{"socat", SocatEnds}, {"stunnel", StunnelEnds}};
 // key their cipher alike, and the client logs in, writes and reads. In a
 // process of its own that starts with the site key.
 TEST_F(ThroughTunnels, AClientOfASiteKeyLogsInWritesAndReadsThroughEachTunnel) {
-  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "xYDf/n6UGnGM/8H49UHgR9dGAC32sL5oPdr+oKCCq8M="}})) return;
   for (const TTunnel& t : kTunnels) {
     SCOPED_TRACE(t.name);
     DWORD entry = 0;
@@ -328,7 +328,7 @@ TEST_F(ThroughTunnels, AClientOfASiteKeyLogsInWritesAndReadsThroughEachTunnel) {
 // end that shows one (though it names the plant), and no connection of
 // the server becomes ready or takes a byte of the client's.
 TEST_F(ThroughTunnels, AStrangersCertificateIsRefusedOnEachSide) {
-  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "xYDf/n6UGnGM/8H49UHgR9dGAC32sL5oPdr+oKCCq8M="}})) return;
   struct TCase {
     const char* side;
     TCertificates shown;

@@ -1,6 +1,6 @@
 // The default stream cipher: keystream step, keying from the two ports,
 // piecewise use and the match between one end's send and the other's
-// receive state; the key exchange of a site key.
+// receive state; the site key's setting.
 
 #include <gtest/gtest.h>
 
@@ -155,100 +155,17 @@ TEST(StreamCipher, BaseCiphererLeavesDataAlone) {
 
 }  // namespace
 
-namespace {
-
-// Two ends of one connection with a site key: each starts its exchange and
-// takes the other's hello; answers whether both are keyed.
-bool Exchange(CDefaultCipherer& client, CDefaultCipherer& server, const char* clientKey, const char* serverKey) {
-  if (!client.StartSiteKeyExchange(clientKey, true) || !server.StartSiteKeyExchange(serverKey, false)) return false;
-  const std::uint8_t* ch = nullptr;
-  const std::uint8_t* sh = nullptr;
-  if (client.OwnHello(ch) != vnet::kLinkHelloSize || server.OwnHello(sh) != vnet::kLinkHelloSize) return false;
-  // The server's hello in two pieces, as a receive may cut it.
-  return server.TakePeerHello(ch, vnet::kLinkHelloSize) == vnet::kLinkHelloSize &&
-         client.TakePeerHello(sh, 10) == 10 &&
-         client.TakePeerHello(sh + 10, vnet::kLinkHelloSize - 10) == vnet::kLinkHelloSize - 10 &&
-         !client.AwaitsPeerHello() && !server.AwaitsPeerHello();
-}
-
-std::vector<std::uint8_t> Keystream(CDefaultCipherer& c, bool send, std::size_t n) {
-  std::vector<std::uint8_t> bytes(n, 0);
-  c.ApplyCipher(send, bytes.data(), bytes.data(), static_cast<qk::DWORD>(n));
-  return bytes;
-}
-
-std::size_t SameBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) same += a[i] == b[i] ? 1 : 0;
-  return same;
-}
-
-}  // namespace
-
-// With one site key the ends of a connection understand each other both
-// ways, whatever ports each sees (the ports play no part); every
-// connection, and each direction of one, has a keystream of its own; a
-// peer of another key reads noise.
-TEST(StreamCipher, ASiteKeyGivesEachConnectionAndDirectionItsOwnKeystreamThatOnlyItsPeerReads) {
-  CDefaultCipherer client, server, client2, server2;
-  ASSERT_TRUE(Exchange(client, server, "alpha site", "alpha site"));
-  ASSERT_TRUE(Exchange(client2, server2, "alpha site", "alpha site"));
-  const std::uint8_t text[12] = {'l', 'o', 'g', 'i', 'n', ' ', 'r', 'o', 'o', 't', ':', 'x'};
-  std::uint8_t wire[12], back[12];
-  client.CipherAndStore(text, wire, 12);
-  EXPECT_NE(0, std::memcmp(text, wire, 12));
-  server.DecryptInPlace(wire, 12);
-  EXPECT_EQ(0, std::memcmp(text, wire, 12));
-  server.CipherAndStore(text, back, 12);
-  client.DecryptInPlace(back, 12);
-  EXPECT_EQ(0, std::memcmp(text, back, 12));
-
-  constexpr std::size_t kBytes = 4096;
-  const auto up = Keystream(client, true, kBytes), down = Keystream(server, true, kBytes);
-  const auto up2 = Keystream(client2, true, kBytes), down2 = Keystream(server2, true, kBytes);
-  // Independent streams agree in about one byte of 256.
-  constexpr std::size_t kChance = 3 * kBytes / 256;
-  EXPECT_LT(SameBytes(up, down), kChance) << "the two directions";
-  EXPECT_LT(SameBytes(up, up2), kChance) << "two connections";
-  EXPECT_LT(SameBytes(down, down2), kChance) << "two connections";
-  EXPECT_LT(SameBytes(up, down2), kChance);
-
-  CDefaultCipherer alpha, beta;
-  ASSERT_TRUE(Exchange(alpha, beta, "alpha site", "beta site"));
-  alpha.CipherAndStore(text, wire, 12);
-  beta.DecryptInPlace(wire, 12);
-  EXPECT_NE(0, std::memcmp(text, wire, 12));
-}
-
-// A peer that does not open with a hello (one that speaks the wire
-// protocol without a site key) is refused: everything it sends is taken
-// and dropped, and nothing this end enciphers carries its text.
-TEST(StreamCipher, APeerWithoutAHelloIsRefusedAndGetsOnlyNoise) {
-  CDefaultCipherer server;
-  ASSERT_TRUE(server.StartSiteKeyExchange("alpha site", false));
-  std::uint8_t code0[41] = {0x81, 36};
-  EXPECT_EQ(sizeof code0, server.TakePeerHello(code0, sizeof code0));
-  EXPECT_TRUE(server.AwaitsPeerHello());
-  EXPECT_EQ(7u, server.TakePeerHello(code0, 7)) << "later bytes are dropped too";
-  const std::uint8_t* hello = nullptr;
-  EXPECT_EQ(0u, server.OwnHello(hello));
-  const std::uint8_t text[16] = "the plant's key";
-  std::uint8_t wire[16], again[16];
-  server.CipherAndStore(text, wire, 16);
-  server.CipherAndStore(text, again, 16);
-  EXPECT_NE(0, std::memcmp(text, wire, 16));
-  EXPECT_NE(0, std::memcmp(wire, again, 16));
-}
-
 // A connection's cipher takes the site key from the setting QK_LINK_KEY
-// where it is set and not empty (it then opens with its hello), else the
-// ports. Each case runs in a process of its own that starts with its
+// where it is set and not empty (it then seals, and opens with its hello),
+// else the ports. Each case runs in a process of its own that starts with its
 // setting.
 struct TSiteKeyCase {
   const char* Name;
   std::optional<std::string> Setting;
   bool Keyed;  // a hello and the exchange; false: the ports
 };
+
+constexpr char kAlphaKey[] = "cL1tq9J0vWm2bQeZ7xYr4nUaH8sDk3Gf5iPoE6jTzRw=";
 
 class StreamCipherSetting : public ::testing::TestWithParam<TSiteKeyCase> {};
 
@@ -264,13 +181,14 @@ TEST_P(StreamCipherSetting, InitializeTakesTheSiteKeyOfTheSetting) {
   conn->Done();
   vwthread::ReleaseStorage(conn);
   const std::uint8_t* hello = nullptr;
+  EXPECT_EQ(GetParam().Keyed, c.Seals());
   if (GetParam().Keyed) {
-    ASSERT_EQ(vnet::kLinkHelloSize, c.OwnHello(hello));
-    EXPECT_EQ(0, std::memcmp(hello, vnet::kLinkHelloMagic, vnet::kLinkHelloMagicSize));
+    ASSERT_GE(c.SealedOutput(hello), vnet::kLinkHelloSize);
+    EXPECT_EQ(0, std::memcmp(hello, vnet::kLinkHello, vnet::kLinkHelloSize));
     EXPECT_TRUE(c.AwaitsPeerHello());
     return;
   }
-  EXPECT_EQ(0u, c.OwnHello(hello));
+  EXPECT_EQ(0u, c.SealedOutput(hello));
   EXPECT_FALSE(c.AwaitsPeerHello());
   Ports(expected, 51234, 9034);
   EXPECT_EQ(0, std::memcmp(&expected.sendState, &c.sendState, sizeof c.sendState));
@@ -280,5 +198,5 @@ TEST_P(StreamCipherSetting, InitializeTakesTheSiteKeyOfTheSetting) {
 INSTANTIATE_TEST_SUITE_P(Settings, StreamCipherSetting,
                          ::testing::Values(TSiteKeyCase{"Absent", std::nullopt, false},
                                            TSiteKeyCase{"Empty", std::string(), false},
-                                           TSiteKeyCase{"Alpha", std::string("alpha site"), true}),
+                                           TSiteKeyCase{"Alpha", std::string(kAlphaKey), true}),
                          [](const ::testing::TestParamInfo<TSiteKeyCase>& i) { return std::string(i.param.Name); });

@@ -37,6 +37,10 @@ constexpr DWORD kEndStream = vnet::foClose;
 constexpr std::uint64_t kSameTurnMs = 1000;
 // The end of the journal line of a copy that serves on alone.
 constexpr char kNoBackup[] = ": the pair has no backup";
+// The journal's line of a peer whose service refuses the link.
+constexpr char kPeerRefusesLink[] =
+    "refuses the link (another release or another site key, see the link's line): this copy does not turn active "
+    "beside its copy";
 
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
@@ -81,11 +85,19 @@ bool PeerUnreached(const CProjectElementListElem* s) {
 bool PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   peer->unreached = false;
   peer->heard = true;
+  peer->refusesLink = false;
   s->takeoverWaits = false;
   s->backupLost[0] = '\0';
   const bool tried = s->retryCountdown != kSwitchedOff;
   s->retryCountdown = kSwitchedOff;
   return tried;
+}
+// Whether a peer's service was reached but refused the link: its copy
+// may serve, unseen.
+bool PeerRefusesLink(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next)
+    if (static_cast<CSyncServerListElem*>(i)->refusesLink) return true;
+  return false;
 }
 bool IsNegotiatingState(DWORD state) {
   return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
@@ -673,6 +685,16 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
   const bool reachedOtherwise = e->connection != nullptr && e->connection != c && e->second != c;
   for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
     if (!(key == 0 || p->section->syncKey == key)) continue;
+    // A service that answers with a link this one cannot understand (of
+    // another release, or another key) is there: its copy may serve. Known
+    // before the negotiation it answers for ends; said once each time it
+    // turns so.
+    if (key == 0 && !reachedOtherwise) {
+      const bool refuses = c->linkRefused.load();
+      if (refuses && !p->server->refusesLink)
+        LogJournal(SectionLine(p->section, "peer: " + DottedAddress(p->server->address) + " " + kPeerRefusesLink));
+      p->server->refusesLink = refuses;
+    }
     // A lost connection answers for its peer; one whose peer is still
     // reached through the other answers for nobody (the peer's own answer
     // comes on the kept one).
@@ -939,7 +961,10 @@ void CPeerController::NegotiationDone(CProjectElementListElem* s, CSyncServerCRL
 }
 
 void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
-  const DWORD state = s->negotiationState;
+  DWORD state = s->negotiationState;
+  // Never active beside a peer's copy that may serve unseen: passive.
+  if ((state == nsPreActive || state == nsRequestedActive) && PeerRefusesLink(s))
+    state = s->negotiationState = nsRequestedPassive;
   if (state == nsPreActive || state == nsRequestedActive) {
     s->candidate = false;
     LogSection(s, "candidate flag reset");

@@ -712,7 +712,7 @@ TEST_F(Server, AClientThroughTheTunnelGetsNoRightsOfTheMachine) {
   if (const std::string missing = tunneltest::RelayMissing("stunnel4"); !missing.empty()) GTEST_SKIP() << missing;
   if (geteuid() != 0) GTEST_SKIP() << "stunnel changes to its own user only when started by root";
   if (::getpwnam("stunnel4") == nullptr) GTEST_SKIP() << "the user stunnel4 of the package stunnel4 is missing";
-  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "plant site key"}})) return;
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "xYDf/n6UGnGM/8H49UHgR9dGAC32sL5oPdr+oKCCq8M="}})) return;
   const std::vector<std::string> plant = ReadmeExample("the plant's `/etc/stunnel/plant.conf`:");
   const std::vector<std::string> client = ReadmeExample("and the client's `/etc/stunnel/client.conf`:");
   ASSERT_FALSE(plant.empty());

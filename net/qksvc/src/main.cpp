@@ -8,6 +8,7 @@
 
 #include "qk_version/version.h"
 #include "ipclink/ipserver.h"
+#include "ipclink/linkkey.h"
 #include "ipclink/wthread.h"
 #include "qk/cp1250.h"
 #include "qk_ipc/module.h"
@@ -316,6 +317,13 @@ int Control(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (qk_version::PrintIfAsked(argc, argv, "qksvc")) return 0;
-  if (argc <= 1) return RunService();
+  if (argc <= 1) {
+    // A site key too weak to keep guessers out: the service does not start.
+    if (const std::string why = vnet::SiteKeySettingProblem(); !why.empty()) {
+      std::fprintf(stderr, "qksvc: %s\n", why.c_str());
+      return kCommandLineError;
+    }
+    return RunService();
+  }
   return Control(argc, argv);
 }

@@ -498,9 +498,21 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
 
 // --- The link's site key ---------------------------------------------------------------------
 
+constexpr char kAlphaKey[] = "ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M=";
+
+// A site key a guesser could find keeps the service from starting, with a
+// line that says what a key needs.
+TEST_F(Qksvc, AWeakSiteKeyKeepsTheServiceFromStarting) {
+  Child service(QKSVC_PATH, {}, Err(), {{"QK_LINK_KEY", "stationplant"}});
+  EXPECT_EQ(2, service.Wait()) << service.Err();
+  EXPECT_NE(std::string::npos, service.Err().find("qksvc: the site key (QK_LINK_KEY) is too weak")) << service.Err();
+  EXPECT_NE(std::string::npos, service.Err().find("openssl rand -base64 32")) << service.Err();
+  EXPECT_EQ(std::string::npos, service.Err().find("spuštěna")) << service.Err();
+}
+
 // A service started with a site key serves a tool of the same key; a tool
-// of another key, or of none, is let go without an answer, and the service
-// goes on serving.
+// of another key, or of none, is refused without an answer, and the
+// service goes on serving.
 TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
   ASSERT_EQ(0u, vnet::StartupSockets());
   // The service address of this process is read once: a test before this
@@ -514,7 +526,7 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
   const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   const DWORD port = w32::ntohs(address.sin_port);
   Child service(QKSVC_PATH, {}, Err(),
-                {{"QK_LINK_KEY", "site alpha"}, {"QK_ADMIN_PORT", std::to_string(port)}, {"QK_ADMIN_ADDRESS", "127.0.0.1"}});
+                {{"QK_LINK_KEY", kAlphaKey}, {"QK_ADMIN_PORT", std::to_string(port)}, {"QK_ADMIN_ADDRESS", "127.0.0.1"}});
   ASSERT_TRUE(WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; })) << service.Err();
   ASSERT_TRUE(WaitFor([&] { return CanConnect(port); }));
   // Tools keyed so, each with an enumeration sent; the service answers
@@ -539,12 +551,12 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
     vwthread::ReleaseStorage(tool);
     return yes;
   };
-  EXPECT_TRUE(answered(open("site alpha", 1)));
-  Tool* beta = open("site beta", 2);
+  EXPECT_TRUE(answered(open(kAlphaKey, 1)));
+  Tool* beta = open("Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=", 2);
   Tool* none = open(nullptr, 3);
   EXPECT_FALSE(answered(beta));
   EXPECT_FALSE(answered(none));
-  EXPECT_TRUE(answered(open("site alpha", 4))) << "the service serves on after the refusals";
+  EXPECT_TRUE(answered(open(kAlphaKey, 4))) << "the service serves on after the refusals";
   service.Signal(SIGTERM);
   EXPECT_EQ(0, service.Wait()) << service.Err();
   ipclink::StopIPCServer();

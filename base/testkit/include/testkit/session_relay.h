@@ -17,6 +17,14 @@
 // bytes in the order they crossed, as turns: each turn is what one side
 // sent before the other answered.
 //
+// A relay can also do one thing wrong on purpose (Tamper): on a site
+// key's link (a session whose side opens with "QKLINK") it forwards that
+// side's records whole, and the next record that side sends once a fault
+// is armed (on whichever session) gets it: a bit of its body flipped, the
+// record sent twice, dropped, or replaced by the last record the same side
+// sent on another session (spliced). Someone in the wire without the key
+// can do each of these.
+//
 // A replay connects to the target from an address of its own (from the
 // given port, 0: any) and sends the recorded client's turns in order, each
 // once the target has sent as many bytes as it had sent before that turn
@@ -58,6 +66,9 @@ struct TRecordedSession {
   std::vector<std::uint8_t> ServerBytes() const;
 };
 
+// What Tamper does to one record.
+enum class TTamper { kFlipBit, kRepeat, kDrop, kSplice };
+
 class CRecordingRelay {
  public:
   CRecordingRelay();
@@ -74,6 +85,12 @@ class CRecordingRelay {
   // The sessions so far (those under way as far as they got), in the order
   // they were accepted.
   std::vector<TRecordedSession> Sessions() const;
+  // Arms one fault for the next record the client's side (fromClient) or
+  // the server's sends on a link of the relayed port (0: any); a splice
+  // waits for a record of another session to take. Tampered counts the
+  // faults done.
+  void Tamper(TTamper what, bool fromClient, unsigned port = 0);
+  int Tampered() const;
 
  private:
   struct TState;

@@ -17,9 +17,11 @@
 // table and the two start indices are a compatibility constant of the wire
 // protocol: every build that talks to another must use the same values, so
 // they are not a setting. With a site key (the setting QK_LINK_KEY, spoken
-// only between the system's own programs) each connection is keyed by the
-// key exchange of linkkey.h instead: keys of its own in each direction,
-// made from the site key and from fresh random values of both ends.
+// only between the system's own programs) each connection is carried by
+// the TLS link of linkkey.h instead: it seals (Seals true), so the
+// connection keeps its queues in clear and hands the link what it sends
+// as it goes out (SealRecords, then the output) and what it receives as
+// it comes in (OpenRecords); a failed link ends the connection.
 //
 // Objects are made from the storage service (utilkit::StorageNew) and ended
 // with ReleaseCipherer.
@@ -27,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "qk/types.h"
 
@@ -35,7 +38,7 @@ namespace vnet {
 using qk::DWORD;
 
 class CConnection;
-class CSiteKeyExchange;
+class CSiteKeyLink;
 
 class CCipherer {
  public:
@@ -70,6 +73,28 @@ class CCipherer {
   // rest are enciphered). Once it is whole the cipher is keyed and
   // AwaitsPeerHello turns false. All of them in the base.
   virtual DWORD TakePeerHello(const std::uint8_t* data, DWORD length);
+
+  // A cipher that seals records (its output is longer than what it is
+  // given): the connection then stores what it sends in clear (
+  // CipherAndStore copies) and hands it over as it goes out. False in the
+  // base. The operations below are for such a cipher; the base's give
+  // nothing and fail.
+  virtual bool Seals();
+  // Takes length received bytes, and writes up to room bytes they opened
+  // into out (which may be the same memory): made. False, the link failed
+  // (LinkFailure says why), for a record that fails its check, a refused
+  // handshake or hello.
+  virtual bool OpenRecords(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room, DWORD& made);
+  // True while opened bytes wait that a room-full left.
+  virtual bool HoldsOpened();
+  // Seals length bytes behind the output (false: failed).
+  virtual bool SealRecords(const std::uint8_t* data, DWORD length);
+  // The bytes that wait for the wire (valid until the next call), and
+  // how many of them went.
+  virtual DWORD SealedOutput(const std::uint8_t*& bytes);
+  virtual void SealedSent(DWORD n);
+  // Why the link failed; empty while it has not.
+  virtual std::string LinkFailure();
 };
 
 // One direction of the default cipher: 256 state bytes, the two indices
@@ -91,9 +116,9 @@ class CDefaultCipherer : public CCipherer {
   ~CDefaultCipherer() override;
 
   // Does nothing without a connection or when the connection has no
-  // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the key
-  // exchange (its hello, then the peer's), else keys both states from the
-  // connection's two ports.
+  // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the link
+  // (its hello, then TLS), else keys both states from the connection's two
+  // ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
@@ -101,20 +126,29 @@ class CDefaultCipherer : public CCipherer {
   DWORD OwnHello(const std::uint8_t*& bytes) override;
   bool AwaitsPeerHello() override;
   DWORD TakePeerHello(const std::uint8_t* data, DWORD length) override;
+  bool Seals() override;
+  bool OpenRecords(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room, DWORD& made) override;
+  bool HoldsOpened() override;
+  bool SealRecords(const std::uint8_t* data, DWORD length) override;
+  DWORD SealedOutput(const std::uint8_t*& bytes) override;
+  void SealedSent(DWORD n) override;
+  std::string LinkFailure() override;
 
   // Keys both states from the two port fields of the connection's local
   // and remote addresses, each given as it lies in the address (network
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
-  // Starts the key exchange of a site key for one end of a new connection
-  // (client: the connecting end); the port-keyed states are left alone.
-  // False when the crypto library fails: the connection then carries
-  // nothing.
-  bool StartSiteKeyExchange(const char* siteKey, bool client);
+  // Starts the link of a site key for one end of a new connection
+  // (client: the connecting end; version: the link version its hello
+  // names); the port-keyed states are left alone. False when the key is
+  // too weak or the library fails: the link has failed, and the
+  // connection carries nothing.
+  bool StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version);
+  const CSiteKeyLink* SiteKeyLink() const { return site_.get(); }
 
  private:
-  std::unique_ptr<CSiteKeyExchange> site_;  // with a site key
+  std::unique_ptr<CSiteKeyLink> site_;  // with a site key
 };
 
 // The built-in key table (64 bytes) and the two start indices of the

@@ -158,6 +158,10 @@ class CConnection : public vwthread::CWorker {
   THeldAuthAnswer heldAnswer;
   std::atomic<DWORD> heldAnswerTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
+  // The site key's link was refused before it was keyed (the peer's hello
+  // named another version, or none came, or its key is another): the peer
+  // was reached but cannot be understood. Set before the end is reported.
+  std::atomic<bool> linkRefused{false};
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
@@ -257,6 +261,19 @@ class CConnection : public vwthread::CWorker {
                            bool immediate, bool lockHeld);
   // Queues bytes that go out as they are, not enciphered (a cipher's hello).
   DWORD SendClear(const void* data, DWORD length);
+  // True when the cipher seals records (a site key's link).
+  bool Seals();
+  // Sends what the sealing cipher has for the wire, with the lock held (in
+  // the connection's own thread the send calls run outside it when unlock
+  // is true: only the one who walks the queue may). 0 once all went, else
+  // the socket's error (10035: the rest goes with the next write
+  // notification).
+  DWORD SendSealedOutput(bool unlock);
+  // The site key's link failed: the line is logged (naming the peer and
+  // why), what the link has for the peer (its alert) goes as far as the
+  // socket takes it, and the connection ends with stLinkBroken in the
+  // direction given.
+  DWORD LinkFailed(DWORD direction);
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);

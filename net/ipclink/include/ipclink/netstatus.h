@@ -33,6 +33,10 @@ inline constexpr DWORD stNotTimeoutTimer = 0x61200018;    // not a time-out time
 inline constexpr DWORD stQueueFull = 0xE1200007;          // send queue full
 inline constexpr DWORD stAuthorizationRefused = 0xE120000C;
 inline constexpr DWORD stTimeout = 0xE1200019;            // time-out
+// A site key's link failed: a record failed its check, the handshake or the
+// peer's hello was refused, or the key is too weak (linkkey.h). The
+// connection ends with this error (foReceive or foSend).
+inline constexpr DWORD stLinkBroken = 0xE120001A;
 
 // Error given when a peer sends bytes that are not a valid frame (an unknown
 // frame type, an internal message of impossible length); the connection ends

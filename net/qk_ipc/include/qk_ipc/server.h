@@ -123,6 +123,10 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   std::uint64_t lostAt = 0;
   // The peer's service has spoken at least once.
   bool heard = false;
+  // The peer's service was reached, but its link refused (another link
+  // version, another site key or none): its copy may be serving, and this
+  // copy does not turn active beside it while it is so.
+  bool refusesLink = false;
   // When the peer's copy turned active, as the activity notice of its
   // service last told (w32::GetTickCount64, ms; 0: not told), and the turn
   // for which the journal last told two active copies.
