@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 #include <string>
@@ -19,12 +20,14 @@
 #include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
+#include "views/vhelp.h"
 #include "views/vtest.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
 #include "qk_tool/instrument_views.h"
 #include "qke_com/icons.h"
+#include "qke_com/help_services.h"
 #include "qke_com/instrument_services.h"
 #include "qke_scro/work_area.h"
 #include "qke_tree/marks.h"
@@ -815,6 +818,31 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
   const std::size_t at = text.find("meter meter_2;");
   ASSERT_NE(std::string::npos, at) << text;
   EXPECT_NE(std::string::npos, text.substr(at, text.find("end_meter;", at) - at).find("timer = rate.fast")) << text;
+}
+
+TEST_F(Trees, HelpAndTheWindowSwitchActOnTheInstrumentOfTheSelectedElement) {
+  // The meter class's own help file, as the help services find it.
+  const std::filesystem::path helpDir = host.RunDir / vhelp::kHelpFolder;
+  std::filesystem::create_directories(helpDir / "Main" / "core");
+  ide_test::WriteFile(helpDir / "Main" / "index.htm", "<html><body>Obsah</body></html>");
+  std::filesystem::create_directories(helpDir / "Instruments" / "meter" / "instr");
+  ide_test::WriteFile(helpDir / "Instruments" / "meter" / "instr" / "meter.htm", "<html><body>meter</body></html>");
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* level = Named("level_meter");
+  ASSERT_NE(nullptr, level);
+  Pick(page->Trees[0], trees.VisibilityElement(level));
+  Command(qke_com::cmHelpInstruments);
+  vhelp::CLegacyDocControl* control = ide->Help->Controls[qke_com::hcComponents];
+  ASSERT_NE(nullptr, control);
+  EXPECT_EQ("instr/meter.htm", control->LastRequest().Page);
+  // The switch gives the meter a window of its own and takes it back.
+  ASSERT_FALSE(level->StateFlags & qk_vinst::sfInWindow);
+  Command(qke_com::cmToggleWindow);
+  EXPECT_TRUE(level->StateFlags & qk_vinst::sfInWindow);
+  Pick(page->Trees[0], trees.VisibilityElement(level));
+  Command(qke_com::cmToggleWindow);
+  EXPECT_FALSE(level->StateFlags & qk_vinst::sfInWindow);
 }
 
 TEST_F(Trees, AReplacedSelectorKeepsTheCasesThatBeginWithTheSameInstrument) {
