@@ -57,7 +57,24 @@ struct FormulaPick {
   sw_dlg::TTableArea area{};
 };
 
-void ShowFormulaInCell(CTableView& v, FormulaPick& p) {
+// The edit line of the tool box, when the view has one.
+CEditLine* ToolLine(CTableView& v) { return v.PToolBox != nullptr ? v.PEditLine : nullptr; }
+
+// The edit line's label anew (the size of the area being marked while
+// the marking runs, else the cursor cell) and repainted.
+void RelabelLine(CTableView& v) {
+  if (CEditLine* line = ToolLine(v); line != nullptr) {
+    line->UpdateAddressLabel();
+    line->InvalidateView();
+  }
+}
+
+// The formula as it stands, in the edit line and in the cursor cell.
+void ShowFormula(CTableView& v, FormulaPick& p) {
+  if (CEditLine* line = ToolLine(v); line != nullptr && line->Box() != nullptr) {
+    line->Box()->SetText(p.formula.c_str());
+    line->InvalidateView();
+  }
   if (!v.IsVisibleItem(0, v.ActualRow, v.ActualCol)) return;
   v.EditRect = p.inner;
   v.PDTA->item = p.saved;
@@ -218,6 +235,7 @@ void CTableView::MarkBlockByKeys(std::uint32_t startKey) {
       SetLogPos(endRow, endCol);
     MarkItem(ActualRow, ActualCol, endRow, endCol, area);
     SelectAreas.SetFirstArea2(area);
+    RelabelLine(*this);
   };
   move(startKey);
   mark();
@@ -234,6 +252,7 @@ void CTableView::MarkBlockByKeys(std::uint32_t startKey) {
   }
   Options &= ~opMouseMarking;
   AreaListOn = 0;
+  RelabelLine(*this);
   EnableMarkedCommands(*this);
   PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
   SetBlock(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
@@ -300,7 +319,7 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
     p.formula += RangeName(p.area);
   }
   p.formula += " )";
-  ShowFormulaInCell(*this, p);
+  ShowFormula(*this, p);
   p.accepted = true;
   if (range) {
     PaintViewPrintBorder();
@@ -351,22 +370,32 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
         // The view scrolls past its edges and across the locked titles as
         // in any drag.
         std::int32_t row = 0, col = 0;
-        if (!DragCell(*this, e, drag, row, col)) continue;
+        bool overTitles = false;
+        if (!DragCell(*this, e, drag, row, col, &overTitles)) continue;
         MarkItem(anchorRow, anchorCol, row, col, p.area);
         SelectAreas.SetFirstArea(p.area);
+        if (CEditLine* line = ToolLine(*this); line != nullptr && overTitles && e.Kind == vcore::evMouseMove)
+          line->ShowAreaSize(p.area.lastCol - p.area.firstCol + 1, p.area.lastRow - p.area.firstRow + 1);
       } else {
         continue;
       }
       p.formula = p.prefix + RangeName(p.area) + " )";
-      ShowFormulaInCell(*this, p);
+      ShowFormula(*this, p);
     }
   }
+  auto repaintCell = [this] {
+    SeekActualItem(true);
+    PaintViewSelectBorder(false);
+    PaintViewItem();
+    PaintViewSelectBorder(true);
+  };
+  if (CEditLine* line = ToolLine(*this); line != nullptr && line->Box() != nullptr) line->Box()->StateSet = 0;
+  // Accepted or not, the pick is a step of the cursor cell.
+  PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
+                  &Expression);
   PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
-  // Only an entered formula is a step to undo.
+  PDTA->AppendElem(0, &Expression);
   if (p.accepted) {
-    PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues,
-                    0, &Expression);
-    PDTA->AppendElem(0, &Expression);
     Expression.DisposeExprList();
     char error[kTextHigh + 1] = {};
     if (!Expression.AddExprList(ActualLayer, ActualRow, ActualCol, kFormulaHigh, p.formula.c_str(), kTextHigh, error)) {
@@ -379,19 +408,20 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
       PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
       PDTA->PutElem();
     }
-    PDTA->UndoFinish();
     PaintModified(true);
     OnCell();
+  } else {
+    // The cell as it was, in the table and in the edit line.
+    repaintCell();
+    DisplayELine();
   }
+  PDTA->UndoFinish();
   view::ForgetTimer(this);
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
   DeselectArea();
   if (AutoCalc) Recalculate(true);
-  SeekActualItem(true);
-  PaintViewSelectBorder(false);
-  PaintViewItem();
-  PaintViewSelectBorder(true);
+  else repaintCell();
   DisplayELine();
   vgr::SetStockMouse(kNormalMouse);
 }

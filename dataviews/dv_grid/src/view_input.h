@@ -85,7 +85,10 @@ inline TDrag StartDrag(const CTableView& v, std::int32_t row, std::int32_t col) 
 
 // The cell a pointer event of a drag names, the view scrolled where the
 // pointer leaves the scrolled part; FALSE when the event names none.
-inline bool DragCell(CTableView& v, const vcore::TEvent& e, TDrag& d, std::int32_t& row, std::int32_t& col) {
+// overTitles, when given, tells a cell taken over the locked titles while
+// the view is scrolled past them.
+inline bool DragCell(CTableView& v, const vcore::TEvent& e, TDrag& d, std::int32_t& row, std::int32_t& col,
+                     bool* overTitles = nullptr) {
   const std::int32_t x = e.X(), y = e.Y;
   std::int32_t r = 0, c = 0;
   if (v.RollLogPos(r, c, d.inTitleCols, d.backLeft, d.inTitleRows, d.backUp, x, y)) v.SetLogPos(r, c);
@@ -105,6 +108,7 @@ inline bool DragCell(CTableView& v, const vcore::TEvent& e, TDrag& d, std::int32
     return true;
   }
   if (x < 0 || y < 0 || x >= v.Rect.w || y >= v.Rect.h) return false;
+  if (overTitles != nullptr) *overTitles = overCols || overRows;
   if (overCols || overRows) further();
   else v.GetAbsPos(x, y, row, col);
   return true;

@@ -1171,13 +1171,18 @@ TEST_F(TableCommands, TheAutomaticSumProposesTheRunBesideTheCursor) {
   Script([this] { Command(dv_grid::cmAverage); }, {KeyStep(enter)});
   EXPECT_EQ(FormulaOf(5, 4), "=AVG( C6: D6 )");
   EXPECT_DOUBLE_EQ(Value(5, 4), 5);
-  // Esc leaves the cell as it was; one undo takes an entered sum away.
+  // Esc leaves the cell as it was, in a step of its own that an undo
+  // takes back without a change; the undo after it takes an entered sum
+  // away.
   Text(9, 1, "old");
   Number(8, 1, 5);
   v_->SetItem(1, 9);
   Script([this] { Command(dv_grid::cmSum); }, {KeyStep(esc)});
   EXPECT_EQ(Cell(9, 1).type, gr_dta::ctText);
   EXPECT_STREQ(gr_dta::ItemText(Cell(9, 1)), "old");
+  Command(dv_grid::cmUndo);
+  EXPECT_STREQ(gr_dta::ItemText(Cell(9, 1)), "old");
+  EXPECT_NE(Cell(5, 4).exprRef, 0u);
   Command(dv_grid::cmUndo);
   EXPECT_EQ(Cell(5, 4).exprRef, 0u);
   EXPECT_TRUE(Areas().empty());

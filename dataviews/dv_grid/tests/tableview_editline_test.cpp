@@ -6,7 +6,10 @@
 // the cell and its type, or the size of the area being marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tableview_edit_fixture.h"
 
@@ -228,6 +231,102 @@ TEST_F(TableELine, TheLabelNamesTheCellAndItsTypeOrTheMarkedSize) {
   }
   line_->ShowAreaSize(2, 3);
   EXPECT_EQ(line_->Label(), "  3\xD8x2S");
+}
+
+// Marking by keys and the automatic sum keep the edit line current: the
+// size of the growing block in the label, the formula being picked in the
+// box; a pick, entered or cancelled, is one step to undo.
+class TablePickLine : public TableELine {
+ protected:
+  // The edit line's part of the window picture (the line reaches past
+  // the window's right edge).
+  QImage LinePicture() {
+    const QImage all = vtest::WindowImage(win_);
+    std::int32_t x = 0, y = 0;
+    line_->ConvertToAbs(x, y);
+    x -= win_->Rect.x, y -= win_->Rect.y;
+    return all.copy(x, y, std::min(line_->Rect.w, all.width() - x), line_->Rect.h).convertToFormat(QImage::Format_RGB32);
+  }
+  // Numbers in B2:B4 and the cursor below them, in B5.
+  void NumbersAboveTheCursor() {
+    for (std::int32_t row = 1; row <= 3; ++row) Number(row, 1, row);
+    v_->SetItem(1, 4);
+  }
+  std::function<void()> SumStep() {
+    return [this] { CommandTo(*v_, dv_grid::cmSum); };
+  }
+};
+
+TEST_F(TablePickLine, MarkingByKeysShowsTheBlocksSizeInTheLabelAndTheCellAfterwards) {
+  v_->SetItem(1, 2);
+  std::string during;
+  QImage picture;
+  Script(KeyStep(MakeKeyCode(vcore::VK_RIGHT, 0, vcore::kcShift)),
+         {KeyStep(MakeKeyCode(vcore::VK_DOWN, 0, vcore::kcShift)), KeyStep(MakeKeyCode(vcore::VK_DOWN, 0, vcore::kcShift)),
+          [&] {
+            during = line_->Label();
+            picture = LinePicture();
+          },
+          [this] { vtest::KeyRelease(win_, vcore::VK_SHIFT, 0); }});
+  EXPECT_EQ(during, "  3\xD8x2S");
+  ExpectGolden("dv_grid_eline_marking", picture, 48, 0.004);
+  EXPECT_EQ(Areas(), (std::vector<std::vector<std::int32_t>>{{2, 1, 4, 2}}));
+  EXPECT_EQ(line_->Label(), " B3  ");
+}
+
+TEST_F(TablePickLine, TheSumShowsTheProposedAndThePickedFormulaInTheLine) {
+  NumbersAboveTheCursor();
+  const TPt from = Mid(1, 3), to = Mid(2, 3);
+  std::string proposed, picked;
+  QImage picture;
+  Script(SumStep(), {[&] { proposed = box_->Text(); }, Press(from), Move({from.x + 4, from.y + 4}), Move(to),
+                     Release(to),
+                     [&] {
+                       picked = box_->Text();
+                       picture = LinePicture();
+                     },
+                     KeyStep(kELEnter)});
+  EXPECT_EQ(proposed, "=SUM( B2: B4 )");
+  EXPECT_EQ(picked, "=SUM( D2: D3 )");
+  ExpectGolden("dv_grid_eline_pick", picture, 48, 0.004);
+  EXPECT_EQ(Cell(4, 1).type, gr_dta::ctFormulaNumber);
+}
+
+TEST_F(TablePickLine, EnterAndEscapeEachLeaveOneUndoStepAndClearTheLinesState) {
+  struct TCase {
+    std::uint32_t key;
+    std::uint8_t type;
+    const char* line;
+  } cases[] = {{kELEnter, gr_dta::ctFormulaNumber, "=SUM( B2: B4 )"}, {kELEsc, gr_dta::ctEmpty, ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    NumbersAboveTheCursor();
+    box_->StateSet = dv_grid::esFromCell | dv_grid::esClear;
+    Script(SumStep(), {KeyStep(c.key)});
+    EXPECT_EQ(Cell(4, 1).type, c.type);
+    EXPECT_EQ(box_->Text(), c.line);
+    EXPECT_EQ(box_->StateSet, 0u);
+    ASSERT_FALSE(v_->PDTA->UndoEmpty());
+    CommandTo(*v_, dv_grid::cmUndo);
+    EXPECT_EQ(Cell(4, 1).type, gr_dta::ctEmpty);
+    EXPECT_TRUE(v_->PDTA->UndoEmpty()) << "one step";
+  }
+}
+
+TEST_F(TablePickLine, AClickOnAHeaderEndsThePickWithItsFormula) {
+  ASSERT_NE(v_->PColHead, nullptr);
+  ASSERT_NE(v_->PRowHead, nullptr);
+  for (const TPt head : {TPt{Mid(0, 3).x, -v_->PColHead->Rect.h / 2}, TPt{-v_->PRowHead->Rect.w / 2, Mid(2, 0).y}}) {
+    SCOPED_TRACE(head.x);
+    NumbersAboveTheCursor();
+    Script(SumStep(), {Press(head), Release(head), [this] {
+                         // Still picking: Esc would cancel what the click entered.
+                         if (view::MouseCapture() == v_) KeyCode(kELEsc);
+                       }});
+    EXPECT_EQ(Cell(4, 1).type, gr_dta::ctFormulaNumber);
+    EXPECT_DOUBLE_EQ(Value(4, 1), 6);
+    CommandTo(*v_, dv_grid::cmUndo);
+  }
 }
 
 }  // namespace

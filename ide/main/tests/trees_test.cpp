@@ -4,8 +4,10 @@
 // goldens; an instrument the user inserts joins both trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 #include <string>
@@ -18,12 +20,14 @@
 #include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
+#include "views/vhelp.h"
 #include "views/vtest.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
 #include "qk_tool/instrument_views.h"
 #include "qke_com/icons.h"
+#include "qke_com/help_services.h"
 #include "qke_com/instrument_services.h"
 #include "qke_scro/work_area.h"
 #include "qke_tree/marks.h"
@@ -100,6 +104,11 @@ class Trees : public ::testing::Test {
     ASSERT_NE(nullptr, editor->WorkArea);
   }
   void TearDown() override { host.Stop(); }
+  // The timing tree's head opened beside the visibility tree's.
+  void OpenTimingHead() {
+    page->OpenTreeHead(page->Trees[1]);
+    host.Settle();
+  }
   std::string MarksFile() const { return qke_tree::MarksFilePath(app); }
   void Save() { ide->Notify(qke_com::ncSaved, reinterpret_cast<std::uintptr_t>(app.c_str())); }
   qk_vinst::CInstrument* Named(const char* name) { return ide_test::FindBelow(editor->WorkArea, name); }
@@ -527,8 +536,7 @@ TEST_F(Trees, DropsIntoTheVisibilityTreeMoveInstrumentsOrRefuseThem) {
   qke_tree::CTreeEditor& trees = *page->TreeEditor;
   CInstrumentTreeViewer* vis = page->Trees[0];
   CInstrumentTreeViewer* tim = page->Trees[1];
-  page->OpenTreeHead(tim);
-  host.Settle();
+  OpenTimingHead();
   qk_vinst::CInstrument* detail = Named("detail");
   qk_vinst::CInstrument* pump = Named("pump_switch");
   qk_vinst::CInstrument* level = Named("level_meter");
@@ -581,8 +589,7 @@ TEST_F(Trees, DropsIntoTheTimingTreeRetimeInstrumentsAlongTheRing) {
   Open();
   qke_tree::CTreeEditor& trees = *page->TreeEditor;
   CInstrumentTreeViewer* tim = page->Trees[1];
-  page->OpenTreeHead(tim);
-  host.Settle();
+  OpenTimingHead();
   qk_vinst::CInstrument* level = Named("level_meter");
   qk_vinst::CInstrument* second = Named("second_meter");
   qk_vinst::CInstrument* title = Named("title");
@@ -677,6 +684,165 @@ TEST_F(Trees, EditCommandsCutPasteAndDeleteTheCurrentInstrument) {
   }
   EXPECT_EQ((std::vector<std::string>{"pump_switch?", "pump_switch?"}), asked);
   EXPECT_EQ(nullptr, trees.VisibilityElement(pasted));
+}
+
+TEST_F(Trees, DuplicateCopiesTheInstrumentAsAPasteOntoItsParentAndKeepsTheCutList) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  CInstrumentTreeViewer* tim = page->Trees[1];
+  qke_com::CInstrumentServices& services = *ide->InstrumentServices;
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* level = Named("level_meter");
+  qk_vinst::CInstrument* title = Named("title");
+  ASSERT_TRUE(main && level && title);
+  services.CollectForCut(title, true);
+  // From the visibility tree: into the meter's panel, after the others.
+  Pick(vis, trees.VisibilityElement(Named("second_meter")));
+  ide->SetSaved(qke_com::edStructures, true);
+  Command(qke_com::cmDuplicate);
+  EXPECT_EQ((std::vector<std::string>{"detail", "level_meter", "second_meter", "title", "meter_1"}),
+            Names(trees.VisibilityElement(main)));
+  EXPECT_EQ(main, Named("meter_1")->PVOwner);
+  EXPECT_FALSE(ide->State & qke_com::stStructuresSaved);
+  ASSERT_NE(nullptr, services.CutList.first);
+  EXPECT_EQ(title, static_cast<qke_com::CCutListElem*>(services.CutList.first)->Instrument);
+  EXPECT_EQ(nullptr, services.CutList.first->next);
+  // From the timing tree: into the case of its parent as a paste there
+  // goes, untimed along the ring (first), not with the original's order
+  // number.
+  OpenTimingHead();
+  tim->Expand(tim->SecondRoot, true, true);
+  DragOnto(tim, trees.TimingElement(Named("second_meter")), tim, trees.TimingElement(level));
+  CInstrumentTreeElem* rate = trees.TimingElement(Timer("rate"));
+  CInstrumentTreeElem* fast = Child(rate, "fast");
+  ASSERT_NE(nullptr, fast);
+  ASSERT_EQ((std::vector<std::string>{"level_meter", "second_meter"}), Names(fast));
+  Pick(tim, trees.TimingElement(level));
+  Command(qke_com::cmDuplicate);
+  EXPECT_EQ((std::vector<std::string>{"meter_2", "level_meter", "second_meter"}), Names(fast));
+  auto timerOf = [this](const char* name) {
+    char text[64] = {};
+    if (qk_vinst::CInstrument* i = Named(name)) i->TimerInfo.ToString(sizeof text - 1, text, ide->Compiler, false);
+    return std::string(text);
+  };
+  EXPECT_EQ("rate.fast", timerOf("meter_2"));
+  EXPECT_EQ("rate.fast, 1", timerOf("level_meter"));
+  EXPECT_EQ(title, static_cast<qke_com::CCutListElem*>(services.CutList.first)->Instrument);
+  // A paste onto a case element puts the copy into that case.
+  Pick(tim, trees.TimingElement(Named("second_meter")));
+  Command(qke_com::cmCopy);
+  CInstrumentTreeElem* slow = Child(trees.TimingElement(Timer("rate")), "slow");
+  ASSERT_NE(nullptr, slow);
+  Pick(tim, slow);
+  Command(qke_com::cmPaste);
+  ASSERT_EQ((std::vector<std::string>{"meter_3"}), Names(Child(trees.TimingElement(Timer("rate")), "slow")));
+  EXPECT_EQ("rate.slow", timerOf("meter_3"));
+}
+
+TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFromIt) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  CInstrumentTreeViewer* tim = page->Trees[1];
+  OpenTimingHead();
+  qke_com::CInstrumentServices& services = *ide->InstrumentServices;
+  qke_com::TInstrumentClassEntry* meter = nullptr;
+  for (qk::DWORD n = 0; n < services.ClassCount; ++n)
+    if (std::string(services.ClassTable[n].Name) == "meter") meter = &services.ClassTable[n];
+  ASSERT_NE(nullptr, meter);
+  // The drag message at the middle of an element's row, as the framework
+  // routes it to the tree under the pointer.
+  auto send = [this](CInstrumentTreeViewer* tree, CInstrumentTreeElem* e, qke_com::TDragRecord& r) {
+    tree->SelectItem(e);
+    view::TRect row{};
+    ASSERT_TRUE(tree->GetItemRect(e, vcont::CTreeViewerPane::erRow, row)) << e->Text;
+    std::int32_t x = row.x + 30, y = row.y + row.h / 2;
+    tree->ConvertToAbs(x, y);
+    tree->Pane->ConvertToRel(x, y);
+    vcore::TEvent event;
+    event.Kind = vcore::evDragDrop;
+    event.Info = qke_com::kDragMessageCode;
+    event.Data = &r;
+    event.Code = std::uint32_t(x);
+    event.Y = y;
+    tree->Pane->ReceiveEvent(&event);
+    host.Settle();
+  };
+  qk_vinst::CInstrument* detail = Named("detail");
+  CInstrumentTreeElem* fast = Child(trees.TimingElement(Timer("rate")), "fast");
+  ASSERT_TRUE(detail && fast);
+  // A query: the owner an element gives, or the timer text.
+  struct TQuery {
+    CInstrumentTreeViewer* Tree;
+    CInstrumentTreeElem* Element;
+    const char* Owner;
+    const char* Timer;
+  };
+  for (const TQuery& q : {TQuery{vis, trees.VisibilityElement(detail), "detail", ""},
+                          TQuery{vis, static_cast<CInstrumentTreeElem*>(vis->FirstRoot), "background", ""},
+                          TQuery{tim, fast, "", "rate.fast, 0"}}) {
+    SCOPED_TRACE(q.Element->Text);
+    qke_com::TDragRecord r;
+    r.Kind = qke_com::dkQuery;
+    r.Item = meter;
+    r.LayoutAnswered = 1;
+    send(q.Tree, q.Element, r);
+    EXPECT_EQ(1, r.Accepted);
+    EXPECT_EQ(0, r.LayoutAnswered);
+    EXPECT_EQ(1, r.TreeAnswered);
+    EXPECT_STREQ(q.Owner, r.OwnerName);
+    EXPECT_STREQ(q.Timer, r.TimerText);
+  }
+  EXPECT_EQ(nullptr, Named("meter_1")) << "a query makes nothing";
+  // A class dropped on the panel's element is made in the panel; on a
+  // case element it is timed by that case.
+  qke_com::TDragRecord drop;
+  drop.Kind = qke_com::dkClass;
+  drop.Item = meter;
+  drop.Phase = qke_com::dpDropped;
+  send(vis, trees.VisibilityElement(detail), drop);
+  ASSERT_NE(nullptr, Named("meter_1"));
+  EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(Named("meter_1"))->Parent());
+  EXPECT_EQ(detail, Named("meter_1")->PVOwner);
+  qke_com::TDragRecord timed;
+  timed.Kind = qke_com::dkClass;
+  timed.Item = meter;
+  timed.Phase = qke_com::dpDropped;
+  send(tim, Child(trees.TimingElement(Timer("rate")), "fast"), timed);
+  fast = Child(trees.TimingElement(Timer("rate")), "fast");
+  ASSERT_NE(nullptr, fast);
+  const std::vector<std::string> inFast = Names(fast);
+  EXPECT_NE(inFast.end(), std::find(inFast.begin(), inFast.end(), "meter_2"));
+  const std::string text = Regenerated();
+  const std::size_t at = text.find("meter meter_2;");
+  ASSERT_NE(std::string::npos, at) << text;
+  EXPECT_NE(std::string::npos, text.substr(at, text.find("end_meter;", at) - at).find("timer = rate.fast")) << text;
+}
+
+TEST_F(Trees, HelpAndTheWindowSwitchActOnTheInstrumentOfTheSelectedElement) {
+  // The meter class's own help file, as the help services find it.
+  const std::filesystem::path helpDir = host.RunDir / vhelp::kHelpFolder;
+  std::filesystem::create_directories(helpDir / "Main" / "core");
+  ide_test::WriteFile(helpDir / "Main" / "index.htm", "<html><body>Obsah</body></html>");
+  std::filesystem::create_directories(helpDir / "Instruments" / "meter" / "instr");
+  ide_test::WriteFile(helpDir / "Instruments" / "meter" / "instr" / "meter.htm", "<html><body>meter</body></html>");
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* level = Named("level_meter");
+  ASSERT_NE(nullptr, level);
+  Pick(page->Trees[0], trees.VisibilityElement(level));
+  Command(qke_com::cmHelpInstruments);
+  vhelp::CLegacyDocControl* control = ide->Help->Controls[qke_com::hcComponents];
+  ASSERT_NE(nullptr, control);
+  EXPECT_EQ("instr/meter.htm", control->LastRequest().Page);
+  // The switch gives the meter a window of its own and takes it back.
+  ASSERT_FALSE(level->StateFlags & qk_vinst::sfInWindow);
+  Command(qke_com::cmToggleWindow);
+  EXPECT_TRUE(level->StateFlags & qk_vinst::sfInWindow);
+  Pick(page->Trees[0], trees.VisibilityElement(level));
+  Command(qke_com::cmToggleWindow);
+  EXPECT_FALSE(level->StateFlags & qk_vinst::sfInWindow);
 }
 
 TEST_F(Trees, AReplacedSelectorKeepsTheCasesThatBeginWithTheSameInstrument) {

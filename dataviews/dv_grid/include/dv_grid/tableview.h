@@ -1095,7 +1095,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // (the marked block with the cursor at a corner, else the cursor cell),
   // from startKey on, the key that began it (0: none);
   // the automatic sum or average proposes the run of numbers beside the
-  // cursor and lets the mouse pick another range.
+  // cursor and lets the mouse pick another range. While either runs the
+  // edit line shows the block's size or the formula being picked; a pick,
+  // entered or cancelled, is one undo step of the cursor cell.
   void MarkBlockByKeys(std::uint32_t startKey = 0);
   void AutoFormula(std::uint32_t length, const char* prefix);
   // One tick of the moving frame around the area being picked.

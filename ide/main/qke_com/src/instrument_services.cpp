@@ -4,6 +4,7 @@
 // source text under fresh names, and deleting instruments with their
 // subtrees.
 #include "qke_com/instrument_services.h"
+#include "qke_com/timed_ring.h"
 #include "qke_com/editor_pane.h"
 
 #include <algorithm>
@@ -991,6 +992,7 @@ bool CInstrumentServices::PlaceInstrument(TPasteContext& context, CInstrument* i
     i->TimerInfo.Clear(c);
     i->TimerInfo.SetTimerId(DWORD(std::strlen(context.Timer->Name.Text)), context.Timer->Name.Text);
     i->TimerInfo.Flags |= qk_vinst::tfPresent;
+    SetTimedCase(i->TimerInfo, context.Timer, context.CaseIndex);
   } else if (!HasOwnTimeStep(i)) {
     i->TimerInfo.SetTimerStep(kOwnStepMs, kOwnStepOffset, c);
   }
@@ -1010,7 +1012,8 @@ void CInstrumentServices::PasteFromClipboard(bool keepPasted, bool graphics, CIn
   EndTextView(view);
 }
 
-void CInstrumentServices::DuplicateInstruments(CInstrument* const* instruments, DWORD count) {
+void CInstrumentServices::DuplicateInstruments(CInstrument* const* instruments, DWORD count, CInstrument* timer,
+                                               INT caseIndex, CInstrument* owner, bool placeTimer, bool placeOwner) {
   if (IDE == nullptr || count == 0) return;
   auto* scratch = dynamic_cast<dv_note::CTextView*>(IDE->ScratchView);
   if (scratch == nullptr) return;
@@ -1029,8 +1032,8 @@ void CInstrumentServices::DuplicateInstruments(CInstrument* const* instruments, 
   CutList.current = nullptr;
   CInstrument* out = nullptr;
   if (written)
-    PasteInstruments(scratch, kPasteDuplicate, false, nullptr, -1, nullptr, 0, 0, false, false, true, false, out,
-                     IDE->PendingError);
+    PasteInstruments(scratch, kPasteDuplicate, false, timer, caseIndex, owner, 0, 0, placeTimer, placeOwner, true,
+                     false, out, IDE->PendingError);
 }
 
 // --- Commands ---------------------------------------------------------------------------------

@@ -53,4 +53,13 @@ void NumberTimedRing(CInstrument* timer) {
   });
 }
 
+void SetTimedCase(qk_vinst::CTimerInfo& info, CInstrument* timer, qk::INT caseIndex) {
+  auto* selector = dynamic_cast<qk_vinst::CSelector*>(timer);
+  char name[qk_vinst::kCaseNameHigh + 1] = {};
+  if (selector == nullptr || caseIndex < 0 || !selector->GetIndexName(qk::DWORD(caseIndex), qk_vinst::kCaseNameHigh, name))
+    return;
+  info.SetSelectorCase(qk_vinst::kCaseNameHigh, name);
+  info.PCase = selector->GetCurrentCase();
+}
+
 }  // namespace qke_com

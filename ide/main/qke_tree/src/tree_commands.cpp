@@ -436,39 +436,69 @@ void CTreeEditor::CutOrCopy(bool cut) {
   UpdateEditCommands(0);
 }
 
+bool CTreeEditor::PasteTarget(CInstrumentTreeViewer* v, CInstrumentTreeElem* e, CInstrument*& owner,
+                              CInstrument*& timer, qk::INT& caseIndex, bool& visual, bool& timing) const {
+  owner = timer = nullptr;
+  caseIndex = -1;
+  visual = timing = false;
+  if (v == nullptr || e == nullptr) return false;
+  if (v == Visibility) {
+    if (e == Visibility->FirstRoot) owner = WorkAreaInstrument();
+    else if (e == Visibility->SecondRoot || HasFlag(e, efClassGroup)) owner = nullptr;
+    else if (StandsForInstrument(e) && IsPanel(e->Item)) owner = e->Item;
+    else return false;
+    visual = true;
+    return true;
+  }
+  if (v != Timing) return false;
+  if (HasFlag(e, efClassGroup) || e == Timing->SecondRoot) {
+    timing = true;
+  } else if (e == Timing->FirstRoot || HasFlag(e, efSelectorCase) || (StandsForInstrument(e) && IsTimer(e->Item))) {
+    qk::INT position = -1;
+    TimingTarget(e, timer, caseIndex, position);
+    timing = true;
+  } else if (StandsForInstrument(e) && IsPanel(e->Item)) {
+    owner = e->Item;
+    visual = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void CTreeEditor::Paste() {
   qke_com::CInstrumentServices* services = Environment != nullptr ? Environment->InstrumentServices : nullptr;
   CInstrumentTreeViewer* v = SelectedViewer();
   if (services == nullptr || v == nullptr || v == Information || !(Environment->State & qke_com::stPastePossible) ||
       services->IsPasteEmpty(false))
     return;
-  auto* e = static_cast<CInstrumentTreeElem*>(v->GetSelectedItem());
-  if (e == nullptr) return;
   CInstrument* owner = nullptr;
   CInstrument* timer = nullptr;
-  qk::INT caseIndex = -1, position = -1;
+  qk::INT caseIndex = -1;
   bool visual = false, timing = false;
-  if (v == Visibility) {
-    if (e == Visibility->FirstRoot) owner = WorkAreaInstrument();
-    else if (e == Visibility->SecondRoot || HasFlag(e, efClassGroup)) owner = nullptr;
-    else if (StandsForInstrument(e) && IsPanel(e->Item)) owner = e->Item;
-    else return;
-    visual = true;
-  } else {
-    if (HasFlag(e, efClassGroup) || e == Timing->SecondRoot) {
-      timing = true;
-    } else if (e == Timing->FirstRoot || HasFlag(e, efSelectorCase) || (StandsForInstrument(e) && IsTimer(e->Item))) {
-      TimingTarget(e, timer, caseIndex, position);
-      timing = true;
-    } else if (StandsForInstrument(e) && IsPanel(e->Item)) {
-      owner = e->Item;
-      visual = true;
-    } else {
-      return;
-    }
-  }
+  if (!PasteTarget(v, static_cast<CInstrumentTreeElem*>(v->GetSelectedItem()), owner, timer, caseIndex, visual, timing))
+    return;
   services->PasteFromClipboard(false, true, timer, caseIndex, owner, timing, visual);
   Environment->SetSaved(qke_com::edStructures, false);
+}
+
+void CTreeEditor::Duplicate() {
+  CInstrumentTreeViewer* v = Visibility != nullptr && SelectedViewer() == Visibility ? Visibility : Timing;
+  auto* e = v != nullptr ? static_cast<CInstrumentTreeElem*>(v->GetSelectedItem()) : nullptr;
+  qke_com::CInstrumentServices* services = Environment->InstrumentServices;
+  if (services == nullptr || !StandsForInstrument(e) || !(Environment->State & qke_com::stInstrumentSelected)) return;
+  // The copy goes where a paste onto the element's parent would put it.
+  CInstrument* owner = nullptr;
+  CInstrument* timer = nullptr;
+  qk::INT caseIndex = -1;
+  bool visual = false, timing = false;
+  if (!PasteTarget(v, static_cast<CInstrumentTreeElem*>(e->Parent()), owner, timer, caseIndex, visual, timing)) return;
+  const auto kept = vgr::GetStockMouse();
+  vgr::SetStockMouse(vgr::smBusy);
+  CInstrument* original = e->Item;
+  services->DuplicateInstruments(&original, 1, timer, caseIndex, owner, timing, visual);
+  Environment->SetSaved(qke_com::edStructures, false);
+  vgr::SetStockMouse(kept);
 }
 
 void CTreeEditor::DeleteCurrent() {
@@ -571,17 +601,9 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
     case qke_com::cmDelete:
       DeleteCurrent();
       break;
-    case qke_com::cmDuplicate: {
-      CInstrumentTreeViewer* v = Visibility != nullptr && SelectedViewer() == Visibility ? Visibility : Timing;
-      auto* e = v != nullptr ? static_cast<CInstrumentTreeElem*>(v->GetSelectedItem()) : nullptr;
-      qke_com::CInstrumentServices* services = Environment->InstrumentServices;
-      if (services == nullptr || !StandsForInstrument(e) || !(Environment->State & qke_com::stInstrumentSelected))
-        break;
-      CInstrument* original = e->Item;
-      services->DuplicateInstruments(&original, 1);
-      Environment->SetSaved(qke_com::edStructures, false);
+    case qke_com::cmDuplicate:
+      Duplicate();
       break;
-    }
     case qke_com::cmSortProcedures:
       // The sorting of the procedure groups turns and the tree is built
       // again in the new order.

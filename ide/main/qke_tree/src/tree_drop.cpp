@@ -329,13 +329,7 @@ void CTreeEditor::FillTimerInfo(qk_vinst::CTimerInfo& info, CInstrument* timer, 
   info.Flags = qk_vinst::tfPresent;
   info.Offset = position >= 0 ? position : qk_vinst::kNoTimerOffset;
   info.SetTimerId(kElementTextHigh, timer->Name.Text);
-  if (auto* selector = dynamic_cast<qk_vinst::CSelector*>(timer); selector != nullptr && caseIndex >= 0) {
-    char name[qk_vinst::kCaseNameHigh + 1] = {};
-    if (selector->GetIndexName(DWORD(caseIndex), qk_vinst::kCaseNameHigh, name)) {
-      info.SetSelectorCase(qk_vinst::kCaseNameHigh, name);
-      info.PCase = selector->GetCurrentCase();
-    }
-  }
+  qke_com::SetTimedCase(info, timer, caseIndex);
 }
 
 void CTreeEditor::Refuse(const char* first, const char* second, const char* third) {

@@ -214,8 +214,11 @@ class CInstrumentServices : public view::CEventHandler {
   void PasteFromClipboard(bool keepPasted, bool graphics, qk_vinst::CInstrument* timer, INT caseIndex,
                           qk_vinst::CInstrument* owner, bool placeTimer, bool placeOwner);
   // Duplicate (command 3063): the instruments copied under fresh names
-  // beside the originals; the cut list is left as it was.
-  void DuplicateInstruments(qk_vinst::CInstrument* const* instruments, DWORD count);
+  // beside the originals, or placed as PasteInstruments places them when
+  // placeTimer or placeOwner is set; the cut list is left as it was.
+  void DuplicateInstruments(qk_vinst::CInstrument* const* instruments, DWORD count,
+                            qk_vinst::CInstrument* timer = nullptr, INT caseIndex = -1,
+                            qk_vinst::CInstrument* owner = nullptr, bool placeTimer = false, bool placeOwner = false);
   void UpdateEditCommands(view::CView* pane, DWORD value);
   void UpdatePasteCommand();
   DWORD RemoveInstrument(qk_vinst::CInstrument* instrument, bool withoutQuestion);

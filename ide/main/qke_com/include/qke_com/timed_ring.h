@@ -10,6 +10,9 @@
 // instrument of the ring first takes its count as its offset.
 // NumberTimedRing gives the instruments of a timer's current ring the
 // offsets 1, 2, 3 ...
+// SetTimedCase puts a timer entry that names a selector into the case of
+// the index (its name and the selector's current case element); another
+// timer, a negative index or one the selector lacks leave it unchanged.
 //
 // Ownership: nothing is kept; the instruments are the core's. Threads: the
 // GUI thread. Errors: a null instrument, a timer that is none or keeps no
@@ -21,11 +24,13 @@
 
 namespace qk_vinst {
 class CInstrument;
+class CTimerInfo;
 }
 
 namespace qke_com {
 
 qk::INT TimedPosition(qk_vinst::CInstrument* instrument, qk::INT caseIndex, bool renumber);
 void NumberTimedRing(qk_vinst::CInstrument* timer);
+void SetTimedCase(qk_vinst::CTimerInfo& info, qk_vinst::CInstrument* timer, qk::INT caseIndex);
 
 }  // namespace qke_com

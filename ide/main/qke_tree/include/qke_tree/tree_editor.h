@@ -392,6 +392,14 @@ class CTreeEditor : public qke_com::CEditorPane {
   bool Command(vcore::TEvent* event);
   void CutOrCopy(bool cut);
   void Paste();
+  // Duplicate (command 3063): the current instrument copied where a paste
+  // onto its element's parent would put it.
+  void Duplicate();
+  // The targets a paste onto the element gives (visual: the owner, null
+  // for the invisible part; timing: the timer and case index, null for
+  // the untimed part); FALSE when the element is no target.
+  bool PasteTarget(CInstrumentTreeViewer* v, CInstrumentTreeElem* e, qk_vinst::CInstrument*& owner,
+                   qk_vinst::CInstrument*& timer, qk::INT& caseIndex, bool& visual, bool& timing) const;
   void DeleteCurrent();
   void RefreshInformation();
   void DoubleClick(CInstrumentTreeViewer* source, vcore::TEvent* event);
