@@ -318,15 +318,16 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   EXPECT_EQ(empty.t.GetActualLayer(), 3);
 }
 
-// The page of a printed PDF rasterised at the print resolution, in grey.
-QImage PrintedPage(const std::string& pdf) {
+// The page of a printed PDF rasterised at the print resolution, in grey
+// or in colour.
+QImage PrintedPage(const std::string& pdf, bool colour = false) {
   const std::string base = pdf + ".page";
-  const std::string cmd = "pdftoppm -r " + std::to_string(vgr::kPrintResolution) + " -gray -singlefile -png '" + pdf +
-                          "' '" + base + "' 2>/dev/null";
+  const std::string cmd = "pdftoppm -r " + std::to_string(vgr::kPrintResolution) + (colour ? "" : " -gray") +
+                          " -singlefile -png '" + pdf + "' '" + base + "' 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return QImage();
   QImage img(QString::fromStdString(base + ".png"));
   std::filesystem::remove(base + ".png");
-  return img.convertToFormat(QImage::Format_Grayscale8);
+  return img.convertToFormat(colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
 }
 
 // The widest short run (below 12 pixels) of pixels whose grey lies in
@@ -392,13 +393,8 @@ TEST_F(Sheet, APrintedLineChartHoldsTheLinesOfItsSeries) {
   vgr::TPrintParam param;
   param.FileName = pdf;
   ASSERT_TRUE(g_->Print(&param));
-  const std::string base = pdf + ".page";
-  const std::string cmd = "pdftoppm -r " + std::to_string(vgr::kPrintResolution) + " -singlefile -png '" + pdf +
-                          "' '" + base + "' 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const QImage page = PrintedPage(pdf, true);
   std::filesystem::remove(pdf);
-  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
-  std::filesystem::remove(base + ".png");
   ASSERT_FALSE(page.isNull());
   for (std::uint32_t s = 0; s < 3; ++s) {
     const QRgb c = Rgb(g_->series[s].fillColor);
