@@ -127,7 +127,9 @@ class PeerControllers : public testkit::TOwnProcessTest {
     return s;
   }
   // Both controllers on their own ports, each section registered and
-  // started (b's only when registerB).
+  // started (b's only when registerB). Both are registered before either
+  // starts: a copy whose peer is not registered yet is answered as one that
+  // is not there, and would take over before its peer joins.
   void StartPair(DWORD rankA, DWORD rankB, bool registerB = true) {
     const DWORD pa = admintest::FreeLoopbackPort();
     const DWORD pb = admintest::FreeLoopbackPort(pa);
@@ -140,11 +142,9 @@ class PeerControllers : public testkit::TOwnProcessTest {
     ASSERT_EQ(100u, a->settings.tickPeriod);
     a->section = Section(rankA);
     b->section = Section(rankB);
-    for (LoopController* c : {a, b}) {
-      if (c == b && !registerB) continue;
-      c->NotifySyncEvent(seRegistered, c->section, 0);
-      c->NotifySyncEvent(seStarted, c->section, 0);
-    }
+    for (const DWORD event : {seRegistered, seStarted})
+      for (LoopController* c : {a, b})
+        if (c != b || registerB) c->NotifySyncEvent(event, c->section, 0);
   }
   // Serves both instances until pred holds (bounded).
   bool Until(const std::function<bool()>& pred, DWORD ms = admintest::kWaitMs) {
