@@ -4,16 +4,22 @@
 // driven by real keys and clicks: a value and an expression typed for x
 // move the handle and land in the object's record; a wrong expression keeps
 // the pop-up open; an emptied expression box removes the expression; Esc
-// and a click outside.
+// and a click outside; the help texts its labels and boxes show in a tip.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "golden_files.h"
 #include "vi_cnvsi/coord_editor.h"
 #include "vi_cnvsi/expression_toggle.h"
+#include "views/vcont.h"
+#include "views/vtest.h"
 #include "views/vtool.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/polyline.h"
@@ -51,6 +57,16 @@ class EditorCoords : public EditorFixture {
     for (char ch : text) vtest::KeyPress(&Pop(), 'A', static_cast<std::uint8_t>(ch));
   }
   static void Key(std::uint32_t vk) { vtest::KeyPress(&Pop(), vk, 0); }
+  // An outlined polygon of the points in the editor's objects.
+  CDrawObject* Polygon(std::initializer_list<std::pair<INT, INT>> points) {
+    auto* polygon = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectPolygon, &draw);
+    polygon->Look = vi_cnvso::kLookOutline;
+    for (auto [x, y] : points) polygon->AppendPoint(x, y);
+    polygon->SetZoom(1.0f, 1.0f);
+    polygon->CalcScreenCoords();
+    editor->Objects.Append(polygon);
+    return polygon;
+  }
 };
 
 TEST_F(EditorCoords, TheCollectorFindsTheHandlesCoordinates) {
@@ -159,15 +175,63 @@ TEST_F(EditorCoords, AWrongExpressionKeepsThePopUpAndEscapeCancels) {
   EXPECT_EQ(a, editor->Selection);
 }
 
+// The pointer resting on the pop-up's controls shows their help texts: a
+// label and its number box the coordinate's description, every part of an
+// expression box (its line, its toggle, its editor's button) "Výraz"; the
+// caption and the two buttons none. For a polygon's vertex and for a
+// rectangle's corner, whose descriptions are its rows' hints.
+TEST_F(EditorCoords, ThePopUpsLabelsAndBoxesShowTheirHelpTexts) {
+  Scene();
+  CDrawObject* polygon = Polygon({{130, 30}, {180, 40}, {150, 90}});
+  const std::string expression = "Výraz"_cz;
+  // The tip shown over the middle of a view of the pop-up.
+  const auto tip = [](view::CView* v) {
+    std::int32_t x = 0, y = 0;
+    if (!v || !v->PosInTop(x, y)) return std::string("(no view)");
+    return vtest::RestPointer(&Pop(), x + v->Rect.w / 2, y + v->Rect.h / 2);
+  };
+  for (auto [object, x, y] : {std::tuple{polygon, 180, 40}, std::tuple{a, 20, 20}}) {
+    editor->SetSelection(object);
+    std::vector<std::pair<std::string, std::string>> seen, wanted;
+    RightPress(x, y, {[&] {
+                        CCoordinateEditor& p = Pop();
+                        // Each control of the pop-up with the text its tip is to show.
+                        std::vector<std::tuple<std::string, view::CView*, std::string>> controls;
+                        for (view::CView* v : p.Children()) {
+                          if (auto* label = dynamic_cast<vcont::CStaticText*>(v)) {
+                            const bool caption = label->Text() == p.Caption;
+                            const char* help = label->Text() == p.X.Name ? p.X.Help : p.Y.Help;
+                            controls.push_back({caption ? "caption" : label->Text(), label, caption ? "" : help});
+                          }
+                          if (auto* b = dynamic_cast<vtool::CToolButton*>(v)) controls.push_back({"button", b, ""});
+                        }
+                        for (auto [f, number, box] :
+                             {std::tuple{&p.X, p.XBox, p.XExpression}, std::tuple{&p.Y, p.YBox, p.YExpression}}) {
+                          ASSERT_TRUE(number && box);
+                          controls.push_back({"number", number, f->Help});
+                          for (auto [part, v] : {std::pair<const char*, view::CView*>{"line", box->Edit},
+                                                 {"toggle", box->Toggle}, {"editor", box->EditorButton}})
+                            controls.push_back({part, v, expression});
+                        }
+                        for (const auto& [name, v, text] : controls) {
+                          wanted.push_back({name, text});
+                          seen.push_back({name, tip(v)});
+                        }
+                        // The caption, two labels, two buttons, and per coordinate a
+                        // number box and the expression box's three parts.
+                        EXPECT_EQ(13u, controls.size());
+                        EXPECT_STRNE("", p.X.Help);
+                        EXPECT_STRNE("", p.Y.Help);
+                      },
+                      [&] { Key(vcore::VK_ESCAPE); }});
+    EXPECT_EQ(wanted, seen);
+  }
+}
+
 // The pop-up of a polygon's vertex: its caption, the two labels with their
 // number and expression boxes, the two buttons at the top right.
 TEST_F(EditorCoords, TheVertexPopUpAgainstItsGolden) {
-  auto* polygon = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectPolygon, &draw);
-  polygon->Look = vi_cnvso::kLookOutline;
-  for (auto [x, y] : {std::pair{30, 30}, std::pair{150, 40}, std::pair{90, 150}}) polygon->AppendPoint(x, y);
-  polygon->SetZoom(1.0f, 1.0f);
-  polygon->CalcScreenCoords();
-  editor->Objects.Append(polygon);
+  CDrawObject* polygon = Polygon({{30, 30}, {150, 40}, {90, 150}});
   editor->SetSelection(polygon);
   QImage shown;
   std::string labels;

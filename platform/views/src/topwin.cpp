@@ -27,9 +27,9 @@
 #include "qt_text.h"
 #include "app_internal.h"
 #include "view_internal.h"
+#include "views/vcont.h"
 #include "views/vkeys.h"
 #include "views/vshown.h"
-#include "views/vtool.h"
 #include "views/vwin.h"
 
 namespace view {
@@ -86,20 +86,22 @@ void KeyEvent(CView* top, QKeyEvent* e, bool press) {
   RouteInput(top, ev);
 }
 
-// The tool button under a point of a top window's image, disabled buttons
+// The control under a point of a top window's image, disabled controls
 // included, and the part of the image it shows in; null where the view in
-// front at that point is no tool button and holds none there.
-vtool::CToolButton* ToolButtonAt(CView* view, const QPoint& at, QRect& place) {
+// front at that point is no control and holds none there, or the control
+// has no help text.
+vcont::CControl* HelpControlAt(CView* view, const QPoint& at, QRect& place) {
   auto* node = dynamic_cast<CNodeView*>(view);
   if (node == nullptr) return nullptr;
   for (CView* child : node->Children()) {
     QRect frame, clip;
     if (!child->IsVisible() || !FrameInTop(child, frame, clip) || !clip.contains(at)) continue;
-    if (auto* button = dynamic_cast<vtool::CToolButton*>(child)) {
+    if (auto* control = dynamic_cast<vcont::CControl*>(child)) {
+      if (control->HelpText().empty()) return nullptr;
       place = clip;
-      return button;
+      return control;
     }
-    return ToolButtonAt(child, at, place);
+    return HelpControlAt(child, at, place);
   }
   return nullptr;
 }
@@ -117,9 +119,6 @@ CView* ActiveTopWindow() {
 
 // How deep the windows that belong to a window are followed.
 constexpr int kOwnerDepth = 8;
-
-// The object name Qt gives the window of its tool tips.
-constexpr char kToolTipWindow[] = "qtooltip_label";
 
 // The desktop gave a top window the focus (a click on it, the window
 // manager): the framework's selection follows, so that its keys and
@@ -415,19 +414,20 @@ void TopWidget::dropEvent(QDropEvent* e) {
 
 bool TopWidget::event(QEvent* e) {
   if (e->type() == QEvent::WinIdChange) native_->store(static_cast<std::uintptr_t>(internalWinId()));
-  // The pointer rests: the help text of the tool button under it, shown
-  // until the pointer leaves the button. The tip's window is named by its
-  // text, so that the desktop (and a reader of the screen) can tell it.
+  // The pointer rests: the help text of the control under it (a tool
+  // button, a label, a box), shown until the pointer leaves the control.
+  // The tip's window is named by its text, so that the desktop (and a
+  // reader of the screen) can tell it.
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
     QRect place;
-    vtool::CToolButton* button = view_ && Alive(view_) ? ToolButtonAt(view_, help->pos(), place) : nullptr;
-    if (button == nullptr || button->HelpText().empty()) {
+    vcont::CControl* control = view_ && Alive(view_) ? HelpControlAt(view_, help->pos(), place) : nullptr;
+    if (control == nullptr) {
       QToolTip::hideText();
       e->ignore();
       return true;
     }
-    const QString text = QtText(button->HelpText().c_str());
+    const QString text = QtText(control->HelpText().c_str());
     QToolTip::showText(help->globalPos(), text, this, place);
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String(kToolTipWindow)) w->setWindowTitle(text);

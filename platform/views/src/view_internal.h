@@ -37,6 +37,9 @@ CView* ModalRunOwner(const CView* run);
 // input (a pop-up's run holds the mouse by itself and blocks nothing).
 CView* ModalBlocker(const CView* top);
 
+// The object name Qt gives the window of its tool tips.
+inline constexpr char kToolTipWindow[] = "qtooltip_label";
+
 // The screen window of a top-level view (a child of the background).
 struct TopWindow;
 

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -250,6 +252,23 @@ std::size_t RunWithSteps(const std::function<void()>& run, std::vector<std::func
   run();
   timer.stop();
   return next;
+}
+
+std::string RestPointer(view::CView* top, std::int32_t x, std::int32_t y) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w) return {};
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->objectName() == QLatin1String(view::kToolTipWindow)) t->hide();
+  const QPoint local(x, y);
+  QHelpEvent e(QEvent::ToolTip, local, w->mapToGlobal(local));
+  QApplication::sendEvent(w, &e);
+  if (!QToolTip::isVisible()) return {};
+  std::string text;
+  for (const char32_t u : QToolTip::text().toUcs4()) {
+    const int c = qk::UnicodeToCp1250(u);
+    text.push_back(static_cast<char>(c < 0 ? '?' : c));
+  }
+  return text;
 }
 
 bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset) {

@@ -44,7 +44,7 @@ void CToolButton::Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, 
   Icon = icon;
   GreyIcon = greyIcon;
   Command = command;
-  help_ = help ? help : "";
+  SetHelpText(help);
   Options &= ~view::ofSelectable;  // tool buttons take no focus
 }
 

@@ -15,6 +15,7 @@
 #include "views/vtab.h"
 #include "views/vtool.h"
 #include "views/view.h"
+#include "views/vtest.h"
 
 using namespace qk::literals;
 using control_fixtures::Host;
@@ -133,6 +134,42 @@ TEST_F(Bars, ToolButtonsSendTheirCommandsIntoTheWindowUnlessDisabled) {
   EXPECT_EQ(a->Rect.y, c->Rect.y);
   EXPECT_GT(c->Rect.x, a->Rect.x + a->Rect.w);
   EXPECT_EQ(c->Rect.x + c->Rect.w + 2, side.Rect.w);
+}
+
+// The pointer resting on a control shows the control's help text in a tip:
+// a tool button's, and a label's and a count box's as well; a control
+// without one, and a place where no control lies, show none.
+TEST_F(Bars, ThePointerRestingOnAControlShowsItsHelpText) {
+  Host h;
+  vtool::CToolBox box;
+  box.Init(TRect{0, 0, 300, 0});
+  vtool::CToolButton* save = box.AddTool(nullptr, nullptr, 195, "Uložit"_cz);
+  vtool::CToolButton* bare = box.AddTool(nullptr, nullptr, 196, nullptr);
+  h.body.Register(&box);
+  vcont::CStaticText label, plain;
+  label.Init(TRect{10, 60, 80, 16}, "x");
+  label.SetHelpText("Souřadnice vrcholu"_cz);
+  plain.Init(TRect{10, 120, 80, 16}, "y");
+  h.body.Register(&label);
+  h.body.Register(&plain);
+  vcont::CIntegerCountBox count;
+  count.Init(TRect{100, 58, 80, 20}, 5, -10, 10, 1);
+  count.SetHelpText("Počet"_cz);
+  h.body.Register(&count);
+  const struct {
+    view::CView* v;
+    std::string tip;
+  } cases[] = {
+      {save, "Uložit"_cz}, {&label, "Souřadnice vrcholu"_cz}, {&count, "Počet"_cz}, {bare, ""}, {&plain, ""},
+  };
+  for (const auto& c : cases) {
+    std::int32_t x = c.v->Rect.w / 2, y = c.v->Rect.h / 2;
+    h.At(*c.v, x, y);
+    EXPECT_EQ(c.tip, vtest::RestPointer(&h.win, x, y)) << c.tip;
+  }
+  std::int32_t x = 250, y = 150;
+  h.At(h.body, x, y);
+  EXPECT_EQ("", vtest::RestPointer(&h.win, x, y));
 }
 
 // A node view that records the commands that reach it.

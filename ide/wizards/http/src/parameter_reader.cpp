@@ -42,7 +42,6 @@ constexpr TKeyword kKeywords[] = {
     {"mode", tgMode, 0},
     {"true_icon", tgSlot, psIpPortOrTrueIcon},
     {"false_icon", tgSlot, psFalseIcon},
-    {"change_icon", tgSlot, psChangeIcon},
     {"true_text", tgSlot, psTrueText},
     {"false_text", tgSlot, psFalseText},
     {"logic", tgSlot, psLogic},

@@ -161,9 +161,9 @@ void CSwitchConverter::WriteTextButton(CPageWriter& w) {
 
 void CSwitchConverter::WriteChangeBox(CPageWriter& w, const std::string& refresh) {
   std::int32_t pw, ph;
-  // The change box shows the switch's change_icon, as the switch itself
-  // does in this mode.
-  ConvertSlot(w, Reader->Slots[psChangeIcon - 1], pw, ph);
+  // The page shows the true state's picture; the switch's change_icon is
+  // its face in the panel, which reaches the page in the panel's picture.
+  ConvertSlot(w, Reader->Slots[psIpPortOrTrueIcon - 1], pw, ph);
   WriteNameComment(w);
   INT x, y;
   OwnerPosition(x, y);
@@ -188,7 +188,8 @@ void CSwitchConverter::WriteChangeBox(CPageWriter& w, const std::string& refresh
                                                         DWORD(std::strlen(m.Default)) - 1, m.Default));
   }
   const std::string image =
-      Reader->Slot(psChangeIcon)[0] != '\0' ? Escaped(Reader->Slot(psChangeIcon), EscapeFileName) : kDefaultChangeImage;
+      Reader->Slot(psIpPortOrTrueIcon)[0] != '\0' ? Escaped(Reader->Slot(psIpPortOrTrueIcon), EscapeFileName)
+                                                   : kDefaultChangeImage;
   w.WriteValues(kChangeImage,
             {n, refresh, quoted(SwitchText(Reader->Slot(psTrueText), kDefaultTrueText)),
              quoted(SwitchText(Reader->Slot(psFalseText), kDefaultFalseText)), texts[0], texts[1], texts[2], texts[3],

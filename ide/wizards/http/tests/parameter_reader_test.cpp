@@ -37,7 +37,7 @@ TEST(ParameterReader, KeepsTheTableKeywordsInTheirForms) {
            Entry("mode", qk_desc::stChoice, "push_button"),
            Entry("true_icon", qk_desc::stString, "'on.bmp'"),
            Entry("false_icon", qk_desc::stString, "'off.bmp'"),
-           Entry("change_icon", qk_desc::stString, "'ask.mic'"),
+           Entry("change_icon", qk_desc::stString, "'ask.mic'"),  // not kept: the page never shows it
            Entry("true_text", qk_desc::stString, "'It''s on'"),
            Entry("false_text", qk_desc::stString, "bare"),  // not quoted: kept whole
            Entry("logic", qk_desc::stChoice, "negative"),
@@ -49,7 +49,7 @@ TEST(ParameterReader, KeepsTheTableKeywordsInTheirForms) {
   EXPECT_STREQ("push_button", r.Mode);
   EXPECT_STREQ("on.bmp", r.Slot(psIpPortOrTrueIcon));
   EXPECT_STREQ("off.bmp", r.Slot(psFalseIcon));
-  EXPECT_STREQ("ask.mic", r.Slot(psChangeIcon));
+  for (DWORD slot = 1; slot <= kSlotCount; ++slot) EXPECT_STRNE("ask.mic", r.Slot(slot)) << slot;
   EXPECT_STREQ("It''s on", r.Slot(psTrueText));
   EXPECT_STREQ("bare", r.Slot(psFalseText));
   EXPECT_STREQ("negative", r.Slot(psLogic));

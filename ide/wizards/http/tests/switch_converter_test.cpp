@@ -74,4 +74,53 @@ TEST(SwitchConverter, EveryModeAgainstItsGolden) {
   host.Stop();
 }
 
+// The change box of a switch whose pictures differ, against its markup
+// written by hand from the change box's templates: n 1; the switch at
+// (30, 20) moved by the offsets; its size, 16 x 16, that of the picture it
+// shows in the panel; the refresh word; the two texts and the dialog's
+// four texts quoted; the picture of the true state, converted into a GIF
+// of the target folder. Neither the panel's picture (change_icon) nor the
+// false state's is used or converted.
+// Deliberately the texts are escaped as the text button's form texts are
+// (script, then HTML) where they would be written unchanged: an
+// apostrophe or a double quote of a switch text or of a translated message
+// would end the script string or the attribute.
+TEST(SwitchConverter, TheChangeBoxShowsTheTrueStatePicture) {
+  http_test::CHttpTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/change_box.qk")) << host.Error;
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(nullptr, main);
+  qk_vinst::CInstrument* sw = http_test::Child(main, "box");
+  ASSERT_NE(nullptr, sw);
+  const fs::path target = host.RunDir / "target";
+  fs::create_directories(target);
+  CSwitchConverter c;
+  c.Init(sw, 6, "switch", nullptr);
+  c.Chosen = 1;
+  c.OffsetX = 5;
+  c.OffsetY = 7;
+  CPageWriter w(&main->PCompiler->Redirection);
+  ASSERT_TRUE(w.Open(8, "main.htm", target.string().c_str(), 0));
+  c.WritePageHTML(&w, kNoRefresh);
+  w.Close();
+  const std::string expected =
+      "  <!-- Quorvik Lab instrument name:box -->\r\n"
+      "  <DIV ID=\"control_form_DIV_ID_1_\" STYLE=\"position:absolute; LEFT:35; TOP:27; WIDTH: 16; HEIGHT: 16\">\r\n"
+      "    <FORM ID=\"form_ID_1_\" action=\"/nocontent\" method=\"post\">\r\n"
+      "      <input ID=\"form_input_ID_1_\" type=\"hidden\" name=\"call_qk\" value=\"formcall1\">\r\n"
+      "    </FORM>\r\n"
+      "    <IMG ondblclick=\"cswitchChange( this, 1, null, 'It\\&#39;s&nbsp;on', 'Off', 'Actual&nbsp;value:', "
+      "'New&nbsp;value:', 'OK', 'Cancel' )\" STYLE=\"status:form_get_value_1_\" SRC=\"lamp_on.gif\">\r\n"
+      "  </DIV>\r\n";
+  EXPECT_EQ(expected, http_test::ReadFile(target / "main.htm"));
+  EXPECT_TRUE(fs::exists(target / "lamp_on.gif"));
+  EXPECT_FALSE(fs::exists(target / "change.gif"));
+  EXPECT_FALSE(fs::exists(target / "lamp_off.gif"));
+  // The converted name stays in the reader.
+  ASSERT_NE(nullptr, c.Reader);
+  EXPECT_STREQ("lamp_on.gif", c.Reader->Slot(psIpPortOrTrueIcon));
+  host.Stop();
+}
+
 }  // namespace switch_converter_tests

@@ -19,8 +19,9 @@ eye-off).
 
 And it writes the icon files of the tests' fixture applications
 (tests/data/icons, icon containers of 16 x 16 pictures): lamp_on.mic and
-lamp_off.mic with a second, grey entry (the disabled look a switch state
-needs) and change.mic of one entry.
+lamp_off.mic and change.mic, each with a second, grey entry (the disabled
+look a switch state needs; a change box's page shows its true state's
+picture).
 """
 import os
 import struct
@@ -328,10 +329,11 @@ def fixture_icons():
     change.rect(0, 0, 16, 16, 0)
     change.frame(0, 0, 16, 16, 1)
     change.cross(4, 4, 8, 2)
+    change_palette = [(0, 64, 160), (0, 0, 0), (255, 255, 255)]
     return {
         'lamp_on.mic': mic(16, 16, [on, (grey(on[0]), on[1])]),
         'lamp_off.mic': mic(16, 16, [off, (grey(off[0]), off[1])]),
-        'change.mic': mic(16, 16, [([(0, 64, 160), (0, 0, 0), (255, 255, 255)], change.px)]),
+        'change.mic': mic(16, 16, [(change_palette, change.px), (grey(change_palette), change.px)]),
     }
 
 

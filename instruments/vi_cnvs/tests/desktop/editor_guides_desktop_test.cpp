@@ -4,8 +4,9 @@
 // every change it saves the drawing file and its settings text and writes
 // a state line. Real X input through xdotool pulls a guideline out of the
 // left strip, drags a vertex of the triangle by its handle, and edits the
-// first vertex in the coordinate pop-up a right click opens; the saved
-// file, the settings text and a screenshot show each result.
+// first vertex in the coordinate pop-up a right click opens, whose label
+// shows its description in a tip where the pointer rests; the saved file,
+// the settings text and a screenshot show each result.
 #include <signal.h>
 
 #include <QImage>
@@ -24,6 +25,7 @@
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/polyline.h"
 #include "vi_cnvso/stream_format.h"
+#include "views/vcont.h"
 #include "views/vstream.h"
 
 namespace editor_guides_desktop_test {
@@ -49,6 +51,23 @@ bool PopUpOpen(view::CBackground& bg) {
   for (view::CView* v : bg.Children())
     if (dynamic_cast<vi_cnvsi::CCoordinateEditor*>(v)) return true;
   return false;
+}
+
+// Where the middle of the open pop-up's x label lies, from the editor's
+// (0, 0): " label=x,y"; "" while no pop-up runs.
+std::string LabelPlace(view::CBackground& bg, view::CView* editor) {
+  for (view::CView* v : bg.Children()) {
+    auto* popUp = dynamic_cast<vi_cnvsi::CCoordinateEditor*>(v);
+    if (!popUp) continue;
+    for (view::CView* c : popUp->Children())
+      if (auto* label = dynamic_cast<vcont::CStaticText*>(c); label && label->Text() == popUp->X.Name) {
+        std::int32_t lx = label->Rect.w / 2, ly = label->Rect.h / 2, ex = 0, ey = 0;
+        label->ConvertToAbs(lx, ly);
+        editor->ConvertToAbs(ex, ey);
+        return " label=" + std::to_string(lx - ex) + "," + std::to_string(ly - ey);
+      }
+  }
+  return "";
 }
 
 // --- The program's other part ----------------------------------------------------------------------
@@ -78,7 +97,7 @@ int ShowEditor() {
     editor->WriteSettingsText(vi_cnvsi::kSettingsTextHigh, settings);
     const bool open = PopUpOpen(w.Background);
     const std::string line = std::string("state settings=") + settings + " vertices=" + Vertices(triangle) +
-                             " popup=" + (open ? "open" : "none");
+                             " popup=" + (open ? "open" : "none") + LabelPlace(w.Background, editor);
     if (line != last && !open) {
       editor->SaveFile();
       std::ofstream(std::string(file) + ".settings") << settings;
@@ -145,7 +164,16 @@ TEST_P(EditorGuidesDesktop, AGuidelineAndAVertexDraggedAndAPointTypedThroughTheX
   // A right click on the first vertex opens the pop-up on its x; two
   // back-spaces and "25", Enter.
   ASSERT_TRUE(X.Click(x0 + 40, y0 + 40, 3));
-  ASSERT_TRUE(Shows("popup=open")) << State();
+  ASSERT_TRUE(Shows("popup=open label=")) << State();
+  // The pointer resting on the x label shows the vertex's description in
+  // a tip.
+  const std::string open = State();
+  int lx = 0, ly = 0;
+  ASSERT_EQ(2, std::sscanf(open.c_str() + open.find("label="), "label=%d,%d", &lx, &ly)) << open;
+  ASSERT_TRUE(X.MoveMouse(x0 + lx, y0 + ly));
+  const desktop::TWindow tip = X.WaitWindow("^Souřadnice vrcholu$", editor->Pid());
+  if (tip == 0) X.Screenshot(Folder / "tip.png");
+  EXPECT_NE(0u, tip) << "no tip (tip.png)";
   Pause();
   ASSERT_TRUE(X.Key("BackSpace BackSpace"));
   ASSERT_TRUE(X.Type("25"));

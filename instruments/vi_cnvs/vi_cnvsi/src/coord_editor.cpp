@@ -188,6 +188,7 @@ void CCoordinateEditor::Layout(INT x, INT y, vi_cnvso::CDrawObject* object, INT 
     const INT w = vgr::GetTextW(vgr::DefaultFont(), kCoordTextHigh, f->Name);
     const INT h = vgr::GetTextD(vgr::DefaultFont());
     label->Init(TRect{kMargin, cursor, w, h}, f->Name);
+    label->SetHelpText(f->Help);
     add(label);
     rows.push_back({f, cursor});
     labelRight = std::max(labelRight, kMargin + w);
@@ -198,6 +199,7 @@ void CCoordinateEditor::Layout(INT x, INT y, vi_cnvso::CDrawObject* object, INT 
   for (const TRow& r : rows) {
     auto* box = new vcont::CIntegerCountBox;
     box->Init(TRect{labelRight + 6, r.top - 2, kNumberWidth, qk_iex::EditLineHeight()}, r.found->Value, INT32_MIN, INT32_MAX, 1);
+    box->SetHelpText(r.found->Help);
     add(box);
     (r.found == &X ? XBox : YBox) = box;
     right = std::max(right, box->Rect.x + box->Rect.w);
@@ -208,6 +210,10 @@ void CCoordinateEditor::Layout(INT x, INT y, vi_cnvso::CDrawObject* object, INT 
     e->Init(TRect{box->Rect.x + kNumberWidth + 6, r.top - 2, kExpressionWidth, box->Rect.h}, DWORD(std::strlen(text)),
             text, r.found->Relative, instrument ? instrument->PCompiler : nullptr,
             instrument ? instrument->PStackFrame : nullptr);
+    // The box is its line, its toggle and its editor's button: each
+    // shows the box's help text.
+    for (view::CView* part : e->Children())
+      if (auto* control = dynamic_cast<vcont::CControl*>(part)) control->SetHelpText(kExpressionHelp);
     add(e);
     (r.found == &X ? XExpression : YExpression) = e;
     right = std::max(right, e->Rect.x + e->Rect.w);

@@ -10,6 +10,7 @@
 //  - the other controls send notifications, events of kind 0x1000 whose
 //    code is one of the nc... codes below and whose Data is the sending
 //    control.
+// A control's help text is shown in a tip while the pointer rests on it.
 // Colours and font come from the contexts GetPGContext answers for the
 // kinds below, one kind for each part of a control, so a control whose
 // class overrides GetPGContext (the panel controls of instruments) takes
@@ -101,6 +102,10 @@ class CControl : public view::CView {
   void PaintSelect() override;
   const std::string& Text() const { return text_; }
   virtual void SetText(const char* text);
+  // The help text (CP1250; null or "" for none) the tip shows while the
+  // pointer rests on the control.
+  void SetHelpText(const char* text) { help_ = text != nullptr ? text : ""; }
+  const std::string& HelpText() const { return help_; }
 
  protected:
   // Sends a notification (kind 0x1000, Data this) to the receiver.
@@ -122,6 +127,7 @@ class CControl : public view::CView {
  private:
   bool down_ = false;
   vgr::TGContext look_;
+  std::string help_;
 };
 
 class CButton : public CControl {

@@ -54,6 +54,10 @@ void ShiftKey(view::CView* top, bool right, bool press);
 void DragMessage(view::CView* top, std::int32_t x, std::int32_t y, void* record);
 // Drops a text (CP1250) at a point.
 void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text);
+// The pointer rests at a point (the window system's tool-tip request): the
+// text of the tip the window then shows (CP1250), "" when it shows none. A
+// tip shown before is taken away first.
+std::string RestPointer(view::CView* top, std::int32_t x, std::int32_t y);
 
 // Paints what is pending and gives the window's picture (null image for a
 // view that is in no top-level window).

@@ -43,7 +43,6 @@ class CToolButton : public vcont::CControl {
   virtual void Release();
   // Sends the command into the window (kind 0x1000).
   virtual void Fire();
-  const std::string& HelpText() const { return help_; }
   bool IsPressed() const { return pressed_; }
   bool Checked() const { return checked_; }
   void SetChecked(bool on);
@@ -63,7 +62,6 @@ class CToolButton : public vcont::CControl {
   bool checked_ = false;
 
  private:
-  std::string help_;
   bool pressed_ = false;
 };
 

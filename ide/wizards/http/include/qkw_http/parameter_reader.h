@@ -48,9 +48,8 @@ enum TParameterSlot : DWORD {
   psFalseText = 4,
   psLogic = 5,
   psContent = 6,
-  psChangeIcon = 7,  // the picture a switch shows in its change_box mode
 };
-inline constexpr DWORD kSlotCount = 7;
+inline constexpr DWORD kSlotCount = 6;
 
 // The reader's states.
 enum TReaderState : DWORD {
