@@ -14,21 +14,16 @@
 
 #include "frames.h"
 #include "menus.h"
+#include "new_application.h"
 #include "screen.h"
 
 namespace new_application_wizard_desktop {
 
-// The start box and the wizard: their sizes and the points of their
-// buttons (points of the window; the wizard's thin title bar lies above
-// the client area it lays out).
+using desktop_test::kSummaryOkX;
 using desktop_test::kThinTitleHeight;
-constexpr int kBoxW = 332, kBoxH = 362, kBoxOkX = 277, kBoxOkY = 340;
-constexpr int kWizardW = 512, kWizardH = 384 + kThinTitleHeight;
-constexpr int kButtonY = 371 + kThinTitleHeight, kNextX = 353, kSummaryOkX = 258;
-// The pages of the default choices: Next six times from page 1 to 8.
-constexpr int kNextClicks = 7;
-// The page's part of the wizard (right of the picture column).
-constexpr int kPageX = 150, kPageY = 8 + kThinTitleHeight, kPageW = 350, kPageH = 330;
+using desktop_test::kWizardButtonY;
+using desktop_test::kWizardPageH;
+using desktop_test::kWizardPageY;
 // A row of the text of page 1's folder field, and the field's text columns.
 constexpr int kFolderRowY = 336 + kThinTitleHeight, kFolderX0 = 295, kFolderX1 = 400;
 // The strip between the groups' right edge and the window's frame that no
@@ -37,14 +32,12 @@ constexpr int kEdgeStripX = 505, kEdgeStripW = 4;
 
 // Whether a row of the page's part has text in the strip.
 bool TextAtTheEdge(const QImage& p) {
-  for (int y = kPageY; y < kPageY + kPageH; ++y)
+  for (int y = kWizardPageY; y < kWizardPageY + kWizardPageH; ++y)
     if (desktop_test::TextOnRow(p, y, kEdgeStripX, kEdgeStripX + kEdgeStripW)) return true;
   return false;
 }
 
-int Differing(const QImage& a, const QImage& b) {
-  return desktop_test::DifferingPoints(a, b, kPageX, kPageY, kPageW, kPageH);
-}
+int Differing(const QImage& a, const QImage& b) { return desktop_test::WizardPageDiffering(a, b); }
 
 class NewApplicationWizard : public desktop::CDesktopTest {
  protected:
@@ -54,38 +47,13 @@ class NewApplicationWizard : public desktop::CDesktopTest {
   void OpenWizard() {
     User = Folder / "user";
     // The projects folder the wizard proposes is there.
-    desktop::fs::create_directories(User / "Projekty Quorvik Lab");
+    desktop::fs::create_directories(User / desktop_test::kProjectsFolder);
     Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300"}, {{"HOME", User.string()}});
-    desktop::CProgram& qk5 = *Qk5;
-    auto sized = [&](int w, int h) {
-      desktop::TWindow found = 0;
-      desktop::WaitUntil([&] {
-        for (const desktop::TWindow win : X.FindWindows(".*", qk5.Pid())) {
-          const auto g = X.Geometry(win);
-          if (g && g->Width == w && g->Height == h && X.IsViewable(win)) found = win;
-        }
-        return found != 0;
-      });
-      return found;
-    };
-    const desktop::TWindow box = sized(kBoxW, kBoxH);
-    ASSERT_NE(0u, box) << "no start box\n" << qk5.Err();
-    const auto b = X.Geometry(box);
-    ASSERT_TRUE(b);
-    // The box's picture is painted before it takes the click.
-    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "box.png", [&](const QImage& p) {
-      return desktop_test::TextOnRow(p, b->Y + kBoxOkY, b->X + kBoxOkX - 20, b->X + kBoxOkX + 20);
-    }));
-    ASSERT_TRUE(X.Click(b->X + kBoxOkX, b->Y + kBoxOkY));
-
-    Wizard = sized(kWizardW, kWizardH);
-    ASSERT_NE(0u, Wizard) << "the wizard is no window of its own\n" << qk5.Err();
-    ASSERT_TRUE(X.WaitSteady(Wizard));
+    ASSERT_NO_FATAL_FAILURE(desktop_test::OpenNewApplicationWizard(X, *Qk5, Folder, Wizard));
   }
 
   void ToTheSummary() {
     ASSERT_NO_FATAL_FAILURE(OpenWizard());
-    desktop::CProgram& qk5 = *Qk5;
     const auto w = X.Geometry(Wizard);
     ASSERT_TRUE(w);
     // It moves by its title bar and keeps its size.
@@ -95,36 +63,11 @@ class NewApplicationWizard : public desktop::CDesktopTest {
     ASSERT_TRUE(desktop_test::DragTo(X, Wizard, w->X + 80, desktop_test::ThinTitleY(*w, desktop_test::kThinFrame), 40,
                                      30, W))
         << "by the title bar";
-    auto picture = [&](const std::string& name) {
-      const desktop::fs::path file = Folder / (name + ".png");
-      return X.ScreenshotWindow(Wizard, file) ? QImage(QString::fromStdString(file.string())) : QImage();
-    };
     // Each click on Next (Finish on the last page) shows another page.
-    QImage shown;
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-      shown = picture("page_1");
-      return !shown.isNull() && desktop_test::TextOnRow(shown, kButtonY, kNextX - 20, kNextX + 20);
-    }));
-    for (int i = 0; i <= kNextClicks; ++i) {
-      const std::string name = i < kNextClicks ? "page_" + std::to_string(i + 2) : "summary";
-      ASSERT_TRUE(X.Click(W.X + kNextX, W.Y + kButtonY));
-      QImage next;
-      ASSERT_TRUE(desktop::WaitUntil([&] {
-        next = picture(name);
-        return !next.isNull() && Differing(next, shown) > 500;
-      })) << "the click " << i + 1 << " on Next showed no new page; see " << (Folder / (name + ".png")) << "\n"
-          << qk5.Err();
-      // Painted whole before the next click.
-      ASSERT_TRUE(desktop::WaitUntil([&] {
-        const QImage again = picture(name);
-        const bool same = !again.isNull() && Differing(again, next) == 0;
-        next = again;
-        return same;
-      }));
-      EXPECT_FALSE(i < kNextClicks && TextAtTheEdge(next))
-          << "a text runs past the right edge: " << (Folder / (name + ".png"));
-      shown = next;
-    }
+    ASSERT_NO_FATAL_FAILURE(desktop_test::WizardToTheSummary(
+        X, *Qk5, Wizard, W, Folder, [&](const QImage& page, const desktop::fs::path& file) {
+          EXPECT_FALSE(TextAtTheEdge(page)) << "a text runs past the right edge: " << file;
+        }));
   }
 
   desktop::fs::path User;
@@ -136,10 +79,10 @@ class NewApplicationWizard : public desktop::CDesktopTest {
 TEST_P(NewApplicationWizard, ItIsGoneThroughWithTheMouseAndItsSummaryCloses) {
   ASSERT_NO_FATAL_FAILURE(ToTheSummary());
   desktop::CProgram& qk5 = *Qk5;
-  ASSERT_TRUE(X.Click(W.X + kSummaryOkX, W.Y + kButtonY));
+  ASSERT_TRUE(X.Click(W.X + kSummaryOkX, W.Y + kWizardButtonY));
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Wizard); })) << "the summary does not close";
   EXPECT_NE(0u, X.WaitWindow("Quorvik Lab - .*aplikace\\.qk", qk5.Pid())) << qk5.Err();
-  EXPECT_TRUE(desktop::fs::is_regular_file(User / "Projekty Quorvik Lab" / "nová aplikace.qk"));
+  EXPECT_TRUE(desktop::fs::is_regular_file(User / desktop_test::kProjectsFolder / desktop_test::kNewApplicationFile));
 
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "new_application.h"
 #include "screen.h"
 
 namespace small_screen_desktop {
@@ -17,10 +18,12 @@ namespace small_screen_desktop {
 constexpr int kLargeWidth = 1600, kLargeHeight = 1000;
 constexpr int kSmallWidth = 1024, kSmallHeight = 600;
 constexpr int kDraggedX = 0, kDraggedY = 492;
-// The start box and the wizard (their sizes and the start box's OK, as
-// the new-application wizard's test has them).
-constexpr int kBoxW = 332, kBoxH = 362, kBoxOkX = 277, kBoxOkY = 340;
-constexpr int kWizardW = 512, kWizardH = 384 + desktop_test::kThinTitleHeight;
+using desktop_test::kBoxH;
+using desktop_test::kBoxOkX;
+using desktop_test::kBoxOkY;
+using desktop_test::kBoxW;
+using desktop_test::kWizardH;
+using desktop_test::kWizardW;
 constexpr char kLogWindowName[] = "^Okno zpráv$";
 
 class SmallScreen : public desktop::CDesktopTest {
@@ -49,15 +52,7 @@ class SmallScreen : public desktop::CDesktopTest {
   }
   // The program's viewable window of that size, waited for.
   desktop::TWindow Sized(desktop::CProgram& program, int w, int h) {
-    desktop::TWindow found = 0;
-    desktop::WaitUntil([&] {
-      for (const desktop::TWindow win : X.FindWindows(".*", program.Pid())) {
-        const auto g = X.Geometry(win);
-        if (g && g->Width == w && g->Height == h && X.IsViewable(win)) found = win;
-      }
-      return found != 0;
-    });
-    return found;
+    return desktop_test::WaitSizedWindow(X, program, w, h);
   }
 };
 
