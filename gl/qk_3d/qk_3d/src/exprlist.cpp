@@ -167,7 +167,16 @@ void C3DInstrument::EvaluateExprList() {
       else
         qk_main::RuntimeError(PCompiler, qk_err::High(qk_err_::_Evaluate), qk_err_::_Evaluate,
                               rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text);
-      shown.emplace_back(g, visible);
+      if (path == TWritePath::Deferred) {
+        // As the deferred values: the group takes it after the picture
+        // being drawn, and the activation waits for nothing.
+        w32::EnterCriticalSection(&CS);
+        g->PendingHidden = !visible;
+        g->PendingMask |= 1u << glview::pendHidden;
+        w32::LeaveCriticalSection(&CS);
+      } else {
+        shown.emplace_back(g, visible);
+      }
     }
     // The values first, then one write under one lock: the render thread
     // sees the item's components all from this step or all from the last.
@@ -203,8 +212,9 @@ void C3DInstrument::EvaluateExprList() {
   if (shown.empty()) return;
   // The render thread changes a group's option bits outside the group's
   // lock while it draws (within a render request, under SelectCS): the
-  // hidden bits are written under SelectCS too, once for the activation,
-  // so that neither side loses the other's bit.
+  // hidden bits of the direct and shared paths are written under SelectCS
+  // too, once for the activation, so that neither side loses the other's
+  // bit.
   EnterSelectCS();
   w32::EnterCriticalSection(&CS);
   for (const auto& [group, visible] : shown) {
