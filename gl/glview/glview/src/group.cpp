@@ -313,12 +313,8 @@ void CGroup::UpdatePaintData(qk::BOOLEAN* changed) {
       QCLRotationCenter = Pending.QCLRotationCenter;
     } else if (bit == pendQCLScale) {
       QCLScale = Pending.QCLScale;
-    } else if (bit == pendMatrix) {
-      Matrix = Pending.Matrix;
-    } else if (PendingHidden) {
-      OptionsBits |= 1u << goHidden;
     } else {
-      OptionsBits &= ~(1u << goHidden);
+      Matrix = Pending.Matrix;
     }
     PendingMask &= ~(1u << bit);
     *changed = 1;

@@ -112,9 +112,7 @@ inline constexpr std::uint32_t pendQCLRotation = 14;  // angle and axis
 inline constexpr std::uint32_t pendQCLRotationCenter = 15;
 inline constexpr std::uint32_t pendQCLScale = 16;
 inline constexpr std::uint32_t pendMatrix = 17;
-// The hidden option bit (goHidden) as PendingHidden gives it.
-inline constexpr std::uint32_t pendHidden = 18;
-inline constexpr std::uint32_t kPendingBits = 19;
+inline constexpr std::uint32_t kPendingBits = 18;
 
 // The groups' pick names are this number and above. The names below it
 // are the instruments' own, for the sub-objects they draw (the 3D
@@ -193,7 +191,7 @@ class CGroup {
   // UpdatePaintData on the node; true when anything changed.
   virtual qk::BOOLEAN UpdatePaintDataHierarchy();
   // Each field whose PendingMask bit is set takes its Pending value (bits
-  // 0 .. 18 in order, under Lock when there is one) and changed becomes
+  // 0 .. 17 in order, under Lock when there is one) and changed becomes
   // true; then SetEmpty, then the same on every child.
   virtual void UpdatePaintData(qk::BOOLEAN* changed);
   // Sets or clears one bit of the bit set of a kind (bkDEO, bkOptions,
@@ -318,7 +316,6 @@ class CGroup {
   TMatrix Matrix;
   std::uint32_t PendingMask;
   TGroupTransformations Pending;
-  bool PendingHidden = false;
   TVertex LocationPosition;
   float LocationAngle;
   TVertex LocationAxis;
