@@ -19,6 +19,7 @@
 #include "qk_3de/module.h"
 #include "qk_3dm/light.h"
 #include "glview/glsettings.h"
+#include "glview/group.h"
 #include "qk_comp/compiler.h"
 #include "qkgl/gltest.h"
 
@@ -295,6 +296,52 @@ TEST(Qk3DPicking, AContainerHandsItsMembersNamesToThem) {
   }
   // The members' groups are theirs to end.
   for (CSubNames* member : {&deaf, &picking, &other}) container.PGroupNode->Forget(member->PGroupNode);
+}
+
+// The names an instrument takes for its sub-objects never meet the
+// groups' pick names, however many groups the process has made: a hit on
+// a member's group reaches no member, not even one that holds a large
+// block of the first names of the process; and the counter stops below
+// the groups' names.
+TEST(Qk3DPicking, AGroupsPickNameIsNoMembersSubObjectName) {
+  constexpr qk::DWORD kBlock = 1u << 24;
+  struct CBlockNames : CRecordingInstrument {
+    qk::DWORD First = 0;
+    bool GLIsValidName(qk::DWORD name) override { return name >= First && name - First < kBlock; }
+  };
+  qk_3d::CNamesManager names;  // as the process's first instrument finds it
+  qk_3d::C3DContainer container;
+  CBlockNames subs, plain;
+  subs.First = names.GetNames(kBlock);
+  ASSERT_EQ(subs.First, 1u);
+  plain.First = 0xFFFFFFFFu;  // no sub-object names
+  container.PGroupNode = container.CreateGroupNode();
+  container.PGroupNode->Owner = &container;
+  for (CBlockNames* member : {&subs, &plain}) {
+    member->Set3DState(qk_3d::s3SolvesMouseClicks);
+    member->PGroupNode = member->CreateGroupNode();
+    member->PGroupNode->Owner = member;
+    member->PGroupNode->SetOptionsBit(glview::goGroupNode);
+    container.PGroupNode->Register(member->PGroupNode);
+  }
+  for (CBlockNames* member : {&subs, &plain}) {
+    const qk::DWORD name = member->PGroupNode->PickName();
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(container.GLIsValidName(name));
+    qk_3d::TSelectBuffer buffer = BufferOf({{{0, name}, 0x20000000u, 0x20000000u}});
+    vcore::TEvent press;
+    press.Kind = qk_3d::evMousePress;
+    container.GLProcessHits(&press, 1, &buffer);
+    EXPECT_TRUE(subs.Calls.empty());
+    EXPECT_TRUE(plain.Calls.empty());
+  }
+  for (CBlockNames* member : {&subs, &plain}) container.PGroupNode->Forget(member->PGroupNode);
+
+  qk_3d::CNamesManager last;
+  EXPECT_EQ(last.GetNames(glview::kFirstGroupPickName - 2), 1u);
+  EXPECT_EQ(last.GetName(), glview::kFirstGroupPickName - 1);
+  EXPECT_EQ(last.GetName(), 0u);
+  EXPECT_EQ(last.GetNames(2), 0u);
 }
 
 TEST(Qk3DNames, NamesCountUpAndBlocksFollowThem) {

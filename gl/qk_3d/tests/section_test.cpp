@@ -6,7 +6,9 @@
 // to the groups and evaluated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,12 +19,18 @@
 #include "cube_section.h"
 #include "frame_host.h"
 #include "qk_3d/instrument.h"
+#include "qk_3d/render.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3de/values.h"
 #include "qk_desc/procedures.h"
+#include "qk_err/messages.h"
+#include "qk_expr/messages.h"
+#include "qk_main/log.h"
+#include "qk_main/project.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/convert.h"
+#include "testkit/time_scale.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "testcube.h"
@@ -66,6 +74,13 @@ class Section3D : public ::testing::Test {
   void TearDown() override { host_.Stop(); }
 
   CTestCube* Cube(CPlacedCompiler& c) { return static_cast<CTestCube*>(c.Instrument("scene")); }
+  // The cube of an application whose cube has the entries; null (and a
+  // failure) when it does not compile.
+  CTestCube* CompiledCube(CPlacedCompiler& c, const std::string& entries) {
+    const bool compiled = c.Compile(CubeApp(entries));
+    EXPECT_TRUE(compiled) << c.FirstMessage();
+    return compiled ? Cube(c) : nullptr;
+  }
 
   vi_basic_test::CTestHost host_;
 };
@@ -376,11 +391,9 @@ TEST_F(Section3D, AFrameNeverSeesAMixedTransformationWithPendingCopiesNorInModeL
 
 TEST_F(Section3D, EvaluationMovesHidesAndClampsTheScaleAndDisposingUnbinds) {
   CPlacedCompiler c;
-  ASSERT_TRUE(c.Compile(CubeApp("    group item name = 'cube'; visibility = 1 > 2;\n"
-                                "      translate x = 3; y = 2 * 2; end_translate;\n"
-                                "      rotate angle = 90; end_rotate; scale x = -2; end_scale; end_item; end_group;")))
-      << c.FirstMessage();
-  CTestCube* cube = Cube(c);
+  CTestCube* cube = CompiledCube(c, "    group item name = 'cube'; visibility = 1 > 2;\n"
+                                    "      translate x = 3; y = 2 * 2; end_translate;\n"
+                                    "      rotate angle = 90; end_rotate; scale x = -2; end_scale; end_item; end_group;");
   ASSERT_NE(cube, nullptr);
   EXPECT_TRUE(cube->NeedsTiming());
   cube->EvaluateExprList();
@@ -451,6 +464,84 @@ std::string FifteenDigits(double x) {
   bool ok = false;
   rtbase::LngRealToStr(15, false, x, sizeof s - 1, s, ok);
   return s;
+}
+
+// Under parallel, an activation while the group is drawn in several passes
+// waits for nothing: its visibility is written at once under the
+// instrument's lock, its values go to the pending copies that the group
+// takes after the picture. A scale below zero is 0 with one log entry
+// naming the instrument.
+TEST_F(Section3D, UnderParallelADrawnGroupsVisibilityWaitsForNothingAndANegativeScaleIsLogged) {
+  CPlacedCompiler c;
+  CTestCube* cube = CompiledCube(c, "    synchronization = parallel;\n"
+                                    "    group item name = 'cube'; visibility = 1 > 2;\n"
+                                    "      scale x = -2; end_scale; end_item; end_group;");
+  ASSERT_NE(cube, nullptr);
+  glview::CGroup* g = cube->Cube;
+  // The log entries go to the core's sink, where the test reads them.
+  qk_main::CProjectManager* manager = qk_main::GetProjectManager();
+  qk_main::SetProjectManager(nullptr);
+  qk_main::TakeLogEntries();
+  g->StateBits |= 1u << 7;  // being drawn in several passes
+  std::atomic<bool> held{false}, release{false}, evaluated{false};
+  // The render thread's part: SelectCS held for the whole picture.
+  std::thread render([&] {
+    qk_3d::EnterSelectCS();
+    held = true;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qk_3d::LeaveSelectCS();
+  });
+  EXPECT_TRUE(testkit::WaitFor("the picture under way", [&] { return held.load(); }, 2000));
+  std::thread step([&] {
+    cube->EvaluateExprList();
+    evaluated = true;
+  });
+  EXPECT_TRUE(testkit::WaitFor("the activation, the picture still under way", [&] { return evaluated.load(); }, 2000));
+  const bool hiddenDuringThePicture = (g->OptionsBits >> glview::goHidden) & 1u;
+  const float scaleDuringThePicture = g->Scale.x;
+  release = true;
+  step.join();
+  render.join();
+  EXPECT_TRUE(hiddenDuringThePicture);
+  EXPECT_EQ(scaleDuringThePicture, 1);
+  qk::BOOLEAN changed = qk::FALSE_;
+  g->UpdatePaintData(&changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(g->Scale.x, 0);
+  EXPECT_TRUE((g->OptionsBits >> glview::goHidden) & 1u);
+  g->StateBits &= ~(1u << 7);
+  const std::string scaleEntry = std::string(cube->Name.Text) + " - " + qk_3d_::_Scaling_factor_cannot_be_negative;
+  std::vector<std::string> texts;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) texts.push_back(e.Text);
+  qk_main::SetProjectManager(manager);
+  EXPECT_EQ(texts, std::vector<std::string>{scaleEntry});
+}
+
+// A visibility whose evaluation fails (the compiler takes only boolean
+// expressions; a fault while one is evaluated leaves no boolean) is a
+// run-time error named "Chyba při vyhodnocení výrazu" with the
+// instrument's name, and the group is shown.
+TEST_F(Section3D, AVisibilityThatGivesNoBooleanIsARuntimeErrorAndShowsTheGroup) {
+  CPlacedCompiler refused;
+  EXPECT_FALSE(refused.Compile(CubeApp("    group item name = 'cube'; visibility = 3; end_item; end_group;")));
+  EXPECT_EQ(refused.FirstMessage(), w32::Cp1250ToUtf8(qk_expr_::_Type_collision_boolean));
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  zero : real {init_value = 0};\nend_var;\n" +
+                        CubeApp("    group item name = 'cube'; visibility = 1 / zero > 2; end_item; end_group;")))
+      << c.FirstMessage();
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  qk_main::CProjectManager* manager = qk_main::GetProjectManager();
+  qk_main::SetProjectManager(nullptr);
+  qk_main::TakeLogEntries();
+  cube->Cube->OptionsBits |= 1u << glview::goHidden;
+  cube->EvaluateExprList();
+  std::vector<std::string> texts;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) texts.push_back(e.Text);
+  qk_main::SetProjectManager(manager);
+  EXPECT_FALSE((cube->Cube->OptionsBits >> glview::goHidden) & 1u);
+  const std::string error = std::string(qk_err_::_Evaluate) + ", " + cube->Name.Text;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), error), 1) << ::testing::PrintToString(texts);
 }
 
 TEST_F(Section3D, ValuesAreDescribedWithSixSignificantDigits) {

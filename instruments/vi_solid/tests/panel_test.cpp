@@ -3,7 +3,8 @@
 // and the 3D library's test panel): each instrument becomes a
 // sub-instrument whose groups the panel's scene holds, its events still
 // run, a click on one of its groups runs the click events of the panel
-// and of the instrument, and the panels' pictures, drawn by the render
+// and of the instrument, the pointer's scale and zones get the boxes of
+// what they draw, and the panels' pictures, drawn by the render
 // thread on llvmpipe, equal their goldens: the four instruments in one
 // scene, a pointer over a mirror board in both blend modes and over a
 // board that receives its planar shadow.
@@ -11,6 +12,8 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,53 @@ TEST_F(SolidPanel, InstrumentsDrawInThePanelsSceneAndKeepTheirEvents) {
                                       "ptr OnOutput 150", "ptr OnAboveRange 150", "led OnOutput true",
                                       "knb OnOutput 75", "but OnOutput true", "end"}));
   qkgl_test::ExpectGolden3D("panel_stage", PanelPicture("stage"));
+}
+
+// Drawn once, the pointer's scale and zone groups have the boxes of what
+// they draw: the scale across the width from its first tick's inner point
+// to the top, each zone the extent of its disc round the pointer's centre,
+// the low zone left of the centre zone left of the high one, each meeting
+// the next; all a sliver
+// in depth.
+TEST_F(SolidPanel, ThePointersScaleAndZonesGetTheBoxesOfWhatTheyDraw) {
+  ASSERT_FALSE(PanelPicture("stage").isNull());
+  qk_3d::C3DInstrument* ptr = Find("ptr");
+  ASSERT_TRUE(ptr != nullptr && ptr->PGroupNode != nullptr);
+  const auto group = [&](const char* name) {
+    return ptr->PGroupNode->FindGroup(qk::DWORD(std::strlen(name) - 1), name);
+  };
+  const glview::TVertex space = ptr->Space;
+  const float r = std::sqrt(4.0f / 3.0f * space.x * space.x), v = space.y - r - space.y / 4;
+  const float depth = 0.005f * space.z, eps = 1e-3f * space.x;
+  ASSERT_NE(group("scale"), nullptr);
+  const glview::TAABBoxCoord scale = group("scale")->BoundingBox.AABB;
+  EXPECT_NEAR(scale.MaxX, space.x, eps);
+  EXPECT_NEAR(scale.MinX, -space.x, eps);
+  EXPECT_NEAR(scale.MaxY, space.y, eps);
+  EXPECT_NEAR(scale.MinY, v + r * std::sin(3 * M_PI / 4), eps);
+  EXPECT_NEAR(scale.MaxZ, depth, eps);
+  EXPECT_NEAR(scale.MinZ, -depth, eps);
+  std::vector<glview::TAABBoxCoord> zones;
+  for (glview::CGroup* g : {group("low_limit"), group("center_limit"), group("high_limit")}) {
+    ASSERT_NE(g, nullptr);
+    const glview::TAABBoxCoord b = g->BoundingBox.AABB;
+    const float reach = 0.95f * r, edge = 0.95f * r * float(std::cos(M_PI / 4));
+    EXPECT_GE(b.MinX, -edge - eps);
+    EXPECT_LE(b.MaxX, edge + eps);
+    EXPECT_LT(b.MinX, b.MaxX);
+    EXPECT_GE(b.MinY, v + 0.8f * r * float(std::sin(M_PI / 4)) - eps);
+    EXPECT_LE(b.MaxY, v + reach + eps);
+    EXPECT_LT(b.MinY, b.MaxY);
+    EXPECT_NEAR(b.MaxZ, depth, eps);
+    EXPECT_NEAR(b.MinZ, -depth, eps);
+    zones.push_back(b);
+  }
+  const auto middle = [](const glview::TAABBoxCoord& b) { return (b.MinX + b.MaxX) / 2; };
+  EXPECT_LT(middle(zones[0]), middle(zones[1]));
+  EXPECT_LT(middle(zones[1]), middle(zones[2]));
+  // Neighbouring zones meet: each ends where the next begins.
+  EXPECT_GT(zones[0].MaxX, zones[1].MinX);
+  EXPECT_GT(zones[1].MaxX, zones[2].MinX);
 }
 
 // A click on the pointer's part of the scene picks one of its groups: the

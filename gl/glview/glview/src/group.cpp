@@ -71,11 +71,12 @@ bool NameEquals(const glviewext::TStr255_& mine, qk::DWORD high, const char* nam
 
 bool Bit(std::uint32_t word, std::uint32_t bit) { return ((word >> bit) & 1u) != 0; }
 
-// The pick names of the process: numbers from 1 up, each handed out once.
+// The pick names of the process: numbers from kFirstGroupPickName up,
+// each handed out once.
 struct TPickNameTable {
   std::mutex lock;
   std::unordered_map<std::uint32_t, CGroup*> live;
-  std::uint32_t next = 1;
+  std::uint32_t next = kFirstGroupPickName;
 };
 TPickNameTable& PickNames() {
   static TPickNameTable* table = new TPickNameTable;  // lives as long as the process

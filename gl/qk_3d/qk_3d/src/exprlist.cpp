@@ -2,11 +2,10 @@
 // binding the list to the scene groups when the section has been read,
 // evaluating it on every activation, clearing elements and disposing the
 // groups.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "qk_3d/instrument.h"
 #include "qk_vinst/error_record.h"
@@ -150,8 +149,6 @@ bool C3DInstrument::ConnectExprListToGroups(DWORD errHigh, char* errBuf) {
 }
 
 void C3DInstrument::EvaluateExprList() {
-  // The visibilities of this activation, applied together at the end.
-  std::vector<std::pair<glview::CGroup*, bool>> shown;
   for (vlist::CListElem* e = ExprList.first; e != nullptr; e = e->next) {
     auto* item = static_cast<CExprListElem*>(e);
     glview::CGroup* g = item->PGroup;
@@ -167,7 +164,13 @@ void C3DInstrument::EvaluateExprList() {
       else
         qk_main::RuntimeError(PCompiler, qk_err::High(qk_err_::_Evaluate), qk_err_::_Evaluate,
                               rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text);
-      shown.emplace_back(g, visible);
+      // On every path under the instrument's lock alone: the option bits
+      // are shared words whose bits the render thread sets and clears one
+      // by one while it draws, so that the hidden bit needs no wait for the
+      // picture and loses none of its bits.
+      w32::EnterCriticalSection(&CS);
+      g->OptionsBits.Set(glview::goHidden, !visible);
+      w32::LeaveCriticalSection(&CS);
     }
     // The values first, then one write under one lock: the render thread
     // sees the item's components all from this step or all from the last.
@@ -200,19 +203,6 @@ void C3DInstrument::EvaluateExprList() {
     w32::LeaveCriticalSection(&CS);
     if (path == TWritePath::Shared) LeaveSelectCS();
   }
-  if (shown.empty()) return;
-  // The render thread changes a group's option bits outside the group's
-  // lock while it draws (within a render request, under SelectCS): the
-  // hidden bits are written under SelectCS too, once for the activation,
-  // so that neither side loses the other's bit.
-  EnterSelectCS();
-  w32::EnterCriticalSection(&CS);
-  for (const auto& [group, visible] : shown) {
-    if (visible) group->OptionsBits &= ~(1u << glview::goHidden);
-    else group->OptionsBits |= 1u << glview::goHidden;
-  }
-  w32::LeaveCriticalSection(&CS);
-  LeaveSelectCS();
 }
 
 void C3DInstrument::CreateGroups() {}

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "glview/group.h"
 #include "qk_3d/instrument.h"
 #include "qkgl/wgl.h"
 #include "rtbase/storage.h"
@@ -160,9 +161,11 @@ void CDisplayListManager::Done() { DeleteAllDisplayLists(); }
 
 // --- Pick names ---------------------------------------------------------------------------------------------------
 
-qk::DWORD CNamesManager::GetName() { return ++last_; }
+qk::DWORD CNamesManager::GetName() { return GetNames(1); }
 
 qk::DWORD CNamesManager::GetNames(qk::DWORD n) {
+  // The block ends below the groups' pick names.
+  if (n > glview::kFirstGroupPickName - 1 - last_) return 0;
   const qk::DWORD first = last_ + 1;
   last_ += n;
   return first;

@@ -35,6 +35,8 @@ constexpr float kShortTick = 1.1f;
 // The zones' ring between these shares of R.
 constexpr float kZoneInner = 0.8f;
 constexpr float kZoneOuter = 0.95f;
+// Half the depth of the flat groups' boxes, a share of the instrument's depth.
+constexpr float kBoxDepth = 0.005f;
 constexpr float kDegreesPerRadian = float(180.0 / M_PI);
 
 struct TFrame {
@@ -164,8 +166,8 @@ void CGLPointer::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* g
     }
     if (DisplayGroup != nullptr)
       DisplayGroup->BoundingBox.SetAABB(f.W, -f.W, f.V - 0.4f * (f.V + f.H),
-                                        f.V - 0.88f * (f.V + f.H), 0.005f * Space.z,
-                                        -0.005f * Space.z, none);
+                                        f.V - 0.88f * (f.V + f.H), kBoxDepth * Space.z,
+                                        -kBoxDepth * Space.z, none);
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }
@@ -249,6 +251,13 @@ DWORD CGLPointer::BuildScaleList() {
   }
   glEnd();
   glEndList();
+  // The box of the ticks and the arc: across the width, from the first
+  // tick's inner point up to the top, a sliver in depth.
+  if (ScaleGroup != nullptr) {
+    const float firstInner = f.V + f.R * float(std::sin(3 * M_PI / 4));
+    ScaleGroup->BoundingBox.SetAABB(f.W, -f.W, f.H, firstInner, kBoxDepth * Space.z, -kBoxDepth * Space.z,
+                                    glview::TVertex{0, 0, 0});
+  }
   return list;
 }
 
@@ -291,6 +300,11 @@ DWORD CGLPointer::BuildZoneList(DWORD which) {
                                      &box);
   glPopMatrix();
   glEndList();
+  // The zone's box: the traced extent of its disc, moved by the centre.
+  glview::CGroup* const groups[3] = {LowGroup, CenterGroup, HighGroup};
+  if (glview::CGroup* g = groups[which]; g != nullptr && sweep > 0)
+    g->BoundingBox.SetAABB(box.MaxX, box.MinX, box.MaxY + f.V, box.MinY + f.V, kBoxDepth * Space.z,
+                           -kBoxDepth * Space.z, glview::TVertex{0, 0, 0});
   return list;
 }
 

@@ -114,6 +114,12 @@ inline constexpr std::uint32_t pendQCLScale = 16;
 inline constexpr std::uint32_t pendMatrix = 17;
 inline constexpr std::uint32_t kPendingBits = 18;
 
+// The groups' pick names are this number and above. The names below it
+// are the instruments' own, for the sub-objects they draw (the 3D
+// instruments' names counter): the two never meet, so a hit on a group is
+// never read as an instrument's sub-object, nor the other way round.
+inline constexpr std::uint32_t kFirstGroupPickName = 0x80000000u;
+
 // The fog colour of a new group.
 extern TRGB fogcolor;
 

@@ -2,8 +2,9 @@
 // manager (display lists of one rendering context shared by instruments
 // that draw the same geometry or font, with reference counts), the
 // pick-name counter (selection names unique in the process, for the
-// sub-objects a plug-in draws) and the list of instruments waiting for the
-// release of the mouse button after a pick.
+// sub-objects a plug-in draws, apart from the groups' pick names) and the
+// list of instruments waiting for the release of the mouse button after a
+// pick.
 //
 // Each is one object reached through its global pointer, made when the
 // library loads and ended (Done, then freed) when it unloads.
@@ -102,9 +103,12 @@ class CNamesManager {
   CNamesManager(const CNamesManager&) = delete;
   CNamesManager& operator=(const CNamesManager&) = delete;
 
-  // 1, 2, 3 ... in the process.
+  // 1, 2, 3 ... in the process, all below the groups' pick names
+  // (glview::kFirstGroupPickName), so that no sub-object name is ever a
+  // group's.
   virtual qk::DWORD GetName();
-  // The first of n consecutive new names.
+  // The first of n consecutive new names; 0 (no name, and the counter
+  // stays) when the block would reach the groups' names.
   virtual qk::DWORD GetNames(qk::DWORD n);
   virtual void Done() {}
 
