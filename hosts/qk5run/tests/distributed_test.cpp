@@ -12,6 +12,11 @@
 // - a remote procedure call through an imported module returns the
 //   server's result, and the call's error within its wait once the server
 //   is killed or stopped;
+// - a call that does not fit its procedure: a client of another type or
+//   count is refused where it matches, and a peer's call of another type,
+//   count or a text larger than it sent is refused with its error, runs
+//   nothing, is logged once for the peer and stops nothing; right calls
+//   afterwards are answered right;
 // - a synchronised pair on two simulated machines, each with its own
 //   service: one copy turns active and serves two clients while the other
 //   takes its data; when it is killed or stopped the other copy takes over
@@ -121,7 +126,9 @@
 #include "admin_table.h"
 #include "hello_output.h"
 #include "lossy_relay.h"
+#include "module_peer.h"
 #include "program_child.h"
+#include "qk_err/codes.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
 #include "qk_main/remote_calls.h"
@@ -476,6 +483,89 @@ TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIs
       << OutText(kOut) << client.Err();
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+// A call that does not fit its procedure stops nothing. A client of this
+// build is refused already where it matches its procedures: its compile
+// names the procedure it does not find, and the server runs nothing of
+// it. A peer that matched right and then sends another type, another
+// count or a text larger than what it sent is told the fault; nothing
+// runs, the server logs it once for the peer and runs on, and a right
+// call afterwards, the peer's and a client's, is answered right.
+TEST_F(Distributed, ACallThatDoesNotFitItsProcedureIsRefusedAtItsCallerAndTheServerRunsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "checked_server.qk"));
+  const char* kServed = "checked_server.qk";
+  const std::string kMismatch = "Volání procedury nesouhlasí s její deklarací, nebylo provedeno: ";
+  const std::string kStopped = "Modul byl zastaven";
+
+  for (const auto& [fixture, unknown] : {std::pair<const char*, const char*>{"checked_text.qk", "(tick.Twice#s)"},
+                                         {"checked_pair.qk", "(tick.Twice#RR)"}}) {
+    ChildProgram client = StartApplication(fixture, "120", false);
+    EXPECT_EQ(1, client.Wait(admintest::kWaitMs)) << fixture << "\n" << OutText(fixture) << client.Err();
+    EXPECT_NE(std::string::npos, client.Err().find(std::string("Neznámá procedura ") + unknown)) << client.Err();
+    EXPECT_NE(std::string::npos, client.Err().find("Volání neexistující metody")) << client.Err();
+  }
+
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kServerId, sizeof kServerId - 1, instance));
+  const admintest::TTableView table = admintest::Enumerate(*tool, instance);
+  ASSERT_EQ(1u, table.Instances.size());
+  qk5run_test::CModulePeer peer;
+  ASSERT_TRUE(peer.Open(instance, table.Instances[0].first, u"checked_server"));
+  DWORD tick = 0, twice = 0, named = 0;
+  ASSERT_TRUE(peer.Instrument("tick", tick));
+  ASSERT_TRUE(peer.Procedure(tick, "Twice#R", twice));
+  ASSERT_TRUE(peer.Procedure(tick, "Named#s", named));
+  ASSERT_TRUE(peer.Connect());
+
+  // Numbers own nothing; the text is freed at the end.
+  const auto real = [](double x) {
+    qk_def::TValue v{};
+    qk_def::SetValueLongReal(&v, x);
+    return v;
+  };
+  qk_def::TValue letter{};
+  qk_def::SetValueString(&letter, 0, "a");
+  const std::tuple<const char*, DWORD, std::vector<qk_def::TValue>, DWORD> refused[] = {
+      {"another type", 1, {letter}, qk_err::ecTypeMismatch},
+      {"another count", 2, {real(1), real(2)}, qk_err::ecBadNumberOfParametersReceived},
+      {"more values than announced", 1, {real(1), real(2)}, qk_err::ecBadNumberOfParametersReceived},
+      {"no value", 0, {}, qk_err::ecBadNumberOfParametersReceived},
+  };
+  for (const auto& [what, announced, values, code] : refused)
+    EXPECT_EQ(code, peer.Call(tick, twice, announced, values)) << what;
+  EXPECT_EQ(qk_err::ecTypeMismatch, peer.CallWithOversizedText(tick, named, "abc", 1000000)) << "oversized text";
+
+  // Steps go on with nothing run, and the log names the peer once.
+  const size_t steps = Occurrences(OutText(kServed), "served runs = ");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kServed), "served runs = ") >= steps + 3; }))
+      << OutText(kServed);
+  std::string out = OutText(kServed);
+  const std::vector<double> runs = Numbers(out, "served runs = ");
+  EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](double n) { return n == 0; })) << out;
+  EXPECT_EQ(0u, Occurrences(out, "served twice = ") + Occurrences(out, "served named = ")) << out;
+  EXPECT_EQ(1u, Occurrences(out, kMismatch)) << out;
+  EXPECT_EQ(0u, Occurrences(out, kStopped)) << out;
+
+  // The right calls afterwards: the peer's, and a client's of this build.
+  qk_def::TValue result{};
+  EXPECT_EQ(0u, peer.Call(tick, twice, 1, {real(1000073)}, &result));
+  EXPECT_EQ(qk_def::vtLongReal, result.Type);
+  EXPECT_EQ(2000146.0, result.LongReal);
+  ChildProgram client = StartApplication("checked_client.qk", "120", false);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText("checked_client.qk"), "call r =  14") >= 2; }))
+      << OutText("checked_client.qk") << client.Err();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+  out = OutText(kServed);
+  EXPECT_EQ(1u, Occurrences(out, "served twice =  1000073")) << out;
+  EXPECT_EQ(1u, Occurrences(out, kMismatch)) << out;
+  EXPECT_EQ(0u, Occurrences(out, kStopped)) << out;
+  for (qk_def::TValue* v : {&letter, &result}) qk_def::DoneValue(v);
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
 }
