@@ -12,6 +12,8 @@
 // - a remote procedure call through an imported module returns the
 //   server's result, and the call's error within its wait once the server
 //   is killed or stopped;
+// - a not_required caller started before its server calls once it is
+//   there, also with a shortint value where the procedure declares a real;
 // - a call that does not fit its procedure: a client of another type or
 //   count is refused where it matches, and a peer's call of another type,
 //   count or a text larger than it sent is refused with its error, runs
@@ -465,26 +467,35 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
 
 // A client whose not_required module has no server starts all the same:
 // its calls fail (the application runs on) until the server is there, and
-// then return the server's result.
+// then return the server's result; a call bound so with a shortint value
+// where the procedure declares a real gets its result too (its value goes
+// in the declared type, which is all the server takes).
 TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIsThere) {
   ASSERT_NO_FATAL_FAILURE(StartService());
   const char* kOut = "rpc_client.qk";
+  const char* kSmall = "rpc_small.qk";
   const std::string failed = "Chyba při volání QCL metody -- ";
   ChildProgram client = StartApplication(kOut, "120", false);
+  ChildProgram small = StartApplication(kSmall, "120", false);
   EXPECT_TRUE(admintest::WaitFor([&] {
-    const std::string out = OutText(kOut);
+    const std::string out = OutText(kOut), smallOut = OutText(kSmall);
     return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, "call step = ") >= 3 &&
-           Occurrences(out, failed) >= 3;
-  })) << OutText(kOut) << client.Err();
+           Occurrences(out, failed) >= 3 && Occurrences(smallOut, failed) >= 3;
+  })) << OutText(kOut) << client.Err() << OutText(kSmall) << small.Err();
   EXPECT_EQ(0u, Occurrences(OutText(kOut), "call r =  42")) << OutText(kOut);
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
   EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "call r =  42") >= 2; }))
       << OutText(kOut) << client.Err();
-  client.Signal(SIGTERM);
-  EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kSmall), "small r =  14") >= 2; }))
+      << OutText(kSmall) << small.Err() << OutText("rpc_server.qk");
+  for (ChildProgram* c : {&client, &small}) {
+    c->Signal(SIGTERM);
+    EXPECT_EQ(0, c->Wait()) << c->Err();
+  }
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
+  EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
 }
 
 // A call that does not fit its procedure stops nothing. A client of this
