@@ -14,6 +14,8 @@
 //   is killed or stopped;
 // - a not_required caller started before its server calls once it is
 //   there, also with a shortint value where the procedure declares a real;
+// - a server stopped eight times while two callers call it every 20 ms
+//   ends each time with no fault, and no call sent after it is told done;
 // - a call that does not fit its procedure: a client of another type or
 //   count is refused where it matches, and a peer's call of another type,
 //   count or a text larger than it sent is refused with its error, runs
@@ -496,6 +498,65 @@ TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIs
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
   EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
+}
+
+// A server stopped (SIGTERM) while two callers send it a call every 20 ms
+// ends cleanly each time: its program exits with 0 and no fault report
+// (calls still queued at the stop are answered only to callers that are
+// still clients), and no call sent once it is gone is told done. Started
+// again, it serves the callers again.
+TEST_F(Distributed, AServerStoppedUnderAFloodOfCallsEndsCleanlyAndTellsNoLaterCallDone) {
+  constexpr int kStops = 8;
+  constexpr size_t kDoneBetween = 20, kFailedAfter = 5;
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const std::vector<const char*> callers = {"flood1.qk", "flood2.qk"};
+  std::vector<ChildProgram> flood;
+  for (const char* c : callers) flood.push_back(StartApplication(c, "120", false, "rpc_flood.qk"));
+  const auto each = [&](const char* text, const std::vector<size_t>& before, size_t more) {
+    for (size_t i = 0; i < callers.size(); ++i)
+      if (Occurrences(OutText(callers[i]), text) < before[i] + more) return false;
+    return true;
+  };
+  const auto counts = [&](const char* text) {
+    std::vector<size_t> n;
+    for (const char* c : callers) n.push_back(Occurrences(OutText(c), text));
+    return n;
+  };
+  const auto tails = [&] {
+    std::string t;
+    for (const char* c : callers) {
+      const std::string out = OutText(c);
+      t += out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    }
+    return t;
+  };
+  const char* kDone = "call done = ";
+  const char* kFailed = "Chyba při volání QCL metody -- ";
+  for (int stop = 0; stop < kStops; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop + 1));
+    ChildProgram server;
+    ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
+    const std::vector<size_t> done = counts(kDone);
+    ASSERT_TRUE(admintest::WaitFor([&] { return each(kDone, done, kDoneBetween); })) << tails();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(0, server.Wait()) << server.Err();
+    EXPECT_EQ(std::string::npos, server.Err().find("Sanitizer")) << server.Err();
+    // What each caller had sent by then: a call sent later finds no server.
+    std::vector<double> sentBy;
+    for (const char* c : callers) {
+      const std::vector<double> sent = Numbers(OutText(c), "call sent = ");
+      sentBy.push_back(sent.empty() ? 0 : sent.back());
+    }
+    const std::vector<size_t> failed = counts(kFailed);
+    ASSERT_TRUE(admintest::WaitFor([&] { return each(kFailed, failed, kFailedAfter); })) << tails();
+    for (size_t i = 0; i < callers.size(); ++i)
+      for (double n : Numbers(OutText(callers[i]), kDone)) EXPECT_LE(n, sentBy[i]) << callers[i];
+  }
+  for (ChildProgram& c : flood) {
+    c.Signal(SIGTERM);
+    EXPECT_EQ(0, c.Wait()) << c.Err();
+  }
+  EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Modul byl zastaven")) << OutText("rpc_server.qk");
 }
 
 // A call that does not fit its procedure stops nothing. A client of this
