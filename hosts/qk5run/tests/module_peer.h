@@ -60,6 +60,8 @@ class CModulePeer {
     entry_.Done();
     server_.Done();
     vnet::CleanupSockets();
+    for (auto& [id, call] : calls_)
+      if (call.Result) qk_def::DoneValue(&*call.Result);
   }
   CModulePeer(const CModulePeer&) = delete;
   CModulePeer& operator=(const CModulePeer&) = delete;
