@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -75,7 +76,7 @@ class CModulePeer {
     entry_.descriptor = {1, instance, port};
     utilkit::WDStrAssignChars(entry_.name, module.data(), static_cast<DWORD>(module.size()));
     if (client_->AttachToSection(&entry_, true) != 0) return false;
-    return Wait([&] { return (client_->state.load() & qk_clnt::asOpened) != 0; });
+    return Wait([&] { return client_->opened.load(); });
   }
 
   // The server's handle of an instrument, as its instruments query gives it.
@@ -179,6 +180,15 @@ class CModulePeer {
   class TClient : public qk_clnt::CNetworkClient {
    public:
     explicit TClient(CModulePeer& peer) : peer_(peer) {}
+    // Set once the opening's answer has named the server's handler, which
+    // every request then goes to.
+    std::atomic<bool> opened{false};
+
+    DWORD rcbOpened(DWORD handle, DWORD openWord, DWORD options) override {
+      const DWORD r = CNetworkClient::rcbOpened(handle, openWord, options);
+      opened.store(true);
+      return r;
+    }
 
     DWORD rcbiStartQueryInstrumentsResponse(DWORD) override { return 0; }
     DWORD rcbiQueryInstrumentsResponse(qk_clnt::CChunkedStream* results) override { return peer_.Answered(results); }
