@@ -12,6 +12,15 @@
 // - a remote procedure call through an imported module returns the
 //   server's result, and the call's error within its wait once the server
 //   is killed or stopped;
+// - a not_required caller started before its server calls once it is
+//   there, also with a shortint value where the procedure declares a real;
+// - a server stopped eight times while two callers call it every 20 ms
+//   ends each time with no fault, and no call sent after it is told done;
+// - a call that does not fit its procedure: a client of another type or
+//   count is refused where it matches, and a peer's call of another type,
+//   count or a text larger than it sent is refused with its error, runs
+//   nothing, is logged once for the peer and stops nothing; right calls
+//   afterwards are answered right;
 // - a synchronised pair on two simulated machines, each with its own
 //   service: one copy turns active and serves two clients while the other
 //   takes its data; when it is killed or stopped the other copy takes over
@@ -121,7 +130,9 @@
 #include "admin_table.h"
 #include "hello_output.h"
 #include "lossy_relay.h"
+#include "module_peer.h"
 #include "program_child.h"
+#include "qk_err/codes.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
 #include "qk_main/remote_calls.h"
@@ -458,24 +469,175 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
 
 // A client whose not_required module has no server starts all the same:
 // its calls fail (the application runs on) until the server is there, and
-// then return the server's result.
+// then return the server's result; a call bound so with a shortint value
+// where the procedure declares a real gets its result too (its value goes
+// in the declared type, which is all the server takes).
 TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIsThere) {
   ASSERT_NO_FATAL_FAILURE(StartService());
   const char* kOut = "rpc_client.qk";
+  const char* kSmall = "rpc_small.qk";
   const std::string failed = "Chyba při volání QCL metody -- ";
   ChildProgram client = StartApplication(kOut, "120", false);
+  ChildProgram small = StartApplication(kSmall, "120", false);
   EXPECT_TRUE(admintest::WaitFor([&] {
-    const std::string out = OutText(kOut);
+    const std::string out = OutText(kOut), smallOut = OutText(kSmall);
     return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, "call step = ") >= 3 &&
-           Occurrences(out, failed) >= 3;
-  })) << OutText(kOut) << client.Err();
+           Occurrences(out, failed) >= 3 && Occurrences(smallOut, failed) >= 3;
+  })) << OutText(kOut) << client.Err() << OutText(kSmall) << small.Err();
   EXPECT_EQ(0u, Occurrences(OutText(kOut), "call r =  42")) << OutText(kOut);
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
   EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "call r =  42") >= 2; }))
       << OutText(kOut) << client.Err();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kSmall), "small r =  14") >= 2; }))
+      << OutText(kSmall) << small.Err() << OutText("rpc_server.qk");
+  for (ChildProgram* c : {&client, &small}) {
+    c->Signal(SIGTERM);
+    EXPECT_EQ(0, c->Wait()) << c->Err();
+  }
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+  EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
+}
+
+// A server stopped (SIGTERM) while two callers send it a call every 20 ms
+// ends cleanly each time: its program exits with 0 and no fault report
+// (calls still queued at the stop are answered only to callers that are
+// still clients), and no call sent once it is gone is told done. Started
+// again, it serves the callers again.
+TEST_F(Distributed, AServerStoppedUnderAFloodOfCallsEndsCleanlyAndTellsNoLaterCallDone) {
+  constexpr int kStops = 8;
+  constexpr size_t kDoneBetween = 20, kFailedAfter = 5;
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const std::vector<const char*> callers = {"flood1.qk", "flood2.qk"};
+  std::vector<ChildProgram> flood;
+  for (const char* c : callers) flood.push_back(StartApplication(c, "120", false, "rpc_flood.qk"));
+  const auto each = [&](const char* text, const std::vector<size_t>& before, size_t more) {
+    for (size_t i = 0; i < callers.size(); ++i)
+      if (Occurrences(OutText(callers[i]), text) < before[i] + more) return false;
+    return true;
+  };
+  const auto counts = [&](const char* text) {
+    std::vector<size_t> n;
+    for (const char* c : callers) n.push_back(Occurrences(OutText(c), text));
+    return n;
+  };
+  const auto tails = [&] {
+    std::string t;
+    for (const char* c : callers) {
+      const std::string out = OutText(c);
+      t += out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    }
+    return t;
+  };
+  const char* kDone = "call done = ";
+  const char* kFailed = "Chyba při volání QCL metody -- ";
+  for (int stop = 0; stop < kStops; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop + 1));
+    ChildProgram server;
+    ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
+    const std::vector<size_t> done = counts(kDone);
+    ASSERT_TRUE(admintest::WaitFor([&] { return each(kDone, done, kDoneBetween); })) << tails();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(0, server.Wait()) << server.Err();
+    EXPECT_EQ(std::string::npos, server.Err().find("Sanitizer")) << server.Err();
+    // What each caller had sent by then: a call sent later finds no server.
+    std::vector<double> sentBy;
+    for (const char* c : callers) {
+      const std::vector<double> sent = Numbers(OutText(c), "call sent = ");
+      sentBy.push_back(sent.empty() ? 0 : sent.back());
+    }
+    const std::vector<size_t> failed = counts(kFailed);
+    ASSERT_TRUE(admintest::WaitFor([&] { return each(kFailed, failed, kFailedAfter); })) << tails();
+    for (size_t i = 0; i < callers.size(); ++i)
+      for (double n : Numbers(OutText(callers[i]), kDone)) EXPECT_LE(n, sentBy[i]) << callers[i];
+  }
+  for (ChildProgram& c : flood) {
+    c.Signal(SIGTERM);
+    EXPECT_EQ(0, c.Wait()) << c.Err();
+  }
+  EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Modul byl zastaven")) << OutText("rpc_server.qk");
+}
+
+// A call that does not fit its procedure stops nothing. A client of this
+// build is refused already where it matches its procedures: its compile
+// names the procedure it does not find, and the server runs nothing of
+// it. A peer that matched right and then sends another type, another
+// count or a text larger than what it sent is told the fault; nothing
+// runs, the server logs it once for the peer and runs on, and a right
+// call afterwards, the peer's and a client's, is answered right.
+TEST_F(Distributed, ACallThatDoesNotFitItsProcedureIsRefusedAtItsCallerAndTheServerRunsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "checked_server.qk"));
+  const char* kServed = "checked_server.qk";
+  const std::string kMismatch = "Volání procedury nesouhlasí s její deklarací, nebylo provedeno: ";
+  const std::string kStopped = "Modul byl zastaven";
+
+  for (const auto& [fixture, unknown] : {std::pair<const char*, const char*>{"checked_text.qk", "(tick.Twice#s)"},
+                                         {"checked_pair.qk", "(tick.Twice#RR)"}}) {
+    ChildProgram client = StartApplication(fixture, "120", false);
+    EXPECT_EQ(1, client.Wait(admintest::kWaitMs)) << fixture << "\n" << OutText(fixture) << client.Err();
+    EXPECT_NE(std::string::npos, client.Err().find(std::string("Neznámá procedura ") + unknown)) << client.Err();
+    EXPECT_NE(std::string::npos, client.Err().find("Volání neexistující metody")) << client.Err();
+  }
+
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kServerId, sizeof kServerId - 1, instance));
+  const admintest::TTableView table = admintest::Enumerate(*tool, instance);
+  ASSERT_EQ(1u, table.Instances.size());
+  qk5run_test::CModulePeer peer;
+  ASSERT_TRUE(peer.Open(instance, table.Instances[0].first, u"checked_server"));
+  DWORD tick = 0, twice = 0, named = 0;
+  ASSERT_TRUE(peer.Instrument("tick", tick));
+  ASSERT_TRUE(peer.Procedure(tick, "Twice#R", twice));
+  ASSERT_TRUE(peer.Procedure(tick, "Named#s", named));
+  ASSERT_TRUE(peer.Connect());
+
+  // Numbers own nothing; the text is freed at the end.
+  const auto real = [](double x) {
+    qk_def::TValue v{};
+    qk_def::SetValueLongReal(&v, x);
+    return v;
+  };
+  qk_def::TValue letter{};
+  qk_def::SetValueString(&letter, 0, "a");
+  const std::tuple<const char*, DWORD, std::vector<qk_def::TValue>, DWORD> refused[] = {
+      {"another type", 1, {letter}, qk_err::ecTypeMismatch},
+      {"another count", 2, {real(1), real(2)}, qk_err::ecBadNumberOfParametersReceived},
+      {"more values than announced", 1, {real(1), real(2)}, qk_err::ecBadNumberOfParametersReceived},
+      {"no value", 0, {}, qk_err::ecBadNumberOfParametersReceived},
+  };
+  for (const auto& [what, announced, values, code] : refused)
+    EXPECT_EQ(code, peer.Call(tick, twice, announced, values)) << what;
+  EXPECT_EQ(qk_err::ecTypeMismatch, peer.CallWithOversizedText(tick, named, "abc", 1000000)) << "oversized text";
+
+  // Steps go on with nothing run, and the log names the peer once.
+  const size_t steps = Occurrences(OutText(kServed), "served runs = ");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kServed), "served runs = ") >= steps + 3; }))
+      << OutText(kServed);
+  std::string out = OutText(kServed);
+  const std::vector<double> runs = Numbers(out, "served runs = ");
+  EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](double n) { return n == 0; })) << out;
+  EXPECT_EQ(0u, Occurrences(out, "served twice = ") + Occurrences(out, "served named = ")) << out;
+  EXPECT_EQ(1u, Occurrences(out, kMismatch)) << out;
+  EXPECT_EQ(0u, Occurrences(out, kStopped)) << out;
+
+  // The right calls afterwards: the peer's, and a client's of this build.
+  qk_def::TValue result{};
+  EXPECT_EQ(0u, peer.Call(tick, twice, 1, {real(1000073)}, &result));
+  EXPECT_EQ(qk_def::vtLongReal, result.Type);
+  EXPECT_EQ(2000146.0, result.LongReal);
+  ChildProgram client = StartApplication("checked_client.qk", "120", false);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText("checked_client.qk"), "call r =  14") >= 2; }))
+      << OutText("checked_client.qk") << client.Err();
   client.Signal(SIGTERM);
-  EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+  out = OutText(kServed);
+  EXPECT_EQ(1u, Occurrences(out, "served twice =  1000073")) << out;
+  EXPECT_EQ(1u, Occurrences(out, kMismatch)) << out;
+  EXPECT_EQ(0u, Occurrences(out, kStopped)) << out;
+  for (qk_def::TValue* v : {&letter, &result}) qk_def::DoneValue(v);
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
 }

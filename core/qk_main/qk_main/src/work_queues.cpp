@@ -812,8 +812,11 @@ void CWorkQueues::DoneProcessData() {
   }
   for (CGetDBDataServerElem* r : history) FinishHistoryRequest(r);
   for (CAlarmNotification* n : alarms) delete n;
+  // A module call is answered through its module, which answers only a
+  // caller that is still its client: the module's stop closed and freed
+  // the clients of its connections before the queues are released.
   for (CRPCServerStackElem* c : calls) {
-    if (c->Kind == rpcModuleCall && c->Handler != nullptr) c->Handler->cbiCall(c->RequestId, qk_err::ecCallDiscardedByServer);
+    if (c->Kind == rpcModuleCall && c->Module != nullptr) c->Module->PerformCall(c, qk_err::ecCallDiscardedByServer);
     FreeRPCServerStackElem(c);
   }
   // The parameter stubs, unless a call being performed still holds them

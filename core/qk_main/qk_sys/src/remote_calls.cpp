@@ -32,6 +32,27 @@ std::string NameWithSeparator(const std::string& methodName) {
 
 void ReleaseString(std::string& s) { std::string().swap(s); }
 
+// Gives each by-value argument passed for a declared number (a letter of a
+// numeric type in the declared tail) that type.
+void TakeDeclaredNumbers(const std::string& tail, DWORD count, qk_def::TValue* arguments) {
+  DWORD k = 0;
+  bool byReference = false;
+  for (std::size_t i = 0; i < tail.size() && tail[i] != kSignatureSeparator && k < count; ++i) {
+    const char letter = tail[i];
+    if (letter == qk_expr::kSigByRef || letter == qk_expr::kSigArray) {
+      byReference = true;
+      continue;
+    }
+    qk_def::TValue& v = arguments[k++];
+    DWORD declared = qk_def::vtEmpty;
+    if (!byReference && !qk_expr::IsByReference(v.Type) &&
+        qk_expr::EncodeCharToType(false, letter, qk_def::vtEmpty, declared) && qk_def::IsNumericType(declared) &&
+        v.Type != declared)
+      qk_expr::ConvertNumericValue(declared, &v);
+    byReference = false;
+  }
+}
+
 }  // namespace
 
 // --- Method elements -----------------------------------------------------------------------
@@ -44,6 +65,7 @@ qk::INT CMethodTreeElem::Compare(vtree::CAVLTreeElem* other) {
 }
 
 void CMethodTreeElem::ClearMethodTypes() {
+  std::lock_guard<std::mutex> g(typesLock_);
   for (TTypeEntry& t : Types) {
     ReleaseString(t.Tail);
     t.RemoteId = kNoRemoteMethod;
@@ -52,6 +74,7 @@ void CMethodTreeElem::ClearMethodTypes() {
 
 void CMethodTreeElem::SetMethodType(DWORD kind, const char* tail, DWORD remoteId) {
   if (kind >= kResultKinds) return;
+  std::lock_guard<std::mutex> g(typesLock_);
   Types[kind].Tail = tail ? tail : "";
   const std::string& bound = Bound[kind];
   if (!bound.empty() && !Types[kind].Tail.empty()) {
@@ -60,6 +83,12 @@ void CMethodTreeElem::SetMethodType(DWORD kind, const char* tail, DWORD remoteId
       remoteId = kNoRemoteMethod;
   }
   Types[kind].RemoteId = remoteId;
+}
+
+std::string CMethodTreeElem::DeclaredTail(DWORD kind) const {
+  if (kind >= kResultKinds) return {};
+  std::lock_guard<std::mutex> g(typesLock_);
+  return Types[kind].Tail;
 }
 
 void CMethodTreeElem::Done() {
@@ -141,8 +170,9 @@ DWORD CRemoteCallHandler::GetIdOfName(DWORD sigHigh, const char* signature, bool
   for (bool more = Methods.GetFirst(it); more; more = Methods.GetNext(it, it)) {
     auto* e = static_cast<CMethodTreeElem*>(it);
     if (e->RemoteInstrument != instrument) continue;
-    const std::string declared = NameWithSeparator(e->MethodName) + e->Types[kind].Tail;
-    if (e->Types[kind].Tail.empty() && kind != rkNoResult) continue;
+    const std::string tail = e->DeclaredTail(kind);
+    const std::string declared = NameWithSeparator(e->MethodName) + tail;
+    if (tail.empty() && kind != rkNoResult) continue;
     if (!qk_expr::Match(DWORD(declared.size()), declared.c_str(), DWORD(call.size()), call.c_str())) continue;
     if (out) rtbase::StrAssign(outHigh, out, DWORD(declared.size()), declared.c_str());
     return DWORD(e->MethodIndex) * kResultKinds + kind;
@@ -169,9 +199,10 @@ DWORD CRemoteCallHandler::Invoke2(DWORD methodId, DWORD argumentCount, qk_def::T
   CMethodTreeElem* e = methodId == qk_vinst::kNoMethod ? nullptr : MethodAt(INT(methodId / kResultKinds));
   DWORD code = qk_err::ecQueryMethodsMethodUnknown;
   if (e && RemoteModule) {
-    const CMethodTreeElem::TTypeEntry& type = e->Types[methodId % kResultKinds];
-    const DWORD remoteMethod = type.RemoteId.load();
+    const DWORD kind = methodId % kResultKinds;
+    const DWORD remoteMethod = e->Types[kind].RemoteId.load();
     if (remoteMethod != kNoRemoteMethod) {
+      if (!e->Bound[kind].empty()) TakeDeclaredNumbers(e->DeclaredTail(kind), argumentCount, arguments);
       const INT remoteId = e->RemoteInstrument ? e->RemoteInstrument->RemoteHandle.load() : -1;
       code = RemoteModule->cliCall(remoteId, remoteMethod, argumentCount, arguments, result);
     } else {

@@ -42,8 +42,12 @@ class CRecordingRemoteModule : public qk_sys::IRemoteCallModule {
   DWORD Unmatched = qk_err::ecQueryMethodsMethodUnknown;
   bool BindsBeforeItsServer() override { return BindsEarly; }
   DWORD UnmatchedCallCode() override { return Unmatched; }
-  DWORD cliCall(INT instrument, DWORD method, DWORD count, qk_def::TValue*, qk_def::TValue& result) override {
+  // The values of the last call as it reached the module (not owned).
+  std::vector<qk_def::TValue> Arguments;
+  DWORD cliCall(INT instrument, DWORD method, DWORD count, qk_def::TValue* arguments,
+                qk_def::TValue& result) override {
     Calls.push_back({instrument, method, count});
+    Arguments.assign(arguments, arguments + count);
     qk_def::SetValueLongReal(&result, double(method));
     return Answer;
   }
@@ -219,6 +223,36 @@ TEST(RemoteCallHandler, AModuleThatMayRunWithoutItsServerBindsTheCallAsWritten) 
     EXPECT_EQ(server.Called ? 0u : qk_err::ecQueryMethodsMethodUnknown, code) << server.Tail;
     EXPECT_EQ(server.Called ? 1u : 0u, f.module.Calls.size()) << server.Tail;
   }
+}
+
+// A call bound before its server passes each value given for a declared
+// number in the declared type (the server takes nothing else); a text and
+// a by-reference value go as they are.
+TEST(RemoteCallHandler, ACallBoundBeforeItsServerPassesItsNumbersInTheDeclaredTypes) {
+  RemoteCallFixture f;
+  auto* pump = f.Remote("pump", 11);
+  const std::string call = "Mix#is&i#R";
+  f.handler->AddMethod(pump, DWORD(call.size()), call.c_str());
+  f.module.BindsEarly = true;
+  const DWORD id = f.Resolve(pump, call);
+  ASSERT_EQ(DWORD(0 * 4 + qk_sys::rkLongReal), id);
+  f.handler->MethodAt(0)->SetMethodType(qk_sys::rkLongReal, "Rs&R#R", 700);
+  qk_def::TValue args[3] = {}, result = {};
+  qk_def::SetValueInt16(&args[0], 7);
+  qk_def::SetValueString(&args[1], 0, "a");
+  qk_def::SetValueInt16(&args[2], 5);
+  args[2].Type |= qk_expr::kByRefElement;
+  char err[256] = "";
+  ASSERT_EQ(0u, f.handler->Invoke2(id, 3, args, result, sizeof err - 1, err)) << err;
+  ASSERT_EQ(3u, f.module.Arguments.size());
+  EXPECT_EQ(qk_def::vtLongReal, f.module.Arguments[0].Type);
+  EXPECT_EQ(7.0, f.module.Arguments[0].LongReal);
+  EXPECT_EQ(qk_def::vtString, f.module.Arguments[1].Type);
+  EXPECT_EQ(qk_expr::kByRefElement | qk_def::vtInt16, f.module.Arguments[2].Type);
+  EXPECT_EQ(5, f.module.Arguments[2].Int16);
+  args[2].Type = qk_def::vtInt16;
+  for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  qk_def::DoneValue(&result);
 }
 
 TEST(InstrumentGroup, MembersAddRemoveReplaceAndLeaveOnDone) {

@@ -286,8 +286,9 @@ class CWorkQueues {
   // section are skipped.
   virtual void DeliverAlarmNotification(CAlarmNotification* notification);
 
-  // Frees every queued entry; queued module calls are answered
-  // ecCallDiscardedByServer. Calls of kinds 4 and 5 are held again.
+  // Frees every queued entry; queued module calls whose callers are still
+  // their module's clients are answered ecCallDiscardedByServer (the
+  // others by nobody). Calls of kinds 4 and 5 are held again.
   void DoneProcessData();
 
  protected:

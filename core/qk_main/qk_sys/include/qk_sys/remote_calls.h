@@ -20,10 +20,14 @@
 // the module's reason (UnmatchedCallCode) until a server lists the method
 // with a declaration that takes the call as it was bound; one that does
 // not take it never gets the server's id, and its calls fail with
-// 0xE1201509.
+// 0xE1201509. A call bound so carries its values in the types it was
+// written with; Invoke2 gives each value passed for a declared number the
+// declared type, as the compile does where the server answered first, so
+// that the server gets what it declares (by-reference values keep theirs).
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,7 +78,10 @@ class IRemoteCallModule {
 class CMethodTreeElem : public vtree::CAVLTreeElem {
  public:
   struct TTypeEntry {
-    std::string Tail;                   // the signature after the name's "#"; empty: none
+    // The signature after the name's "#"; empty: none. Written by the
+    // matching under the element's lock; a call reads it through
+    // DeclaredTail.
+    std::string Tail;
     // The method's id on the remote side: the remote module's matching sets
     // it on its connection's thread while calls read it.
     std::atomic<DWORD> RemoteId{kNoRemoteMethod};
@@ -98,6 +105,11 @@ class CMethodTreeElem : public vtree::CAVLTreeElem {
   // the id is kept only where the declaration (the name, "#" and tail)
   // takes the call the kind was bound to before.
   void SetMethodType(DWORD kind, const char* tail, DWORD remoteId);
+  // A copy of a kind's declared tail, safe beside the matching.
+  std::string DeclaredTail(DWORD kind) const;
+
+ private:
+  mutable std::mutex typesLock_;
 };
 
 class CRemoteCallHandler : public CAbstractSystemInstrument {
