@@ -473,8 +473,10 @@ bool CADPStream::FriendForget(CADPStreamFriend* f) {
       }
     }
     Release();
-    f->SetStream(nullptr);
+    // Out of the list before the link is let go: a friend that finds its
+    // link empty (LeaveStream) takes no lock and may be freed at once.
     friends.Remove();
+    f->SetStream(nullptr);
   }
   vlist::CListElem* first = nullptr;
   const bool empty = !friends.GetFirst(first);

@@ -195,6 +195,39 @@ TEST(AdpStream, TwoFriendsShareAStreamAndAMessageForOneThatLeftIsDropped) {
   EXPECT_TRUE(s.FriendForget(&b));
 }
 
+// A friend that notes, as its link to the stream is let go, whether the
+// stream still lists it.
+class LetGoFriend : public CADPStreamFriend {
+ public:
+  CADPStream* had = nullptr;
+  int listedWhenLetGo = 0, letGo = 0;
+  void SetStream(CADPStream* s) override {
+    if (s != nullptr) had = s;
+    CADPStreamFriend::SetStream(s);
+    if (s == nullptr && had != nullptr) {
+      ++letGo;
+      if (had->IsFriend(this)) ++listedWhenLetGo;
+    }
+  }
+};
+
+// A friend's owner that finds the friend's link empty frees it at once,
+// without the stream's lock (LeaveStream): the stream has taken it out of
+// its list before it lets the link go, one friend or all of them (a
+// connection ending while its section closes its clients).
+TEST(AdpStream, AFriendIsOutOfTheListOnceItsLinkIsLetGo) {
+  CaptureStream s;
+  LetGoFriend a, b, c;
+  for (LetGoFriend* f : {&a, &b, &c}) s.FriendRegister(f);
+  s.FriendForget(&a);
+  s.FriendForgetAll();
+  for (LetGoFriend* f : {&a, &b, &c}) {
+    EXPECT_EQ(1, f->letGo);
+    EXPECT_EQ(0, f->listedWhenLetGo);
+  }
+  EXPECT_TRUE(s.FriendForget(nullptr)) << "no friend is left";
+}
+
 // A friend that counts what its stream tells it of the keep-alive.
 class KeepAliveFriend : public CADPStreamFriend {
  public:
