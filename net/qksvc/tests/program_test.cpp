@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -622,12 +623,13 @@ long long SettledHeap(const fs::path& errFile) {
 // version, the previous release's 72-byte hello, the opening of another
 // site key, the right key's handshake followed by a record of random
 // bytes and bytes that are no record, nothing at all (closed or reset),
-// and a channel of the system
-// with a stream parameter the service does not serve. Half of them read
-// what the service sends until it closes, the others go at once.
+// and a channel of the system with a stream parameter or class the service
+// does not serve. Half of them read what the service sends before they go
+// (until it ends the connection, where it has a site key and so ends every
+// refused link at once), the others go at once.
 class HostilePeers {
  public:
-  HostilePeers(DWORD port, const char* siteKey) : port_(port), key_(siteKey) {}
+  HostilePeers(DWORD port, bool keyedService) : port_(port), keyed_(keyedService) {}
 
   // count peers, on threads side by side; false when one could not connect.
   bool Run(int count) {
@@ -698,8 +700,9 @@ class HostilePeers {
       }
       case 4: {
         vnet::CSiteKeyLink link;
-        link.Start(key_, true);
+        link.Start(kAlphaKey, true);
         SendOutput(s, link);
+        if (!keyed_) break;
         // The handshake's answers, until the link is keyed, then a record
         // of bytes the service cannot read and bytes that are no record.
         std::vector<std::uint8_t> in(16384), opened(16384);
@@ -726,12 +729,14 @@ class HostilePeers {
       }
     }
     if (kind != 6 && (n / kKinds) % 2 == 0) {
-      w32::shutdown(s, w32::SD_SEND);
       char sink[4096];
-      testkit::WaitUntil([&] {
+      const auto drained = [&] {
         const int got = w32::recv(s, sink, sizeof sink, 0);
-        return got == 0 || (got < 0 && w32::WSAGetLastError() != 10035);
-      }, kHandshakeMs, 1);
+        return got == 0 || (got < 0 && (!keyed_ || w32::WSAGetLastError() != 10035));
+      };
+      w32::shutdown(s, w32::SD_SEND);
+      if (keyed_) testkit::WaitUntil(drained, kHandshakeMs, 1);
+      else while (!drained()) {}
     }
     w32::closesocket(s);
     return true;
@@ -779,17 +784,25 @@ class HostilePeers {
   static constexpr int kHandshakeMs = 2000;
   static constexpr char kOtherKey[] = "Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=";
   DWORD port_;
-  const char* key_;
+  bool keyed_;
 };
 
 // Hostile hellos at loopback speed: once the service has met every kind
 // (its threads, the crypto library's tables and the tables of handles have
 // grown to what such traffic needs), thousands more leave its heap where it
-// was, the service serves on and stops cleanly.
-TEST_F(Qksvc, HostileHellosLeaveTheServiceHeapWhereItWas) {
+// was, the service serves on and stops cleanly; with a site key and
+// without one, where the bytes reach the frames of the ports' cipher.
+class QksvcHostile : public Qksvc {
+ protected:
+  // The case with the service's site key (null: none; the peers' hellos
+  // of a site key are then bytes it cannot read like any other).
+  void HeapStaysWhereItWas(const char* siteKey);
+};
+
+void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
   const DWORD port = admintest::FreeLoopbackPort();
   testkit::TScopedSettings settings;
-  settings.Set("QK_LINK_KEY", kAlphaKey);
+  settings.Set("QK_LINK_KEY", siteKey != nullptr ? std::optional<std::string>(siteKey) : std::nullopt);
   settings.Set("QK_ADMIN_PORT", std::to_string(port));
   settings.Set("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)));
   settings.Set("QK_ADMIN_ADDRESS", "127.0.0.1");
@@ -801,7 +814,7 @@ TEST_F(Qksvc, HostileHellosLeaveTheServiceHeapWhereItWas) {
   Child service(QKSVC_PATH, {}, Err(),
                 {{"QK_SERVICE_TEST_HEAP_MS", "100"}, {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0"}});
   ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
-  HostilePeers peers(port, kAlphaKey);
+  HostilePeers peers(port, siteKey != nullptr);
   ASSERT_TRUE(peers.Run(1600));
   const long long before = SettledHeap(Err());
   ASSERT_GT(before, 0) << "no reading of the heap";
@@ -832,4 +845,7 @@ TEST_F(Qksvc, HostileHellosLeaveTheServiceHeapWhereItWas) {
   ipclink::StopIPCServer();
   vnet::CleanupSockets();
 }
+
+TEST_F(QksvcHostile, HellosLeaveTheHeapOfAServiceWithASiteKeyWhereItWas) { HeapStaysWhereItWas(kAlphaKey); }
+TEST_F(QksvcHostile, BytesLeaveTheHeapOfAServiceWithoutASiteKeyWhereItWas) { HeapStaysWhereItWas(nullptr); }
 }  // namespace
