@@ -15,6 +15,12 @@
 
 #include "storage_stop.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' runtime counts what its allocator has handed out (the
+// compiler brings no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace rtbase {
 
 qk::BYTE StorageFillMode = 0;
@@ -75,6 +81,15 @@ void StorageReallocate(void*& p, std::size_t size) {
 
 std::size_t StorageBlockSize(const void* p) {
   return p ? malloc_usable_size(const_cast<void*>(p)) : 0;
+}
+
+std::size_t StorageBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
 }
 
 void StorageAllocateDbg(void*& p, std::size_t size, const char*, int) { StorageAllocate(p, size); }

@@ -63,6 +63,20 @@ TEST(Storage, FreeOfNilReleasesNothing) {
   EXPECT_EQ(p, nullptr);
 }
 
+// The heap's count follows the blocks handed out, small ones and one large
+// enough that the heap maps it apart, and comes back when they go (within
+// what the heap keeps of a thread's released blocks for reuse).
+TEST(Storage, BytesInUseFollowTheBlocks) {
+  constexpr std::size_t kSmall = 1000, kCount = 256, kLarge = 4u << 20;
+  std::vector<void*> blocks(kCount + 1, nullptr);
+  const std::size_t before = rtbase::StorageBytesInUse();
+  for (std::size_t i = 0; i < kCount; ++i) rtbase::StorageAllocate(blocks[i], kSmall);
+  rtbase::StorageAllocate(blocks[kCount], kLarge);
+  EXPECT_GE(rtbase::StorageBytesInUse(), before + kCount * kSmall + kLarge);
+  for (void*& p : blocks) rtbase::StorageFree(p);
+  EXPECT_LE(rtbase::StorageBytesInUse(), before + (64u << 10));
+}
+
 TEST(Storage, OutOfMemoryEndsTheProcess) {
   EXPECT_EXIT(
       {

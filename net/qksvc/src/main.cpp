@@ -1,10 +1,17 @@
 // qksvc: the administration service of a computer, and its own control
 // utility on the console. Without arguments, or with -q alone, it runs the
 // service in the foreground (as its systemd unit starts it); with options
-// it creates, deletes, starts or stops the unit.
+// it creates, deletes, starts or stops the unit. For tests the running
+// service can write readings of its heap to its log (QK_SERVICE_TEST_HEAP_MS).
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "qk_version/version.h"
 #include "ipclink/ipserver.h"
@@ -13,6 +20,7 @@
 #include "qk/cp1250.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/server.h"
+#include "rtbase/storage.h"
 #include "svcutil/console.h"
 #include "svcutil/svcutil.h"
 #include "utilkit/sysmsg.h"
@@ -66,12 +74,62 @@ std::string OwnExecutable() { return svcutil::OwnExecutablePath(); }
 
 // --- The service -----------------------------------------------------------------------
 
+void Log(const char* message, DWORD code, bool withCode);
+
+// For tests: with the setting, the running service writes the bytes its
+// heap holds to its log every that many milliseconds ("heap in use: N
+// bytes"), so that a test can tell what the service keeps from what it
+// gives back. Not a number from kMinHeapReportMs to kMaxHeapReportMs:
+// nothing is written.
+constexpr const char* kHeapReportSetting = "QK_SERVICE_TEST_HEAP_MS";
+constexpr unsigned long kMinHeapReportMs = 10, kMaxHeapReportMs = 60000;
+
+// The period the setting gives, 0 for none.
+unsigned long HeapReportPeriod() {
+  const char* text = std::getenv(kHeapReportSetting);
+  if (text == nullptr || *text < '0' || *text > '9') return 0;
+  char* end = nullptr;
+  const unsigned long ms = std::strtoul(text, &end, 10);
+  return *end == 0 && ms >= kMinHeapReportMs && ms <= kMaxHeapReportMs ? ms : 0;
+}
+
+// The thread that writes the readings; the destructor ends it. The log
+// must outlive it.
+class CHeapReport {
+ public:
+  explicit CHeapReport(unsigned long periodMs) : thread_([this, periodMs] { Loop(periodMs); }) {}
+  ~CHeapReport() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  CHeapReport(const CHeapReport&) = delete;
+  CHeapReport& operator=(const CHeapReport&) = delete;
+
+ private:
+  void Loop(unsigned long periodMs) {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (!wake_.wait_for(hold, std::chrono::milliseconds(periodMs), [this] { return stop_; })) {
+      const std::string line = "heap in use: " + std::to_string(rtbase::StorageBytesInUse()) + " bytes";
+      Log(line.c_str(), 0, false);
+    }
+  }
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
 struct ServiceObject {
   w32::HANDLE eventSource = nullptr;
   w32::SERVICE_STATUS status{};
   w32::SERVICE_STATUS_HANDLE statusHandle = nullptr;
   vnet::CIPServer* ipServer = nullptr;
   qk_srv::CServer* server = nullptr;
+  std::unique_ptr<CHeapReport> heapReport;  // ended before the event source
 };
 
 ServiceObject* g_service = nullptr;
@@ -128,6 +186,7 @@ bool Report(DWORD state, DWORD exitCode = 0) {
 
 void FreeService() {
   if (g_service == nullptr) return;
+  g_service->heapReport.reset();
   if (g_service->eventSource != nullptr) w32::DeregisterEventSource(g_service->eventSource);
   delete g_service;
   g_service = nullptr;
@@ -200,6 +259,7 @@ void ServiceMain(DWORD, char16_t**) {
   }
   if (Report(w32::SERVICE_RUNNING))
     Log("Služba Quorvik Lab IPC byla úspěšně spuštěna."_cz, 0, false);
+  if (const unsigned long ms = HeapReportPeriod(); ms != 0) g_service->heapReport = std::make_unique<CHeapReport>(ms);
 }
 
 int RunService() {

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +25,8 @@
 
 #include "admin_testutil.h"
 #include "fake_systemctl.h"
+#include "ipclink/ipc.h"
+#include "ipclink/linkkey.h"
 #include "program_child.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/registry.h"
@@ -562,4 +568,284 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
   ipclink::StopIPCServer();
   vnet::CleanupSockets();
 }
+
+// --- Hostile peers -----------------------------------------------------------------------------
+
+// The service's last reading of its heap (QK_SERVICE_TEST_HEAP_MS) in its
+// error output, -1 before the first. Only the file's end is read: the
+// lines of refused peers make it long.
+long long LastHeapReading(const fs::path& errFile) {
+  std::ifstream in(errFile, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return -1;
+  const std::streamoff from = std::max<std::streamoff>(0, size - (std::streamoff(1) << 17));
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  in.seekg(from);
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  const std::string mark = "heap in use: ", end = " bytes\n";
+  // The last whole line: one being written may be cut short.
+  for (std::size_t at = tail.rfind(mark); at != std::string::npos; at = tail.rfind(mark, at - 1)) {
+    const std::size_t digits = at + mark.size();
+    const std::size_t stop = tail.find_first_not_of("0123456789", digits);
+    if (stop != digits && stop != std::string::npos && tail.compare(stop, end.size(), end) == 0)
+      return std::atoll(tail.c_str() + digits);
+    if (at == 0) break;
+  }
+  return -1;
+}
+
+// How often a test looks at the readings (the service writes one every
+// 100 ms).
+constexpr int kHeapPollMs = 50;
+
+// The reading once the heap holds still: no reading moved it by more than
+// a KiB for a second.
+long long SettledHeap(const fs::path& errFile) {
+  long long low = -1, high = -1;
+  auto since = std::chrono::steady_clock::now();
+  const bool settled = testkit::WaitUntil([&] {
+    const long long now = LastHeapReading(errFile);
+    if (now < 0) return false;
+    if (low < 0 || std::max(high, now) - std::min(low, now) > 1024) {
+      low = high = now;
+      since = std::chrono::steady_clock::now();
+    }
+    low = std::min(low, now);
+    high = std::max(high, now);
+    return std::chrono::steady_clock::now() - since >= testkit::Scaled(std::chrono::milliseconds(1000));
+  }, admintest::kWaitMs, kHeapPollMs);
+  return settled ? low : -1;
+}
+
+// Peers that open the service's port from addresses 127.0.13.x and go
+// after a hello the service refuses: random bytes, a hello of another link
+// version, the previous release's 72-byte hello, the opening of another
+// site key, the right key's handshake followed by a record of random
+// bytes and bytes that are no record, nothing at all (closed or reset),
+// and a channel of the system with a stream parameter or class the service
+// does not serve. Half of them read what the service sends before they go
+// (until it ends the connection, where it has a site key and so ends every
+// refused link at once), the others go at once.
+class HostilePeers {
+ public:
+  HostilePeers(DWORD port, bool keyedService) : port_(port), keyed_(keyedService) {}
+
+  // count peers, on threads side by side; false when one could not connect.
+  bool Run(int count) {
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        std::mt19937 random(static_cast<unsigned>(t * 7919 + count));
+        for (int n; (n = next++) < count;)
+          if (!One(n, random)) ok = false;
+      });
+    for (std::thread& t : threads) t.join();
+    return ok.load();
+  }
+
+ private:
+  static constexpr int kThreads = 4;
+  static constexpr int kKinds = 8;
+  static constexpr int kSourceAddresses = 4;
+
+  bool One(int n, std::mt19937& random) {
+    const int kind = n % kKinds;
+    if (kind == kKinds - 1) return RefusedChannel(n);
+    w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    if (s == w32::INVALID_SOCKET) return false;
+    w32::sockaddr_in from{};
+    from.sin_family = w32::AF_INET;
+    from.sin_addr.s_addr = w32::htonl((127u << 24) | (13u << 8) | static_cast<unsigned>(1 + n % kSourceAddresses));
+    const w32::sockaddr_in to = Loopback(port_);
+    if (w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&from), sizeof from) != 0 ||
+        w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&to), sizeof to) != 0) {
+      w32::closesocket(s);
+      return false;
+    }
+    w32::u_long on = 1;
+    w32::ioctlsocket(s, w32::FIONBIO, &on);
+    auto bytes = [&](std::size_t size) {
+      std::vector<std::uint8_t> b(size);
+      for (std::uint8_t& c : b) c = static_cast<std::uint8_t>(random());
+      return b;
+    };
+    std::vector<std::uint8_t> hello(vnet::kLinkHello, vnet::kLinkHello + vnet::kLinkHelloSize);
+    switch (kind) {
+      case 0:
+        SendAll(s, bytes(1 + random() % 600));
+        break;
+      case 1: {
+        const std::uint8_t versions[] = {0, 3, 200, 255};
+        hello[vnet::kLinkHelloVersionByte] = versions[random() % 4];
+        const std::vector<std::uint8_t> rest = bytes(random() % 100);
+        hello.insert(hello.end(), rest.begin(), rest.end());
+        SendAll(s, hello);
+        break;
+      }
+      case 2: {
+        hello[vnet::kLinkHelloVersionByte] = vnet::kLinkPreviousVersion;
+        const std::vector<std::uint8_t> rest = bytes(vnet::kLinkPreviousHelloSize - vnet::kLinkHelloSize);
+        hello.insert(hello.end(), rest.begin(), rest.end());
+        SendAll(s, hello);
+        break;
+      }
+      case 3: {
+        vnet::CSiteKeyLink link;
+        link.Start(kOtherKey, true);
+        SendOutput(s, link);
+        break;
+      }
+      case 4: {
+        vnet::CSiteKeyLink link;
+        link.Start(kAlphaKey, true);
+        SendOutput(s, link);
+        if (!keyed_) break;
+        // The handshake's answers, until the link is keyed, then a record
+        // of bytes the service cannot read and bytes that are no record.
+        std::vector<std::uint8_t> in(16384), opened(16384);
+        testkit::WaitUntil([&] {
+          const int got = w32::recv(s, reinterpret_cast<char*>(in.data()), static_cast<int>(in.size()), 0);
+          if (got == 0 || (got < 0 && w32::WSAGetLastError() != 10035)) return true;
+          DWORD made = 0;
+          if (got > 0 && !link.Open(in.data(), static_cast<DWORD>(got), opened.data(), static_cast<DWORD>(opened.size()), made))
+            return true;
+          SendOutput(s, link);
+          return link.State() == vnet::CSiteKeyLink::TState::kKeyed;
+        }, kHandshakeMs, 1);
+        const std::vector<std::uint8_t> sealed = bytes(1 + random() % 300);
+        if (link.Seal(sealed.data(), static_cast<DWORD>(sealed.size()))) SendOutput(s, link);
+        SendAll(s, bytes(1 + random() % 300));
+        break;
+      }
+      case 5:
+        break;
+      case 6: {
+        w32::linger l{1, 0};
+        w32::setsockopt(s, w32::SOL_SOCKET, w32::SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
+        break;
+      }
+    }
+    if (kind != 6 && (n / kKinds) % 2 == 0) {
+      char sink[4096];
+      const auto drained = [&] {
+        const int got = w32::recv(s, sink, sizeof sink, 0);
+        return got == 0 || (got < 0 && (!keyed_ || w32::WSAGetLastError() != 10035));
+      };
+      w32::shutdown(s, w32::SD_SEND);
+      if (keyed_) testkit::WaitUntil(drained, kHandshakeMs, 1);
+      else while (!drained()) {}
+    }
+    w32::closesocket(s);
+    return true;
+  }
+
+  // A channel of the system (the right key) that names stream parameter
+  // 0 or an unknown stream class: the service ends it once it is set up.
+  bool RefusedChannel(int n) {
+    w32::HANDLE event = w32::CreateEventW(nullptr, 0, 0, nullptr);
+    vnet::CBatchConnection* c = nullptr;
+    const bool badClass = (n / kKinds) % 2 != 0;
+    const DWORD r = ipclink::OpenLocalIPCChannel(ipclink::ocCipher, badClass ? 99 : qk_ipc::scAdminTool,
+                                                 badClass ? qk_ipc::kAdminStreamParameter : 0, port_, nullptr,
+                                                 nullptr, nullptr, 0, event, c);
+    if (c != nullptr) {
+      testkit::WaitUntil([&] {
+        vnet::CNotifyData d;
+        while (c->GetNotifyData(d))
+          if (d.event == vnet::neTerminated) return true;
+        return false;
+      }, kHandshakeMs, 1);
+      ipclink::CloseIPCChannel(0, c);
+    }
+    w32::CloseHandle(event);
+    return r == 0;
+  }
+
+  static void SendAll(w32::SOCKET s, const std::vector<std::uint8_t>& b) {
+    std::size_t sent = 0;
+    testkit::WaitUntil([&] {
+      const int n = w32::send(s, reinterpret_cast<const char*>(b.data() + sent), static_cast<int>(b.size() - sent), 0);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      return sent == b.size() || (n < 0 && w32::WSAGetLastError() != 10035);
+    }, kHandshakeMs, 1);
+  }
+  static void SendOutput(w32::SOCKET s, vnet::CSiteKeyLink& link) {
+    const std::uint8_t* out = nullptr;
+    const DWORD n = link.Output(out);
+    if (n == 0) return;
+    SendAll(s, std::vector<std::uint8_t>(out, out + n));
+    link.OutputSent(n);
+  }
+
+  // How long a peer waits for the service's side of its talk at most.
+  static constexpr int kHandshakeMs = 2000;
+  static constexpr char kOtherKey[] = "Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=";
+  DWORD port_;
+  bool keyed_;
+};
+
+// Hostile hellos at loopback speed: once the service has met every kind
+// (its threads, the crypto library's tables and the tables of handles have
+// grown to what such traffic needs), thousands more leave its heap where it
+// was, the service serves on and stops cleanly; with a site key and
+// without one, where the bytes reach the frames of the ports' cipher.
+class QksvcHostile : public Qksvc {
+ protected:
+  // The case with the service's site key (null: none; the peers' hellos
+  // of a site key are then bytes it cannot read like any other).
+  void HeapStaysWhereItWas(const char* siteKey);
+};
+
+void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
+  const DWORD port = admintest::FreeLoopbackPort();
+  testkit::TScopedSettings settings;
+  settings.Set("QK_LINK_KEY", siteKey != nullptr ? std::optional<std::string>(siteKey) : std::nullopt);
+  settings.Set("QK_ADMIN_PORT", std::to_string(port));
+  settings.Set("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)));
+  settings.Set("QK_ADMIN_ADDRESS", "127.0.0.1");
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  // Without a sanitizer the C library's heap keeps a cache of freed blocks
+  // for each thread, which its reading counts as in use: the service's
+  // threads come and go, and the cache would move the reading by tens of
+  // KiB. It is switched off.
+  Child service(QKSVC_PATH, {}, Err(),
+                {{"QK_SERVICE_TEST_HEAP_MS", "100"}, {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0"}});
+  ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+  HostilePeers peers(port, siteKey != nullptr);
+  ASSERT_TRUE(peers.Run(1600));
+  const long long before = SettledHeap(Err());
+  ASSERT_GT(before, 0) << "no reading of the heap";
+  constexpr int kMeasured = 4000;
+  ASSERT_TRUE(peers.Run(kMeasured));
+  // Whatever a peer leaves behind it, at 16 bytes, would hold 64 KiB.
+  constexpr long long kBound = 64 << 10;
+  long long after = -1;
+  EXPECT_TRUE(testkit::WaitUntil([&] {
+    after = LastHeapReading(Err());
+    return after >= 0 && after <= before + kBound;
+  }, admintest::kWaitMs, kHeapPollMs)) << kMeasured << " peers raised the heap from " << before << " to " << after << " bytes";
+  // The service serves on.
+  auto* tool = utilkit::StorageNew<Tool>();
+  const w32::sockaddr_in address = Loopback(port);
+  EXPECT_EQ(0u, tool->Init(false, qk_ipc::TUniqueId{3, 9}, qk_ipc::scAdminTool, &address, true, true));
+  std::uint8_t enumerate[16] = {};
+  qk_ipc::BuildHeader(enumerate, qk_ipc::aiEnumerateSections, qk_ipc::TUniqueId{3, 9});
+  tool->SendRaw(enumerate, sizeof enumerate);
+  EXPECT_TRUE(WaitFor([&] { return tool->brackets.load() == 2; }));
+  tool->Done();
+  vwthread::ReleaseStorage(tool);
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait()) << [&] {
+    const std::string err = service.Err();
+    return err.substr(err.size() - std::min<std::size_t>(err.size(), 4096));
+  }();
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
+
+TEST_F(QksvcHostile, HellosLeaveTheHeapOfAServiceWithASiteKeyWhereItWas) { HeapStaysWhereItWas(kAlphaKey); }
+TEST_F(QksvcHostile, BytesLeaveTheHeapOfAServiceWithoutASiteKeyWhereItWas) { HeapStaysWhereItWas(nullptr); }
 }  // namespace

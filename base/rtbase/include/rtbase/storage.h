@@ -34,6 +34,13 @@ void StorageDeallocate(void*& p, std::size_t size);
 void StorageReallocate(void*& p, std::size_t size);
 // The usable size of a storage block (0 for nil).
 std::size_t StorageBlockSize(const void* p);
+// The bytes the process's heap has handed out and not taken back: every
+// module's blocks and the C++ library's, whoever asked for them (under a
+// sanitizer its allocator's count, which leaves out what it holds back
+// after a release; else the C library's, which counts the blocks each
+// thread keeps for reuse as handed out). Any thread; a reading, nothing is
+// changed.
+std::size_t StorageBytesInUse();
 
 // Debug forms: the plain operation; file and line are not used.
 void StorageAllocateDbg(void*& p, std::size_t size, const char* file, int line);
