@@ -398,11 +398,7 @@ void TopWidget::dropEvent(QDropEvent* e) {
   if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText() || BlockedBy(view_, false) != nullptr)
     return;
   e->acceptProposedAction();
-  std::string text;
-  for (const QChar c : e->mimeData()->text()) {
-    const int b = qk::UnicodeToCp1250(c.unicode());
-    text.push_back(static_cast<char>(b < 0 ? '?' : b));
-  }
+  std::string text = Cp1250Text(e->mimeData()->text());
   vcore::TEvent ev;
   ev.Kind = vcore::evDragDrop;
   ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "qk/cp1250.h"
+#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 
@@ -148,9 +149,7 @@ void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text
   QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
   if (!w || !text) return;
   QMimeData data;
-  QString s;
-  for (const char* p = text; *p; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
-  data.setText(s);
+  data.setText(view::QtText(text));
   // Qt delivers a drop only to a widget that took the drag's entry.
   QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &enter);
@@ -262,13 +261,7 @@ std::string RestPointer(view::CView* top, std::int32_t x, std::int32_t y) {
   const QPoint local(x, y);
   QHelpEvent e(QEvent::ToolTip, local, w->mapToGlobal(local));
   QApplication::sendEvent(w, &e);
-  if (!QToolTip::isVisible()) return {};
-  std::string text;
-  for (const char32_t u : QToolTip::text().toUcs4()) {
-    const int c = qk::UnicodeToCp1250(u);
-    text.push_back(static_cast<char>(c < 0 ? '?' : c));
-  }
-  return text;
+  return QToolTip::isVisible() ? view::Cp1250Text(QToolTip::text()) : std::string();
 }
 
 bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset) {
