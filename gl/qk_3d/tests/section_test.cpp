@@ -349,7 +349,7 @@ void ExpectWholeSteps(CTestCube* cube, bool marked) {
   cube->ExprList.Append(item);
   char err[qk_vinst::kErrorTextHigh + 1] = "";
   ASSERT_TRUE(cube->ConnectExprListToGroups(sizeof err - 1, err)) << err;
-  if (marked) g->StateBits |= 1u << 7;
+  if (marked) g->StateBits |= 1u << qk_3d::gsRenderMark;
   gStep = 1;
   cube->EvaluateExprList();
   std::atomic<bool> done{false};
@@ -375,7 +375,7 @@ void ExpectWholeSteps(CTestCube* cube, bool marked) {
   render.join();
   EXPECT_EQ(frames.load(), 1000);
   EXPECT_EQ(mixed.load(), 0);
-  g->StateBits &= ~(1u << 7);
+  g->StateBits &= ~(1u << qk_3d::gsRenderMark);
 }
 
 TEST_F(Section3D, AFrameNeverSeesAMixedTransformationWithPendingCopiesNorInModeLock) {
@@ -482,7 +482,7 @@ TEST_F(Section3D, UnderParallelADrawnGroupsVisibilityWaitsForNothingAndANegative
   qk_main::CProjectManager* manager = qk_main::GetProjectManager();
   qk_main::SetProjectManager(nullptr);
   qk_main::TakeLogEntries();
-  g->StateBits |= 1u << 7;  // being drawn in several passes
+  g->StateBits |= 1u << qk_3d::gsRenderMark;  // being drawn in several passes
   std::atomic<bool> held{false}, release{false}, evaluated{false};
   // The render thread's part: SelectCS held for the whole picture.
   std::thread render([&] {
@@ -509,7 +509,7 @@ TEST_F(Section3D, UnderParallelADrawnGroupsVisibilityWaitsForNothingAndANegative
   EXPECT_TRUE(changed);
   EXPECT_EQ(g->Scale.x, 0);
   EXPECT_TRUE((g->OptionsBits >> glview::goHidden) & 1u);
-  g->StateBits &= ~(1u << 7);
+  g->StateBits &= ~(1u << qk_3d::gsRenderMark);
   const std::string scaleEntry = std::string(cube->Name.Text) + " - " + qk_3d_::_Scaling_factor_cannot_be_negative;
   std::vector<std::string> texts;
   for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) texts.push_back(e.Text);

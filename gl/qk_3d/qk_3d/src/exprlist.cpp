@@ -24,8 +24,6 @@ namespace {
 
 // The longest name a lookup compares.
 constexpr DWORD kGroupNameHigh = 255;
-// The render mark the render thread sets on a scene it draws in passes.
-constexpr std::uint32_t kRenderMarkBit = 7;
 // The log flag of a scale below zero.
 constexpr DWORD kLogFlag = 1;
 
@@ -154,7 +152,7 @@ void C3DInstrument::EvaluateExprList() {
     glview::CGroup* g = item->PGroup;
     if (g == nullptr) continue;
     TWritePath path = TWritePath::Direct;
-    if (!Has3DState(s3SyncLock) && ((g->StateBits >> kRenderMarkBit) & 1u))
+    if (!Has3DState(s3SyncLock) && ((g->StateBits >> gsRenderMark) & 1u))
       path = Has3DState(s3SyncLockOnCollision) ? TWritePath::Shared : TWritePath::Deferred;
     if (item->Visibility != nullptr) {
       qk_def::TValue v{};

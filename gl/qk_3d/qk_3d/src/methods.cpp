@@ -215,7 +215,6 @@ constexpr DWORD kMethodCount = DWORD(std::size(kMethods));
 constexpr DWORD kLastMethodId = kFirstIdAfterGap + (kMethodCount - kMethodsBeforeGap) - 1;
 constexpr DWORD kMethodNameHigh = 255;
 constexpr DWORD kTextureLayers = 8;
-constexpr DWORD kDrawnInPassesBit = 7;
 constexpr DWORD kMatrixElements = 16;
 constexpr DWORD kMatrixLogFlag = 1;
 constexpr double kMsPerSecond = 1000.0;
@@ -295,7 +294,7 @@ glview::CGroup* C3DInstrument::MethodGroup(DWORD variant, const TValue* argument
 
 void C3DInstrument::WriteTransformation(glview::CGroup* g, DWORD first, const float* values, DWORD count,
                                         DWORD pendingBit) {
-  const bool marked = ((g->StateBits >> kDrawnInPassesBit) & 1u) != 0;
+  const bool marked = ((g->StateBits >> gsRenderMark) & 1u) != 0;
   const bool deferred = marked && !Has3DState(s3SyncLock) && !Has3DState(s3SyncLockOnCollision);
   const bool shared = marked && !Has3DState(s3SyncLock) && Has3DState(s3SyncLockOnCollision);
   if (shared) EnterSelectCS();

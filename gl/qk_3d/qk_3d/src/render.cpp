@@ -76,8 +76,6 @@ constexpr char kViewRC[] = "P3DVisualRoot^.PGLView^.hRC                    = ";
 // The stop of the render thread waits in slices of this length, dispatching
 // messages between them.
 constexpr DWORD kStopWaitSliceMs = 50;
-// The state bit of the groups drawn in a frame with effects.
-constexpr std::uint32_t kRenderMark = 7;
 
 void Trace(const char* text) { rtbase::TraceStr(DWORD(std::char_traits<char>::length(text)), text); }
 
@@ -762,7 +760,7 @@ void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD fl
   const bool mirrors = (found >> glview::goMirror) & 1u;
   const bool planarFound = (found >> glview::goShadowReceiver) & 1u;
   if ((mirrors || planarFound || volumetric) && !instrument->Has3DState(s3SyncLock)) {
-    scene->BitsTree(qk::TRUE_, glview::bkState, kRenderMark);
+    scene->BitsTree(qk::TRUE_, glview::bkState, gsRenderMark);
     marked = true;
   }
   w32::LeaveCriticalSection(&instrument->CS);
@@ -790,7 +788,7 @@ void RenderInstrument(C3DInstrument* instrument, glview::CGLView* view, DWORD fl
     // The scene's pending changes of the marked frame are applied under the
     // lock; the instrument's own paint data are the GUI thread's.
     w32::EnterCriticalSection(&instrument->CS);
-    scene->BitsTree(qk::FALSE_, glview::bkState, kRenderMark);
+    scene->BitsTree(qk::FALSE_, glview::bkState, gsRenderMark);
     scene->UpdatePaintDataHierarchy();
     w32::LeaveCriticalSection(&instrument->CS);
   }

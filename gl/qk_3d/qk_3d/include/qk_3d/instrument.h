@@ -122,6 +122,9 @@ inline constexpr std::uint32_t kRootRenderPasses = 15;
 inline constexpr std::uint32_t goInstrumentGroup = 0;
 // The group option that keeps a group itself from being drawn (kind 3 bits).
 inline constexpr std::uint32_t gsNotDrawn = 8;
+// The state bit (kind 3) the render thread sets on the groups of a scene
+// it draws in passes (a frame with effects), cleared after the frame.
+inline constexpr std::uint32_t gsRenderMark = 7;
 // The option of a scene root that has volumetric shadows.
 inline constexpr std::uint32_t goVolumetricShadows = 17;
 // No method.
