@@ -291,6 +291,10 @@ TEST(LockedDatabase, TwoEnginesBehindOneLockStopWithinOneBound) {
   CHostChild child(folder.Path, {"--stop-after", "600", app.string()});
   ASSERT_TRUE(SaysOnItsDebugList(child, "first"));
   ASSERT_TRUE(FirstRecordsIn(db));
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    std::vector<std::vector<std::string>> rows;
+    return qk5run_test::QueryRows(db, "SELECT 1 FROM \"ARD\"", rows) && rows.size() == 2u;
+  }));
   double seconds = 0;
   std::string out;
   {
