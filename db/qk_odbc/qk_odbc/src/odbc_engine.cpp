@@ -847,7 +847,7 @@ bool CODBC::DropBeyondHistory(const std::string& file) {
 
 bool CODBC::PrepareForRead(DWORD fileHigh, const char* file) {
   if (!QueueIdle()) return false;
-  if (ReadPrepared && !FinishRead()) return false;
+  if (ReadPrepared) FinishRead();
   const std::string table = Text(fileHigh, file);
   const TDateTimeItem& date = Descriptor->DateItem;
   TDateTimeItem& time = Descriptor->TimeItem;

@@ -72,14 +72,16 @@ std::string RunToTheEnd(const CLossFolder& folder, const std::string& name, cons
   return child.Out();
 }
 
-// What the run told of the file it refused: the refusal once while it
-// lasted, then at the stop the records it gave up with that reason.
-void ExpectRefusedAndToldLost(const std::string& out, const fs::path& file, int records) {
+// What the run told of the file it refused under the instrument's head
+// ("archiver arch : "): the refusal once while it lasted, then at the
+// stop the records it gave up with that reason.
+void ExpectRefusedAndToldLost(const std::string& out, const fs::path& file, int records,
+                              const std::string& head = "archiver arch : ") {
   const std::string reason = "Nekompatibilní struktura databáze " + file.string();
-  const std::vector<TEntry> entries = EntriesOf(out, "archiver arch : ");
+  const std::vector<TEntry> entries = EntriesOf(out, head);
   ASSERT_EQ(entries.size(), 2u) << out;
-  EXPECT_EQ(entries[0], (TEntry{"archiver arch : " + reason, {}}));
-  EXPECT_EQ(entries[1], (TEntry{"archiver arch : Záznam ztracen! (" + file.string() + ")",
+  EXPECT_EQ(entries[0], (TEntry{head + reason, {}}));
+  EXPECT_EQ(entries[1], (TEntry{head + "Záznam ztracen! (" + file.string() + ")",
                                 {reason, "Ztraceno záznamů: " + std::to_string(records)}}));
 }
 
@@ -109,16 +111,25 @@ TEST(DbaseArchiveFile, AnApplicationThatGainedAnItemLeavesItsOldFileWholeAndTell
   ExpectRefusedAndToldLost(out, file, 21);
 }
 
-// Another program's file of 20 bytes in the archive's place: the records
-// are told lost, and the file stays byte for byte as it was.
+// Another program's file of 20 bytes in the place of an archiver's and a
+// journal's archive: the records are told lost, and each file stays byte
+// for byte as it was.
 TEST(DbaseArchiveFile, AFileOfAnotherProgramInTheArchivesPlaceIsLeftByteForByte) {
   CLossFolder folder;
-  const fs::path file = folder.App() / "ROT.DBF";
   const std::string foreign = "not a table at all.\n";
-  std::ofstream(file, std::ios::binary) << foreign;
-  const std::string out = RunToTheEnd(folder, "run", DbaseArchiver(folder, 5, 5, kTwoItems));
-  EXPECT_EQ(FileBytes(file), foreign);
-  ExpectRefusedAndToldLost(out, file, 5);
+  const fs::path files[] = {folder.App() / "ROT.DBF", folder.App() / "JRN.DBF"};
+  for (const fs::path& file : files) std::ofstream(file, std::ios::binary) << foreign;
+  const std::string out = RunToTheEnd(
+      folder, "run",
+      Sequencer(folder.App(), 5, 5, "        jr.Notify('N', n - 1, n, 0, 0, false);\n") +
+          "instrument\n  panel main; owner = background; position = 0, 0, 400, 100; end_panel;\n"
+          "  archiver arch;\n    owner = main; position = 0, 0, 300, 28;\n"
+          "    file name = 'ROT'; type = permanent; end_file;\n" + kTwoItems + "  end_archiver;\n"
+          "  journal jr;\n    owner = main; position = 0, 30, 300, 28;\n"
+          "    file name = 'JRN'; type = permanent; end_file;\n  end_journal;\nend_instrument;\n");
+  for (const fs::path& file : files) EXPECT_EQ(FileBytes(file), foreign) << file;
+  ExpectRefusedAndToldLost(out, files[0], 5);
+  ExpectRefusedAndToldLost(out, files[1], 5, "journal jr : ");
 }
 
 // Numbers whose integer digits fit their field keep as many decimals as
