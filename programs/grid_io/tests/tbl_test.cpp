@@ -561,16 +561,19 @@ TEST_F(GridIoTbl, RefusedVersionsAndCutFiles) {
   WriteBytes(in, file);
   TView v;
   EXPECT_FALSE(v.OpenFile(in));
-  // Cut anywhere: refused, never read past the end.
-  const TBytes whole = CTblWriter(o).Write();
-  for (std::size_t cut = 0; cut < whole.size(); cut += 97) {
-    WriteBytes(in, TBytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
-    TView w;
-    EXPECT_FALSE(w.OpenFile(in)) << cut;
+  // Cut anywhere: refused, never read past the end; with the looks too.
+  for (const bool looks : {false, true}) {
+    o.looks = looks;
+    const TBytes whole = CTblWriter(o).Write();
+    for (std::size_t cut = 0; cut < whole.size(); cut += 97) {
+      WriteBytes(in, TBytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+      TView w;
+      EXPECT_FALSE(w.OpenFile(in)) << cut << (looks ? " with looks" : "");
+    }
+    WriteBytes(in, whole);
+    TView ok;
+    EXPECT_TRUE(ok.OpenFile(in));
   }
-  WriteBytes(in, whole);
-  TView ok;
-  EXPECT_TRUE(ok.OpenFile(in));
 }
 
 }  // namespace
