@@ -297,7 +297,7 @@ void CViewer::OnGetPrevValue() {
   if (merger == nullptr) return;
   DWORD result = MergerStep(IsPrintCopy() ? PrintLock : 0, false);
   MapReadResult(false, result);
-  if (result == ecSuccess) {
+  if (result == ecSuccess && BelowReadLimit()) {
     AddValue(vkHistory, Record(), Record().UTC);
     SendCommand(cmGetPrevValue);
   } else if (result == ecDBPending) {
@@ -306,6 +306,18 @@ void CViewer::OnGetPrevValue() {
     chart.RunState = cmPaintData;
     SendCommand(cmPaintData);
   }
+}
+
+bool CViewer::BelowReadLimit() {
+  if (RowLimit == 0 || RowsRead < RowLimit) return true;
+  // A value of a row already read (another element's at its stamp) still
+  // completes that row.
+  return chart.ViewMode != 0 && tablePane != nullptr && tablePane->Pane != nullptr &&
+         tablePane->Pane->FindRow(Record().UTC) >= 0;
+}
+
+bool CViewer::DefaultTablePrint() const {
+  return chart.ViewMode != 0 && IsPrintCopy() && chart.PrintSetup.IntervalType == vi_dlg::kPrintIntervalDefault;
 }
 
 // --- First and last values ---------------------------------------------------------------------
@@ -599,7 +611,12 @@ void CViewer::OnFinishPending() {
     case rsPageFromStart: {
       DWORD result = MergerValueTime(IsPrintCopy() ? PrintLock : 0, BrowseStart);
       MapReadResult(false, result);
-      if (result == ecSuccess) {
+      if (DefaultTablePrint() && (result == ecSuccess || result == ecDBNoData)) {
+        // From the last data time backward.
+        if (result == ecSuccess) AddValue(vkHistory, Record(), Record().UTC);
+        readState = rsBackward;
+        SendCommand(cmGetPrevValue);
+      } else if (result == ecSuccess) {
         if (CompareTimes(Record().UTC, ReadEnd) <= 0) {
           AddValue(vkHistory, Record(), Record().UTC);
           readState = rsForward;
@@ -780,6 +797,7 @@ void CViewer::FinishBrowse() {
   }
   if (requestQueue != nullptr && !requestQueue->IsEmpty()) PostCommand(this, vcore::evCommand, cmProcessRequests);
 }
+
 
 void CViewer::BeginBrowseDisplay() {
   if (chart.ViewMode != 0) {

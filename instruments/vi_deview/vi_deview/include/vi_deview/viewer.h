@@ -254,9 +254,14 @@ class CViewer : public qk_vinst::CInstrument {
   // landscape by the print setup's option byte.
   vgr::TPrintParam* MakePrintParam();
   // The copy's print window by the print setup's interval type (the
-  // shown window, a fixed length up to the last data, or for a table the
-  // last rows); the header and footer measured. False ends the print.
+  // shown window, a fixed length up to the last data, an interval the
+  // user chooses, or for a table the last 100 rows); the header and footer
+  // measured. False ends the print.
   bool PreparePrintRange();
+  // The time interval dialog over the printing viewer, offering the window
+  // within the data: the chosen interval becomes the window (and a table's
+  // data); false when cancelled.
+  bool ChoosePrintInterval();
   // The header and footer of a printed page, painted across width from
   // the page's top (y 5) and from footerTop + 5.
   void PaintPrintFrame(INT width, INT footerTop);
@@ -447,6 +452,11 @@ class CViewer : public qk_vinst::CInstrument {
   void OnPageRead();
   void OnGetNextValue();
   void OnGetPrevValue();
+  // A backward read goes on: no row limit, fewer rows read than it, or a
+  // value of a row read already.
+  bool BelowReadLimit();
+  // A print copy of a table with the default interval (read backward).
+  bool DefaultTablePrint() const;
   void OnGetFirstValue();
   void OnGetLastValue();
   void OnFinishPending();
