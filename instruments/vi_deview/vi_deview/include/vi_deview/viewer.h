@@ -332,6 +332,12 @@ class CViewer : public qk_vinst::CInstrument {
   void LeaveBrowseMode();
   void ApplyBrowseMode(bool on);
   void FinishBrowse();
+  // The view saved before a change of the viewer, read again: in chart
+  // mode its window for the data and window length found now (with no
+  // visible series it ends at the saved last data time; else it keeps its
+  // end, not before the first data; a saved cursor in the data but outside
+  // takes it along; never past the last data), the cursor at its time.
+  void RestoreSavedView();
   // The first display of a browse read: the window of the mode takes the
   // browsing form (the table's buttons, the chart's tools), then as
   // UpdateBrowseDisplay.
