@@ -122,6 +122,33 @@ TEST_F(ElementsEditor, TheVariablesScalarListLooksAsItsGolden) {
   EXPECT_EQ(5u, sheet->walkSteps);
 }
 
+// An element hidden by bit 25 of its kind has no row: the rows after it
+// move up, and it is listed again once the bit goes.
+TEST_F(ElementsEditor, AHiddenElementIsLeftOutOfTheList) {
+  di->treeSelector->SetSel(3);  // "Proměnné"
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = vcont::ncSelectionConfirmed;
+  ev.Data = di->treeSelector;
+  di->ReceiveEvent(&ev);
+  ASSERT_NE(nullptr, Show("Proměnné\\var Globals\\Skalární"_cz));
+  ASSERT_EQ(4u, Rows());
+  ASSERT_TRUE(sheet->DS_ReadRowData(kElementsTable, 2));
+  qk_expr::CDataElement* hidden = sheet->rowElement;
+  ASSERT_NE(nullptr, hidden);
+  const std::string name = Cell(2, 1), next = Cell(3, 1);
+  constexpr DWORD kHiddenBit = 1u << 25;
+  hidden->Kind |= kHiddenBit;
+  sheet->ForgetRows();
+  EXPECT_EQ(3u, Rows());
+  EXPECT_EQ(next, Cell(2, 1));
+  EXPECT_EQ("<přidat>"_cz, Cell(3, 1));
+  hidden->Kind &= ~kHiddenBit;
+  sheet->ForgetRows();
+  EXPECT_EQ(4u, Rows());
+  EXPECT_EQ(name, Cell(2, 1));
+}
+
 TEST_F(ElementsEditor, TheNewItemRowMakesAnElementAndTheEditGoesIntoIt) {
   ASSERT_NE(nullptr, Show("Datové elementy\\var Globals\\Skalární"_cz));
   host->ide.calls.clear();
