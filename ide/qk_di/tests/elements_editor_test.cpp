@@ -239,6 +239,53 @@ TEST_F(ElementsEditor, AppendingCopiesTheLastItemsAttributesAndInsertingNone) {
   EXPECT_NE(0u, made->Kind & (1u << 16));
 }
 
+// The sections list of a kind (context 11): appending adds a section
+// after the last, inserting one before the selected row (each named in
+// its row), deleting a selected section takes it out of the list and the
+// tree.
+TEST_F(ElementsEditor, TheSectionsListAppendsInsertsAndDeletesSections) {
+  di->treeSelector->SetSel(3);  // "Proměnné"
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = vcont::ncSelectionConfirmed;
+  ev.Data = di->treeSelector;
+  di->ReceiveEvent(&ev);
+  CDITreeViewerItem* kind = host->ItemOf("Proměnné"_cz);
+  ASSERT_NE(nullptr, kind);
+  const auto showSections = [&] {
+    di->tree->SelectItem(kind, true);
+    auto* e = dynamic_cast<qk_dide::CDataElementsEditor*>(di->currentEditor);
+    if (e != nullptr) sheet = &e->sheet;
+    return e;
+  };
+  qk_dide::CDataElementsEditor* e = showSections();
+  ASSERT_NE(nullptr, e);
+  ASSERT_TRUE(sheet->cells.SectionMode());
+  const DWORD before = Rows();
+  const std::string first = Cell(1, 1), last = Cell(before - 1, 1);
+  Command(e, qk_dide::cmAppendItem);
+  ASSERT_EQ(before + 1, Rows());
+  EXPECT_EQ(last, Cell(before - 1, 1)) << "after the last section";
+  Type(before, 1, "pridana");
+  EXPECT_EQ("pridana", Cell(before, 1));
+  sheet->SelCellNumber(1, 1);
+  Command(e, qk_dide::cmInsertItem);
+  ASSERT_EQ(before + 2, Rows());
+  EXPECT_EQ(first, Cell(2, 1)) << "before the selected one";
+  Type(1, 1, "vlozena");
+  EXPECT_EQ("vlozena", Cell(1, 1));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var vlozena"_cz));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var pridana"_cz));
+  // The inserted section goes again.
+  ASSERT_NE(nullptr, e = showSections());
+  sheet->SetRowSelection(1);
+  Command(e, qk_dide::cmDeleteItem);
+  EXPECT_EQ(before + 1, Rows());
+  EXPECT_EQ(first, Cell(1, 1));
+  EXPECT_EQ(nullptr, host->ItemOf("Proměnné\\var vlozena"_cz));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var pridana"_cz));
+}
+
 TEST_F(ElementsEditor, DeletingASelectionKeepsTheUsedElementWithOneWarning) {
   qk_dide::CDataElementsEditor* e = Show("Datové elementy\\var Globals\\Skalární"_cz);
   ASSERT_NE(nullptr, e);
