@@ -44,6 +44,15 @@ class ElementsEditor : public ::testing::Test {
     host.reset();
     home_.reset();
   }
+  // The tree of the variables ("Proměnné") in the inspector.
+  void ShowVariablesTree() {
+    di->treeSelector->SetSel(3);
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = vcont::ncSelectionConfirmed;
+    ev.Data = di->treeSelector;
+    di->ReceiveEvent(&ev);
+  }
   // Shows the list of a tree path and answers its editor.
   qk_dide::CDataElementsEditor* Show(const std::string& path) {
     CDITreeViewerItem* item = host->ItemOf(path);
@@ -101,12 +110,7 @@ class ElementsEditor : public ::testing::Test {
 };
 
 TEST_F(ElementsEditor, TheVariablesScalarListLooksAsItsGolden) {
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   ASSERT_NE(nullptr, Show("Proměnné\\var Globals\\Skalární"_cz));
   EXPECT_EQ(4u, Rows());  // level, unused_flag, dup and the new item's row
   EXPECT_EQ("name", qk_dide::CAttributeCells::Title(sheet->cells.PossibleAt(1)));
@@ -125,12 +129,7 @@ TEST_F(ElementsEditor, TheVariablesScalarListLooksAsItsGolden) {
 // An element hidden by bit 25 of its kind has no row: the rows after it
 // move up, and it is listed again once the bit goes.
 TEST_F(ElementsEditor, AHiddenElementIsLeftOutOfTheList) {
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   ASSERT_NE(nullptr, Show("Proměnné\\var Globals\\Skalární"_cz));
   ASSERT_EQ(4u, Rows());
   ASSERT_TRUE(sheet->DS_ReadRowData(kElementsTable, 2));
@@ -244,12 +243,7 @@ TEST_F(ElementsEditor, AppendingCopiesTheLastItemsAttributesAndInsertingNone) {
 // its row), deleting a selected section takes it out of the list and the
 // tree.
 TEST_F(ElementsEditor, TheSectionsListAppendsInsertsAndDeletesSections) {
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   CDITreeViewerItem* kind = host->ItemOf("Proměnné"_cz);
   ASSERT_NE(nullptr, kind);
   const auto showSections = [&] {
@@ -402,12 +396,7 @@ TEST(AttributeValues, AMultiValuedTextGivesItsItemsUpToTheFirstEmptyOne) {
 TEST_F(ElementsEditor, AMultiValuedAttributeIsShownJoinedWithItsMark) {
   // The sections of the variables with the network attributes.
   di->networkAttributesButton->SetChecked(true);
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   CDITreeViewerItem* kind = host->ItemOf("Proměnné"_cz);
   ASSERT_NE(nullptr, kind);
   di->tree->SelectItem(kind, true);
