@@ -208,8 +208,10 @@ bool CViewerSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD
   vchart::CSeries* series = nullptr;
   const DWORD kind = ColumnKind(column, series);
   if (!Live()) {
+    // The next midnight, and for the time column that midnight plus the
+    // row's seconds, shown in the table's zone as the live rows are.
     const double midnight = std::floor(qk_def::GetCurrentJD() + 0.5) + 0.5;
-    const double jd = midnight + (kind == kcTime ? double(row) / 86400.0 : 0.0);
+    const double jd = kind == kcTime ? midnight + double(row) / 86400.0 - Chart->GetTimeZoneBias() : midnight;
     if (kind == kcDate || kind == kcTime) {
       vchtool::FormatDateTime(kind == kcDate ? Chart->Table.DateMask : Chart->Table.TimeMask, jd, kind == kcDate,
                               kind == kcTime, high, text);
