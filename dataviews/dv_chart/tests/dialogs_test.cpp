@@ -679,6 +679,41 @@ TEST_F(Dialogs, TheAxisPageOffersWhatItsAxisHasAndSavesLabelsStepAndOrientation)
   }
 }
 
+// The orientation box's four buttons turn the sample's labels, the last
+// one clicked is the saved orientation; a colour chosen in the colour box
+// is the labels' text colour, on the sample at once and in the axis on OK.
+TEST_F(Dialogs, TheAxisPageTurnsItsLabelsByTheButtonsAndTakesTheChosenColour) {
+  for (std::uint32_t turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(turn);
+    gr_dlg::TAxis axis = g->graphPar.axisX;
+    axis.labelOrientation = (turn + 1) % 4;
+    axis.textColor = 0x123456;
+    std::uint8_t stepBytes[4] = {1, 0, 0, 0};
+    std::uint32_t shown = 0;
+    Run<gr_dlg::CAxisDialog>(
+        [&] {
+          gr_dlg::CAxisDialog box;
+          box.Init({}, table.t.fontList, nullptr, 0, 10, 0, 20, 200, gr_dlg::ctColumns, false, &axis, stepBytes,
+                   g->borderPar, g->userColors, gr_dlg::akIndependent);
+          view::PBackground->RunModal(&box, view::rmCenterScreen);
+          box.Done();
+        },
+        {[&](gr_dlg::CAxisDialog& box) {
+           auto* page = static_cast<gr_dlg::CAxisPage*>(box.page);
+           ASSERT_NE(page->turn[turn], nullptr);
+           Click(box, page->turn[turn]);
+         },
+         [&](gr_dlg::CAxisDialog& box) { ClickColor(box, *box.page->colorBox, 3, 0); },
+         [&](gr_dlg::CAxisDialog& box) {
+           shown = static_cast<gr_dlg::CAxisPage*>(box.page)->sample->TextColor;
+           Click(box, box.ok);
+         }});
+    EXPECT_EQ(axis.labelOrientation, turn);
+    EXPECT_EQ(shown, vcolor::ColorGridTable[6]) << "the sample's text at once";
+    EXPECT_EQ(axis.textColor, vcolor::ColorGridTable[6]);
+  }
+}
+
 TEST_F(Dialogs, TheAxisNumberFormatIsTheOneChosenInTheTablesFormatBox) {
   gr_dta::CNumberList* numbers = table.t.numberList;
   ASSERT_NE(numbers, nullptr);

@@ -1029,7 +1029,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // a cell whose style defines the attribute changes the style (and the
   // whole view is repainted). A protected cursor cell refuses with
   // RO(roCell); a marked area holding a protected cell is skipped and
-  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt).
+  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt;
+  // the cell-format dialog changes a locked cell's protection alone and
+  // then refuses the rest with RO(roCell) or RO(roBlock) once).
   // A dialog answered otherwise than OK changes nothing. TRUE from
   // ReceiveCellCommand when it served the id.
   bool ReceiveCellCommand(vcore::TEvent* event);

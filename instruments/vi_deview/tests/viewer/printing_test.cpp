@@ -19,6 +19,8 @@
 #include "reading_fixture.h"
 #include "vi_deview/table.h"
 #include "viewer_host.h"
+#include "vi_dlg/datetime.h"
+#include "views/vtest.h"
 
 namespace vi_deview_test {
 namespace {
@@ -238,6 +240,97 @@ TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) 
   const std::vector<std::string> one = PdfPages(pdf);
   ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
   EXPECT_NE(one[0].find("Strana 1"), std::string::npos) << one[0];
+}
+
+// The default table print: the newest rows, read back from the last data
+// time of the print's snapshot (not the rows the table showed), at most
+// 100 of them.
+TEST_F(ViewerPrinting, TheDefaultTablePrintReadsItsRowsBackFromTheLastData) {
+  CCountingViewer& v = Show(true);
+  CReadingFixture& f = *shown->f;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  // Archived after the table's read: the print's snapshot holds them.
+  for (int i = 0; i < 30; ++i) {
+    const double t = kPrintDay + (60050 + 100 * i) * kMs;
+    f.elements[0]->Samples.emplace_back(t, 10.5);
+    f.elements[1]->Samples.emplace_back(t, 777.25 + i);
+  }
+  const int reads[2] = {f.elements[0]->Reads, f.elements[1]->Reads};
+  PrintAndWait(v);
+  const std::vector<std::string> one = PdfPages(pdf);
+  ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
+  // The newest rows: those archived after the table's read, none before.
+  EXPECT_NE(one[0].find("800.25"), std::string::npos) << one[0];
+  EXPECT_EQ(one[0].find("99.67"), std::string::npos) << one[0];
+  // A hundred rows back, not the whole history: the merger reads two
+  // values of an element for each value it hands on.
+  for (int e = 0; e < 2; ++e) {
+    EXPECT_LE(f.elements[e]->Reads - reads[e], 2 * 100 + 10) << e;
+    EXPECT_GE(f.elements[e]->Reads - reads[e], 2 * 100) << e;
+  }
+}
+
+// A user interval: the time interval dialog over the printing viewer
+// offers its window within the data, in the viewer's time zone; the
+// interval chosen is printed (its end through the end of its second), in
+// a table as in a chart; a cancel ends the print with nothing printed.
+TEST_F(ViewerPrinting, AUserIntervalIsChosenInTheTimeIntervalDialog) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table" : "chart");
+    CCountingViewer& v = Show(table);
+    CReadingFixture& f = *shown->f;
+    v.chart.TimeZone = 1;  // UTC: the dialog shows the stamps as they are
+    v.chart.PrintSetup.IntervalType = vi_dlg::kPrintIntervalUser;
+    v.SendCommand(cmPageRead);
+    ASSERT_TRUE(f.PumpIdle());
+    const double windowStart = v.chart.TimeAxis.Start.JulianDate, windowEnd = v.chart.TimeAxis.End.JulianDate;
+    const double first = kPrintDay + 50 * kMs, last = kPrintDay + 59950 * kMs;
+    const std::size_t ran = vtest::RunWithSteps<vi_dlg::CTimeIntervalDialog>(
+        [&] { PrintAndWait(v); },
+        {[&](vi_dlg::CTimeIntervalDialog& d) {
+          EXPECT_EQ(d.WinTitle(), "Časový interval"_cz);
+          if (table) ExpectGolden("viewer_print_interval", vtest::WindowImage(&d), 48, 0.004);
+          // The window offered within the data, to the second.
+          EXPECT_NEAR(vchtool::JDDiffMs(std::max(windowStart, first), d.From.GetValue()), 0, 1000);
+          EXPECT_NEAR(vchtool::JDDiffMs(std::min(windowEnd, last), d.To.GetValue()), 0, 1000);
+          EXPECT_EQ(d.From.Minimum, first);
+          EXPECT_EQ(d.To.Maximum, last);
+          d.From.SetValue(kPrintDay + 20000 * kMs);
+          d.To.SetValue(kPrintDay + 40000 * kMs);
+          vtest::KeyPress(&d, vcore::VK_RETURN, '\r');
+        }},
+        &shown->bg);
+    EXPECT_EQ(ran, 1u);
+    const std::vector<std::string> pages = PdfPages(pdf);
+    ASSERT_FALSE(pages.empty()) << PdfText(pdf);
+    std::string all;
+    for (const std::string& page : pages) all += page;
+    if (table) {
+      // Every row of 00:00:20 to 00:00:40,950 (with the value standing at
+      // the start) and no other.
+      EXPECT_NE(pages.front().find("00:00:20,050"), std::string::npos) << pages.front();
+      EXPECT_NE(pages.back().find("00:00:40,950"), std::string::npos) << pages.back();
+      for (const char* outside : {"00:00:19,850", "00:00:41,050", "00:00:10,050", "00:00:50,050"})
+        EXPECT_EQ(all.find(outside), std::string::npos) << outside;
+    } else {
+      // The time axis of the chosen seconds, from 20 to the end of 40.
+      EXPECT_NE(all.find("00:00:20"), std::string::npos) << all;
+      EXPECT_NE(all.find("00:00:41"), std::string::npos) << all;
+      EXPECT_EQ(all.find("00:00:50"), std::string::npos) << all;
+    }
+
+    // Cancelled: nothing printed, the print over, printing possible again.
+    fs::remove(pdf);
+    const std::size_t cancelled = vtest::RunWithSteps<vi_dlg::CTimeIntervalDialog>(
+        [&] { PrintAndWait(v); },
+        {[&](vi_dlg::CTimeIntervalDialog& d) { vtest::KeyPress(&d, vcore::VK_ESCAPE, 27); }}, &shown->bg);
+    EXPECT_EQ(cancelled, 1u);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(v.printCopy, nullptr);
+    delete shown;
+    shown = nullptr;
+  }
 }
 
 }  // namespace
