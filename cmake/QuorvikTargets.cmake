@@ -324,6 +324,16 @@ set(_QK_TEST_LAST_RESORT_FACTOR 16)
 # times the limit.
 set(_QK_SLOW_LIMIT_FACTOR 6)
 
+# Processor slots. scripts/test runs ctest with two slots a core (its
+# resource file, as far as the memory holds the jobs): an entry takes two,
+# a core's worth, while one labelled "waits" or "desktop" takes one. Those
+# programs wait far more than they compute (for the processes, servers and
+# X servers they start, for real input, for time steps), so that two of
+# them share a core where a computing program has one to itself. ctest
+# run without a resource file leaves the slots aside.
+set(_QK_SLOTS_COMPUTING 2)
+set(_QK_SLOTS_WAITING 1)
+
 # LIMIT: the entry's time limit in seconds (QK_TEST_TIMEOUT unless given).
 function(_qk_test_entry entry labels)
   cmake_parse_arguments(PARSE_ARGV 2 E "" "LIMIT" "ENVIRONMENT;COMMAND")
@@ -332,8 +342,13 @@ function(_qk_test_entry entry labels)
   endif()
   math(EXPR _last_resort "${E_LIMIT} * ${_QK_TEST_LAST_RESORT_FACTOR} + 60")
   add_test(NAME ${entry} COMMAND ${E_COMMAND} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  set(_slots ${_QK_SLOTS_COMPUTING})
+  if("waits" IN_LIST labels OR "desktop" IN_LIST labels)
+    set(_slots ${_QK_SLOTS_WAITING})
+  endif()
   set_tests_properties(${entry} PROPERTIES
     LABELS "${labels}"
+    RESOURCE_GROUPS "cpu:${_slots}"
     TIMEOUT ${_last_resort}
     ENVIRONMENT_MODIFICATION
       "${_QK_TEST_ENVIRONMENT};QK_TEST_PROGRAM_LIMIT=set:${E_LIMIT};${E_ENVIRONMENT}")
