@@ -94,11 +94,8 @@ class ServedSection : public admintest::CServedApplicationTest {
 };
 TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSharedSection) {
   ASSERT_NO_FATAL_FAILURE(StartService());
-  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
-  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
   ChildProgram app = StartApplication("served.qk", admintest::kEndedByTheCase.c_str());
-  const admintest::TTableView table = admintest::EnumerateUntil(
-      *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
+  const admintest::TTableView table = ListedOnceStarted(app, "served.qk");
   ASSERT_EQ(1u, table.Instances.size()) << app.Err();
   EXPECT_NE(0u, table.Instances[0].first) << "the data server's port";
   EXPECT_EQ(u"served", table.Instances[0].second);
