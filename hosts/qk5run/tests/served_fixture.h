@@ -81,7 +81,8 @@ class CServedApplicationTest : public CServiceTest {
           return ended;
         },
         static_cast<int>(kStartWaitMs), [&] { return OutText(fixture) + server.Err(); }, 100);
-    EXPECT_TRUE(listed && !ended) << "the server ended before the service listed it";
+    EXPECT_TRUE(listed && !ended) << (ended ? "the server ended before the service listed it"
+                                            : "the service listed no section of the server within a start's bound");
     return view;
   }
 
