@@ -56,8 +56,13 @@
 # their own compile options are the header's (_qk_test_options). A unit
 # that could not use it (other options) fails to compile with
 # -Winvalid-pch. The compiler cache takes such compiles with the
-# sloppiness that the top-level CMakeLists.txt gives it. Configure with
-# -DQK_PCH=OFF to build without.
+# sloppiness that the top-level CMakeLists.txt gives it. Only the builds
+# that do not optimise use it (the sanitizer builds of scripts/test): at
+# -O2 GCC 12 reports, in a unit that takes the standard library's headers
+# from a precompiled header, -Warray-bounds and -Wmaybe-uninitialized
+# inside the library's string code that it keeps quiet in the same unit
+# without one, and parsing is a small part of an optimised compile.
+# Configure with -DQK_PCH=OFF to build without.
 
 # Installing. `cmake --install BUILD --prefix DIR` makes DIR/bin
 # (QK_INSTALL_RUN_DIR) the run directory of an installed tree: every
@@ -299,7 +304,7 @@ endfunction()
 
 # The precompiled header of the test programs (see "Precompiled headers").
 function(qk_test_headers)
-  if(NOT QK_TESTS OR NOT QK_PCH)
+  if(NOT QK_TESTS OR NOT QK_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
   add_library(qk_test_headers OBJECT "${CMAKE_SOURCE_DIR}/cmake/test_headers.cpp")
