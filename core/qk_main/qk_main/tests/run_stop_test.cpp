@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_comp/acl.h"
 #include "qk_err/codes.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
@@ -304,7 +305,35 @@ TEST_F(ProjectRun, StopIsAllowedToTheAdministratorOnly) {
   EXPECT_TRUE(quiet.empty()) << quiet;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(manager->StopProjectAllowed(true));
-  EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());  // the box, headless
+  // The box, headless: its title and text.
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, box.find("[Upozornění] Nemáte oprávnění k provedení této akce")) << box;
+}
+
+// The application's stop access list grants the stop to the levels it
+// names, and to no other; a refusal asked quietly shows nothing.
+TEST_F(ProjectRun, TheStopAccessListGrantsTheStopToItsLevels) {
+  AddElement("a");
+  ASSERT_EQ(0u, manager->CompileProject(0, sizeof kRunTopPath - 1, kRunTopPath));
+  qk_comp::CCompiler* top = nullptr;
+  ASSERT_TRUE(manager->GetTopCompiler(top));
+  ASSERT_NE(nullptr, top);
+  qk_comp::TACL levels{3, 5};
+  top->SettingsRecord.StopAccess = &levels;
+  top->SettingsRecord.StopAccessCount = 1;
+  for (const DWORD level : {3u, 4u, 5u}) {
+    LoginLevel = level;
+    EXPECT_TRUE(manager->StopProjectAllowed(false)) << level;
+  }
+  for (const DWORD level : {2u, 6u, kNobodyLoggedIn}) {
+    LoginLevel = level;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager->StopProjectAllowed(false)) << level;
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(quiet.empty()) << quiet;
+  }
+  top->SettingsRecord.StopAccess = nullptr;
+  top->SettingsRecord.StopAccessCount = 0;
 }
 
 TEST_F(ProjectRun, CheckStopRequestDispatchesAllButTheKernelsTimingMessages) {
