@@ -186,6 +186,7 @@ struct TTwoInstruments {
 // A send and a call add the bit of their receiver.
 TEST(ProcedureAccessSummary, SendsAndCallsAddTheBitsOfTheirReceivers) {
   using namespace qk_proc;
+  constexpr DWORD kModuleSection = 8;  // an imported module's section kind
   constexpr DWORD kReceiverBits = piSendOther | piSendSelf | piSendExternal | piCallForeign | piCallSelf |
                                   piCallBuiltIn | piCallRemote;
   const struct {
@@ -196,10 +197,14 @@ TEST(ProcedureAccessSummary, SendsAndCallsAddTheBitsOfTheirReceivers) {
       {"send Other", piSendOther},
       {"Other.Bump(g)", piCallForeign},
       {"self.Bump(g); Bump(g)", piCallSelf},
+      {"core.Beep()", piCallBuiltIn},
+      {"send plant.Other", piSendExternal},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.body);
     TTwoInstruments t;
+    t.c.Administrator.Init(true, false);  // the built-in receivers
+    t.c.GlobalTree.AddSection(0, kModuleSection, 0, 5, "plant");
     CProcedure* p = t.Read(std::string("procedure Bump(var w : real); begin w = 2 end_procedure; procedure P(); begin ") +
                            k.body + " end_procedure;");
     ASSERT_NE(p, nullptr);
