@@ -74,6 +74,8 @@ TEST(ProcedureSourceText, WithoutReindentTheTextIsWrittenAsItStands) {
   EXPECT_EQ(t.Written(p, false), "  begin\n  g = 1;\n  g = 2");
 }
 
+// Deliberately whole: a line cut at the writer's page would lose the rest
+// of the procedure's text in the written section.
 TEST(ProcedureSourceText, LinesLongerThanAPageAreWrittenWhole) {
   TSourceCase t;
   const std::string comment = "(*" + std::string(5000, 'x') + "*)";
