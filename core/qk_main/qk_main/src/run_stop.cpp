@@ -203,7 +203,7 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     // Inside a nested loop (an element's own, a dialog's, a menu's, a held
     // button's): the stop waits for the top level, and every box, menu and
     // tracking a person holds open ends as its cancel, so that the top
-    // level comes at once.
+    // level comes at once: a box left open never holds up the stop.
     view::EndNestedLoops();
     if ((State & pmStopDeferred) != 0) return;
     State |= pmStopDeferred;
