@@ -20,6 +20,7 @@
 #include "vi_deview3d/viewer.h"
 #include "vi_dlg/groups.h"
 #include "viewer_host.h"
+#include "views/vgr.h"
 
 namespace vi_deview3d_test {
 namespace {
@@ -213,6 +214,34 @@ TEST_F(HistoryReading, AnAllPendingPageCompletesOneFinishPerAnswer) {
   EXPECT_EQ(BufferedSeconds(0).back(), 30);
   EXPECT_GE(viewer->Count(cmFinishPending), 1);
   EXPECT_LE(viewer->Count(cmFinishPending), answers + 1) << "never more than one a pending read";
+}
+
+// From the range found to the end of the last page's read the pointer is
+// busy: a page read that waits for its answer shows it; the finished read
+// gives the arrow back.
+TEST_F(HistoryReading, ThePointerIsBusyFromTheRangeFoundToTheEndOfTheLastPagesRead) {
+  Fill(0, 30);
+  vgr::SetStockMouse(vgr::smArrow);
+  for (CScriptedArchive* e : elements) e->Holding = true;
+  viewer->BrowseOn();
+  int pageReadsWaited = 0, busyWhileWaiting = 0;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (CScriptedArchive* e : elements)
+      while (!e->Held.empty()) {
+        if (e->Held.front().Request != qk_expr::hrRange) {
+          ++pageReadsWaited;
+          if (vgr::GetStockMouse() == vgr::smBusy) ++busyWhileWaiting;
+        }
+        e->Holding = false;
+        e->HoldAt = e->Reads + 2;
+        e->Release(qk_data::ecSuccess, vi_deview_test::AtJD(AtSecond(0)), vi_deview_test::AtJD(AtSecond(30)));
+      }
+    return viewer->pageState == psIdle && viewer->pendingRead == kPendingNone && viewer->chart.BrowseMode != 0 &&
+           viewer->chart.RunState == kCommandIdle;
+  })) << "state " << viewer->pageState << " commands " << Trace();
+  ASSERT_GT(pageReadsWaited, 0);
+  EXPECT_EQ(busyWhileWaiting, pageReadsWaited);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
 }
 
 TEST_F(HistoryReading, AHistoryWithoutValuesEndsBrowseModeAtOnce) {
