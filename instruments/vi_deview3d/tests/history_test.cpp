@@ -101,6 +101,14 @@ TEST_F(HistoryReading, BrowseReadsTheLastPageWithItsEdgeValuesAndTheJumpsCrossTh
       {2009, 500, 560, 500, 500, 530},  // page forward
       {2012, 0, 60, 0, 0, 61},          // to the first value
       {2013, 470, 530, 530, 500, 530},  // to the end
+      {2007, 470, 530, 530, 500, 530},  // the cursor on the last value: a step on does nothing
+      {2009, 470, 530, 530, 500, 530},  // and a page on neither
+      {2012, 0, 60, 0, 0, 61},          // to the first value
+      {2008, 0, 60, 0, 0, 61},          // on the first value a page back does nothing
+      {2006, 0, 60, 0, 0, 61},          // and a step back neither
+      {2009, 60, 120, 60, 60, 121},     // page forward: the cursor on the page's earliest sample
+      {2006, 44, 104, 59, 44, 105},     // a step back before the window reads the page before it
+      {2007, 44, 104, 60, 44, 105},     // a step on within the window reads nothing
   };
   for (const TMove& m : moves) {
     SCOPED_TRACE(m.command);
