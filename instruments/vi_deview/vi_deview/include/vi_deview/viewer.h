@@ -436,6 +436,9 @@ class CViewer : public qk_vinst::CInstrument {
   // (true when it was one; an unselected viewer's, or one with access
   // denied, is stopped instead).
   bool TranslateKey(vcore::TEvent* event);
+  // A key left untouched in table mode, given to the sheet; true when the
+  // sheet took it.
+  bool PassKeyToSheet(vcore::TEvent* event);
   // The pop-up menu is offered in a running application, not in a print
   // copy, and with access allowed.
   bool MenuAllowed();
