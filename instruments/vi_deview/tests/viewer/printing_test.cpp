@@ -136,7 +136,7 @@ TEST_F(ViewerPrinting, TheCopyPrintsTheChartWhileTheViewerGoesOnReading) {
   ASSERT_TRUE(f.PumpIdle());
   const double before = f.LastBuffered(1);
 
-  v.PreparePrintCopy();
+  v.StartPrint();
   CViewer* copy = v.printCopy;
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->IsPrintCopy());

@@ -80,7 +80,7 @@ vgr::TPrintParam* CViewer::MakePrintParam() {
   return p;
 }
 
-void CViewer::PreparePrintCopy() {
+void CViewer::StartPrint() {
   if (printCopy != nullptr || GetRoot() == nullptr) return;
   auto* copy = new CViewer;
   copy->PCompiler = PCompiler;
@@ -152,7 +152,7 @@ void CViewer::PreparePrintCopy() {
   printCopy = copy;
 }
 
-void CViewer::DisposePrintCopy() {
+void CViewer::EndPrint() {
   CViewer* copy = printCopy;
   if (copy == nullptr) return;
   printCopy = nullptr;

@@ -247,8 +247,8 @@ class CViewer : public qk_vinst::CInstrument {
   // The print copy: made off screen over a copy of the chart model and a
   // locked copy of the merger (nothing while one exists or without a
   // root view); destroyed, its lock released, print enabled again.
-  void PreparePrintCopy();
-  void DisposePrintCopy();
+  void StartPrint();
+  void EndPrint();
   // The print parameters of the copy's job (the caller frees them):
   // kind 2, pages 1 to 65535, one copy, the margins 2, 1.5, 1.5 and 1.5 cm,
   // landscape by the print setup's option byte.
