@@ -7,6 +7,9 @@
 // cell and information tab.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 
 #include "frame_fixtures.h"
 #include "golden_files.h"
+#include "pdf_text.h"
 #include "qk_net/value.h"
 #include "section_compiler.h"
 #include "qk_desc/procedures.h"
@@ -101,6 +105,25 @@ TEST(ActiveX, AFixtureHostsTheComponentByNameAndByClassId) {
   EXPECT_NE(ComponentLog().find("Changed -> 0x8002000E"), std::string::npos);
   ExpectGolden("activex_panel", vtest::WindowImage(host.TopInstrument("scene")), vi_basic_test::kTextChannelDiff,
                vi_basic_test::kTextShare);
+
+  // Printed, the instrument is the control's own drawing: its caption on
+  // the page; rendered into a picture, its light yellow paper.
+  {
+    const std::string pdf = (dir / "print.pdf").string();
+    ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+    view::CView* shown = ctl;
+    EXPECT_TRUE(shown->Print(nullptr));
+    ::unsetenv("QK_PRINT_FILE");
+    EXPECT_NE(PdfText(pdf).find("Dobrý den"), std::string::npos) << PdfText(pdf);
+    QImage image(ctl->Rect.w, ctl->Rect.h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    shown->Render(&image, 0, 0);
+    EXPECT_EQ(image.pixelColor(ctl->Rect.w / 2, ctl->Rect.h - 3), QColor(0xFF, 0xFF, 0x80));
+  }
+  // Selected, the instrument stays unmarked: the control has the focus in
+  // its own window.
+  ctl->Select();
+  EXPECT_FALSE(ctl->IsSelected());
 
   // Twice([in, out] v) answers through its retval and doubles v: the one
   // supplied argument, the last, comes back.
