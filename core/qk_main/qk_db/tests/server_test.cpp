@@ -310,6 +310,13 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
        0,
        {},
        4},
+      // Fewer columns than the three of the table's own: the limit wraps
+      // round and no element count is refused.
+      {"a maximum below three",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 2; },
+       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
+       "",
+       true},
       {"long column",
        [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnNameLen] = 3; },
        {{"abc", 10}, {"abcd", 10}},
