@@ -170,6 +170,24 @@ TEST_F(TableFrames, AColumnResizedFromTheHeaderTakesTheHandlesAndTheGraphAreaAlo
   EXPECT_EQ(v_->PGraphArea->Rect.x, v_->GetXPos(1));
 }
 
+// A cursor moved by a key takes the selected frame's handles and the
+// graph's area away.
+TEST_F(TableFrames, ACursorMovedByAKeyLetsTheSelectedFrameGo) {
+  TRecordingGraph* g = Recording({1, 1, 4, 3, 1}, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_EQ(v_->PActFrame, FrameOf(g));
+  ASSERT_NE(v_->PGraphArea, nullptr);
+  ASSERT_TRUE(v_->FramePoints.visible);
+  KeyCode(vcore::MakeKeyCode(vcore::VK_DOWN, 0));
+  EXPECT_EQ(v_->ActualRow, 1);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  EXPECT_FALSE(v_->FramePoints.visible);
+  EXPECT_EQ(v_->PGraphArea, nullptr);
+  // The frame chosen again shows its handles: nothing of it was lost.
+  v_->SelectFrame(FrameOf(g));
+  EXPECT_TRUE(v_->FramePoints.visible);
+}
+
 // --- Embedding and the frame commands ------------------------------------------------------------
 
 TEST_F(TableFrames, ADataViewWithoutASizeIsEmbeddedSelectedAt120By100) {

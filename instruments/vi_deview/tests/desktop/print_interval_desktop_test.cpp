@@ -1,12 +1,13 @@
-// The data viewer's print of a chosen interval at a real desktop, with and
-// without a window manager: the runtime host runs the fixture
-// viewer_print.qk, whose chart asks for the interval when a print starts.
+// The data viewer's printing at a real desktop, with and without a window
+// manager. The runtime host runs the fixture viewer_print.qk, whose chart
+// asks for the interval when a print starts.
 // Ctrl+P on the chart opens the time interval dialog over the viewer,
 // every one of its fields painted; Escape ends the print with nothing
 // printed; then, in a second print, keys in the "Od" box move its hour
 // past the end, which leaves the interval at the last second, and Return
 // prints a chart of that second: its time axis, read back from the
-// printed file (the framework's PDF) with pdftotext, spans no more.
+// printed file (the framework's PDF) with pdftotext, spans no more. And
+// viewer_table_print.qk, a table that Ctrl+P prints when clicked into.
 #include <signal.h>
 
 #include <QImage>
@@ -132,6 +133,73 @@ TEST_P(PrintIntervalDesktop, TheIntervalChosenByKeysIsPrinted) {
   })) << "nothing printed\n" << text << Log(run);
   const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
   EXPECT_LE(*high - *low, 2) << text;
+
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The values the runtime host logged as its steps, in order.
+std::vector<double> StepValues(const std::string& log) {
+  static const std::regex step("step +([0-9.]+)");
+  std::vector<double> values;
+  for (std::sregex_iterator it(log.begin(), log.end(), step), end; it != end; ++it) values.push_back(std::stod((*it)[1]));
+  return values;
+}
+
+// The numbers of a printed table: its lines that are a number alone.
+std::vector<double> PrintedNumbers(const std::string& text) {
+  static const std::regex number("^-?[0-9]+[.,][0-9]+$");
+  std::istringstream in(text);
+  std::vector<double> values;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_match(line, number)) {
+      std::replace(line.begin(), line.end(), ',', '.');
+      values.push_back(std::stod(line));
+    }
+  return values;
+}
+
+// Ctrl+P on a viewer's table, clicked into as a person does, prints it:
+// one page of the default interval, ending with the newest values of the
+// history, at least those archived before the key.
+TEST_P(PrintIntervalDesktop, CtrlPOnTheTablePrintsItsNewestRows) {
+  const fs::path app = Folder / "app" / "viewer_table_print.qk";
+  fs::create_directories(app.parent_path());
+  std::ofstream(app, std::ios::binary)
+      << desktop::ReadFileText(fs::path(QK_TEST_DATA_DIR) / "desktop" / "viewer_table_print.qk");
+  const fs::path pdf = Folder / "print.pdf";
+  desktop::CProgram& run =
+      Start(QK_DESKTOP_QK5RUN, {"--stop-after", "240", app.string()}, {{"TZ", "UTC"}, {"QK_PRINT_FILE", pdf.string()}});
+  desktop::TRect at;
+  desktop::TWindow panel = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (desktop::TWindow w : X.FindWindows("^$", run.Pid())) {
+      const auto g = X.Geometry(w);
+      if (g && g->Width == kPanelWidth && g->Height == kPanelHeight) {
+        at = *g;
+        panel = w;
+        return true;
+      }
+    }
+    return false;
+  })) << Log(run);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return Steps(run) >= 8; })) << Log(run);
+  ASSERT_TRUE(X.Activate(panel));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == panel; }, 10000));
+  ASSERT_TRUE(X.Click(at.X + kPanelWidth / 2, at.Y + kPanelHeight / 2));
+  X.AfterDoubleClickTime();
+  const std::vector<double> before = StepValues(Log(run));
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(X.Key("ctrl+p"));
+  std::string text;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    text = PdfText(pdf.string());
+    return !PrintedNumbers(text).empty();
+  })) << "Ctrl+P printed nothing\n" << Log(run);
+  const std::vector<double> printed = PrintedNumbers(text);
+  EXPECT_GE(*std::max_element(printed.begin(), printed.end()), before.back()) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << text;
 
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();

@@ -7,6 +7,7 @@
 // print with print enabled again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,17 @@ std::vector<std::string> PdfPages(const std::string& pdf) {
     from = at + 1;
   }
   return pages;
+}
+
+// The rows of a printed table page: its lines that are a time of day.
+int TimeRows(const std::string& page) {
+  int rows = 0;
+  std::size_t from = 0;
+  for (std::size_t at = page.find('\n'); at != std::string::npos; from = at + 1, at = page.find('\n', from)) {
+    const std::string line = page.substr(from, at - from);
+    if (line.size() == 12 && line[2] == ':' && line[5] == ':' && line[8] == ',') ++rows;
+  }
+  return rows;
 }
 
 // The first page of a PDF as a picture at 40 dots per inch.
@@ -124,7 +136,7 @@ TEST_F(ViewerPrinting, TheCopyPrintsTheChartWhileTheViewerGoesOnReading) {
   ASSERT_TRUE(f.PumpIdle());
   const double before = f.LastBuffered(1);
 
-  v.PreparePrintCopy();
+  v.StartPrint();
   CViewer* copy = v.printCopy;
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->IsPrintCopy());
@@ -231,8 +243,18 @@ TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) 
   EXPECT_EQ(pages[2].find("Strana 2"), std::string::npos) << pages[2];
   EXPECT_NE(pages[2].find("x3y#"), std::string::npos) << pages[2];
   EXPECT_NE(pages.back().find("Vpravo"), std::string::npos);
-  // Every row of the minute on the pages: the last value (599 / 6) is on the last page.
+  // Every row of the minute on the pages, once, none lost at a page's
+  // break: the last value (599 / 6) is on the last page, and every page
+  // but the last is full.
   EXPECT_NE(pages.back().find("99"), std::string::npos) << pages.back();
+  int rows = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    rows += TimeRows(pages[i]);
+    if (i + 1 < pages.size()) {
+      EXPECT_EQ(TimeRows(pages[i]), TimeRows(pages[0])) << i;
+    }
+  }
+  EXPECT_EQ(rows, 600);
 
   v.chart.PrintSetup.IntervalType = 0;
   fs::remove(pdf);
@@ -260,8 +282,10 @@ TEST_F(ViewerPrinting, TheDefaultTablePrintReadsItsRowsBackFromTheLastData) {
   PrintAndWait(v);
   const std::vector<std::string> one = PdfPages(pdf);
   ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
-  // The newest rows: those archived after the table's read, none before.
+  // The newest rows: those archived after the table's read, none before,
+  // the newest of all on the page, and as many as the page holds.
   EXPECT_NE(one[0].find("800.25"), std::string::npos) << one[0];
+  EXPECT_NE(one[0].find("806.25"), std::string::npos) << one[0];
   EXPECT_EQ(one[0].find("99.67"), std::string::npos) << one[0];
   // A hundred rows back, not the whole history: the merger reads two
   // values of an element for each value it hands on.
@@ -269,6 +293,37 @@ TEST_F(ViewerPrinting, TheDefaultTablePrintReadsItsRowsBackFromTheLastData) {
     EXPECT_LE(f.elements[e]->Reads - reads[e], 2 * 100 + 10) << e;
     EXPECT_GE(f.elements[e]->Reads - reads[e], 2 * 100) << e;
   }
+  // The rows go down to the footer, which stands as far from the page's
+  // bottom as the header from its top (the margins are alike) less the
+  // footer's height: no row's room is left empty above it.
+  const TPdfWords words = PdfWords(pdf);
+  std::vector<double> rowTops;
+  double header = -1, footer = -1, lastRowBottom = -1;
+  for (const TPdfWord& w : words.Words) {
+    if (w.Page != 1) continue;
+    if (w.Text == "Strana") header = w.YMin;
+    if (w.Text == "Vlevo") footer = w.YMin;
+    if (TimeRows(w.Text + "\n") == 1) {
+      rowTops.push_back(w.YMin);
+      lastRowBottom = std::max(lastRowBottom, w.YMax);
+    }
+  }
+  ASSERT_GE(rowTops.size(), 2u);
+  std::sort(rowTops.begin(), rowTops.end());
+  const double pitch = rowTops[1] - rowTops[0];
+  ASSERT_GT(pitch, 0);
+  ASSERT_GT(header, 0);
+  EXPECT_LT(lastRowBottom, footer);
+  EXPECT_LT((words.PageHeight - footer) - header, 2 * pitch) << "the footer stands above the page's end";
+  EXPECT_LT(footer - lastRowBottom, 2 * pitch) << "room for a row is left empty above the footer";
+  // A page's room: the rows of the first page of a print of many pages.
+  v.chart.PrintSetup.IntervalType = 1;
+  v.chart.PrintSetup.TimeInterval = 60;
+  fs::remove(pdf);
+  PrintAndWait(v);
+  const std::vector<std::string> pages = PdfPages(pdf);
+  ASSERT_GE(pages.size(), 2u) << PdfText(pdf);
+  EXPECT_EQ(TimeRows(one[0]), TimeRows(pages[0])) << one[0];
 }
 
 // A user interval: the time interval dialog over the printing viewer

@@ -80,7 +80,7 @@ vgr::TPrintParam* CViewer::MakePrintParam() {
   return p;
 }
 
-void CViewer::PreparePrintCopy() {
+void CViewer::StartPrint() {
   if (printCopy != nullptr || GetRoot() == nullptr) return;
   auto* copy = new CViewer;
   copy->PCompiler = PCompiler;
@@ -152,7 +152,7 @@ void CViewer::PreparePrintCopy() {
   printCopy = copy;
 }
 
-void CViewer::DisposePrintCopy() {
+void CViewer::EndPrint() {
   CViewer* copy = printCopy;
   if (copy == nullptr) return;
   printCopy = nullptr;
@@ -398,7 +398,9 @@ qk::BOOL CViewerSheet::Print(vgr::TPrintParam* param) {
 }
 
 void CViewerSheet::NewRect(const vcore::TRect& rect) {
-  if (!PrintingCopy()) {
+  // The page's rectangle loses the header and the footer once; the sheet
+  // laying itself out again in the rectangle it has keeps it.
+  if (!PrintingCopy() || (rect.x == Rect.x && rect.y == Rect.y && rect.w == Rect.w && rect.h == Rect.h)) {
     dv_leaf::CSheetDataView::NewRect(rect);
     return;
   }
@@ -419,18 +421,29 @@ void CViewerSheet::PaintView() {
 
 bool CViewerSheet::FirstPrintLogPos(vdata::TLogCoord& pos) {
   if (Buffer == nullptr || Chart == nullptr) return false;
-  if (Chart->PrintSetup.IntervalType != 0) {
-    Buffer->FirstVisible = 0;
-    Buffer->VisibleRows = std::max(1, Buffer->LastRow + 1);
-  } else {
-    Buffer->VisibleRows = std::max(1, ShownRows());
-    Buffer->FirstVisible = std::max(0, Buffer->LastRow + 1 - Buffer->VisibleRows);
-  }
-  SetData();
-  currentHandle = dv_leaf::kNoHandle;
-  ShowTable(kViewerTable);
-  UpdateTable(kViewerTable);
+  const bool whole = Chart->PrintSetup.IntervalType != 0;
+  // The rows shown: the whole buffer, or the newest rows of one page.
+  auto show = [&](INT rows) {
+    if (whole) {
+      Buffer->FirstVisible = 0;
+      Buffer->VisibleRows = std::max(1, Buffer->LastRow + 1);
+    } else {
+      Buffer->VisibleRows = std::max(1, rows);
+      Buffer->FirstVisible = std::max(0, Buffer->LastRow + 1 - Buffer->VisibleRows);
+    }
+    SetData();
+    currentHandle = dv_leaf::kNoHandle;
+    ShowTable(kViewerTable);
+    UpdateTable(kViewerTable);
+  };
+  show(ShownRows());
   if (!dv_leaf::CSheetDataView::FirstPrintLogPos(pos) || Buffer->Empty()) return false;
+  // The page holds fewer rows than the sheet's height (its column titles
+  // and the printer's row height): the newest rows are those it holds.
+  if (!whole && Buffer->VisibleRows != std::max(1, LogSize.y)) {
+    show(LogSize.y);
+    if (!dv_leaf::CSheetDataView::FirstPrintLogPos(pos) || Buffer->Empty()) return false;
+  }
   if (const TRowCell* first = Buffer->Cell(Buffer->FirstVisible, 0)) Chart->TimeAxis.Start = first->Time();
   if (const TRowCell* last = Buffer->Cell(Buffer->LastRow, 0)) Chart->TimeAxis.End = last->Time();
   return true;

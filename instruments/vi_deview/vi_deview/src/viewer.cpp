@@ -597,7 +597,7 @@ void CViewer::ReceiveCommand(vcore::TEvent* event) {
       if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
-      if (printCopy != nullptr) DisposePrintCopy();
+      if (printCopy != nullptr) EndPrint();
       else NotifyPrintEnded();
       break;
     case cmPrintStart: OnPrintStart(); break;

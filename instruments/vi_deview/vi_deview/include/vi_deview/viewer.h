@@ -247,8 +247,8 @@ class CViewer : public qk_vinst::CInstrument {
   // The print copy: made off screen over a copy of the chart model and a
   // locked copy of the merger (nothing while one exists or without a
   // root view); destroyed, its lock released, print enabled again.
-  void PreparePrintCopy();
-  void DisposePrintCopy();
+  void StartPrint();
+  void EndPrint();
   // The print parameters of the copy's job (the caller frees them):
   // kind 2, pages 1 to 65535, one copy, the margins 2, 1.5, 1.5 and 1.5 cm,
   // landscape by the print setup's option byte.
@@ -436,6 +436,9 @@ class CViewer : public qk_vinst::CInstrument {
   // (true when it was one; an unselected viewer's, or one with access
   // denied, is stopped instead).
   bool TranslateKey(vcore::TEvent* event);
+  // A key left untouched in table mode, given to the sheet; true when the
+  // sheet took it.
+  bool PassKeyToSheet(vcore::TEvent* event);
   // The pop-up menu is offered in a running application, not in a print
   // copy, and with access allowed.
   bool MenuAllowed();
