@@ -135,6 +135,43 @@ TEST_F(TimingTest, MissedPeriodsCaughtUpOrSkipped) {
   }
 }
 
+// The timing thread watches a step's input wait: one that runs out of its
+// time is ended by the thread's time-out message; one that is answered in
+// time ends by its answer and is never timed out.
+TEST_F(TimingTest, AWatchedInputWaitIsTimedOutOnlyWhenItRunsOut) {
+  for (bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "silent");
+    TearDown();
+    host.instruments.clear();
+    comms.clear();
+    log.clear();
+    SetUp();
+    TTestCommunicator& d = AddComm("d");
+    d.later = true;
+    CCommunicatedValue* v = elements.NewValue(answered ? 60000 : 30);
+    TTimedInstrument& t = AddTimed("t", 100);
+    t.onPrepare = [&](TTestInstrument& i) {
+      i.stateFlags |= isfPrepared;
+      d.MarkInput(v, 0, false);
+    };
+    Run();
+    if (answered) {
+      // Answered as soon as the watched wait is under way.
+      ASSERT_TRUE(PumpFor(5000, [&] {
+        if (core.State == clsInputRequest && !Signalled(core.WaitIOEvent))
+          d.CompleteInputs();
+        return Count(&t) >= 2;
+      }));
+      EXPECT_EQ(0, elements.Count(v->Index, deTimeout));
+      EXPECT_GE(elements.Count(v->Index, deCommunicated), 2);
+    } else {
+      ASSERT_TRUE(PumpFor(5000, [&] { return Count(&t) >= 2; }));
+      EXPECT_GE(elements.Count(v->Index, deTimeout), 1);
+      EXPECT_EQ(0, elements.Count(v->Index, deCommunicated));
+    }
+  }
+}
+
 TEST_F(TimingTest, DelayedActivationAndSleepInterruptedByActivation) {
   TTimedInstrument& slow = AddTimed("slow", 60000);  // the thread sleeps long
   TTimedInstrument& d = AddTimed("d", kNoLimitToo);
