@@ -2,7 +2,8 @@
 // registry, in a window of its own, over a table of the real engine (three
 // series, eight categories, one empty and one text cell). Pictures of the 17
 // chart types and of the refusals compared with their goldens, pixel checks
-// of the renderers, the layer the table keeps, printing in device units.
+// of the renderers and of the grid, the layer the table keeps, printing in
+// device units.
 #include <gtest/gtest.h>
 
 #include <QImage>
