@@ -172,6 +172,32 @@ TEST_F(TimingTest, AWatchedInputWaitIsTimedOutOnlyWhenItRunsOut) {
   }
 }
 
+// A timer of period 0 fires at every step, and the steps follow each other
+// as fast as they are acknowledged: far more often than the other timer's
+// minute would give. The messages are taken one at a time, so that the
+// steps coming without pause leave the loop its look at the count.
+TEST_F(TimingTest, APeriodZeroTimerFiresAtEveryStep) {
+  TTimedInstrument& every = AddTimed("every", 0);
+  TTimedInstrument& minute = AddTimed("minute", 60000);
+  Run();
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(5000));
+  while (Count(&every) < 20 && std::chrono::steady_clock::now() < end) {
+    w32::MSG msg{};
+    if (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
+      w32::DispatchMessageW(&msg);
+    } else {
+      w32::SetEvent(view::IdleEvent);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+  ASSERT_GE(Count(&every), 20);
+  for (const auto& e : log) {
+    if (e.inst != &every) continue;
+    EXPECT_TRUE(e.reasons & arReasonTimer);
+  }
+  EXPECT_LE(Count(&minute), 1);
+}
+
 TEST_F(TimingTest, DelayedActivationAndSleepInterruptedByActivation) {
   TTimedInstrument& slow = AddTimed("slow", 60000);  // the thread sleeps long
   TTimedInstrument& d = AddTimed("d", kNoLimitToo);
