@@ -14,6 +14,7 @@
 #include "sheetlib/sheetview.h"
 #include "sheetlib/texts.h"
 #include "utilkit/helpers.h"
+#include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
@@ -101,7 +102,13 @@ void CSheetView::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   const std::uint32_t kind = event->Kind;
-  if (kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
+  if (kind == vcore::evBroadcast && event->Code == vdata::cmTakeTypedEdits && CellEditor != nullptr) {
+    // A close or a stop takes the cell still being edited as Enter does;
+    // a value the check refuses keeps the editor open with it, and the
+    // broadcast says so as it goes on.
+    if (CheckCellEditorData()) HideCellEditor(0);
+    else event->Info |= vdata::teTypedEditRefused;
+  } else if (kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     if (KeyCommand(event)) StopEvent(event);
   } else if ((kind & vcore::evAnyCommand) && (kind == vcore::evCommand || event->Target == this)) {
     const std::uint32_t command = event->Code;
