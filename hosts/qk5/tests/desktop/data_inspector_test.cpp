@@ -25,7 +25,9 @@
 namespace {
 
 constexpr int kVarPlusX = 30, kVarPlusY = 188, kScalarX = 100, kScalarY = 205;
-constexpr int kNewRowY = 250, kNameX = 353, kInitValueX = 760;
+constexpr int kNewRowY = 250, kNameX = 353, kTypeX = 460, kInitValueX = 760;
+// The first variable's row.
+constexpr int kFirstRowY = 146;
 // The row that adds one once the first is added.
 constexpr int kRowStep = 26;
 // Inside the current cell after the value is typed (the comment column of
@@ -143,6 +145,24 @@ TEST_P(DataInspector, ACloseTakesTheValueStillBeingTypedAndAsks) {
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   const std::string saved = desktop::ReadFileText(Plant);
   EXPECT_NE(std::string::npos, saved.find("spare : real", saved.find("pressure : real"))) << saved.substr(0, 1600);
+}
+
+// Every cell editor opens with its text selected, so that what is typed
+// replaces it: "boolean" typed into flow's type cell (real) and "7" into
+// ticks' initial value (0) are saved as typed.
+TEST_P(DataInspector, TypingReplacesWhatACellShows) {
+  ASSERT_NO_FATAL_FAILURE(OpenScalarList());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_TRUE(X.Click(At.X + kTypeX, At.Y + kFirstRowY + kRowStep));
+  ASSERT_TRUE(X.Type("boolean"));
+  ASSERT_TRUE(X.Key("Return Escape"));
+  ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kFirstRowY + 3 * kRowStep));
+  ASSERT_TRUE(X.Type("7"));
+  ASSERT_TRUE(X.Key("Return Escape"));
+  const bool saved = Saves("flow : boolean", "init_value = 7");
+  EXPECT_TRUE(saved) << desktop::ReadFileText(Plant).substr(0, 1200);
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 // A stop signal keeps a value still being typed in the recovery file, and
