@@ -14,6 +14,7 @@
 #include "sheetlib/sheetview.h"
 #include "sheetlib/texts.h"
 #include "utilkit/helpers.h"
+#include "views/vcont.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
@@ -184,13 +185,29 @@ bool CSheetView::KeyCommand(vcore::TEvent* event) {
     case kNumMinus: command = editing ? 0 : std::uint32_t(cmCollapseNode); break;
     default: {
       const std::uint32_t plain = NavigationCommand(key & ~kGreyBit);
-      if (plain == 0) return false;
+      if (plain == 0) return !editing && TypeIntoCell(event);
       command = editing ? 0 : plain;
       break;
     }
   }
   if (command == 0) return false;
   Send(this, vcore::evCommand, command);
+  return true;
+}
+
+bool CSheetView::TypeIntoCell(vcore::TEvent* event) {
+  const std::uint32_t key = event->Code;
+  const unsigned char c = static_cast<unsigned char>(vcore::KeyChar(key));
+  if (c < ' ' || c == 0x7F || (key & (vcore::kcCtrl | vcore::kcAlt)) != 0) return false;
+  CTableTreeElem* t = SelTableElem;
+  if (t == nullptr || !(t->Status & tsCell) || !DS_EditableCell(t->Handle, SelRowNumber, SelColumnNumber)) return false;
+  ShowCellEditor(t->Handle, SelRowNumber, SelColumnNumber);
+  if (CellEditor == nullptr) return false;
+  vcont::CEditBox* box = vcont::FirstEditBox(CellEditor);
+  if (box != nullptr) box->SelectText(0, std::uint32_t(box->Text().size()));
+  vcore::TEvent typed = *event;
+  if (box != nullptr) box->LaunchEvent(&typed);
+  else CellEditor->LaunchEvent(&typed);
   return true;
 }
 
