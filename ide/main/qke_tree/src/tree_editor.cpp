@@ -61,11 +61,13 @@ bool KeysReach(const view::CView* v) {
   return true;
 }
 
-// The plain keys that walk a tree: the arrows, Home, End and the page keys.
+// The plain keys that walk a tree from the visual page: the arrows, Home
+// and End. The page keys are the page's stacking commands (one up, one
+// down) and stay with it.
 bool IsTreeWalkKey(std::uint32_t code) {
   if ((code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) != 0) return false;
   const std::uint32_t vk = vcore::KeyVirtual(code);
-  return vk >= vcore::VK_PRIOR && vk <= vcore::VK_DOWN;
+  return vk >= vcore::VK_END && vk <= vcore::VK_DOWN;
 }
 
 }  // namespace
