@@ -67,6 +67,21 @@ class DataInspector : public desktop_test::CPlantTest {
       return at != std::string::npos && saved.find(then, at) != std::string::npos;
     }, 30000);
   }
+  // The variable "pressure" added by the row that adds one and saved (the
+  // source as saved in saved), then 7 typed into its initial value and not
+  // confirmed.
+  void SavedVariableWithAValueTyped(std::string* saved = nullptr) {
+    ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY));
+    ASSERT_TRUE(X.Type("pressure"));
+    ASSERT_TRUE(X.Key("Return Escape"));
+    ASSERT_TRUE(Saves("pressure : real", ";"));
+    if (saved != nullptr) *saved = desktop::ReadFileText(Plant);
+    ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
+    ASSERT_TRUE(X.Type("7"));
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "typed.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, At.Y + kNewRowY, At.X + kInitValueX - 20, At.X + kInitValueX + 20);
+    }));
+  }
   // The environment's question about the unsaved source, painted (0 when
   // none came).
   desktop::TWindow SaveQuestion(const char* picture) {
@@ -113,16 +128,7 @@ TEST_P(DataInspector, AVariableTypedIntoTheCellsIsSaved) {
 TEST_P(DataInspector, ACloseTakesTheValueStillBeingTypedAndAsks) {
   ASSERT_NO_FATAL_FAILURE(OpenScalarList());
   desktop::CProgram& qk5 = *Qk5;
-  // A variable added and saved; its initial value typed, not confirmed.
-  ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY));
-  ASSERT_TRUE(X.Type("pressure"));
-  ASSERT_TRUE(X.Key("Return Escape"));
-  ASSERT_TRUE(Saves("pressure : real", ";"));
-  ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
-  ASSERT_TRUE(X.Type("7"));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "typed.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, At.Y + kNewRowY, At.X + kInitValueX - 20, At.X + kInitValueX + 20);
-  }));
+  ASSERT_NO_FATAL_FAILURE(SavedVariableWithAValueTyped());
   ASSERT_TRUE(X.Key("alt+F4"));
   desktop::TWindow box = SaveQuestion("alt_f4.png");
   ASSERT_NE(0u, box) << "Alt+F4 asked nothing: the typed value was dropped\n" << qk5.Err();
@@ -170,16 +176,8 @@ TEST_P(DataInspector, TypingReplacesWhatACellShows) {
 TEST_P(DataInspector, AStopKeepsTheValueStillBeingTyped) {
   ASSERT_NO_FATAL_FAILURE(OpenScalarList());
   desktop::CProgram& qk5 = *Qk5;
-  ASSERT_TRUE(X.Click(At.X + kNameX, At.Y + kNewRowY));
-  ASSERT_TRUE(X.Type("pressure"));
-  ASSERT_TRUE(X.Key("Return Escape"));
-  ASSERT_TRUE(Saves("pressure : real", ";"));
-  const std::string source = desktop::ReadFileText(Plant);
-  ASSERT_TRUE(X.Click(At.X + kInitValueX, At.Y + kNewRowY));
-  ASSERT_TRUE(X.Type("7"));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "typed.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, At.Y + kNewRowY, At.X + kInitValueX - 20, At.X + kInitValueX + 20);
-  }));
+  std::string source;
+  ASSERT_NO_FATAL_FAILURE(SavedVariableWithAValueTyped(&source));
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
   const desktop::fs::path kept = Plant.parent_path() / "plant.recovery.qk";
