@@ -490,9 +490,6 @@ bool CDataElementsSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD colum
   }
   if (!ReadRow(row)) return false;
   editor = cells.OpenEditor(vcore::TRect{}, row, column, column);
-  // What the new item shows is proposed: the text typed replaces it.
-  if (auto* box = made ? dynamic_cast<vcont::CEditBox*>(editor) : nullptr)
-    box->SelectText(0, std::uint32_t(box->Text().size()));
   return editor != nullptr;
 }
 

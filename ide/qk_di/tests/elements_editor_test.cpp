@@ -170,9 +170,10 @@ TEST_F(ElementsEditor, TheNewItemRowMakesAnElementAndTheEditGoesIntoIt) {
   EXPECT_NE(std::string::npos, written.find("5", written.find("nová_1"))) << written;
 }
 
-// The name the new item's row proposes is selected as its editor opens:
-// the name typed replaces it, as a typed text replaces any selection; the
-// row that adds an item adds the next one as well.
+// The name the new item's row proposes is selected as its editor opens,
+// as every cell's text is: the name typed replaces it, as a typed text
+// replaces any selection; the row that adds an item adds the next one as
+// well.
 TEST_F(ElementsEditor, NamesTypedIntoTheNewItemsRowReplaceTheProposedOneItemAfterItem) {
   ASSERT_NE(nullptr, Show("Datové elementy\\var Globals\\Skalární"_cz));
   EXPECT_EQ("nová_1"_cz, Open(4, 1));
@@ -180,9 +181,9 @@ TEST_F(ElementsEditor, NamesTypedIntoTheNewItemsRowReplaceTheProposedOneItemAfte
   sheet->HideCellEditor(false);
   EXPECT_EQ("tlak", Cell(4, 1));
   EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\tlak"_cz));
-  // A row that exists keeps its name until the user selects it.
+  // A row that exists opens with its name selected too.
   EXPECT_EQ("tlak", Open(4, 1));
-  for (char c : std::string("_2")) vtest::KeyPress(&host->win, 0, std::uint8_t(c));
+  for (char c : std::string("tlak_2")) vtest::KeyPress(&host->win, 0, std::uint8_t(c));
   sheet->HideCellEditor(false);
   EXPECT_EQ("tlak_2", Cell(4, 1));
   // The new item's row below takes the next one the same way.
