@@ -1002,6 +1002,42 @@ TEST_F(TableFrames, AFrameDraggedIntoTheLockedTitleRowsLiesInThem) {
   EXPECT_EQ((std::vector<int>{0}), inTitles);
 }
 
+// While the document prints, the selected graph's handles and its area
+// are gone and the tool box, its edit line and the line's box are not
+// selected; afterwards the handles and the area are back and each bar is
+// selected again as it was.
+TEST_F(TableFrames, DocumentPrintingTakesTheHandlesAndTheBarsSelectionAwayAndBack) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  CFrameListElem* f = v_->PActFrame;
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(v_->GraphAreaShown);
+  ASSERT_TRUE(v_->PToolBox && v_->PEditLine && v_->PEditLine->Box());
+  view::CView* const bars[] = {v_->PToolBox, v_->PEditLine, v_->PEditLine->Box()};
+  const bool selected[] = {true, false, true};
+  for (int i = 0; i < 3; ++i)
+    bars[i]->State = selected[i] ? bars[i]->State | view::sfSelected : bars[i]->State & ~view::sfSelected;
+  const auto selectedNow = [&] {
+    std::vector<bool> now;
+    for (view::CView* b : bars) now.push_back((b->State & view::sfSelected) != 0);
+    return now;
+  };
+
+  v_->SetDocumentPrinting(true);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  EXPECT_EQ(v_->PHiddenFrame, f);
+  EXPECT_FALSE(v_->GraphAreaShown);
+  EXPECT_EQ(v_->PGraphArea, nullptr);
+  EXPECT_EQ(selectedNow(), (std::vector<bool>{false, false, false}));
+
+  v_->SetDocumentPrinting(false);
+  EXPECT_EQ(v_->PActFrame, f);
+  EXPECT_EQ(v_->PHiddenFrame, nullptr);
+  EXPECT_TRUE(v_->GraphAreaShown);
+  EXPECT_NE(v_->PGraphArea, nullptr);
+  EXPECT_EQ(selectedNow(), (std::vector<bool>(std::begin(selected), std::end(selected))));
+}
+
 TEST_F(TableFrames, WithLockedTitlesTheAreaDragLandsOnTheColumnUnderThePointer) {
   LockColumnsBefore(1);
   ASSERT_EQ(v_->TitleCols, 1);
