@@ -146,7 +146,7 @@ bool CTableView::InitPrint() {
     PrintColFrom = PrintArea.firstCol;
     PrintColTo = PrintArea.lastCol;
   } else {
-    std::int32_t last = PDTA->GetLastRow();
+    std::int32_t last = PDTA->GetLastPrintRow();
     for (const auto& f : FrameList.Elements())
       if (f && f->layer == std::uint32_t(PrintLayer)) last = std::max(last, f->lastRow);
     PrintRowFrom = 0;
