@@ -329,11 +329,15 @@ void CButtonGroup::Init(const TRect& rect, const char* title) {
   title_ = title ? title : "";
   framed_ = true;
   Options &= ~view::ofSelectable;
+  // The frame surrounds the fields beside it in its owner, registered
+  // before it or after.
+  Options |= view::ofBehindSiblings;
 }
 
 void CButtonGroup::Init(const TRect& rect) {
   Init(rect, nullptr);
   framed_ = false;
+  Options &= ~view::ofBehindSiblings;
 }
 
 void CButtonGroup::PaintView() {

@@ -819,6 +819,74 @@ TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {
   d.win.Done();
 }
 
+// A group's frame lies behind the fields it surrounds whether it was
+// registered before them or after: the box paints the same either way,
+// the fields take the click and the keys, and the frame stays in front
+// of a page that holds it (a view it does not surround).
+TEST_F(Controls, AFrameRegisteredBeforeItsFieldsLiesBehindThem) {
+  struct TBox {
+    vwin::CWindow win;
+    view::CDBNodeView body;
+    vcont::CButtonGroup frame;
+    vcont::CStaticText label;
+    vcont::CEditBox edit;
+    vcont::CCheckBox check;
+    view::CView page;
+    std::int32_t cx = 0, cy = 0;
+    explicit TBox(bool frameFirst) {
+      win.Init(TRect{0, 0, 260, 140}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Interval");
+      std::int32_t w = 0, h = 0;
+      win.GetClientSize(w, h);
+      win.GetClientOffset(cx, cy);
+      body.Init(TRect{0, 0, w, h});
+      win.Register(&body);
+      frame.Init(TRect{10, 10, 220, 80}, "Od");
+      label.Init(TRect{20, 33, 60, 14}, "Datum");
+      edit.Init(TRect{100, 30, 110, 20}, 20, "05.03.2004");
+      check.Init(TRect{20, 60, 150, 18}, "Celý den"_cz);
+      page.Init(TRect{0, 0, w, h});
+      if (frameFirst) body.Register(&frame);
+      for (view::CView* v : std::initializer_list<view::CView*>{&label, &edit, &check}) body.Register(v);
+      if (!frameFirst) body.Register(&frame);
+      body.Register(&page);
+    }
+  };
+  // The picture of a box's client area (the title bar shows which box is
+  // active).
+  const auto Client = [](TBox& b) {
+    return vtest::WindowImage(&b.win).copy(b.cx, b.cy, b.body.Rect.w, b.body.Rect.h);
+  };
+  view::CBackground bg;
+  TBox after(false), before(true);
+  bg.Register(&after.win);
+  bg.Register(&before.win);
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(Client(after), Client(before)))
+      << "the fields show through the frame registered before them";
+  for (TBox* b : {&after, &before}) {
+    SCOPED_TRACE(b == &before ? "frame first" : "frame last");
+    EXPECT_EQ(&b->edit, b->body.ChildAt(b->edit.Rect.x + 5, b->edit.Rect.y + 5));
+    EXPECT_EQ(&b->frame, b->body.ChildAt(b->frame.Rect.x + 5, b->frame.Rect.y + 2)) << "in front of the page";
+    EXPECT_EQ(&b->page, b->body.ChildAt(b->frame.Rect.x + b->frame.Rect.w + 5, b->frame.Rect.y + 5));
+    // The field takes a click and what is typed; the check box a click.
+    vtest::Click(&b->win, b->cx + b->edit.Rect.x + b->edit.Rect.w - 4, b->cy + b->edit.Rect.y + 5);
+    EXPECT_TRUE(b->edit.IsSelected());
+    vtest::KeyPress(&b->win, vcore::VK_BACK, 0x08);
+    vtest::KeyPress(&b->win, '5', '5');
+    EXPECT_EQ("05.03.2005", b->edit.Text());
+    vtest::Click(&b->win, b->cx + b->check.Rect.x + 4, b->cy + b->check.Rect.y + 4);
+    EXPECT_TRUE(b->check.Checked());
+  }
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(Client(after), Client(before))) << "the typed field shows too";
+  // The focus keys keep the order of registration.
+  before.edit.Select();
+  vtest::KeyPress(&before.win, vcore::VK_TAB, '\t');
+  EXPECT_TRUE(before.check.IsSelected());
+  after.win.Done();
+  before.win.Done();
+}
+
 TEST_F(Controls, TheForegroundWindowIsTheOneMadeSoLastWhileItLives) {
   view::CBackground bg;
   auto first = std::make_unique<vwin::CWindow>();

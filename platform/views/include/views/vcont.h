@@ -217,9 +217,13 @@ class CRadioButton : public CCheckBox {
 };
 
 // A titled frame holding buttons; its value has one bit for each of its
-// check boxes and radio buttons, in the order they were registered. Made
-// with Init (rect) it is frame-less: a plain view that fills its
-// background, its buttons stacked from its top-left corner.
+// check boxes and radio buttons, in the order they were registered. The
+// frame lies behind the views of its owner that it surrounds
+// (ofBehindSiblings), so that those fields show and take the mouse
+// whether they were registered before it or after; the focus keys keep
+// the registration order. Made with Init (rect) it is frame-less: a plain
+// view that fills its background, its buttons stacked from its top-left
+// corner, in its owner's order.
 // AddCheckBox and AddRadioButton append a button (owned by the group) at
 // the left edge directly under the previous one (under the title line of a
 // framed group), take the text (cut to high characters) and the initial
