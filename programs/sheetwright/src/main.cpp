@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
       // Why, on standard error and in the box a recent file's failure shows.
       std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), w32::Cp1250ToUtf8(err).c_str());
       vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, name.c_str(), err, vdlg::mbOK,
-                         vdlg::miInformation);
+                         vdlg::miStop);
     }
   }
   if (!ended) view::Run();
