@@ -11,8 +11,8 @@
 // recovery file, a number still being typed too, and ends cleanly with
 // the function list open; a resize from outside lays the headers and tabs
 // out; a file that holds no table says why, a table cut short or damaged
-// is refused under the error icon and nothing is written over it; the
-// open dialog lists table
+// is refused under the error icon and nothing is written over it, a file
+// name outside code page 1250 is told in a box; the open dialog lists table
 // and CSV files, the save dialog under each type only its files; a refused
 // formula asks why and Escape cancels it; Ctrl+Home goes to A1; the window
 // moves by its title bar and sizes by its frame. On a long CSV file cut at
@@ -867,6 +867,20 @@ TEST_P(SheetwrightDesktop, ATableCutShortOrDamagedIsRefusedUnderTheErrorIconAndN
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(c.bytes, std::string(std::istreambuf_iterator<char>(in), {})) << "the file as it was";
   }
+}
+
+// A file name with a letter that code page 1250 has not (λ): said on
+// standard error and in a box under the error icon; the window stays on a
+// new table.
+TEST_P(SheetwrightDesktop, ANameWithALetterOutsideCodePage1250IsToldInABox) {
+  const fs::path file = Folder / "tabulka_λ.TBW";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  EXPECT_TRUE(sw.WaitError("the file name cannot be written in code page 1250")) << sw.Err();
+  desktop::TWindow main = 0;
+  ASSERT_NO_FATAL_FAILURE(AnswerRefusal(X, sw, Folder, "name", main));
+  ASSERT_TRUE(X.Activate(main));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // The open dialog lists the files of each type the editor reads: a table
