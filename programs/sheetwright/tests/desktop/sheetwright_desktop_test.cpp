@@ -12,7 +12,8 @@
 // the function list open; a resize from outside lays the headers and tabs
 // out; a file that holds no table says why, a table cut short or damaged
 // is refused under the error icon and nothing is written over it, a file
-// name outside code page 1250 is told in a box; the open dialog lists table
+// name outside code page 1250 is told in a box, a damaged settings file
+// is set aside and said; the open dialog lists table
 // and CSV files, the save dialog under each type only its files; a refused
 // formula asks why and Escape cancels it; Ctrl+Home goes to A1; the window
 // moves by its title bar and sizes by its frame. On a long CSV file cut at
@@ -881,6 +882,44 @@ TEST_P(SheetwrightDesktop, ANameWithALetterOutsideCodePage1250IsToldInABox) {
   ASSERT_TRUE(X.Activate(main));
   ASSERT_TRUE(X.Key("alt+F4"));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// The user's settings file with a flipped bit in a key's name: the next
+// start sets it aside and says so on standard error, runs on the default
+// settings and writes a whole file without the damaged name at its end.
+TEST_P(SheetwrightDesktop, ADamagedSettingsFileIsSetAsideAndSaid) {
+  const fs::path home = Folder / "home";
+  const fs::path hive = home / "registry" / "HKEY_CURRENT_USER.reg";
+  {
+    desktop::CProgram& first = Start(QK_SHEETWRIGHT, {}, {{"QK_HOME", home.string()}});
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright", first.Pid());
+    ASSERT_NE(0u, w) << first.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("alt+F4"));
+    ASSERT_EQ(0, first.Wait()) << first.Err();
+  }
+  std::string text = desktop::ReadFileText(hive);
+  const std::size_t at = text.find("\\Sheetwright");
+  ASSERT_NE(std::string::npos, at) << text;
+  text[at + 1] = char(text[at + 1] ^ 0x20);  // "\sheetwright": another key that reads as well
+  std::ofstream(hive, std::ios::binary | std::ios::trunc) << text;
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {}, {{"QK_HOME", home.string()}});
+  EXPECT_TRUE(sw.WaitError("does not read whole; it is kept as " + hive.string() + ".damaged-")) << sw.Err();
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(hive.parent_path()))
+    if (e.path().filename().string().rfind("HKEY_CURRENT_USER.reg.damaged-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(1u, aside.size());
+  EXPECT_EQ(text, desktop::ReadFileText(aside[0]));
+  const std::string fresh = desktop::ReadFileText(hive);
+  EXPECT_EQ(std::string::npos, fresh.find("\\sheetwright")) << fresh;
+  EXPECT_NE(std::string::npos, fresh.find("\\Sheetwright")) << fresh;
 }
 
 // The open dialog lists the files of each type the editor reads: a table
