@@ -187,7 +187,7 @@ class CPlacedBox : public QMessageBox {
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   CPlacedBox box;
   box.setWindowTitle(FromUtf16(caption));
-  if (WindowManagerRuns() || FromUtf16(caption).isEmpty()) {
+  if (!BareXDisplay() || FromUtf16(caption).isEmpty()) {
     box.setText(FromUtf16(text));
   } else {
     // No manager draws a title bar: the title heads the box's text.

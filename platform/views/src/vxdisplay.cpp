@@ -4,7 +4,7 @@
 // broken connection only fails the call; the window system's own word of
 // the loss, on the GUI thread, then starts the stop (vstop.cpp). And the
 // transient owner of a window, which the toolkit gives only to windows of
-// its dialog and tool types; and whether a window manager runs.
+// its dialog and tool types; and whether no window manager runs.
 // Compiled alone: the X headers' macros (None, Bool, Status ...) would
 // meet the names of the sources merged beside it.
 #include <QGuiApplication>
@@ -46,14 +46,14 @@ void SetTransientFor(std::uintptr_t window, std::uintptr_t owner) {
   XFlush(display);
 }
 
-bool WindowManagerRuns() {
+bool BareXDisplay() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   Display* display = x11 != nullptr ? x11->display() : nullptr;
   if (display == nullptr) return false;
   // A manager owns the screen's manager selection while it runs (asking
   // for the owner fails on no window).
   const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None;
 }
 
 }  // namespace view
