@@ -21,6 +21,7 @@
 #include "views/vtextfit.h"
 #include "views/vview.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
 
 using namespace qk::literals;
 
@@ -885,6 +886,55 @@ TEST_F(Controls, AFrameRegisteredBeforeItsFieldsLiesBehindThem) {
   EXPECT_TRUE(before.check.IsSelected());
   after.win.Done();
   before.win.Done();
+}
+
+// Disabled, a check box, a radio button, a label, an edit box and a count
+// box write their text (and marks) in the system's grey where they wrote
+// it in their text colour, and nothing else of them changes; enabled
+// again, they look as before.
+TEST_F(Controls, DisabledControlsWriteTheirTextInGrey) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 260, 170}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Styl");
+  std::int32_t w = 0, h = 0, cx = 0, cy = 0;
+  win.GetClientSize(w, h);
+  win.GetClientOffset(cx, cy);
+  view::CDBNodeView body;
+  body.Init(TRect{0, 0, w, h});
+  win.Register(&body);
+  vcont::CCheckBox check;
+  check.Init(TRect{10, 10, 0, 0}, "Umístit uprostřed"_cz, true);
+  vcont::CRadioButton radio;
+  radio.Init(TRect{10, 35, 0, 0}, "Mimo Taskbar", true);
+  vcont::CStaticText label;
+  label.Init(TRect{10, 60, 120, 14}, "Vodorovná pozice"_cz);
+  vcont::CEditBox edit;
+  edit.Init(TRect{10, 80, 100, 20}, 20, "640");
+  vcont::CIntegerCountBox count;
+  count.Init(TRect{10, 110, 70, 20}, 28, 0, 9999, 1);
+  const std::initializer_list<vcont::CControl*> all{&check, &radio, &label, &edit, &count};
+  for (vcont::CControl* c : all) body.Register(c);
+  bg.Register(&win);
+  view::ProcessPending();
+  const QRgb grey = vcore::WindowsColor[vcore::wcGrayText] & 0xFFFFFF;
+  for (vcont::CControl* c : all) {
+    SCOPED_TRACE(w32::Cp1250ToUtf8(c->Text()));
+    const QImage plain = vtest::WindowImage(&win);
+    c->SetDisable(true);
+    c->InvalidateView();
+    const QImage disabled = vtest::WindowImage(&win);
+    const std::vector<QPoint> changed = ChangedPixels(plain, disabled);
+    ASSERT_FALSE(changed.empty()) << "drawn as when enabled";
+    const int left = cx + c->Rect.x, top = cy + c->Rect.y;
+    for (const QPoint& p : changed) {
+      EXPECT_TRUE(p.x() >= left && p.x() < left + c->Rect.w && p.y() >= top && p.y() < top + c->Rect.h) << p.x();
+      EXPECT_EQ(disabled.pixel(p) & 0xFFFFFF, grey) << p.x() << "," << p.y();
+    }
+    c->SetDisable(false);
+    c->InvalidateView();
+    EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&win)).empty());
+  }
+  win.Done();
 }
 
 TEST_F(Controls, TheForegroundWindowIsTheOneMadeSoLastWhileItLives) {

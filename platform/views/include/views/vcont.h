@@ -116,7 +116,8 @@ class CControl : public view::CView {
   virtual void Pressed() {}
   // Makes a copy of the context of a kind (GetPGContext) the current one
   // while the control paints, and gives the copy: changing it changes
-  // neither the stock nor an overriding context.
+  // neither the stock nor an overriding context. The copy of a disabled
+  // control has the system's grey text colour.
   vgr::TGContext* UseContext(std::uint32_t kind);
   // TRUE when the context of a kind is the stock one (no override).
   bool StockContext(std::uint32_t kind) { return GetPGContext(kind) == vcore::GCArray(kind); }
