@@ -148,7 +148,8 @@ void AppendKey(std::string& out, const Key& k, const std::u16string& path, bool 
 // The store's heading and check lines.
 constexpr std::string_view kHeading = "; Registry hive ";
 constexpr std::string_view kCheck = "; check ";
-constexpr std::string_view kCheckNote = " (CRC-32 of the text above; a file edited by hand reads without this line)";
+constexpr std::string_view kCheckNote =
+    " (CRC-32 of the text above; edited by hand, the file reads without it and the first line)";
 constexpr std::size_t kCheckDigits = 8;
 
 std::uint32_t Crc32(std::string_view text) {
