@@ -75,9 +75,9 @@ enum : std::uint32_t {
   ofStayOnTop = 1u << 9,      // a window that stays in front of the others
   ofInstrument = 1u << 11,    // the view is an instrument
   ofShiftPaintNow = 1u << 21, // ShiftRect paints the uncovered part at once instead of later
-  ofStopPaintClimb = 1u << 29,// a window-less view at which the search for a painting ancestor stops
-  ofBehindSiblings = 1u << 30,// lies behind the siblings it surrounds in whatever order they were registered
+  ofBehindSiblings = 1u << 24,// lies behind the siblings it surrounds in whatever order they were registered
                               // (a group's frame around fields): painted before them, found under a point after
+  ofStopPaintClimb = 1u << 29,// a window-less view at which the search for a painting ancestor stops
 };
 // Resize bits (an instrument's gravity): how CalcRect follows the owner's
 // size. Left and top edges stay by default; bit 2 (3) makes the right
