@@ -1138,7 +1138,7 @@ CView* CNodeView::ChildAt(std::int32_t x, std::int32_t y) {
 std::vector<CView*> CNodeView::FrontToBack() const {
   std::vector<CView*> order = children_;
   // A frame goes behind the last of the views it surrounds (those that
-  // reach into it and are no larger than it): a view that holds the whole
+  // reach into it without holding all of it): a view that holds the whole
   // frame (a page behind it) stays behind it.
   const auto surrounds = [](const CView* frame, const CView* v) {
     const TRect& f = frame->Rect;
