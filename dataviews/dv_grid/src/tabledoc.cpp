@@ -47,6 +47,10 @@ constexpr char kPluginOpen[] = "Open";
 constexpr char kPluginSave[] = "Save";
 constexpr std::uint8_t TableSignature[] = {'.', 'T', 'B', 'W', 0x1A};
 constexpr std::uint32_t kSignatureSize = sizeof TableSignature;
+// The signature and the version word: a file that stops in them is no
+// table file.
+constexpr std::uint32_t kHeaderSize = kSignatureSize + 4;
+constexpr std::uint32_t kStepTextHigh = 80;
 // The text kinds of the plug-in, and how much of such a file is looked at
 // for bytes no text has.
 constexpr char kCsvId[] = ".CSV", kTxtId[] = ".TXT";
@@ -221,22 +225,40 @@ bool CTableView::OpenNative(const std::string& name, std::uint32_t errHigh, char
     return false;
   }
   std::uint32_t r = kOpenDamaged;
+  // The reader's own text (a step's name, the checksum's message), and
+  // where it stopped.
+  char step[kStepTextHigh + 1] = {};
+  std::uint32_t stopped = 0, size = 0;
   {
     sw_dlg::CBFileStream s;
     s.Init(f);
     s.SetStatus(sw_dlg::kStatusReadOnly);
     InitBarView(s.Size());
-    r = OpenData(&s, errHigh, err);
+    r = OpenData(&s, kStepTextHigh, step);
+    stopped = std::min(s.GetPos(), s.Size());
+    size = s.Size();
     DoneBarView();
     s.Done();
   }
   rtbase::FileClose(f);
   if (r == kOpenDamaged) {
-    // A file that holds no table (empty, cut short or of another kind)
-    // says so when the reader found no more particular reason.
-    if (err != nullptr && err[0] == '\0') SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
+    // A file that holds no table (empty, or of another kind) says so; the
+    // checksum's message says itself what it found; any other table that
+    // does not read whole is damaged or cut, and where it stopped reading
+    // says which part is lost.
+    if (std::strcmp(step, dv_grid_::_FileDamaged) == 0) SetError(errHigh, err, step);
+    else if (stopped <= kHeaderSize) SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
+    else
+      SetError(errHigh, err,
+               (std::string(dv_grid_::_TableUnreadable) + std::to_string(stopped) + dv_grid_::_TableUnreadableOf +
+                std::to_string(size) + ".")
+                   .c_str());
+    // Cleared, the document is a new one: no save writes it over the
+    // file it was, nor over this one.
     Clear();
     ForgetPasswords();
+    FileName[0] = FileName2[0] = '\0';
+    CreateTitle();
     return false;
   }
   if (r == kOpenDone) {

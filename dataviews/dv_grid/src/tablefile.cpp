@@ -8,7 +8,8 @@
 //
 // Every chunk's end position must lie after its own end field and within
 // the stream; the view's own chunks are read into copies that are taken
-// over only when the whole chunk read.
+// over only when the whole chunk read. An image that ends before the main
+// group's ".NIL" (or before any id ends) is cut short and does not read.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,7 @@ namespace dv_grid {
 namespace {
 
 constexpr std::uint8_t kEofMark = 0x1A;
+constexpr std::uint32_t kIdSize = 4;
 constexpr std::uint32_t kMajorMask = 0x0FFF0000;
 constexpr std::uint32_t kMaxMajor = 3;
 constexpr std::uint32_t kAlignedPrintPageVersion = 0x1003000A;
@@ -133,6 +135,10 @@ bool RdPrintPage(sw_dlg::CBMemoryStream& s, std::uint32_t version, TPrintPage& p
          line(p.headerShown, p.header, p.headerFont, p.headerReserved, p.headerJustify) &&
          line(p.footerShown, p.footer, p.footerFont, p.footerReserved, p.footerJustify);
 }
+
+// Whether fewer bytes than an id's remain: the stream ends inside or right
+// before the next id.
+bool CutBeforeId(sw_dlg::CBMemoryStream& s) { return s.GetPos() >= s.Size() || s.Size() - s.GetPos() < kIdSize; }
 
 // The failing step's text of a main-group chunk.
 const char* StepError(const gr_const::TStr3_& id) {
@@ -490,7 +496,10 @@ std::uint32_t CTableView::OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t
   sw_dlg::CBMemoryStream& s = *stream;
   if (!RdHeader(s)) return kOpenDamaged;
   // Header group: the password and cipher header; any other id is bare.
+  // A file that ends before an id ends is cut short: never read as a table
+  // that ended there.
   for (;;) {
+    if (CutBeforeId(s)) return kOpenDamaged;
     const gr_const::TStr3_ id = sw_dlg::GetId(s);
     if (Same(id, gr_const::cNilId)) break;
     if (!Same(id, gr_const::cCryptId)) continue;
@@ -501,9 +510,11 @@ std::uint32_t CTableView::OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t
       default: return kOpenDamaged;
     }
   }
-  // Main group, in any order.
+  // Main group, in any order, up to its ".NIL": a file that ends before
+  // it is cut short.
   while (s.GetPos() < s.Size()) {
     SetBarView(s.GetPos());
+    if (CutBeforeId(s)) return kOpenDamaged;
     const gr_const::TStr3_ id = sw_dlg::GetId(s);
     if (Same(id, gr_const::cNilId)) return kOpenDone;
     bool known = true;
@@ -542,7 +553,7 @@ std::uint32_t CTableView::OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t
     if (!RdChunkEnd(s, end)) return kOpenDamaged;
     s.Seek(end);
   }
-  return kOpenDone;
+  return kOpenDamaged;
 }
 
 }  // namespace dv_grid

@@ -130,7 +130,15 @@ void WriteList(vscan::CRegScannerA& scanner, const char* section, vlist::CBList&
 
 }  // namespace
 
+namespace {
+// The table views made and not yet ended (GUI thread): the character-set
+// list they share goes with the last of them, not with a scratch view that
+// a copy ends while the document's view lives on.
+int g_viewsInUse = 0;
+}  // namespace
+
 CTableView::CTableView() {
+  ++g_viewsInUse;
   std::fill(std::begin(UserColors), std::end(UserColors), kUserColor);
   Overwrite.InitData();
   LogicalValue.Init();
@@ -144,6 +152,7 @@ CTableView::CTableView() {
 }
 
 CTableView::~CTableView() {
+  if (!(State & stDisposing)) --g_viewsInUse;
   if (PGraphArea) Forget(PGraphArea.get());
   delete[] PDocRec;
   PDocRec = nullptr;
@@ -224,6 +233,7 @@ void CTableView::Done() {
   }
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
+  --g_viewsInUse;
   if (PGraphArea) {
     Forget(PGraphArea.get());
     PGraphArea.reset();
@@ -257,7 +267,7 @@ void CTableView::Done() {
   WriteFindHistory();
   DisposeElems(FindList);
   DisposeElems(ReplaceList);
-  gr_dta::CharSetList.DisposeList();
+  if (g_viewsInUse == 0) gr_dta::CharSetList.DisposeList();
   SelectAreas.DisposeList();
   vdata::CDataView::Done();
 }

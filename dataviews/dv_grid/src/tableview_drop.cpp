@@ -74,7 +74,7 @@ void CTableView::ReceiveDrop(vcore::TEvent* event) {
       if (answer != vdlg::cmCancel) {
         char error[kErrorHigh + 1] = {};
         if (!Open(kFileNameHigh, name, kErrorHigh, error))
-          vdlg::DoMessageBox(this, vdata_::_OpenFailed, name, error, nullptr, vdlg::mbOK, vdlg::miInformation);
+          vdlg::DoMessageBox(this, vdata_::_OpenFailed, name, error, nullptr, vdlg::mbOK, vdlg::miStop);
         InvalidateView();
       }
       StopEvent(event);

@@ -132,6 +132,62 @@ TEST_F(TableDoc, OpenFailures) {
   EXPECT_EQ("Nenalezen soubor grid_io.dll.", error);
 }
 
+// A table file that does not read whole (cut short anywhere, or a chunk's
+// end field damaged) is refused with where it stopped reading, and the
+// view is a new document: its cells cleared and its name gone, so that no
+// save writes the empty table over that file or the one open before.
+TEST_F(TableDoc, ATableFileThatDoesNotReadWholeIsRefusedAndTheDocumentHasNoName) {
+  TDocView made;
+  made.Number(0, 0, 1.5);
+  made.Number(200, 3, 7);
+  ASSERT_TRUE(Save(made, dir.Path("whole.TBW")));
+  const TBytes whole = ReadBytes(dir.Path("whole.TBW"));
+  const std::string text(whole.begin(), whole.end());
+  const std::size_t params = text.find("t003");
+  ASSERT_NE(std::string::npos, params);
+  struct TCase {
+    const char* name;
+    TBytes bytes;
+    std::uint32_t stopped;
+  };
+  TBytes flipped = whole;
+  flipped[params + 4 + 3] ^= 0x40;  // the end field of "t003" now lies far beyond the file
+  const std::vector<TCase> cases = {
+      {"cut to 16 bytes", TBytes(whole.begin(), whole.begin() + 16), 13},
+      {"cut in the middle", TBytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)), 0},
+      {"cut before its last id", TBytes(whole.begin(), whole.end() - 2), 0},
+      {"a bit flipped", flipped, std::uint32_t(params + 8)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Path(std::string("damaged_") + std::to_string(c.bytes.size()) + ".TBW");
+    gridtest::WriteBytes(file, c.bytes);
+    TDocView v;
+    ASSERT_TRUE(Open(v, dir.Path("whole.TBW")));
+    std::string error;
+    EXPECT_FALSE(Open(v, file, &error));
+    const std::string size = std::to_string(c.bytes.size());
+    const std::string said = "Soubor je poškozený nebo zkrácený: tabulku nelze číst od bajtu "_cz;
+    EXPECT_EQ(said, error.substr(0, said.size())) << error;
+    EXPECT_EQ(" z " + size + ".", error.substr(error.size() - size.size() - 4)) << error;
+    if (c.stopped != 0) {
+      EXPECT_EQ(said + std::to_string(c.stopped) + " z " + size + ".", error);
+    }
+    EXPECT_EQ(c.bytes, ReadBytes(file));
+    EXPECT_STREQ("", v.FileName);
+    EXPECT_EQ(-1, v.At(0, 0));
+    std::string saveError;
+    EXPECT_FALSE(Save(v, v.FileName, &saveError)) << "a document without a name is not saved";
+    EXPECT_EQ(whole, ReadBytes(dir.Path("whole.TBW")));
+  }
+  // What holds no table at all stays an unsupported format.
+  gridtest::WriteBytes(dir.Path("empty.TBW"), TBytes{});
+  TDocView v;
+  std::string error;
+  EXPECT_FALSE(Open(v, dir.Path("empty.TBW"), &error));
+  EXPECT_EQ(dv_grid_::_UnsupportedFormat, error);
+}
+
 TEST_F(TableDoc, BackupExtensionsAndThreeCopies) {
   EXPECT_EQ("BAK", dv_grid::CTableView::BackupExt(1));
   EXPECT_EQ("B02", dv_grid::CTableView::BackupExt(2));

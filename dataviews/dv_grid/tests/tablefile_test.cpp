@@ -380,8 +380,13 @@ TEST_F(TableFile, ReaderTable) {
     cases.push_back({name, im, result, error});
   };
   add("header, .NIL, .NIL", kVersion, [](TImage& i) { i.Id(".NIL"); i.Id(".NIL"); }, 0, "unchanged");
-  add(".NIL alone", kVersion, [](TImage& i) { i.Id(".NIL"); }, 0, "unchanged");
-  add("no final .NIL", kVersion, [](TImage& i) { i.Id(".NIL"); i.Chunk("t022", {1, 0, 0, 0, 0}); }, 0, "unchanged");
+  // Cut short: nothing after the header's group, no final ".NIL", an id
+  // cut in two.
+  add(".NIL alone", kVersion, [](TImage& i) { i.Id(".NIL"); }, 10, "unchanged");
+  add("no final .NIL", kVersion, [](TImage& i) { i.Id(".NIL"); i.Chunk("t022", {1, 0, 0, 0, 0}); }, 10, "unchanged");
+  add("a final id cut", kVersion, [](TImage& i) { i.Id(".NIL"); i.Chunk("t022", {1, 0, 0, 0, 0}); i.Text(".NI"); }, 10,
+      "unchanged");
+  add("the header's id cut", kVersion, [](TImage& i) { i.Text(".N"); }, 10, "unchanged");
   add("unknown chunk, sound end", kVersion,
       [](TImage& i) { i.Id(".NIL"); i.Chunk("x999", {9, 9, 9}); i.Chunk("t022", {5, 0, 0, 0, 1}); i.Id(".NIL"); }, 0,
       "unchanged");

@@ -854,6 +854,31 @@ TEST_F(TableView, FontBoxesAndTextButtonsFollowTheCell) {
   view.Done();
 }
 
+// A copy (Ctrl+C) ends a scratch table of the copied block: the document's
+// font box keeps showing the cell's face in the default script, not the
+// first face of its name (another script's).
+TEST_F(TableView, TheFontBoxKeepsTheCellsScriptAfterACopy) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  {
+    TFontBoxes boxes(view);
+    view.PDTA->ReadLayerElem(1, 0, 0);
+    view.PDTA->item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(view.PDTA->item, 5);
+    view.PDTA->item.font = std::uint16_t(view.PDTA->fontList->PackedFont("Arial", 10, 0));
+    view.PDTA->PutElem();
+    view.PDTA->ReadLayerElem(1, 0, 0);
+    view.SetFont();
+    ASSERT_EQ(boxes.fonts.GetSelIndex(), 2) << "Arial (" << boxes.script << ")";
+    view.SelFrom = view.SelTo = sw_dlg::TTableArea{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(view.ClipCopy());
+    view.SetFont();
+    EXPECT_EQ(boxes.fonts.GetSelIndex(), 2) << boxes.fonts.GetString(boxes.fonts.GetSelIndex());
+    view.DoneFriendWinViews();
+  }
+  view.Done();
+}
+
 TEST_F(TableView, FrameDrawsTheEdgesThatAreShown) {
   CTableView view;
   view.Init(100, 20, {0, 0, 100, 60});

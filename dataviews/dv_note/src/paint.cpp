@@ -1,5 +1,6 @@
 // Painting the text view (lines in pieces around the selection, the mark
-// band, the caret), its scrolling and printing, and the status bar.
+// band, the caret), its scrolling and printing (the pages that hold
+// characters), and the status bar.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -81,8 +82,70 @@ void CTextView::SetDocumentPrinting(bool printing) {
   } else if (!printing && DocPrinting) {
     vdata::CDataView::LogDim.x = ScreenLogWidth;
     PrintCharW = 0;
+    PrintedPages.clear();
   }
   vdata::CDataView::SetDocumentPrinting(printing);
+}
+
+void CTextView::FindPrintedPages() {
+  PrintedPages.clear();
+  const std::int64_t stepX = std::max(1, LogSize.x), stepY = std::max(1, LogSize.y);
+  const std::size_t across = std::size_t((std::max(1, vdata::CDataView::LogDim.x) + stepX - 1) / stepX);
+  const std::int64_t pageW = kLogUnit * stepX;
+  const auto font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+  std::string text;
+  DWORD line = 0;
+  for (DWORD pos = 0; Buffer != nullptr && pos < TextLength; ++line) {
+    pos = LineText(pos, text);
+    DWORD shown = DWORD(text.size());
+    if (shown && text.back() == kCR) --shown;
+    const std::size_t band = std::size_t(line / stepY);
+    if (PrintedPages.size() <= band) PrintedPages.resize(band + 1, std::vector<bool>(across, false));
+    const auto start = [&](DWORD i) -> std::int64_t { return i ? vgr::GetTextW2(font, i, text.data()) : 0; };
+    // A page across (as PrintPiece cuts the line) holds the characters
+    // that start on it: the first one there that is no blank.
+    for (std::size_t page = 1; page < across; ++page) {
+      const std::int64_t from = std::int64_t(page) * pageW, to = from + pageW;
+      DWORD i = 0, past = shown;
+      while (i < past) {
+        const DWORD mid = i + (past - i) / 2;
+        if (start(mid) < from) i = mid + 1;
+        else past = mid;
+      }
+      while (i < shown && (text[i] == ' ' || text[i] == '\t')) ++i;
+      if (i < shown && start(i) < to) PrintedPages[band][page] = true;
+    }
+  }
+}
+
+bool CTextView::PagePrinted(const vdata::TLogCoord& pos) const {
+  if (pos.x <= 0) return true;
+  const std::int64_t stepX = std::max(1, LogSize.x), stepY = std::max(1, LogSize.y);
+  const std::size_t band = std::size_t(pos.y / stepY), page = std::size_t(pos.x / stepX);
+  return band < PrintedPages.size() && page < PrintedPages[band].size() && PrintedPages[band][page];
+}
+
+bool CTextView::FirstPrintLogPos(vdata::TLogCoord& pos) {
+  FindPrintedPages();
+  return vdata::CDataView::FirstPrintLogPos(pos);
+}
+
+bool CTextView::NextPrintLogPos(vdata::TLogCoord& pos) {
+  for (vdata::TLogCoord next = pos; vdata::CDataView::NextPrintLogPos(next);)
+    if (PagePrinted(next)) {
+      pos = next;
+      return true;
+    }
+  return false;
+}
+
+bool CTextView::PrevPrintLogPos(vdata::TLogCoord& pos) {
+  for (vdata::TLogCoord prev = pos; vdata::CDataView::PrevPrintLogPos(prev);)
+    if (PagePrinted(prev)) {
+      pos = prev;
+      return true;
+    }
+  return false;
 }
 
 std::int32_t CTextView::LongestLineWidth() {

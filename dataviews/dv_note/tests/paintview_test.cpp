@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,41 @@ TEST_F(PaintView, PrintingContinuesLongLinesOnThePagesToTheRight) {
   EXPECT_GE(printed.Words.back().Page, 3) << "the longest line needs pages across";
   EXPECT_EQ(dim.x, v_->vdata::CDataView::LogDim.x);
   fs::remove(pdf);
+}
+
+// A page to the right of the first ones is printed only where a character
+// of its lines starts on it: a source of short lines prints down its
+// first pages alone, and every page of the plant's source holds words.
+TEST_F(PaintView, PrintingLeavesOutThePagesToTheRightThatHoldNoCharacter) {
+  const auto print = [&](const std::string& name) {
+    const fs::path pdf = fs::path(::testing::TempDir()) / ("dv_note_" + name + "_" + std::to_string(::getpid()) + ".pdf");
+    vgr::TPrintParam* param = v_->InitDefaultPrintPageParam();
+    EXPECT_NE(nullptr, param);
+    if (param == nullptr) return std::pair<int, std::set<int>>{};
+    param->FileName = pdf.string();
+    EXPECT_TRUE(v_->Print(param));
+    const std::string text = PdfText(pdf.string());
+    std::set<int> withWords;
+    for (const TPdfWord& w : PdfWords(pdf.string()).Words) withWords.insert(w.Page);
+    fs::remove(pdf);
+    return std::pair<int, std::set<int>>{int(std::count(text.begin(), text.end(), '\f')), withWords};
+  };
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(100 + i) + std::string(51, '.') + "\r\n";
+  v_->Clear();
+  v_->InsertText(text.data(), DWORD(text.size()));
+  const auto [shortPages, shortWords] = print("short");
+  EXPECT_EQ(1, shortPages) << "40 lines of 60 characters";
+  EXPECT_EQ(std::set<int>{1}, shortWords);
+
+  v_->Clear();
+  char err[256] = {};
+  const std::string plant = std::string(QK_EXAMPLES_DIR) + "/plant/plant.qk";
+  ASSERT_TRUE(v_->Open(std::uint32_t(plant.size()) - 1, plant.c_str(), 255, err)) << err;
+  const auto [pages, words] = print("plant");
+  ASSERT_GT(pages, 1);
+  EXPECT_EQ(std::size_t(pages), words.size()) << "pages without a word among the " << pages;
+  EXPECT_EQ(pages, *words.rbegin());
 }
 
 }  // namespace dv_note::paint_test

@@ -3,9 +3,13 @@
 // tests over its archive through the DataView registry in the viewer's own
 // window (menu bar, tool box, status bar), writes that window's picture to
 // its folder and says so. The test compares the picture with its golden,
-// then presses Ctrl+O with real X input and waits for the file dialog; and
+// then presses Ctrl+O with real X input and waits for the file dialog;
 // opens the settings dialog from the menu bar, types a new title and
-// presses OK, which the program reports from the viewer.
+// presses OK, which the program reports from the viewer; and opens the
+// time interval and the print size boxes from the menus, finds their
+// fields on the screen's picture, types an interval and a width into them
+// and presses OK, which the program reports as the graph's new window and
+// print width.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,13 +23,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "desktop_fixture.h"
 #include "dv_trend/trendview.h"
 #include "trend_window.h"
+#include "dv_trend/dialogs.h"
 #include "dv_trend/settingsdlg.h"
 #include "views/vdata.h"
+#include "views/vdate.h"
 #include "views/vmenu.h"
 #include "views/vtab.h"
 #include "views/vtest.h"
@@ -44,6 +51,11 @@ constexpr char kBoxAt[] = "settings box at";
 constexpr char kTitleIs[] = "title is";
 // The menu bar's title of the settings menu (File, Edit, Settings, Help).
 constexpr std::int32_t kSettingsMenu = 2;
+constexpr char kItemAt[] = "item";
+constexpr char kIntervalBox[] = "interval box";
+constexpr char kDimensionsBox[] = "dimensions box";
+constexpr char kGraphFrom[] = "graph from";
+constexpr char kPrintWidth[] = "print width";
 
 // The middle of a view in its top window's picture.
 bool Middle(view::CView* v, std::int32_t& x, std::int32_t& y) {
@@ -51,6 +63,38 @@ bool Middle(view::CView* v, std::int32_t& x, std::int32_t& y) {
   x += v->Rect.w / 2;
   y += v->Rect.h / 2;
   return true;
+}
+
+// A view's rectangle in its top window's picture ("x y w h").
+std::string PlaceText(view::CView* v) {
+  std::int32_t x = 0, y = 0;
+  if (v == nullptr || !v->PosInTop(x, y)) return "-1 -1 0 0";
+  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(v->Rect.w) + " " +
+         std::to_string(v->Rect.h);
+}
+
+// Where a person opens a command from the menu bar: the middle of its
+// menu's title in the window, and how many Down keys reach its item in
+// the opened menu (the items a line does not separate).
+std::string MenuItemText(view::CMenuBar* bar, std::uint32_t command) {
+  std::int32_t bx = 0, by = 0;
+  if (bar == nullptr || !bar->PosInTop(bx, by)) return "-1 -1 0";
+  const std::vector<view::TMenuItemRec>& titles = bar->Items();
+  for (std::size_t t = 0; t < titles.size(); ++t) {
+    if (titles[t].Sub == nullptr) continue;
+    std::int32_t downs = 0;
+    for (const view::TMenuItemRec& item : titles[t].Sub->Items()) {
+      if (item.Command == 0) continue;
+      ++downs;
+      if (item.Command != command) continue;
+      std::int32_t first = -1, last = -1;
+      for (std::int32_t at = 0; at < bar->Rect.w; ++at)
+        if (bar->ItemAt(at) == std::int32_t(t)) last = at, first = first < 0 ? at : first;
+      return std::to_string(bx + (first + last) / 2) + " " + std::to_string(by + bar->Rect.h / 2) + " " +
+             std::to_string(downs);
+    }
+  }
+  return "-1 -1 0";
 }
 
 // The program's other part: the viewer in its window until it is ended.
@@ -91,14 +135,55 @@ int ShowViewer(const std::string& folder) {
       my += bar->Rect.h / 2;
     }
     std::printf("%s %d %d\n", kMenuAt, mx, my);
+    for (std::uint32_t command : {dv_trend::cmTimeInterval, dv_trend::cmGraphDimensions})
+      std::printf("%s %u %s\n", kItemAt, command, MenuItemText(v->friendMenu, command).c_str());
     std::fflush(stdout);
   });
   // The settings dialog's OK and title field when it opens, and the
   // viewer's title whenever it changes.
-  bool toldBox = false;
+  bool toldBox = false, toldInterval = false, toldDimensions = false;
   std::string title = v->title;
+  // The graph's first moment and length, and the print width.
+  const auto graphText = [v] {
+    char text[64] = "none";
+    if (v->stamps != nullptr && v->samplesRead > 0) {
+      std::int32_t h = 0, m = 0, sec = 0;
+      vdate::TimeToHMS(v->stamps[0].time, h, m, sec);
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d samples %u", h, m, sec, unsigned(v->graphLength));
+    }
+    return std::string(text);
+  };
+  std::string graph = graphText();
+  double printWidth = v->graphWidth;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* interval = vtest::OpenWindow<dv_trend::CTimeIntervalDialog>(&bg);
+    if (interval == nullptr) toldInterval = false;
+    if (!toldInterval && interval != nullptr && interval->ok != nullptr) {
+      toldInterval = true;
+      std::printf("%s %s %s %s %s %s\n", kIntervalBox, PlaceText(interval->fromDate).c_str(),
+                  PlaceText(interval->fromTime).c_str(), PlaceText(interval->toDate).c_str(),
+                  PlaceText(interval->toTime).c_str(), PlaceText(interval->ok).c_str());
+      std::fflush(stdout);
+    }
+    auto* dimensions = vtest::OpenWindow<dv_trend::CGraphDimensionsDialog>(&bg);
+    if (dimensions == nullptr) toldDimensions = false;
+    if (!toldDimensions && dimensions != nullptr && dimensions->ok != nullptr) {
+      toldDimensions = true;
+      std::printf("%s %s %s %s\n", kDimensionsBox, PlaceText(dimensions->width).c_str(),
+                  PlaceText(dimensions->depth).c_str(), PlaceText(dimensions->ok).c_str());
+      std::fflush(stdout);
+    }
+    if (graph != graphText()) {
+      graph = graphText();
+      std::printf("%s %s\n", kGraphFrom, graph.c_str());
+      std::fflush(stdout);
+    }
+    if (printWidth != v->graphWidth) {
+      printWidth = v->graphWidth;
+      std::printf("%s %.2f\n", kPrintWidth, printWidth);
+      std::fflush(stdout);
+    }
     auto* box = vtest::OpenWindow<vtab::CTabDialogBox>(&bg);
     if (box == nullptr) toldBox = false;
     auto* tab = box != nullptr ? dynamic_cast<dv_trend::CTrendSettingsTab*>(box->Tab) : nullptr;
@@ -180,7 +265,127 @@ TEST_P(TrendDesktop, TheSettingsDialogFromTheMenuTakesATypedTitleOnOK) {
   p.Signal(SIGTERM);
 }
 
+// The numbers that follow the last line of the program's output that
+// begins with what.
+std::vector<int> Numbers(const std::string& out, const std::string& what) {
+  std::vector<int> numbers;
+  const std::size_t at = out.rfind(what + " ");
+  if (at == std::string::npos) return numbers;
+  std::istringstream line(out.substr(at + what.size(), out.find('\n', at) - at - what.size()));
+  for (int n = 0; line >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+// Whether a field's text shows in the picture of its window: the dark
+// strokes of its characters inside its border, in the rectangle (x, y, w,
+// h); a frame painted over the field leaves its plain paper there.
+bool FieldShows(const QImage& window, int x, int y, int w, int h, std::string& seen) {
+  constexpr int kBorder = 2, kLeastInk = 10;
+  int ink = 0;
+  for (int yy = y + kBorder; yy < y + h - kBorder && yy < window.height(); ++yy)
+    for (int xx = x + kBorder; xx < x + w - kBorder && xx < window.width(); ++xx)
+      if (qGray(window.pixel(xx, yy)) < 100) ++ink;
+  seen = std::to_string(ink) + " points of ink";
+  return ink > kLeastInk;
+}
+
+class TrendBoxes : public desktop::CDesktopTest {
+ protected:
+  // The viewer started and its window active; the places of its menu
+  // items read.
+  void StartViewer() {
+    const fs::path home = Folder / "home";
+    fs::create_directories(home);
+    Program = &Start("/proc/self/exe", {kViewerArg, Folder.string()}, {{"QK_HOME", home.string()}});
+    Window = X.WaitWindow(kTitle, Program->Pid());
+    ASSERT_NE(Window, 0u) << Program->Err();
+    ASSERT_TRUE(Program->WaitOutput(std::string(kItemAt) + " " + std::to_string(dv_trend::cmGraphDimensions)))
+        << Program->Err();
+    X.Activate(Window);
+  }
+  // Opens the box of a command from its menu by the mouse and the keys;
+  // the box's window, with its fields' rectangles as the program tells
+  // them (five numbers a field after the box's name).
+  desktop::TWindow OpenBox(std::uint32_t command, const std::string& name, const char* told, std::vector<int>& places) {
+    const std::vector<int> item = Numbers(Program->Out(), std::string(kItemAt) + " " + std::to_string(command));
+    const std::optional<desktop::TRect> g = X.Geometry(Window);
+    if (item.size() != 3 || item[0] < 0 || !g) return 0;
+    const std::vector<desktop::TWindow> shown = X.FindWindows("", Program->Pid());
+    if (!X.Click(g->X + item[0], g->Y + item[1]) || X.WaitNewWindow(shown, Program->Pid()) == 0) return 0;
+    std::string downs;
+    for (int i = 0; i < item[2]; ++i) downs += "Down ";
+    if (!X.Key(downs + "Return")) return 0;
+    const desktop::TWindow box = X.WaitWindow(name, Program->Pid());
+    if (box == 0 || !Program->WaitOutput(told) || !X.WaitSteady(box)) return 0;
+    places = Numbers(Program->Out(), told);
+    X.Activate(box);
+    return box;
+  }
+  // Each field's text (x y w h, in order) shows in the real screen's
+  // picture of the box.
+  void ExpectFieldsShow(desktop::TWindow box, const std::vector<int>& places, std::size_t fields) {
+    const fs::path shot = Folder / ("box_" + std::to_string(box) + ".png");
+    ASSERT_TRUE(X.ScreenshotWindow(box, shot));
+    const QImage picture = vtest::LoadPng(shot.string());
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_GE(places.size(), 4 * fields);
+    for (std::size_t f = 0; f < fields; ++f) {
+      std::string seen;
+      EXPECT_TRUE(FieldShows(picture, places[4 * f], places[4 * f + 1], places[4 * f + 2], places[4 * f + 3], seen))
+          << "field " << f << ": " << seen;
+    }
+  }
+  // Types a text over a field's whole text.
+  void TypeInto(desktop::TWindow box, const std::vector<int>& places, std::size_t field, const std::string& text) {
+    const std::optional<desktop::TRect> b = X.Geometry(box);
+    ASSERT_TRUE(b.has_value());
+    const int* r = &places[4 * field];
+    ASSERT_TRUE(X.Click(b->X + r[0] + r[2] - 5, b->Y + r[1] + r[3] / 2));
+    X.AfterDoubleClickTime();
+    ASSERT_TRUE(X.Key("ctrl+a"));
+    ASSERT_TRUE(X.Type(text));
+  }
+  void ClickMiddle(desktop::TWindow box, const std::vector<int>& places, std::size_t field) {
+    const std::optional<desktop::TRect> b = X.Geometry(box);
+    ASSERT_TRUE(b.has_value());
+    const int* r = &places[4 * field];
+    ASSERT_TRUE(X.Click(b->X + r[0] + r[2] / 2, b->Y + r[1] + r[3] / 2));
+  }
+  desktop::CProgram* Program = nullptr;
+  desktop::TWindow Window = 0;
+};
+
+// The archive's 30 records from 8:00; the window shows ten of them at the
+// start. The interval 8:05 to 8:09 typed into the box is a window of five.
+TEST_P(TrendBoxes, TheTimeIntervalBoxShowsItsFieldsAndATypedIntervalChangesTheGraph) {
+  ASSERT_NO_FATAL_FAILURE(StartViewer());
+  std::vector<int> places;
+  const desktop::TWindow box = OpenBox(dv_trend::cmTimeInterval, "^Zobrazit", kIntervalBox, places);
+  ASSERT_NE(0u, box) << Program->Out() << Program->Err();
+  ASSERT_NO_FATAL_FAILURE(ExpectFieldsShow(box, places, 4));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(box, places, 1, "08:05:00"));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(box, places, 3, "08:09:00"));
+  ASSERT_NO_FATAL_FAILURE(ClickMiddle(box, places, 4));
+  EXPECT_TRUE(Program->WaitOutput(std::string(kGraphFrom) + " 08:05:00 samples 5")) << Program->Out();
+  EXPECT_TRUE(X.WaitNoWindow("^Zobrazit", Program->Pid()));
+  Program->Signal(SIGTERM);
+}
+
+TEST_P(TrendBoxes, ThePrintSizeBoxShowsItsFieldsAndATypedWidthIsThePrintedGraphsWidth) {
+  ASSERT_NO_FATAL_FAILURE(StartViewer());
+  std::vector<int> places;
+  const desktop::TWindow box = OpenBox(dv_trend::cmGraphDimensions, "grafu pro tisk$", kDimensionsBox, places);
+  ASSERT_NE(0u, box) << Program->Out() << Program->Err();
+  ASSERT_NO_FATAL_FAILURE(ExpectFieldsShow(box, places, 2));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(box, places, 0, "20.5"));
+  ASSERT_NO_FATAL_FAILURE(ClickMiddle(box, places, 2));
+  EXPECT_TRUE(Program->WaitOutput(std::string(kPrintWidth) + " 20.50")) << Program->Out();
+  EXPECT_TRUE(X.WaitNoWindow("grafu pro tisk$", Program->Pid()));
+  Program->Signal(SIGTERM);
+}
+
 QK_DESKTOP_CASES(TrendDesktop);
+QK_DESKTOP_CASES(TrendBoxes);
 
 }  // namespace dv_trend_desktop_test
 

@@ -284,6 +284,7 @@ void CSignalGenerator::Output(DWORD channel, const qk_def::TValue& value) {
 // --- Background events -----------------------------------------------------------------------
 
 void CSignalGenerator::BackgroundEvent() {
+  if (placeBeside_) PlaceBesideTheApplication();
   const DWORD n = vcore::GetTimeMS();
   if (n < RateStart) {  // the clock wrapped at midnight
     RateStart = n;
@@ -332,6 +333,10 @@ void CSignalGenerator::Command(DWORD command, DWORD p1, DWORD p2, DWORD p3, DWOR
       SetDisable(false);
       if (WinState() == vwin::wstMinimized) Restore();
       Show();
+      if (!shownOnce_) {
+        shownOnce_ = placeBeside_ = true;
+        firstShown_ = Rect;
+      }
       break;
     case dpMinimize: Minimize(); break;
     case dpRestore: Restore(); break;

@@ -1,7 +1,9 @@
 // The signal generator's window: five groups of edit boxes for the
 // minima, maxima and periods, the File menu (Open, Save, Save As) and
 // About, the guard that refuses input to users below the driver's access
-// level, and the prompt that offers to save edits before a close.
+// level, the prompt that offers to save edits before a close, and the
+// place beside the application's screen that the window takes when it
+// first shows.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "rtbase/str.h"
 #include "simdrv/signal_generator.h"
 #include "views/vdlg.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "views/vscreen.h"
@@ -25,6 +28,8 @@ namespace {
 // box, sizeable; with its title bar it does not stay on top).
 constexpr vcore::TRect kWindowRect{60, 60, 503, 225};
 constexpr DWORD kWindowStyle = 4882;
+// Between the application's screen and the window placed beside it.
+constexpr std::int32_t kBesideGap = 8;
 
 // One group of boxes: its frame, its caption and its rows.
 struct TGroup {
@@ -247,6 +252,33 @@ bool CSignalGenerator::Refused(vcore::TEvent* event) {
   vgr::SetStockMouse(vgr::smRefused);
   StopEvent(event);
   return true;
+}
+
+void CSignalGenerator::PlaceBesideTheApplication() {
+  const vcore::TRect& r = Rect;
+  if (r.x != firstShown_.x || r.y != firstShown_.y || !IsVisible() || view::PBackground == nullptr) {
+    placeBeside_ = false;  // moved by the person, or hidden: where it is stays
+    return;
+  }
+  // The application's screen: its panels shown on the background.
+  bool any = false;
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  for (view::CView* c : view::PBackground->Children()) {
+    if (c == this || !c->IsVisible() || !(c->Options & view::ofInstrument)) continue;
+    const vcore::TRect& p = c->Rect;
+    left = any ? std::min(left, p.x) : p.x;
+    top = any ? std::min(top, p.y) : p.y;
+    right = any ? std::max(right, p.x + p.w) : p.x + p.w;
+    bottom = any ? std::max(bottom, p.y + p.h) : p.y + p.h;
+    any = true;
+  }
+  if (!any) return;  // not yet
+  placeBeside_ = false;
+  if (vcore::IsEmpty(vcore::Intersect(r, vcore::TRect{left, top, right - left, bottom - top}))) return;
+  std::int32_t ax = 0, ay = 0, aw = 0, ah = 0;
+  vgr::GetWorkArea(ax, ay, aw, ah);
+  if (right + kBesideGap + r.w <= ax + aw) NewRect(vcore::TRect{right + kBesideGap, std::max(r.y, ay), r.w, r.h});
+  else if (bottom + kBesideGap + r.h <= ay + ah) NewRect(vcore::TRect{std::max(r.x, ax), bottom + kBesideGap, r.w, r.h});
 }
 
 void CSignalGenerator::LaunchEvent(vcore::TEvent* event) {

@@ -57,6 +57,7 @@ bool ParseEnvironmentCommandLine(const std::vector<std::string>& args, TEnvironm
     const std::string cp1250 = w32::Utf8ToCp1250(out.File);
     if (w32::Cp1250ToUtf8(cp1250) != out.File) {
       out.Error = out.File + ": the file name cannot be written in code page 1250";
+      out.NameOutsideCodePage = true;
       return false;
     }
     if (cp1250.find('"') != std::string::npos) {

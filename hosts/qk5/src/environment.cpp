@@ -26,6 +26,8 @@
 #include "qke_com/qkx.h"
 #include "qke_main/main_ide.h"
 #include "views/vcore.h"
+#include "views/vdlg.h"
+#include "views/vmsg.h"
 #include "views/vkeys.h"
 #include "views/view.h"
 #include "views/vview.h"
@@ -48,6 +50,9 @@ constexpr int kCloseGraceMs = 10000;
 constexpr int kCloseBoxPollMs = 50;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5: %s\n", text.c_str()); }
+
+// The title of the boxes the program shows before its window.
+constexpr char kProductTitle[] = "Quorvik Lab";
 
 bool Ended(const qke_main::CmainIDE* window) { return (window->RunState & qke_com::rsDestroying) != 0; }
 
@@ -280,6 +285,12 @@ class CStopKeyFilter : public QObject {
 };
 
 }  // namespace
+
+void ShowNameOutsideCodePage(const std::string& utf8) {
+  if (!view::Init_()) return;
+  vdlg::DoMessageBox(nullptr, kProductTitle, vdata_::_OpenFailed, w32::Utf8ToCp1250(utf8).c_str(),
+                     vdata_::_NameOutsideCodePage, vdlg::mbOK, vdlg::miStop);
+}
 
 int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded) {
   if (!view::Init_()) {

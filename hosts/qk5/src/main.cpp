@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   qk5::TEnvironmentCommandLine commandLine;
   if (!qk5::ParseEnvironmentCommandLine(args, commandLine)) {
     std::fprintf(stderr, "qk5: %s\n%s\n", commandLine.Error.c_str(), qk5::kUsage);
+    if (commandLine.NameOutsideCodePage) qk5::ShowNameOutsideCodePage(commandLine.File);
     return qk5::kExitFailed;
   }
   return qk5::RunEnvironment(commandLine);

@@ -178,6 +178,8 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   std::string dump = stored;
   for (std::size_t at; (at = dump.find(first.WorkDir.string())) != std::string::npos;)
     dump.replace(at, first.WorkDir.string().size(), "WORK");
+  // The store's check line sums the text with the work folder's path.
+  if (const std::size_t check = dump.rfind("; check "); check != std::string::npos) dump.replace(check + 8, 8, "CHECK");
   ide_test::ExpectGoldenText("settings_store", dump);
   const std::string fields = Fields(ide);
   ide.Options &= ~qke_com::opSaveSettings;  // the store stays as 3112 wrote it

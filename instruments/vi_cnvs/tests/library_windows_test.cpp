@@ -584,6 +584,8 @@ TEST_F(LibraryBrowser, SettingsAreWrittenOnClosingAndReadBackBoundedAndChecked) 
   std::string run = vcore::RunPath();
   while (!run.empty() && (run.back() == '/' || run.back() == '\\')) run.pop_back();
   neutral(run, "@RUN@");
+  // The store's check line sums the text with the run's folder names.
+  if (const std::size_t check = text.rfind("; check "); check != std::string::npos) text.replace(check + 8, 8, "@CHECK@");
   ExpectGoldenText("library_palette_hive.txt", text);
   {
     drawlib::CLibraryPaletteWindow* w = Open(owner);

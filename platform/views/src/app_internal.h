@@ -38,6 +38,10 @@ void KeepXlibFromEnding();
 // (the toolkit clears the property as it maps a window of its plain type);
 // a window manager follows the change. Nothing without an X display.
 void SetTransientFor(std::uintptr_t window, std::uintptr_t owner);
+// Whether the program shows on an X display where no window manager runs
+// (none owns the screen's manager selection): there a window of the
+// toolkit's own (a Qt box) has no title bar. False without an X display.
+bool BareXDisplay();
 // Brackets a nested loop that Qt runs (a menu's, a Qt box's or dialog's,
 // a wait for an event): it counts as a nested dispatch loop (stops wait
 // for the top level), while the bridge goes on delivering the messages

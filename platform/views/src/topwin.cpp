@@ -93,7 +93,7 @@ void KeyEvent(CView* top, QKeyEvent* e, bool press) {
 vcont::CControl* HelpControlAt(CView* view, const QPoint& at, QRect& place) {
   auto* node = dynamic_cast<CNodeView*>(view);
   if (node == nullptr) return nullptr;
-  for (CView* child : node->Children()) {
+  for (CView* child : node->FrontToBack()) {
     QRect frame, clip;
     if (!child->IsVisible() || !FrameInTop(child, frame, clip) || !clip.contains(at)) continue;
     if (auto* control = dynamic_cast<vcont::CControl*>(child)) {

@@ -68,6 +68,9 @@ void CControl::Notify(std::uint32_t code) { SendNotification(Target(), this, cod
 vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
   look_ = *GetPGContext(kind);
   look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);
+  // A disabled control writes its text, its marks and its hot-key line in
+  // the system's grey text colour.
+  if (IsDisabled()) look_.TextColor = vcore::WindowsColor[vcore::wcGrayText];
   vgr::SetGContext(&look_);
   return &look_;
 }
@@ -113,9 +116,6 @@ void CButton::Init(const TRect& rect, const char* text, std::uint32_t command, b
 
 void CButton::PaintView() {
   vgr::TGContext* gc = UseContext(GCKind);
-  // A disabled button writes its text (and its hot-key line) in the
-  // system's grey text colour, in the control's own copy of the context.
-  if (IsDisabled()) gc->TextColor = vcore::WindowsColor[vcore::wcGrayText];
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::SetGCInkColor(gc->BShadow);
   vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);
@@ -329,11 +329,15 @@ void CButtonGroup::Init(const TRect& rect, const char* title) {
   title_ = title ? title : "";
   framed_ = true;
   Options &= ~view::ofSelectable;
+  // The frame surrounds the fields beside it in its owner, registered
+  // before it or after.
+  Options |= view::ofBehindSiblings;
 }
 
 void CButtonGroup::Init(const TRect& rect) {
   Init(rect, nullptr);
   framed_ = false;
+  Options &= ~view::ofBehindSiblings;
 }
 
 void CButtonGroup::PaintView() {
@@ -425,6 +429,7 @@ void CStaticText::Init(const TRect& rect, const char* text) {
 }
 
 void CStaticText::PaintView() {
+  UseContext(GCKind);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
   ControlText(0, y, text_);

@@ -187,7 +187,14 @@ class CPlacedBox : public QMessageBox {
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   CPlacedBox box;
   box.setWindowTitle(FromUtf16(caption));
-  box.setText(FromUtf16(text));
+  if (!BareXDisplay() || FromUtf16(caption).isEmpty()) {
+    box.setText(FromUtf16(text));
+  } else {
+    // No manager draws a title bar: the title heads the box's text.
+    box.setTextFormat(Qt::RichText);
+    box.setText("<p><b>" + FromUtf16(caption).toHtmlEscaped() + "</b></p><p>" +
+                FromUtf16(text).toHtmlEscaped().replace('\n', "<br>") + "</p>");
+  }
   switch (type & w32::MB_ICONMASK) {
     case w32::MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
     case w32::MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

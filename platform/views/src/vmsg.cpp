@@ -63,6 +63,7 @@ const char* const _NotSaved = "Dokument nebyl uložen:"_cz;
 const char* const _SaveIt = "Chcete jej uložit?"_cz;
 const char* const _OpenFailed = "Soubor nelze otevřít:"_cz;
 const char* const _SaveFailed = "Soubor nelze uložit:"_cz;
+const char* const _NameOutsideCodePage = "Název souboru obsahuje písmeno, které kódová stránka 1250 nemá."_cz;
 const char* const _Untitled = "Bez názvu"_cz;
 const char* const _ChangedOnDisk = "Soubor byl od načtení změněn jiným programem:"_cz;
 const char* const _OverwriteIt = "Chcete jej přesto přepsat?"_cz;

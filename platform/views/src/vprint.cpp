@@ -241,7 +241,7 @@ void PrintViewTree(CView* v, std::int32_t x, std::int32_t y) {
   vgr::LeavePaintContext(hold);
   auto* node = dynamic_cast<CNodeView*>(v);
   if (!node) return;
-  const std::vector<CView*> children = node->Children();
+  const std::vector<CView*> children = node->FrontToBack();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if ((*it)->IsVisible()) PrintViewTree(*it, x + cx + (*it)->Rect.x, y + cy + (*it)->Rect.y);
 }

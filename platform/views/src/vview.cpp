@@ -781,7 +781,7 @@ std::vector<std::pair<CView*, QRect>> ViewsOver(CView* v) {
     CNodeView* owner = c->Owner;
     std::int32_t ox = 0, oy = 0;
     if (!owner->PosInTop(ox, oy)) break;
-    const auto& children = owner->Children();
+    const std::vector<CView*> children = owner->FrontToBack();
     const auto at = std::find(children.begin(), children.end(), c);
     for (auto it = at; it != children.begin();) {
       CView* s = *--it;
@@ -896,7 +896,7 @@ void CNodeView::PaintWindow(const TRect& area) {
   const TRect a = vcore::Intersect(area, Local(this));
   if (vcore::IsEmpty(a) || !IsVisible()) return;
   CView::PaintWindow(a);
-  const std::vector<CView*> snapshot = children_;
+  const std::vector<CView*> snapshot = FrontToBack();
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
     CView* c = *it;
     if (!Alive(c) || c->Owner != this || !c->IsVisible()) continue;
@@ -1129,10 +1129,33 @@ void CNodeView::OffXorRect(const TRect& area) {
 }
 
 CView* CNodeView::ChildAt(std::int32_t x, std::int32_t y) {
-  for (CView* c : children_) {
+  for (CView* c : FrontToBack()) {
     if (c->IsVisible() && !c->IsDisabled() && vcore::Contains(c->Rect, x, y)) return c;
   }
   return nullptr;
+}
+
+std::vector<CView*> CNodeView::FrontToBack() const {
+  std::vector<CView*> order = children_;
+  // A frame goes behind the last of the views it surrounds (those that
+  // reach into it without holding all of it): a view that holds the whole
+  // frame (a page behind it) stays behind it.
+  const auto surrounds = [](const CView* frame, const CView* v) {
+    const TRect& f = frame->Rect;
+    const TRect& r = v->Rect;
+    return !vcore::IsEmpty(vcore::Intersect(f, r)) && !(r.x <= f.x && r.y <= f.y && r.x + r.w >= f.x + f.w &&
+                                                         r.y + r.h >= f.y + f.h);
+  };
+  for (CView* frame : children_) {
+    if (!(frame->Options & ofBehindSiblings)) continue;
+    const auto at = std::find(order.begin(), order.end(), frame);
+    auto last = order.end();
+    for (auto it = at + 1; it != order.end(); ++it)
+      if (!((*it)->Options & ofBehindSiblings) && surrounds(frame, *it)) last = it;
+    if (last == order.end()) continue;
+    std::rotate(at, at + 1, last + 1);
+  }
+  return order;
 }
 
 // --- CBackground -------------------------------------------------------------------------------

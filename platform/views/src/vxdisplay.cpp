@@ -4,7 +4,7 @@
 // broken connection only fails the call; the window system's own word of
 // the loss, on the GUI thread, then starts the stop (vstop.cpp). And the
 // transient owner of a window, which the toolkit gives only to windows of
-// its dialog and tool types.
+// its dialog and tool types; and whether no window manager runs.
 // Compiled alone: the X headers' macros (None, Bool, Status ...) would
 // meet the names of the sources merged beside it.
 #include <QGuiApplication>
@@ -13,6 +13,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <string>
 
 #include "app_internal.h"
 
@@ -42,6 +44,16 @@ void SetTransientFor(std::uintptr_t window, std::uintptr_t owner) {
   if (owner != 0) XSetTransientForHint(display, static_cast<Window>(window), static_cast<Window>(owner));
   else XDeleteProperty(display, static_cast<Window>(window), XA_WM_TRANSIENT_FOR);
   XFlush(display);
+}
+
+bool BareXDisplay() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  if (display == nullptr) return false;
+  // A manager owns the screen's manager selection while it runs (asking
+  // for the owner fails on no window).
+  const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None;
 }
 
 }  // namespace view

@@ -21,6 +21,7 @@
 #include "views/vtextfit.h"
 #include "views/vview.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
 
 using namespace qk::literals;
 
@@ -817,6 +818,123 @@ TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {
   d.cancel.InvalidateView();
   EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&d.win)).empty());
   d.win.Done();
+}
+
+// A group's frame lies behind the fields it surrounds whether it was
+// registered before them or after: the box paints the same either way,
+// the fields take the click and the keys, and the frame stays in front
+// of a page that holds it (a view it does not surround).
+TEST_F(Controls, AFrameRegisteredBeforeItsFieldsLiesBehindThem) {
+  struct TBox {
+    vwin::CWindow win;
+    view::CDBNodeView body;
+    vcont::CButtonGroup frame;
+    vcont::CStaticText label;
+    vcont::CEditBox edit;
+    vcont::CCheckBox check;
+    view::CView page;
+    std::int32_t cx = 0, cy = 0;
+    explicit TBox(bool frameFirst) {
+      win.Init(TRect{0, 0, 260, 140}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Interval");
+      std::int32_t w = 0, h = 0;
+      win.GetClientSize(w, h);
+      win.GetClientOffset(cx, cy);
+      body.Init(TRect{0, 0, w, h});
+      win.Register(&body);
+      frame.Init(TRect{10, 10, 220, 80}, "Od");
+      label.Init(TRect{20, 33, 60, 14}, "Datum");
+      edit.Init(TRect{100, 30, 110, 20}, 20, "05.03.2004");
+      check.Init(TRect{20, 60, 150, 18}, "Celý den"_cz);
+      page.Init(TRect{0, 0, w, h});
+      if (frameFirst) body.Register(&frame);
+      for (view::CView* v : std::initializer_list<view::CView*>{&label, &edit, &check}) body.Register(v);
+      if (!frameFirst) body.Register(&frame);
+      body.Register(&page);
+    }
+  };
+  // The picture of a box's client area (the title bar shows which box is
+  // active).
+  const auto Client = [](TBox& b) {
+    return vtest::WindowImage(&b.win).copy(b.cx, b.cy, b.body.Rect.w, b.body.Rect.h);
+  };
+  view::CBackground bg;
+  TBox after(false), before(true);
+  bg.Register(&after.win);
+  bg.Register(&before.win);
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(Client(after), Client(before)))
+      << "the fields show through the frame registered before them";
+  for (TBox* b : {&after, &before}) {
+    SCOPED_TRACE(b == &before ? "frame first" : "frame last");
+    EXPECT_EQ(&b->edit, b->body.ChildAt(b->edit.Rect.x + 5, b->edit.Rect.y + 5));
+    EXPECT_EQ(&b->frame, b->body.ChildAt(b->frame.Rect.x + 5, b->frame.Rect.y + 2)) << "in front of the page";
+    EXPECT_EQ(&b->page, b->body.ChildAt(b->frame.Rect.x + b->frame.Rect.w + 5, b->frame.Rect.y + 5));
+    // The field takes a click and what is typed; the check box a click.
+    vtest::Click(&b->win, b->cx + b->edit.Rect.x + b->edit.Rect.w - 4, b->cy + b->edit.Rect.y + 5);
+    EXPECT_TRUE(b->edit.IsSelected());
+    vtest::KeyPress(&b->win, vcore::VK_BACK, 0x08);
+    vtest::KeyPress(&b->win, '5', '5');
+    EXPECT_EQ("05.03.2005", b->edit.Text());
+    vtest::Click(&b->win, b->cx + b->check.Rect.x + 4, b->cy + b->check.Rect.y + 4);
+    EXPECT_TRUE(b->check.Checked());
+  }
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(Client(after), Client(before))) << "the typed field shows too";
+  // The focus keys keep the order of registration.
+  before.edit.Select();
+  vtest::KeyPress(&before.win, vcore::VK_TAB, '\t');
+  EXPECT_TRUE(before.check.IsSelected());
+  after.win.Done();
+  before.win.Done();
+}
+
+// Disabled, a check box, a radio button, a label, an edit box and a count
+// box write their text (and marks) in the system's grey where they wrote
+// it in their text colour, and nothing else of them changes; enabled
+// again, they look as before.
+TEST_F(Controls, DisabledControlsWriteTheirTextInGrey) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 260, 170}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Styl");
+  std::int32_t w = 0, h = 0, cx = 0, cy = 0;
+  win.GetClientSize(w, h);
+  win.GetClientOffset(cx, cy);
+  view::CDBNodeView body;
+  body.Init(TRect{0, 0, w, h});
+  win.Register(&body);
+  vcont::CCheckBox check;
+  check.Init(TRect{10, 10, 0, 0}, "Umístit uprostřed"_cz, true);
+  vcont::CRadioButton radio;
+  radio.Init(TRect{10, 35, 0, 0}, "Mimo Taskbar", true);
+  vcont::CStaticText label;
+  label.Init(TRect{10, 60, 120, 14}, "Vodorovná pozice"_cz);
+  vcont::CEditBox edit;
+  edit.Init(TRect{10, 80, 100, 20}, 20, "640");
+  vcont::CIntegerCountBox count;
+  count.Init(TRect{10, 110, 70, 20}, 28, 0, 9999, 1);
+  const std::initializer_list<vcont::CControl*> all{&check, &radio, &label, &edit, &count};
+  for (vcont::CControl* c : all) body.Register(c);
+  bg.Register(&win);
+  view::ProcessPending();
+  const QRgb grey = vcore::WindowsColor[vcore::wcGrayText] & 0xFFFFFF;
+  for (vcont::CControl* c : all) {
+    SCOPED_TRACE(w32::Cp1250ToUtf8(c->Text()));
+    const QImage plain = vtest::WindowImage(&win);
+    c->SetDisable(true);
+    c->InvalidateView();
+    const QImage disabled = vtest::WindowImage(&win);
+    const std::vector<QPoint> changed = ChangedPixels(plain, disabled);
+    ASSERT_FALSE(changed.empty()) << "drawn as when enabled";
+    const int left = cx + c->Rect.x, top = cy + c->Rect.y;
+    for (const QPoint& p : changed) {
+      EXPECT_TRUE(p.x() >= left && p.x() < left + c->Rect.w && p.y() >= top && p.y() < top + c->Rect.h) << p.x();
+      EXPECT_EQ(disabled.pixel(p) & 0xFFFFFF, grey) << p.x() << "," << p.y();
+    }
+    c->SetDisable(false);
+    c->InvalidateView();
+    EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&win)).empty());
+  }
+  win.Done();
 }
 
 TEST_F(Controls, TheForegroundWindowIsTheOneMadeSoLastWhileItLives) {

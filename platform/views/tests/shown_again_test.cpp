@@ -10,8 +10,16 @@
 // stay-on-top state toggled, until all are shown again and none stays on
 // top. It prints "run N done" when a run has ended and "click K" when grid
 // window K takes a mouse press.
+// And a box of the toolkit's (a message box), whose title a window
+// manager shows in its title bar: without one the box shows its title
+// inside, above its text (this program, started with --box, shows one and
+// prints the texts of the box's shown labels).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,6 +32,8 @@
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
+#include "w32/msgbox.h"
 
 namespace {
 
@@ -142,7 +152,64 @@ int Flicker() {
   return view::Run();
 }
 
+constexpr char kBox[] = "--box";
+constexpr char kBoxTitle[] = "Hodnota není číslo";
+constexpr char kBoxText[] = "Zadejte číslo.";
+constexpr char kBoxShows[] = "box shows:";
+
+// The shown labels' texts of the toolkit's boxes on the screen, as plain
+// text, each between "|".
+std::string ShownBoxTexts() {
+  std::string texts;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr || !box->isVisible()) continue;
+    for (QLabel* label : box->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty())
+        texts += "|" + QTextDocumentFragment::fromHtml(label->text()).toPlainText().toStdString() + "|";
+  }
+  return texts;
+}
+
+int Box() {
+  if (!view::Init_()) return 2;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&look] {
+    const std::string texts = ShownBoxTexts();
+    if (texts.empty()) return;
+    look.stop();
+    Say(std::string(kBoxShows) + " " + texts);
+  });
+  look.start(50);
+  const std::string title = w32::Utf8ToCp1250(kBoxTitle), text = w32::Utf8ToCp1250(kBoxText);
+  const int answer = w32::MessageBoxA(nullptr, text.c_str(), title.c_str(), w32::MB_OK | w32::MB_ICONEXCLAMATION);
+  Say("answered " + std::to_string(answer));
+  return 0;
+}
+
 class ShownAgain : public desktop::CDesktopTest {};
+class ToolkitBox : public desktop::CDesktopTest {};
+
+// The box's title shows inside it where no window manager draws a title
+// bar, and only there; Return answers it.
+TEST_P(ToolkitBox, ItsTitleShowsWhereNoWindowManagerDrawsATitleBar) {
+  desktop::CProgram& p = Start("/proc/self/exe", {kBox});
+  const desktop::TWindow box = X.WaitWindow(std::string("^") + kBoxTitle + "$", p.Pid());
+  ASSERT_NE(0u, box) << p.Err();
+  ASSERT_TRUE(p.WaitOutput(kBoxShows)) << p.Err();
+  const std::string shown = p.Out();
+  EXPECT_NE(std::string::npos, shown.find(kBoxText)) << shown;
+  if (X.HasWindowManager()) EXPECT_EQ(std::string::npos, shown.find(kBoxTitle)) << "in its title bar only: " << shown;
+  else EXPECT_NE(std::string::npos, shown.find(std::string("|") + kBoxTitle)) << shown;
+  ASSERT_TRUE(X.WaitSteady(box));
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }, 10000));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("answered " + std::to_string(w32::IDOK))) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+QK_DESKTOP_CASES(ToolkitBox);
 
 TEST_P(ShownAgain, WindowsHiddenAndShownInQuickRunsEndOnTheScreenAndTakeClicks) {
   desktop::CProgram& p = Start("/proc/self/exe", {kFlicker});
@@ -178,6 +245,7 @@ QK_DESKTOP_CASES(ShownAgain);
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kFlicker) == 0) return Flicker();
+  if (argc > 1 && std::strcmp(argv[1], kBox) == 0) return Box();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,6 +44,7 @@ using regtext::kMaxValueNameLen;
 using regtext::Value;
 
 constexpr std::size_t kMaxStoreBytes = 64u << 20;  // a larger store file is refused
+constexpr int kMaxRereads = 3;  // a damaged store file replaced while it was being set aside
 
 // ---- Hives ---------------------------------------------------------------------
 
@@ -54,6 +56,9 @@ struct StoreFiles {
   std::string dir, file, lock;
   const char* name;
   bool machine = false;
+  // A file that does not read whole is moved aside and the hive starts
+  // empty (the user's own settings), rather than refused (ERROR_BADDB).
+  bool setAside = false;
 };
 
 // appFile: the absolute hive file of an application's hive (kApp).
@@ -71,6 +76,7 @@ StoreFiles FilesOf(HiveId id, const std::string& appFile = {}) {
   if (id == HiveId::kUser) {
     base = UserSettingsFolder();
     f.name = "HKEY_CURRENT_USER";
+    f.setAside = true;
   } else {
     const char* home = std::getenv("QK_MACHINE_HOME");
     base = home && *home ? home : "/var/lib/quorvik";
@@ -147,8 +153,69 @@ bool Tighten(const std::string& file) {
   return closed;
 }
 
-// The current tree of a hive, read anew when the file changed.
-LONG Load(const StoreFiles& f, Key*& root, FILETIME* written = nullptr) {
+int OpenLock(const StoreFiles& f, LONG& err);
+
+// The name a damaged store file is kept under: beside it, with the time it
+// was set aside (and a number when that name is taken).
+std::string AsideName(const std::string& file, int attempt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return file + ".damaged-" + stamp + (attempt > 0 ? "-" + std::to_string(attempt) : std::string());
+}
+
+enum class TAside { kSetAside, kReplaced, kFailed };
+
+// Moves a store file that does not read whole aside, under the hive's lock
+// (taken here unless the caller holds it), when it is still the file that
+// was read (identity read); says so on standard error. kReplaced: another
+// writer replaced the file meanwhile (read it again); kFailed: it stays
+// where it is (the folder refuses).
+TAside SetAside(const StoreFiles& f, const struct stat& read, bool locked) {
+  LONG err = ERROR_SUCCESS;
+  const int lockFd = locked ? -1 : OpenLock(f, err);
+  if (!locked && lockFd < 0) return TAside::kFailed;
+  if (lockFd >= 0)
+    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  TAside result = TAside::kFailed;
+  struct stat now {};
+  if (::stat(f.file.c_str(), &now) != 0 || now.st_dev != read.st_dev || now.st_ino != read.st_ino ||
+      now.st_size != read.st_size || now.st_mtim.tv_sec != read.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != read.st_mtim.tv_nsec) {
+    result = TAside::kReplaced;
+  } else {
+    // A link under a name nobody has, then the store's name let go: an
+    // earlier file set aside is never replaced.
+    for (int attempt = 0; attempt < 100 && result == TAside::kFailed; ++attempt) {
+      const std::string aside = AsideName(f.file, attempt);
+      if (::link(f.file.c_str(), aside.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      if (::unlink(f.file.c_str()) != 0) {
+        ::unlink(aside.c_str());
+        break;
+      }
+      std::fprintf(stderr,
+                   "registry: the settings file %s does not read whole; it is kept as %s, and the settings start "
+                   "from their defaults\n",
+                   f.file.c_str(), aside.c_str());
+      result = TAside::kSetAside;
+    }
+  }
+  if (lockFd >= 0) {
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+  }
+  return result;
+}
+
+// The current tree of a hive, read anew when the file changed. locked:
+// the caller holds the hive's lock.
+LONG Load(const StoreFiles& f, Key*& root, FILETIME* written = nullptr, bool locked = false) {
   Cache& c = g_caches[f.file];
   struct stat st;
   bool exists = ::stat(f.file.c_str(), &st) == 0;
@@ -175,9 +242,26 @@ LONG Load(const StoreFiles& f, Key*& root, FILETIME* written = nullptr) {
         done += std::size_t(n);
       }
       ::close(fd);
-      if (done != text.size() || !regtext::Parse(text, fresh)) {
+      if (done != text.size() || !regtext::Whole(text) || !regtext::Parse(text, fresh)) {
         c.valid = false;
-        return ERROR_BADDB;
+        if (!f.setAside) return ERROR_BADDB;
+        switch (SetAside(f, got, locked)) {
+          case TAside::kFailed: return ERROR_BADDB;
+          case TAside::kReplaced: {
+            // Read what replaced it; a writer that keeps replacing it with
+            // damaged files gets the error after a few rounds.
+            static thread_local int rereads = 0;
+            if (rereads >= kMaxRereads) return ERROR_BADDB;
+            ++rereads;
+            const LONG again = Load(f, root, written, locked);
+            --rereads;
+            return again;
+          }
+          case TAside::kSetAside: break;
+        }
+        // The hive starts empty, as a hive without a file does.
+        fresh = Key{};
+        exists = false;
       }
     }
     c.root = std::move(fresh);
@@ -397,7 +481,7 @@ LONG Modify(const StoreFiles& f, HiveId id, F&& change) {
   while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
   }
   Key* root = nullptr;
-  err = Load(f, root);
+  err = Load(f, root, nullptr, true);
   bool modified = false;
   if (err == ERROR_SUCCESS) err = change(*root, modified);
   if (err == ERROR_SUCCESS && modified) err = Store(f, id, *root);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <zlib.h>
+
 #include "w32/codepage.h"
 
 namespace w32::regtext {
@@ -143,14 +145,49 @@ void AppendKey(std::string& out, const Key& k, const std::u16string& path, bool 
     AppendKey(out, *sub, path.empty() ? sub->name : path + u"\\" + sub->name, false);
 }
 
+// The store's heading and check lines.
+constexpr std::string_view kHeading = "; Registry hive ";
+constexpr std::string_view kCheck = "; check ";
+constexpr std::string_view kCheckNote =
+    " (CRC-32 of the text above; edited by hand, the file reads without it and the first line)";
+constexpr std::size_t kCheckDigits = 8;
+
+std::uint32_t Crc32(std::string_view text) {
+  return std::uint32_t(
+      ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+}
+
 }  // namespace
 
 std::string Serialize(const Key& root, const char* hiveName) {
-  std::string out = "; Registry hive ";
+  std::string out(kHeading);
   out += hiveName;
   out += " (UTF-8 text; one [key] section a key; \"name\"=type:data)\n";
   AppendKey(out, root, u"", true);
+  const std::uint32_t crc = Crc32(out);
+  out += kCheck;
+  AppendHex(out, crc, int(kCheckDigits));
+  out += kCheckNote;
+  out += '\n';
   return out;
+}
+
+bool Whole(std::string_view text) {
+  // The check line is the last line.
+  std::string_view body = text;
+  if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+  const std::size_t lineStart = body.rfind('\n') == std::string_view::npos ? 0 : body.rfind('\n') + 1;
+  const std::string_view last = body.substr(lineStart);
+  if (last.substr(0, kCheck.size()) != kCheck) return text.substr(0, kHeading.size()) != kHeading;
+  unsigned stored = 0;
+  std::string_view digits = last.substr(kCheck.size(), kCheckDigits);
+  if (digits.size() != kCheckDigits) return false;
+  for (char c : digits) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    stored = stored * 16 + unsigned(d);
+  }
+  return stored == Crc32(text.substr(0, lineStart));
 }
 
 namespace {

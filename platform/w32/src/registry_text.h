@@ -5,7 +5,11 @@
 // Text: one "[path]" section a key ("\" between names; "%%" for "%",
 // %uHHHH for control characters and unpaired surrogates), then one
 // "name"=type:data line a value (@ for the default value). A text that
-// reads is written back as a text that reads as the same tree.
+// reads is written back as a text that reads as the same tree. The store
+// writes its text under a heading line and ends it with a check line
+// (the CRC-32 of every byte before it), so that a file it wrote and that
+// changed since (a flipped bit, a cut) is told apart from a file written
+// by hand, which has neither.
 #pragma once
 
 #include <cstddef>
@@ -67,5 +71,11 @@ std::string Serialize(const Key& root, const char* hiveName);
 // Reads a hive's text into root (which must be empty); false when the text
 // is damaged (root then holds part of it).
 bool Parse(std::string_view text, Key& root);
+
+// Whether a hive's text is whole: its check line holds the CRC-32 of what
+// comes before it, or it has neither the store's heading nor a check line
+// (a file written by hand). A text the store wrote whose check line is
+// missing or does not match has changed since: not whole.
+bool Whole(std::string_view text);
 
 }  // namespace w32::regtext

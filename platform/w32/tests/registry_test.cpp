@@ -1,5 +1,6 @@
 #include "w32/registry.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -69,6 +71,26 @@ class Registry : public testing::Test {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string UserStore() const { return dir_ + "/user/registry/HKEY_CURRENT_USER.reg"; }
+  std::string MachineStore() const { return dir_ + "/machine/registry/HKEY_LOCAL_MACHINE.reg"; }
+  // A store's text without the heading and check lines the registry
+  // writes, as a file written by hand (or by another program) has it.
+  static std::string HandWritten(std::string text) {
+    text.erase(0, text.find('\n') + 1);
+    text.erase(text.rfind("; check "));
+    return text;
+  }
+  // The files beside the user's store that a damaged one was set aside as.
+  std::vector<std::string> SetAside() const {
+    std::vector<std::string> found;
+    DIR* d = opendir((dir_ + "/user/registry").c_str());
+    if (d == nullptr) return found;
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).rfind("HKEY_CURRENT_USER.reg.damaged-", 0) == 0)
+        found.push_back(dir_ + "/user/registry/" + e->d_name);
+    closedir(d);
+    std::sort(found.begin(), found.end());
+    return found;
+  }
   std::string dir_;
 };
 
@@ -311,19 +333,83 @@ TEST_F(Registry, BadStoreFilesGiveAnErrorAndStayUntouched) {
       "[" + longName + "\\Software]\n",
       deep,
   };
-  ASSERT_EQ(mkdir((dir_ + "/user").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir_ + "/user/registry").c_str(), 0755), 0);
+  // The machine's store refuses them (the user's sets them aside, below).
+  ASSERT_EQ(mkdir((dir_ + "/machine").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/machine/registry").c_str(), 0755), 0);
   std::vector<std::string> all(std::begin(bad), std::end(bad));
   all.insert(all.end(), std::begin(refused), std::end(refused));
   for (const std::string& content : all) {
     SCOPED_TRACE(content.substr(0, 80));
-    std::ofstream(UserStore(), std::ios::binary | std::ios::trunc) << content;
+    std::ofstream(MachineStore(), std::ios::binary | std::ios::trunc) << content;
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), LONG(ERROR_BADDB));
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key), LONG(ERROR_BADDB));
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               LONG(ERROR_BADDB));
-    EXPECT_EQ(ReadFile(UserStore()), content);
+    EXPECT_EQ(ReadFile(MachineStore()), content);
   }
+}
+
+// A store the registry wrote carries its check line: a flipped bit or a
+// cut anywhere is found though the text still reads. The user's store that
+// does not read whole (so, or a text that does not read) is set aside
+// under a name of its own, with its bytes, and said once on standard
+// error; the hive then starts empty, and the next write makes a whole file
+// without the damage. The machine's store is refused and left as it is.
+TEST_F(Registry, AUserStoreThatDoesNotReadWholeIsSetAsideAndTheHiveStartsEmpty) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Plant\\Window", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD width = 640;
+  ASSERT_EQ(RegSetValueExW(key, u"Width", 0, REG_DWORD, Bytes(&width), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::string good = ReadFile(UserStore());
+  const std::size_t name = good.find("Window");
+  ASSERT_NE(std::string::npos, name);
+  std::string flipped = good;
+  flipped[name] ^= 0x20;  // "window": the text still reads, as another key
+  struct TCase {
+    const char* what;
+    std::string text;
+  };
+  const TCase cases[] = {
+      {"a bit flipped in a key's name", flipped},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"a text that does not read", "[Software\n\"v\"=dword:12\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& aside : SetAside()) std::remove(aside.c_str());
+    std::ofstream(UserStore(), std::ios::binary | std::ios::trunc) << c.text;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Plant", 0, KEY_READ, &key), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Plant", 0, KEY_READ, &key), LONG(ERROR_FILE_NOT_FOUND));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> aside = SetAside();
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(c.text, ReadFile(aside[0]));
+    EXPECT_FALSE(std::ifstream(UserStore()).good());
+    EXPECT_NE(std::string::npos, said.find("does not read whole; it is kept as " + aside[0])) << said;
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    // The next write makes a whole store of its own values only.
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Plant\\Window", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD height = 480;
+    ASSERT_EQ(RegSetValueExW(key, u"Height", 0, REG_DWORD, Bytes(&height), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string fresh = ReadFile(UserStore());
+    EXPECT_EQ(std::string::npos, fresh.find("window]")) << fresh;
+    EXPECT_EQ(std::string::npos, fresh.find("Width")) << fresh;
+    EXPECT_NE(std::string::npos, fresh.find("Height")) << fresh;
+  }
+  // The machine's store with a flipped bit: refused, untouched.
+  ASSERT_EQ(mkdir((dir_ + "/machine").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/machine/registry").c_str(), 0755), 0);
+  std::ofstream(MachineStore(), std::ios::binary | std::ios::trunc) << flipped;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key), LONG(ERROR_BADDB));
+  EXPECT_EQ(flipped, ReadFile(MachineStore()));
 }
 
 TEST_F(Registry, EveryHiveReadIsWrittenBackAsItWasRead) {
@@ -354,15 +440,17 @@ TEST_F(Registry, EveryHiveReadIsWrittenBackAsItWasRead) {
   };
   ASSERT_EQ(mkdir((dir_ + "/user").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir_ + "/user/registry").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/machine").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/machine/registry").c_str(), 0755), 0);
   for (const std::string& content : refused) {
     SCOPED_TRACE(content);
-    std::ofstream(UserStore(), std::ios::binary | std::ios::trunc) << content;
+    std::ofstream(MachineStore(), std::ios::binary | std::ios::trunc) << content;
     RegTree tree;
-    EXPECT_EQ(ReadTree(HKEY_CURRENT_USER, tree), LONG(ERROR_BADDB));
+    EXPECT_EQ(ReadTree(HKEY_LOCAL_MACHINE, tree), LONG(ERROR_BADDB));
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Elsewhere", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Elsewhere", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               LONG(ERROR_BADDB));
-    EXPECT_EQ(ReadFile(UserStore()), content);
+    EXPECT_EQ(ReadFile(MachineStore()), content);
   }
   for (const std::string& content : kept) {
     SCOPED_TRACE(content);
@@ -442,7 +530,8 @@ TEST_F(Registry, DamagedStoresNeverCrashTheReader) {
   ASSERT_EQ(RegSetValueExW(key, u"d", 0, REG_DWORD, Bytes(&d), 4), ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, u"b", 0, 0x1234, blob, 3), ERROR_SUCCESS);
   RegCloseKey(key);
-  const std::string good = ReadFile(UserStore());
+  // Copies of a hand-written text: they go to the reader, not to the check.
+  const std::string good = HandWritten(ReadFile(UserStore()));
   unsigned seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int round = 0; round < 300; ++round) {
@@ -496,7 +585,7 @@ TEST_F(Registry, AStoreReplacedAfterThisProcessWroteIsReadAgain) {
   ASSERT_EQ(RegQueryValueExW(key, u"Level", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
   EXPECT_EQ(read, 1u);
 
-  std::string text = ReadFile(UserStore());
+  std::string text = HandWritten(ReadFile(UserStore()));
   const std::size_t at = text.find("\"Level\"=dword:00000001");
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, std::strlen("\"Level\"=dword:00000001"), "\"Level\"=dword:00000002\n\"Other\"=dword:00000007");

@@ -13,6 +13,7 @@
 // the import reads it back as the same value.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common.h"
@@ -123,10 +124,8 @@ class CDelimitedReader {
         return cells_.Number(row_, col_, value, format);
       if (text[0] == '=') return cells_.Formula(row_, col_, text, cells_.layer);
     }
-    if (code_ != kNoConversion && code_ != kOwnCodePage) {
-      TBusy busy;
+    if (code_ != kNoConversion && code_ != kOwnCodePage)
       utilkit::ConvertCodePageStr(high, text.data(), code_, kOwnCodePage);
-    }
     cells_.Text(row_, col_, text.c_str());
   }
 
@@ -217,6 +216,9 @@ std::uint32_t ImportDelimited(std::uint32_t nameHigh, const char* name, dv_grid:
   TCells cells(*view);
   CDelimitedReader reader(cells, separator, code);
   TProgress progress(*view, size == rtbase::kFileSizeFailed ? 0 : size);
+  // The busy pointer once for the whole conversion, not for each text.
+  std::optional<TBusy> busy;
+  if (code != kNoConversion && code != kOwnCodePage) busy.emplace();
   std::uint8_t block[kBlock];
   bool more = true, first = true, readFailed = false;
   std::uint32_t position = 0;

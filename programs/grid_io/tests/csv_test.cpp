@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grid_io_test.h"
+#include "views/vgr.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST_F(GridIoCsv, WideTextWithAndWithoutMark) {
     EXPECT_EQ(7, v.Number(1, 0));
     EXPECT_EQ("=B2", v.FormulaAt(1, 1));
   }
+}
+
+// A converted import turns the busy pointer on and off once, however many
+// texts it converts: each change of the pointer costs a round trip to the
+// display.
+TEST_F(GridIoCsv, AConvertedImportChangesThePointerOnceForTheWholeFile) {
+  const std::string script = dir.Path("answers.txt");
+  const auto changesFor = [&](int rows) {
+    std::string text;
+    for (int r = 0; r < rows; ++r) text += "\xA6lu\x9C;k\x9Cn\r\n";  // "Žluť;kůň" in code page 852
+    const std::string csv = dir.Path("latin2_" + std::to_string(rows) + ".csv");
+    WriteText(csv, text);
+    WriteText(script, "2\n");  // Latin 2
+    setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+    TView v(true);
+    const std::uint64_t before = vgr::MouseChanges();
+    EXPECT_TRUE(v.OpenFile(csv));
+    const std::uint64_t changes = vgr::MouseChanges() - before;
+    unsetenv("QK_DIALOG_ANSWERS");
+    EXPECT_EQ("\x8Elu\x9D", v.TextAt(rows - 1, 0));
+    return changes;
+  };
+  const std::uint64_t one = changesFor(1);
+  EXPECT_EQ(one, changesFor(500)) << "one row changed the pointer " << one << " times";
 }
 
 TEST_F(GridIoCsv, LineEndsAndLimits) {

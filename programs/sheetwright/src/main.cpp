@@ -5,7 +5,9 @@
 //   sheetwright [file]
 //
 // The file is named in UTF-8, as the shell gives it, and opened by its
-// code page 1250 name, as the open dialog opens it.
+// code page 1250 name, as the open dialog opens it; a name with a letter
+// that code page has not, or a file that does not open, is said on
+// standard error and in a box (the table stays a new one).
 //
 // SIGINT, SIGTERM and SIGHUP close the window as its close box does,
 // without the not-saved question: an unsaved table is kept in its recovery
@@ -162,14 +164,17 @@ int main(int argc, char** argv) {
   const std::string file = FirstArgument(argc, argv);
   std::string name;
   if (!file.empty() && !FileNameCp1250(file, name)) {
+    // Said where the person looks too: the table stays a new one.
     std::fprintf(stderr, "sheetwright: %s: the file name cannot be written in code page 1250\n", file.c_str());
+    vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, name.c_str(), vdata_::_NameOutsideCodePage,
+                       vdlg::mbOK, vdlg::miStop);
   } else if (!file.empty()) {
     char err[256] = {};
     if (!table->Open(std::uint32_t(name.size()) - 1, name.c_str(), 255, err)) {
       // Why, on standard error and in the box a recent file's failure shows.
       std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), w32::Cp1250ToUtf8(err).c_str());
       vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, name.c_str(), err, vdlg::mbOK,
-                         vdlg::miInformation);
+                         vdlg::miStop);
     }
   }
   if (!ended) view::Run();

@@ -321,8 +321,7 @@ void CMainTableView::OpenRecent(std::size_t index) {
   const std::string file = Recent[index];
   char err[256] = {};
   if (!Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) {
-    vdlg::DoMessageBox(this, Caption.c_str(), vdata_::_OpenFailed, file.c_str(), nullptr, vdlg::mbOK,
-                       vdlg::miInformation);
+    vdlg::DoMessageBox(this, Caption.c_str(), vdata_::_OpenFailed, file.c_str(), err, vdlg::mbOK, vdlg::miStop);
     Recent.erase(Recent.begin() + std::ptrdiff_t(index));
     RebuildRecentMenu();
   }

@@ -110,6 +110,10 @@ extern const char* const _UnsupportedFormat;
 extern const char* const _FileOpenError;
 extern const char* const _DLLNotFound;
 extern const char* const _NotExport;
+// A table file that does not read whole: "Soubor je poškozený nebo
+// zkrácený: tabulku nelze číst od bajtu " N " z " SIZE ".".
+extern const char* const _TableUnreadable;
+extern const char* const _TableUnreadableOf;
 // The lock boxes: their titles, labels, warning lines and messages.
 extern const char* const _LockFileT;
 extern const char* const _LockLayerT;

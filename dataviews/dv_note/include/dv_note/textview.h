@@ -205,6 +205,12 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   void NewLogPos(vdata::TLogCoord pos) override;
   void SetPrinting(bool on) override;
   void SetDocumentPrinting(bool printing) override;
+  // The printed pages: down the text's lines, then across as far as its
+  // longest line reaches; a page to the right of the first ones is printed
+  // only when a character (other than a blank) of its lines starts on it.
+  bool FirstPrintLogPos(vdata::TLogCoord& pos) override;
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
+  bool PrevPrintLogPos(vdata::TLogCoord& pos) override;
 
   // --- Documents ---------------------------------------------------------------
   vdata::TStr3_ GetDataId() override;
@@ -254,6 +260,9 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   // across to every line's end) and the widest character of the font.
   INT ScreenLogWidth = 0;
   std::int32_t PrintCharW = 0;
+  // While the document prints: for each band of a page's lines, whether
+  // each page across holds a character (FirstPrintLogPos fills it).
+  std::vector<std::vector<bool>> PrintedPages;
 
   // The characters of a UTF-16 document that code page 1250 cannot hold,
   // by their place in the text: the byte shown there and the original.
@@ -344,6 +353,10 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   // columns (the rest of a longer line goes on the page to the right),
   // at x (the line's start); colors as PaintPiece takes them.
   void PrintPiece(std::int32_t x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count);
+  // Which pages across hold a character of each band of lines, for the
+  // page size of the print now starting (PrintedPages).
+  void FindPrintedPages();
+  bool PagePrinted(const vdata::TLogCoord& pos) const;
   // The width of the longest line in the current font (pixels).
   std::int32_t LongestLineWidth();
 

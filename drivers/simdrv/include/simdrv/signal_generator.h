@@ -239,11 +239,21 @@ class CSignalGenerator : public vwin::CWindow {
   // Mouse and keyboard events while the logged-in user's level is above
   // the driver's: the refused cursor, and the event is stopped.
   bool Refused(vcore::TEvent* event);
+  // Once the application's screen (its panels on the background) shows
+  // after the window's first show: the window moves beside it where it
+  // covers it and the work area has room there (to its right, else below
+  // it), unless the person moved it first.
+  void PlaceBesideTheApplication();
 
   view::CMenuBar* menuBar_ = nullptr;
   std::vector<view::CView*> controls_;
   bool closing_ = false;
   bool setUp_ = false;
+  // Shown once already; waiting for the application's screen, and where
+  // the window was when it first showed.
+  bool shownOnce_ = false;
+  bool placeBeside_ = false;
+  vcore::TRect firstShown_{};
 };
 
 // The library's driver objects by their instance numbers.

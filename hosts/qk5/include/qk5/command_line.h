@@ -35,6 +35,9 @@ struct TEnvironmentCommandLine : qk5run::THostOptions {
   std::string File;        // the full path of the file to open (UTF-8); empty: none
   std::string WindowLine;  // what the window's InitApp reads (CP1250)
   std::string Error;
+  // The refusal was the file's name: a letter of it has no character in
+  // code page 1250 (the program says so in a box too).
+  bool NameOutsideCodePage = false;
 };
 
 // args: the arguments after the program name.

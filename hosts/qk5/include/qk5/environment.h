@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "qk5/command_line.h"
 
@@ -40,5 +41,11 @@ inline constexpr int kExitFailed = 1;  // wrong command line, or the start faile
 inline constexpr int kExitEditsLost = 2;
 
 int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded = {});
+
+// A file name the environment cannot open because a letter of it has no
+// character in code page 1250 (utf8: as given), said in a box over the
+// screen, where no window of the environment shows; headless, on standard
+// error as every box is. Returns once the box is answered.
+void ShowNameOutsideCodePage(const std::string& utf8);
 
 }  // namespace qk5

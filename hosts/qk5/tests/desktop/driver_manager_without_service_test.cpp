@@ -148,11 +148,13 @@ class DriverManagerWithoutService : public dt::CPlantTest {
     return box;
   }
   // The box that tells the list was not written: its picture is the
-  // golden's (the text, the information icon, OK).
-  void ExpectUnsavedBox(desktop::TWindow box) {
-    const QImage told = dt::SettledWindow(X, box, Folder / "box.png");
+  // golden's (the text, the information icon, OK; on bare X also its
+  // title above the text, which names the window it came from: after).
+  void ExpectUnsavedBox(desktop::TWindow box, const std::string& after) {
+    const QImage told = dt::SettledWindow(X, box, Folder / ("box_" + after + ".png"));
     ASSERT_FALSE(told.isNull());
-    ExpectGolden("driver_list_unsaved_box", told, 8, 0.002);
+    ExpectGolden(WithWindowManager() ? "driver_list_unsaved_box" : "driver_list_unsaved_box_bare_" + after, told, 8,
+                 0.002);
   }
   void AnswerBox(desktop::TWindow box) {
     ASSERT_TRUE(dt::ClickBoxButton(X, box, dt::kOkFromRight));
@@ -174,7 +176,7 @@ TEST_P(DriverManagerWithoutService, TheListItCouldNotSaveIsSavedByApplyOnceTheSe
   ASSERT_TRUE(ClickManager(kSearchX, kSearchY));
   desktop::TWindow box = WaitBox(kBoxName);
   ASSERT_NE(0u, box) << "no box after the search\n" << Qk5->Err();
-  ASSERT_NO_FATAL_FAILURE(ExpectUnsavedBox(box));
+  ASSERT_NO_FATAL_FAILURE(ExpectUnsavedBox(box, "search"));
   // The box moved off the manager: the part it covered is the manager's
   // picture again, painted while the box waits for its answer (but for
   // the focus frame that the list gave to "Prohledat"; the box's own
@@ -206,7 +208,7 @@ TEST_P(DriverManagerWithoutService, TheListItCouldNotSaveIsSavedByApplyOnceTheSe
   ASSERT_TRUE(ClickManager(kApplyX, kApplyY));
   box = WaitBox(kManagerName);
   ASSERT_NE(0u, box) << "no box after \"Použít\"\n" << Qk5->Err();
-  ASSERT_NO_FATAL_FAILURE(ExpectUnsavedBox(box));
+  ASSERT_NO_FATAL_FAILURE(ExpectUnsavedBox(box, "apply"));
   ASSERT_NO_FATAL_FAILURE(AnswerBox(box));
   EXPECT_TRUE(WaitApply(true)) << "\"Použít\" not enabled after a save that failed (manager.png)";
   EXPECT_TRUE(StoredList().empty());

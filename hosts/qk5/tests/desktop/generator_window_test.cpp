@@ -1,6 +1,7 @@
 // The signal generator's window with qk5run on the plant: the kernel
 // minimises it and shows it again as the run starts, which restores it,
-// so that with and without a window manager it shows, not iconified;
+// so that with and without a window manager it shows, not iconified; once
+// the plant's screen shows it stands beside it, not over its tabs;
 // brought in front, its lowest boxes are whole: the white of the first
 // group's "Min" box and of the fifth group's "Perioda" box shows where
 // they lie; its title names the parameter file with '/'. It has the thin
@@ -24,9 +25,16 @@ using desktop_test::SameRect;
 // The generator's menu bar, below its title bar.
 constexpr int kMenuBarHeight = 18;
 
+// Whether the window at g lies wholly beside (right of or below) the
+// panel at p.
+bool Beside(const std::optional<desktop::TRect>& g, const std::optional<desktop::TRect>& p) {
+  return g && p && (g->X >= p->X + p->Width || g->Y >= p->Y + p->Height);
+}
+
 class GeneratorWindow : public desktop::CDesktopTest {
  protected:
-  // qk5run on the plant, its generator's window shown and steady.
+  // qk5run on the plant, its generator's window shown and steady beside
+  // the plant's screen.
   void StartPlant() {
     const desktop::fs::path plant = qk5_test::CopyPlant(Folder / "app");
     Run = &Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
@@ -35,7 +43,18 @@ class GeneratorWindow : public desktop::CDesktopTest {
       Generator = desktop_test::FindGenerator(X, Run->Pid());
       return Generator != 0 && X.IsViewable(Generator);
     })) << Run->Err();
+    desktop::TWindow panel = 0;
+    ASSERT_TRUE(desktop::WaitUntil([&] { return (panel = Panel(*Run)) != 0; })) << X.WindowsSeen(Run->Pid());
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Beside(X.Geometry(Generator), X.Geometry(panel)); }))
+        << RectText(X.Geometry(Generator));
     ASSERT_TRUE(X.WaitSteady(Generator));
+  }
+  // The plant's panel: the program's window at the top left corner of the
+  // screen.
+  desktop::TWindow Panel(const desktop::CProgram& run) const {
+    for (const desktop::TWindow w : X.FindWindows(".*", run.Pid()))
+      if (const auto g = X.Geometry(w); g && g->X < 20 && g->Y < 40 && g->Width > 400 && g->Width != 503) return w;
+    return 0;
   }
   desktop::CProgram* Run = nullptr;
   desktop::TWindow Generator = 0;
@@ -74,6 +93,10 @@ TEST_P(GeneratorWindow, ItShowsWithItsBoxesWhole) {
   // window is viewable, not iconified, with and without a window manager.
   ASSERT_NE(0u, generator) << "the generator's window is not shown";
   EXPECT_FALSE(X.IsIconic(generator));
+  // Once the plant's screen shows, the window goes beside it (the screen
+  // has room to its right), not over its tabs.
+  EXPECT_TRUE(desktop::WaitUntil([&] { return Beside(X.Geometry(generator), X.Geometry(panel)); }, 20000))
+      << RectText(X.Geometry(generator)) << " over the panel at " << RectText(X.Geometry(panel));
   ASSERT_TRUE(X.Activate(generator));
   const auto g = X.Geometry(generator);
   ASSERT_TRUE(g);

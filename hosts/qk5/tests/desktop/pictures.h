@@ -49,6 +49,19 @@ inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
   return false;
 }
 
+// Whether a picture shows the red of the error icon (a message box's icon
+// for a refusal; the information icon is blue, the warning's yellow).
+inline bool ShowsErrorRed(const QImage& p) {
+  constexpr int kLeastRed = 30;
+  int red = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) {
+      const QRgb c = p.pixel(x, y);
+      red += qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90;
+    }
+  return red >= kLeastRed;
+}
+
 // The points of the rectangle (x, y, w, h) that differ between two
 // pictures (every point when their sizes differ).
 inline int DifferingPoints(const QImage& a, const QImage& b, int x, int y, int w, int h) {

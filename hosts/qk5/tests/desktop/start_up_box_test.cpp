@@ -1,7 +1,8 @@
 // A message box shown while the environment opens its file (here a file
 // that does not exist) does not hold the program: the time limit and
 // SIGTERM end it within the reaction time, the box answering as its close box;
-// a mouse click on its OK answers it.
+// a mouse click on its OK answers it. A file name outside code page 1250
+// is told in a box before the program ends.
 #include <signal.h>
 
 #include "desktop_fixture.h"
@@ -68,6 +69,25 @@ TEST_P(StartUpBox, ItsOkButtonTakesAMouseClick) {
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); })) << "the click did not answer the box";
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// A file name with a letter that code page 1250 has not (λ): no window of
+// the environment can open it, so a box over the screen says why (under
+// the error icon) besides standard error, and once it is answered the
+// program ends with exit code 1.
+TEST_P(StartUpBox, ANameWithALetterOutsideCodePage1250IsToldInABox) {
+  const std::string named = (Folder / "závod_λ.qk").string();
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {named});
+  const desktop::TWindow box = X.WaitWindow("^Quorvik Lab$", qk5.Pid());
+  ASSERT_NE(0u, box) << qk5.Err();
+  EXPECT_TRUE(qk5.WaitError("the file name cannot be written in code page 1250")) << qk5.Err();
+  const QImage shown = desktop_test::SettledWindow(X, box, Folder / "box.png");
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(desktop_test::ShowsErrorRed(shown)) << "the error icon: " << (Folder / "box.png");
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_EQ(1, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(StartUpBox);

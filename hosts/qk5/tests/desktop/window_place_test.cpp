@@ -4,8 +4,9 @@
 // sized by its corner with the mouse as small as it goes, keeps every
 // title of its menu bar whole and, above its page tabs, a strip of the
 // page (the text page's source); the signal generator's window of the
-// running plant lies above the plant's screen it belongs to, as it opens
-// and after a click or a double click on that screen.
+// running plant opens beside the plant's screen it belongs to and, moved
+// over it, lies above it, after a click or a double click on that screen
+// too.
 #include <signal.h>
 
 #include <optional>
@@ -107,6 +108,10 @@ TEST_P(MainLeastSize, KeepsTheMenuBarsTitlesWholeAndSomeOfItsContents) {
 
 QK_DESKTOP_CASES(MainLeastSize);
 
+// Where the generator is moved over the plant's panel, from its top left
+// corner.
+constexpr int kOverPanel = 40;
+
 class GeneratorAbovePanel : public desktop::CDesktopTest {};
 
 TEST_P(GeneratorAbovePanel, TheGeneratorStaysAboveThePlantsScreen) {
@@ -125,14 +130,21 @@ TEST_P(GeneratorAbovePanel, TheGeneratorStaysAboveThePlantsScreen) {
                      << " (not_shown.png)\n"
                      << run.Err();
   ASSERT_TRUE(X.WaitSteady(generator));
-  // The two overlap: the generator opens over the panel's top left part.
-  const auto g = X.Geometry(generator);
-  ASSERT_TRUE(g);
-  ASSERT_LT(g->X, at.X + at.Width);
-  ASSERT_LT(g->Y, at.Y + at.Height);
-  X.Screenshot(Folder / "opened.png");
+  // The generator opens beside the plant's screen; moved from outside
+  // over the panel's top left part, the two overlap.
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(generator);
+    return g && (g->X >= at.X + at.Width || g->Y >= at.Y + at.Height);
+  })) << "the generator did not move beside the plant's screen";
+  ASSERT_TRUE(X.MoveWindow(generator, at.X + kOverPanel, at.Y + kOverPanel));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(generator);
+    return g && g->X < at.X + at.Width && g->Y < at.Y + at.Height;
+  })) << "the generator did not move over the plant's screen";
+  ASSERT_TRUE(X.WaitSteady(generator));
+  X.Screenshot(Folder / "moved.png");
   EXPECT_TRUE(desktop::WaitUntil([&] { return desktop_test::Above(X, generator, panel); }, 10000))
-      << "the generator opened under the plant's screen (opened.png)";
+      << "the generator moved under the plant's screen (moved.png)";
   // A click on the panel where the generator does not cover it.
   ASSERT_TRUE(X.Click(at.X + at.Width - 10, at.Y + at.Height - 10));
   X.Screenshot(Folder / "clicked.png");

@@ -406,6 +406,37 @@ TEST_F(Pages, EnablingRulesOfPages2Through8) {
   EXPECT_FALSE(w.Page().paint->IsDisabled());
 }
 
+// Page 2 draws the controls its style disables in grey and the others in
+// their text colour: the taskbar's choices and the adaptation with a given
+// size, the position, size and centring over the whole screen.
+TEST_F(Pages, Page2DrawsTheControlsItsStyleDisablesInGrey) {
+  Start();
+  Next(w);
+  ASSERT_EQ(2u, w.pageNumber);
+  // The points of a control's picture in the text colour (black).
+  const auto inked = [&](view::CView* v) {
+    const QImage p = vtest::WindowImage(&w);
+    std::int32_t x = 0, y = 0;
+    EXPECT_TRUE(v->PosInTop(x, y));
+    int n = 0;
+    for (std::int32_t yy = y; yy < y + v->Rect.h; ++yy)
+      for (std::int32_t xx = x; xx < x + v->Rect.w; ++xx) n += (p.pixel(xx, yy) & 0xFFFFFF) == 0;
+    return n;
+  };
+  const auto& p = w.Page();
+  const std::vector<view::CView*> given = {p.sizeText[0], p.size[0], p.sizeText[3], p.size[3], p.centre};
+  const std::vector<view::CView*> screen = {p.taskbar[0], p.taskbar[2], p.adapt};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "given size" : "whole screen");
+    for (view::CView* v : round == 0 ? given : screen) EXPECT_GT(inked(v), 0) << "enabled";
+    for (view::CView* v : round == 0 ? screen : given) {
+      EXPECT_TRUE(v->IsDisabled());
+      EXPECT_EQ(0, inked(v)) << "disabled";
+    }
+    if (round == 0) Choose(p.style[1]);
+  }
+}
+
 TEST_F(Pages, Page8InDataDrivenModeLeavesOnlyTheTimingInfoAndStartOptions) {
   Start();
   ClickOn(&w, w.Page().dataDriven);

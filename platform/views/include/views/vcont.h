@@ -116,7 +116,8 @@ class CControl : public view::CView {
   virtual void Pressed() {}
   // Makes a copy of the context of a kind (GetPGContext) the current one
   // while the control paints, and gives the copy: changing it changes
-  // neither the stock nor an overriding context.
+  // neither the stock nor an overriding context. The copy of a disabled
+  // control has the system's grey text colour.
   vgr::TGContext* UseContext(std::uint32_t kind);
   // TRUE when the context of a kind is the stock one (no override).
   bool StockContext(std::uint32_t kind) { return GetPGContext(kind) == vcore::GCArray(kind); }
@@ -217,9 +218,13 @@ class CRadioButton : public CCheckBox {
 };
 
 // A titled frame holding buttons; its value has one bit for each of its
-// check boxes and radio buttons, in the order they were registered. Made
-// with Init (rect) it is frame-less: a plain view that fills its
-// background, its buttons stacked from its top-left corner.
+// check boxes and radio buttons, in the order they were registered. The
+// frame lies behind the views of its owner that it surrounds
+// (ofBehindSiblings), so that those fields show and take the mouse
+// whether they were registered before it or after; the focus keys keep
+// the registration order. Made with Init (rect) it is frame-less: a plain
+// view that fills its background, its buttons stacked from its top-left
+// corner, in its owner's order.
 // AddCheckBox and AddRadioButton append a button (owned by the group) at
 // the left edge directly under the previous one (under the title line of a
 // framed group), take the text (cut to high characters) and the initial

@@ -88,6 +88,10 @@ extern const char* const _SaveIt;
 // Shown above the name of a file that could not be opened (saved).
 extern const char* const _OpenFailed;
 extern const char* const _SaveFailed;
+// Shown below the name of a file given to a program when a letter of the
+// name has no character in code page 1250, in which the system's file
+// names go.
+extern const char* const _NameOutsideCodePage;
 // The title of a document without a name.
 extern const char* const _Untitled;
 // The question before a save over a file another program changed:

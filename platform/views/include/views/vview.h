@@ -75,6 +75,8 @@ enum : std::uint32_t {
   ofStayOnTop = 1u << 9,      // a window that stays in front of the others
   ofInstrument = 1u << 11,    // the view is an instrument
   ofShiftPaintNow = 1u << 21, // ShiftRect paints the uncovered part at once instead of later
+  ofBehindSiblings = 1u << 24,// lies behind the siblings it surrounds in whatever order they were registered
+                              // (a group's frame around fields): painted before them, found under a point after
   ofStopPaintClimb = 1u << 29,// a window-less view at which the search for a painting ancestor stops
 };
 // Resize bits (an instrument's gravity): how CalcRect follows the owner's
@@ -297,6 +299,10 @@ class CNodeView : public CView {
   // The topmost visible, enabled child under a point (this view's client
   // coordinates), or null.
   CView* ChildAt(std::int32_t x, std::int32_t y);
+  // The children front-most first: in registration order, but a view that
+  // lies behind its siblings (ofBehindSiblings) after the last sibling it
+  // surrounds (one that reaches into it without holding all of it).
+  std::vector<CView*> FrontToBack() const;
   // An exclusive-or rectangle outline now on the screen in this view (drawn
   // with the ink colour given); OffXorRect removes those crossing an area.
   void AddXorRect(const TRect& rect, vgr::TColor ink);

@@ -14,10 +14,18 @@
 // is synced to the disk once for all the changes of the next half second,
 // by a thread of the registry's own, and at exit. A process that may not write a store gets ERROR_ACCESS_DENIED for
 // writes and for opens asking write access. Key and value names are
-// compared without regard to case. A store file that cannot be read gives
-// ERROR_BADDB and is left untouched; so does one whose key names hold an
-// escaped backslash (%u005C), which no key name can hold: every hive that
-// reads is written back with each key and value on its path.
+// compared without regard to case. The store ends each file it writes
+// with a check line (a CRC-32 of the text), so that a file changed since
+// (a flipped bit, a cut) is found though its text still reads; a file
+// written by hand has no such line (nor the store's heading) and reads as
+// it is. A store file that does not read whole (so, or a text that does
+// not read, or key names that hold an escaped backslash, %u005C, which no
+// key name can hold: every hive that reads is written back with each key
+// and value on its path) gives ERROR_BADDB and is left untouched; the
+// user's own store is instead set aside beside itself
+// (HKEY_CURRENT_USER.reg.damaged-<time>), with one line on standard error,
+// and the hive starts empty, as on the first start, so that it is never
+// written back with its damage.
 //
 // HKEY_CLASSES_ROOT is the merged view of HKEY_CURRENT_USER\Software\Classes
 // over HKEY_LOCAL_MACHINE\Software\Classes: a key the user's hive has is

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Key read;
   if (!w32::regtext::Parse(input, read)) return 0;
   const std::string written = w32::regtext::Serialize(read, "HKEY_CURRENT_USER");
+  QK_FUZZ_CHECK(w32::regtext::Whole(written));
   Key again;
   QK_FUZZ_CHECK(w32::regtext::Parse(written, again));
   QK_FUZZ_CHECK(SameTree(read, again));

@@ -10,7 +10,10 @@
 // are in the saved file. A stop signal keeps an unsaved edit in the
 // recovery file, a number still being typed too, and ends cleanly with
 // the function list open; a resize from outside lays the headers and tabs
-// out; a file that holds no table says why; the open dialog lists table
+// out; a file that holds no table says why, a table cut short or damaged
+// is refused under the error icon and nothing is written over it, a file
+// name outside code page 1250 is told in a box, a damaged settings file
+// is set aside and said; the open dialog lists table
 // and CSV files, the save dialog under each type only its files; a refused
 // formula asks why and Escape cancels it; Ctrl+Home goes to A1; the window
 // moves by its title bar and sizes by its frame. On a long CSV file cut at
@@ -30,8 +33,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "frames.h"
@@ -793,6 +798,128 @@ TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
     ASSERT_TRUE(X.Key("alt+F4"));
     EXPECT_EQ(0, sw.Wait()) << sw.Err();
   }
+}
+
+// The box a refused file shows, titled as the program and beside its main
+// window of 600 points: found, its picture taken and answered by Return;
+// the main window then.
+void AnswerRefusal(desktop::CDisplay& X, desktop::CProgram& sw, const fs::path& folder, const std::string& tag,
+                   desktop::TWindow& main) {
+  constexpr int kMainWidth = 600;
+  desktop::TWindow box = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    box = main = 0;
+    for (const desktop::TWindow w : X.FindWindows("^Sheetwright", sw.Pid()))
+      if (const auto at = X.Geometry(w)) (at->Width != kMainWidth ? box : main) = w;
+    return box != 0 && main != 0;
+  })) << sw.Err();
+  ASSERT_TRUE(X.WaitSteady(box));
+  const QImage shown = desktop_test::SettledWindow(X, box, folder / (tag + "_box.png"));
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(desktop_test::ShowsErrorRed(shown)) << "the error icon: " << (folder / (tag + "_box.png"));
+  ASSERT_TRUE(X.Activate(box));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; }));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+}
+
+// A table file cut to 16 bytes and one with a flipped bit in a chunk's
+// end field: each is refused under the error icon with the place where
+// reading stopped, and the window shows a new table without the file's
+// name, which Ctrl+S does not write over the file (it asks for a name).
+TEST_P(SheetwrightDesktop, ATableCutShortOrDamagedIsRefusedUnderTheErrorIconAndNothingIsWrittenOverIt) {
+  const std::string made = MakeTable();
+  std::string whole;
+  {
+    std::ifstream in(made, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t params = whole.find("t003");
+  ASSERT_NE(std::string::npos, params);
+  std::string flipped = whole;
+  flipped[params + 7] = char(flipped[params + 7] ^ 0x40);
+  struct TCase {
+    const char* tag;
+    std::string bytes;
+  };
+  for (const TCase& c : {TCase{"cut", whole.substr(0, 16)}, TCase{"flipped", flipped}}) {
+    SCOPED_TRACE(c.tag);
+    const fs::path file = Folder / (std::string("směna_") + c.tag + ".TBW");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    EXPECT_TRUE(sw.WaitError(file.string() + ": Soubor je poškozený nebo zkrácený: tabulku nelze číst od bajtu ")) << sw.Err();
+    desktop::TWindow main = 0;
+    ASSERT_NO_FATAL_FAILURE(AnswerRefusal(X, sw, Folder, c.tag, main));
+    EXPECT_EQ(std::string::npos, X.WindowName(main).find("směna")) << X.WindowName(main);
+    ASSERT_TRUE(X.Activate(main));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == main; }));
+    // Ctrl+S asks where to save the new table; Escape gives the save up.
+    const std::vector<desktop::TWindow> shown = X.FindWindows("", sw.Pid());
+    ASSERT_TRUE(X.Key("ctrl+s"));
+    const desktop::TWindow dialog = X.WaitNewWindow(shown, sw.Pid());
+    ASSERT_NE(0u, dialog) << "the save dialog";
+    ASSERT_TRUE(X.WaitSteady(dialog));
+    ASSERT_TRUE(X.Activate(dialog));
+    ASSERT_TRUE(X.Key("Escape"));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(dialog); }));
+    ASSERT_TRUE(X.Activate(main));
+    ASSERT_TRUE(X.Key("alt+F4"));
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(c.bytes, std::string(std::istreambuf_iterator<char>(in), {})) << "the file as it was";
+  }
+}
+
+// A file name with a letter that code page 1250 has not (λ): said on
+// standard error and in a box under the error icon; the window stays on a
+// new table.
+TEST_P(SheetwrightDesktop, ANameWithALetterOutsideCodePage1250IsToldInABox) {
+  const fs::path file = Folder / "tabulka_λ.TBW";
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+  EXPECT_TRUE(sw.WaitError("the file name cannot be written in code page 1250")) << sw.Err();
+  desktop::TWindow main = 0;
+  ASSERT_NO_FATAL_FAILURE(AnswerRefusal(X, sw, Folder, "name", main));
+  ASSERT_TRUE(X.Activate(main));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// The user's settings file with a flipped bit in a key's name: the next
+// start sets it aside and says so on standard error, runs on the default
+// settings and writes a whole file without the damaged name at its end.
+TEST_P(SheetwrightDesktop, ADamagedSettingsFileIsSetAsideAndSaid) {
+  const fs::path home = Folder / "home";
+  const fs::path hive = home / "registry" / "HKEY_CURRENT_USER.reg";
+  {
+    desktop::CProgram& first = Start(QK_SHEETWRIGHT, {}, {{"QK_HOME", home.string()}});
+    const desktop::TWindow w = X.WaitWindow("^Sheetwright", first.Pid());
+    ASSERT_NE(0u, w) << first.Err();
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Key("alt+F4"));
+    ASSERT_EQ(0, first.Wait()) << first.Err();
+  }
+  std::string text = desktop::ReadFileText(hive);
+  const std::size_t at = text.find("\\Sheetwright");
+  ASSERT_NE(std::string::npos, at) << text;
+  text[at + 1] = char(text[at + 1] ^ 0x20);  // "\sheetwright": another key that reads as well
+  std::ofstream(hive, std::ios::binary | std::ios::trunc) << text;
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {}, {{"QK_HOME", home.string()}});
+  EXPECT_TRUE(sw.WaitError("does not read whole; it is kept as " + hive.string() + ".damaged-")) << sw.Err();
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  ASSERT_TRUE(X.Activate(w));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(hive.parent_path()))
+    if (e.path().filename().string().rfind("HKEY_CURRENT_USER.reg.damaged-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(1u, aside.size());
+  EXPECT_EQ(text, desktop::ReadFileText(aside[0]));
+  const std::string fresh = desktop::ReadFileText(hive);
+  EXPECT_EQ(std::string::npos, fresh.find("\\sheetwright")) << fresh;
+  EXPECT_NE(std::string::npos, fresh.find("\\Sheetwright")) << fresh;
 }
 
 // The open dialog lists the files of each type the editor reads: a table
