@@ -2352,6 +2352,67 @@ INSTANTIATE_TEST_SUITE_P(
                                    &ClientFaults::ArrayWriterKeepsItsPaceThroughLosses}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
 
+// A writer that has never reached its server: nothing listens at the
+// servers' addresses; the first one's service takes connections and never
+// answers; it has another site key; it speaks the previous release's
+// link. Each write the writer makes is told failed at the step after it,
+// none done or unknown, and the writer runs on.
+struct TNeverReached {
+  const char* Name;
+  // The first server's machine: nothing (none), a port that never answers
+  // (mute), or its service and the serving copy with these settings.
+  enum { kNone, kMute, kServed } Server;
+  std::vector<std::pair<std::string, std::string>> ServerEnv, WriterEnv;
+};
+
+void PrintTo(const TNeverReached& c, std::ostream* os) { *os << c.Name; }
+
+class NeverReachedWriter : public ClientFaults, public ::testing::WithParamInterface<TNeverReached> {};
+
+TEST_P(NeverReachedWriter, ReadsEachOfItsWritesFailedAtTheNextStep) {
+  // The writes the case reads, after the first one, which its start may
+  // take before the section's first look-up.
+  constexpr size_t kWrites = 12;
+  const TNeverReached& c = GetParam();
+  std::unique_ptr<qk5run_test::CMutePort> mute;
+  if (c.Server == TNeverReached::kMute)
+    mute = std::make_unique<qk5run_test::CMutePort>(kMachineA.Address, std::stoi(adminPort_));
+  if (c.Server == TNeverReached::kServed) {
+    TMachine server = kMachineA;
+    server.Env = c.ServerEnv;
+    serviceA = StartMachineService(server);
+    copyA = StartOn(server, "pair_a.qk", "a.out", kCopyIdA);
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
+  }
+  TMachine client = kClients;
+  client.Env = c.WriterEnv;
+  writer = StartOn(client, "pair_writer.qk", "writer.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Writes().size() >= kWrites + 1; })) << Tail("writer.out") << writer.Err();
+  const std::vector<TWrite> w = Writes();
+  for (size_t i = 1; i < w.size(); ++i)
+    EXPECT_TRUE(Failed(w[i]) && !Done(w[i]) && !Unknown(w[i]))
+        << "the write of " << w[i].Value << " ended with status " << w[i].Status << "\n" << AroundWrite(w[i].Value);
+  if (mute != nullptr) {
+    EXPECT_GT(mute->Accepted(), 0u) << "the section was not looked for there";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeverReachedWriter,
+    ::testing::Values(
+        TNeverReached{"NothingListens", TNeverReached::kNone, {}, {}},
+        TNeverReached{"ItsServiceNeverAnswers", TNeverReached::kMute, {}, {}},
+        TNeverReached{"ItsServerHasAnotherSiteKey",
+                      TNeverReached::kServed,
+                      {{"QK_LINK_KEY", "4+yJL56lKGfQjubvwfbp1pLaQ0yTSZIDiZBOGfuc0EU="}},
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}}},
+        TNeverReached{"ItsServerRunsThePreviousRelease",
+                      TNeverReached::kServed,
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="},
+                       {"QK_LINK_TEST_HELLO_VERSION", "1"}},
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}}}),
+    [](const ::testing::TestParamInfo<TNeverReached>& info) { return std::string(info.param.Name); });
+
 // The long forms of three of the table's cases.
 TEST_F(ClientFaults, SLOW_TwentyRunsOfAMinuteReadANewValueEverySecond) { NewValueEverySecond(20, 60000); }
 TEST_F(ClientFaults, SLOW_AHealthyServerIsKeptFiveMinutesWithAOneSecondInputTimeout) {

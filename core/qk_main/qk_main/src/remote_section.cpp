@@ -320,6 +320,10 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CRemoteClientCommunicator Communicator;
   bool CommunicatorReady = false;
   qk_core::CCore* Core = nullptr;  // the kernel the communicator joined
+  // A server has matched the section's elements once: until then a read
+  // without a connection is no loss (the opening is under way, or no
+  // server answered yet), though a write fails.
+  std::atomic<bool> OpenedOnce{false};
 
   qk_def::CLongBitset Matched;             // by server index
   DWORD ServerCount = 0;                   // elements the server announced
@@ -784,7 +788,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     if (result == 0) {
       Communicator.FinalizeReading(0);
     } else if (!EndReadsWhenStopping()) {
-      if (!Connected() && Owner->Synchronised())
+      if (!Connected() && (Owner->Synchronised() || !OpenedOnce.load()))
         EndReads(0);
       else
         EndReads(Connected() ? result : qk_err::ecClientNotOpened);
@@ -1159,6 +1163,13 @@ void CRemoteSection::DropUnreferencedElements() {
 DWORD CRemoteSection::CompileCode() {
   if (PSection == nullptr) return 0;
   DropUnreferencedElements();
+  // What the application writes to an element goes through the section
+  // from the start, so that a write before any server answered fails as
+  // one that never went out, not kept as the element's own value. (A
+  // synchronised section's elements are its own until it turns passive.)
+  if (!Synchronised())
+    for (DWORD i = 0, n = NumberOfElements(); i < n; ++i)
+      if (CDataElement* e = SectionElement(i); e != nullptr) GiveValueSource(e);
   if (NumberOfElements() != 0) return 0;
   // An imported section without elements connects to nothing: it counts as
   // connected at once.
@@ -1707,7 +1718,10 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   const bool proceed = (parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised();
   // Opened last: once the window thread sees the mark it connects with the
   // marks set above, and this thread reads them no more.
-  if (result == 0) MarkFromConnection(cmOpened);
+  if (result == 0) {
+    parts_->OpenedOnce.store(true);
+    MarkFromConnection(cmOpened);
+  }
   if (proceed) {
     ProceedWithOpening(0, 0, 0, result);
     return result;
