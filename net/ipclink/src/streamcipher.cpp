@@ -13,14 +13,41 @@
 // connections follow a changed setting. Since the ports play no part, the
 // two ends agree also where a relay or a tunnel between them makes each
 // see other ports.
+//
+// The upgrade window (the setting QK_LINK_UPGRADE_WINDOW, the addresses of
+// a synchronised pair's partners that may still run the previous release)
+// lets a program of this release speak the previous release's link
+// (previouslink.h) with those addresses only, while they run it, so that
+// the copies of the pair keep talking through the upgrade of one machine
+// after the other:
+// - as a server, a connection from such an address waits for the peer's
+//   hello before it sends its own: a hello of the previous release gets
+//   the previous link, any other this release's;
+// - as a client, it opens with this release's link, and where the peer's
+//   answer is the previous release's hello, the process's next connections
+//   to that address speak the previous link (until one of them is answered
+//   with this release's hello);
+// - each connection that speaks the previous link writes a line; once a
+//   connection of this release's link is keyed with the address, the
+//   window is over for it in this process, with a line, and the previous
+//   link is refused there as anywhere else.
+// Everywhere else the previous release's hello is refused, with a line
+// naming it.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/linkkey.h"
+#include "ipclink/previouslink.h"
+#include "ipclink/resolve.h"
 #include "rtbase/storage.h"
 #include "utilkit/cipher.h"
 #include "utilkit/storage_new.h"
@@ -44,6 +71,8 @@ static constexpr std::uint32_t kMixKind = 3;
 // have the same key (all of it counts).
 // For the tests of a site whose programs are of two releases only: the link
 // version this process's hello names (a number from 1 to 255).
+// Version 1 is the previous release's link itself (its 72-byte hello and
+// its cipher), spoken on every connection, as that release spoke it.
 static constexpr const char* kHelloVersionSetting = "QK_LINK_TEST_HELLO_VERSION";
 
 // --- Base: every operation empty ---------------------------------------------------------
@@ -73,6 +102,7 @@ DWORD CCipherer::SealedOutput(const std::uint8_t*& bytes) {
 }
 void CCipherer::SealedSent(DWORD) {}
 std::string CCipherer::LinkFailure() { return {}; }
+std::uint8_t CCipherer::RefusedPeer() { return kRefusedNone; }
 
 // --- Default cipher ---------------------------------------------------------------------------
 namespace {
@@ -86,7 +116,92 @@ void StartState(TStreamCipherState& s) {
     std::memcpy(s.S + k, kStreamKeyTable, kStreamKeyTableSize);
 }
 
+// What a process knows of the link each address of the upgrade window
+// speaks.
+enum class TWindowLink { kUnknown, kPrevious, kCurrent };
+
+struct TWindowPeers {
+  std::mutex lock;
+  std::map<std::uint32_t, TWindowLink> known;
+  bool warned = false;  // of an entry of the setting that is no address
+};
+
+TWindowPeers& WindowPeers() {
+  static TWindowPeers* const peers = new TWindowPeers;  // kept to the end: connection threads may outlive exit
+  return *peers;
+}
+
+TWindowLink KnownLink(std::uint32_t address) {
+  TWindowPeers& w = WindowPeers();
+  std::lock_guard<std::mutex> guard(w.lock);
+  const auto at = w.known.find(address);
+  return at != w.known.end() ? at->second : TWindowLink::kUnknown;
+}
+
+// Sets what is known of the address; true where that changed it.
+bool SetKnownLink(std::uint32_t address, TWindowLink link) {
+  TWindowPeers& w = WindowPeers();
+  std::lock_guard<std::mutex> guard(w.lock);
+  TWindowLink& k = w.known[address];
+  const bool changed = k != link;
+  k = link;
+  return changed;
+}
+
+std::string Dotted(std::uint32_t networkOrder) {
+  const std::uint32_t a = w32::ntohl(networkOrder);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+  return text;
+}
+
 }  // namespace
+
+// An entry of the setting that is no dotted IPv4 address is left out, with
+// a line once.
+bool UpgradeWindowNames(std::uint32_t address) {
+  const char* v = std::getenv(kUpgradeWindowSetting);
+  if (v == nullptr || *v == 0) return false;
+  const std::string text = v;
+  constexpr char kSeparators[] = ", \t";
+  bool named = false;
+  for (std::size_t at = text.find_first_not_of(kSeparators); at != std::string::npos;
+       at = text.find_first_not_of(kSeparators, at)) {
+    const std::size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
+    const std::string entry = text.substr(at, end - at);
+    at = end;
+    w32::in_addr a{};
+    if (ParseDottedAddress(entry.c_str(), DWORD(entry.size()), a)) {
+      named = named || a.s_addr == address;
+      continue;
+    }
+    TWindowPeers& w = WindowPeers();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (!w.warned)
+      LinkWarning(std::string("the entry \"") + entry + "\" of " + kUpgradeWindowSetting +
+                  " is no IPv4 address (a.b.c.d): left out");
+    w.warned = true;
+  }
+  return named;
+}
+
+// A connection with an address of the upgrade window.
+struct CDefaultCipherer::TUpgradeWindow {
+  std::uint32_t peer = 0;  // network order
+  std::string peerText;    // a.b.c.d:port
+  bool client = false;
+  // A server waits for the peer's hello to choose the link; the key waits
+  // with it.
+  bool choosing = false;
+  std::string key;
+  bool told = false;  // the line of the previous link is written
+  ~TUpgradeWindow() { Wipe(); }
+  void Wipe() {
+    volatile char* k = key.data();
+    for (std::size_t i = 0; i < key.size(); ++i) k[i] = 0;
+    key.clear();
+  }
+};
 
 void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
                                          const std::uint8_t remotePort[2]) {
@@ -118,22 +233,63 @@ CDefaultCipherer::CDefaultCipherer() = default;
 CDefaultCipherer::~CDefaultCipherer() = default;
 
 bool CDefaultCipherer::StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version) {
+  previous_.reset();
   if (site_ == nullptr) site_ = std::make_unique<CSiteKeyLink>();
+  version_ = version;
   return site_->Start(siteKey, client, version);
+}
+
+bool CDefaultCipherer::StartPreviousLink(const char* siteKey, bool client) {
+  site_.reset();
+  previous_ = std::make_unique<CPreviousLink>();
+  version_ = kLinkPreviousVersion;
+  return previous_->Start(siteKey, client);
 }
 
 void CDefaultCipherer::Initialize(CConnection* connection) {
   if (connection == nullptr || connection->socket == w32::INVALID_SOCKET) return;
+  site_.reset();
+  previous_.reset();
+  window_.reset();
+  version_ = 0;
+  peerHelloHave_ = 0;
   if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
     std::uint8_t version = kLinkVersion;
     if (const char* v = std::getenv(kHelloVersionSetting); v != nullptr && *v != 0) {
       const long n = std::strtol(v, nullptr, 10);
       if (n >= 1 && n <= 255) version = static_cast<std::uint8_t>(n);
     }
-    StartSiteKeyLink(site, !connection->CStatusRequired(csServerSide), version);
+    const bool client = !connection->CStatusRequired(csServerSide);
+    if (version == kLinkPreviousVersion) {
+      StartPreviousLink(site, client);
+      return;
+    }
+    const std::uint32_t peer = connection->remoteAddress.sin_addr.s_addr;
+    if (version == kLinkVersion && UpgradeWindowNames(peer)) {
+      window_ = std::make_unique<TUpgradeWindow>();
+      window_->peer = peer;
+      window_->peerText = Dotted(peer) + ":" + std::to_string(unsigned(w32::ntohs(connection->remoteAddress.sin_port)));
+      window_->client = client;
+      const TWindowLink known = KnownLink(peer);
+      if (!client && known != TWindowLink::kCurrent) {
+        // The key is checked now, as the link's start checks it.
+        if (std::string why = SiteKeyProblem(site); !why.empty()) {
+          StartSiteKeyLink(site, client, version);
+          return;
+        }
+        window_->choosing = true;
+        window_->key = site;
+        version_ = version;
+        return;
+      }
+      if (client && known == TWindowLink::kPrevious) {
+        StartPreviousLink(site, client);
+        return;
+      }
+    }
+    StartSiteKeyLink(site, client, version);
     return;
   }
-  site_.reset();
   // sin_port holds the port in network order; its two bytes are read in
   // the order they lie in memory.
   const auto* local = reinterpret_cast<const std::uint8_t*>(&connection->localAddress.sin_port);
@@ -148,38 +304,135 @@ DWORD CDefaultCipherer::OwnHello(const std::uint8_t*& bytes) {
 }
 
 bool CDefaultCipherer::AwaitsPeerHello() {
+  if (window_ != nullptr && window_->choosing) return true;
+  if (previous_ != nullptr) return previous_->State() != CPreviousLink::TState::kKeyed;
   return site_ != nullptr && site_->State() != CSiteKeyLink::TState::kKeyed;
 }
 
 DWORD CDefaultCipherer::TakePeerHello(const std::uint8_t*, DWORD length) { return length; }
 
-bool CDefaultCipherer::Seals() { return site_ != nullptr; }
+bool CDefaultCipherer::Seals() {
+  return site_ != nullptr || previous_ != nullptr || (window_ != nullptr && window_->choosing);
+}
 
 bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room,
                                    DWORD& made) {
   made = 0;
+  const DWORD before = peerHelloHave_;
+  // The peer's first bytes are kept: they tell what it speaks.
+  if (peerHelloHave_ < kPeerHelloKept) {
+    const DWORD n = std::min(length, kPeerHelloKept - peerHelloHave_);
+    std::memcpy(peerHello_ + peerHelloHave_, in, n);
+    peerHelloHave_ += n;
+  }
+  if (window_ != nullptr && window_->choosing) {
+    // Chosen once the hello shows its version, or shows that it is none.
+    const DWORD seen = std::min(peerHelloHave_, kLinkHelloVersionByte);
+    if (std::memcmp(peerHello_, kLinkHello, seen) == 0 && peerHelloHave_ <= kLinkHelloVersionByte) return true;
+    window_->choosing = false;
+    const bool previous = seen == kLinkHelloVersionByte && peerHelloHave_ > kLinkHelloVersionByte &&
+                          std::memcmp(peerHello_, kLinkHello, seen) == 0 &&
+                          peerHello_[kLinkHelloVersionByte] == kLinkPreviousVersion;
+    const std::string key = window_->key;
+    window_->Wipe();
+    if (previous ? !StartPreviousLink(key.c_str(), false) : !StartSiteKeyLink(key.c_str(), false, version_)) {
+      NoteWindow();
+      return false;
+    }
+    // The bytes the choice held back (those of earlier reads) come first:
+    // they lie apart from out, which may be in's memory.
+    std::vector<std::uint8_t> joined(peerHello_, peerHello_ + before);
+    joined.insert(joined.end(), in, in + length);
+    const bool ok = OpenChosen(joined.data(), DWORD(joined.size()), out, room, made);
+    NoteWindow();
+    return ok;
+  }
+  const bool ok = OpenChosen(in, length, out, room, made);
+  NoteWindow();
+  return ok;
+}
+
+bool CDefaultCipherer::OpenChosen(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room,
+                                  DWORD& made) {
+  if (previous_ != nullptr) return previous_->Open(in, length, out, room, made);
   return site_ != nullptr && site_->Open(in, length, out, room, made);
 }
 
-bool CDefaultCipherer::HoldsOpened() { return site_ != nullptr && site_->HoldsOpened(); }
+// What a connection with an address of the upgrade window learnt: a link
+// of this release keyed ends the window for the address; the previous
+// release's hello in answer to this release's makes the next connection
+// to it speak the previous link, and this release's hello in answer to
+// the previous link the next one this release's.
+void CDefaultCipherer::NoteWindow() {
+  if (window_ == nullptr || window_->choosing) return;
+  const std::uint8_t theirs =
+      peerHelloHave_ > kLinkHelloVersionByte && std::memcmp(peerHello_, kLinkHello, kLinkHelloVersionByte) == 0
+          ? peerHello_[kLinkHelloVersionByte]
+          : 0;
+  const std::string toward = std::string(window_->client ? "to " : "from ") + window_->peerText;
+  if (site_ != nullptr) {
+    if (site_->State() == CSiteKeyLink::TState::kKeyed) {
+      if (SetKnownLink(window_->peer, TWindowLink::kCurrent))
+        LinkWarning("site key link " + toward + ": the pair's partner speaks this release's link: the upgrade " +
+                    "window is over for it (" + kUpgradeWindowSetting + " can leave it out)");
+    } else if (site_->State() == CSiteKeyLink::TState::kFailed && window_->client &&
+               theirs == kLinkPreviousVersion) {
+      SetKnownLink(window_->peer, TWindowLink::kPrevious);
+    }
+    return;
+  }
+  if (previous_ == nullptr) return;
+  if (previous_->State() == CPreviousLink::TState::kKeyed && !window_->told) {
+    window_->told = true;
+    LinkWarning("site key link " + toward + " speaks the previous release's link (link version " +
+                std::to_string(unsigned(kLinkPreviousVersion)) +
+                ", enciphered but not authenticated: a change in the wire goes unseen), as the upgrade window " +
+                kUpgradeWindowSetting + " names this pair's partner");
+  } else if (previous_->State() == CPreviousLink::TState::kFailed && window_->client && theirs >= kLinkVersion) {
+    SetKnownLink(window_->peer, TWindowLink::kUnknown);
+  }
+}
+
+bool CDefaultCipherer::HoldsOpened() {
+  if (previous_ != nullptr) return previous_->HoldsOpened();
+  return site_ != nullptr && site_->HoldsOpened();
+}
 
 bool CDefaultCipherer::SealRecords(const std::uint8_t* data, DWORD length) {
+  if (previous_ != nullptr) return previous_->Seal(data, length);
   return site_ != nullptr && site_->Seal(data, length);
 }
 
 DWORD CDefaultCipherer::SealedOutput(const std::uint8_t*& bytes) {
   bytes = nullptr;
+  if (previous_ != nullptr) return previous_->Output(bytes);
   return site_ != nullptr ? site_->Output(bytes) : 0;
 }
 
 void CDefaultCipherer::SealedSent(DWORD n) {
+  if (previous_ != nullptr) previous_->OutputSent(n);
   if (site_ != nullptr) site_->OutputSent(n);
 }
 
-std::string CDefaultCipherer::LinkFailure() { return site_ != nullptr ? site_->Failure() : std::string(); }
+std::string CDefaultCipherer::LinkFailure() {
+  if (previous_ != nullptr) return previous_->Failure();
+  return site_ != nullptr ? site_->Failure() : std::string();
+}
+
+std::uint8_t CDefaultCipherer::RefusedPeer() {
+  if (version_ == 0) return kRefusedNone;
+  if (peerHelloHave_ <= kLinkHelloVersionByte || std::memcmp(peerHello_, kLinkHello, kLinkHelloVersionByte) != 0)
+    return kRefusedNoHello;
+  const std::uint8_t theirs = peerHello_[kLinkHelloVersionByte];
+  // The window's previous link met this release's hello: the partner was
+  // upgraded, and the next connection speaks this release's link. No
+  // refusal.
+  if (window_ != nullptr && previous_ != nullptr && theirs >= kLinkVersion) return kRefusedNone;
+  return theirs < version_ ? kRefusedOlder : theirs > version_ ? kRefusedNewer : kRefusedSame;
+}
 
 void CDefaultCipherer::ApplyCipher(bool send, const void* source, void* target, DWORD length) {
-  if (site_ != nullptr) {
+  if (site_ != nullptr || previous_ != nullptr || window_ != nullptr) {
     // The link seals as the bytes leave: here they stay as they are.
     if (source != target) std::memmove(target, source, length);
     return;

@@ -21,7 +21,10 @@
 // the TLS link of linkkey.h instead: it seals (Seals true), so the
 // connection keeps its queues in clear and hands the link what it sends
 // as it goes out (SealRecords, then the output) and what it receives as
-// it comes in (OpenRecords); a failed link ends the connection.
+// it comes in (OpenRecords); a failed link ends the connection. With the
+// partner of a synchronised pair that the upgrade window names
+// (QK_LINK_UPGRADE_WINDOW, see streamcipher.cpp) the link may be the
+// previous release's (previouslink.h), carried the same way.
 //
 // Objects are made from the storage service (utilkit::StorageNew) and ended
 // with ReleaseCipherer.
@@ -38,6 +41,7 @@ namespace vnet {
 using qk::DWORD;
 
 class CConnection;
+class CPreviousLink;
 class CSiteKeyLink;
 
 class CCipherer {
@@ -95,7 +99,24 @@ class CCipherer {
   virtual void SealedSent(DWORD n);
   // Why the link failed; empty while it has not.
   virtual std::string LinkFailure();
+  // How the peer of a link that failed before it was keyed stands to this
+  // end, by the hello it sent (TRefusedPeer); kNone in the base.
+  virtual std::uint8_t RefusedPeer();
 };
+
+// How a peer whose site key link was refused stands to this end: it sent
+// no hello of the site's (it has no site key, or is not a program of the
+// system), or a hello of an older, the same or a newer link version (the
+// same: the handshake failed, another key or bytes changed in the wire).
+// The setting of the upgrade window: the addresses (dotted IPv4,
+// separated by commas or blanks) of a synchronised pair's partners with
+// which this program speaks the previous release's link while they run it.
+inline constexpr const char* kUpgradeWindowSetting = "QK_LINK_UPGRADE_WINDOW";
+// Whether the upgrade window names the address (network order), as the
+// setting stands now.
+bool UpgradeWindowNames(std::uint32_t address);
+
+enum TRefusedPeer : std::uint8_t { kRefusedNone, kRefusedNoHello, kRefusedOlder, kRefusedSame, kRefusedNewer };
 
 // One direction of the default cipher: 256 state bytes, the two indices
 // and two spare bytes (260 bytes).
@@ -133,6 +154,7 @@ class CDefaultCipherer : public CCipherer {
   DWORD SealedOutput(const std::uint8_t*& bytes) override;
   void SealedSent(DWORD n) override;
   std::string LinkFailure() override;
+  std::uint8_t RefusedPeer() override;
 
   // Keys both states from the two port fields of the connection's local
   // and remote addresses, each given as it lies in the address (network
@@ -147,8 +169,20 @@ class CDefaultCipherer : public CCipherer {
   bool StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version);
   const CSiteKeyLink* SiteKeyLink() const { return site_.get(); }
 
+  // The upgrade window's state of one connection (streamcipher.cpp).
+  struct TUpgradeWindow;
+
  private:
-  std::unique_ptr<CSiteKeyLink> site_;  // with a site key
+  std::unique_ptr<CSiteKeyLink> site_;          // with a site key
+  std::unique_ptr<CPreviousLink> previous_;     // the previous release's link, in its place
+  std::unique_ptr<TUpgradeWindow> window_;      // with a partner the upgrade window names
+  std::uint8_t version_ = 0;                    // the link version this end speaks (0: none)
+  static constexpr DWORD kPeerHelloKept = 8;
+  std::uint8_t peerHello_[kPeerHelloKept] = {};  // the first bytes the peer sent
+  DWORD peerHelloHave_ = 0;
+  bool StartPreviousLink(const char* siteKey, bool client);
+  bool OpenChosen(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room, DWORD& made);
+  void NoteWindow();
 };
 
 // The built-in key table (64 bytes) and the two start indices of the
