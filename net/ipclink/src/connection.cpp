@@ -398,7 +398,10 @@ DWORD CConnection::LinkFailed(DWORD direction) {
   if (Seals()) SendSealedOutput(false);
   const w32::sockaddr_in peer = remoteAddress;
   const bool server = (status.load() & csServerSide) != 0;
-  if (cipherer != nullptr && cipherer->AwaitsPeerHello()) linkRefused.store(true);
+  if (cipherer != nullptr && cipherer->AwaitsPeerHello()) {
+    refusedPeer.store(cipherer->RefusedPeer());
+    linkRefused.store(true);
+  }
   Leave();
   char address[32];
   const std::uint32_t a = w32::ntohl(peer.sin_addr.s_addr);

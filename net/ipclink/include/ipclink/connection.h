@@ -162,6 +162,10 @@ class CConnection : public vwthread::CWorker {
   // named another version, or none came, or its key is another): the peer
   // was reached but cannot be understood. Set before the end is reported.
   std::atomic<bool> linkRefused{false};
+  // How the refused peer stands to this end (TRefusedPeer of cipherer.h):
+  // no hello, or one of an older, the same or a newer link version. Set
+  // before linkRefused.
+  std::atomic<std::uint8_t> refusedPeer{0};
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
