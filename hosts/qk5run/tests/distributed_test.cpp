@@ -975,7 +975,8 @@ TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBe
     return serviceA.Err().find(oursAtA) != std::string::npos && serviceB.Err().find(oursAtB) != std::string::npos;
   })) << "a: " << serviceA.Err() << "\nb: " << serviceB.Err();
   EXPECT_TRUE(admintest::WaitFor(
-      [&] { return serviceB.Err().find("this copy does not turn active beside its copy") != std::string::npos; }))
+      [&] { return serviceB.Err().find("it runs an older release, whose copy serves beside this one unseen: this "
+                                       "copy holds back") != std::string::npos; }))
       << serviceB.Err();
   // While A counts on, B runs its steps and never counts.
   const size_t aCounts = Counts("a.out", kCopy).size();
@@ -990,6 +991,150 @@ TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBe
   serviceA.Signal(SIGTERM);
   serviceA.Wait();
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 5); })) << "b: " << serviceB.Err();
+}
+
+// The README's upgrade of a synchronised pair with a site key from the
+// previous release, whose programs the test setting of the hello's version
+// 1 makes speak that release's link: the passive copy's machine upgraded
+// first, with the upgrade window naming its partner, takes the active
+// copy's values over the previous link (its service writes a line at each
+// use) and stays passive; once the old copy and its service stop it takes
+// over with every write the old copy confirmed; the writer upgraded writes
+// to it, and the other machine upgraded joins as passive, which ends the
+// window. At no time do both copies count.
+TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+  linkEnv = {{"QK_LINK_KEY", "kQ3vL8sN1xT6wZ0yB4mR7cF2hJ5pD9gU1aE6iO3tY8="}};
+  const std::pair<std::string, std::string> previousRelease{"QK_LINK_TEST_HELLO_VERSION", "1"};
+  TMachine oldA = kMachineA, oldB = kMachineB, oldClients = kClients;
+  for (TMachine* m : {&oldA, &oldB, &oldClients}) m->Env = {previousRelease};
+  serviceA = StartMachineService(oldA);
+  serviceB = StartMachineService(oldB);
+  copyA = StartOn(oldA, "pair_a.qk", "a.out", kCopyIdA);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err() << serviceA.Err();
+  copyB = StartOn(oldB, "pair_b.qk", "b.out", kCopyIdB);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); })) << Tail("b.out") << serviceB.Err();
+  writer = StartOn(oldClients, "pair_writer.qk", "writer.out");
+  const auto doneCount = [&] {
+    const std::vector<TWrite> w = Writes();
+    return static_cast<size_t>(std::count_if(w.begin(), w.end(), Done));
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return doneCount() >= 4; })) << Text("writer.out") << writer.Err();
+
+  // 1. The passive copy's machine: its copy and service stop, and this
+  // release's start there with the window naming the partner. The copy
+  // takes the old copy's values and never counts beside it.
+  for (ChildProgram* p : {&copyB, &serviceB}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  fs::remove(folder / "b.out");
+  TMachine newB = kMachineB;
+  newB.Env = {{"QK_LINK_UPGRADE_WINDOW", kMachineA.Address}};
+  serviceB = StartMachineService(newB);
+  copyB = StartOn(newB, "pair_b.qk", "b.out", kCopyIdB);
+  const size_t doneAtUpgrade = doneCount();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 3) && doneCount() >= doneAtUpgrade + 4; }))
+      << Tail("b.out") << serviceB.Err() << Tail("writer.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find("speaks the previous release's link")) << serviceB.Err();
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << Tail("b.out");
+
+  // 2. The old copy and its service stop: the upgraded copy takes over
+  // from every value the old one confirmed.
+  for (ChildProgram* p : {&copyA, &serviceA}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 3); })) << Tail("b.out") << serviceB.Err();
+  EXPECT_EQ(std::string::npos, serviceB.Err().find("takes over without the values")) << serviceB.Err();
+  // The old writer reaches no copy now, and its writes fail; every write
+  // it was told done, before the stop, is on the copy that took over from
+  // its first step as active.
+  const size_t oldWrites = Writes().size() + 1;
+  EXPECT_TRUE(admintest::WaitFor([&] { return Writes().size() >= oldWrites + 3; })) << Tail("writer.out");
+  double doneBefore = 0;
+  for (const TWrite& w : Writes())
+    if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
+  const std::string taken = Text("b.out");
+  const std::vector<double> held = Numbers(taken.substr(taken.find(kCopy)), kWritten);
+  ASSERT_FALSE(held.empty()) << taken;
+  EXPECT_GE(held.front(), doneBefore) << "a write the old copy confirmed is lost\n"
+                                      << Tail("b.out") << AroundWrite(doneBefore);
+
+  // 3. The writer and then the other machine upgraded: the writer's writes
+  // are done on the copy that serves, the old primary comes back passive,
+  // and the window is over for it.
+  writer.Signal(SIGTERM);
+  writer.Wait();
+  writer = StartOn(kClients, "pair_writer.qk", "writer2.out");
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    for (const TWrite& w : Writes("writer2.out")) {
+      const std::vector<double> onB = Counts("b.out", kWritten);
+      if (Done(w) && std::find(onB.begin(), onB.end(), w.Value) != onB.end()) return true;
+    }
+    return false;
+  })) << Tail("writer2.out");
+  fs::remove(folder / "a.out");
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kHeld, 0, 3); })) << Tail("a.out") << serviceA.Err();
+  ExpectOneActive("a.out", "b.out");
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return serviceB.Err().find("the upgrade window is over for it") != std::string::npos; }))
+      << serviceB.Err();
+  ExpectWriterHoldsItsDoneWrites("writer2.out");
+}
+
+// A pair whose second machine was given another site key: the backup's
+// copy, started first beside the primary's service that it cannot
+// understand, holds back; the primary's copy serves beside the backup's
+// service, and its writer's writes are done; both services' journals say
+// why and name the fix. Once the primary's copy and service stop, the
+// backup takes over, its journal saying first that it has none of the
+// primary's values; once they are back, the backup gives way, saying
+// that what it holds is not on the primary.
+TEST_F(SyncPair, APairWhoseSecondMachineHasAnotherKeyKeepsOneServingCopyAndBothJournalsNameTheCause) {
+  constexpr const char* kKey = "Wm5Tq2Lx8Rb1Nc7Vz4Hd0Kf6Js3Pg9Ya2Ue5Oi8Bt1=";
+  TMachine a = kMachineA, b = kMachineB, clients = kClients;
+  a.Env = clients.Env = {{"QK_LINK_KEY", kKey}};
+  b.Env = {{"QK_LINK_KEY", "Zr6Yw3Ek9Qs0Tm4Xc7Fn1Gv5Hb8Jl2Pd6Ua3Oi0Ke9="}};
+  serviceA = StartMachineService(a);
+  serviceB = StartMachineService(b);
+  copyB = StartOn(b, "pair_b.qk", "b.out", kCopyIdB);
+  const std::string cause = "another site key or bytes changed in the wire";
+  const std::string fix = "give both computers the same QK_LINK_KEY";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return serviceB.Err().find(cause + ": this copy holds back") != std::string::npos &&
+           Counts("b.out", kWritten).size() >= 5;
+  })) << serviceB.Err() << Tail("b.out");
+  copyA = StartOn(a, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << serviceA.Err() << Tail("a.out");
+  EXPECT_NE(std::string::npos, serviceA.Err().find(cause + ": this copy is the pair's primary")) << serviceA.Err();
+  for (ChildProgram* service : {&serviceA, &serviceB})
+    EXPECT_NE(std::string::npos, service->Err().find(fix)) << service->Err();
+  writer = StartOn(clients, "pair_writer.qk", "writer.out");
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<TWrite> w = Writes();
+    return std::count_if(w.begin(), w.end(), Done) >= 4;
+  })) << Tail("writer.out");
+  ExpectOneActive("b.out", "a.out");
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << Tail("b.out");
+
+  for (ChildProgram* p : {&copyA, &serviceA}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 3); })) << serviceB.Err() << Tail("b.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find("takes over without the values of its partner's copy"))
+      << serviceB.Err();
+  // The primary back: the backup, which served alone meanwhile, gives way
+  // and says what it held is not on the primary; the primary serves.
+  fs::remove(folder / "a.out");
+  serviceA = StartMachineService(a);
+  copyA = StartOn(a, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << serviceA.Err() << Tail("a.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find("gives way to the copy that serves beside it unseen"))
+      << serviceB.Err();
+  ExpectOneActive("b.out", "a.out");
 }
 
 TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "ipclink/cipherer.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
@@ -195,6 +196,47 @@ TEST_P(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(Stored, SyncSettings, ::testing::Values(0, 1, 2));
 
 // --- Rank decision ----------------------------------------------------------------------------------
+
+// Two copies whose services refuse each other's link decide, each by what
+// it sees alone, that exactly one of them serves; each one's journal says
+// why and what mends it.
+TEST(SyncRank, OfTwoCopiesThatCannotTalkExactlyOneServes) {
+  struct TView {
+    std::uint8_t refused;
+    DWORD role;
+  };
+  struct TCase {
+    const char* name;
+    TView a, b;  // what each copy sees of the other
+    const char* fix;
+  } cases[] = {
+      {"another key, A the list's primary", {vnet::kRefusedSame, kSyncCopyIsPrimary},
+       {vnet::kRefusedSame, kSyncPartnerIsPrimary}, "the same QK_LINK_KEY"},
+      {"another key, B the list's primary", {vnet::kRefusedSame, kSyncPartnerIsPrimary},
+       {vnet::kRefusedSame, kSyncCopyIsPrimary}, "the same QK_LINK_KEY"},
+      // The roles do not count between releases: the older one serves.
+      {"A of the older release", {vnet::kRefusedNewer, kSyncPartnerIsPrimary},
+       {vnet::kRefusedOlder, kSyncCopyIsPrimary}, "upgrade"},
+      {"B of the older release", {vnet::kRefusedOlder, kSyncCopyIsPrimary},
+       {vnet::kRefusedNewer, kSyncPartnerIsPrimary}, "upgrade"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(HoldsBackBesideRefusingPeer(c.a.refused, c.a.role), HoldsBackBesideRefusingPeer(c.b.refused, c.b.role));
+    for (const TView& v : {c.a, c.b}) {
+      const std::string text = RefusingPeerText(v.refused, v.role);
+      EXPECT_NE(std::string::npos, text.find(HoldsBackBesideRefusingPeer(v.refused, v.role) ? "holds back" : "serves"))
+          << text;
+      EXPECT_NE(std::string::npos, text.find(c.fix)) << text;
+    }
+  }
+  // Beside a peer without the site's hello (its copy turns active, as
+  // beside a peer it cannot reach), and beside a list whose instance did
+  // not tell the roles, a copy holds back.
+  EXPECT_TRUE(HoldsBackBesideRefusingPeer(vnet::kRefusedNoHello, kSyncCopyIsPrimary));
+  EXPECT_TRUE(HoldsBackBesideRefusingPeer(vnet::kRefusedSame, kSyncRoleNotTold));
+  EXPECT_NE(std::string::npos, RefusingPeerText(vnet::kRefusedNoHello, kSyncCopyIsPrimary).find("QK_LINK_KEY"));
+}
 
 TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
   constexpr DWORD none = 0, P = saPrimary, S = saSibling, B = saBackup;

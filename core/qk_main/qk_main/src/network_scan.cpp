@@ -27,6 +27,7 @@
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/remote_section.h"
 #include "rtbase/random.h"
 #include "rtbase/str.h"
 #include "w32/message.h"
@@ -493,8 +494,10 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   const CRemoteElement* remote = local->Remote;
   const bool reads = (local->SyncFlags & syncPassive) != 0 && remote != nullptr && remote->IsMarkedConnected() &&
                      remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asConnected) != 0;
-  NotifyEvent(neKeepAliveAnswered, reads ? qk_srv::kaReadsServingCopy : 0, reinterpret_cast<std::uintptr_t>(section),
-              0);
+  const auto* remoteSection = dynamic_cast<const CRemoteSection*>(remote);
+  const bool took = remoteSection != nullptr && remoteSection->OpenedOnce();
+  NotifyEvent(neKeepAliveAnswered, (reads ? qk_srv::kaReadsServingCopy : 0) | (took ? qk_srv::kaTookServingValues : 0),
+              reinterpret_cast<std::uintptr_t>(section), 0);
 }
 
 // The head of a network report line: the prefix outside a compile, the

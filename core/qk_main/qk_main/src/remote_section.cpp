@@ -1086,6 +1086,7 @@ bool CRemoteSection::SendsElementSet() const { return parts_ != nullptr && (part
 qk_data::CRemoteClientCommunicator* CRemoteSection::Communicator() {
   return parts_ != nullptr ? &parts_->Communicator : nullptr;
 }
+bool CRemoteSection::OpenedOnce() const { return parts_ != nullptr && parts_->OpenedOnce.load(); }
 DWORD CRemoteSection::PendingWrites() const {
   if (parts_ == nullptr) return 0;
   std::lock_guard<std::mutex> lock(parts_->WriteLock);
@@ -1245,6 +1246,11 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
       (parts_->ConnectOptions & rcAttributesFollow) != 0)
     return ConnectAttributes();
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr) parts_->Communicator.ConnectionMade();
+  // A passive copy connected to the serving copy tells its service at once
+  // that it takes the values (its keep-alive answer), before a takeover
+  // could ask.
+  if (kind == qk_clnt::kConnectedState && Synchronised())
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->IsAlive(PSection);
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr && (parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0)
     nextUpdateTime_ = CompilerTime() + static_cast<qk::ULONGLONG>(updatePeriod_);
   return 0;

@@ -218,6 +218,19 @@ struct TRankDecision {
 TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes);
 
+// Of two copies whose services refuse each other's link (another release,
+// another site key), which serves, by a rule both apply without talking:
+// the copy of the older release (an older release serves beside what it
+// cannot understand, the newer one holds back), of one release the pair's
+// primary by the section's server list (role: kSyncRoleOffset); beside a
+// peer that sent no hello of the site (no site key) a copy holds back.
+// refusedPeer: vnet::TRefusedPeer. True: this copy holds back.
+bool HoldsBackBesideRefusingPeer(std::uint8_t refusedPeer, DWORD role);
+// The journal's text of such a peer (after "peer: ADDRESS "): why the
+// link is refused, which copy serves, and what mends it (windowed: the
+// upgrade window names the peer).
+std::string RefusingPeerText(std::uint8_t refusedPeer, DWORD role, bool windowed = false);
+
 // --- The controller -------------------------------------------------------------------------------
 class CPeerController;
 class CPeerConnection;
@@ -242,8 +255,12 @@ inline constexpr DWORD seKeepAlive = qk_ipc::aiKeepAlive;                    // 
 inline constexpr DWORD seKeepAliveAnswer = qk_ipc::aiKeepAliveAnswer;        // 52
 
 // The value of a keep-alive answer (52): bit 0 while the copy is passive
-// and connected to a serving copy, whose values it takes.
+// and connected to a serving copy, whose values it takes; bit 1 once it has
+// taken a serving copy's values since it started (its connection's
+// elements were matched). A passive copy also answers, unasked, as its
+// connection to the serving copy comes up.
 inline constexpr DWORD kaReadsServingCopy = 1;
+inline constexpr DWORD kaTookServingValues = 2;
 
 // A pairing: a published section and one of its peer servers.
 struct CSyncServerCRListElem {
