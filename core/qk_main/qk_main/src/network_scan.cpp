@@ -459,6 +459,10 @@ void CMainProjectManager::SyncSetActiveRequest(qk_expr::CDataElementSection* sec
   w32::PostMessageW(GetHWnd(), kMsgSyncSetActive, 0, reinterpret_cast<qk::LPARAM>(section));
 }
 
+void CMainProjectManager::PassiveCopyReads(qk_expr::CDataElementSection* section) {
+  w32::PostMessageW(GetHWnd(), kMsgPassiveCopyReads, 0, reinterpret_cast<qk::LPARAM>(section));
+}
+
 void CMainProjectManager::SyncSetPassiveRequest(qk_expr::CDataElementSection* section) {
   w32::PostMessageW(GetHWnd(), kMsgSyncSetPassive, 0, reinterpret_cast<qk::LPARAM>(section));
 }

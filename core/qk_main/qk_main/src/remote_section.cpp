@@ -1250,7 +1250,7 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
   // that it takes the values (its keep-alive answer), before a takeover
   // could ask.
   if (kind == qk_clnt::kConnectedState && Synchronised())
-    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->IsAlive(PSection);
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->PassiveCopyReads(PSection);
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr && (parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0)
     nextUpdateTime_ = CompilerTime() + static_cast<qk::ULONGLONG>(updatePeriod_);
   return 0;
