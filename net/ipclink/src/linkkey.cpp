@@ -161,6 +161,8 @@ void LinkWarning(const std::string& line) {
   w32::ReportEventW(source, w32::EVENTLOG_WARNING_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
 }
 
+void LinkThreadEnds() { OPENSSL_thread_stop(); }
+
 CSiteKeyLink::TTls& TLinkAccess::Tls(CSiteKeyLink& link) { return *link.tls_; }
 
 namespace {

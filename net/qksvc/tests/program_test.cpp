@@ -618,6 +618,9 @@ long long SettledHeap(const fs::path& errFile) {
   return settled ? low : -1;
 }
 
+// The kinds of hostile peers (HostilePeers).
+constexpr int kKindsOfPeers = 8;
+
 // Peers that open the service's port from addresses 127.0.13.x and go
 // after a hello the service refuses: random bytes, a hello of another link
 // version, the previous release's 72-byte hello, the opening of another
@@ -648,7 +651,7 @@ class HostilePeers {
 
  private:
   static constexpr int kThreads = 4;
-  static constexpr int kKinds = 8;
+  static constexpr int kKinds = kKindsOfPeers;
   static constexpr int kSourceAddresses = 4;
 
   bool One(int n, std::mt19937& random) {
@@ -791,13 +794,53 @@ class HostilePeers {
 // (its threads, the crypto library's tables and the tables of handles have
 // grown to what such traffic needs), thousands more leave its heap where it
 // was, the service serves on and stops cleanly; with a site key and
-// without one, where the bytes reach the frames of the ports' cipher.
+// without one, where the bytes reach the frames of the ports' cipher. A
+// service stopped while such peers are in their handshakes ends cleanly
+// too, leaving nothing of them (the sanitizer's leak check at its exit
+// would end it with another code).
 class QksvcHostile : public Qksvc {
  protected:
   // The case with the service's site key (null: none; the peers' hellos
   // of a site key are then bytes it cannot read like any other).
   void HeapStaysWhereItWas(const char* siteKey);
+  void StopsCleanlyAmidHellos(const char* siteKey);
 };
+
+void QksvcHostile::StopsCleanlyAmidHellos(const char* siteKey) {
+  testkit::TScopedSettings settings;
+  settings.Set("QK_LINK_KEY", siteKey != nullptr ? std::optional<std::string>(siteKey) : std::nullopt);
+  settings.Set("QK_ADMIN_ADDRESS", "127.0.0.1");
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  // A few stops, each once the peers of a second or so have come.
+  constexpr int kStops = 4, kPeersBeforeTheStop = 96;
+  for (int stop = 0; stop < kStops; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop));
+    const DWORD port = admintest::FreeLoopbackPort();
+    Child service(QKSVC_PATH, {}, Err(),
+                  {{"QK_ADMIN_PORT", std::to_string(port)},
+                   {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port))}});
+    ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+    std::atomic<bool> stopped{false};
+    std::atomic<int> peers{0};
+    std::thread flood([&] {
+      HostilePeers hostile(port, siteKey != nullptr);
+      while (!stopped.load() && hostile.Run(kKindsOfPeers)) peers += kKindsOfPeers;
+    });
+    EXPECT_TRUE(WaitFor([&] { return peers.load() >= kPeersBeforeTheStop; }));
+    service.Signal(SIGTERM);
+    const int ended = service.Wait();
+    stopped = true;
+    flood.join();
+    EXPECT_EQ(0, ended) << [&] {
+      const std::string err = service.Err();
+      const std::size_t at = err.find("Sanitizer");
+      return at != std::string::npos ? err.substr(at > 200 ? at - 200 : 0, 6000)
+                                     : err.substr(err.size() - std::min<std::size_t>(err.size(), 4096));
+    }();
+  }
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
 
 void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
   const DWORD port = admintest::FreeLoopbackPort();
@@ -848,4 +891,5 @@ void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
 
 TEST_F(QksvcHostile, HellosLeaveTheHeapOfAServiceWithASiteKeyWhereItWas) { HeapStaysWhereItWas(kAlphaKey); }
 TEST_F(QksvcHostile, BytesLeaveTheHeapOfAServiceWithoutASiteKeyWhereItWas) { HeapStaysWhereItWas(nullptr); }
+TEST_F(QksvcHostile, AServiceWithASiteKeyStoppedAmidHellosEndsCleanly) { StopsCleanlyAmidHellos(kAlphaKey); }
 }  // namespace

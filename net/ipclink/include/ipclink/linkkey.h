@@ -79,6 +79,11 @@ std::string SiteKeySettingProblem();
 // A warning line of the network layer (UTF-8) in the program's event log.
 void LinkWarning(const std::string& line);
 
+// Frees the crypto library's state of the calling thread (its random
+// generators and its error queue, which a handshake leaves): a thread
+// that ran links calls it as its work ends, before it tells its end.
+void LinkThreadEnds();
+
 class CSiteKeyLink {
  public:
   enum class TState { kAwaiting, kKeyed, kFailed };
