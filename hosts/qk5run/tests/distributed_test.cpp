@@ -667,6 +667,7 @@ class SyncPair : public Distributed {
     if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
       e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
     if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
+    if (const auto r = linkAliases.find(m.Name); r != linkAliases.end()) e.push_back({"QK_LINK_ALIASES", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "fO1ftjVxiM/AQP8sS77qkdIKV9VCgI9N0nNHr4UvheA="});
@@ -801,6 +802,9 @@ class SyncPair : public Distributed {
   // The relays a machine's service takes its peers' connections from, by
   // the machine's name (QK_SYNC_RELAYS).
   std::map<std::string, std::string> syncRelays;
+  // The relays that hand a machine its clients from an address of their
+  // own, by the machine's name (QK_LINK_ALIASES).
+  std::map<std::string, std::string> linkAliases;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
   // The writer's writes in order: the value, the status its next step
@@ -1738,7 +1742,7 @@ void ClientFaults::RelayedServer(TRelayed& r) {
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "0Pg9AZy0+0SenjJEIusolSxRK2xiJIloUsSP7qqikzc="}};
   r.Server = kMachineA;
-  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}, {"QK_LINK_ALIASES", kRelayMachine.Address}};
   r.Edits = PaceEdits();
   r.Edits.Server.push_back({"default_access_policy = allow;",
                             "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
@@ -2617,6 +2621,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // connections, which come from this computer's loopback.
     syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
                   {kMachineB.Name, std::string(kRelayToA) + "=" + kFarEnd}};
+    // And each machine's settings name the relay that stands for it.
+    linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
     const std::string allow = "default_access_policy = allow;";
     editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
               {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
@@ -3656,6 +3662,7 @@ void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
   // pass it.
   dataOnMachineAddress = true;
   linkEnv = {{"QK_LINK_KEY", "ct1HIXueuz4tczG5ohcGxiErVqmDkD2maumw66kuaXo="}};
+  linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
   qk5run_test::TLinkModel link;
   link.OneWayMs = 200;
   link.JitterMs = 150;

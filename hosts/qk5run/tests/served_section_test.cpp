@@ -709,6 +709,8 @@ class RecordedLogins : public ServedSection {
   // line), with the service, behind the relay.
   void ServeThroughTheRelay(const char* fixture, const std::string& policyLine) {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
+    // The server takes the clients that name the relay (with a site key).
+    env.push_back({"QK_LINK_ALIASES", kRelayAddress});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
     const std::string port = "\n    server_port = " + std::to_string(dataPort) + ";";

@@ -8,12 +8,16 @@
 // indices below are part of the wire protocol; changing them breaks every
 // connection to a program built with the old values.
 //
-// A site key (the setting QK_LINK_KEY) replaces all of it by the TLS link
-// of linkkey.h, read for every connection, so that a process's later
-// connections follow a changed setting. Since the ports play no part, the
-// two ends agree also where a relay or a tunnel between them makes each
-// see other ports.
+// A site key (the setting QK_LINK_KEY, with QK_LINK_KEY_NEXT while the site
+// changes its key) replaces all of it by the TLS link of linkkey.h, read
+// for every connection, so that a process's later connections follow a
+// changed setting. Since the ports play no part, the two ends agree also
+// where a relay or a tunnel between them makes each see other ports; the
+// addresses do: the client names the address it connected to, which the
+// server takes where it is its own (QK_LINK_ALIASES naming those of the
+// relays and tunnels that hand it on).
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -72,6 +76,7 @@ DWORD CCipherer::SealedOutput(const std::uint8_t*& bytes) {
   return 0;
 }
 void CCipherer::SealedSent(DWORD) {}
+void CCipherer::GiveUpLink(const std::string&) {}
 std::string CCipherer::LinkFailure() { return {}; }
 
 // --- Default cipher ---------------------------------------------------------------------------
@@ -117,20 +122,30 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
 CDefaultCipherer::CDefaultCipherer() = default;
 CDefaultCipherer::~CDefaultCipherer() = default;
 
-bool CDefaultCipherer::StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version) {
+bool CDefaultCipherer::StartSiteKeyLink(const TLinkEnd& end) {
   if (site_ == nullptr) site_ = std::make_unique<CSiteKeyLink>();
-  return site_->Start(siteKey, client, version);
+  return site_->Start(end);
 }
 
 void CDefaultCipherer::Initialize(CConnection* connection) {
   if (connection == nullptr || connection->socket == w32::INVALID_SOCKET) return;
-  if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
-    std::uint8_t version = kLinkVersion;
+  const TSiteKeys keys = SiteKeysOfSettings();
+  if (!keys.current.empty()) {
+    TLinkEnd end;
+    end.client = !connection->CStatusRequired(csServerSide);
+    end.key = keys.current;
+    end.nextKey = keys.next;
+    // The client names the address it connected to, the server is the one
+    // at the address the connection reached, or at its aliases.
+    end.address = end.client ? connection->remoteAddress.sin_addr.s_addr : connection->localAddress.sin_addr.s_addr;
+    if (!end.client) end.aliases = LinkAliasesOfSetting();
     if (const char* v = std::getenv(kHelloVersionSetting); v != nullptr && *v != 0) {
       const long n = std::strtol(v, nullptr, 10);
-      if (n >= 1 && n <= 255) version = static_cast<std::uint8_t>(n);
+      if (n >= 1 && n <= 255) end.version = static_cast<std::uint8_t>(n);
     }
-    StartSiteKeyLink(site, !connection->CStatusRequired(csServerSide), version);
+    peer_ = connection->remoteAddress;
+    client_ = end.client;
+    StartSiteKeyLink(end);
     return;
   }
   site_.reset();
@@ -158,7 +173,26 @@ bool CDefaultCipherer::Seals() { return site_ != nullptr; }
 bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room,
                                    DWORD& made) {
   made = 0;
-  return site_ != nullptr && site_->Open(in, length, out, room, made);
+  if (site_ == nullptr) return false;
+  const bool awaiting = site_->State() == CSiteKeyLink::TState::kAwaiting;
+  const bool ok = site_->Open(in, length, out, room, made);
+  // A link keyed by the old key tells that the other end has not the next
+  // one yet: once for the peer's address, then folded.
+  if (ok && awaiting && site_->OldKeyUsed()) {
+    const std::uint32_t a = w32::ntohl(peer_.sin_addr.s_addr);
+    char address[32];
+    std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF,
+                  unsigned(w32::ntohs(peer_.sin_port)));
+    LinkNotice(peer_.sin_addr.s_addr, "old key",
+               std::string("site key link ") + (client_ ? "to " : "from ") + address + " keyed by the old site key (" +
+                   kSiteKeySetting + "): the " + (client_ ? "server" : "client") + " does not hold " +
+                   kNextSiteKeySetting + " yet");
+  }
+  return ok;
+}
+
+void CDefaultCipherer::GiveUpLink(const std::string& why) {
+  if (site_ != nullptr) site_->GiveUp(why);
 }
 
 bool CDefaultCipherer::HoldsOpened() { return site_ != nullptr && site_->HoldsOpened(); }

@@ -558,7 +558,7 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
     return yes;
   };
   EXPECT_TRUE(answered(open(kAlphaKey, 1)));
-  Tool* beta = open("Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=", 2);
+  Tool* beta = open("f565sQRbAZCy68fPvzdS5yzGWicLTCPGBR7BihWFG6w=", 2);
   Tool* none = open(nullptr, 3);
   EXPECT_FALSE(answered(beta));
   EXPECT_FALSE(answered(none));
@@ -620,6 +620,15 @@ long long SettledHeap(const fs::path& errFile) {
 
 // The kinds of hostile peers (HostilePeers).
 constexpr int kKindsOfPeers = 8;
+
+// A client's end of a site key's link to the service on 127.0.0.1.
+vnet::TLinkEnd ClientEnd(const char* key) {
+  vnet::TLinkEnd end;
+  end.client = true;
+  end.key = key;
+  end.address = w32::htonl(w32::INADDR_LOOPBACK);
+  return end;
+}
 
 // Peers that open the service's port from addresses 127.0.13.x and go
 // after a hello the service refuses: random bytes, a hello of another link
@@ -697,13 +706,13 @@ class HostilePeers {
       }
       case 3: {
         vnet::CSiteKeyLink link;
-        link.Start(kOtherKey, true);
+        link.Start(ClientEnd(kOtherKey));
         SendOutput(s, link);
         break;
       }
       case 4: {
         vnet::CSiteKeyLink link;
-        link.Start(kAlphaKey, true);
+        link.Start(ClientEnd(kAlphaKey));
         SendOutput(s, link);
         if (!keyed_) break;
         // The handshake's answers, until the link is keyed, then a record
@@ -785,7 +794,7 @@ class HostilePeers {
 
   // How long a peer waits for the service's side of its talk at most.
   static constexpr int kHandshakeMs = 2000;
-  static constexpr char kOtherKey[] = "Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=";
+  static constexpr char kOtherKey[] = "f565sQRbAZCy68fPvzdS5yzGWicLTCPGBR7BihWFG6w=";
   DWORD port_;
   bool keyed_;
 };

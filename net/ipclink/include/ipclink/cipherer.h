@@ -32,6 +32,7 @@
 #include <string>
 
 #include "qk/types.h"
+#include "w32/winsock.h"
 
 namespace vnet {
 
@@ -39,6 +40,7 @@ using qk::DWORD;
 
 class CConnection;
 class CSiteKeyLink;
+struct TLinkEnd;
 
 class CCipherer {
  public:
@@ -93,6 +95,9 @@ class CCipherer {
   // how many of them went.
   virtual DWORD SealedOutput(const std::uint8_t*& bytes);
   virtual void SealedSent(DWORD n);
+  // Ends a link whose keys have not come (its bound ran out): the reason
+  // is its failure from then on. Nothing in the base.
+  virtual void GiveUpLink(const std::string& why);
   // Why the link failed; empty while it has not.
   virtual std::string LinkFailure();
 };
@@ -117,8 +122,9 @@ class CDefaultCipherer : public CCipherer {
 
   // Does nothing without a connection or when the connection has no
   // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the link
-  // (its hello, then TLS), else keys both states from the connection's two
-  // ports.
+  // (its hello, then TLS) with the keys and aliases of the settings and
+  // the connection's addresses, else keys both states from the
+  // connection's two ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
@@ -132,6 +138,7 @@ class CDefaultCipherer : public CCipherer {
   bool SealRecords(const std::uint8_t* data, DWORD length) override;
   DWORD SealedOutput(const std::uint8_t*& bytes) override;
   void SealedSent(DWORD n) override;
+  void GiveUpLink(const std::string& why) override;
   std::string LinkFailure() override;
 
   // Keys both states from the two port fields of the connection's local
@@ -139,16 +146,18 @@ class CDefaultCipherer : public CCipherer {
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
-  // Starts the link of a site key for one end of a new connection
-  // (client: the connecting end; version: the link version its hello
-  // names); the port-keyed states are left alone. False when the key is
-  // too weak or the library fails: the link has failed, and the
-  // connection carries nothing.
-  bool StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version);
+  // Starts the link of a site key for one end of a new connection; the
+  // port-keyed states are left alone. False when a key is too weak or the
+  // library fails: the link has failed, and the connection carries
+  // nothing.
+  bool StartSiteKeyLink(const TLinkEnd& end);
   const CSiteKeyLink* SiteKeyLink() const { return site_.get(); }
 
  private:
   std::unique_ptr<CSiteKeyLink> site_;  // with a site key
+  // The peer and the end of the link (for its notices).
+  w32::sockaddr_in peer_{};
+  bool client_ = false;
 };
 
 // The built-in key table (64 bytes) and the two start indices of the
