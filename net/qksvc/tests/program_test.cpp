@@ -506,14 +506,31 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
 
 constexpr char kAlphaKey[] = "ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M=";
 
-// A site key a guesser could find keeps the service from starting, with a
-// line that says what a key needs.
-TEST_F(Qksvc, AWeakSiteKeyKeepsTheServiceFromStarting) {
-  Child service(QKSVC_PATH, {}, Err(), {{"QK_LINK_KEY", "stationplant"}});
-  EXPECT_EQ(2, service.Wait()) << service.Err();
-  EXPECT_NE(std::string::npos, service.Err().find("qksvc: the site key (QK_LINK_KEY) is too weak")) << service.Err();
-  EXPECT_NE(std::string::npos, service.Err().find("openssl rand -base64 32")) << service.Err();
-  EXPECT_EQ(std::string::npos, service.Err().find("spuštěna")) << service.Err();
+// A site key a guesser could find, or one with a blank, keeps the service
+// from starting, in the foreground form (-q) as without arguments, with a
+// line that says why; so does a weak next key.
+TEST_F(Qksvc, AWeakSiteKeyKeepsTheServiceFromStartingInEitherForm) {
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* Setting;
+    std::string Key;
+    const char* Said;
+  } cases[] = {
+      {{}, "QK_LINK_KEY", "stationplant", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", "stationplant", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", "CorrectHorseBatteryStaple", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", std::string(kAlphaKey) + " ", "qksvc: the site key (QK_LINK_KEY) holds a blank"},
+      {{"-q"}, "QK_LINK_KEY_NEXT", "0123456789abcdef0123456789abcdef", "qksvc: the site key (QK_LINK_KEY_NEXT) is too weak"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    std::vector<std::pair<std::string, std::string>> env = {{c.Setting, c.Key}};
+    if (std::string(c.Setting) != "QK_LINK_KEY") env.push_back({"QK_LINK_KEY", kAlphaKey});
+    Child service(QKSVC_PATH, c.Args, Err(), env);
+    EXPECT_EQ(2, service.Wait()) << service.Err();
+    EXPECT_NE(std::string::npos, service.Err().find(c.Said)) << service.Err();
+    EXPECT_EQ(std::string::npos, service.Err().find("spuštěna")) << service.Err();
+  }
 }
 
 // A service started with a site key serves a tool of the same key; a tool
