@@ -647,6 +647,85 @@ vnet::TLinkEnd ClientEnd(const char* key) {
   return end;
 }
 
+// A raw connection to the service on 127.0.0.1 (closed by the destructor).
+struct TRawPeer {
+  w32::SOCKET s = w32::INVALID_SOCKET;
+  explicit TRawPeer(DWORD port) {
+    s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    const w32::sockaddr_in to = Loopback(port);
+    if (w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&to), sizeof to) != 0) {
+      w32::closesocket(s);
+      s = w32::INVALID_SOCKET;
+    }
+  }
+  ~TRawPeer() {
+    if (s != w32::INVALID_SOCKET) w32::closesocket(s);
+  }
+  bool Send(const std::uint8_t* bytes, DWORD n) const {
+    return w32::send(s, reinterpret_cast<const char*>(bytes), static_cast<int>(n), 0) == static_cast<int>(n);
+  }
+  // What the service sends until it ends the connection (true) or the
+  // wait ends (false).
+  bool ReadToTheEnd(std::vector<std::uint8_t>& got, int waitMs) const {
+    w32::u_long on = 1;
+    w32::ioctlsocket(s, w32::FIONBIO, &on);
+    bool ended = false;
+    testkit::WaitUntil([&] {
+      char b[4096];
+      const int n = w32::recv(s, b, sizeof b, 0);
+      if (n > 0) got.insert(got.end(), b, b + n);
+      ended = n == 0 || (n < 0 && w32::WSAGetLastError() != 10035);
+      return ended;
+    }, waitMs, 5);
+    return ended;
+  }
+};
+
+// A peer that opens a site key's link and says nothing more is let go at
+// the link's bound, with a line; a peer with the key at a service without
+// one is told so in a hello that counts no key, and both ends say why.
+TEST_F(Qksvc, AHalfOpenLinkEndsAtItsBoundAndAKeyedPeerOfAServiceWithoutKeyIsToldWhy) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "service with the key" : "service without a key");
+    const DWORD port = admintest::FreeLoopbackPort();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"QK_ADMIN_PORT", std::to_string(port)},
+        {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port))},
+        {"QK_ADMIN_ADDRESS", "127.0.0.1"}};
+    if (keyed) env.push_back({"QK_LINK_KEY", kAlphaKey});
+    Child service(QKSVC_PATH, {"-q"}, Err(), env);
+    ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+    TRawPeer peer(port);
+    ASSERT_NE(w32::INVALID_SOCKET, peer.s);
+    vnet::CSiteKeyLink link;
+    ASSERT_TRUE(link.Start(ClientEnd(kAlphaKey)));
+    const std::uint8_t* out = nullptr;
+    const DWORD n = link.Output(out);
+    // The hello and the first handshake message; a half-open peer sends
+    // the hello alone.
+    ASSERT_TRUE(peer.Send(out, keyed ? vnet::kLinkHelloSize : n));
+    std::vector<std::uint8_t> got;
+    const int bound = static_cast<int>(vnet::kLinkHandshakeMs) + 20000;
+    EXPECT_TRUE(peer.ReadToTheEnd(got, bound)) << "the service held the connection";
+    if (keyed) {
+      EXPECT_TRUE(WaitFor([&] { return service.Err().find("the handshake did not end within 10 s") != std::string::npos; }))
+          << service.Err();
+    } else {
+      ASSERT_GE(got.size(), vnet::kLinkHelloSize);
+      DWORD made = 0;
+      std::vector<std::uint8_t> opened(64);
+      EXPECT_FALSE(link.Open(got.data(), static_cast<DWORD>(got.size()), opened.data(), 64, made));
+      EXPECT_NE(std::string::npos, link.Failure().find("the peer has no site key")) << link.Failure();
+      EXPECT_TRUE(WaitFor([&] { return service.Err().find("but this program has no site key") != std::string::npos; }))
+          << service.Err();
+    }
+    service.Signal(SIGTERM);
+    EXPECT_EQ(0, service.Wait()) << service.Err();
+  }
+  vnet::CleanupSockets();
+}
+
 // Peers that open the service's port from addresses 127.0.13.x and go
 // after a hello the service refuses: random bytes, a hello of another link
 // version, the previous release's 72-byte hello, the opening of another

@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "ipclink/frame.h"
 #include "ipclink/netstatus.h"
@@ -157,11 +158,15 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> AuxiliaryTimer{tiNone};
   THeldAuthAnswer heldAnswer;
   std::atomic<DWORD> heldAnswerTimer{tiNone};
+  // The bound of a site key's handshake, from the connection to the keys.
+  std::atomic<DWORD> handshakeTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
   // The site key's link was refused before it was keyed (the peer's hello
   // named another version, or none came, or its key is another): the peer
   // was reached but cannot be understood. Set before the end is reported.
   std::atomic<bool> linkRefused{false};
+  // The peer's first bytes came (the receive path's own).
+  bool peerHeard = false;
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
@@ -210,6 +215,10 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD InternalDataReceived(const std::uint8_t* data, DWORD length, DWORD bodyLength,
                                      DWORD& consumed);
   DWORD ParseReceivedData(const std::uint8_t* data, DWORD length, DWORD& consumed);
+  // Ends the connection of a peer that has a site key where this program
+  // has none (its first bytes are a site key's hello), with a line (a
+  // server first tells the client so).
+  DWORD KeyedPeerWithoutKey(bool server);
   // Frames and sends internalBuffer (built with Begin/Put.../ by the caller
   // under the lock; Finish is done here). Call it with the lock held.
   DWORD SendInternalData();
@@ -270,10 +279,10 @@ class CConnection : public vwthread::CWorker {
   // notification).
   DWORD SendSealedOutput(bool unlock);
   // The site key's link failed: the line is logged (naming the peer and
-  // why), what the link has for the peer (its alert) goes as far as the
-  // socket takes it, and the connection ends with stLinkBroken in the
-  // direction given.
-  DWORD LinkFailed(DWORD direction);
+  // why: the link's failure, or the reason given), what the link has for
+  // the peer (its alert) goes as far as the socket takes it, and the
+  // connection ends with stLinkBroken in the direction given.
+  DWORD LinkFailed(DWORD direction, const std::string& why = {});
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);
