@@ -406,12 +406,17 @@ void LinkNotice(std::uint32_t address, const std::string& kind, const std::strin
     TClock::time_point written;
     unsigned long count = 0;
   };
-  static std::mutex lock;
-  static std::map<std::pair<std::uint32_t, std::string>, TFolded> folded;
+  // Never destroyed: connection threads may still tell as a program ends.
+  struct TNotices {
+    std::mutex lock;
+    std::map<std::pair<std::uint32_t, std::string>, TFolded> folded;
+  };
+  static TNotices* const notices = new TNotices;
+  auto& folded = notices->folded;
   const TClock::time_point now = TClock::now();
   std::string text;
   {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::mutex> hold(notices->lock);
     const auto key = std::make_pair(address, kind);
     auto at = folded.find(key);
     if (at != folded.end() && now - at->second.written < kFoldWindow) {
