@@ -18,7 +18,7 @@
 #include <map>
 #include <mutex>
 
-#include "ipclink/ownaddress.h"
+#include "ipclink/addresses.h"
 #include "w32/codepage.h"
 #include "w32/service.h"
 #include "w32/winsock.h"
@@ -45,13 +45,6 @@ constexpr char kLinkIdentityPrefix[] = "qklink ";
 constexpr unsigned char kLinkSessionContext[] = "qklink";
 // The pre-shared key's extension of a ClientHello (RFC 8446, 4.2.11).
 constexpr unsigned int kPskExtension = 41;
-
-std::string DottedAddress(std::uint32_t address) {
-  const auto* b = reinterpret_cast<const unsigned char*>(&address);
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
-  return text;
-}
 
 bool ReadDottedAddress(const std::string& text, std::uint32_t& address) {
   if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||

@@ -17,11 +17,11 @@
 // server takes where it is its own (QK_LINK_ALIASES naming those of the
 // relays and tunnels that hand it on).
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "ipclink/addresses.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/linkkey.h"
@@ -179,12 +179,9 @@ bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::ui
   // A link keyed by the old key tells that the other end has not the next
   // one yet: once for the peer's address, then folded.
   if (ok && awaiting && site_->OldKeyUsed()) {
-    const std::uint32_t a = w32::ntohl(peer_.sin_addr.s_addr);
-    char address[32];
-    std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF,
-                  unsigned(w32::ntohs(peer_.sin_port)));
     LinkNotice(peer_.sin_addr.s_addr, "old key",
-               std::string("site key link ") + (client_ ? "to " : "from ") + address + " keyed by the old site key (" +
+               std::string("site key link ") + (client_ ? "to " : "from ") +
+                   DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + " keyed by the old site key (" +
                    kSiteKeySetting + "): the " + (client_ ? "server" : "client") + " does not hold " +
                    kNextSiteKeySetting + " yet");
   }

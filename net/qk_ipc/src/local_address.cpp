@@ -2,7 +2,7 @@
 // address of one of its interfaces.
 #include <cstdint>
 
-#include "ipclink/ownaddress.h"
+#include "ipclink/addresses.h"
 #include "qk_ipc/server.h"
 
 namespace qk_srv {
