@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ipclink/linkkey.h"
 #include "qk5/command_line.h"
 #include "qk5/environment.h"
 #include "qk_version/version.h"
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qk5: %s\n%s\n", commandLine.Error.c_str(), qk5::kUsage);
     return qk5::kExitFailed;
   }
+  // A site key too weak to keep guessers out is refused before anything runs.
+  if (!vnet::SiteKeySettingsHold("qk5")) return qk5::kExitFailed;
   return qk5::RunEnvironment(commandLine);
 }

@@ -667,6 +667,7 @@ class SyncPair : public Distributed {
     if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
       e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
     if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
+    if (const auto r = linkAliases.find(m.Name); r != linkAliases.end()) e.push_back({"QK_LINK_ALIASES", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "fO1ftjVxiM/AQP8sS77qkdIKV9VCgI9N0nNHr4UvheA="});
@@ -801,6 +802,9 @@ class SyncPair : public Distributed {
   // The relays a machine's service takes its peers' connections from, by
   // the machine's name (QK_SYNC_RELAYS).
   std::map<std::string, std::string> syncRelays;
+  // The relays that hand a machine its clients from an address of their
+  // own, by the machine's name (QK_LINK_ALIASES).
+  std::map<std::string, std::string> linkAliases;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
   // The writer's writes in order: the value, the status its next step
@@ -961,7 +965,7 @@ void SyncPair::TearDown() {
 // it, and both services say why, naming both versions; once the partner's
 // copy and service have stopped, it takes over.
 TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
-  linkEnv = {{"QK_LINK_KEY", "Tr5Kc1Wq8Zm3Np6Xb0Lv4Hs9Ge2Ya7Uf5Jd1Oi3Rk8="}};
+  linkEnv = {{"QK_LINK_KEY", "QilernA9K4B3QsmY43vL040ct2Or1uM1FydPegM2N88="}};
   TMachine newer = kMachineB;
   newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "3"}};
   serviceA = StartMachineService(kMachineA);
@@ -1883,7 +1887,7 @@ void ClientFaults::RelayedServer(TRelayed& r) {
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "0Pg9AZy0+0SenjJEIusolSxRK2xiJIloUsSP7qqikzc="}};
   r.Server = kMachineA;
-  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}, {"QK_LINK_ALIASES", kRelayMachine.Address}};
   r.Edits = PaceEdits();
   r.Edits.Server.push_back({"default_access_policy = allow;",
                             "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
@@ -2437,7 +2441,7 @@ void ClientFaults::OtherSiteKeyHoldsNoStart() {
 }
 
 void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
-  constexpr const char* kKey = "Hn4c8Ws1Rk6Zp0Ev3Xm7Lb2Qa9Ty5Uo1Jd4Gf8Ci6=";
+  constexpr const char* kKey = "QPTdIDB0Il3jCQGD0AuOw27Nxl3pArmzXpsLByCFBHY=";
   TMachine server = kMachineA;
   server.Env = {{"QK_LINK_KEY", kKey}};
   serviceA = StartMachineService(server);
@@ -2452,6 +2456,58 @@ void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
     return reader1.Err().find(theirs) != std::string::npos && serviceA.Err().find(ours) != std::string::npos;
   })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
   ExpectFirstStepSoon("pace.out");
+}
+
+// A relay that hands a site's client to another server of the site: the
+// client names machine A through a relay (which A's settings name), and
+// writes and calls; the relay then carries its new connections to machine
+// B, which runs the same application. B refuses the client before
+// anything is carried, with a line at both ends: B stores none of its
+// writes and runs none of its calls.
+TEST_F(ClientFaults, AClientHandedToAnotherServerOfTheSiteIsRefusedThereWithALineAtBothEnds) {
+  const char* kRelay = "127.0.0.4";
+  const int admin = std::stoi(adminPort_);
+  const int data = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+  linkEnv = {{"QK_LINK_KEY", "Eg38KdNQiqLMCuoXt15C054cm3/r+93qnoVU6NlnvPc="}};
+  TMachine named = kMachineA, other = kMachineB;
+  named.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}, {"QK_LINK_ALIASES", kRelay}};
+  other.Env = {{"QK_DATA_ADDRESS", kMachineB.Address}};
+  const std::string allow = "default_access_policy = allow;";
+  const TEdits port = {{allow, allow + "\n    server_port = " + std::to_string(data) + ";"}};
+  serviceA = StartMachineService(named);
+  copyA = StartRunning(named, "named_server.qk", "a.out", port);
+  serviceB = StartMachineService(other);
+  copyB = StartRunning(other, "named_server.qk", "b.out", port);
+  ASSERT_FALSE(HasFailure());
+  const qk5run_test::TLinkModel clean{0, 0, 0.0};
+  qk5run_test::CLossyRelay toNamed, toOther;
+  ASSERT_TRUE(toNamed.Start(kRelay, kMachineA.Address, {admin, data}, clean)) << toNamed.Error();
+  writer = StartOn(kClients, "named_client.qk", "client.out", "", {{"'127.0.0.1'", std::string("'") + kRelay + "'"}});
+  const auto done = [&] {
+    const std::vector<TWrite> w = Writes("client.out");
+    return static_cast<size_t>(std::count_if(w.begin(), w.end(), Done));
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return done() >= 3 && Counts("client.out", kCallDone).size() >= 3; }))
+      << Tail("client.out") << writer.Err() << serviceA.Err();
+  EXPECT_FALSE(Counts("a.out", kRan).empty()) << Tail("a.out");
+
+  // The relay's new connections go to machine B.
+  toNamed.Stop();
+  ASSERT_TRUE(toOther.Start(kRelay, kMachineB.Address, {admin, data}, clean)) << toOther.Error();
+  const std::string atServer = std::string("names the server at ") + kRelay + ", which is not this server";
+  const std::string atClient = std::string("it is not the server at ") + kRelay + " that this program names";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (serviceB.Err().find(atServer) != std::string::npos || copyB.Err().find(atServer) != std::string::npos) &&
+           writer.Err().find(atClient) != std::string::npos;
+  })) << "client: " << writer.Err() << "\nservice B: " << serviceB.Err() << "\nserver B: " << copyB.Err();
+  // The client polls on (a poll a second) and is refused each time.
+  const size_t steps = Counts("client.out", kWrote).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("client.out", kWrote).size() >= steps + 8; })) << Tail("client.out");
+  EXPECT_GT(toOther.Connections(admin) + toOther.Connections(data), 0u);
+  const std::vector<double> written = Counts("b.out", "named written = ");
+  ASSERT_FALSE(written.empty()) << Tail("b.out");
+  EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](double v) { return v == 0; })) << Tail("b.out");
+  EXPECT_EQ(0u, Counts("b.out", kRan).size()) << Tail("b.out");
 }
 
 void ClientFaults::ExpectFirstStepSoon(const std::string& out) {
@@ -2632,7 +2688,8 @@ enum class TFault {
   EveryConnectionReset,
   OneWayCut,
   ServicesThroughTunnelWithoutRelays,
-  ServingCopyKilledAgainAndAgain
+  ServingCopyKilledAgainAndAgain,
+  SiteKeyChanged
 };
 struct TFaultCase {
   const char* Name;
@@ -2677,6 +2734,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
                                           {kMachineB.Address, kImpostor.Address}},
           static_cast<int>(through), static_cast<int>(own));
     }
+    // Every machine of the site with its current key.
+    if (GetParam().Fault == TFault::SiteKeyChanged) linkEnv = {{"QK_LINK_KEY", kOldSiteKey}};
     TEdits editsA, editsB;
     if (GetParam().Fault == TFault::WholeLinkHeld || Split() || GetParam().Fault == TFault::EveryConnectionReset ||
         GetParam().Fault == TFault::OneWayCut) {
@@ -2695,7 +2754,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // their negotiation numbers decide.
     const bool oneRank = Split();
     // The pair whose module callers call runs from one source.
-    const bool calls = GetParam().Fault == TFault::EveryConnectionReset;
+    const bool calls = GetParam().Fault == TFault::EveryConnectionReset || GetParam().Fault == TFault::SiteKeyChanged;
     copyA = StartOn(kMachineA, calls ? "pair_link.qk" : "pair_a.qk", "a.out", kCopyIdA, editsA,
                     oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
@@ -2823,6 +2882,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // connections, which come from this computer's loopback.
     syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
                   {kMachineB.Name, std::string(kRelayToA) + "=" + kFarEnd}};
+    // And each machine's settings name the relay that stands for it.
+    linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
     const std::string allow = "default_access_policy = allow;";
     editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
               {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
@@ -2840,6 +2901,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
                                       {"'127.0.0.3', 'pair_b'", "'127.0.0.2', 'pair_link'"},
                                       {"'127.0.0.2', 'pair_calls'", "'127.0.0.3', 'pair_link'"},
                                       {"'127.0.0.3', 'pair_calls'", "'127.0.0.2', 'pair_link'"}};
+  // The site's key and the one it changes to.
+  static constexpr const char* kOldSiteKey = "2qo+rh9XRc4YuwxY7SEtGi95pbjb3SRU0DTL9cuDCUQ=";
+  static constexpr const char* kNewSiteKey = "jtins5k1XznEjhGk3dbRLMQMRIQk+T9uG/chGH1lB0Y=";
   static TEdits With(TEdits edits, const TEdits& more) {
     edits.insert(edits.end(), more.begin(), more.end());
     return edits;
@@ -3544,6 +3608,102 @@ void PairFaults::RunFault() {
       }
       break;
     }
+    case TFault::SiteKeyChanged: {
+      // The site changes its key in the README's order while the writer
+      // and a caller run: every computer takes the next key beside the
+      // current one, each in turn, then makes it the current one and drops
+      // the old one, each in turn, its programs restarted at each step (a
+      // copy, then its service; the clients). No link is refused at any
+      // step, the writes and calls go on being done after each, no copy
+      // loses a write its writer was told done, and the links keyed by the
+      // old key while the next one is held are logged.
+      ChildProgram caller = StartOn(kClients, "pair_caller.qk", "caller.out", "", With(kLinkClient, {{"FIRST", "50000"}}));
+      std::vector<std::string> logs;
+      const auto callsDone = [&] { return Counts("caller.out", kCallDone).size(); };
+      const auto goesOn = [&](const std::string& step) {
+        const size_t written = Writes().size(), called = callsDone();
+        EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3 && callsDone() >= called + 3; }))
+            << step << "\n" << Tail("writer.out") << writer.Err() << Tail("caller.out") << caller.Err() << "\na: "
+            << Tail("a.out") << copyA.Err() << serviceA.Err() << "\nb: " << Tail("b.out") << copyB.Err()
+            << serviceB.Err();
+      };
+      const auto oldKeyLines = [&] {
+        size_t n = 0;
+        for (const std::string& l : logs) n += Occurrences(l, "keyed by the old site key");
+        for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer, &caller})
+          n += Occurrences(p->Err(), "keyed by the old site key");
+        return n;
+      };
+      ASSERT_TRUE(admintest::WaitFor([&] { return callsDone() >= 3; })) << Tail("caller.out") << caller.Err();
+      // A machine of the pair: its copy, then its service, stopped and
+      // started again with its new keys; the other copy serves meanwhile
+      // (it takes over where this one served), and the copy joins passive
+      // and takes the values.
+      const auto restartCopy = [&](const TMachine& m, ChildProgram& copy, ChildProgram& service, const char* out,
+                                   const char* otherOut, const char* id, const char* rank) {
+        ExpectNoConfirmedWriteLost(out);
+        const std::string t = Text(out);
+        const bool served = t.rfind(kActive) != std::string::npos &&
+                            (t.rfind(kPassive) == std::string::npos || t.rfind(kActive) > t.rfind(kPassive));
+        copy.Signal(SIGTERM);
+        EXPECT_EQ(0, copy.Wait()) << copy.Err();
+        logs.push_back(copy.Err());
+        if (served) {
+          EXPECT_TRUE(TakesOver(otherOut)) << Tail(otherOut);
+          ++handovers;
+        }
+        service.Signal(SIGTERM);
+        EXPECT_EQ(0, service.Wait()) << service.Err();
+        logs.push_back(service.Err());
+        service = StartMachineService(m);
+        fs::remove(folder / out);
+        copy = StartOn(m, "pair_link.qk", out, id, {}, rank);
+        EXPECT_TRUE(HoldsTheValues(out)) << Tail(out) << copy.Err() << service.Err();
+      };
+      // The clients' machine: the writer and the caller started again with
+      // its new keys, the writer's values higher than before.
+      double first = 100000;
+      const auto restartClients = [&](const TMachine& m) {
+        for (const char* out : {"a.out", "b.out"}) ExpectNoConfirmedWriteLost(out);
+        ExpectWriterHoldsItsDoneWrites();
+        for (ChildProgram* p : {&writer, &caller}) {
+          p->Signal(SIGTERM);
+          EXPECT_EQ(0, p->Wait()) << p->Err();
+          logs.push_back(p->Err());
+        }
+        const std::string from = std::to_string(static_cast<long>(first));
+        first += 100000;
+        writer = StartOn(m, "pair_writer.qk", "writer.out", "",
+                         With(kLinkClient, {{"n : real {init_value = 0}", "n : real {init_value = " + from + "}"}}));
+        caller = StartOn(m, "pair_caller.qk", "caller.out", "", With(kLinkClient, {{"FIRST", from}}));
+      };
+      TMachine a = kMachineA, b = kMachineB, c = kClients;
+      for (const auto& [current, next] : {std::pair<const char*, const char*>{kOldSiteKey, kNewSiteKey},
+                                          {kNewSiteKey, ""}}) {
+        const std::string keys = std::string(next[0] != 0 ? "both keys" : "the new key alone");
+        for (TMachine* m : {&a, &b, &c}) m->Env = {{"QK_LINK_KEY", current}, {"QK_LINK_KEY_NEXT", next}};
+        restartCopy(a, copyA, serviceA, "a.out", "b.out", kCopyIdA, "primary");
+        goesOn("A holds " + keys);
+        if (next[0] != 0) {
+          EXPECT_GT(oldKeyLines(), 0u) << "A's links keyed by the others' old key are logged";
+        }
+        restartCopy(b, copyB, serviceB, "b.out", "a.out", kCopyIdB, "backup");
+        goesOn("A and B hold " + keys);
+        restartClients(c);
+        goesOn("every machine holds " + keys);
+      }
+      caller.Signal(SIGTERM);
+      caller.Wait();
+      logs.push_back(caller.Err());
+      for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer}) logs.push_back(p->Err());
+      // No link was refused or failed.
+      for (const std::string& l : logs) {
+        for (const char* refusal : {"another site key", "TLS handshake failed", "is not the server at", "ended:"}) {
+          EXPECT_EQ(std::string::npos, l.find(refusal)) << refusal << "\n" << l.substr(0, 6000);
+        }
+      }
+      break;
+    }
     case TFault::ServicesThroughTunnel:
     case TFault::ServicesThroughSocat: {
       // Copy B took A's values as passive (the pair's start): it stays so
@@ -3592,7 +3752,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
                                  TFault::ImpostorJoinsTheLivePair},
                       TFaultCase{"EveryConnectionBetweenTheMachinesResetFiveTimes", TFault::EveryConnectionReset},
-                      TFaultCase{"TheServingCopyKilledFourTimesInARow", TFault::ServingCopyKilledAgainAndAgain}),
+                      TFaultCase{"TheServingCopyKilledFourTimesInARow", TFault::ServingCopyKilledAgainAndAgain},
+                      TFaultCase{"TheSiteKeyChangedMachineByMachine", TFault::SiteKeyChanged}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // Two callers of a pair's module, each calling without pause, through
@@ -3862,6 +4023,7 @@ void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
   // pass it.
   dataOnMachineAddress = true;
   linkEnv = {{"QK_LINK_KEY", "ct1HIXueuz4tczG5ohcGxiErVqmDkD2maumw66kuaXo="}};
+  linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
   qk5run_test::TLinkModel link;
   link.OneWayMs = 200;
   link.JitterMs = 150;

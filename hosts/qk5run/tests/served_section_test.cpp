@@ -709,6 +709,8 @@ class RecordedLogins : public ServedSection {
   // line), with the service, behind the relay.
   void ServeThroughTheRelay(const char* fixture, const std::string& policyLine) {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
+    // The server takes the clients that name the relay (with a site key).
+    env.push_back({"QK_LINK_ALIASES", kRelayAddress});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
     const std::string port = "\n    server_port = " + std::to_string(dataPort) + ";";
@@ -821,7 +823,7 @@ struct TTamperCase {
 class TamperedLink : public RecordedLogins, public ::testing::WithParamInterface<TTamperCase> {};
 
 TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEndsAndNothingChangedIsShown) {
-  constexpr char kKey[] = "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5=";
+  constexpr char kKey[] = "+0oD+bn/GrbxEze8Hr4bAEqTfqvTd3Cv1ppUhYcwPXM=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
   env.push_back({"QK_LINK_KEY", kKey});
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
@@ -868,7 +870,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a line of its own, and every call the server ran has the caller's
 // argument.
 TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithALineAtBothEnds) {
-  constexpr char kKey[] = "Vb6Np2Qs9Xe1Lm4Tz7Rc0Wk3Hy8Fa5Uj2Gd6Oi9Ps1=";
+  constexpr char kKey[] = "3HwyZEaNUtFqfmlsCIpPJppueGfkGfdAWapt6m3l42I=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
   env.push_back({"QK_LINK_KEY", kKey});
   ASSERT_NO_FATAL_FAILURE(ServeThroughTheRelay("rpc_server.qk", "default_access_policy = allow;"));

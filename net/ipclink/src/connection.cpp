@@ -367,6 +367,9 @@ DWORD CConnection::Connected(bool sameThread) {
     keying = cipherer->AwaitsPeerHello();
     // A link that cannot start (a key too weak) carries nothing.
     if (Seals() && !cipherer->LinkFailure().empty()) return LinkFailed(foConnect);
+    // A link whose keys do not come within its bound ends (a peer that
+    // opened and went silent holds nothing longer).
+    if (Seals()) SetTimer(tiLinkHandshake, kLinkHandshakeMs, sameThread, &handshakeTimer);
   }
   if (r != 0) return r;
   // The receive side is set up before the notifications are asked for: from
@@ -391,9 +394,9 @@ DWORD CConnection::Connected(bool sameThread) {
   return r;
 }
 
-DWORD CConnection::LinkFailed(DWORD direction) {
+DWORD CConnection::LinkFailed(DWORD direction, const std::string& reason) {
   Enter();
-  const std::string why = cipherer != nullptr ? cipherer->LinkFailure() : std::string();
+  const std::string why = !reason.empty() ? reason : cipherer != nullptr ? cipherer->LinkFailure() : std::string();
   // The alert for the peer, as far as the socket takes it now.
   if (Seals()) SendSealedOutput(false);
   const w32::sockaddr_in peer = remoteAddress;
@@ -414,6 +417,7 @@ DWORD CConnection::LinkFailed(DWORD direction) {
 }
 
 DWORD CConnection::Keyed() {
+  KillTimer(handshakeTimer, true);
   if (!(options & coFramed)) return InitFinished();
   if (status.load() & csServerSide) return 0;
   return ClientSidePrivateInitialize();
@@ -601,6 +605,23 @@ DWORD CConnection::InternalDataReceived(const std::uint8_t* data, DWORD length, 
       break;
   }
   return (r == 0 || !IsError(r)) ? stProcessed : r;
+}
+
+DWORD CConnection::KeyedPeerWithoutKey(bool server) {
+  // A server tells the client in a hello that counts no key, so that the
+  // client can say why too.
+  if (server) {
+    std::uint8_t hello[kLinkHelloSize];
+    std::memcpy(hello, kLinkHello, kLinkHelloSize);
+    hello[kLinkHelloKeysByte] = 0;
+    Enter();
+    const w32::SOCKET s = socket;
+    Leave();
+    if (s != w32::INVALID_SOCKET) w32::send(s, reinterpret_cast<const char*>(hello), int(kLinkHelloSize), 0);
+  }
+  linkRefused.store(true);
+  return LinkFailed(foReceive, std::string("the peer opens with a site key's hello, but this program has no site key (") +
+                                   kSiteKeySetting + " is not set in its environment): both ends need the same one");
 }
 
 DWORD CConnection::ParseReceivedData(const std::uint8_t* data, DWORD length, DWORD& consumed) {
@@ -794,6 +815,16 @@ void CConnection::TimerTick(DWORD timer) {
       break;
     case tiValidation:
       if (!(status.load() & csValidated)) Terminate(foValidationTimeout, false);
+      break;
+    case tiLinkHandshake:
+      KillTimer(handshakeTimer, true);
+      if (Seals() && cipherer->AwaitsPeerHello() && InUse()) {
+        Enter();
+        cipherer->GiveUpLink("the handshake did not end within " + std::to_string(kLinkHandshakeMs / 1000) +
+                             " s of the connection (the peer sent nothing more, or too little)");
+        Leave();
+        LinkFailed(foReceive);
+      }
       break;
     case tiConnect:
     case tiWatchDog:
@@ -1014,12 +1045,14 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   KillTimer(timeoutTimer, sameThread);
   KillTimer(keepAliveTimer, sameThread);
   KillTimer(AuxiliaryTimer, sameThread);
+  KillTimer(handshakeTimer, sameThread);
   DropHeldAuthAnswer(sameThread);
   Enter();
   if (s != w32::INVALID_SOCKET) w32::closesocket(s);
   if (receiveBuffer != nullptr) receiveBuffer->Clear();
   frameRemainder = 0;
   parseState = psDetect;
+  peerHeard = false;
   Leave();
   // The owner hears of each end once. The manager is read and the report
   // counted in one step under the lock: a manager let go of meanwhile
@@ -1126,6 +1159,7 @@ void CConnection::ThreadFinalize() {
   KillTimer(timeoutTimer, true);
   KillTimer(keepAliveTimer, true);
   KillTimer(AuxiliaryTimer, true);
+  KillTimer(handshakeTimer, true);
   DropHeldAuthAnswer(true);
 }
 

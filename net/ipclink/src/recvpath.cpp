@@ -6,6 +6,7 @@
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
+#include "ipclink/linkkey.h"
 #include "utilkit/storage_new.h"
 
 namespace vnet {
@@ -173,6 +174,15 @@ DWORD CConnection::DoReceive() {
       r = DoSend();
       if (IsError(r) && r != 10035 && r != 10036 && r != 10055) return r;
     } else {
+      // A peer with a site key opens with its hello, which this end,
+      // without one, cannot answer.
+      const bool first = !peerHeard;
+      peerHeard = true;
+      if (first && (options & coCipher) && n >= int(kLinkHelloVersionByte) &&
+          std::memcmp(place, kLinkHello, kLinkHelloVersionByte) == 0) {
+        receiveBuffer->Free(size);
+        return KeyedPeerWithoutKey((status.load() & csServerSide) != 0);
+      }
       // The peer's hello of a cipher keyed in an exchange comes first, in
       // clear: it is taken out of the stream, and what follows it is
       // enciphered under the keys it makes.

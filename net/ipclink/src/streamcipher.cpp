@@ -8,11 +8,14 @@
 // indices below are part of the wire protocol; changing them breaks every
 // connection to a program built with the old values.
 //
-// A site key (the setting QK_LINK_KEY) replaces all of it by the TLS link
-// of linkkey.h, read for every connection, so that a process's later
-// connections follow a changed setting. Since the ports play no part, the
-// two ends agree also where a relay or a tunnel between them makes each
-// see other ports.
+// A site key (the setting QK_LINK_KEY, with QK_LINK_KEY_NEXT while the site
+// changes its key) replaces all of it by the TLS link of linkkey.h, read
+// for every connection, so that a process's later connections follow a
+// changed setting. Since the ports play no part, the two ends agree also
+// where a relay or a tunnel between them makes each see other ports; the
+// addresses do: the client names the address it connected to, which the
+// server takes where it is its own (QK_LINK_ALIASES naming those of the
+// relays and tunnels that hand it on).
 //
 // The upgrade window (the setting QK_LINK_UPGRADE_WINDOW, the addresses of
 // a synchronised pair's partners that may still run the previous release)
@@ -34,7 +37,6 @@
 // Everywhere else the previous release's hello is refused, with a line
 // naming it.
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -43,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "ipclink/addresses.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/linkkey.h"
@@ -101,6 +104,7 @@ DWORD CCipherer::SealedOutput(const std::uint8_t*& bytes) {
   return 0;
 }
 void CCipherer::SealedSent(DWORD) {}
+void CCipherer::GiveUpLink(const std::string&) {}
 std::string CCipherer::LinkFailure() { return {}; }
 std::uint8_t CCipherer::RefusedPeer() { return kRefusedNone; }
 
@@ -148,11 +152,11 @@ bool SetKnownLink(std::uint32_t address, TWindowLink link) {
   return changed;
 }
 
-std::string Dotted(std::uint32_t networkOrder) {
-  const std::uint32_t a = w32::ntohl(networkOrder);
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
-  return text;
+// Wipes a text that held a key, then empties it.
+void WipeText(std::string& text) {
+  volatile char* c = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) c[i] = 0;
+  text.clear();
 }
 
 }  // namespace
@@ -190,16 +194,15 @@ struct CDefaultCipherer::TUpgradeWindow {
   std::uint32_t peer = 0;  // network order
   std::string peerText;    // a.b.c.d:port
   bool client = false;
-  // A server waits for the peer's hello to choose the link; the key waits
-  // with it.
+  // A server waits for the peer's hello to choose the link; its end (with
+  // the keys) waits with it.
   bool choosing = false;
-  std::string key;
+  TLinkEnd end;
   bool told = false;  // the line of the previous link is written
   ~TUpgradeWindow() { Wipe(); }
   void Wipe() {
-    volatile char* k = key.data();
-    for (std::size_t i = 0; i < key.size(); ++i) k[i] = 0;
-    key.clear();
+    WipeText(end.key);
+    WipeText(end.nextKey);
   }
 };
 
@@ -232,11 +235,11 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
 CDefaultCipherer::CDefaultCipherer() = default;
 CDefaultCipherer::~CDefaultCipherer() = default;
 
-bool CDefaultCipherer::StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version) {
+bool CDefaultCipherer::StartSiteKeyLink(const TLinkEnd& end) {
   previous_.reset();
   if (site_ == nullptr) site_ = std::make_unique<CSiteKeyLink>();
-  version_ = version;
-  return site_->Start(siteKey, client, version);
+  version_ = end.version;
+  return site_->Start(end);
 }
 
 bool CDefaultCipherer::StartPreviousLink(const char* siteKey, bool client) {
@@ -253,41 +256,51 @@ void CDefaultCipherer::Initialize(CConnection* connection) {
   window_.reset();
   version_ = 0;
   peerHelloHave_ = 0;
-  if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0) {
-    std::uint8_t version = kLinkVersion;
+  givenUp_.clear();
+  const TSiteKeys keys = SiteKeysOfSettings();
+  if (!keys.current.empty()) {
+    TLinkEnd end;
+    end.client = !connection->CStatusRequired(csServerSide);
+    end.key = keys.current;
+    end.nextKey = keys.next;
+    // The client names the address it connected to, the server is the one
+    // at the address the connection reached, or at its aliases.
+    end.address = end.client ? connection->remoteAddress.sin_addr.s_addr : connection->localAddress.sin_addr.s_addr;
+    if (!end.client) end.aliases = LinkAliasesOfSetting();
     if (const char* v = std::getenv(kHelloVersionSetting); v != nullptr && *v != 0) {
       const long n = std::strtol(v, nullptr, 10);
-      if (n >= 1 && n <= 255) version = static_cast<std::uint8_t>(n);
+      if (n >= 1 && n <= 255) end.version = static_cast<std::uint8_t>(n);
     }
-    const bool client = !connection->CStatusRequired(csServerSide);
-    if (version == kLinkPreviousVersion) {
-      StartPreviousLink(site, client);
+    peer_ = connection->remoteAddress;
+    client_ = end.client;
+    if (end.version == kLinkPreviousVersion) {
+      StartPreviousLink(end.key.c_str(), end.client);
       return;
     }
     const std::uint32_t peer = connection->remoteAddress.sin_addr.s_addr;
-    if (version == kLinkVersion && UpgradeWindowNames(peer)) {
+    if (end.version == kLinkVersion && UpgradeWindowNames(peer)) {
       window_ = std::make_unique<TUpgradeWindow>();
       window_->peer = peer;
-      window_->peerText = Dotted(peer) + ":" + std::to_string(unsigned(w32::ntohs(connection->remoteAddress.sin_port)));
-      window_->client = client;
+      window_->peerText = DottedEndpoint(peer, connection->remoteAddress.sin_port);
+      window_->client = end.client;
       const TWindowLink known = KnownLink(peer);
-      if (!client && known != TWindowLink::kCurrent) {
-        // The key is checked now, as the link's start checks it.
-        if (std::string why = SiteKeyProblem(site); !why.empty()) {
-          StartSiteKeyLink(site, client, version);
+      if (!end.client && known != TWindowLink::kCurrent) {
+        // The keys are checked now, as the link's start checks them.
+        if (!SiteKeyProblem(end.key).empty() || (!end.nextKey.empty() && !SiteKeyProblem(end.nextKey).empty())) {
+          StartSiteKeyLink(end);
           return;
         }
         window_->choosing = true;
-        window_->key = site;
-        version_ = version;
+        window_->end = end;
+        version_ = end.version;
         return;
       }
-      if (client && known == TWindowLink::kPrevious) {
-        StartPreviousLink(site, client);
+      if (end.client && known == TWindowLink::kPrevious) {
+        StartPreviousLink(end.key.c_str(), end.client);
         return;
       }
     }
-    StartSiteKeyLink(site, client, version);
+    StartSiteKeyLink(end);
     return;
   }
   // sin_port holds the port in network order; its two bytes are read in
@@ -333,9 +346,12 @@ bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::ui
     const bool previous = seen == kLinkHelloVersionByte && peerHelloHave_ > kLinkHelloVersionByte &&
                           std::memcmp(peerHello_, kLinkHello, seen) == 0 &&
                           peerHello_[kLinkHelloVersionByte] == kLinkPreviousVersion;
-    const std::string key = window_->key;
+    TLinkEnd end = window_->end;
     window_->Wipe();
-    if (previous ? !StartPreviousLink(key.c_str(), false) : !StartSiteKeyLink(key.c_str(), false, version_)) {
+    const bool started = previous ? StartPreviousLink(end.key.c_str(), false) : StartSiteKeyLink(end);
+    WipeText(end.key);
+    WipeText(end.nextKey);
+    if (!started) {
       NoteWindow();
       return false;
     }
@@ -355,7 +371,26 @@ bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::ui
 bool CDefaultCipherer::OpenChosen(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room,
                                   DWORD& made) {
   if (previous_ != nullptr) return previous_->Open(in, length, out, room, made);
-  return site_ != nullptr && site_->Open(in, length, out, room, made);
+  if (site_ == nullptr) return false;
+  const bool awaiting = site_->State() == CSiteKeyLink::TState::kAwaiting;
+  const bool ok = site_->Open(in, length, out, room, made);
+  // A link keyed by the old key tells that the other end has not the next
+  // one yet: once for the peer's address, then folded.
+  if (ok && awaiting && site_->OldKeyUsed()) {
+    LinkNotice(peer_.sin_addr.s_addr, "old key",
+               std::string("site key link ") + (client_ ? "to " : "from ") +
+                   DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + " keyed by the old site key (" +
+                   kSiteKeySetting + "): the " + (client_ ? "server" : "client") + " does not hold " +
+                   kNextSiteKeySetting + " yet");
+  }
+  return ok;
+}
+
+void CDefaultCipherer::GiveUpLink(const std::string& why) {
+  // The previous release's link, and a window's choice that waits for the
+  // peer's hello, keep the reason here.
+  if (site_ != nullptr) site_->GiveUp(why);
+  else if (givenUp_.empty()) givenUp_ = why;
 }
 
 // What a connection with an address of the upgrade window learnt: a link
@@ -415,6 +450,9 @@ void CDefaultCipherer::SealedSent(DWORD n) {
 }
 
 std::string CDefaultCipherer::LinkFailure() {
+  if (!givenUp_.empty() && (site_ == nullptr || site_->Failure().empty()) &&
+      (previous_ == nullptr || previous_->Failure().empty()))
+    return givenUp_;
   if (previous_ != nullptr) return previous_->Failure();
   return site_ != nullptr ? site_->Failure() : std::string();
 }

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "qk/types.h"
+#include "w32/winsock.h"
 
 namespace vnet {
 
@@ -43,6 +44,7 @@ using qk::DWORD;
 class CConnection;
 class CPreviousLink;
 class CSiteKeyLink;
+struct TLinkEnd;
 
 class CCipherer {
  public:
@@ -97,6 +99,9 @@ class CCipherer {
   // how many of them went.
   virtual DWORD SealedOutput(const std::uint8_t*& bytes);
   virtual void SealedSent(DWORD n);
+  // Ends a link whose keys have not come (its bound ran out): the reason
+  // is its failure from then on. Nothing in the base.
+  virtual void GiveUpLink(const std::string& why);
   // Why the link failed; empty while it has not.
   virtual std::string LinkFailure();
   // How the peer of a link that failed before it was keyed stands to this
@@ -138,8 +143,9 @@ class CDefaultCipherer : public CCipherer {
 
   // Does nothing without a connection or when the connection has no
   // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the link
-  // (its hello, then TLS), else keys both states from the connection's two
-  // ports.
+  // (its hello, then TLS) with the keys and aliases of the settings and
+  // the connection's addresses, else keys both states from the
+  // connection's two ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
@@ -153,6 +159,7 @@ class CDefaultCipherer : public CCipherer {
   bool SealRecords(const std::uint8_t* data, DWORD length) override;
   DWORD SealedOutput(const std::uint8_t*& bytes) override;
   void SealedSent(DWORD n) override;
+  void GiveUpLink(const std::string& why) override;
   std::string LinkFailure() override;
   std::uint8_t RefusedPeer() override;
 
@@ -161,12 +168,11 @@ class CDefaultCipherer : public CCipherer {
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
-  // Starts the link of a site key for one end of a new connection
-  // (client: the connecting end; version: the link version its hello
-  // names); the port-keyed states are left alone. False when the key is
-  // too weak or the library fails: the link has failed, and the
-  // connection carries nothing.
-  bool StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version);
+  // Starts the link of a site key for one end of a new connection; the
+  // port-keyed states are left alone. False when a key is too weak or the
+  // library fails: the link has failed, and the connection carries
+  // nothing.
+  bool StartSiteKeyLink(const TLinkEnd& end);
   const CSiteKeyLink* SiteKeyLink() const { return site_.get(); }
 
   // The upgrade window's state of one connection (streamcipher.cpp).
@@ -180,6 +186,10 @@ class CDefaultCipherer : public CCipherer {
   static constexpr DWORD kPeerHelloKept = 8;
   std::uint8_t peerHello_[kPeerHelloKept] = {};  // the first bytes the peer sent
   DWORD peerHelloHave_ = 0;
+  // The peer and the end of the link (for its notices).
+  w32::sockaddr_in peer_{};
+  bool client_ = false;
+  std::string givenUp_;  // why a link without its site key link yet was given up
   bool StartPreviousLink(const char* siteKey, bool client);
   bool OpenChosen(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room, DWORD& made);
   void NoteWindow();

@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "ipclink/frame.h"
 #include "ipclink/netstatus.h"
@@ -157,6 +158,8 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> AuxiliaryTimer{tiNone};
   THeldAuthAnswer heldAnswer;
   std::atomic<DWORD> heldAnswerTimer{tiNone};
+  // The bound of a site key's handshake, from the connection to the keys.
+  std::atomic<DWORD> handshakeTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
   // The site key's link was refused before it was keyed (the peer's hello
   // named another version, or none came, or its key is another): the peer
@@ -166,6 +169,8 @@ class CConnection : public vwthread::CWorker {
   // no hello, or one of an older, the same or a newer link version. Set
   // before linkRefused.
   std::atomic<std::uint8_t> refusedPeer{0};
+  // The peer's first bytes came (the receive path's own).
+  bool peerHeard = false;
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
@@ -214,6 +219,10 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD InternalDataReceived(const std::uint8_t* data, DWORD length, DWORD bodyLength,
                                      DWORD& consumed);
   DWORD ParseReceivedData(const std::uint8_t* data, DWORD length, DWORD& consumed);
+  // Ends the connection of a peer that has a site key where this program
+  // has none (its first bytes are a site key's hello), with a line (a
+  // server first tells the client so).
+  DWORD KeyedPeerWithoutKey(bool server);
   // Frames and sends internalBuffer (built with Begin/Put.../ by the caller
   // under the lock; Finish is done here). Call it with the lock held.
   DWORD SendInternalData();
@@ -274,10 +283,10 @@ class CConnection : public vwthread::CWorker {
   // notification).
   DWORD SendSealedOutput(bool unlock);
   // The site key's link failed: the line is logged (naming the peer and
-  // why), what the link has for the peer (its alert) goes as far as the
-  // socket takes it, and the connection ends with stLinkBroken in the
-  // direction given.
-  DWORD LinkFailed(DWORD direction);
+  // why: the link's failure, or the reason given), what the link has for
+  // the peer (its alert) goes as far as the socket takes it, and the
+  // connection ends with stLinkBroken in the direction given.
+  DWORD LinkFailed(DWORD direction, const std::string& why = {});
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);
