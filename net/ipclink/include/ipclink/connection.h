@@ -10,8 +10,8 @@
 //
 // Init, Connect, Send and Terminate may be called from any thread; the
 // status word, the socket and the queues change only under the connection's
-// lock (Enter/Leave, recursive). Everything else runs in the connection's
-// thread.
+// lock (Enter/Leave, recursive); the options are atomic. Everything else
+// runs in the connection's thread.
 //
 // A connection is made from the storage service (utilkit::StorageNew): with
 // coSelfRelease it destroys and releases itself after it has terminated.
@@ -120,7 +120,10 @@ inline constexpr DWORD kHeldBufferFlag = 0x4;
 
 class CConnection : public vwthread::CWorker {
  public:
-  DWORD options = coDefault;
+  // Set before the connection runs and changed by its users (a stream
+  // manager asks for its end reports as it attaches); read by the
+  // connection's thread at every send and receive.
+  std::atomic<DWORD> options{coDefault};
   std::atomic<DWORD> status{0};  // changed under the lock only
   w32::SOCKET socket = w32::INVALID_SOCKET;
   TVersion localVersion = defVersion;
