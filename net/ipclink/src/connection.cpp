@@ -342,6 +342,12 @@ DWORD CConnection::Connected(bool sameThread) {
   Enter();
   localAddress = local;
   Leave();
+  // A message goes out as soon as it is queued: a request answered by one
+  // small message would otherwise wait for the peer's delayed
+  // acknowledgement of the previous one. The walk of the send queue puts
+  // what is queued together into one write (sendqueue.cpp).
+  const int noDelay = 1;
+  w32::setsockopt(socket, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   bool server = CStatusTestAndChange(csServerSide, csConnected, csConnecting);
   bool framed = (options & coFramed) != 0;
   if (framed && server) {

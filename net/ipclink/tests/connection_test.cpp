@@ -457,6 +457,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, SendModes,
                          ::testing::Values(std::make_pair(DWORD{0}, DWORD{0}), std::make_pair(DWORD{0}, coDelayedSend),
                                            std::make_pair(coImmediateSend, coDelayedSend)));
 
+// A small message leaves at once at either end, not once the peer has
+// acknowledged the one before it (which a delayed acknowledgement holds
+// back for tens of milliseconds, a whole call's round trip).
+TEST_F(ConnectionTest, BothEndsSendSmallMessagesWithoutWaitingForTheAcknowledgement) {
+  TestConn* client = NewClient();
+  ASSERT_EQ(Connect(client, port), 0u);
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
+  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
+  for (TestConn* end : {client, server}) {
+    int noDelay = 0, size = sizeof noDelay;
+    end->Enter();
+    const w32::SOCKET s = end->socket;
+    end->Leave();
+    ASSERT_EQ(0, w32::getsockopt(s, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<char*>(&noDelay), &size));
+    EXPECT_NE(0, noDelay) << (end == client ? "client" : "server");
+  }
+}
+
 TEST_F(ConnectionTest, ClientHandshakeAndFrameTypesOnTheWire) {
   DWORD rawPort;
   w32::SOCKET listener = RawListen(rawPort);

@@ -621,12 +621,16 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
     delete call;
     return qk_err::ecCallDiscardedByServer;
   }
-  SendDeadline(id, sentAt);
   DWORD sent = 0;
-  if (call->Count() != 0)
-    SendParameters(*call, id, sent);
-  else
-    sent = Handler->cliCall(id, instrument, method, result != nullptr ? 1 : 0);
+  {
+    // The deadline and the call's messages leave in one write.
+    qk_adp::CSendTogether together(*Handler);
+    SendDeadline(id, sentAt);
+    if (call->Count() != 0)
+      SendParameters(*call, id, sent);
+    else
+      sent = Handler->cliCall(id, instrument, method, result != nullptr ? 1 : 0);
+  }
   if (sent == 0 && w32::WaitForSingleObject(call->Event, kCallTimeoutMs) == w32::WAIT_TIMEOUT) {
     // Given up under the table's lock: an answer that came first counts,
     // one that comes after finds the record abandoned.

@@ -199,6 +199,11 @@ class CClientCodeStub : public CLogInADPHandler {
   // The deadline the caller sent for its next call (the connection's
   // thread, as the calls' requests).
   TCallDeadline NextDeadline;
+  // A network caller's deadline is answered with this computer's clock in
+  // the write of the call's answer, not in a write of its own: set as the
+  // deadline comes, taken by the answer (both under the connection's lock,
+  // SendLock).
+  bool ClockAnswerHeld = false;
   // A call of this client that did not fit its procedure was logged.
   bool MismatchLogged = false;
   // Answers this client's instrument and procedure queries: one a client,

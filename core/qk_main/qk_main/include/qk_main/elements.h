@@ -658,9 +658,12 @@ class CLocalModule : public CLocalElement {
   DWORD Connect(CLogInADPHandler* client, DWORD options);
   // The call clock's hints of a client (qk_main/remote_calls.h): a
   // deadline is kept for the client's next call, and a question or a
-  // deadline is answered with this computer's clock; other kinds go to
-  // the element. Connection's thread.
+  // deadline is answered with this computer's clock (a network client's
+  // deadline in the write of its call's answer); other kinds go to the
+  // element. Connection's thread.
   DWORD DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYTE* data, DWORD length) override;
+  // Sends the client this computer's clock (ClockNow).
+  void AnswerClock(CClientCodeStub& stub);
 
   // Requests of clients (the stub first).
   virtual DWORD StartQueryAndMatchInstruments(CClientCodeStub* stub, DWORD count);
