@@ -942,6 +942,98 @@ TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeys
   EXPECT_LE(BytesAlike(up1, down1, compared), chance) << "the two directions of a login";
 }
 
+// Openings of the site key's link that fail at once, from one address as
+// fast as it can make them, at the data server and at both ports of the
+// service, for six fold windows (the test setting makes the minute two
+// seconds): each log gets the first line of a kind and then at most a
+// line of its count each window, and the lines account for every opening.
+struct THostileOpenings {
+  // The openings: bytes that are no hello, the hello of another link
+  // version and the previous release's 72-byte hello.
+  static constexpr int kKinds = 3;
+  static std::string Bytes(int kind) {
+    switch (kind) {
+      case 0: return std::string(40, '\x5A');
+      case 1: return std::string("QKLINK\x09", 7) + std::string(1, '\0');
+      default: return std::string("QKLINK\x01", 7) + std::string(65, '\0');
+    }
+  }
+  // How long an opening waits for the peer to end the link at most.
+  static constexpr int kEndMs = 2000;
+  // The link lines of a log about 127.0.0.1, and the openings they tell
+  // of: a line each, and the count a line of a folded stretch gives.
+  struct TTold {
+    std::size_t lines = 0;
+    unsigned long openings = 0;
+  };
+  static TTold Told(const std::string& log) {
+    constexpr const char* kLink = "site key link from 127.0.0.1";
+    constexpr const char* kMore = " more times in the minute before";
+    TTold told;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(kLink) == std::string::npos) continue;
+      ++told.lines;
+      const std::size_t more = line.find(kMore);
+      // A line of its own tells one opening; a folded count tells its number.
+      if (line.find(std::string(kLink) + ":") != std::string::npos) ++told.openings;
+      if (more == std::string::npos) continue;
+      const std::size_t digits = line.find_last_not_of("0123456789", more - 1) + 1;
+      told.openings += std::strtoul(line.c_str() + digits, nullptr, 10);
+    }
+    return told;
+  }
+};
+
+TEST_F(ServedSection, HostileOpeningsFromOneAddressAddAFewLinesAWindowToEachLog) {
+  constexpr char kKey[] = "R8vd2QkXbW5nTz0cLq7YmJ3sHg9fEa1PuKo6iNx4Ct0=";
+  constexpr int kWindowSeconds = 2, kWindows = 6;
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}, {"QK_TEST_FOLD_SECONDS", std::to_string(kWindowSeconds)}}))
+    return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  env.push_back({"QK_TEST_FOLD_SECONDS", std::to_string(kWindowSeconds)});
+  // The service that ends its run on a stop signal.
+  ASSERT_NO_FATAL_FAILURE(admintest::CServiceTest::StartService(QKSVC_PATH, kTool));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "served.qk"));
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+  const admintest::TTableView table = admintest::Enumerate(*tool, instance);
+  ASSERT_EQ(1u, table.Instances.size());
+  const int dataPort = static_cast<int>(table.Instances[0].first);
+  // The service's ports, then the data server's.
+  const int ports[] = {std::stoi(adminPort_), std::stoi(syncPort_), dataPort};
+  unsigned long toService = 0, toServer = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(kWindows * kWindowSeconds); ++n) {
+    const int port = ports[n % 3];
+    if (admintest::ConnectSendAndWaitForTheEnd(DWORD(port), THostileOpenings::Bytes((n / 3) % THostileOpenings::kKinds),
+                                                THostileOpenings::kEndMs)) ++(port == dataPort ? toServer : toService);
+  }
+  ASSERT_GT(toServer, 100u);
+  // At the stop each program writes what it folded last.
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait(30000)) << service.Err();
+  // Each kind: its first line, then at most its count and a line of its own
+  // again each window.
+  constexpr std::size_t kMostLines = THostileOpenings::kKinds * 2 * (kWindows + 2);
+  const std::pair<std::string, unsigned long> logs[] = {
+      {OutText("served.qk") + server.Err(), toServer}, {service.Err(), toService}};
+  for (const auto& [log, openings] : logs) {
+    const THostileOpenings::TTold told = THostileOpenings::Told(log);
+    EXPECT_LE(told.lines, kMostLines) << openings << " openings:\n" << log.substr(0, 4000);
+    EXPECT_EQ(openings, told.openings) << log.substr(log.size() - std::min<std::size_t>(log.size(), 4000));
+  }
+  // Nothing else of the application writes a log file beside them.
+  for (const auto& entry : fs::directory_iterator(folder / "app")) {
+    if (entry.path().extension() != ".log") continue;
+    const std::string text = (std::ostringstream() << std::ifstream(entry.path()).rdbuf()).str();
+    EXPECT_LE(THostileOpenings::Told(text).lines, kMostLines) << entry.path();
+  }
+}
+
 // A change of the user list holds for a served client at once. "op" reads;
 // the list changes (op removed, op's password changed, or op's level
 // lowered out of the section's levels): within five seconds the server

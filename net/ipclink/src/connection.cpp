@@ -2,7 +2,6 @@
 // messages, timers and termination.
 #include "ipclink/connection.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/creator.h"
+#include "ipclink/foldlog.h"
 #include "ipclink/linkkey.h"
 #include "ipclink/resolve.h"
 #include "rtbase/codepage.h"
@@ -34,6 +34,29 @@ constexpr DWORD kTerminateAfterError = 0x10000;
 // Status bits cleared when a connection ends.
 constexpr DWORD kEndBits =
     csConnecting | csConnected | csValidated | csForeign | csReady | csSendBlocked | csReceiveBlocked;
+
+// The peer warnings of the process, folded per address and kind.
+CFoldedLog& PeerWarnings() {
+  static CFoldedLog log(
+      LinkWarning,
+      [](std::uint32_t, const std::string& kind, const CFoldedLog::TFolded& folded) {
+        return kind + " (" + std::to_string(folded.count[0]) + " more times in the minute before)";
+      },
+      [](const CFoldedLog::TFolded& folded) {
+        return std::to_string(folded.count[0]) + " more times in the minute before";
+      });
+  return log;
+}
+
+// The kind of a failure's text: the text up to its first digit or
+// parenthesis (a version's number, the library's reason), without the
+// blanks and marks before that.
+std::string KindOfFailure(const std::string& why) {
+  std::string kind = why.substr(0, why.find_first_of("0123456789("));
+  while (!kind.empty() && (kind.back() == ' ' || kind.back() == ',' || kind.back() == ':' || kind.back() == ';'))
+    kind.pop_back();
+  return kind;
+}
 
 DWORD WideLength(const char16_t* s, DWORD max) {
   DWORD n = 0;
@@ -406,15 +429,22 @@ DWORD CConnection::LinkFailed(DWORD direction) {
   const bool server = (status.load() & csServerSide) != 0;
   if (cipherer != nullptr && cipherer->AwaitsPeerHello()) linkRefused.store(true);
   Leave();
-  char address[32];
-  const std::uint32_t a = w32::ntohl(peer.sin_addr.s_addr);
-  std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF,
-                unsigned(w32::ntohs(peer.sin_port)));
-  LinkWarning(std::string("site key link ") + (server ? "from " : "to ") + address + " ended: " +
-              (why.empty() ? std::string("the link failed") : why));
+  const std::string told = why.empty() ? std::string("the link failed") : why;
+  const std::string head = std::string("site key link ") + (server ? "from " : "to ") + DottedAddress(peer.sin_addr.s_addr);
+  PeerWarning(head + " ended: " + KindOfFailure(told),
+              head + ":" + std::to_string(w32::ntohs(peer.sin_port)) + " ended: " + told);
   TerminateInternal(direction, stLinkBroken, true, InOwnThread());
   return stLinkBroken;
 }
+
+void CConnection::PeerWarning(const std::string& kind, const std::string& line) {
+  Enter();
+  const std::uint32_t address = remoteAddress.sin_addr.s_addr;
+  Leave();
+  PeerWarnings().Note(address, kind, line);
+}
+
+void FlushPeerWarnings() { PeerWarnings().Flush(); }
 
 DWORD CConnection::Keyed() {
   if (!(options & coFramed)) return InitFinished();

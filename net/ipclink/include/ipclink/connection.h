@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "ipclink/frame.h"
 #include "ipclink/netstatus.h"
@@ -277,6 +278,14 @@ class CConnection : public vwthread::CWorker {
   // socket takes it, and the connection ends with stLinkBroken in the
   // direction given.
   DWORD LinkFailed(DWORD direction);
+  // A warning about the peer (UTF-8) in the program's event log
+  // (LinkWarning), folded per peer address and kind (ipclink/foldlog.h):
+  // the first line of a kind from the peer's address is written, the
+  // others of the minute after it are counted in one line, "KIND (N more
+  // times in the minute before)". kind is the line without what differs
+  // from one connection to the next (the port, numbers, the library's
+  // reasons). Any thread.
+  void PeerWarning(const std::string& kind, const std::string& line);
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);
@@ -358,5 +367,9 @@ class CConnection : public vwthread::CWorker {
 
 // Finishes a buffer made from the storage service and releases it.
 void ReleaseBuffer(CIOBuffer*& buffer);
+
+// Writes the counts of the peer warnings folded so far (the program or
+// its servers stop).
+void FlushPeerWarnings();
 
 }  // namespace vnet
