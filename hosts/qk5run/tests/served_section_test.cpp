@@ -820,6 +820,9 @@ struct TTamperCase {
 
 class TamperedLink : public RecordedLogins, public ::testing::WithParamInterface<TTamperCase> {};
 
+// The text of a failed link's code in a log line (UTF-8).
+constexpr char kLinkBrokenText[] = "Zabezpečené spojení selhalo";
+
 TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEndsAndNothingChangedIsShown) {
   constexpr char kKey[] = "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
@@ -842,6 +845,10 @@ TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEnds
       << "server: " << server.Err() << "\nwriter: " << writer.Err();
   EXPECT_NE(std::string::npos, server.Err().find(finding)) << server.Err();
   EXPECT_NE(std::string::npos, writer.Err().find(told)) << writer.Err();
+  // The writer's log tells the loss with the failed link's text.
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText("login_writer.qk").find(kLinkBrokenText) != std::string::npos; }))
+      << OutText("login_writer.qk");
+  EXPECT_EQ(std::string::npos, OutText("login_writer.qk").find("<unknown error>")) << OutText("login_writer.qk");
   // Connected anew, the writer's writes are shown again.
   const std::size_t shown = WritesShown(OutText("login_written.qk"));
   EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
