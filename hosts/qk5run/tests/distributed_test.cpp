@@ -500,6 +500,30 @@ TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIs
   EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
 }
 
+// A section whose service takes the connection and never answers is told
+// it was not found when its look-up gives up, within the look-up's bound
+// of ten seconds, also where its start left it for the run's polls (a
+// section not required is waited for a second): not a polling delay
+// later, at the poll after it (here two minutes).
+TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
+  constexpr int kLookUpMs = 10000;
+  const char* kClient = "silent_lookup.qk";
+  qk5run_test::CMutePort mute("127.0.0.4", std::stoi(adminPort_));
+  ChildProgram client = StartApplication(kClient, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Accepted() > 0; })) << OutText(kClient) << client.Err();
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Ended() > 0; })) << OutText(kClient);
+  const auto given = std::chrono::steady_clock::now();
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(given - asked).count(), testkit::ScaledMs(kLookUpMs));
+  // The section hears it at once, before any later poll asks again.
+  const bool told = admintest::WaitFor(
+      [&] { return OutText(kClient).find("Vzdálená sekce nebyla nalezena") != std::string::npos; }, 3000);
+  EXPECT_TRUE(told) << "not told within seconds of the look-up's end:\n" << OutText(kClient);
+  EXPECT_EQ(1u, mute.Accepted()) << OutText(kClient);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+}
+
 // A server stopped (SIGTERM) while two callers send it a call every 20 ms
 // ends cleanly each time: its program exits with 0 and no fault report
 // (calls still queued at the stop are answered only to callers that are
