@@ -524,6 +524,33 @@ TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
   EXPECT_EQ(0, client.Wait()) << client.Err();
 }
 
+// A caller started while its server is down finds, once the server is
+// there, that the server's procedure does not take its call as written:
+// its log says "Neznámá procedura" with the call once, not at each of the
+// polls that find the same again, and its calls fail on.
+TEST_F(Distributed, ACallerWhoseServerDoesNotTakeItsCallTellsItOnceWhileItPollsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const char* kCaller = "checked_text.qk";
+  const std::string unknown = "Neznámá procedura (tick.Twice#s)";
+  ChildProgram client = StartApplication(kCaller, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return OutText(kCaller).find(qk5run_test::kRunning) != std::string::npos; }))
+      << OutText(kCaller) << client.Err();
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "checked_server.qk"));
+  ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller) + client.Err(), unknown) > 0; }))
+      << OutText(kCaller) << client.Err();
+  // Eight more polls (a second each) find the server and its procedure.
+  const size_t steps = Occurrences(OutText(kCaller), "call step = ");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller), "call step = ") >= steps + 16; }))
+      << OutText(kCaller);
+  EXPECT_EQ(1u, Occurrences(OutText(kCaller) + client.Err(), unknown)) << OutText(kCaller) << client.Err();
+  EXPECT_EQ(0u, Occurrences(OutText(kCaller), "call r = ")) << OutText(kCaller);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
 // A server stopped (SIGTERM) while two callers send it a call every 20 ms
 // ends cleanly each time: its program exits with 0 and no fault report
 // (calls still queued at the stop are answered only to callers that are
