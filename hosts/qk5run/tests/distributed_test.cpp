@@ -524,6 +524,28 @@ TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
   EXPECT_EQ(0, client.Wait()) << client.Err();
 }
 
+// A client whose service takes its connection and ends it before saying
+// anything says so at once, with a site key and without (not only that
+// its look-up found nothing).
+TEST_F(Distributed, AClientWhoseServiceClosesBeforeItsHelloSaysSo) {
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "with a site key" : "without a site key");
+    const char* kClient = keyed ? "closing_keyed.qk" : "closing_plain.qk";
+    qk5run_test::CMutePort closing("127.0.0.4", std::stoi(adminPort_), true);
+    std::vector<std::pair<std::string, std::string>> own = env;
+    if (keyed) own.push_back({"QK_LINK_KEY", "Wc4nB8xK2pQ7vZ1mR5tY9hL3dF6gJ0sA+uE2iO8kN4w="});
+    std::swap(env, own);
+    ChildProgram client = StartApplication(kClient, "120", false, "silent_lookup.qk");
+    std::swap(env, own);
+    const std::string said = std::string(keyed ? "site key link to " : "link to ") + "127.0.0.4:" + adminPort_ +
+                             " ended: the server closed the link before its hello";
+    EXPECT_TRUE(admintest::WaitFor([&] { return client.Err().find(said) != std::string::npos; }))
+        << closing.Accepted() << " connections\n" << client.Err();
+    client.Signal(SIGTERM);
+    EXPECT_EQ(0, client.Wait()) << client.Err();
+  }
+}
+
 // A caller started while its server is down finds, once the server is
 // there, that the server's procedure does not take its call as written:
 // its log says "Neznámá procedura" with the call once, not at each of the

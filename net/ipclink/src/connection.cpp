@@ -31,6 +31,9 @@ namespace {
 // following an error.
 constexpr DWORD kTerminateAfterError = 0x10000;
 
+// Socket errors of a peer that reset the connection.
+constexpr DWORD kConnectionReset = 10054, kConnectionAborted = 10053;
+
 // Status bits cleared when a connection ends.
 constexpr DWORD kEndBits =
     csConnecting | csConnected | csValidated | csForeign | csReady | csSendBlocked | csReceiveBlocked;
@@ -365,6 +368,7 @@ DWORD CConnection::Connected(bool sameThread) {
   Enter();
   localAddress = local;
   Leave();
+  peerSpoke = false;
   // A message goes out as soon as it is queued: a request answered by one
   // small message would otherwise wait for the peer's delayed
   // acknowledgement of the previous one. The walk of the send queue puts
@@ -1038,7 +1042,18 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   bool wasInUse = (before & (csConnecting | csConnected | csResolving)) != 0 || s != w32::INVALID_SOCKET;
   status.store(before & ~(kEndBits | csResolving | csSendDelay | csWatchDog | csKeepAliveOutstanding |
                           csClosePending | csReceiving | csInReceive | csReceiveAgain));
+  const w32::sockaddr_in peer = remoteAddress;
   Leave();
+  // A server that ends the connection (closes or resets it) before it said
+  // anything, its hello or its version record: the client says so, not
+  // only that its request found nothing.
+  const bool ended = reason == foClose || (reason == foReceive && (error == kConnectionReset || error == kConnectionAborted));
+  if (ended && (before & csConnected) && !(before & csServerSide) && !peerSpoke) {
+    const std::string head =
+        std::string(Seals() ? "site key link to " : "link to ") + DottedAddress(peer.sin_addr.s_addr);
+    const std::string why = " ended: the server closed the link before its hello";
+    PeerWarning(head + why, head + ":" + std::to_string(w32::ntohs(peer.sin_port)) + why);
+  }
   // Answers of this end's look-ups are not wanted any more. A reconnection
   // keeps them: its own look-up may follow at once, and a withdrawn request
   // still posts its notice, which the new attempt would take for its answer.

@@ -154,6 +154,7 @@ DWORD CConnection::DoReceive() {
         return 0;
       }
       taken += static_cast<DWORD>(n);
+      peerSpoke = true;
     }
     DWORD kept = static_cast<DWORD>(n);
     bool keyed = false;

@@ -166,6 +166,9 @@ class CConnection : public vwthread::CWorker {
   // named another version, or none came, or its key is another): the peer
   // was reached but cannot be understood. Set before the end is reported.
   std::atomic<bool> linkRefused{false};
+  // A byte of the peer was received since the connection was made (the
+  // connection's thread).
+  bool peerSpoke = false;
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
