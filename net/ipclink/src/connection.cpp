@@ -240,7 +240,6 @@ DWORD CConnection::SetUp(vwthread::CDispatcher* dispatcherArg, TStreamClass stre
     }
   }
   if (result != 0) return result;
-  if (status.load() & csAddressKnown) ResolveName();
 
   DWORD workerFlags = (initFlags & ifLargeThread) ? vwthread::wfLargeThread : vwthread::wfSmallThread;
   result = vwthread::CWorker::Init(dispatcherArg, workerFlags);
@@ -326,6 +325,10 @@ DWORD CConnection::Resolved(const w32::sockaddr_in& address, bool sameThread) {
 DWORD CConnection::ResolveName() {
   GetNameOfAddressAsyncW(remoteAddress.sin_addr, this, nullptr, Hwnd(), cmResolved, 3, &remoteName);
   return 10035;
+}
+
+void CConnection::LookUpPeerName() {
+  if (!nameAsked_.exchange(true)) ResolveName();
 }
 
 DWORD CConnection::CreateSocket() {

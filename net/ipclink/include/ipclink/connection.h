@@ -185,6 +185,11 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD Resolve(const char16_t* name, DWORD a, bool sameThread);
   virtual DWORD Resolved(const w32::sockaddr_in& address, bool sameThread);
   DWORD ResolveName();
+  // Starts the look-up of the peer's name once (remoteName). A server end
+  // looks it up only where the name may be shown: its owner asks (a data
+  // server for the clients it admits), not every accepted connection. Any
+  // thread.
+  void LookUpPeerName();
   virtual DWORD CreateSocket();
   virtual DWORD ConnectInternal(bool blocking, bool sameThread);
   virtual DWORD Connected(bool sameThread);
@@ -363,6 +368,7 @@ class CConnection : public vwthread::CWorker {
   // An end that destroys the connection was handed to its thread.
   std::atomic<bool> destroyRequested{false};
   std::atomic<bool> kickPosted{false};  // a send-now message is on its way
+  std::atomic<bool> nameAsked_{false};   // LookUpPeerName started its look-up
   DWORD receiveRoom = 0;                // capacity wanted for the receive buffer
   bool sendWalking = false;             // DoSend is walking the queue (lock)
   CIOBuffer* sendInFlight = nullptr;    // the buffer a send call is reading (lock)

@@ -104,6 +104,9 @@ class CLogInADPHandler : public qk_clnt::CADPHandler {
   // ("10.0.0.3 (station-b)"); kUnknownPeer without a connection or
   // address.
   void GetDisplayPeer(DWORD high, char* buf);
+  // Starts the look-up of the peer computer's name, which the display
+  // names give once it is known (a client the element admitted).
+  void LookUpPeerName();
   // Replaces the name and password (count characters each, at most 63).
   void SetCredentials(const char* name, DWORD nameCount, const char* password, DWORD passwordCount);
   void ClearCredentials();
