@@ -3227,8 +3227,12 @@ void PairFaults::RunFault() {
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
       EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
-      for (ChildProgram* service : {&serviceA, &serviceB})
+      // From another address of the loopback network it is no relay of
+      // the machine: no journal offers to admit it as the partner.
+      for (ChildProgram* service : {&serviceA, &serviceB}) {
         EXPECT_EQ(1u, Occurrences(service->Err(), kRefused)) << service->Err();
+        EXPECT_EQ(std::string::npos, service->Err().find("QK_SYNC_RELAYS")) << service->Err();
+      }
       // The second copy shows only its own values: nothing the writer
       // wrote, no count the pair held.
       const std::vector<double> shown = Counts("i.out", kWritten), held = Counts("i.out", kHeld);
@@ -3386,20 +3390,14 @@ void PairFaults::RunFault() {
       // do not name the tunnel's far end: each service refuses its
       // partner's connection, which comes from that far end, and each copy
       // serves alone. Each service's journal refuses the other's records
-      // once, whichever comes first (B's copy asks; A's, serving when B's
-      // starts, only tells its state when it changes), naming the setting
-      // with the partner's address as the section's server list names it
-      // and the far end's; so does any other refusal.
+      // once, whichever comes first (B's copy asks; A's service met B's
+      // before B's copy started, and B's refuses those records as its copy
+      // starts), naming the setting with the partner's address as the
+      // section's server list names it and the far end's; so does any
+      // other refusal.
       constexpr const char* kRefused = "refused: not the pair's partner";
       EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
       EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
-      // A's copy, stalled until its service gives it up and then going on,
-      // changes its state: A's service tells B's, whose first record from
-      // it is a state notice.
-      copyA.Signal(SIGSTOP);
-      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
-          << serviceA.Err();
-      copyA.Signal(SIGCONT);
       const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
       for (const auto& [service, partner] : journals)
         EXPECT_TRUE(admintest::WaitFor([&] { return service->Err().find(kRefused) != std::string::npos; }))
