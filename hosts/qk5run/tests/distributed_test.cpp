@@ -541,6 +541,9 @@ TEST_F(Distributed, AClientWhoseServiceClosesBeforeItsHelloSaysSo) {
                              " ended: the server closed the link before its hello";
     EXPECT_TRUE(admintest::WaitFor([&] { return client.Err().find(said) != std::string::npos; }))
         << closing.Accepted() << " connections\n" << client.Err();
+    // Stopped once it runs (a stop during the start ends it as refused).
+    EXPECT_TRUE(admintest::WaitFor([&] { return OutText(kClient).find(qk5run_test::kRunning) != std::string::npos; }))
+        << OutText(kClient);
     client.Signal(SIGTERM);
     EXPECT_EQ(0, client.Wait()) << client.Err();
   }
