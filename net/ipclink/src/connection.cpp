@@ -374,8 +374,9 @@ DWORD CConnection::Connected(bool sameThread) {
   peerSpoke = false;
   // A message goes out as soon as it is queued: a request answered by one
   // small message would otherwise wait for the peer's delayed
-  // acknowledgement of the previous one. The walk of the send queue puts
-  // what is queued together into one write (sendqueue.cpp).
+  // acknowledgement of the previous one. A message stays whole in one
+  // buffer of the send queue, and one who queues several parts that belong
+  // together holds the lock across them, so each leaves in one write.
   const int noDelay = 1;
   w32::setsockopt(socket, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   bool server = CStatusTestAndChange(csServerSide, csConnected, csConnecting);
