@@ -749,6 +749,20 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     importingCompiler.DefaultInputTimeout = inputTimeout;
     Connect();
   }
+  // A call of the procedure (method) that the server answers with the
+  // result 2.5: its code at the caller.
+  DWORD CallAnswered(DWORD method, DWORD count, qk_def::TValue* params, qk_def::TValue* result) {
+    rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), method, count, params, result); });
+    CRPCServerStackElem* c = served.Next();
+    EXPECT_NE(nullptr, c) << "the call did not reach the server";
+    if (c != nullptr) {
+      qk_def::SetValueLongReal(&c->Result, 2.5);
+      plant->PerformCall(c, 0);
+    }
+    call.Thread.join();
+    FreeRPCServerStackElem(c);
+    return call.Code;
+  }
   // A call the server holds unanswered until the caller gives it up.
   // The held call is freed, or kept in held (the caller frees it).
   void CallLeftUnanswered(CRPCServerStackElem** held = nullptr) {
@@ -784,16 +798,9 @@ TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheCon
   ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
   // The next call goes over the same connection and is answered.
   qk_def::TValue result{};
-  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
-  CRPCServerStackElem* c = served.Next();
-  ASSERT_NE(nullptr, c);
-  qk_def::SetValueLongReal(&c->Result, 2.5);
-  plant->PerformCall(c, 0);
-  call.Thread.join();
-  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(0u, CallAnswered(0x201, 0, nullptr, &result));
   EXPECT_EQ(2.5, result.LongReal);
   EXPECT_TRUE(remote->IsMarkedConnected());
-  FreeRPCServerStackElem(c);
 }
 
 // A caller that leaves while its call waits in the server's queue (here:
@@ -860,9 +867,10 @@ TEST_F(RemoteNetworkModuleTest, EachCallAndEachAnswerLeaveInOneWrite) {
     return fd;
   };
   plant->Enter();
-  ASSERT_EQ(1u, plant->Clients.count);
-  auto* client = reinterpret_cast<CLogInADPHandler*>(plant->Clients.items[0]);
+  const DWORD clients = plant->Clients.count;
+  auto* client = clients == 1 ? reinterpret_cast<CLogInADPHandler*>(plant->Clients.items[0]) : nullptr;
   plant->Leave();
+  ASSERT_EQ(1u, clients);
   const int callerSocket = socketOf(remote->Handler), serverSocket = socketOf(client);
   std::uint64_t callerBefore = 0, serverBefore = 0, callerAfter = 0, serverAfter = 0;
   ASSERT_TRUE(testkit::DataSegmentsSent(callerSocket, callerBefore));
@@ -874,19 +882,8 @@ TEST_F(RemoteNetworkModuleTest, EachCallAndEachAnswerLeaveInOneWrite) {
     qk_def::SetValueInt32(&params[0], i);
     qk_def::SetValueInt32(&params[1], i + 1);
     qk_def::TValue result{};
-    for (const bool withValues : {true, false}) {
-      rmtest::TCallThread call([&] {
-        return withValues ? remote->cliCall(DWORD(pumpOnServer), 0x301, 2, params, &result)
-                          : remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result);
-      });
-      CRPCServerStackElem* c = served.Next();
-      ASSERT_NE(nullptr, c);
-      qk_def::SetValueLongReal(&c->Result, 2.5);
-      plant->PerformCall(c, 0);
-      call.Thread.join();
-      EXPECT_EQ(0u, call.Code);
-      FreeRPCServerStackElem(c);
-    }
+    EXPECT_EQ(0u, CallAnswered(0x301, 2, params, &result));
+    EXPECT_EQ(0u, CallAnswered(0x201, 0, nullptr, &result));
   }
   ASSERT_TRUE(testkit::DataSegmentsSent(callerSocket, callerAfter));
   ASSERT_TRUE(testkit::DataSegmentsSent(serverSocket, serverAfter));
