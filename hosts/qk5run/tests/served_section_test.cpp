@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1033,11 +1034,17 @@ TEST_F(ServedSection, HostileOpeningsFromOneAddressAddAFewLinesAWindowToEachLog)
     EXPECT_LE(told.lines, kMostLines) << openings << " openings:\n" << log.substr(0, 4000);
     EXPECT_EQ(openings, told.openings) << log.substr(log.size() - std::min<std::size_t>(log.size(), 4000));
   }
-  // Nothing else of the application writes a log file beside them.
-  for (const auto& entry : fs::directory_iterator(folder / "app")) {
-    if (entry.path().extension() != ".log") continue;
-    const std::string text = (std::ostringstream() << std::ifstream(entry.path()).rdbuf()).str();
-    EXPECT_LE(THostileOpenings::Told(text).lines, kMostLines) << entry.path();
+  // The application's log files (its messages, errors and debug lines in
+  // the user's log folder) get no more.
+  for (const fs::path& logs : {folder / "app", folder / "home" / "log"}) {
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(logs, absent)) {
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (extension != ".log") continue;
+      const std::string text = (std::ostringstream() << std::ifstream(entry.path()).rdbuf()).str();
+      EXPECT_LE(THostileOpenings::Told(text).lines, kMostLines) << entry.path();
+    }
   }
 }
 
