@@ -15,6 +15,7 @@
 #include "rtbase/codepage.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "w32/errors.h"
 #include "w32/timer.h"
 #include "w32/window.h"
 
@@ -30,9 +31,6 @@ namespace {
 // Marks a termination request passed on to the connection's thread as
 // following an error.
 constexpr DWORD kTerminateAfterError = 0x10000;
-
-// Socket errors of a peer that reset the connection.
-constexpr DWORD kConnectionReset = 10054, kConnectionAborted = 10053;
 
 // Status bits cleared when a connection ends.
 constexpr DWORD kEndBits =
@@ -378,7 +376,8 @@ DWORD CConnection::Connected(bool sameThread) {
   // buffer of the send queue, and one who queues several parts that belong
   // together holds the lock across them, so each leaves in one write.
   const int noDelay = 1;
-  w32::setsockopt(socket, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+  w32::setsockopt(socket, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                  sizeof noDelay);
   bool server = CStatusTestAndChange(csServerSide, csConnected, csConnecting);
   bool framed = (options & coFramed) != 0;
   if (framed && server) {
@@ -1051,7 +1050,8 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   // A server that ends the connection (closes or resets it) before it said
   // anything, its hello or its version record: the client says so, not
   // only that its request found nothing.
-  const bool ended = reason == foClose || (reason == foReceive && (error == kConnectionReset || error == kConnectionAborted));
+  const bool ended = reason == foClose || (reason == foReceive && (error == w32::WSAECONNRESET ||
+                                                                   error == w32::WSAECONNABORTED));
   if (ended && (before & csConnected) && !(before & csServerSide) && !peerSpoke) {
     const std::string head =
         std::string(Seals() ? "site key link to " : "link to ") + DottedAddress(peer.sin_addr.s_addr);
