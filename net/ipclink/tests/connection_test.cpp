@@ -483,7 +483,8 @@ TEST_F(ConnectionTest, AnAcceptedConnectionLooksUpThePeersNameOnlyWhenItsOwnerAs
   ASSERT_NE(w32::INVALID_SOCKET, raw);
   TestConn* server = creator->WaitAccepted(0);
   ASSERT_NE(server, nullptr);
-  ASSERT_TRUE(server->probe->Wait([&] { return server->CStatusRequired(csConnected); }));
+  // Its set-up (where a look-up used to start) is over once it is connected.
+  ASSERT_TRUE(testkit::WaitUntil([&] { return server->CStatusRequired(csConnected); }, kWaitMs));
   EXPECT_EQ(0u, resolver->PendingCount());
   server->LookUpPeerName();
   server->LookUpPeerName();

@@ -76,6 +76,9 @@ class SecondAddressClient : public vnet::CBatchConnection {
 class Guesses : public LoopbackServer {
  protected:
   LoggingAuthorizer logging;  // outlives the connections TearDown closes
+  // The clients' authorisers, which their connections call until TearDown
+  // closes them (a refused client may still be told so).
+  std::vector<std::unique_ptr<ClientUI>> clients;
   w32::HANDLE ev = nullptr;
   std::vector<vnet::CBatchConnection*> channels;
 
@@ -125,7 +128,6 @@ TEST_F(Guesses, ABurstOfWrongPasswordsIsCountedInTheLogWithinAMinute) {
   logging.user = u"op";
   logging.password = u"secret";
   constexpr int kClients = 50;
-  std::vector<std::unique_ptr<ClientUI>> clients;
   const auto start = TClock::now();
   for (int i = 0; i < kClients; ++i) {
     clients.push_back(std::make_unique<ClientUI>(TScript{{u"op", u"guess " + std::u16string(1, char16_t('A' + i % 26))}}));
