@@ -500,6 +500,82 @@ TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIs
   EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
 }
 
+// A section whose service takes the connection and never answers is told
+// it was not found when its look-up gives up, within the look-up's bound
+// of ten seconds, also where its start left it for the run's polls (a
+// section not required is waited for a second): not a polling delay
+// later, at the poll after it (here two minutes).
+TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
+  constexpr int kLookUpMs = 10000;
+  const char* kClient = "silent_lookup.qk";
+  qk5run_test::CMutePort mute("127.0.0.4", std::stoi(adminPort_));
+  ChildProgram client = StartApplication(kClient, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Accepted() > 0; })) << OutText(kClient) << client.Err();
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Ended() > 0; })) << OutText(kClient);
+  const auto given = std::chrono::steady_clock::now();
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(given - asked).count(), testkit::ScaledMs(kLookUpMs));
+  // The section hears it at once, before any later poll asks again.
+  const bool told = admintest::WaitFor(
+      [&] { return OutText(kClient).find("Vzdálená sekce nebyla nalezena") != std::string::npos; }, 3000);
+  EXPECT_TRUE(told) << "not told within seconds of the look-up's end:\n" << OutText(kClient);
+  EXPECT_EQ(1u, mute.Accepted()) << OutText(kClient);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+}
+
+// A client whose service takes its connection and ends it before saying
+// anything says so at once, with a site key and without (not only that
+// its look-up found nothing).
+TEST_F(Distributed, AClientWhoseServiceClosesBeforeItsHelloSaysSo) {
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "with a site key" : "without a site key");
+    const char* kClient = keyed ? "closing_keyed.qk" : "closing_plain.qk";
+    qk5run_test::CMutePort closing("127.0.0.4", std::stoi(adminPort_), true);
+    std::vector<std::pair<std::string, std::string>> own = env;
+    if (keyed) own.push_back({"QK_LINK_KEY", "Wc4nB8xK2pQ7vZ1mR5tY9hL3dF6gJ0sA+uE2iO8kN4w="});
+    std::swap(env, own);
+    ChildProgram client = StartApplication(kClient, "120", false, "silent_lookup.qk");
+    std::swap(env, own);
+    const std::string said = std::string(keyed ? "site key link to " : "link to ") + "127.0.0.4:" + adminPort_ +
+                             " ended: the server closed the link before its hello";
+    EXPECT_TRUE(admintest::WaitFor([&] { return client.Err().find(said) != std::string::npos; }))
+        << closing.Accepted() << " connections\n" << client.Err();
+    // Stopped once it runs (a stop during the start ends it as refused).
+    EXPECT_TRUE(admintest::WaitFor([&] { return OutText(kClient).find(qk5run_test::kRunning) != std::string::npos; }))
+        << OutText(kClient);
+    client.Signal(SIGTERM);
+    EXPECT_EQ(0, client.Wait()) << client.Err();
+  }
+}
+
+// A caller started while its server is down finds, once the server is
+// there, that the server's procedure does not take its call as written:
+// its log says "Neznámá procedura" with the call once, not at each of the
+// polls that find the same again, and its calls fail on.
+TEST_F(Distributed, ACallerWhoseServerDoesNotTakeItsCallTellsItOnceWhileItPollsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const char* kCaller = "checked_text.qk";
+  const std::string unknown = "Neznámá procedura (tick.Twice#s)";
+  ChildProgram client = StartApplication(kCaller, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return OutText(kCaller).find(qk5run_test::kRunning) != std::string::npos; }))
+      << OutText(kCaller) << client.Err();
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "checked_server.qk"));
+  ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller) + client.Err(), unknown) > 0; }))
+      << OutText(kCaller) << client.Err();
+  // Eight more polls (a second each) find the server and its procedure.
+  const size_t steps = Occurrences(OutText(kCaller), "call step = ");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller), "call step = ") >= steps + 16; }))
+      << OutText(kCaller);
+  EXPECT_EQ(1u, Occurrences(OutText(kCaller) + client.Err(), unknown)) << OutText(kCaller) << client.Err();
+  EXPECT_EQ(0u, Occurrences(OutText(kCaller), "call r = ")) << OutText(kCaller);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
 // A server stopped (SIGTERM) while two callers send it a call every 20 ms
 // ends cleanly each time: its program exits with 0 and no fault report
 // (calls still queued at the stop are answered only to callers that are
@@ -3424,8 +3500,12 @@ void PairFaults::RunFault() {
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
       EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
-      for (ChildProgram* service : {&serviceA, &serviceB})
+      // From another address of the loopback network it is no relay of
+      // the machine: no journal offers to admit it as the partner.
+      for (ChildProgram* service : {&serviceA, &serviceB}) {
         EXPECT_EQ(1u, Occurrences(service->Err(), kRefused)) << service->Err();
+        EXPECT_EQ(std::string::npos, service->Err().find("QK_SYNC_RELAYS")) << service->Err();
+      }
       // The second copy shows only its own values: nothing the writer
       // wrote, no count the pair held.
       const std::vector<double> shown = Counts("i.out", kWritten), held = Counts("i.out", kHeld);
@@ -3583,20 +3663,14 @@ void PairFaults::RunFault() {
       // do not name the tunnel's far end: each service refuses its
       // partner's connection, which comes from that far end, and each copy
       // serves alone. Each service's journal refuses the other's records
-      // once, whichever comes first (B's copy asks; A's, serving when B's
-      // starts, only tells its state when it changes), naming the setting
-      // with the partner's address as the section's server list names it
-      // and the far end's; so does any other refusal.
+      // once, whichever comes first (B's copy asks; A's service met B's
+      // before B's copy started, and B's refuses those records as its copy
+      // starts), naming the setting with the partner's address as the
+      // section's server list names it and the far end's; so does any
+      // other refusal.
       constexpr const char* kRefused = "refused: not the pair's partner";
       EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
       EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
-      // A's copy, stalled until its service gives it up and then going on,
-      // changes its state: A's service tells B's, whose first record from
-      // it is a state notice.
-      copyA.Signal(SIGSTOP);
-      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
-          << serviceA.Err();
-      copyA.Signal(SIGCONT);
       const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
       for (const auto& [service, partner] : journals)
         EXPECT_TRUE(admintest::WaitFor([&] { return service->Err().find(kRefused) != std::string::npos; }))

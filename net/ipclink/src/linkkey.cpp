@@ -11,12 +11,9 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "ipclink/addresses.h"
 #include "w32/codepage.h"
@@ -387,48 +384,6 @@ void LinkWarning(const std::string& line) {
   const std::u16string text = w32::Utf8ToUtf16(line);
   const char16_t* strings[] = {text.c_str()};
   w32::ReportEventW(source, w32::EVENTLOG_WARNING_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
-}
-
-void LinkNotice(std::uint32_t address, const std::string& kind, const std::string& line) {
-  using TClock = std::chrono::steady_clock;
-  constexpr auto kFoldWindow = std::chrono::seconds(60);
-  // The addresses kept at most, whatever their number: the one written
-  // longest ago makes room.
-  constexpr std::size_t kMostAddresses = 1024;
-  struct TFolded {
-    TClock::time_point written;
-    unsigned long count = 0;
-  };
-  // Never destroyed: connection threads may still tell as a program ends.
-  struct TNotices {
-    std::mutex lock;
-    std::map<std::pair<std::uint32_t, std::string>, TFolded> folded;
-  };
-  static TNotices* const notices = new TNotices;
-  auto& folded = notices->folded;
-  const TClock::time_point now = TClock::now();
-  std::string text;
-  {
-    std::lock_guard<std::mutex> hold(notices->lock);
-    const auto key = std::make_pair(address, kind);
-    auto at = folded.find(key);
-    if (at != folded.end() && now - at->second.written < kFoldWindow) {
-      ++at->second.count;
-      return;
-    }
-    if (at == folded.end()) {
-      if (folded.size() >= kMostAddresses)
-        folded.erase(std::min_element(folded.begin(), folded.end(), [](const auto& a, const auto& b) {
-          return a.second.written < b.second.written;
-        }));
-      at = folded.emplace(key, TFolded{}).first;
-    }
-    text = line;
-    if (at->second.count != 0)
-      text += " (and " + std::to_string(at->second.count) + " more of this address since its last line)";
-    at->second = TFolded{now, 0};
-  }
-  LinkWarning(text);
 }
 
 void LinkThreadEnds() { OPENSSL_thread_stop(); }

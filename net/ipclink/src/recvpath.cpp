@@ -135,6 +135,8 @@ DWORD CConnection::DoReceive() {
     // What a sealing link still holds from earlier reads comes before
     // anything the socket has.
     int n = 0;
+    // The first bytes of the peer on this connection are read now.
+    const bool first = !peerSpoke;
     if (!sealed || !cipherer->HoldsOpened()) {
       n = w32::recv(socket, reinterpret_cast<char*>(place), static_cast<int>(size), 0);
       if (n == w32::SOCKET_ERROR) {
@@ -155,6 +157,7 @@ DWORD CConnection::DoReceive() {
         return 0;
       }
       taken += static_cast<DWORD>(n);
+      peerSpoke = true;
     }
     DWORD kept = static_cast<DWORD>(n);
     bool keyed = false;
@@ -176,8 +179,6 @@ DWORD CConnection::DoReceive() {
     } else {
       // A peer with a site key opens with its hello, which this end,
       // without one, cannot answer.
-      const bool first = !peerHeard;
-      peerHeard = true;
       if (first && (options & coCipher) && n >= int(kLinkHelloVersionByte) &&
           std::memcmp(place, kLinkHello, kLinkHelloVersionByte) == 0) {
         receiveBuffer->Free(size);

@@ -377,11 +377,11 @@ bool CDefaultCipherer::OpenChosen(const std::uint8_t* in, DWORD length, std::uin
   // A link keyed by the old key tells that the other end has not the next
   // one yet: once for the peer's address, then folded.
   if (ok && awaiting && site_->OldKeyUsed()) {
-    LinkNotice(peer_.sin_addr.s_addr, "old key",
-               std::string("site key link ") + (client_ ? "to " : "from ") +
-                   DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + " keyed by the old site key (" +
-                   kSiteKeySetting + "): the " + (client_ ? "server" : "client") + " does not hold " +
-                   kNextSiteKeySetting + " yet");
+    const std::string what = std::string(" keyed by the old site key (") + kSiteKeySetting + "): the " +
+                             (client_ ? "server" : "client") + " does not hold " + kNextSiteKeySetting + " yet";
+    const std::string head = std::string("site key link ") + (client_ ? "to " : "from ");
+    LinkNotice(peer_.sin_addr.s_addr, head + DottedAddress(peer_.sin_addr.s_addr) + what,
+               head + DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + what);
   }
   return ok;
 }

@@ -101,12 +101,16 @@ TEST(PreviousLink, ThisReleasesHelloAndThePreviousOneRefuseEachOther) {
   {
     CPreviousLink previous;
     CSiteKeyLink current;
+    vnet::TLinkEnd end;
+    end.client = true;
+    end.key = kKey;
+    end.address = w32::htonl(w32::INADDR_LOOPBACK);
     ASSERT_TRUE(previous.Start(kKey, false));
-    ASSERT_TRUE(current.Start(kKey, true));
+    ASSERT_TRUE(current.Start(end));
     EXPECT_FALSE(Deliver(previous, Drain(current)));
     EXPECT_EQ(CPreviousLink::TState::kFailed, previous.State());
     EXPECT_EQ(vnet::kLinkVersion, previous.PeerVersion());
-    EXPECT_NE(std::string::npos, previous.Failure().find("the peer speaks link version 2, this program link version 1"))
+    EXPECT_NE(std::string::npos, previous.Failure().find("the peer speaks link version " + std::to_string(unsigned(vnet::kLinkVersion)) + ", this program link version 1"))
         << previous.Failure();
     EXPECT_FALSE(Seal(previous, "x"));
     EXPECT_FALSE(Deliver(current, Drain(previous)));

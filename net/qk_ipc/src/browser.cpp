@@ -10,6 +10,7 @@
 #include "ipclink/batch.h"
 #include "ipclink/dbgout.h"
 #include "ipclink/ipserver.h"
+#include "ipclink/resolve.h"
 #include "qk_ipc/module.h"
 #include "utilkit/storage_new.h"
 #include "rtbase/storage.h"

@@ -38,6 +38,22 @@ constexpr DWORD kEndStream = vnet::foClose;
 constexpr std::uint64_t kSameTurnMs = 1000;
 // The end of the journal line of a copy that serves on alone.
 constexpr char kNoBackup[] = ": the pair has no backup";
+// Whether a relay or a tunnel's far end on this computer may hand on
+// connections from the address: it connects from the loopback address
+// (127.0.0.1), from an address of the computer's network interfaces or
+// from the service's own address. Another address of the loopback network
+// is another copy's, not a relay's.
+bool IsRelayAddressOfThisComputer(std::uint32_t address) {
+  if (address == w32::htonl(w32::INADDR_LOOPBACK)) return true;
+  const qk_ipc::TServiceSettings& settings = qk_ipc::ServiceSettings();
+  if (settings.addressSet && address == settings.address.s_addr) return true;
+  return (w32::ntohl(address) >> 24) != 127 && IsThisComputerAddress(address);
+}
+
+// The journal's line of a peer whose service refuses the link.
+constexpr char kPeerRefusesLink[] =
+    "refuses the link (another release or another site key, see the link's line): this copy does not turn active "
+    "beside its copy";
 
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
@@ -797,6 +813,7 @@ void CPeerController::RegisterSection(CProjectElementListElem* s) {
       RequestConnect(s->syncKey, e->address);
     }
   }
+  RefuseKeptStrangers(s);
 }
 
 void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD value) {
@@ -1140,7 +1157,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
     if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
     // A stranger's record about a section of this computer changes nothing.
     const bool refused = r.kind != skNegotiationAnswer && connection->entry->pairings.empty() &&
-                         RefuseStranger(connection, r);
+                         RefuseStranger(connection->entry->address, r);
     switch (refused ? DWORD{kRefusedKind} : r.kind) {
       case skNegotiationRequest:
         ProcessRequest(connection, r);
@@ -1203,14 +1220,17 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
       named->connection->Notify(false, p->section, p->server, p->section->syncKey, true);
 }
 
-bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
+bool CPeerController::RefuseStranger(std::uint32_t address, const TSyncData& r) {
   CProjectElementListElem* own = nullptr;
   // A section not registered yet has no pairings: its peer's connection
-  // may come before them.
-  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own) || !(own->attributes & saSynchronised) ||
-      (own->lifeState != lsStarting && own->lifeState != lsStarted))
+  // may come before them. The record is kept, so that the section's
+  // registration refuses it then, whichever copy started first.
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own)) {
+    KeepBeforeRegistration(address, r);
     return false;
-  const std::uint32_t address = c->entry->address;
+  }
+  if (!(own->attributes & saSynchronised) || (own->lifeState != lsStarting && own->lifeState != lsStarted))
+    return false;
   // A named relay's connection may carry a peer's records before the peer
   // named itself on it: refused, but not journaled as a stranger's.
   const bool relay = std::any_of(relays.begin(), relays.end(),
@@ -1228,7 +1248,8 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
   // section's partner when the section has one alone (a pair). The line
   // is journaled once, whichever record comes first.
   const CSyncServerListElem* partner = nullptr;
-  for (vlist::CListElem* i = own->servers.first; i != nullptr && IsThisComputerAddress(address); i = i->next) {
+  for (vlist::CListElem* i = own->servers.first; i != nullptr && IsRelayAddressOfThisComputer(address);
+       i = i->next) {
     const auto* peer = static_cast<const CSyncServerListElem*>(i);
     const bool speaksFor = r.kind == skStateNotification
                                ? own->servers.count == 1
@@ -1244,6 +1265,30 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
             DottedAddress(address);
   LogJournal(SectionLine(own, line));
   return true;
+}
+
+void CPeerController::KeepBeforeRegistration(std::uint32_t address, const TSyncData& r) {
+  for (auto& [from, kept] : beforeRegistration_)
+    if (from == address && kept.addresseeOwner == r.addresseeOwner && kept.addresseeName == r.addresseeName) {
+      // A record that names its sender says more than a plain notice.
+      if (r.kind != skStateNotification) kept = r;
+      return;
+    }
+  if (beforeRegistration_.size() < kMaxRefusedStrangers) beforeRegistration_.emplace_back(address, r);
+}
+
+void CPeerController::RefuseKeptStrangers(CProjectElementListElem* s) {
+  std::vector<std::pair<std::uint32_t, TSyncData>> kept;
+  for (auto& [address, r] : beforeRegistration_) {
+    if (!SameNames(s, r.addresseeName, r.addresseeOwner)) {
+      kept.emplace_back(address, r);
+      continue;
+    }
+    // An address the section's servers name is the partner's, not a stranger's.
+    const CIPTreeElem* e = EntryOf(address, false);
+    if (e == nullptr || e->pairings.empty()) RefuseStranger(address, r);
+  }
+  beforeRegistration_ = std::move(kept);
 }
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {

@@ -233,6 +233,7 @@ void DoneServer(CServer*& server) {
     server = nullptr;
   }
   ipclink::StopIPCServer();
+  vnet::FlushPeerWarnings();
   ipclink::UserDone();
 }
 

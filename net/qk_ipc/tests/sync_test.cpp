@@ -625,19 +625,21 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
 // peer's application started on another address of the peer's computer, or
 // behind this computer's loopback, where no relay is named for the peer) is
 // not the peer: its requests and notices, on every connection it opens, get
-// no answer and change no state, and the journal says so once; from an
-// address of this computer (a tunnel's far end the settings do not name) it
-// names the setting that would make it the peer's relay.
+// no answer and change no state, and the journal says so once; from the
+// address a relay of this computer comes from (the loopback address, where
+// a tunnel's far end the settings do not name hands on connections) it
+// names the setting that would make it the peer's relay, from another
+// address of the loopback network (another copy's) it does not.
 TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
   const std::uint32_t relay = w32::htonl(0x7F000001), otherLoopback = w32::htonl(0x7F000006);
   struct TCase {
     const char* name;
     std::uint32_t from;
     bool relayNamed;  // the settings name 127.0.0.1 as the peer's relay
-    bool local;       // the address is one of this computer's
+    bool local;       // a relay of this computer may come from the address
   };
   const TCase cases[] = {
-      {"another loopback address", otherLoopback, true, true},
+      {"another loopback address", otherLoopback, true, false},
       {"a stranger's address", kStrangerAddress, true, false},
       {"the loopback, no relay named", relay, false, true},
   };
@@ -686,6 +688,32 @@ TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
     EXPECT_EQ(c.local, controller.journal[0].find("QK_SYNC_RELAYS") != std::string::npos) << controller.journal[0];
     controller.NotifySyncEvent(seStopped, s, 0);
   }
+}
+
+// A stranger's records that come before the section registers (the
+// partner's service met this one before this copy started) are refused
+// when it registers: the journal says so once, with the setting, as it
+// does for records that come after.
+TEST_F(SyncController, AStrangersRecordsFromBeforeTheSectionRegisteredAreJournaledWhenItDoes) {
+  const std::uint32_t relay = w32::htonl(0x7F000001);
+  CPeerConnection* other = From(relay, false);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, other);
+  TSyncData plain = Request(90, saPrimary);
+  plain.kind = skStateNotification;
+  TSyncData named = plain;
+  named.kind = skStateNotificationNamed;
+  for (const TSyncData& r : {plain, named}) controller.ProcessRemoteEvent(other, r);
+  EXPECT_TRUE(controller.journal.empty()) << ::testing::PrintToString(controller.journal);
+  CProjectElementListElem* s = Section(0, 7);
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  ASSERT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+  EXPECT_NE(std::string::npos, controller.journal[0].find("refused: not the pair's partner")) << controller.journal[0];
+  EXPECT_NE(std::string::npos, controller.journal[0].find("QK_SYNC_RELAYS=10.0.0.2=127.0.0.1")) << controller.journal[0];
+  // Later records of the same stranger add nothing.
+  controller.ProcessRemoteEvent(other, named);
+  EXPECT_EQ(1u, controller.journal.size());
+  controller.DetachAction(0, true, false, other);
+  controller.NotifySyncEvent(seStopped, s, 0);
 }
 
 TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {

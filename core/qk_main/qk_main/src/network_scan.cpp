@@ -234,12 +234,18 @@ DWORD CMainProjectManager::NetworkScanned(bool changed) {
 }
 
 void CMainProjectManager::ProceedWaitingForScan() {
+  const bool running = (State & kPmRunning) != 0;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
     if ((e->ElementFlags & efWaitingForScan) == 0) continue;
     e->ElementFlags &= ~efWaitingForScan;
-    if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->ProceedWithOpening(0, 0, 0, 0);
+    if ((e->ElementFlags & efRemote) == 0) continue;
+    auto* remote = static_cast<CRemoteElement*>(e);
+    // A look-up the start left for the run's polls ends as the poll it
+    // stands for: the section takes what it found now, within the
+    // look-up's own bound, not a polling delay after the start.
+    remote->ProceedWithOpening(running && remote->TakeLeftLookUp() ? kOpeningAfterPolling : 0, 0, 0, 0);
   }
 }
 

@@ -133,7 +133,8 @@ void LinkWarning(const std::string& line);
 // peer's address in network order): the first is written as a warning,
 // the later ones within a minute of the address's last line of that kind
 // are counted, and the count goes with the next one after the minute
-// ("… (and n more of this address since its last line)").
+// (the peer warnings' folding of connection.h: "… (N more times in the
+// minute before)"). Any thread.
 void LinkNotice(std::uint32_t address, const std::string& kind, const std::string& line);
 
 // Frees the crypto library's state of the calling thread (its random

@@ -55,6 +55,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ipclink/connection.h"
@@ -430,10 +431,15 @@ class CPeerController : public qk_ipc::CStreamManager {
   // section with the sender) only when it comes from the relay the
   // settings name for that peer; every other stays a stranger's.
   void JoinNamedPeer(CPeerConnection* c, const TSyncData& r);
-  // Whether a record of a stranger's connection names a registered
-  // synchronised section of this computer, and is then refused: left
-  // unanswered, journaled once for the address and the section.
-  bool RefuseStranger(CPeerConnection* c, const TSyncData& r);
+  // Whether a record of a stranger's connection (from the address) names a
+  // registered synchronised section of this computer, and is then refused:
+  // left unanswered, journaled once for the address and the section. A
+  // record of a section not registered yet is kept for its registration.
+  bool RefuseStranger(std::uint32_t address, const TSyncData& r);
+  void KeepBeforeRegistration(std::uint32_t address, const TSyncData& r);
+  // The section registered: the strangers' records kept for it are refused
+  // now (journaled as if they came now).
+  void RefuseKeptStrangers(CProjectElementListElem* s);
   void KeepAliveTick(CProjectElementListElem* s);
   // Connects to the section's lost peer services that have no connection;
   // with ask, asks again on one that is up.
@@ -481,6 +487,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   // The strangers refused so far: their address and the section's owner
   // and name, each journaled once (at most kMaxRefusedStrangers of them).
   std::set<std::tuple<std::uint32_t, std::u16string, std::u16string>> refused_;
+  // Strangers' records of sections not registered yet, one a stranger and
+  // section (at most kMaxRefusedStrangers of them).
+  std::vector<std::pair<std::uint32_t, TSyncData>> beforeRegistration_;
   qk::UINT_PTR timer_ = 0;
 };
 
