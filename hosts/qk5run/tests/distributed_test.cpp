@@ -1043,14 +1043,14 @@ void SyncPair::TearDown() {
 TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
   linkEnv = {{"QK_LINK_KEY", "QilernA9K4B3QsmY43vL040ct2Or1uM1FydPegM2N88="}};
   TMachine newer = kMachineB;
-  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "4"}};
   serviceA = StartMachineService(kMachineA);
   copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
   ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << copyA.Err();
   serviceB = StartMachineService(newer);
   copyB = StartOn(newer, "pair_b.qk", "b.out", kCopyIdB);
-  const std::string oursAtA = "link version 3, this program link version 2";
-  const std::string oursAtB = "link version 2, this program link version 3";
+  const std::string oursAtA = "link version 4, this program link version 3";
+  const std::string oursAtB = "link version 3, this program link version 4";
   EXPECT_TRUE(admintest::WaitFor([&] {
     return serviceA.Err().find(oursAtA) != std::string::npos && serviceB.Err().find(oursAtB) != std::string::npos;
   })) << "a: " << serviceA.Err() << "\nb: " << serviceB.Err();
@@ -2524,10 +2524,10 @@ void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
   copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
   ASSERT_FALSE(HasFailure());
   TMachine client = kClients;
-  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "4"}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
-  const std::string theirs = "link version 2, this program link version 3";
-  const std::string ours = "link version 3, this program link version 2";
+  const std::string theirs = "link version 3, this program link version 4";
+  const std::string ours = "link version 4, this program link version 3";
   EXPECT_TRUE(admintest::WaitFor([&] {
     return reader1.Err().find(theirs) != std::string::npos && serviceA.Err().find(ours) != std::string::npos;
   })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();

@@ -56,6 +56,8 @@ bool ReadDottedAddress(const std::string& text, std::uint32_t& address) {
 bool IsLoopback(std::uint32_t address) { return reinterpret_cast<const unsigned char*>(&address)[0] == 127; }
 
 std::string LinkIdentity(std::uint8_t version, const std::string& keyId, std::uint32_t target) {
+  // The key-only link names its version alone.
+  if (version == kLinkKeyOnlyVersion) return kLinkIdentityPrefix + std::to_string(unsigned(version));
   return kLinkIdentityPrefix + std::to_string(unsigned(version)) + " " + keyId + " " + DottedAddress(target);
 }
 
@@ -224,6 +226,9 @@ struct CSiteKeyLink::TTls {
   std::string named;
   bool retryDue = false, retried = false;
   int peerKeys = 1;
+  // The last release's link: keyed by the key's base itself, its identity
+  // naming the version alone.
+  bool keyOnly = false;
   std::vector<std::uint8_t> output;  // bytes for the peer, from sent on
   std::size_t sent = 0;
   ~TTls() { Forget(); }
@@ -233,6 +238,7 @@ struct CSiteKeyLink::TTls {
 
   // This server is the one the client named at target.
   bool Serves(std::uint32_t target) const {
+    if (keyOnly) return true;
     if (target == address || std::find(aliases.begin(), aliases.end(), target) != aliases.end()) return true;
     // A tunnel's far end or a relay of this computer hands the connection
     // on from its loopback: the client named this computer itself.
@@ -244,11 +250,16 @@ struct CSiteKeyLink::TTls {
     const SSL_CIPHER* suite = SSL_CIPHER_find(ssl.get(), kLinkSuiteCode);
     std::uint8_t psk[EVP_MAX_MD_SIZE];
     unsigned int pskSize = 0;
-    const bool made = k >= 0 && k < keyCount &&
-                      HMAC(EVP_sha384(), keys[k].base, int(kLinkPskSize),
-                           reinterpret_cast<const unsigned char*>(identity.data()), identity.size(), psk,
-                           &pskSize) != nullptr &&
-                      pskSize == kLinkPskSize;
+    bool made = k >= 0 && k < keyCount;
+    if (made && keyOnly) {
+      std::memcpy(psk, keys[k].base, kLinkPskSize);
+      pskSize = kLinkPskSize;
+    } else {
+      made = made &&
+             HMAC(EVP_sha384(), keys[k].base, int(kLinkPskSize), reinterpret_cast<const unsigned char*>(identity.data()),
+                  identity.size(), psk, &pskSize) != nullptr &&
+             pskSize == kLinkPskSize;
+    }
     SSL_SESSION* s = made && suite != nullptr ? SSL_SESSION_new() : nullptr;
     if (s != nullptr &&
         (SSL_SESSION_set1_master_key(s, psk, pskSize) != 1 || SSL_SESSION_set_cipher(s, suite) != 1 ||
@@ -428,6 +439,16 @@ int LinkClientHello(SSL* ssl, int* alert, void*) {
   }
   std::string keyId;
   std::uint32_t target = 0;
+  if (tls.keyOnly) {
+    if (identity != LinkIdentity(kLinkKeyOnlyVersion, {}, 0)) {
+      tls.refusal = TRefusal::kForeign;
+      *alert = SSL_AD_ILLEGAL_PARAMETER;
+      return SSL_CLIENT_HELLO_ERROR;
+    }
+    tls.key = 0;
+    tls.identity = identity;
+    return SSL_CLIENT_HELLO_SUCCESS;
+  }
   if (!ReadLinkIdentity(identity, TLinkAccess::Version(*link), keyId, target)) {
     tls.refusal = TRefusal::kForeign;
     *alert = SSL_AD_ILLEGAL_PARAMETER;
@@ -505,7 +526,9 @@ bool CSiteKeyLink::Start(const TLinkEnd& end) {
     return false;
   }
   TTls& t = *tls_;
-  t.keyCount = end.nextKey.empty() ? 1 : 2;
+  // The last release's link holds the current key alone.
+  t.keyOnly = version_ == kLinkKeyOnlyVersion;
+  t.keyCount = end.nextKey.empty() || t.keyOnly ? 1 : 2;
   for (int k = 0; k < t.keyCount; ++k)
     if (!KeyBase(k == 0 ? end.key : end.nextKey, t.keys[k].base, t.keys[k].id)) {
       Fail("the site key cannot be hashed: " + LinkLibraryReason());
@@ -521,7 +544,7 @@ bool CSiteKeyLink::Start(const TLinkEnd& end) {
   if (!NewTls()) return false;
   t.output.assign(kLinkHello, kLinkHello + kLinkHelloSize);
   t.output[kLinkHelloVersionByte] = version_;
-  t.output[kLinkHelloKeysByte] = std::uint8_t(t.keyCount);
+  t.output[kLinkHelloKeysByte] = t.keyOnly ? 0 : std::uint8_t(t.keyCount);
   // The client's first handshake message follows its hello at once.
   if (client_ && !Handshake()) return false;
   return true;
@@ -590,8 +613,9 @@ bool CSiteKeyLink::TakePeerHello(const std::uint8_t*& in, DWORD& length) {
     return false;
   }
   // A program without a site key answers a site key's hello with a hello
-  // that counts none, and ends the connection.
-  if (peer_[kLinkHelloKeysByte] == 0) {
+  // that counts none, and ends the connection (the last release's hello
+  // counts none).
+  if (peer_[kLinkHelloKeysByte] == 0 && ours != kLinkKeyOnlyVersion) {
     Fail(std::string("the peer has no site key (") + kSiteKeySetting +
          " is not set in its environment): both ends need the same one");
     return false;

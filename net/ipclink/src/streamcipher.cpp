@@ -18,24 +18,25 @@
 // relays and tunnels that hand it on).
 //
 // The upgrade window (the setting QK_LINK_UPGRADE_WINDOW, the addresses of
-// a synchronised pair's partners that may still run the previous release)
-// lets a program of this release speak the previous release's link
-// (previouslink.h) with those addresses only, while they run it, so that
-// the copies of the pair keep talking through the upgrade of one machine
-// after the other:
+// a synchronised pair's partners that may still run an older release)
+// lets a program of this release speak an older release's link with those
+// addresses only, while they run it, so that the copies of the pair keep
+// talking through the upgrade of one machine after the other: the last
+// release's (link version 2, keyed by the site key alone, linkkey.h) or
+// the one before it (link version 1, previouslink.h):
 // - as a server, a connection from such an address waits for the peer's
-//   hello before it sends its own: a hello of the previous release gets
-//   the previous link, any other this release's;
+//   hello before it sends its own: a hello of an older release gets that
+//   release's link, any other this release's;
 // - as a client, it opens with this release's link, and where the peer's
-//   answer is the previous release's hello, the process's next connections
-//   to that address speak the previous link (until one of them is answered
-//   with this release's hello);
-// - each connection that speaks the previous link writes a line; once a
+//   answer is an older release's hello, the process's next connections
+//   to that address speak that link (until one of them is answered with
+//   another release's hello);
+// - each connection that speaks an older link writes a line; once a
 //   connection of this release's link is keyed with the address, the
-//   window is over for it in this process, with a line, and the previous
-//   link is refused there as anywhere else.
-// Everywhere else the previous release's hello is refused, with a line
-// naming it.
+//   window is over for it in this process, with a line, and the older
+//   links are refused there as anywhere else.
+// Everywhere else an older release's hello is refused, with a line naming
+// its version.
 
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +123,7 @@ void StartState(TStreamCipherState& s) {
 
 // What a process knows of the link each address of the upgrade window
 // speaks.
-enum class TWindowLink { kUnknown, kPrevious, kCurrent };
+enum class TWindowLink { kUnknown, kPrevious, kKeyOnly, kCurrent };
 
 struct TWindowPeers {
   std::mutex lock;
@@ -299,6 +300,11 @@ void CDefaultCipherer::Initialize(CConnection* connection) {
         StartPreviousLink(end.key.c_str(), end.client);
         return;
       }
+      if (end.client && known == TWindowLink::kKeyOnly) {
+        end.version = kLinkKeyOnlyVersion;
+        StartSiteKeyLink(end);
+        return;
+      }
     }
     StartSiteKeyLink(end);
     return;
@@ -343,11 +349,14 @@ bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::ui
     const DWORD seen = std::min(peerHelloHave_, kLinkHelloVersionByte);
     if (std::memcmp(peerHello_, kLinkHello, seen) == 0 && peerHelloHave_ <= kLinkHelloVersionByte) return true;
     window_->choosing = false;
-    const bool previous = seen == kLinkHelloVersionByte && peerHelloHave_ > kLinkHelloVersionByte &&
-                          std::memcmp(peerHello_, kLinkHello, seen) == 0 &&
-                          peerHello_[kLinkHelloVersionByte] == kLinkPreviousVersion;
+    const std::uint8_t theirs = seen == kLinkHelloVersionByte && peerHelloHave_ > kLinkHelloVersionByte &&
+                                        std::memcmp(peerHello_, kLinkHello, seen) == 0
+                                    ? peerHello_[kLinkHelloVersionByte]
+                                    : 0;
+    const bool previous = theirs == kLinkPreviousVersion;
     TLinkEnd end = window_->end;
     window_->Wipe();
+    if (theirs == kLinkKeyOnlyVersion) end.version = kLinkKeyOnlyVersion;
     const bool started = previous ? StartPreviousLink(end.key.c_str(), false) : StartSiteKeyLink(end);
     WipeText(end.key);
     WipeText(end.nextKey);
@@ -394,10 +403,10 @@ void CDefaultCipherer::GiveUpLink(const std::string& why) {
 }
 
 // What a connection with an address of the upgrade window learnt: a link
-// of this release keyed ends the window for the address; the previous
-// release's hello in answer to this release's makes the next connection
-// to it speak the previous link, and this release's hello in answer to
-// the previous link the next one this release's.
+// of this release keyed ends the window for the address; an older
+// release's hello (link version 1 or 2) in answer to this release's makes
+// the next connection to it speak that release's link, and this release's
+// hello in answer to an older link the next one this release's.
 void CDefaultCipherer::NoteWindow() {
   if (window_ == nullptr || window_->choosing) return;
   const std::uint8_t theirs =
@@ -405,14 +414,27 @@ void CDefaultCipherer::NoteWindow() {
           ? peerHello_[kLinkHelloVersionByte]
           : 0;
   const std::string toward = std::string(window_->client ? "to " : "from ") + window_->peerText;
+  if (site_ != nullptr && version_ == kLinkKeyOnlyVersion) {
+    if (site_->State() == CSiteKeyLink::TState::kKeyed && !window_->told) {
+      window_->told = true;
+      LinkWarning("site key link " + toward + " speaks the last release's link (link version " +
+                  std::to_string(unsigned(kLinkKeyOnlyVersion)) +
+                  ", keyed by the site key alone: not bound to the server named), as the upgrade window " +
+                  kUpgradeWindowSetting + " names this pair's partner");
+    } else if (site_->State() == CSiteKeyLink::TState::kFailed && window_->client && theirs > kLinkKeyOnlyVersion) {
+      SetKnownLink(window_->peer, TWindowLink::kUnknown);
+    }
+    return;
+  }
   if (site_ != nullptr) {
     if (site_->State() == CSiteKeyLink::TState::kKeyed) {
       if (SetKnownLink(window_->peer, TWindowLink::kCurrent))
         LinkWarning("site key link " + toward + ": the pair's partner speaks this release's link: the upgrade " +
                     "window is over for it (" + kUpgradeWindowSetting + " can leave it out)");
     } else if (site_->State() == CSiteKeyLink::TState::kFailed && window_->client &&
-               theirs == kLinkPreviousVersion) {
-      SetKnownLink(window_->peer, TWindowLink::kPrevious);
+               (theirs == kLinkPreviousVersion || theirs == kLinkKeyOnlyVersion)) {
+      SetKnownLink(window_->peer,
+                   theirs == kLinkPreviousVersion ? TWindowLink::kPrevious : TWindowLink::kKeyOnly);
     }
     return;
   }
@@ -423,8 +445,9 @@ void CDefaultCipherer::NoteWindow() {
                 std::to_string(unsigned(kLinkPreviousVersion)) +
                 ", enciphered but not authenticated: a change in the wire goes unseen), as the upgrade window " +
                 kUpgradeWindowSetting + " names this pair's partner");
-  } else if (previous_->State() == CPreviousLink::TState::kFailed && window_->client && theirs >= kLinkVersion) {
-    SetKnownLink(window_->peer, TWindowLink::kUnknown);
+  } else if (previous_->State() == CPreviousLink::TState::kFailed && window_->client &&
+             theirs >= kLinkKeyOnlyVersion) {
+    SetKnownLink(window_->peer, theirs == kLinkKeyOnlyVersion ? TWindowLink::kKeyOnly : TWindowLink::kUnknown);
   }
 }
 
@@ -465,7 +488,7 @@ std::uint8_t CDefaultCipherer::RefusedPeer() {
   // The window's previous link met this release's hello: the partner was
   // upgraded, and the next connection speaks this release's link. No
   // refusal.
-  if (window_ != nullptr && previous_ != nullptr && theirs >= kLinkVersion) return kRefusedNone;
+  if (window_ != nullptr && version_ < kLinkVersion && theirs > version_) return kRefusedNone;
   return theirs < version_ ? kRefusedOlder : theirs > version_ ? kRefusedNewer : kRefusedSame;
 }
 

@@ -196,13 +196,13 @@ TBytes PreviousHello() {
 // peer that sends no hello is none of the site's.
 TEST(SiteKeyLink, AHelloOfAnotherVersionOrNoneIsRefusedNamingBothVersions) {
   CSiteKeyLink older, newer;
-  ASSERT_TRUE(older.Start(End(true, kKey, {}, kServerAddress, 3)));
+  ASSERT_TRUE(older.Start(End(true, kKey, {}, kServerAddress, 4)));
   ASSERT_TRUE(newer.Start(End(false)));
   const TBytes olderHello = Drain(older);
   EXPECT_FALSE(Deliver(newer, olderHello));
   EXPECT_FALSE(Deliver(older, Drain(newer)));
-  EXPECT_NE(std::string::npos, newer.Failure().find("link version 3, this program link version 2")) << newer.Failure();
-  EXPECT_NE(std::string::npos, older.Failure().find("link version 2, this program link version 3")) << older.Failure();
+  EXPECT_NE(std::string::npos, newer.Failure().find("link version 4, this program link version 3")) << newer.Failure();
+  EXPECT_NE(std::string::npos, older.Failure().find("link version 3, this program link version 4")) << older.Failure();
 
   struct TCase {
     const char* Name;
@@ -231,6 +231,48 @@ TEST(SiteKeyLink, AClientMetByAHelloThatCountsNoKeySaysThePeerHasNone) {
   none[vnet::kLinkHelloKeysByte] = 0;
   EXPECT_FALSE(Deliver(client, none));
   EXPECT_NE(std::string::npos, client.Failure().find("the peer has no site key (QK_LINK_KEY")) << client.Failure();
+}
+
+// The last release's link (version 2) is keyed by the site key alone: its
+// hello counts no keys, its ends key whatever address the client names
+// and whatever next key the server holds, a peer with another key fails
+// the handshake, and it and this release's link refuse each other naming
+// both versions.
+TEST(SiteKeyLink, TheLastReleasesLinkIsKeyedByTheSiteKeyAlone) {
+  constexpr std::uint8_t kLast = vnet::kLinkKeyOnlyVersion;
+  {
+    TLinkPair p;
+    ASSERT_TRUE(p.Connect(End(true, kKey, {}, Address(10, 0, 0, 9), kLast),
+                          End(false, kKey, kNextKey, kServerAddress, kLast)))
+        << p.client.Failure() << " / " << p.server.Failure();
+    EXPECT_FALSE(p.server.OldKeyUsed());
+    const char text[] = "write ticks 81";
+    ASSERT_TRUE(p.client.Seal(reinterpret_cast<const std::uint8_t*>(text), qk::DWORD(std::strlen(text))));
+    std::string opened;
+    EXPECT_TRUE(Deliver(p.server, Drain(p.client), &opened));
+    EXPECT_EQ(text, opened);
+  }
+  {
+    CSiteKeyLink last;
+    ASSERT_TRUE(last.Start(End(true, kKey, {}, kServerAddress, kLast)));
+    const TBytes hello = Drain(last);
+    ASSERT_GE(hello.size(), vnet::kLinkHelloSize);
+    EXPECT_EQ(kLast, hello[vnet::kLinkHelloVersionByte]);
+    EXPECT_EQ(0, hello[vnet::kLinkHelloKeysByte]);
+  }
+  {
+    TLinkPair p;
+    EXPECT_FALSE(p.Connect(End(true, kKey, {}, kServerAddress, kLast), End(false, kOtherKey, {}, kServerAddress, kLast)));
+    EXPECT_EQ(CSiteKeyLink::TState::kFailed, p.server.State());
+  }
+  {
+    TLinkPair p;
+    EXPECT_FALSE(p.Connect(End(true, kKey, {}, kServerAddress, kLast), End(false)));
+    EXPECT_NE(std::string::npos, p.server.Failure().find("the peer speaks link version 2, this program link version 3"))
+        << p.server.Failure();
+    EXPECT_NE(std::string::npos, p.client.Failure().find("the peer speaks link version 3, this program link version 2"))
+        << p.client.Failure();
+  }
 }
 
 // The server takes a client only where the address the client connected

@@ -11,6 +11,7 @@
 
 #include "ipclink/linkkey.h"
 #include "ipclink/previouslink.h"
+#include "w32/winsock.h"
 
 namespace previouslink_test {
 

@@ -48,10 +48,18 @@
 // one is held is one that the site's change has not reached at the other
 // end: OldKeyUsed tells it, for the program's log.
 //
-// The previous release opened with a hello of its own of 72 bytes
-// ("QKLINK", version 1, 0, a random value and a key share) and a stream
-// cipher without authentication; it is recognised by its first 8 bytes
-// and refused with a line naming it.
+// The releases before spoke older links, which a program of this release
+// refuses with a line naming their version, and speaks only with a pair's
+// partner in the upgrade window (see streamcipher.cpp):
+// - link version 2 (kLinkKeyOnlyVersion), the last release's: this hello
+//   counting no keys, and TLS keyed by the site key alone, not bound to
+//   the server named and with one key, its identity "qklink 2" and its
+//   pre-shared key the key's base itself. A link started with that
+//   version (TLinkEnd::version) speaks it;
+// - link version 1, the release before it: a hello of its own of 72 bytes
+//   ("QKLINK", version 1, 0, a random value and a key share) and a stream
+//   cipher without authentication (previouslink.h); it is recognised by
+//   its first 8 bytes.
 //
 // A site key must be strong enough that nobody guesses it, and the rule
 // (SiteKeyProblem) refuses what it can see is not random: a key with a
@@ -86,8 +94,10 @@ using qk::DWORD;
 inline constexpr DWORD kLinkHelloSize = 8;
 inline constexpr DWORD kLinkHelloVersionByte = 6;
 inline constexpr DWORD kLinkHelloKeysByte = 7;
-inline constexpr std::uint8_t kLinkVersion = 2;
+inline constexpr std::uint8_t kLinkVersion = 3;
 inline constexpr std::uint8_t kLinkHello[kLinkHelloSize] = {'Q', 'K', 'L', 'I', 'N', 'K', kLinkVersion, 1};
+// The last release's link, keyed by the site key alone.
+inline constexpr std::uint8_t kLinkKeyOnlyVersion = 2;
 // The previous release's link: its version and the size of its hello.
 inline constexpr std::uint8_t kLinkPreviousVersion = 1;
 inline constexpr DWORD kLinkPreviousHelloSize = 72;
