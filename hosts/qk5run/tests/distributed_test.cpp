@@ -727,6 +727,10 @@ struct TMachine {
 
 class SyncPair : public Distributed {
  protected:
+  // The README's upgrade order from the release whose link version is
+  // given; windowLine is what the upgraded service writes at each use of
+  // that release's link.
+  void UpgradeInTheReadmesOrder(const char* linkVersion, const char* windowLine);
   std::vector<std::pair<std::string, std::string>> MachineEnv(const TMachine& m) {
     std::vector<std::pair<std::string, std::string>> e = env;
     const fs::path root = folder / m.Name;
@@ -1073,18 +1077,19 @@ TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBe
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 5); })) << "b: " << serviceB.Err();
 }
 
-// The README's upgrade of a synchronised pair with a site key from the
-// previous release, whose programs the test setting of the hello's version
-// 1 makes speak that release's link: the passive copy's machine upgraded
-// first, with the upgrade window naming its partner, takes the active
-// copy's values over the previous link (its service writes a line at each
-// use) and stays passive; once the old copy and its service stop it takes
-// over with every write the old copy confirmed; the writer upgraded writes
-// to it, and the other machine upgraded joins as passive, which ends the
-// window. At no time do both copies count.
-TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+// The README's upgrade of a synchronised pair with a site key from an
+// older release, whose programs the test setting of the hello's version
+// makes speak that release's link (2: the previous release's, 1: the one
+// before it): the passive copy's machine upgraded first, with the upgrade
+// window naming its partner, takes the active copy's values over that link
+// (its service writes windowLine at each use) and stays passive; once the
+// old copy and its service stop it takes over with every write the old
+// copy confirmed; the writer upgraded writes to it, and the other machine
+// upgraded joins as passive, which ends the window. At no time do both
+// copies count.
+void SyncPair::UpgradeInTheReadmesOrder(const char* linkVersion, const char* windowLine) {
   linkEnv = {{"QK_LINK_KEY", "kQ3vL8sN1xT6wZ0yB4mR7cF2hJ5pD9gU1aE6iO3tY8="}};
-  const std::pair<std::string, std::string> previousRelease{"QK_LINK_TEST_HELLO_VERSION", "1"};
+  const std::pair<std::string, std::string> previousRelease{"QK_LINK_TEST_HELLO_VERSION", linkVersion};
   TMachine oldA = kMachineA, oldB = kMachineB, oldClients = kClients;
   for (TMachine* m : {&oldA, &oldB, &oldClients}) m->Env = {previousRelease};
   serviceA = StartMachineService(oldA);
@@ -1115,7 +1120,7 @@ TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoA
   const size_t doneAtUpgrade = doneCount();
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 3) && doneCount() >= doneAtUpgrade + 4; }))
       << Tail("b.out") << serviceB.Err() << Tail("writer.out");
-  EXPECT_NE(std::string::npos, serviceB.Err().find("speaks the previous release's link")) << serviceB.Err();
+  EXPECT_NE(std::string::npos, serviceB.Err().find(windowLine)) << serviceB.Err();
   EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << Tail("b.out");
 
   // 2. The old copy and its service stop: the upgraded copy takes over
@@ -1162,6 +1167,14 @@ TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoA
       [&] { return serviceB.Err().find("the upgrade window is over for it") != std::string::npos; }))
       << serviceB.Err();
   ExpectWriterHoldsItsDoneWrites("writer2.out");
+}
+
+TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+  UpgradeInTheReadmesOrder("2", "speaks the previous release's link (link version 2");
+}
+
+TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyFromTheReleaseBeforeLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+  UpgradeInTheReadmesOrder("1", "speaks an older release's link (link version 1");
 }
 
 // A pair whose second machine was given another site key: the backup's

@@ -178,6 +178,7 @@ bool CPreviousLink::Start(const std::string& siteKey, bool client) {
   std::size_t shareSize = kPreviousLinkShareSize;
   std::memcpy(own_, kLinkHello, kLinkHelloSize);
   own_[kLinkHelloVersionByte] = kLinkPreviousVersion;
+  own_[kLinkHelloKeysByte] = 0;  // that release's hello ends with a zero
   if (keys_->share == nullptr || RAND_bytes(own_ + kLinkHelloSize, int(kPreviousLinkRandomSize)) != 1 ||
       EVP_PKEY_get_raw_public_key(keys_->share, own_ + kShareAt, &shareSize) != 1 ||
       shareSize != kPreviousLinkShareSize) {

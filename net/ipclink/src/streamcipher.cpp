@@ -75,8 +75,9 @@ static constexpr std::uint32_t kMixKind = 3;
 // have the same key (all of it counts).
 // For the tests of a site whose programs are of two releases only: the link
 // version this process's hello names (a number from 1 to 255).
-// Version 1 is the previous release's link itself (its 72-byte hello and
-// its cipher), spoken on every connection, as that release spoke it.
+// Versions 1 and 2 are the older releases' links themselves (1: its
+// 72-byte hello and its cipher; 2: TLS keyed by the site key alone),
+// spoken on every connection, as those releases spoke them.
 static constexpr const char* kHelloVersionSetting = "QK_LINK_TEST_HELLO_VERSION";
 
 // --- Base: every operation empty ---------------------------------------------------------
@@ -417,7 +418,7 @@ void CDefaultCipherer::NoteWindow() {
   if (site_ != nullptr && version_ == kLinkKeyOnlyVersion) {
     if (site_->State() == CSiteKeyLink::TState::kKeyed && !window_->told) {
       window_->told = true;
-      LinkWarning("site key link " + toward + " speaks the last release's link (link version " +
+      LinkWarning("site key link " + toward + " speaks the previous release's link (link version " +
                   std::to_string(unsigned(kLinkKeyOnlyVersion)) +
                   ", keyed by the site key alone: not bound to the server named), as the upgrade window " +
                   kUpgradeWindowSetting + " names this pair's partner");
@@ -441,7 +442,7 @@ void CDefaultCipherer::NoteWindow() {
   if (previous_ == nullptr) return;
   if (previous_->State() == CPreviousLink::TState::kKeyed && !window_->told) {
     window_->told = true;
-    LinkWarning("site key link " + toward + " speaks the previous release's link (link version " +
+    LinkWarning("site key link " + toward + " speaks an older release's link (link version " +
                 std::to_string(unsigned(kLinkPreviousVersion)) +
                 ", enciphered but not authenticated: a change in the wire goes unseen), as the upgrade window " +
                 kUpgradeWindowSetting + " names this pair's partner");

@@ -115,7 +115,8 @@ class CCipherer {
 // same: the handshake failed, another key or bytes changed in the wire).
 // The setting of the upgrade window: the addresses (dotted IPv4,
 // separated by commas or blanks) of a synchronised pair's partners with
-// which this program speaks the previous release's link while they run it.
+// which this program speaks an older release's link (link version 1 or 2)
+// while they run it.
 inline constexpr const char* kUpgradeWindowSetting = "QK_LINK_UPGRADE_WINDOW";
 // Whether the upgrade window names the address (network order), as the
 // setting stands now.

@@ -98,7 +98,8 @@ inline constexpr std::uint8_t kLinkVersion = 3;
 inline constexpr std::uint8_t kLinkHello[kLinkHelloSize] = {'Q', 'K', 'L', 'I', 'N', 'K', kLinkVersion, 1};
 // The last release's link, keyed by the site key alone.
 inline constexpr std::uint8_t kLinkKeyOnlyVersion = 2;
-// The previous release's link: its version and the size of its hello.
+// The link of the release before it: its version and the size of its
+// hello.
 inline constexpr std::uint8_t kLinkPreviousVersion = 1;
 inline constexpr DWORD kLinkPreviousHelloSize = 72;
 
