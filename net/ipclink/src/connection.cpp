@@ -430,14 +430,14 @@ DWORD CConnection::Connected(bool sameThread) {
   return r;
 }
 
-DWORD CConnection::LinkFailed(DWORD direction, const std::string& reason) {
+DWORD CConnection::LinkFailed(DWORD direction, const std::string& reason, bool byBound) {
   Enter();
   const std::string why = !reason.empty() ? reason : cipherer != nullptr ? cipherer->LinkFailure() : std::string();
   // The alert for the peer, as far as the socket takes it now.
   if (Seals()) SendSealedOutput(false);
   const w32::sockaddr_in peer = remoteAddress;
   const bool server = (status.load() & csServerSide) != 0;
-  if (cipherer != nullptr && cipherer->AwaitsPeerHello()) {
+  if (cipherer != nullptr && cipherer->AwaitsPeerHello() && !byBound) {
     refusedPeer.store(cipherer->RefusedPeer());
     linkRefused.store(true);
   }
@@ -870,7 +870,7 @@ void CConnection::TimerTick(DWORD timer) {
         cipherer->GiveUpLink("the handshake did not end within " + std::to_string(kLinkHandshakeMs / 1000) +
                              " s of the connection (the peer sent nothing more, or too little)");
         Leave();
-        LinkFailed(foReceive);
+        LinkFailed(foReceive, {}, true);
       }
       break;
     case tiConnect:

@@ -294,8 +294,11 @@ class CConnection : public vwthread::CWorker {
   // The site key's link failed: the line is logged (naming the peer and
   // why: the link's failure, or the reason given), what the link has for
   // the peer (its alert) goes as far as the socket takes it, and the
-  // connection ends with stLinkBroken in the direction given.
-  DWORD LinkFailed(DWORD direction, const std::string& why = {});
+  // connection ends with stLinkBroken in the direction given. A link that
+  // ends before it was keyed counts as refused (linkRefused), but where it
+  // was given up (byBound: its handshake's bound ran out): a slow or
+  // silent peer refused nothing.
+  DWORD LinkFailed(DWORD direction, const std::string& why = {}, bool byBound = false);
   // A warning about the peer (UTF-8) in the program's event log
   // (LinkWarning), folded per peer address and kind (ipclink/foldlog.h):
   // the first line of a kind from the peer's address is written, the
