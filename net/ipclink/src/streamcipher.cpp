@@ -21,10 +21,10 @@
 #include <cstring>
 #include <new>
 
-#include "ipclink/addresses.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/linkkey.h"
+#include "ipclink/resolve.h"
 #include "rtbase/storage.h"
 #include "utilkit/cipher.h"
 #include "utilkit/storage_new.h"
@@ -181,7 +181,7 @@ bool CDefaultCipherer::OpenRecords(const std::uint8_t* in, DWORD length, std::ui
   if (ok && awaiting && site_->OldKeyUsed()) {
     LinkNotice(peer_.sin_addr.s_addr, "old key",
                std::string("site key link ") + (client_ ? "to " : "from ") +
-                   DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + " keyed by the old site key (" +
+                   DottedAddress(peer_.sin_addr.s_addr) + ":" + std::to_string(w32::ntohs(peer_.sin_port)) + " keyed by the old site key (" +
                    kSiteKeySetting + "): the " + (client_ ? "server" : "client") + " does not hold " +
                    kNextSiteKeySetting + " yet");
   }

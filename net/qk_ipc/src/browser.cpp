@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ipclink/addresses.h"
 #include "ipclink/batch.h"
 #include "ipclink/dbgout.h"
 #include "ipclink/ipserver.h"
+#include "ipclink/resolve.h"
 #include "qk_ipc/module.h"
 #include "utilkit/storage_new.h"
 #include "rtbase/storage.h"
