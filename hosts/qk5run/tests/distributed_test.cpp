@@ -1539,6 +1539,7 @@ class ClientFaults : public SyncPair {
   // another release would) is refused at once, each end naming both
   // versions, and runs on as without its server.
   void OtherLinkVersionIsRefusedNamingBoth();
+  void MissingSiteKeyIsNamedAtBothEnds();
   // While its service hangs, such a section is looked for at the pace of
   // its polling delay (each look-up a connection the port takes, waiting
   // as long as the input time-out beside the later ones), and once a real
@@ -2529,6 +2530,42 @@ void ClientFaults::OtherSiteKeyHoldsNoStart() {
   ExpectFirstStepSoon("pace.out");
 }
 
+// A site key at one end only: a client without it at a service and a
+// server with it, and a client with it at a service and a server whose
+// environment lost it. Each end says which end lacks the key.
+void ClientFaults::MissingSiteKeyIsNamedAtBothEnds() {
+  constexpr const char* kKey = "ptsHggyoufJ9qYEPbHoyRUY1+S5/YY6cAD5uOkrChbc=";
+  const struct {
+    const char* Name;
+    bool ServerKeyed;
+    const char* AtClient;
+    const char* AtService;
+  } cases[] = {
+      {"a client without the key", true, "but this program has no site key (QK_LINK_KEY is not set",
+       "the peer does not open with a site key's hello"},
+      {"a service and a server without the key", false, "the peer has no site key (QK_LINK_KEY is not set",
+       "but this program has no site key (QK_LINK_KEY is not set"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string out = "pace-" + std::to_string(++n) + ".out";
+    TMachine server = kMachineA, client = kClients;
+    (c.ServerKeyed ? server : client).Env = {{"QK_LINK_KEY", kKey}};
+    serviceA = StartMachineService(server);
+    copyA = StartRunning(server, "pace_server.qk", "pace_server-" + out, PaceEdits().Server);
+    reader1 = StartOn(client, "pace_client.qk", out, "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      return reader1.Err().find(c.AtClient) != std::string::npos && serviceA.Err().find(c.AtService) != std::string::npos;
+    })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
+    ExpectFirstStepSoon(out);
+    for (ChildProgram* p : {&reader1, &copyA, &serviceA}) {
+      p->Signal(SIGTERM);
+      EXPECT_EQ(0, p->Wait()) << p->Err();
+    }
+  }
+}
+
 void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
   constexpr const char* kKey = "QPTdIDB0Il3jCQGD0AuOw27Nxl3pArmzXpsLByCFBHY=";
   TMachine server = kMachineA;
@@ -2632,6 +2669,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
                       TClientFault{"OtherLinkVersionIsRefusedNamingBoth",
                                    &ClientFaults::OtherLinkVersionIsRefusedNamingBoth},
+                      TClientFault{"MissingSiteKeyIsNamedAtBothEnds", &ClientFaults::MissingSiteKeyIsNamedAtBothEnds},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},

@@ -1,8 +1,6 @@
-// The addresses of this computer's interfaces and the texts of addresses
-// (see ipclink/addresses.h).
+// The addresses of this computer's interfaces (see ipclink/addresses.h).
 #include "ipclink/addresses.h"
 
-#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
@@ -18,16 +16,6 @@ bool IsInterfaceAddress(std::uint32_t address) {
   }
   freeifaddrs(list);
   return found;
-}
-
-std::string DottedAddress(std::uint32_t address) {
-  const std::uint32_t h = ntohl(address);
-  return std::to_string(h >> 24) + "." + std::to_string((h >> 16) & 0xFF) + "." + std::to_string((h >> 8) & 0xFF) +
-         "." + std::to_string(h & 0xFF);
-}
-
-std::string DottedEndpoint(std::uint32_t address, std::uint16_t port) {
-  return DottedAddress(address) + ":" + std::to_string(ntohs(port));
 }
 
 }  // namespace vnet

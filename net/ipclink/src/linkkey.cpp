@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "ipclink/addresses.h"
+#include "ipclink/resolve.h"
 #include "w32/codepage.h"
 #include "w32/service.h"
 #include "w32/winsock.h"
@@ -44,12 +45,9 @@ constexpr unsigned char kLinkSessionContext[] = "qklink";
 constexpr unsigned int kPskExtension = 41;
 
 bool ReadDottedAddress(const std::string& text, std::uint32_t& address) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
-      std::count(text.begin(), text.end(), '.') != 3)
-    return false;
-  const w32::u_long v = w32::inet_addr(text.c_str());
-  if (v == w32::INADDR_NONE && text != "255.255.255.255") return false;
-  address = static_cast<std::uint32_t>(v);
+  w32::in_addr a{};
+  if (text.size() > 255 || !ParseDottedAddress(text.data(), DWORD(text.size()), a)) return false;
+  address = static_cast<std::uint32_t>(a.s_addr);
   return true;
 }
 

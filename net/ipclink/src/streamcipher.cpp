@@ -46,7 +46,6 @@
 #include <string>
 #include <vector>
 
-#include "ipclink/addresses.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
 #include "ipclink/linkkey.h"
@@ -283,7 +282,7 @@ void CDefaultCipherer::Initialize(CConnection* connection) {
     if (end.version == kLinkVersion && UpgradeWindowNames(peer)) {
       window_ = std::make_unique<TUpgradeWindow>();
       window_->peer = peer;
-      window_->peerText = DottedEndpoint(peer, connection->remoteAddress.sin_port);
+      window_->peerText = DottedAddress(peer) + ":" + std::to_string(w32::ntohs(connection->remoteAddress.sin_port));
       window_->client = end.client;
       const TWindowLink known = KnownLink(peer);
       if (!end.client && known != TWindowLink::kCurrent) {
@@ -389,9 +388,10 @@ bool CDefaultCipherer::OpenChosen(const std::uint8_t* in, DWORD length, std::uin
   if (ok && awaiting && site_->OldKeyUsed()) {
     const std::string what = std::string(" keyed by the old site key (") + kSiteKeySetting + "): the " +
                              (client_ ? "server" : "client") + " does not hold " + kNextSiteKeySetting + " yet";
-    const std::string head = std::string("site key link ") + (client_ ? "to " : "from ");
-    LinkNotice(peer_.sin_addr.s_addr, head + DottedAddress(peer_.sin_addr.s_addr) + what,
-               head + DottedEndpoint(peer_.sin_addr.s_addr, peer_.sin_port) + what);
+    const std::string head = std::string("site key link ") + (client_ ? "to " : "from ") +
+                             DottedAddress(peer_.sin_addr.s_addr);
+    LinkNotice(peer_.sin_addr.s_addr, head + what,
+               head + ":" + std::to_string(w32::ntohs(peer_.sin_port)) + what);
   }
   return ok;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ipclink/addresses.h"
 #include "ipclink/batch.h"
 #include "ipclink/dbgout.h"
 #include "ipclink/ipserver.h"
