@@ -46,6 +46,24 @@
 # The sanitizer and headless settings are set on every entry, so ctest run
 # directly in a build folder behaves as scripts/test.
 
+# Precompiled headers. The headers every test program's unity sources share
+# (the test framework and the standard library's most used headers,
+# cmake/test_headers.h) are compiled once a build
+# folder into one precompiled header (the target qk_test_headers, made by
+# qk_test_headers() at the top level), which every test program reuses; so
+# that one header fits them all, the test programs are compiled as
+# position-independent code as the Qt programs among them already were, and
+# their own compile options are the header's (_qk_test_options). A unit
+# that could not use it (other options) fails to compile with
+# -Winvalid-pch. The compiler cache takes such compiles with the
+# sloppiness that the top-level CMakeLists.txt gives it. Only the builds
+# that do not optimise use it (the sanitizer builds of scripts/test): at
+# -O2 GCC 12 reports, in a unit that takes the standard library's headers
+# from a precompiled header, -Warray-bounds and -Wmaybe-uninitialized
+# inside the library's string code that it keeps quiet in the same unit
+# without one, and parsing is a small part of an optimised compile.
+# Configure with -DQK_PCH=OFF to build without.
+
 # Installing. `cmake --install BUILD --prefix DIR` makes DIR/bin
 # (QK_INSTALL_RUN_DIR) the run directory of an installed tree: every
 # program, shared library and plug-in made by qk_program, qk_shared_library
@@ -92,6 +110,8 @@ endif()
 option(QK_WERROR "Treat warnings in the project's own code as errors" ${_qk_werror_default})
 set(_QK_WARNINGS -Wall -Wextra $<$<BOOL:${QK_WERROR}>:-Werror>)
 set(QK_TEST_TIMEOUT 600 CACHE STRING "Seconds one test entry may run")
+
+option(QK_PCH "Compile the test programs with one precompiled header of what they share" ON)
 
 function(_qk_own_code target)
   target_compile_options(${target} PRIVATE ${_QK_WARNINGS})
@@ -268,6 +288,32 @@ set(_QK_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
   "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")
 
+# The compile options of a test program's own sources, which the shared
+# precompiled header is made with too. The undefined-behaviour checks guard
+# the code under test, which the libraries compile with them; in a test
+# program's own sources (test bodies, assertion macros) they cost a third
+# of the compile time and check nothing of the system's, so the test
+# sources leave them out. AddressSanitizer stays on everywhere, and the
+# runtime is linked as before.
+function(_qk_test_options target)
+  if(QK_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+endfunction()
+
+# The precompiled header of the test programs (see "Precompiled headers").
+function(qk_test_headers)
+  if(NOT QK_TESTS OR NOT QK_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  add_library(qk_test_headers OBJECT "${CMAKE_SOURCE_DIR}/cmake/test_headers.cpp")
+  target_link_libraries(qk_test_headers PRIVATE GTest::gtest)
+  target_precompile_headers(qk_test_headers PRIVATE "${CMAKE_SOURCE_DIR}/cmake/test_headers.h")
+  _qk_own_code(qk_test_headers)
+  _qk_test_options(qk_test_headers)
+endfunction()
+
 # Tests named SLOW_* run only in the program's ".slow" entry.
 set(_QK_SLOW_FILTER "*.SLOW_*")
 
@@ -283,6 +329,16 @@ set(_QK_TEST_LAST_RESORT_FACTOR 16)
 # times the limit.
 set(_QK_SLOW_LIMIT_FACTOR 6)
 
+# Processor slots. scripts/test runs ctest with two slots a core (its
+# resource file, as far as the memory holds the jobs): an entry takes two,
+# a core's worth, while one labelled "waits" or "desktop" takes one. Those
+# programs wait far more than they compute (for the processes, servers and
+# X servers they start, for real input, for time steps), so that two of
+# them share a core where a computing program has one to itself. ctest
+# run without a resource file leaves the slots aside.
+set(_QK_SLOTS_COMPUTING 2)
+set(_QK_SLOTS_WAITING 1)
+
 # LIMIT: the entry's time limit in seconds (QK_TEST_TIMEOUT unless given).
 function(_qk_test_entry entry labels)
   cmake_parse_arguments(PARSE_ARGV 2 E "" "LIMIT" "ENVIRONMENT;COMMAND")
@@ -291,8 +347,13 @@ function(_qk_test_entry entry labels)
   endif()
   math(EXPR _last_resort "${E_LIMIT} * ${_QK_TEST_LAST_RESORT_FACTOR} + 60")
   add_test(NAME ${entry} COMMAND ${E_COMMAND} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  set(_slots ${_QK_SLOTS_COMPUTING})
+  if("waits" IN_LIST labels OR "desktop" IN_LIST labels)
+    set(_slots ${_QK_SLOTS_WAITING})
+  endif()
   set_tests_properties(${entry} PROPERTIES
     LABELS "${labels}"
+    RESOURCE_GROUPS "cpu:${_slots}"
     TIMEOUT ${_last_resort}
     ENVIRONMENT_MODIFICATION
       "${_QK_TEST_ENVIRONMENT};QK_TEST_PROGRAM_LIMIT=set:${E_LIMIT};${E_ENVIRONMENT}")
@@ -322,13 +383,9 @@ function(qk_test deliverable name)
   target_compile_definitions(${target} PRIVATE
     QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QK_RUN_DIR="${QK_RUN_DIR}")
-  # The undefined-behaviour checks guard the code under test, which the
-  # libraries compile with them; in a test program's own sources (test
-  # bodies, assertion macros) they cost a third of the compile time and
-  # check nothing of the system's, so the test sources leave them out.
-  # AddressSanitizer stays on everywhere, and the runtime is linked as before.
-  if(QK_SANITIZE STREQUAL "address")
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  _qk_test_options(${target})
+  if(TARGET qk_test_headers)
+    target_precompile_headers(${target} REUSE_FROM qk_test_headers)
   endif()
   set(labels ${deliverable} ${A_LABELS})
   set(slow_labels ${labels})

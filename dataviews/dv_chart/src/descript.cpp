@@ -147,7 +147,7 @@ class CAxisLabels {
 
   CDescriptView& v_;
   CGraphView& g_;
-  gr_dlg::TGraphPar& gp_;
+  gr_dlg::TGraph& gp_;
   gr_dlg::TAxis& a_;
   const std::int32_t w_, h_;
   const bool far_;
@@ -626,7 +626,7 @@ void CDescriptView::NewRect(const vcore::TRect& given) {
 
 void CDescriptView::PaintView() {
   if (graph == nullptr || axis == nullptr || !axis->showLabels) return;
-  const gr_dlg::TGraphPar& gp = graph->graphPar;
+  const gr_dlg::TGraph& gp = graph->graphPar;
   if (static_cast<std::int32_t>(gp.chartType) == gr_dlg::ctPie) return;
   if (graph->DataEmpty()) return;
   // The scales are the plot area's, computed anew as it computes them.

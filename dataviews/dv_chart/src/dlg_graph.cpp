@@ -62,7 +62,7 @@ bool SameName(std::string a, std::string b) {
 
 // --- Chart page --------------------------------------------------------------------------------------
 
-void CGraphPage::Init(const vcore::TRect& rect, TGraphPar* g, std::int32_t c, std::int32_t r,
+void CGraphPage::Init(const vcore::TRect& rect, TGraph* g, std::int32_t c, std::int32_t r,
                       sw_dta::CLayerList* l, gr_dta::CFrameList* f) {
   graph = g;
   chartType = g->chartType < kChartTypes ? g->chartType : 0;
@@ -264,7 +264,7 @@ bool CGraphPage::SaveChanges() {
     RefuseName();
     return false;
   }
-  TGraphPar& g = *graph;
+  TGraph& g = *graph;
   // A name typed but not confirmed counts as well.
   fromColumn->GetColumn(&fromColumnValue_);
   toColumn->GetColumn(&toColumnValue_);
@@ -296,7 +296,7 @@ bool CGraphPage::SaveChanges() {
   return true;
 }
 
-void CGraphDialog::Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
+void CGraphDialog::Init(const vcore::TRect& rect, TGraph* graph, std::int32_t columns, std::int32_t rows,
                         sw_dta::CLayerList* layers, gr_dta::CFrameList* frames) {
   auto* p = Frame<CGraphPage>(rect, kGraphW, kGraphH, kGraphCaption);
   p->Init({0, 0, clientW_, clientH_}, graph, columns, rows, layers, frames);

@@ -201,7 +201,7 @@ void CSeriesSample::PaintView() {
 
 std::uint32_t CSeriesPage::LineStyleOfButton(std::uint32_t k) { return k < kLineStyles ? kButtonStyle[k] : lsSolid; }
 
-void CSeriesPage::Init(const vcore::TRect& rect, TGraphPar* g, TSeriesTable* t, TPalette p) {
+void CSeriesPage::Init(const vcore::TRect& rect, TGraph* g, TSeriesTable* t, TPalette p) {
   graph = g;
   table = t;
   palette = p;
@@ -358,7 +358,7 @@ bool CSeriesPage::SaveChanges() {
   return true;
 }
 
-void CSeriesDialog::Init(const vcore::TRect& rect, TGraphPar* graph, TSeriesTable* table, TPalette palette) {
+void CSeriesDialog::Init(const vcore::TRect& rect, TGraph* graph, TSeriesTable* table, TPalette palette) {
   auto* p = Frame<CSeriesPage>(rect, kSeriesW, kSeriesH, kSeriesCaption);
   p->Init({0, 0, clientW_, clientH_}, graph, table, palette);
   Place(440, 10, 440, 40);

@@ -45,14 +45,14 @@ void LoadPaper(sw_dlg::CSampleColor& s, const gr_dta::TPaper& paper) { s.Paper =
 
 // --- Title page ------------------------------------------------------------------------------------
 
-TTitle& CTitlePage::TitleOf(TGraphPar& g, std::uint32_t kinds) {
+TTitle& CTitlePage::TitleOf(TGraph& g, std::uint32_t kinds) {
   if (kinds & tkLegend) return g.legend.title;
   if (kinds & tkChart) return g.title;
   if (kinds & tkAxisY) return g.axisY.title;
   return g.axisX.title;
 }
 
-void CTitlePage::Init(const vcore::TRect& rect, std::uint32_t k, TGraphPar* g, gr_dta::CFontList* f,
+void CTitlePage::Init(const vcore::TRect& rect, std::uint32_t k, TGraph* g, gr_dta::CFontList* f,
                       TPalette p) {
   copy = *g;
   graph = g;
@@ -216,7 +216,7 @@ const char* CTitleDialog::Caption(std::uint32_t kinds) {
   return exchanged ? kCaptionX : kCaptionY;
 }
 
-void CTitleDialog::Init(const vcore::TRect& rect, std::uint32_t kinds, TGraphPar* graph, gr_dta::CFontList* fonts,
+void CTitleDialog::Init(const vcore::TRect& rect, std::uint32_t kinds, TGraph* graph, gr_dta::CFontList* fonts,
                         TPalette palette) {
   const bool legend = (kinds & tkLegend) != 0;
     const std::int32_t w = legend ? kLegendTitleW : kTitleW, h = legend ? kLegendTitleH : kTitleH;
@@ -227,7 +227,7 @@ void CTitleDialog::Init(const vcore::TRect& rect, std::uint32_t kinds, TGraphPar
 
 // --- Legend page ------------------------------------------------------------------------------------
 
-void CLegendPage::Init(const vcore::TRect& rect, TLegenda* l, gr_dta::CFontList* f, TPalette p) {
+void CLegendPage::Init(const vcore::TRect& rect, TLegend* l, gr_dta::CFontList* f, TPalette p) {
   copy = *l;
   legend = l;
   fonts = f;
@@ -300,7 +300,7 @@ bool CLegendPage::SaveChanges() {
   return true;
 }
 
-void CLegendDialog::Init(const vcore::TRect& rect, TLegenda* legend, gr_dta::CFontList* fonts, TPalette palette) {
+void CLegendDialog::Init(const vcore::TRect& rect, TLegend* legend, gr_dta::CFontList* fonts, TPalette palette) {
   auto* p = Frame<CLegendPage>(rect, kLegendW, kLegendH, kLegendCaption);
   p->Init({0, 0, clientW_, clientH_}, legend, fonts, palette);
   Place(kLegendW / 2 - 90, kLegendH - 35, kLegendW / 2 + 10, kLegendH - 35);

@@ -273,7 +273,7 @@ bool CGraphView::ReadChunked(vstream::CStream& s) {
       if (!fits()) return false;
       Rect = rect;
     } else if (id == gr_const::cGraphParId) {
-      gr_dlg::TGraphPar g = graphPar;
+      gr_dlg::TGraph g = graphPar;
       GraphParIO(r, g, padded);
       if (!fits()) return false;
       if (docVersion < kLayerVersion) g.layer = 0;
@@ -325,7 +325,7 @@ bool CGraphView::ReadChunked(vstream::CStream& s) {
 
 bool CGraphView::ReadOld(vstream::CStream& s, std::uint16_t version) {
   CReader r(s, false, false);
-  gr_dlg::TGraphPar& g = graphPar;
+  gr_dlg::TGraph& g = graphPar;
   auto u8to32 = [&] { return static_cast<std::uint32_t>(r.U8()); };
   auto u16to32 = [&] { return static_cast<std::uint32_t>(r.U16()); };
   auto dosFont = [&](std::uint8_t attribute) -> std::uint32_t {

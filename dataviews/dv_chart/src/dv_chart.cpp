@@ -269,7 +269,7 @@ void CGraphView::CreateTitle() {
 
 void CGraphView::ForEachFont(void (gr_dta::CFontList::*op)(std::uint32_t)) {
   if (fontList == nullptr) return;
-  const gr_dlg::TGraphPar& g = graphPar;
+  const gr_dlg::TGraph& g = graphPar;
   for (std::uint32_t f : {g.title.font, g.axisY.title.font, g.axisX.title.font, g.legend.title.font, g.axisY.font,
                           g.axisX.font, g.legend.font})
     (fontList->*op)(f);
@@ -373,7 +373,7 @@ void CGraphView::SetGraphArea() {
 }
 
 bool CGraphView::DataEmpty() {
-  const gr_dlg::TGraphPar& g = graphPar;
+  const gr_dlg::TGraph& g = graphPar;
   if (data == nullptr || g.valueRange[2] < g.valueRange[0] || g.valueRange[3] < g.valueRange[1]) return true;
   const std::int32_t noted = data->GetActualLayer();
   data->SeekLayer(static_cast<std::int32_t>(graphPar.layer));

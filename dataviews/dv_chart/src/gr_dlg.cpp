@@ -214,8 +214,8 @@ std::int32_t initCount = 0;
 
 }  // namespace
 
-TGraphPar DefaultGraphPar() {
-  TGraphPar g{};
+TGraph DefaultGraphPar() {
+  TGraph g{};
   g.seriesInColumns = 1;
   g.axisX = DefaultAxis(false);
   g.axisY = DefaultAxis(true);
@@ -297,7 +297,7 @@ double AxisScale(std::int32_t length, const TAxis& axis) {
   return d == 0 ? static_cast<double>(length) : length / d;
 }
 
-bool IsLogarithmicGraph(const TGraphPar& g) {
+bool IsLogarithmicGraph(const TGraph& g) {
   if (IsHorizontalGraph(static_cast<std::int32_t>(g.chartType)) && g.axisX.scaleKind == kLogarithmic) return true;
   return g.axisY.scaleKind == kLogarithmic;
 }

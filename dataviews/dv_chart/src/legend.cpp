@@ -135,8 +135,8 @@ void CLegenda::Init(const vcore::TRect& rect, CGraphView* g) {
 
 void CLegenda::PaintView() {
   if (graph == nullptr) return;
-  const gr_dlg::TGraphPar& gp = graph->graphPar;
-  const gr_dlg::TLegenda& legend = gp.legend;
+  const gr_dlg::TGraph& gp = graph->graphPar;
+  const gr_dlg::TLegend& legend = gp.legend;
   const std::int32_t w = Rect.w, h = Rect.h;
   SetPaper(legend.paper);
   vgr::SetGCWriteMode(vgr::wmPaint);

@@ -166,7 +166,7 @@ void CGraphView::ShowTitle(gr_dlg::TTitle& title, std::uint32_t part, std::uint3
 }
 
 void CGraphView::ShowLegend() {
-  gr_dlg::TLegenda& l = graphPar.legend;
+  gr_dlg::TLegend& l = graphPar.legend;
   if (l.shown && legendView == nullptr) {
     const vcore::TRect r = l.rect.w != 0 ? vcore::TRect(l.rect)
                                          : vcore::TRect{Rect.w - kLegendRightGap, kLegendTop, kLegendWidth,

@@ -55,14 +55,14 @@ sw_dlg::TGrid GridOf(std::uint32_t color, std::uint32_t style, std::uint8_t show
 
 }  // namespace
 
-void GridsOfGraph(const gr_dlg::TGraphPar& g, sw_dlg::TGrid (&grids)[kGrids]) {
+void GridsOfGraph(const gr_dlg::TGraph& g, sw_dlg::TGrid (&grids)[kGrids]) {
   grids[grMajorH] = GridOf(g.axisY.lineColor, g.axisY.lineStyle, g.axisY.lineShown);
   grids[grMajorV] = GridOf(g.axisX.lineColor, g.axisX.lineStyle, g.axisX.lineShown);
   grids[grMinorH] = GridOf(g.axisY.gridColor, g.axisY.gridStyle, g.axisY.gridShown);
   grids[grMinorV] = GridOf(g.axisX.gridColor, g.axisX.gridStyle, g.axisX.gridShown);
 }
 
-void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraphPar& g) {
+void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraph& g) {
   g.axisY.lineColor = grids[grMajorH].color, g.axisY.lineStyle = grids[grMajorH].second;
   g.axisY.lineShown = grids[grMajorH].shown;
   g.axisX.lineColor = grids[grMajorV].color, g.axisX.lineStyle = grids[grMajorV].second;
@@ -82,7 +82,7 @@ vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet) {
 
 // --- Working copies ---------------------------------------------------------------------------------
 
-void CGraphRecords::Bind(gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
+void CGraphRecords::Bind(gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
                          gr_dlg::TSeriesTable* series) {
   callerGraph = graph;
   callerSheet = sheet;
@@ -201,7 +201,7 @@ void CSettingsTab::Done() {
 
 // --- Chart sheet --------------------------------------------------------------------------------------
 
-void CGraphTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+void CGraphTab::Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet,
                      gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors,
                      CGraphView* v) {
   view = v;
@@ -253,7 +253,7 @@ void CGraphTab::WriteBack() { WriteRecords(); }
 
 // --- Axis sheets ----------------------------------------------------------------------------------------
 
-void CAxisTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, const gr_dlg::TSheetPar& sheet,
+void CAxisTab::Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, const gr_dlg::TSheetPar& sheet,
                     const gr_dlg::TBorderPar& border, std::uint32_t* userColors, CGraphView* v) {
   view = v;
   callerGraph = graph;
@@ -281,7 +281,7 @@ void CAxisTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, const gr
   const bool alongX = independent_ != horizontal;
   const std::int32_t length = alongX ? sheet.rect.w : sheet.rect.h;
   descript->Init(page, r.fonts, r.numbers, lower, upper, v->stackMin, v->stackMax, length, graphPar.chartType,
-                 graphPar.percent != 0, axis, reinterpret_cast<std::uint8_t*>(&graphPar) + offsetof(gr_dlg::TGraphPar, labelInterval), border, colors, kinds);
+                 graphPar.percent != 0, axis, reinterpret_cast<std::uint8_t*>(&graphPar) + offsetof(gr_dlg::TGraph, labelInterval), border, colors, kinds);
   Layout();
   SelectTab(0);
 }
@@ -291,7 +291,7 @@ void CAxisTab::WriteBack() { *callerGraph = graphPar; }
 
 // --- Legend sheet -----------------------------------------------------------------------------------------
 
-void CLegendTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, std::uint32_t* userColors, CGraphView* v) {
+void CLegendTab::Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, std::uint32_t* userColors, CGraphView* v) {
   view = v;
   callerGraph = graph;
   ReadCopies();
@@ -322,7 +322,7 @@ const char* const kTitleTab = "Titulek";
 
 }  // namespace
 
-void CGraphSettingsBox::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+void CGraphSettingsBox::Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet,
                              gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* colors,
                              CGraphView* v) {
   view = v;
@@ -468,7 +468,7 @@ std::uint32_t RunSettingsDialogs(CGraphView& v, const TSettingsRequest& r) {
     }
     case TSettings::GraphTitleBox:
     case TSettings::TitleBox: {
-      gr_dlg::TGraphPar copy = v.graphPar;
+      gr_dlg::TGraph copy = v.graphPar;
       std::uint32_t kind = r.kind;
       if (HorizontalType(copy.chartType) && (kind & (gr_dlg::tkAxisX | gr_dlg::tkAxisY))) kind |= gr_dlg::tkExchanged;
       gr_dlg::CTitleDialog box;
@@ -478,7 +478,7 @@ std::uint32_t RunSettingsDialogs(CGraphView& v, const TSettingsRequest& r) {
       return result;
     }
     case TSettings::GraphBox: {
-      gr_dlg::TGraphPar copy = v.graphPar;
+      gr_dlg::TGraph copy = v.graphPar;
       gr_dlg::CGraphDialog box;
       box.Init(at, &copy, r.columns, r.rows, r.layers, r.frames);
       const std::uint32_t result = RunBox(v, box);
@@ -495,7 +495,7 @@ std::uint32_t RunSettingsDialogs(CGraphView& v, const TSettingsRequest& r) {
       gr_dlg::TAxis copy = *r.axis;
       gr_dlg::CAxisDialog box;
       box.Init(at, r.fonts, r.numbers, r.minimum, r.maximum, v.stackMin, v.stackMax, r.length, v.graphPar.chartType,
-               v.graphPar.percent != 0, &copy, reinterpret_cast<std::uint8_t*>(&v.graphPar) + offsetof(gr_dlg::TGraphPar, labelInterval), v.borderPar, v.userColors, r.kind);
+               v.graphPar.percent != 0, &copy, reinterpret_cast<std::uint8_t*>(&v.graphPar) + offsetof(gr_dlg::TGraph, labelInterval), v.borderPar, v.userColors, r.kind);
       const std::uint32_t result = RunBox(v, box);
       if (result == vcore::cmOK) *r.axis = copy;
       return result;

@@ -148,7 +148,7 @@ class CPainter {
 
   CSheet& sheet_;
   CGraphView& g_;
-  gr_dlg::TGraphPar& gp_;
+  gr_dlg::TGraph& gp_;
   gr_dlg::TAxis& ax_;
   gr_dlg::TAxis& ay_;
   const std::int32_t type_;

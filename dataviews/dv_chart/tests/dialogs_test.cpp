@@ -34,7 +34,7 @@ namespace dv_chart_test::dialogs {
 
 namespace {
 
-using gr_dlg::TGraphPar;
+using gr_dlg::TGraph;
 constexpr int kTolerance = 48;
 constexpr double kShare = 0.01;
 constexpr std::uint32_t kVkEnd = 0x23, kVkBack = 0x08;
@@ -60,8 +60,8 @@ bool SameBytes(const T& a, const T& b) {
 }
 
 // Where a member of the graph record lies (offset, size).
-#define GRAPH_MEMBER(m) std::pair<std::size_t, std::size_t>(offsetof(TGraphPar, m), sizeof(TGraphPar::m))
-constexpr std::size_t kTitleY = offsetof(TGraphPar, axisY) + offsetof(gr_dlg::TAxis, title);
+#define GRAPH_MEMBER(m) std::pair<std::size_t, std::size_t>(offsetof(TGraph, m), sizeof(TGraph::m))
+constexpr std::size_t kTitleY = offsetof(TGraph, axisY) + offsetof(gr_dlg::TAxis, title);
 
 // The use counts of every entry of a font list.
 std::map<std::uint32_t, std::uint32_t> UseCounts(gr_dta::CFontList& list) {
@@ -154,7 +154,7 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, TheVerticalAxisTitleSavesItsTextFrameAndOrientation) {
   g->graphPar.axisY.title.framed = 0;
   g->graphPar.axisY.title.frameColor = 0x123456;
-  const TGraphPar before = g->graphPar;
+  const TGraph before = g->graphPar;
   Run<gr_dlg::CTitleDialog>([&] { g->DoTitleBox(dv_chart::tkAxisY); },
                             {[&](gr_dlg::CTitleDialog& box) {
                                EXPECT_EQ(box.WinTitle(), "Titulek osy závisle proměnné"_cz);
@@ -200,7 +200,7 @@ TEST_F(Dialogs, CaptionsByKindAndTypeAndTheCloseBoxChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     g->graphPar.chartType = c.type;
-    const TGraphPar before = g->graphPar;
+    const TGraph before = g->graphPar;
     Run<gr_dlg::CTitleDialog>([&] { g->DoTitleBox(c.kind); },
                               {[&](gr_dlg::CTitleDialog& box) {
                                  auto* page = static_cast<gr_dlg::CTitlePage*>(box.page);
@@ -218,7 +218,7 @@ TEST_F(Dialogs, AFontChosenIsGivenBackOnCancelAndSwappedOnOk) {
   gr_dta::CFontList& fonts = *table.t.fontList;
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
-    const TGraphPar before = g->graphPar;
+    const TGraph before = g->graphPar;
     const std::map<std::uint32_t, std::uint32_t> counts = UseCounts(fonts);
     const std::uint32_t old = g->graphPar.title.font;
     std::uint32_t chosen = 0;
@@ -263,7 +263,7 @@ TEST_F(Dialogs, AFontChosenIsGivenBackOnCancelAndSwappedOnOk) {
 TEST_F(Dialogs, TheLegendTakesTheBackgroundChosenAndKeepsItsFrameByte) {
   g->graphPar.legend.frame = 1;
   g->graphPar.legend.frameColor = 0x00FF00;
-  const TGraphPar before = g->graphPar;
+  const TGraph before = g->graphPar;
   Run<gr_dlg::CLegendDialog>([&] { g->DoLegendBox(); },
                              {[&](gr_dlg::CLegendDialog& box) {
                                 auto* page = static_cast<gr_dlg::CLegendPage*>(box.page);
@@ -278,9 +278,34 @@ TEST_F(Dialogs, TheLegendTakesTheBackgroundChosenAndKeepsItsFrameByte) {
   EXPECT_EQ(g->graphPar.legend.paper.paperColor, vcolor::ColorGridTable[6]);
   EXPECT_EQ(g->graphPar.legend.frame, 1);
   EXPECT_EQ(g->graphPar.legend.frameColor, 0x00FF00u);
-  const std::size_t paper = offsetof(TGraphPar, legend) + offsetof(gr_dlg::TLegenda, paper);
+  const std::size_t paper = offsetof(TGraph, legend) + offsetof(gr_dlg::TLegend, paper);
   EXPECT_EQ(ChangedOutside(before, g->graphPar, {{paper + offsetof(gr_dta::TPaper, paperColor), 4}}),
             std::vector<std::size_t>{});
+}
+
+// A colour chosen in the legend dialog and then Cancel or the close box:
+// the graph keeps every byte. Saved without a frame shown, the legend's
+// frame colour is 0.
+TEST_F(Dialogs, TheLegendsCancelAndCloseBoxKeepTheGraphAndAnUnshownFrameSavesNoColour) {
+  g->graphPar.legend.frame = 1;
+  g->graphPar.legend.frameColor = 0x00FF00;
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox);
+    const TGraph before = g->graphPar;
+    Run<gr_dlg::CLegendDialog>([&] { g->DoLegendBox(); },
+                               {[&](gr_dlg::CLegendDialog& box) {
+                                  Click(box, static_cast<gr_dlg::CLegendPage*>(box.page)->target[2]);
+                                },
+                                [&](gr_dlg::CLegendDialog& box) { ClickColor(box, *box.page->colorBox, 3, 0); },
+                                [&](gr_dlg::CLegendDialog& box) {
+                                  if (closeBox) CloseBox(box);
+                                  else Click(box, box.cancel);
+                                }});
+    EXPECT_TRUE(SameBytes(before, g->graphPar));
+  }
+  g->graphPar.legend.frame = 0;
+  Run<gr_dlg::CLegendDialog>([&] { g->DoLegendBox(); }, {[&](gr_dlg::CLegendDialog& box) { Click(box, box.ok); }});
+  EXPECT_EQ(g->graphPar.legend.frameColor, 0u);
 }
 
 TEST_F(Dialogs, ThePlotAreaWritesTheChosenFillAndCancelNothing) {
@@ -288,7 +313,7 @@ TEST_F(Dialogs, ThePlotAreaWritesTheChosenFillAndCancelNothing) {
     SCOPED_TRACE(ok);
     const gr_dlg::TSheetPar sheet = g->sheetPar;
     const gr_dlg::TBorderPar border = g->borderPar;
-    const TGraphPar graph = g->graphPar;
+    const TGraph graph = g->graphPar;
     Run<gr_dlg::CSheetDialog>([&] { g->DoSheetBox(); },
                               {[&](gr_dlg::CSheetDialog& box) {
                                  EXPECT_EQ(box.WinTitle(), "Kreslicí plocha"_cz);
@@ -465,7 +490,7 @@ TEST_F(Dialogs, TheChartDialogKeepsItselfOpenOnATakenName) {
   std::strcpy(g->graphPar.name, "Mine");
   g->graphPar.chartType = gr_dlg::ctLine;
   g->graphPar.layer = 0;
-  const TGraphPar before = g->graphPar;
+  const TGraph before = g->graphPar;
   std::string log;
   Run<gr_dlg::CGraphDialog>([&] { g->DoGraphBox(); },
                             {[&](gr_dlg::CGraphDialog& box) {
@@ -551,7 +576,7 @@ TEST_F(Dialogs, TheChartSheetSavesThePageLeftReloadsThePageShownAndCancelKeepsAl
   g->graphPar.chartType = gr_dlg::ctColumns;
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
-    const TGraphPar graph = g->graphPar;
+    const TGraph graph = g->graphPar;
     const gr_dlg::TSheetPar sheet = g->sheetPar;
     const gr_dlg::TBorderPar border = g->borderPar;
     Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
@@ -599,7 +624,7 @@ TEST_F(Dialogs, ARefusingPageKeepsItsTabAndTheSheetWritesNothing) {
   sw_dlg2::CFrameList frames;
   AddOtherGraph(frames);
   g->frameList = &frames;
-  const TGraphPar graph = g->graphPar;
+  const TGraph graph = g->graphPar;
   Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
                            {[&](vtab::CTabDialogBox& box) {
                               auto* page = static_cast<gr_dlg::CGraphPage*>(static_cast<dv_chart::CGraphTab*>(box.Tab)->Page(0));
@@ -679,6 +704,41 @@ TEST_F(Dialogs, TheAxisPageOffersWhatItsAxisHasAndSavesLabelsStepAndOrientation)
   }
 }
 
+// The orientation box's four buttons turn the sample's labels, the last
+// one clicked is the saved orientation; a colour chosen in the colour box
+// is the labels' text colour, on the sample at once and in the axis on OK.
+TEST_F(Dialogs, TheAxisPageTurnsItsLabelsByTheButtonsAndTakesTheChosenColour) {
+  for (std::uint32_t turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(turn);
+    gr_dlg::TAxis axis = g->graphPar.axisX;
+    axis.labelOrientation = (turn + 1) % 4;
+    axis.textColor = 0x123456;
+    std::uint8_t stepBytes[4] = {1, 0, 0, 0};
+    std::uint32_t shown = 0;
+    Run<gr_dlg::CAxisDialog>(
+        [&] {
+          gr_dlg::CAxisDialog box;
+          box.Init({}, table.t.fontList, nullptr, 0, 10, 0, 20, 200, gr_dlg::ctColumns, false, &axis, stepBytes,
+                   g->borderPar, g->userColors, gr_dlg::akIndependent);
+          view::PBackground->RunModal(&box, view::rmCenterScreen);
+          box.Done();
+        },
+        {[&](gr_dlg::CAxisDialog& box) {
+           auto* page = static_cast<gr_dlg::CAxisPage*>(box.page);
+           ASSERT_NE(page->turn[turn], nullptr);
+           Click(box, page->turn[turn]);
+         },
+         [&](gr_dlg::CAxisDialog& box) { ClickColor(box, *box.page->colorBox, 3, 0); },
+         [&](gr_dlg::CAxisDialog& box) {
+           shown = static_cast<gr_dlg::CAxisPage*>(box.page)->sample->TextColor;
+           Click(box, box.ok);
+         }});
+    EXPECT_EQ(axis.labelOrientation, turn);
+    EXPECT_EQ(shown, vcolor::ColorGridTable[6]) << "the sample's text at once";
+    EXPECT_EQ(axis.textColor, vcolor::ColorGridTable[6]);
+  }
+}
+
 TEST_F(Dialogs, TheAxisNumberFormatIsTheOneChosenInTheTablesFormatBox) {
   gr_dta::CNumberList* numbers = table.t.numberList;
   ASSERT_NE(numbers, nullptr);
@@ -728,7 +788,7 @@ TEST_F(Dialogs, TheAxisNumberFormatIsTheOneChosenInTheTablesFormatBox) {
 }
 
 TEST_F(Dialogs, TheLegendSheetSavesBothPagesIntoOneRecord) {
-  const TGraphPar before = g->graphPar;
+  const TGraph before = g->graphPar;
   Run<vtab::CTabDialogBox>([&] { g->DoLegendTab(); },
                            {[&](vtab::CTabDialogBox& box) {
                               auto* tab = static_cast<dv_chart::CSettingsTab*>(box.Tab);
@@ -755,7 +815,7 @@ TEST_F(Dialogs, TheLegendSheetSavesBothPagesIntoOneRecord) {
 namespace dv_chart_test::dialogs {
 
 TEST_F(Dialogs, TheGridTabColoursTheMainLinesOfBothAxes) {
-  const TGraphPar before = g->graphPar;
+  const TGraph before = g->graphPar;
   Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
                            {[&](vtab::CTabDialogBox& box) {
                               EXPECT_EQ(std::string(box.Tab->Title(dv_chart::CGraphTab::tabGrid)), "Rastr");
@@ -793,7 +853,7 @@ TEST_F(Dialogs, TheSettingsWindowCarriesASheetsChangesToTheNextAndWritesThemOnly
   g->graphPar.chartType = gr_dlg::ctColumns;
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
-    const TGraphPar graph = g->graphPar;
+    const TGraph graph = g->graphPar;
     const gr_dlg::TSheetPar sheet = g->sheetPar;
     Run<dv_chart::CGraphSettingsBox>(
         [&] { g->DoSettingsBox(); },

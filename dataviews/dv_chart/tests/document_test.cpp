@@ -206,7 +206,7 @@ TEST_F(Document, VariantsAndDamagedDocuments) {
        }},
       {"old_0103.gra", true,
        [](CGraphView& v) {
-         const gr_dlg::TGraphPar& g = v.graphPar;
+         const gr_dlg::TGraph& g = v.graphPar;
          EXPECT_EQ(g.chartType, 7u);
          EXPECT_EQ(v.Rect.w, 320);
          EXPECT_EQ(v.Rect.h, 200);
@@ -254,7 +254,7 @@ TEST_F(Document, VariantsAndDamagedDocuments) {
        }},
       {"old_0107.gra", true,
        [](CGraphView& v) {
-         const gr_dlg::TGraphPar& g = v.graphPar;
+         const gr_dlg::TGraph& g = v.graphPar;
          EXPECT_EQ(g.chartType, 7u);
          // The extension's fields, then the exchange.
          EXPECT_EQ(g.axisX.flags, 0x0003u);

@@ -73,7 +73,7 @@ class Interaction : public dv_chart_test::ChartWindow {
   void SetUp() override {
     ChartWindow::SetUp();
     const std::uint32_t font = table_.t.fontList->PackedFont("Liberation Sans", 9, 0);
-    gr_dlg::TGraphPar& p = g_->graphPar;
+    gr_dlg::TGraph& p = g_->graphPar;
     for (gr_dlg::TAxis* a : {&p.axisX, &p.axisY}) a->font = a->title.font = font;
     p.legend.font = p.legend.title.font = p.title.font = font;
     p.seriesNames = 1;
@@ -569,7 +569,7 @@ TEST_F(Interaction, ContainerCommandsOfATable) {
 // --- Chart type, menus and tool boxes ----------------------------------------------------------------------
 
 TEST_F(Interaction, ColumnsToBarsExchangesTheAxesAndKeepsTheTitlePlaces) {
-  gr_dlg::TGraphPar& p = g_->graphPar;
+  gr_dlg::TGraph& p = g_->graphPar;
   p.axisX.textColor = 0x030303;
   p.axisY.textColor = 0x070707;
   p.axisX.staggerLabels = 1;
@@ -824,7 +824,7 @@ std::uint32_t EditingSettings(CGraphView& g, const dv_chart::TSettingsRequest& r
 
 TEST_F(Interaction, AfterOKTheHandlersBringTheViewUpToDate) {
   dv_chart::SetSettingsRunner(&EditingSettings);
-  gr_dlg::TGraphPar& p = g_->graphPar;
+  gr_dlg::TGraph& p = g_->graphPar;
   // The chart box: a bar type exchanges the axes.
   p.axisX.textColor = 0x010101;
   dialogEdit = [](CGraphView& g, const dv_chart::TSettingsRequest&) { g.graphPar.chartType = gr_dlg::ctBars; };

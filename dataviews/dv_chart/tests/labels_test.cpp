@@ -105,7 +105,7 @@ class Labels : public dv_chart_test::ChartWindow {
   void Fonts(gr_dta::CAbstractData& d) {
     const std::uint32_t small = d.fontList->PackedFont("Liberation Sans", 9, 0);
     const std::uint32_t big = d.fontList->PackedFont("Liberation Sans", 12, gr_dta::fbBold);
-    gr_dlg::TGraphPar& p = g_->graphPar;
+    gr_dlg::TGraph& p = g_->graphPar;
     for (gr_dlg::TAxis* a : {&p.axisX, &p.axisY}) {
       a->font = small;
       a->textColor = kTextColour;

@@ -37,7 +37,7 @@ TEST(Records, DefaultsMatchTheDumpOfTheLayout) {
   ASSERT_TRUE(in);
   std::string want, line;
   while (std::getline(in, line)) want += line;
-  const TGraphPar g = DefaultGraphPar();
+  const TGraph g = DefaultGraphPar();
   const TBorderPar b = DefaultBorderPar();
   std::string got = Hex(&g, sizeof g) + Hex(&b, sizeof b);
   for (std::uint32_t k = 0; k < 8; ++k) {

@@ -63,7 +63,7 @@ TEST(AxisScale, LengthPerUnitOrTheLength) {
 }
 
 TEST(IsLogarithmicGraph, ValueAxisOfTheType) {
-  TGraphPar g = DefaultGraphPar();
+  TGraph g = DefaultGraphPar();
   g.chartType = ctColumns;
   g.axisY.scaleKind = kLogarithmic;
   EXPECT_TRUE(IsLogarithmicGraph(g));

@@ -2,7 +2,8 @@
 // registry, in a window of its own, over a table of the real engine (three
 // series, eight categories, one empty and one text cell). Pictures of the 17
 // chart types and of the refusals compared with their goldens, pixel checks
-// of the renderers, the layer the table keeps, printing in device units.
+// of the renderers and of the grid, the layer the table keeps, printing in
+// device units.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -316,6 +317,159 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) ASSERT_EQ(Px(img, x, y), paper) << x << "," << y;
   EXPECT_EQ(empty.t.GetActualLayer(), 3);
+}
+
+// The grid alone: no series, labels or titles, on plain white paper, the
+// major lines of each axis in one colour and the minor ones in another.
+void GridOnly(CGraphView& g) {
+  for (auto& serie : g.series) serie.shown = 0;
+  g.graphPar.axisX.showLabels = g.graphPar.axisY.showLabels = 0;
+  g.graphPar.title.shown = g.graphPar.axisX.title.shown = g.graphPar.axisY.title.shown = 0;
+  g.sheetPar.color = vgr::MakeRGB(255, 255, 255);
+  std::memset(g.sheetPar.pattern, 0, sizeof g.sheetPar.pattern);
+  for (gr_dlg::TAxis* a : {&g.graphPar.axisX, &g.graphPar.axisY}) {
+    a->lineStyle = a->gridStyle = gr_dlg::lsSolid;
+    a->lineShown = a->gridShown = 0;
+    a->scaleKind = gr_dlg::kLinear;
+  }
+  g.graphPar.axisY.lineColor = vgr::MakeRGB(255, 0, 0);
+  g.graphPar.axisY.gridColor = vgr::MakeRGB(0, 0, 255);
+  g.graphPar.axisX.lineColor = vgr::MakeRGB(0, 160, 0);
+  g.graphPar.axisX.gridColor = vgr::MakeRGB(160, 0, 160);
+}
+
+// A fixed range and fixed steps (the step flags stay automatic when asked).
+void FixAxis(gr_dlg::TAxis& a, std::uint32_t kind, double lo, double hi, double major, double minor,
+             bool autoSteps = false) {
+  a.scaleKind = kind;
+  a.flags &= ~(gr_dlg::afAutoMinimum | gr_dlg::afAutoMaximum | gr_dlg::afAutoMajor | gr_dlg::afAutoMinor);
+  if (autoSteps) a.flags |= gr_dlg::afAutoMajor | gr_dlg::afAutoMinor;
+  a.minimum = lo;
+  a.maximum = hi;
+  a.majorStep = major;
+  a.minorStep = minor;
+}
+
+// Columns of row y holding the colour.
+std::vector<int> ColumnsOf(const QImage& img, int y, QRgb c) {
+  std::vector<int> cols;
+  for (int x = 0; x < img.width(); ++x)
+    if ((img.pixel(x, y) | 0xFF000000u) == c) cols.push_back(x);
+  return cols;
+}
+
+// Sorted, once each, inside [0, last].
+std::vector<int> Lines(std::vector<int> at, int last) {
+  std::erase_if(at, [&](int v) { return v < 0 || v > last; });
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
+}
+
+TEST_F(Sheet, ValueLinesFallOnTheStepsWithTheZeroLineAndTheEdges) {
+  Attach();
+  GridOnly(*g_);
+  const gr_dlg::TAxis& y = g_->graphPar.axisY;
+  // Where a value's line lies on the vertical axis as painted.
+  auto linear = [&](double v) {
+    return v >= 0 ? y.originPix - static_cast<int>(std::trunc(v * y.pixPerUnit + 0.5))
+                  : y.originPix + static_cast<int>(std::trunc(-v * y.pixPerUnit + 0.5));
+  };
+  auto logarithmic = [&](double v) {
+    return y.originPix - static_cast<int>(std::trunc(std::log10(v) * y.pixPerUnit + 0.5));
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t kind;
+    double lo, hi, major, minor;
+    bool autoSteps, majorShown, minorShown;
+    std::vector<double> majors, minors;  // the values that get a line
+    bool top;                            // the top edge
+  };
+  const Case cases[] = {
+      {"-5..10 by 5: zero line, 5 and -5", gr_dlg::kLinear, -5, 10, 5, 1, false, true, false, {0, 5, -5}, {}, true},
+      {"-5..10 with the major lines off: the zero line stays", gr_dlg::kLinear, -5, 10, 5, 1, false, false, false,
+       {0}, {}, false},
+      {"0..10 by 2: from the minimum, not the maximum", gr_dlg::kLinear, 0, 10, 2, 1, false, true, true,
+       {0, 2, 4, 6, 8}, {1, 3, 5, 7, 9}, true},
+      {"-10..-2 by 2: down from the maximum", gr_dlg::kLinear, -10, -2, 2, 1, false, true, false,
+       {-2, -4, -6, -8}, {}, true},
+      {"log 1..1000, automatic steps", gr_dlg::kLogarithmic, 1, 1000, 0, 0, true, true, true, {10, 100, 1000},
+       {2, 3, 4, 5, 6, 7, 8, 9, 20, 30, 40, 50, 60, 70, 80, 90, 200, 300, 400, 500, 600, 700, 800, 900}, true},
+      {"log 1..5 by 10: the first step cut back to 5", gr_dlg::kLogarithmic, 1, 5, 10, 10, false, true, false, {5},
+       {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixAxis(g_->graphPar.axisY, c.kind, c.lo, c.hi, c.major, c.minor, c.autoSteps);
+    g_->graphPar.axisY.lineShown = c.majorShown ? 1 : 0;
+    g_->graphPar.axisY.gridShown = c.minorShown ? 1 : 0;
+    Type(gr_dlg::ctColumns);
+    const QImage img = Plot();
+    ASSERT_EQ(y.minimum, c.lo);
+    ASSERT_EQ(y.maximum, c.hi);
+    const int bottom = g_->sheetPar.rect.h - 1;
+    auto row = [&](double v) { return c.kind == gr_dlg::kLinear ? linear(v) : logarithmic(v); };
+    std::vector<int> majors = {bottom};
+    if (c.top) majors.push_back(0);
+    for (double v : c.majors) majors.push_back(row(v));
+    majors = Lines(majors, bottom);
+    std::vector<int> minors;
+    for (double v : c.minors)
+      if (!std::binary_search(majors.begin(), majors.end(), row(v))) minors.push_back(row(v));
+    const int x = g_->sheetPar.rect.w / 2;
+    EXPECT_EQ(RowsOf(img, x, Rgb(y.lineColor)), majors);
+    EXPECT_EQ(RowsOf(img, x, Rgb(y.gridColor)), Lines(minors, bottom));
+    // The left edge always; the right one only with the category lines.
+    EXPECT_EQ(ColumnsOf(img, bottom / 2, Rgb(g_->graphPar.axisX.lineColor)), (std::vector<int>{0}));
+  }
+}
+
+TEST_F(Sheet, CategoryLinesFallOnEveryIntervalFromTheLeftOrFromTheTop) {
+  // Five categories, a line at every second one: 0, 2 and 4.
+  g_->SetGraph(&table_.t, kLayer, 0, 0, 4, 3);
+  GridOnly(*g_);
+  g_->graphPar.labelInterval = 2;
+  ASSERT_EQ(g_->categoryCount, 5u);
+
+  // Columns: the category lines, the left edge and (lines shown) the right edge.
+  g_->graphPar.axisX.lineShown = 1;
+  Type(gr_dlg::ctColumns);
+  QImage img = Plot();
+  const gr_dlg::TAxis& x = g_->graphPar.axisX;
+  const int right = g_->sheetPar.rect.w - 1;
+  const int bottom = g_->sheetPar.rect.h - 1;
+  std::vector<int> cols = {0, right};
+  for (int k : {0, 2, 4}) {
+    const int at = std::min(right, x.originPix + static_cast<int>(std::trunc(k * x.pixPerUnit)));
+    if (at < right) cols.push_back(at);
+  }
+  EXPECT_EQ(ColumnsOf(img, bottom / 2, Rgb(x.lineColor)), Lines(cols, right));
+  // Without the category lines only the left edge is left.
+  g_->graphPar.axisX.lineShown = 0;
+  Type(gr_dlg::ctColumns);
+  img = Plot();
+  EXPECT_EQ(ColumnsOf(img, bottom / 2, Rgb(x.lineColor)), (std::vector<int>{0}));
+
+  // Horizontal bars: category 0 at the top, a line at y 0 or above is left out.
+  g_->graphPar.axisX.lineShown = 0;
+  g_->graphPar.axisY.lineShown = 1;
+  g_->graphPar.axisY.lineColor = vgr::MakeRGB(255, 0, 0);
+  g_->graphPar.axisX.lineColor = vgr::MakeRGB(0, 160, 0);
+  Type(gr_dlg::ctBars);
+  img = Plot();
+  const gr_dlg::TAxis& y = g_->graphPar.axisY;
+  std::vector<int> rows;
+  for (int k : {0, 2, 4}) {
+    const int at = y.originPix - static_cast<int>(std::trunc((5 - k - 1) * y.pixPerUnit));
+    if (at > 0) rows.push_back(at);
+  }
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LT(rows.front(), rows.back());
+  EXPECT_EQ(RowsOf(img, right / 2, Rgb(y.lineColor)), Lines(rows, bottom));
+  // The bar grid's left and right edges are the category axis' colour.
+  EXPECT_EQ(ColumnsOf(img, 1, Rgb(y.lineColor)).front(), 0);
+  EXPECT_EQ(ColumnsOf(img, 1, Rgb(y.lineColor)).back(), right);
 }
 
 // The page of a printed PDF rasterised at the print resolution, in grey

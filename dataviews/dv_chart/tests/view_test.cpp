@@ -328,7 +328,7 @@ TEST_F(GraphView, PictureExtremesOfTheValueAndCategoryAxes) {
   EXPECT_DOUBLE_EQ(x.pixPerUnit, 165);
   // Without data nothing changes.
   g->graphPar.hasData = 0;
-  const gr_dlg::TGraphPar before = g->graphPar;
+  const gr_dlg::TGraph before = g->graphPar;
   g->graphPar.chartType = gr_dlg::ctColumns;
   g->SetPictureExtremes();
   EXPECT_EQ(std::memcmp(&g->graphPar.axisX, &before.axisX, sizeof before.axisX), 0);

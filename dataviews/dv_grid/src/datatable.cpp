@@ -800,6 +800,21 @@ std::int32_t CDataTable::GetLastPrintCol() {
   return last;
 }
 
+std::int32_t CDataTable::GetLastPrintRow() {
+  TBakElem keep;
+  Push2(keep);
+  std::int32_t last = -1;
+  const TLayer& l = Cur();
+  for (std::int32_t k = l.lastIndex; k >= 0 && last == -1; --k) {
+    if (l.rowIndex[k].lastCol == -1) continue;
+    const std::int32_t row = l.rowIndex[k].row;
+    SeekRow(row);
+    if (GetLastPrintCol() != -1) last = row;
+  }
+  Pop2(keep);
+  return last;
+}
+
 std::int32_t CDataTable::GetLastColArea(std::int32_t from, std::int32_t to) {
   TBakElem keep;
   Push2(keep);

@@ -22,13 +22,17 @@ namespace {
 const char* const kReservedWords[] = {"begin", "by",     "const", "do",   "else", "elsif", "end",   "end_procedure",
                                       "label", "return", "static", "then", "to",   "until", "var"};
 
-// The expression kind a result type is read as.
+// The expression kind a result type is read as: expressions give every
+// number as a real, which any numeric result type takes.
 std::uint32_t ResultKind(std::uint32_t type) {
   if (sw_expr::IsNumericType(type)) return sw_expr::vtReal;
   return type;
 }
 
-// A step expression: literals, constants and arithmetic on them.
+// A step expression: literals, constants and arithmetic on them. The step
+// is evaluated once, when the loop is compiled, so a variable, a cell or a
+// call (real as they are) would fix the value they had at the compile:
+// they are refused as not constant.
 bool IsConstantExpression(const TExprTreeRecord* n) {
   if (!n) return true;
   switch (n->code) {
@@ -174,16 +178,17 @@ bool CProcedure::ReadProcedure(std::uint32_t msgHigh, char* msg, std::uint32_t s
   std::uint32_t pos = 0;
   vtape::TToken& t = compiler->token;
   const bool peeked = compiler->ReadToken(pos, t, true);
+  const bool identifier = peeked && t.Kind == vtape::tkIdentifier;
   bool opens = false;
-  if (peeked && t.Kind == vtape::tkIdentifier)
+  if (identifier)
     for (const char* w : {"begin", "var", "static", "const", "label"}) opens = opens || std::strcmp(t.Text, w) == 0;
   if (!opens) {
-    PutText(secondHigh, second, peeked ? t.Text : "");
+    if (identifier) PutText(secondHigh, second, t.Text);
     DisposeLabels(*labels);
     delete labels;
     labels = nullptr;
     DisposeParameters(parameters);
-    return Fail(msgHigh, msg, texts::kExpectedDeclaration);
+    return Fail(msgHigh, msg, identifier ? texts::kExpectedDeclaration : texts::kExpectedIdentifier);
   }
   compiler->engine->PushStackFrame(&frame, false);
   // The procedure takes the parameters over.

@@ -251,16 +251,25 @@ void CTableView::DoCellFormatDialog() {
   const TJustifyGroups groups{(changes & fcHorizontal) != 0, (changes & fcVertical) != 0,
                               (changes & fcParagraph) != 0, (changes & fcOrientation) != 0};
   const std::uint32_t group = std::uint32_t(r.group) > kMaxNumberGroup ? 0 : std::uint32_t(r.group);
+  // Whether the dialog changes more than the protection, and whether a
+  // locked cell was refused that: the cursor cell alone, or cells of the
+  // marked areas.
+  const bool restyles = (changes & kFormatChanges & ~(fcHide | fcLock)) != 0 || borderChanged;
+  const bool cursorOnly = SelectAreas.first == nullptr && areas.size() == 1 &&
+                          areas.front().firstRow == areas.front().lastRow && areas.front().firstCol == areas.front().lastCol;
+  bool refused = false;
   CCellWalk walk(*this, std::move(areas), skipped, sw_dta::ukFormats, 0, true);
   for (const sw_dlg::TTableArea& area : walk.Areas()) {
     for (std::int32_t row = area.firstRow; row <= area.lastRow; ++row)
       for (std::int32_t col = area.firstCol; col <= area.lastCol; ++col)
         walk.Cell(row, col, [&] {
           // A locked cell takes the dialog's protection alone: the lock
-          // the dialog sets, it clears again; the rest of its look stays.
+          // the dialog sets, it clears again; the rest of its look is
+          // protected, and the user is told once.
           const bool locked = (PDTA->item.attrib & kLockBit) != 0;
           if (locked) {
             if (changes & (fcHide | fcLock)) walk.ChangeItem([&](gr_dta::TItem& item) { Protect(item, changes, r.protection); });
+            refused = refused || restyles;
             return;
           }
           if (changes & kFormatChanges) {
@@ -307,6 +316,8 @@ void CTableView::DoCellFormatDialog() {
         });
   }
   walk.Finish(true);
+  // (The areas the walk left out have said so already.)
+  if (refused && !skipped) RO(cursorOnly ? roCell : roBlock);
 }
 
 void CTableView::DoTableColors() {

@@ -180,6 +180,9 @@ std::int32_t CursorScrollAxis(const sw_dlg::CElemSize& sizes, std::int32_t first
 }  // namespace
 
 void CTableView::BeginCursorMove() {
+  // A selected frame lets go of its handles (and a graph of its area);
+  // handles hidden for a layout change come back there by themselves.
+  if (PActFrame != nullptr) DonePoints();
   if (PEditLine != nullptr) PEditLine->SetSelect(false);
   PaintViewSelectBorder(false);
   SelShift.colSpan = SelShift.rowSpan = 0;

@@ -62,6 +62,8 @@ void CTableView::ReceiveDrop(vcore::TEvent* event) {
     const std::string ext = Extension(name);
     if (ext == "TBW") {
       std::uint32_t answer = vdlg::cmNo;
+      // The value still being typed is the table's before it is asked about.
+      vdata::TakeTypedEdits(this);
       if (!Saved) {
         std::string title(Caption.empty() ? FileName : Caption.c_str());
         if (title.size() > kTitleHigh) title.resize(kTitleHigh);

@@ -33,6 +33,11 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     }
     Select();
   }
+  // A close, Exit, New, Open or a stop takes the value still being typed
+  // into its cell first, asking nothing (a formula that does not compile
+  // is kept as an erroneous entry); the broadcast goes on.
+  if (event->Kind == vcore::evBroadcast && event->Code == vdata::cmTakeTypedEdits && PEditLine != nullptr)
+    PEditLine->KeepTyped();
   if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
     PaintModified(true);
     StopEvent(event);

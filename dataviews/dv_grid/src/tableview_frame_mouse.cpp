@@ -50,6 +50,10 @@ void Rubber(CTableView& v, const vcore::TRect& r, bool inTitleCols, bool inTitle
   v.DoneGC();
 }
 
+// The handles that move the rectangle's top edge, and its left edge.
+bool MovesTop(std::uint32_t h) { return h == hpTopLeft || h == hpTop || h == hpTopRight || h == hpInside; }
+bool MovesLeft(std::uint32_t h) { return h == hpTopLeft || h == hpBottomLeft || h == hpLeft || h == hpInside; }
+
 // The rectangle changed by a mouse movement of (dx, dy) at the handle;
 // mirrored (and the handle with it) when a size turns negative.
 void Reshape(vcore::TRect& r, std::uint32_t& handle, std::int32_t dx, std::int32_t dy, float ratio) {
@@ -195,13 +199,17 @@ bool CTableView::NewFrameRect(bool graph, vcore::TRect& tableRect) {
 void CTableView::TrackPoints(bool limited, CPoints& points, vcore::TEvent* event, vcore::TRect& rect,
                              std::uint32_t handle) {
   if (Owner != nullptr) Owner->OffXorRect(Rect);
-  if (limited) {
+  // A limited drag keeps the pointer right of and below the rectangle's
+  // left and top edges, up to the view's right and bottom edges.
+  const auto confine = [&] {
+    if (!limited) return;
     std::int32_t sx = rect.x, sy = rect.y;
     ToScreen(*this, sx, sy);
     std::int32_t ex = Rect.w, ey = Rect.h;
     ToScreen(*this, ex, ey);
     vcore::SetMouseRange(sx, sy, ex - sx, ey - sy);
-  }
+  };
+  confine();
   const float ratio = rect.w != 0 ? float(rect.h) / float(rect.w) : 1.0f;
   std::int32_t lastX = event->X(), lastY = event->Y;
   vgr::SetStockMouse(handle);
@@ -233,10 +241,17 @@ void CTableView::TrackPoints(bool limited, CPoints& points, vcore::TEvent* event
       vcore::SetMouseXY(cx, cy);
     }
     if (handle != before) vgr::SetStockMouse(handle);
+    // A rectangle whose top (left) edge moved lies in the locked title rows
+    // (columns) when that edge is above (left of) their end, as long as the
+    // view is not scrolled past them; it then stays put when the view
+    // scrolls.
+    if (TitleRows != 0 && LogPos.y == TitleRows && MovesTop(before)) points.inTitleRows = rect.y < TitleHeight;
+    if (TitleCols != 0 && LogPos.x == TitleCols && MovesLeft(before)) points.inTitleCols = rect.x < TitleWidth;
     points.rect = rect;
     points.InitPoints();
     PaintViewPoints(points);
     if (PToolBox != nullptr && PEditLine != nullptr && handle != hpInside) PEditLine->ShowFrameSize(rect.w, rect.h);
+    confine();
   }
   if (limited) vcore::FreeMouseRange();
   PaintViewPoints(points);
@@ -285,8 +300,13 @@ void CTableView::DragFrame(vcore::TEvent* event, std::uint32_t handle) {
   RecalcFrames(FrameList, LogPos, false);
   if (changed) {
     const vcore::TRect now = frame->frameView->Rect;
+    const bool overlap = oldView.x < now.x + now.w && now.x < oldView.x + oldView.w &&
+                         oldView.y < now.y + now.h && now.y < oldView.y + oldView.h;
     if (!(before == LogPos)) {
       InvalidateView();
+    } else if (!overlap) {
+      InvalidateRect(oldView);
+      InvalidateRect(now);
     } else {
       const std::int32_t l = std::min(oldView.x, now.x), t = std::min(oldView.y, now.y);
       InvalidateRect({l, t, std::max(oldView.x + oldView.w, now.x + now.w) - l,

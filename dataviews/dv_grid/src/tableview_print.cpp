@@ -60,9 +60,15 @@ void CTableView::ShowLayer(std::int32_t layer) {
 void CTableView::SetDocumentPrinting(bool printing) {
   vdata::CDataView::SetDocumentPrinting(printing);
   if (PDTA == nullptr) return;
+  // The tool box, its edit line and the line's box.
+  view::CView* const bars[] = {PToolBox, PEditLine, PEditLine != nullptr ? PEditLine->Box() : nullptr};
   if (printing) {
     PageRect = {};
     SaveLayerParams(ActualLayer);
+    // Neither the selected frame's handles nor the graph area's reach
+    // the pages.
+    HidePoints();
+    DoneGV();
     HeaderSpace = FooterSpace = 0;
     PrintOffsetX = 0;
     if ((Options & opEmbedded) == 0 || (Options & opRegistered) != 0) {
@@ -78,7 +84,12 @@ void CTableView::SetDocumentPrinting(bool printing) {
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     CopyField(PrintPage.time, kNameField, buf);
     CopyField(PrintPage.name, kNameField, NamePart(FileName));
-    PrintSave = {ActualLayer, TitleCol, TitleRow, TitleCols, TitleRows, TitleWidth, TitleHeight, Rect};
+    PrintSave = {ActualLayer, TitleCol, TitleRow, TitleCols, TitleRows, TitleWidth, TitleHeight, Rect, 0};
+    for (std::uint32_t i = 0; i < std::size(bars); ++i)
+      if (bars[i] != nullptr && (bars[i]->State & view::sfSelected) != 0) {
+        PrintSave.selected |= 1u << i;
+        bars[i]->State &= ~view::sfSelected;
+      }
     TitleCol = TitleRow = 0;
     if (PrintAreaSet) TitleCols = TitleRows = TitleWidth = TitleHeight = 0;
     if (TitleCols != 0) TitleWidth = ColSize.GetAbsDist(0, std::uint32_t(TitleCols));
@@ -95,8 +106,14 @@ void CTableView::SetDocumentPrinting(bool printing) {
   TitleRows = PrintSave.titleRows;
   TitleWidth = PrintSave.titleWidth;
   TitleHeight = PrintSave.titleHeight;
-  PageRect = {};
   NewRect(PrintSave.rect);
+  // The handles back (a graph's area with them) on the layer repainted.
+  ShowPoints();
+  PaintActiveLayer();
+  for (std::uint32_t i = 0; i < std::size(bars); ++i)
+    if (bars[i] != nullptr && (PrintSave.selected & (1u << i)) != 0) bars[i]->State |= view::sfSelected;
+  PrintSave.selected = 0;
+  PageRect = {};
   Overwrite.InitData();
   InvalidateView();
 }
@@ -129,7 +146,7 @@ bool CTableView::InitPrint() {
     PrintColFrom = PrintArea.firstCol;
     PrintColTo = PrintArea.lastCol;
   } else {
-    std::int32_t last = PDTA->GetLastRow();
+    std::int32_t last = PDTA->GetLastPrintRow();
     for (const auto& f : FrameList.Elements())
       if (f && f->layer == std::uint32_t(PrintLayer)) last = std::max(last, f->lastRow);
     PrintRowFrom = 0;

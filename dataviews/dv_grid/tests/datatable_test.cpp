@@ -495,6 +495,16 @@ TEST_F(Table, QueriesOverRowsAndColumns) {
   EXPECT_EQ(25, t.GetLastColArea2(32, 40));
   EXPECT_EQ(40, t.GetLastRow());
   EXPECT_EQ(0, t.GetFirstRow());
+  EXPECT_EQ(40, t.GetLastPrintRow());
+  // Below the last row that prints, a row of a format that paints nothing.
+  t.ReadElem(50, 3);
+  t.item.type = gr_dta::ctFormat;
+  t.item.privateParts = gr_dta::ppTextColor;
+  ASSERT_TRUE(t.PutElem());
+  t.SeekRow(40);
+  EXPECT_EQ(50, t.GetLastRow());
+  EXPECT_EQ(40, t.GetLastPrintRow());
+  EXPECT_EQ(40, t.GetActualRow());
 }
 
 // --- Font counts and events ----------------------------------------------------------------------

@@ -277,6 +277,8 @@ TEST_F(ProcedureTest, CompileErrorsGiveTheirMessages) {
       {"procedure F: real; begin return 'a' end_procedure;", "Nesprávný typ"_cz, "procedure"},
       {"procedure 5;", "Očekáván identifikátor"_cz, "procedure"},
       {"procedure P; Log(1) end_procedure;", "Očekáváno begin var static const label"_cz, "Log"},
+      {"procedure P; 5 end_procedure;", "Očekáván identifikátor"_cz, "procedure"},
+      {"procedure P;", "Očekáván identifikátor"_cz, "procedure"},
       {"procedure P; var x = real, 0; procedure Q;", "Očekáváno begin var static const label"_cz, "procedure"},
       {"procedure P; begin Log(1) end;", "Očekáváno end_procedure"_cz, "procedure"},
       {"procedure P; begin Log(1) end_procedure begin end", "Očekáván ;"_cz, "procedure"},

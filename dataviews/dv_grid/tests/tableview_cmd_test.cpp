@@ -387,33 +387,50 @@ TEST_F(TableCommands, TheCellFormatDialogChangesWhatItsChangeSetNamesAndMarksThe
 
 // The cell-format dialog clears the lock where it sets it: the cursor cell
 // it locked opens the dialog again, and a locked cell of a marked block
-// takes the new protection while the rest of its look stays.
+// takes the new protection while the rest of its look stays protected,
+// which the user is told once (for the cursor cell, or for the block);
+// a change of the protection alone is told nothing.
 TEST_F(TableCommands, TheCellFormatDialogClearsTheLockItSets) {
+  // The log's texts (UTF-8).
+  const std::string cellText = "Buňka chráněna proti zápisu!", blockText = "V bloku jsou buňky chráněné proti zápisu!";
   Number(1, 1, 5);
   v_->SetItem(1, 1);
   AnswerOK([](TCellDialogRequest& r) {
     r.protection = gr_dta::caLocked;
     r.changes = dv_grid::fcLock;
   });
-  Command(dv_grid::cmCellFormat);
+  std::string log = Logged([&] { Command(dv_grid::cmCellFormat); });
   ASSERT_NE(Cell(1, 1).attrib & gr_dta::caLocked, 0);
+  EXPECT_EQ(Count(log, cellText) + Count(log, blockText), 0u) << log;
+  AnswerOK([](TCellDialogRequest& r) {
+    r.protection = 0;
+    r.changes = dv_grid::fcLock;
+  });
+  log = Logged([&] { Command(dv_grid::cmCellFormat); });
+  EXPECT_EQ(Cell(1, 1).attrib & gr_dta::caLocked, 0);
+  EXPECT_EQ(Count(log, cellText) + Count(log, blockText), 0u) << "the lock alone cleared\n" << log;
+
+  Lock(1, 1);
   const std::uint32_t colour = Cell(1, 1).textColor;
   AnswerOK([](TCellDialogRequest& r) {
     r.protection = 0;
     r.textColor = 0x0000C0;
     r.changes = dv_grid::fcLock | dv_grid::fcTextColor;
   });
-  Command(dv_grid::cmCellFormat);
+  log = Logged([&] { Command(dv_grid::cmCellFormat); });
   EXPECT_EQ(Cell(1, 1).attrib & gr_dta::caLocked, 0);
   EXPECT_EQ(Cell(1, 1).textColor, colour);
+  EXPECT_EQ(Count(log, cellText), 1u) << log;
 
   Number(2, 1, 6);
   Lock(1, 1);
   Mark({{1, 1, 2, 1}});
-  Command(dv_grid::cmCellFormat);
+  log = Logged([&] { Command(dv_grid::cmCellFormat); });
   EXPECT_EQ(Cell(1, 1).attrib & gr_dta::caLocked, 0);
   EXPECT_EQ(Cell(1, 1).textColor, colour);
   EXPECT_EQ(Cell(2, 1).textColor, 0x0000C0u);
+  EXPECT_EQ(Count(log, blockText), 1u) << log;
+  EXPECT_EQ(Count(log, cellText), 0u) << log;
 }
 
 // --- Borders ----------------------------------------------------------------------------------------

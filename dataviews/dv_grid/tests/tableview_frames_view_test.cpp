@@ -88,6 +88,15 @@ class TableFrames : public TableEdit {
     };
     CommandTo(*v_, dv_grid::cmLockTitles);
   }
+  // The rows above row locked as titles (the dialog's rows mode).
+  void LockRowsBefore(std::int32_t row) {
+    v_->SetItem(0, row);
+    frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+      r.mode = 2;
+      return dv_grid::kDialogOK;
+    };
+    CommandTo(*v_, dv_grid::cmLockTitles);
+  }
   vdata::CDataView* PictureFrame(std::int32_t x, std::int32_t y) {
     vdata::CDataView* p = registry_.InitDataView(".IMG");
     if (p != nullptr) v_->InitDV(p, x, y);
@@ -168,6 +177,24 @@ TEST_F(TableFrames, AColumnResizedFromTheHeaderTakesTheHandlesAndTheGraphAreaAlo
   EXPECT_EQ(v_->FramePoints.rect.x, handles.x + 20);
   EXPECT_EQ(v_->FramePoints.rect.y, handles.y);
   EXPECT_EQ(v_->PGraphArea->Rect.x, v_->GetXPos(1));
+}
+
+// A cursor moved by a key takes the selected frame's handles and the
+// graph's area away.
+TEST_F(TableFrames, ACursorMovedByAKeyLetsTheSelectedFrameGo) {
+  TRecordingGraph* g = Recording({1, 1, 4, 3, 1}, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_EQ(v_->PActFrame, FrameOf(g));
+  ASSERT_NE(v_->PGraphArea, nullptr);
+  ASSERT_TRUE(v_->FramePoints.visible);
+  KeyCode(vcore::MakeKeyCode(vcore::VK_DOWN, 0));
+  EXPECT_EQ(v_->ActualRow, 1);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  EXPECT_FALSE(v_->FramePoints.visible);
+  EXPECT_EQ(v_->PGraphArea, nullptr);
+  // The frame chosen again shows its handles: nothing of it was lost.
+  v_->SelectFrame(FrameOf(g));
+  EXPECT_TRUE(v_->FramePoints.visible);
 }
 
 // --- Embedding and the frame commands ------------------------------------------------------------
@@ -926,6 +953,107 @@ TEST_F(TableFrames, TheAreaBottomHandleDraggedTwoRowsDownExtendsTheRange) {
   // A press and release without a move keeps the range.
   DragThrough(bottom, {{bottom.x, bottom.y + two}});
   EXPECT_EQ(Range(g).lastRow, 5);
+}
+
+// The area drag holds the pointer right of and below the area's left and
+// top edges; when the table scrolls under the drag, the hold follows the
+// area's edge to its new place, and it ends with the drag.
+TEST_F(TableFrames, TheAreaDragHoldsThePointerFromTheAreasEdgeAsTheTableScrolls) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_TRUE(v_->GraphAreaShown);
+  const vcore::TRect r = v_->GraphPoints.rect;
+  const TPt right{r.x + r.w - 3, r.y + r.h / 2};
+  std::vector<std::int32_t> held, edge;
+  const auto note = [&] {
+    vcore::TRect range;
+    ASSERT_TRUE(vcore::GetMouseRange(range));
+    std::int32_t x = v_->GraphPoints.rect.x, y = v_->GraphPoints.rect.y;
+    v_->ConvertToAbs(x, y);
+    held.insert(held.end(), {range.x, range.y});
+    edge.insert(edge.end(), {x, y});
+  };
+  const std::int32_t beyond = v_->Rect.w + 5;
+  Script(Press(right), {Move({right.x + 5, right.y}), note, Move({beyond, right.y}), Move({beyond, right.y}), note,
+                        Release({beyond, right.y})});
+  ASSERT_GT(v_->LogPos.x, 0) << "the table scrolled";
+  ASSERT_EQ(4u, held.size());
+  EXPECT_EQ(edge, held);
+  EXPECT_LT(held[2], held[0]) << "the area's edge moved with the cells";
+  vcore::TRect range;
+  EXPECT_FALSE(vcore::GetMouseRange(range));
+}
+
+// A frame's top edge dragged into the locked title rows of an unscrolled
+// view lies in the titles from then on, and out of them when dragged back;
+// once the view is scrolled past the titles it keeps what it was.
+TEST_F(TableFrames, AFrameDraggedIntoTheLockedTitleRowsLiesInThem) {
+  LockRowsBefore(3);
+  ASSERT_EQ(v_->TitleRows, 3);
+  ASSERT_EQ(v_->LogPos.y, 3);
+  vdata::CDataView* p = PictureFrame(200, v_->TitleHeight + 40);
+  CFrameListElem* f = FrameOf(p);
+  ASSERT_EQ(v_->PActFrame, f);
+  ASSERT_EQ(0, v_->FramePoints.inTitleRows);
+  const vcore::TRect r = v_->FramePoints.rect;
+  const TPt top{r.x + r.w / 2, r.y + 2};
+  std::vector<int> inTitles;
+  const auto note = [&] { inTitles.push_back(v_->FramePoints.inTitleRows); };
+  Script(Press(top), {Move({top.x, top.y - 10}), note, Move({top.x, v_->TitleHeight - 5}), note,
+                      Move({top.x, top.y}), note, Move({top.x, v_->TitleHeight - 5}), note, Move({top.x, top.y}),
+                      note, Release({top.x, top.y})});
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 1, 0}), inTitles);
+  // Scrolled past the titles, a frame moved over them (the pointer below
+  // them, so that nothing scrolls) stays in the part that scrolls.
+  v_->NewLogPos({0, 4});
+  ASSERT_EQ(v_->LogPos.y, 4);
+  v_->SelectFrame(f);
+  const vcore::TRect s = v_->FramePoints.rect;
+  ASSERT_GE(s.y, v_->TitleHeight);
+  ASSERT_GE(s.h, 24);
+  const TPt inside{s.x + s.w / 2, s.y + s.h / 2};
+  const std::int32_t up = s.y - v_->TitleHeight + 5;
+  inTitles.clear();
+  Script(Press(inside), {Move({inside.x, inside.y - 2}), Move({inside.x, inside.y - up}), note,
+                         Release({inside.x, inside.y - up})});
+  EXPECT_EQ(v_->LogPos.y, 4);
+  EXPECT_EQ((std::vector<int>{0}), inTitles);
+}
+
+// While the document prints, the selected graph's handles and its area
+// are gone and the tool box, its edit line and the line's box are not
+// selected; afterwards the handles and the area are back and each bar is
+// selected again as it was.
+TEST_F(TableFrames, DocumentPrintingTakesTheHandlesAndTheBarsSelectionAwayAndBack) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  CFrameListElem* f = v_->PActFrame;
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(v_->GraphAreaShown);
+  ASSERT_TRUE(v_->PToolBox && v_->PEditLine && v_->PEditLine->Box());
+  view::CView* const bars[] = {v_->PToolBox, v_->PEditLine, v_->PEditLine->Box()};
+  const bool selected[] = {true, false, true};
+  for (int i = 0; i < 3; ++i)
+    bars[i]->State = selected[i] ? bars[i]->State | view::sfSelected : bars[i]->State & ~view::sfSelected;
+  const auto selectedNow = [&] {
+    std::vector<bool> now;
+    for (view::CView* b : bars) now.push_back((b->State & view::sfSelected) != 0);
+    return now;
+  };
+
+  v_->SetDocumentPrinting(true);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  EXPECT_EQ(v_->PHiddenFrame, f);
+  EXPECT_FALSE(v_->GraphAreaShown);
+  EXPECT_EQ(v_->PGraphArea, nullptr);
+  EXPECT_EQ(selectedNow(), (std::vector<bool>{false, false, false}));
+
+  v_->SetDocumentPrinting(false);
+  EXPECT_EQ(v_->PActFrame, f);
+  EXPECT_EQ(v_->PHiddenFrame, nullptr);
+  EXPECT_TRUE(v_->GraphAreaShown);
+  EXPECT_NE(v_->PGraphArea, nullptr);
+  EXPECT_EQ(selectedNow(), (std::vector<bool>(std::begin(selected), std::end(selected))));
 }
 
 TEST_F(TableFrames, WithLockedTitlesTheAreaDragLandsOnTheColumnUnderThePointer) {

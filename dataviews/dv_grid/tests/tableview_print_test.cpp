@@ -106,6 +106,17 @@ TEST_F(TablePrint, AColumnWiderThanThePagePrintsCutOnAPageOfItsOwn) {
   EXPECT_TRUE(v_->ColSize.InBS(2, sw_dlg::ebAutoBreak));
 }
 
+// A cell far below whose format paints nothing (a font, a text colour)
+// adds no pages of empty rows.
+TEST_F(TablePrint, CellsThatPaintNothingAddNoPages) {
+  Row(0, 3);
+  Row(4, 3);
+  Start(60, 1, gr_dta::ctFormat, 0).privateParts |= gr_dta::ppTextColor;
+  Put();
+  ASSERT_EQ(60, v_->PDTA->GetLastRow());
+  EXPECT_EQ((std::vector<TPage>{{1, 0, 0, 3, 4}}), Pages());
+}
+
 TEST_F(TablePrint, APrintAreaPrintsAloneWithoutRepeatedTitles) {
   Row(0, 8);
   Row(5, 8);

@@ -206,6 +206,13 @@ void CSheetDataView::ReceiveEvent(vcore::TEvent* event) {
   }
 
   if (event->Kind == vcore::evSettings && event->Code == kCloseEditorNotice) HideCellEditor(true);
+  // A close or a stop takes the cell still being edited as a confirming
+  // key does; a value the source refuses keeps the editor open with it
+  // (the source says why), and the broadcast says so as it goes on.
+  if (event->Kind == vcore::evBroadcast && event->Code == vdata::cmTakeTypedEdits && cellEditor != nullptr) {
+    HideCellEditor(false);
+    if (cellEditor != nullptr) event->Info |= vdata::teTypedEditRefused;
+  }
 
   if ((event->Kind & vcore::evMouseDown) != 0 && shown && !DataEmpty()) {
     std::int32_t x0 = -kLogUnit * LogPos.x;

@@ -355,6 +355,38 @@ TEST_F(Sheet, ARefusedValueKeepsItsCellInError) {
   EXPECT_EQ(sheet.cellEditor, nullptr);
 }
 
+// A close takes the cell still being edited before it asks: the broadcast
+// that vdata::TakeTypedEdits sends down a window closes the editor of a
+// sheet anywhere under it as Enter does; a value the source refuses keeps
+// its editor open there and stops the close, so that AskSave answers
+// FALSE and asks nothing.
+TEST_F(Sheet, ACloseTakesTheCellStillBeingEdited) {
+  view::CNodeView window;
+  window.Init({0, 0, 400, 300});
+  window.Register(&sheet);
+  ASSERT_TRUE(sheet.ShowTable(kMeasures));
+  ASSERT_TRUE(sheet.SelCellNumber(3, 1));
+  sheet.ShowCellEditor(3, 1);
+  sheet.Take();
+  EXPECT_TRUE(vdata::TakeTypedEdits(&window));
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+  EXPECT_EQ(sheet.Take(), (std::vector<std::string>{"Check 1 3 1", "DoneEditor 1 3 1 0"}));
+  // Without an editor the source is asked nothing.
+  EXPECT_TRUE(vdata::TakeTypedEdits(&window));
+  EXPECT_TRUE(sheet.Take().empty());
+  sheet.ShowCellEditor(3, 1);
+  sheet.refuseOnDone = true;
+  EXPECT_FALSE(vdata::TakeTypedEdits(&window));
+  ASSERT_NE(sheet.cellEditor, nullptr);
+  EXPECT_EQ(sheet.editRow, 3u);
+  sheet.SetSaved(true);
+  EXPECT_FALSE(sheet.AskSave());
+  EXPECT_NE(sheet.cellEditor, nullptr);
+  sheet.refuseOnDone = false;
+  EXPECT_TRUE(sheet.AskSave());
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+}
+
 TEST_F(Sheet, RowSelection) {
   ASSERT_TRUE(sheet.ShowTable(kMeasures));
   sheet.Take();

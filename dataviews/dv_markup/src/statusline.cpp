@@ -6,10 +6,13 @@
 
 #include "dv_markup/texts.h"
 #include "dv_markup/records.h"
+#include "views/vcolor.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/vscreen.h"
 #include "views/vwin.h"
+#include "views/vwin_module.h"
 
 namespace dv_markupd {
 
@@ -22,7 +25,10 @@ void Init_() {
   started = true;
   vcont::Init_();
   vgr::Init_();
+  vcore::Init_();
   view::Init_();
+  vwin::Init_();
+  vcolor::Init_();
   dv_markupb::Init_();
   dv_markup_::Init_();
 }

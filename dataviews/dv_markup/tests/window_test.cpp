@@ -278,6 +278,31 @@ TEST(StatusLine, PlacesItsMeterAndCountsProgress) {
   EXPECT_EQ(nullptr, line.Meter());
 }
 
+// A new text repaints the text field, the meter's part left alone; the
+// text it already shows repaints nothing.
+TEST(StatusLine, TheTextItShowsAlreadyRepaintsNothing) {
+  ASSERT_TRUE(view::Init_());
+  struct CCountingLine : dv_markupd::CHTMLStatusLine {
+    std::vector<vcore::TRect> Invalidated;
+    void InvalidateRect(const vcore::TRect& rect) override {
+      Invalidated.push_back(rect);
+      dv_markupd::CHTMLStatusLine::InvalidateRect(rect);
+    }
+  } line;
+  line.Init();
+  line.Invalidated.clear();
+  line.SetText("Stahuje se");
+  ASSERT_EQ(1u, line.Invalidated.size());
+  EXPECT_EQ(0, line.Invalidated[0].x);
+  EXPECT_EQ(line.Rect.w - dv_markupd::kMeterWidth, line.Invalidated[0].w);
+  EXPECT_EQ(line.Rect.h, line.Invalidated[0].h);
+  line.SetText("Stahuje se");
+  EXPECT_EQ(1u, line.Invalidated.size());
+  line.SetText("Hotovo");
+  EXPECT_EQ(2u, line.Invalidated.size());
+  line.Done();
+}
+
 TEST(ActivityView, MovesTwoFramesAStepAndRestsAtTheFirst) {
   ASSERT_TRUE(view::Init_());
   vtest::CFixedClock clock;

@@ -25,8 +25,6 @@ constexpr std::uint32_t kMouseIBeam = 6;
 constexpr std::uint32_t kStockPaperPattern = 1;
 constexpr std::uint32_t kSettingsChanged = 256;
 constexpr DWORD kTabWidthColumns = 8;
-// The caret's blink period.
-constexpr std::uint32_t kCursorBlinkMs = 530;
 
 bool IsBlank(char c) { return c == kSpace || c == kTab; }
 
@@ -143,7 +141,7 @@ void CTextView::SetSelect(bool on) {
     const bool text = w32::IsClipboardFormatAvailable(w32::CF_TEXT);
     for (TCommandPlace place : {TCommandPlace::FriendMenu, TCommandPlace::OwnMenu, TCommandPlace::ToolBox})
       EnableCommand(place, cmPaste, text);
-    view::RegisterTimer(this, kCursorBlinkMs);
+    view::RegisterTimer(this, vcore::CursorBlinkDelay);
   } else {
     view::ForgetTimer(this);
     if (CursorShown && !IsPrinting())

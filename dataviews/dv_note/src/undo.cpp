@@ -1,7 +1,9 @@
 // The undo history: a ring of 100 records filled by Do, walked backwards by
 // Undo and forwards by Redo. The records of one user action form a group
 // that ends with the record whose groupEnd is set; characters typed one
-// after another join in groups of a word each.
+// after another join in groups of a word each (each character keeps its
+// own record), so that Undo takes back the word last typed rather than
+// its last letter, as a person editing a source expects.
 //
 // UndoHead is the newest record; UndoTail is a boundary slot that undo never
 // reaches, so at most 99 records are undoable. The records after UndoHead up

@@ -11,7 +11,8 @@ namespace {
 
 TEST(UndoRing, KeepsTheNewest99Records) {
   Fixture f;
-  // Each character typed at the line's start: a step of its own.
+  // Each character typed at the line's start: a step of its own (typing
+  // on at the caret would join the characters into word steps).
   for (int i = 0; i < 150; ++i) {
     f.engine.SetLineIndex(0, 0);
     f.engine.InsertChar(char('a' + i % 26));

@@ -464,8 +464,10 @@ void CImageView::Clear() {
 }
 
 TRect CImageView::DataRect() {
-  // The nearest enclosing data window's rectangle, else the view's own.
-  if (DataWindow) return TRect{0, 0, Rect.w, Rect.h};
+  // The area that shows the picture. A data window's container lays its
+  // scroll bars and the friend bars beside the view, not over it, so the
+  // area it gives its document is the view's own rectangle: the
+  // container's whole area would scale the picture under the bars.
   return TRect{0, 0, Rect.w, Rect.h};
 }
 
@@ -579,9 +581,9 @@ bool CImageView::Save(std::uint32_t high, const char* name, std::uint32_t msgHig
     if (target < lo) target = lo;
   }
   if (!accepted) {
-    // Given up by the user: nothing written, and no failure to show.
+    // Given up by the user: nothing written and nothing failed.
     BusyCursor(false);
-    return false;
+    return true;
   }
   img_dlg::TPackedBitmap* scaled = nullptr;
   img_dlg::TPackedBitmap* converted = nullptr;

@@ -2,6 +2,13 @@
 // 4- and 8-bit ones with their palette, 16-, 24- and 32-bit ones as 8-bit
 // RGB with the row filter of the smallest sum of absolute differences;
 // deflate by zlib, IDAT chunks of at most 8192 bytes.
+//
+// 16- and 32-bit pictures have no form of their own in the file. They are
+// written as true colour rather than as a file of signature and IEND that
+// answers success: the image view saves a picture at its own depth when no
+// dialog asks for another, and such a file would hold nothing of it. A
+// picture of any other depth is refused with the library's message before
+// anything is written.
 #include <algorithm>
 #include <cstring>
 #include <vector>

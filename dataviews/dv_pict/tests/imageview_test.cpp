@@ -515,13 +515,16 @@ TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox)
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(fs::exists(cancelled));
   EXPECT_EQ(std::string::npos, log.find(kSaveFailedLogged)) << log;
-  // Straight: the same answer, false with an empty text.
+  // Straight: true with an empty text (nothing failed), and the view keeps
+  // its document's name.
   v->state |= dv_pict::stAskOptions;
   strcpy(msg, "x");
+  const std::string named = v->FileName2;
   WithSteps({[&] { ClickOn(*OpenSaveBox(), OpenSaveBox()->Cancel); }},
-            [&] { EXPECT_FALSE(v->Save(kMsgHigh, cancelled.string().c_str(), kMsgHigh, msg)); });
+            [&] { EXPECT_TRUE(v->Save(kMsgHigh, cancelled.string().c_str(), kMsgHigh, msg)); });
   EXPECT_STREQ("", msg);
   EXPECT_FALSE(fs::exists(cancelled));
+  EXPECT_EQ(named, v->FileName2);
 }
 
 // In a data window of its own the picture at its original size takes the
@@ -688,6 +691,33 @@ TEST_F(ImageView, CopyDataTakesAnotherImageViewsPictureAndState) {
   other.Done();
   Dispose(from);
   Dispose(to);
+}
+
+// In fill mode the copy is scaled to the area that shows it: in a data
+// window the view's own, which the window's bars leave beside it.
+TEST_F(ImageView, CopyDataInFillModeScalesToTheAreaThatShowsIt) {
+  Bitmap p8 = Picture8();
+  dv_pict::CImageView* from = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(from->OpenBitmap(Detached(p8), kMsgHigh, msg));
+  dv_pict::CImageView* to = NewView();
+  ShowInWindow(to);
+  ASSERT_NE(nullptr, to->Owner);
+  const vcore::TRect area = to->Owner->Rect;
+  ASSERT_FALSE(area.w == to->Rect.w && area.h == to->Rect.h) << "the bars take none of the window";
+  to->CopyData(from);
+  EXPECT_FALSE(to->DVFlags & vdata::dfOriginalSize);
+  EXPECT_EQ(std::uint32_t(to->Rect.w), to->GetWidth());
+  EXPECT_EQ(std::uint32_t(to->Rect.h), to->GetDepth());
+  // Outside a data window: the view's own size.
+  dv_pict::CImageView* alone = NewView();
+  alone->NewRect(vcore::TRect{0, 0, 30, 20});
+  alone->CopyData(from);
+  EXPECT_EQ(30u, alone->GetWidth());
+  EXPECT_EQ(20u, alone->GetDepth());
+  CloseWindow();
+  Dispose(from);
+  Dispose(alone);
 }
 
 TEST_F(ImageView, OptionCommandsSwitchTheirBits) {

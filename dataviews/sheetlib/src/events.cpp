@@ -14,6 +14,8 @@
 #include "sheetlib/sheetview.h"
 #include "sheetlib/texts.h"
 #include "utilkit/helpers.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
@@ -101,7 +103,13 @@ void CSheetView::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   const std::uint32_t kind = event->Kind;
-  if (kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
+  if (kind == vcore::evBroadcast && event->Code == vdata::cmTakeTypedEdits && CellEditor != nullptr) {
+    // A close or a stop takes the cell still being edited as Enter does;
+    // a value the check refuses keeps the editor open with it, and the
+    // broadcast says so as it goes on.
+    if (CheckCellEditorData()) HideCellEditor(0);
+    else event->Info |= vdata::teTypedEditRefused;
+  } else if (kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     if (KeyCommand(event)) StopEvent(event);
   } else if ((kind & vcore::evAnyCommand) && (kind == vcore::evCommand || event->Target == this)) {
     const std::uint32_t command = event->Code;
@@ -177,13 +185,29 @@ bool CSheetView::KeyCommand(vcore::TEvent* event) {
     case kNumMinus: command = editing ? 0 : std::uint32_t(cmCollapseNode); break;
     default: {
       const std::uint32_t plain = NavigationCommand(key & ~kGreyBit);
-      if (plain == 0) return false;
+      if (plain == 0) return !editing && TypeIntoCell(event);
       command = editing ? 0 : plain;
       break;
     }
   }
   if (command == 0) return false;
   Send(this, vcore::evCommand, command);
+  return true;
+}
+
+bool CSheetView::TypeIntoCell(vcore::TEvent* event) {
+  const std::uint32_t key = event->Code;
+  const unsigned char c = static_cast<unsigned char>(vcore::KeyChar(key));
+  if (c < ' ' || c == 0x7F || (key & (vcore::kcCtrl | vcore::kcAlt)) != 0) return false;
+  CTableTreeElem* t = SelTableElem;
+  if (t == nullptr || !(t->Status & tsCell) || !DS_EditableCell(t->Handle, SelRowNumber, SelColumnNumber)) return false;
+  ShowCellEditor(t->Handle, SelRowNumber, SelColumnNumber);
+  if (CellEditor == nullptr) return false;
+  vcont::CEditBox* box = vcont::FirstEditBox(CellEditor);
+  if (box != nullptr) box->SelectText(0, std::uint32_t(box->Text().size()));
+  vcore::TEvent typed = *event;
+  if (box != nullptr) box->LaunchEvent(&typed);
+  else CellEditor->LaunchEvent(&typed);
   return true;
 }
 

@@ -51,6 +51,16 @@ class SheetSettings : public ::testing::Test {
     ASSERT_TRUE(r.SetKeyCard(qk::DWORD(name.size() - 1), name.c_str(), value));
     r.Done();
   }
+  // A text value below the key ("" when there is none).
+  static std::string Get(const std::string& section, const std::string& name) {
+    vscan::CRegScannerA r;
+    char text[512] = {};
+    const bool got = r.Init(0, nullptr, kKeyHigh, kKey, w32::HKEY_CURRENT_USER) &&
+                     r.SetSection(qk::DWORD(section.size() - 1), section.c_str()) &&
+                     r.GetKeyStr(qk::DWORD(name.size() - 1), name.c_str(), sizeof text - 1, text);
+    r.Done();
+    return got ? text : "";
+  }
   static void Clear() {
     vscan::CRegScannerA r;
     if (r.Create(0, nullptr, kKeyHigh, kKey, w32::HKEY_CURRENT_USER)) r.ClearSection(0, nullptr);
@@ -114,6 +124,18 @@ TEST_F(SheetSettings, ChangedSheetRestoredInSheetDescribedAgain) {
   ASSERT_TRUE(s->SelTableCell(kSubB, 2, 1));
   ASSERT_TRUE(Write(s.get()));
   EXPECT_FALSE(KeyEmpty());
+  // The texts as written: the table's font with its character set (16
+  // pixels at 96 dots per inch are 12 points), and the changed columns'
+  // items in their order, the font last; a colour of no name as its number.
+  EXPECT_EQ("'Arial (EASTEUROPE)', 12, bold", Get("1", "font"));
+  vgr::TFontInfoEx fixedFont;
+  ASSERT_TRUE(vgr::GetFontInfoEx(vgr::FixedFont(), fixedFont));
+  EXPECT_EQ("true, user, 77, right, left, 1193046, " + sheetlib_::FontDescription(vgr::FixedFont()),
+            Get("1\\columns", "Name"));
+  EXPECT_EQ(0u, Get("1\\columns", "Name").rfind("true, user, 77, right, left, 1193046, '" +
+                                                 std::string(fixedFont.FaceName) + " (", 0));
+  EXPECT_EQ("true, maximal, left, center, default, default", Get("1\\columns", "Node"));
+  EXPECT_EQ("false, default, left, left, default, default", Get("B\\columns", "B"));
 
   auto r = NewTreeSheet();
   ASSERT_TRUE(Read(r.get()));

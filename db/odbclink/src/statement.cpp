@@ -74,7 +74,8 @@ std::int16_t ExecuteWithTexts(void* stmt, const char* sql, const char* const* pa
 std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std::uint32_t paramCount,
                                  vlist::CBList* fields, bool createFields, bool countRecords,
                                  std::uint32_t rowsetSize, std::uint16_t* rowStatus, std::uint64_t* rowsFetched,
-                                 void*& stmt, std::uint32_t& recordsCount, std::int32_t* rowCount, bool keepOpen) {
+                                 void*& stmt, std::uint32_t& recordsCount, std::int32_t* rowCount, bool keepOpen,
+                                 const char* cursorName) {
   stmt = nullptr;
   recordsCount = 0;
   if (rowCount) *rowCount = -1;
@@ -106,6 +107,14 @@ std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std
     stmt = nullptr;
     return std::int32_t(r);
   };
+  if (cursorName != nullptr && *cursorName != 0) {
+    // The name belongs to this statement, the one that runs the SQL; a
+    // refused name fails as the execution would.
+    const std::string name = AnsiToUtf8(cursorName);
+    rc = SQLSetCursorName(st, const_cast<SQLCHAR*>(Sql(name)), SQLSMALLINT(name.size()));
+    LastReturn = rc;
+    if (!Succeeded(rc)) return fail(rc);
+  }
   double timeout = kNoTimeout;
   {
     QueueGuard g(QueueLock);
@@ -160,42 +169,24 @@ std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std
 std::int32_t CODBC::Execute(qk::DWORD n, const char* sql, vlist::CBList* fields, bool createFields, bool countRecords,
                             std::uint32_t rowsetSize, std::uint16_t* rowStatus, std::uint64_t* rowsFetched,
                             void*& stmt, std::uint32_t& recordsCount) {
-  if (sql == nullptr) {
-    ReportAssertion("FALSE");
-    stmt = nullptr;
-    recordsCount = 0;
-    return rcError;
-  }
-  std::string text = Bounded(n, sql);
-  return ExecuteBound(text.c_str(), nullptr, 0, fields, createFields, countRecords, rowsetSize, rowStatus,
-                      rowsFetched, stmt, recordsCount, nullptr, true);
+  return CODBC::Execute2(0, "", n, sql, fields, createFields, countRecords, rowsetSize, rowStatus, rowsFetched, stmt,
+                         recordsCount);
 }
 
 std::int32_t CODBC::Execute2(qk::DWORD nc, const char* cursorName, qk::DWORD n, const char* sql,
                              vlist::CBList* fields, bool createFields, bool countRecords, std::uint32_t rowsetSize,
                              std::uint16_t* rowStatus, std::uint64_t* rowsFetched, void*& stmt,
                              std::uint32_t& recordsCount) {
-  std::string cursor = Bounded(nc, cursorName);
-  if (cursor.empty())
-    return Execute(n, sql, fields, createFields, countRecords, rowsetSize, rowStatus, rowsFetched, stmt, recordsCount);
-  // Naming the cursor needs the statement before execution: run the same
-  // steps with the name set first.
-  stmt = nullptr;
-  recordsCount = 0;
-  if (sql == nullptr || HDbc == nullptr) return rcError;
-  SQLHSTMT st = nullptr;
-  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st);
-  LastReturn = rc;
-  if (!Succeeded(rc)) {
-    GetDiagnostic(SQL_HANDLE_DBC, HDbc);
-    return rc;
+  if (sql == nullptr) {
+    ReportAssertion("FALSE");
+    stmt = nullptr;
+    recordsCount = 0;
+    return rcError;
   }
-  std::string name = AnsiToUtf8(cursor);
-  rc = SQLSetCursorName(st, const_cast<SQLCHAR*>(Sql(name)), SQLSMALLINT(name.size()));
-  LastReturn = rc;
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  if (!Succeeded(rc)) return rc;
-  return Execute(n, sql, fields, createFields, countRecords, rowsetSize, rowStatus, rowsFetched, stmt, recordsCount);
+  const std::string cursor = Bounded(nc, cursorName);
+  const std::string text = Bounded(n, sql);
+  return ExecuteBound(text.c_str(), nullptr, 0, fields, createFields, countRecords, rowsetSize, rowStatus,
+                      rowsFetched, stmt, recordsCount, nullptr, true, cursor.c_str());
 }
 
 std::int32_t CODBC::Execute3(qk::DWORD n, const char* sql, void*& stmt, std::int32_t& rowCount) {

@@ -155,17 +155,20 @@ TEST_F(EngineTest, ItemNamesInAnyCaseArchiveTheirValues) {
   EXPECT_STREQ("2.50", text);
 }
 
-// A number that a numeric field cannot hold is written as the overflow
-// mark that dBase readers take, never as "?" or as a cut number.
-TEST_F(EngineTest, ANumberTheFieldCannotHoldIsFilledWithTheOverflowMark) {
+// A number keeps what its numeric field can hold: as many decimals as
+// fit, rounded, while its integer digits fit; a number whose integer
+// digits do not fit leaves the field blank (no value to every reader),
+// never "?", a cut number or a mark that a reader takes as 0.
+TEST_F(EngineTest, ANumberTooLongForItsFieldKeepsWhatTheFieldCanHold) {
   CTestClock clock;
   clock.At(2005, 12, 5, 10, 30, 15);
   std::strcpy(Descriptor.FileName, "ARC");
   Make();
   ExampleArchive(Engine);  // B: numeric 6, 2 decimals
   const std::pair<double, const char*> cases[] = {
-      {3.14159, "  3.14"}, {-1.5, " -1.50"}, {999.99, "999.99"}, {1000.0, "******"},
-      {1e18, "******"},    {-2e19, "******"},
+      {3.14159, "  3.14"}, {-1.5, " -1.50"},     {999.99, "999.99"},    {1000.0, "1000.0"},
+      {12500.0, " 12500"}, {-2250.25, " -2250"}, {123456.4, "123456"}, {999999.6, "      "},
+      {-99999.9, "      "}, {1e18, "      "},   {-2e19, "      "},
   };
   for (const auto& [x, text] : cases) {
     Engine->SetItemValue(0, "B", Real(x));

@@ -5,14 +5,17 @@
 // picks its group through the selection pass and the release reaches it
 // outside, printing into a framework context gives the frame, and
 // instruments come and go while frames run, also in mode "lock" with
-// printing and command 607 inside a time step.
+// printing and command 607 inside a time step; procedures call the
+// methods, their read-backs and the animation timer.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,6 +491,71 @@ TEST_F(Cube3DApp, ProcedureMethodsMoveTurnStretchHideAndSetTheMatrixByNameAndHan
   cube_->InvalidateView();
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("cube_methods", CubePicture());
+}
+
+// The read-backs and setters that leave the picture alone, by a
+// sequencer: a turn of 90 degrees about z added to one of 90 about x, the
+// scene's bounding box (its space), centre and location, a
+// light's absolute position in the scene's units, a light past the last
+// ignored, box4 moved under box1, and the animation timer of a negative
+// period ticking OnAnimationTimer until it is cleared.
+TEST_F(Cube3DApp, ReadBacksLightsRegisterGroupAndTheAnimationTimer) {
+  constexpr std::size_t kReadLines = 18;
+  ASSERT_TRUE(Start("cube_readbacks.qk")) << error_;
+  ASSERT_TRUE(host_.WaitForDebugLines(kReadLines)) << ::testing::PrintToString(host_.DebugLines);
+  // The lines "name  value" by name.
+  std::map<std::string, std::string> said;
+  for (std::size_t i = 0; i < kReadLines; ++i) {
+    const std::string& line = host_.DebugLines[i];
+    const std::size_t blank = line.find(' ');
+    said[line.substr(0, blank)] = line.substr(line.find_first_not_of(' ', blank));
+  }
+  const auto number = [&](const char* name) {
+    EXPECT_TRUE(said.count(name)) << name;
+    return said.count(name) ? std::stod(said[name]) : -1e9;
+  };
+  // A quarter turn about x, then one about z: 120 degrees about
+  // (1, -1, 1) / sqrt(3).
+  const double third = 1 / std::sqrt(3.0);
+  EXPECT_NEAR(number("angle"), 120, 1e-3);
+  EXPECT_NEAR(number("ax"), third, 1e-4);
+  EXPECT_NEAR(number("ay"), -third, 1e-4);
+  EXPECT_NEAR(number("az"), third, 1e-4);
+  w32::EnterCriticalSection(&cube_->CS);
+  glview::CGroup* box1 = cube_->Boxes[0];
+  const glview::TVertex at = cube_->PGroupNode->LocationPosition;
+  const glview::TAABBoxCoord bb = cube_->PGroupNode->BoundingBox.AABB;
+  const glview::TLightEntry light = cube_->Light.Lights[1];
+  const glview::TVertex space = cube_->Space;
+  const bool under = cube_->Boxes[3]->Parent == box1;
+  w32::LeaveCriticalSection(&cube_->CS);
+  // The scene's box is its space about the origin (with the box's small
+  // margin), each limit in its place.
+  EXPECT_NEAR(bb.MaxX, space.x, space.x / 100);
+  EXPECT_NEAR(bb.MinZ, -space.z, space.z / 100);
+  const std::pair<const char*, float> values[] = {
+      {"right", bb.MaxX}, {"left", bb.MinX}, {"up", bb.MaxY}, {"down", bb.MinY}, {"front", bb.MaxZ},
+      {"back", bb.MinZ},  {"cx", 0},         {"cy", 0},       {"cz", 0},         {"lx", at.x},
+      {"ly", at.y},       {"lz", at.z},
+  };
+  for (const auto& [name, value] : values) EXPECT_NEAR(number(name), value, 1e-3) << name;
+  EXPECT_NEAR(light.Position[0], 30 / space.x, 1e-6);
+  EXPECT_NEAR(light.Position[1], 60 / space.y, 1e-6);
+  EXPECT_NEAR(light.Position[2], 90 / space.z, 1e-6);
+  EXPECT_EQ(light.Position[3], 1);
+  EXPECT_EQ(light.Ambient[0], 0.25f);
+  EXPECT_EQ(light.Ambient[2], 0.75f);
+  EXPECT_TRUE(under) << "box4 not under box1";
+  // Off before it is set, on after; three ticks, then cleared and off.
+  EXPECT_EQ(host_.DebugLines[kReadLines - 2], "timer  false");
+  EXPECT_EQ(host_.DebugLines[kReadLines - 1], "timer  true");
+  ASSERT_TRUE(host_.WaitForDebugLines(kReadLines + 4)) << ::testing::PrintToString(host_.DebugLines);
+  EXPECT_EQ(host_.DebugLines[kReadLines], "tick  1");
+  EXPECT_EQ(host_.DebugLines[kReadLines + 2], "tick  3");
+  EXPECT_EQ(host_.DebugLines[kReadLines + 3], "cleared  false");
+  // No tick after it: the timer's period is a quarter of a second.
+  EXPECT_FALSE(vi_basic_test::PumpUntil([&] { return host_.DebugLines.size() > kReadLines + 4; }, 1000))
+      << ::testing::PrintToString(host_.DebugLines);
 }
 
 // A 3D container with two cubes: a click on a cube's box runs the

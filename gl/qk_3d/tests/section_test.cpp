@@ -709,22 +709,35 @@ TEST_F(Section3D, MethodsAreListedAndFoundByTheirSignaturesWithTheirIds) {
   ASSERT_NE(cube, nullptr);
   CListedProcedures listed;
   cube->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpMethods | qk_vinst::dpUnimplementedEvents, &listed);
-  // The base's entries first, then the click event, the 109 methods with
-  // ids and the timer event last.
+  // The base's entries first, then the click event, the 121 methods (the
+  // twelve volumetric-shadow ones after the planar-shadow ones) and the
+  // timer event last.
   const auto& all = listed.Entries;
   std::size_t click = 0;
   while (click < all.size() && all[click].Signature != "On3DMouseClick#s") ++click;
-  ASSERT_EQ(all.size(), click + 111);
+  ASSERT_EQ(all.size(), click + 123);
   EXPECT_EQ(all[click].Names, "GroupName");
   EXPECT_EQ(all[click].Kind, 1u << qk_desc::pekEvent);
   EXPECT_FALSE(all[click].Implemented);
   EXPECT_EQ(all[click + 1].Signature, "GetSpace#&R&R&R");
   EXPECT_EQ(all[click + 1].Names, "X Y Z");
-  EXPECT_EQ(all[click + 109].Signature, "GetLocationScale#&R&R&R");
+  EXPECT_EQ(all[click + 81].Signature, "EnablePlanarShadowsHierarchy#C");
+  const char* const volumetric[] = {"DisableVolumetricShadows#", "DisableVolumetricShadows#s",
+                                    "DisableVolumetricShadows#C", "DisableVolumetricShadowsHierarchy#",
+                                    "DisableVolumetricShadowsHierarchy#s", "DisableVolumetricShadowsHierarchy#C",
+                                    "EnableVolumetricShadows#", "EnableVolumetricShadows#s",
+                                    "EnableVolumetricShadows#C", "EnableVolumetricShadowsHierarchy#",
+                                    "EnableVolumetricShadowsHierarchy#s", "EnableVolumetricShadowsHierarchy#C"};
+  for (std::size_t i = 0; i < std::size(volumetric); ++i) {
+    EXPECT_EQ(all[click + 82 + i].Signature, volumetric[i]);
+    EXPECT_EQ(all[click + 82 + i].Names, i % 3 == 0 ? "" : i % 3 == 1 ? "GroupName" : "Handle");
+  }
+  EXPECT_EQ(all[click + 94].Signature, "GetBoundingBoxPosition#&R&R&R&R&R&R");
+  EXPECT_EQ(all[click + 121].Signature, "GetLocationScale#&R&R&R");
   EXPECT_EQ(all.back().Signature, "OnAnimationTimer#");
-  for (std::size_t i = click + 1; i <= click + 109; ++i) {
+  for (std::size_t i = click + 1; i <= click + 121; ++i) {
     EXPECT_EQ(all[i].Kind, 1u << qk_desc::pekMethod) << all[i].Signature;
-    EXPECT_EQ(all[i].Signature.find("Volumetric"), std::string::npos);
+    EXPECT_TRUE(all[i].Implemented) << all[i].Signature;
   }
   struct TId {
     const char* Signature;

@@ -14,6 +14,7 @@
 #include "qk_ipc/module.h"
 #include "qk_main/elements.h"
 #include "utilkit/storage_new.h"
+#include "views/vstop.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
 #include "w32/file.h"
@@ -116,22 +117,52 @@ void GiveLogWindowRoom() {
       vcore::TRect{r.x + r.w - kLogWindowWidth, r.y + r.h - kLogWindowHeight, kLogWindowWidth, kLogWindowHeight}));
 }
 
-CRunLimit::CRunLimit(std::function<void()> action) : action_(std::move(action)) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < deadline_)
-      timer_.start(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now));
-    else
-      action_();
-  });
+CRunLimit::CRunLimit(std::function<void()> action) : action_(std::move(action)), watcher_([this] { Watch(); }) {}
+
+CRunLimit::~CRunLimit() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  watcher_.join();
 }
 
 void CRunLimit::Arm(std::uint32_t seconds) {
-  const std::chrono::milliseconds span = std::chrono::seconds(seconds);
-  deadline_ = std::chrono::steady_clock::now() + span;
-  timer_.start(span);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    armed_ = true;
+  }
+  changed_.notify_all();
+}
+
+void CRunLimit::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    armed_ = false;
+  }
+  changed_.notify_all();
+}
+
+void CRunLimit::Watch() {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    if (ending_) return;
+    if (!armed_) {
+      changed_.wait(hold);
+      continue;
+    }
+    // A wake before the deadline (or a new one) waits out the rest.
+    if (std::chrono::steady_clock::now() < deadline_) {
+      changed_.wait_until(hold, deadline_);
+      continue;
+    }
+    armed_ = false;
+    hold.unlock();
+    if (!view::RaiseStopRequest()) QMetaObject::invokeMethod(&gui_, [this] { action_(); }, Qt::QueuedConnection);
+    hold.lock();
+  }
 }
 
 }  // namespace qk5run

@@ -757,7 +757,8 @@ class SyncPair : public Distributed {
   // The machine's service, once its journal says it runs.
   ChildProgram StartMachineService(const TMachine& m) {
     ChildProgram service(QKSVC_PATH, {"-q"}, folder / (m.Name + "-service.txt"), MachineEnv(m));
-    EXPECT_TRUE(admintest::WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; }))
+    EXPECT_TRUE(admintest::WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; },
+                                   admintest::kStartWaitMs))
         << service.Err();
     return service;
   }

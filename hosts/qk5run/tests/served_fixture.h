@@ -59,12 +59,31 @@ class CServedApplicationTest : public CServiceTest {
   // The serving application, once the service (started before) lists its
   // instance and its shared section.
   void StartServer(ChildProgram& server, const char* fixture, const char* source = nullptr) {
-    qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
-    ASSERT_TRUE(qk_ipc::TextToUniqueId(instanceText_, std::string(instanceText_).size(), instance));
     server = StartApplication(fixture, kEndedByTheCase.c_str(), true, source);
-    const TTableView table =
-        EnumerateUntil(*tool, instance, [](const TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
-    ASSERT_FALSE(table.Sections.empty()) << server.Err();
+    const TTableView table = ListedOnceStarted(server, fixture);
+    ASSERT_FALSE(table.Sections.empty()) << OutText(fixture) << server.Err();
+  }
+  // What the service lists of the serving instance once it lists the
+  // instance and a section: waited for while the application (started as
+  // the fixture) runs, up to the bound of a start; the last view when it
+  // ended or the bound was spent.
+  TTableView ListedOnceStarted(const ChildProgram& server, const char* fixture) {
+    qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+    EXPECT_TRUE(qk_ipc::TextToUniqueId(instanceText_, std::string(instanceText_).size(), instance));
+    TTableView view;
+    bool ended = false;
+    const bool listed = testkit::WaitFor(
+        "the service's list of the serving instance and its section",
+        [&] {
+          view = Enumerate(*tool, instance);
+          if (!view.Instances.empty() && !view.Sections.empty()) return true;
+          ended = !server.Running();
+          return ended;
+        },
+        static_cast<int>(kStartWaitMs), [&] { return OutText(fixture) + server.Err(); }, 100);
+    EXPECT_TRUE(listed && !ended) << (ended ? "the server ended before the service listed it"
+                                            : "the service listed no section of the server within a start's bound");
+    return view;
   }
 
  private:

@@ -95,11 +95,8 @@ class ServedSection : public admintest::CServedApplicationTest {
 };
 TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSharedSection) {
   ASSERT_NO_FATAL_FAILURE(StartService());
-  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
-  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
   ChildProgram app = StartApplication("served.qk", admintest::kEndedByTheCase.c_str());
-  const admintest::TTableView table = admintest::EnumerateUntil(
-      *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
+  const admintest::TTableView table = ListedOnceStarted(app, "served.qk");
   ASSERT_EQ(1u, table.Instances.size()) << app.Err();
   EXPECT_NE(0u, table.Instances[0].first) << "the data server's port";
   EXPECT_EQ(u"served", table.Instances[0].second);
@@ -598,10 +595,11 @@ constexpr char kReplayAddress[] = "127.0.0.4";
 constexpr char kWrittenLine[] = "served written = ";
 constexpr double kWrittenValue = 4242;
 
-// How often the server showed the written value in the output.
-std::size_t WritesShown(const std::string& out) {
+// How often the server showed the written value (a writer's own) in the
+// output.
+std::size_t WritesShown(const std::string& out, double value = kWrittenValue) {
   const std::vector<double> shown = Numbers(out, kWrittenLine);
-  return std::size_t(std::count(shown.begin(), shown.end(), kWrittenValue));
+  return std::size_t(std::count(shown.begin(), shown.end(), value));
 }
 
 // A list of these users written into the machine store as an instance of
@@ -720,17 +718,25 @@ class RecordedLogins : public ServedSection {
     ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, fixture, served.c_str()));
     ASSERT_TRUE(relay.Start(kRelayAddress, "127.0.0.1", kRelayFromAddress, {admin, dataPort})) << relay.Error();
   }
-  // A writer through the relay as the user, until the server has shown its
-  // write for a couple of steps; ended then. Its data session as the relay
-  // recorded it.
-  testkit::TRecordedSession RecordWriter(const char* fixture, const TListUser& user) {
-    const std::size_t shown = WritesShown(OutText("login_written.qk"));
+  // A writer through the relay as the user, writing value, until it has
+  // started and the server has shown its value for a couple of steps; ended
+  // then. Its data session as the relay recorded it. A value that an
+  // earlier writer wrote stays in the section after that writer ends: a
+  // second writer writes a value of its own, so that the server's lines
+  // show its writes and not the first one's.
+  testkit::TRecordedSession RecordWriter(const char* fixture, const TListUser& user, double value = kWrittenValue) {
+    const std::size_t shown = WritesShown(OutText("login_written.qk"), value);
     const std::size_t sessions = relay.Sessions().size();
-    const fs::path source = EditedSource(folder, "login_writer.qk", {{"'op', 'secret'", std::string("'") + user.Name +
-                                                                                           "', '" + user.Password + "'"}});
+    const fs::path source = EditedSource(
+        folder, "login_writer.qk",
+        {{"'op', 'secret'", std::string("'") + user.Name + "', '" + user.Password + "'"},
+         {"written = 4242;", "written = " + std::to_string(static_cast<long>(value)) + ";"}});
     ChildProgram writer = StartApplication(fixture, admintest::kEndedByTheCase.c_str(), false, source.c_str());
-    EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
-        << OutText(fixture) << writer.Err() << OutText("login_written.qk");
+    // A stop while the writer still starts gives up its start (exit 1).
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      return OutText(fixture).find(qk5run_test::kRunning) != std::string::npos &&
+             WritesShown(OutText("login_written.qk"), value) > shown + 5;
+    })) << OutText(fixture) << writer.Err() << OutText("login_written.qk");
     writer.Signal(SIGTERM);
     EXPECT_EQ(0, writer.Wait(30000)) << writer.Err();
     return LongestDataSession(relay, dataPort, sessions);
@@ -924,17 +930,17 @@ std::vector<std::uint8_t> SealedBodies(const std::vector<std::uint8_t>& stream) 
 
 // Under one site key two logins with different passwords, recorded through
 // the relay, share no keystream: the sealed bytes of the two sessions'
-// streams, whose texts differ in little but the names and passwords, are
-// alike no more often than chance has it, in either direction and between
-// the two directions of one session (which the same keystream would make
-// alike where their texts are).
+// streams, whose texts differ in little but the names, the passwords and
+// the values written, are alike no more often than chance has it, in
+// either direction and between the two directions of one session (which
+// the same keystream would make alike where their texts are).
 TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeystreamBytes) {
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="}})) return;
   env.push_back({"QK_LINK_KEY", "ekSiNDiEtwrHeElRdzAJcf34VEODWQArCGkDV+op+MI="});
   const TListUser op{"op", "secret", 5}, viewer{"viewer", "Heslo-viewer-3", 5};
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({op, viewer}));
   const testkit::TRecordedSession first = RecordWriter("login_writer.qk", op);
-  const testkit::TRecordedSession second = RecordWriter("login_writer_viewer.qk", viewer);
+  const testkit::TRecordedSession second = RecordWriter("login_writer_viewer.qk", viewer, kWrittenValue + 101);
   relay.Stop();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();

@@ -27,6 +27,15 @@
 
 namespace admintest {
 
+// The bound of a wait for a program's start (ms of an unloaded machine, at
+// the time scale the wait meets): a sanitized host that compiles its
+// application and opens its servers, a service that opens its ports. It
+// takes a couple of seconds; the bound is a hundred times that, since a
+// start meets more than the time scale measures (the pages of sanitized
+// programs dropped where the memory runs short, the children of other test
+// programs on the same cores).
+inline constexpr DWORD kStartWaitMs = 4 * kWaitMs;
+
 class CServiceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -71,7 +80,7 @@ class CServiceTest : public ::testing::Test {
   void StartService(const char* program, const qk_ipc::TUniqueId& toolId) {
     service = ChildProgram(program, {"-q"}, folder / "service.txt", env);
     const DWORD port = static_cast<DWORD>(std::stoul(adminPort_));
-    ASSERT_TRUE(WaitFor([&] { return ConnectAndGo(port, false); })) << service.Err();
+    ASSERT_TRUE(WaitFor([&] { return ConnectAndGo(port, false); }, kStartWaitMs)) << service.Err();
     tool = utilkit::StorageNew<CRecordingTool>();
     ASSERT_EQ(0u, tool->Init(false, toolId, qk_ipc::scAdminTool, nullptr, true, false)) << service.Err();
   }

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,31 @@ TEST_F(WebServing, FormDataOfGetAndPostReachDataElementsAndTheFormEvent) {
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
   EXPECT_EQ(r.body, "1|x y z");
   EXPECT_TRUE(LogHas("form /values.htm [a=1&b=x y z]"));
+}
+
+// A form field whose value is a form receiver's id activates its
+// instruments, one whose value is a form call's id runs the call; a
+// field named like them, or another value, does neither.
+TEST_F(WebServing, FormValuesActivateTheFormReceiversAndRunTheFormCalls) {
+  const auto count = [&](const std::string& line) {
+    return std::count(host_.DebugLines.begin(), host_.DebugLines.end(), line);
+  };
+  const auto posted = [&](const std::string& body) {
+    EXPECT_EQ(PostForm("/values.htm", "application/x-www-form-urlencoded", body).StatusLine(), "HTTP/1.0 200 OK");
+    EXPECT_TRUE(LogHas("form /values.htm [" + body + "]"));
+  };
+  posted("act=none");
+  const auto kicks = count("kicked");
+  posted("act=FKICK");
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return count("kicked") == kicks + 1; }, 5000))
+      << ::testing::PrintToString(host_.DebugLines);
+  EXPECT_EQ(count("go"), 0);
+  posted("act=GO");
+  EXPECT_TRUE(LogHas("go"));
+  posted("FKICK=1&GO=2&act=none");
+  // Nothing more was activated or called.
+  EXPECT_FALSE(vi_basic_test::PumpUntil([&] { return count("kicked") > kicks + 1 || count("go") > 1; }, 500))
+      << ::testing::PrintToString(host_.DebugLines);
 }
 
 TEST_F(WebServing, AnUploadReachesOnPostFileWithTheFilesBytes) {

@@ -82,8 +82,8 @@ class DataViewerInspector : public ::testing::Test {
   // Types into the time interval's cell of the viewer's time axis (90 when
   // not said), applies and saves; answers the saved source from the
   // viewer's section on. The cell holds what the editor writes into the
-  // applied text; the row is defined after it when the typed duration is
-  // not the default.
+  // applied text; the row is defined after it, the default duration as
+  // well.
   std::string TypeNinetySecondsInto(const char* viewer, bool defined, const char* shown, const char* typed = "90",
                                     const char* written = "'90s'", bool definedAfter = true) {
     qk_sdi::CInstrumentInspector* i = Inspect(viewer);
@@ -188,10 +188,11 @@ TEST_F(DataViewerInspector, TheAxisNameEditorIsFilledFromTheInspectorsClone) {
   ASSERT_NE(nullptr, combo) << made;
   EXPECT_EQ((std::vector<std::string>{"Teplota", "Tlak"}), ide_test::ComboEntries(combo));
   EXPECT_EQ("Teplota", combo->GetText());
-  // Left as the list showed it, the axis is not the item's own.
+  // Left as the list showed it, the first axis is the item's and is
+  // written.
   bool left = false;
   EXPECT_EQ("'Teplota'", ide_test::LeftPaneSource(pane, left));
-  EXPECT_FALSE(value->IsDefined()) << "the first axis is only shown";
+  EXPECT_TRUE(value->IsDefined()) << "the first axis is taken";
   combo->SetSelIndex(2);
   EXPECT_TRUE(pane->IsModified());
   EXPECT_EQ("'Tlak'", ide_test::LeftPaneSource(pane, left));
@@ -214,19 +215,21 @@ TEST_F(DataViewerInspector, ATimeIntervalTypedAsSecondsIsWrittenWithItsUnitAndSa
   EXPECT_NE(std::string::npos, section.find("time_interval = '1m, 30s'", block)) << section;
 }
 
-TEST_F(DataViewerInspector, ATimeIntervalSetBackToItsDefaultIsNoLongerWritten) {
-  // The viewer's 2 minutes typed back to the default minute: the row is
-  // left out of the section written anew.
-  const std::string section = TypeNinetySecondsInto("dv", true, "2m", "1m", "'1m'", false);
+TEST_F(DataViewerInspector, ATimeIntervalSetBackToItsDefaultStaysDefined) {
+  // The viewer's 2 minutes typed back to the default minute: the cell
+  // stays defined and hands '1m' to the viewer, whose own section form
+  // leaves its default duration out of the source saved.
+  const std::string section = TypeNinetySecondsInto("dv", true, "2m", "1m", "'1m'", true);
   const std::size_t end = section.find("end_data_viewer");
   ASSERT_NE(std::string::npos, end) << section;
   EXPECT_EQ(std::string::npos, section.substr(0, end).find("time_interval")) << section;
 }
 
 TEST_F(DataViewerInspector, ATimeIntervalThatHeldItsDefaultIsWrittenOnceEdited) {
-  // The vertical viewer's time axis is not in its source: the row edited
-  // through its pane is written with its block.
-  const std::string section = TypeNinetySecondsInto("upright", false, "1m");
+  // The vertical viewer's time axis is not in its source: its cell holds
+  // the viewer's duration and so is defined; edited through its pane it
+  // is written with its block.
+  const std::string section = TypeNinetySecondsInto("upright", true, "1m");
   const std::size_t end = section.find("end_data_viewer");
   ASSERT_NE(std::string::npos, end) << section;
   const std::size_t value = section.find("time_interval = '1m, 30s'");

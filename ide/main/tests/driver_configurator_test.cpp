@@ -197,6 +197,14 @@ TEST_F(DriverConfiguration, TheInspectorConfiguresTheNetworkDriverFromTheDriverP
   EXPECT_TRUE(same(host.RunDir / kNetworkDriver)) << path;
   entry->CallBack.GetConfiguratorFile(3, "net", kConfiguratorPathHigh, path);
   EXPECT_TRUE(same(host.RunDir / "qknetdrv.pdt")) << path;
+  // By a driver's file: its configurator, and nothing for a file without.
+  const std::string driverFile = (host.RunDir / kNetworkDriver).string();
+  entry->CallBack.GetDriverConfiguratorFile(qk::DWORD(driverFile.size()), driverFile.c_str(), kConfiguratorPathHigh,
+                                            path);
+  EXPECT_TRUE(same(host.RunDir / "qknetdrv.pdt")) << path;
+  const std::string none = (host.RunDir / "no_such_driver.so").string();
+  entry->CallBack.GetDriverConfiguratorFile(qk::DWORD(none.size()), none.c_str(), kConfiguratorPathHigh, path);
+  EXPECT_STREQ("", path);
   // Without a parameter file: the driver's module name with "par" where
   // the directories place a new one.
   char written[qk_data::kDriverFileHigh + 1] = {};

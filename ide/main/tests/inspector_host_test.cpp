@@ -151,6 +151,24 @@ TEST_F(InspectorHost, DoubleClickOpensTheMeterCentredOnTheBackground) {
   ExpectGolden("inspector_host_meter", vtest::WindowImage(i).copy(tx, ty, i->Tabs->Rect.w, i->Tabs->Rect.h), 8, 0.01);
 }
 
+// The pane base's activation of the selection (object kind 13): one
+// inspector for every selected instrument; and an instrument the
+// selection leaves out is not in it.
+TEST_F(InspectorHost, TheSelectionsActivationInspectsEverySelectedInstrument) {
+  CInstrument* meter = Named("level_meter");
+  CInstrument* pump = Named("pump_switch");
+  ASSERT_NE(nullptr, meter);
+  ASSERT_NE(nullptr, pump);
+  ASSERT_NE(nullptr, editor->Frame);
+  editor->Frame->Append(meter);
+  editor->Frame->Append(pump);
+  editor->ActivateInstrument(qke_com::kCmActivate, nullptr, qke_com::okSelection, 0, nullptr, false, nullptr);
+  host.Settle();
+  std::vector<std::string> edited = Edited();
+  std::sort(edited.begin(), edited.end());
+  EXPECT_EQ((std::vector<std::string>{"level_meter", "pump_switch"}), edited);
+}
+
 // Alt+Enter asks for the properties of the selected instrument.
 TEST_F(InspectorHost, AltEnterOpensTheSelectedInstrumentsInspector) {
   CInstrument* meter = Named("level_meter");

@@ -531,6 +531,43 @@ TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
   EXPECT_STREQ("", status.Coordinates);
 }
 
+// Two instruments of one name share their lock: locking either locks
+// both; while the other keeps its own lock, unlocking one leaves both
+// locked; unlocking the last frees both.
+TEST_F(Trees, TwoInstrumentsOfOneNameShareTheLock) {
+  std::string text = ide_test::ReadFile(app);
+  const std::size_t end = text.rfind("end_instrument;");
+  ASSERT_NE(std::string::npos, end);
+  text.insert(end, "  label title;\n    owner = locked_panel;\n    position = 10, 8;\n    text = 'Druhy';\n"
+                   "  end_label;\n");
+  ide_test::WriteFile(app, text);
+  Open();
+  CInstrumentTreeViewer* tree = page->Trees[0];
+  std::vector<CInstrumentTreeElem*> twins;
+  for (vcont::CTreeViewerTreeElem* e = tree->GetFirst(); e != nullptr; e = tree->GetNext(e)) {
+    auto* ie = static_cast<CInstrumentTreeElem*>(e);
+    if (ie->Text == "title" && ie->Item != nullptr) twins.push_back(ie);
+  }
+  ASSERT_EQ(2u, twins.size()) << Dump(*tree);
+  const auto locked = [&] {
+    return std::vector<bool>{(twins[0]->Item->State & qke_tree::kOwnLock) != 0,
+                             (twins[1]->Item->State & qke_tree::kOwnLock) != 0};
+  };
+  const std::vector<bool> both{true, true}, neither{false, false};
+  Pick(tree, twins[0]);
+  Command(qke_com::cmLock);
+  EXPECT_EQ(both, locked());
+  Pick(tree, twins[1]);
+  Command(qke_com::cmLock);
+  EXPECT_EQ(both, locked());
+  Pick(tree, twins[0]);
+  Command(qke_com::cmUnlock);
+  EXPECT_EQ(both, locked()) << "the other keeps its lock";
+  Pick(tree, twins[1]);
+  Command(qke_com::cmUnlock);
+  EXPECT_EQ(neither, locked());
+}
+
 TEST_F(Trees, DropsIntoTheVisibilityTreeMoveInstrumentsOrRefuseThem) {
   Open();
   qke_tree::CTreeEditor& trees = *page->TreeEditor;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "dv_leaf/sheet.h"
+#include "qk_attr/attributes.h"
 #include "qk_bmp/icons.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/module.h"
@@ -23,10 +25,16 @@
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_keyw/keywords.h"
+#include "qk_msg_/module.h"
 #include "qk_sdi_/sdi_.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
+#include "qke_com/icons.h"
 #include "rtbase/str.h"
 #include "views/vcont.h"
 #include "views/vdlg.h"
+#include "views/view.h"
 #include "views/vmenu.h"
 #include "views/vscreen.h"
 
@@ -482,9 +490,6 @@ bool CDataElementsSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD colum
   }
   if (!ReadRow(row)) return false;
   editor = cells.OpenEditor(vcore::TRect{}, row, column, column);
-  // What the new item shows is proposed: the text typed replaces it.
-  if (auto* box = made ? dynamic_cast<vcont::CEditBox*>(editor) : nullptr)
-    box->SelectText(0, std::uint32_t(box->Text().size()));
   return editor != nullptr;
 }
 
@@ -699,10 +704,26 @@ void Init_() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The modules it uses: the compiler, the framework's, the core's
+  // description, messages, instruments, keywords, attributes, tools and
+  // icons, the sheet DataView, the inspector's and the environment's icons
+  // (the environment's editor panes lie above this library and start with
+  // the environment).
   qk_comp::Init_();
+  view::Init_();
+  vcont::Init_();
+  vdlg::Init_();
   qk_desc::Init_();
+  qk_msg_::Init_();
+  qk_vinst::Init_();
+  qk_keyw::Init_();
+  qk_attr::Init_();
+  qk_tool::Init_();
+  qk_bmp::Init_();
+  dv_leaf::Init_();
   qk_dicom::Init_();
   qk_di::Init_();
+  qke_bmp::Init_();
   RegisterEditors();
 }
 

@@ -2,6 +2,7 @@
 #include "qk_di/inspector_sheet.h"
 
 #include "dv_leaf/tables.h"
+#include "views/vcont.h"
 #include "views/vgr.h"
 
 namespace qk_dicom {
@@ -14,6 +15,13 @@ constexpr std::int32_t kFrameWidth = 2;
 constexpr vgr::TColor kInvertPaper = 0xFFFFFF;
 
 }  // namespace
+
+void CInspectorSheet::ShowCellEditor(qk::DWORD row, qk::DWORD position) {
+  const view::CView* before = cellEditor;
+  dv_leaf::CSheetDataView::ShowCellEditor(row, position);
+  if (cellEditor == nullptr || cellEditor == before) return;
+  if (vcont::CEditBox* box = vcont::FirstEditBox(cellEditor)) box->SelectText(0, std::uint32_t(box->Text().size()));
+}
 
 void CInspectorSheet::PaintSelCell(qk::DWORD row, qk::DWORD position, bool) {
   if (currentTable == nullptr) return;

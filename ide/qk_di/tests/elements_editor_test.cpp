@@ -44,6 +44,15 @@ class ElementsEditor : public ::testing::Test {
     host.reset();
     home_.reset();
   }
+  // The tree of the variables ("Proměnné") in the inspector.
+  void ShowVariablesTree() {
+    di->treeSelector->SetSel(3);
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = vcont::ncSelectionConfirmed;
+    ev.Data = di->treeSelector;
+    di->ReceiveEvent(&ev);
+  }
   // Shows the list of a tree path and answers its editor.
   qk_dide::CDataElementsEditor* Show(const std::string& path) {
     CDITreeViewerItem* item = host->ItemOf(path);
@@ -101,12 +110,7 @@ class ElementsEditor : public ::testing::Test {
 };
 
 TEST_F(ElementsEditor, TheVariablesScalarListLooksAsItsGolden) {
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   ASSERT_NE(nullptr, Show("Proměnné\\var Globals\\Skalární"_cz));
   EXPECT_EQ(4u, Rows());  // level, unused_flag, dup and the new item's row
   EXPECT_EQ("name", qk_dide::CAttributeCells::Title(sheet->cells.PossibleAt(1)));
@@ -120,6 +124,28 @@ TEST_F(ElementsEditor, TheVariablesScalarListLooksAsItsGolden) {
   EXPECT_EQ(5u, sheet->walkSteps);
   ASSERT_TRUE(sheet->DS_ReadRowData(kElementsTable, 3));
   EXPECT_EQ(5u, sheet->walkSteps);
+}
+
+// An element hidden by bit 25 of its kind has no row: the rows after it
+// move up, and it is listed again once the bit goes.
+TEST_F(ElementsEditor, AHiddenElementIsLeftOutOfTheList) {
+  ShowVariablesTree();
+  ASSERT_NE(nullptr, Show("Proměnné\\var Globals\\Skalární"_cz));
+  ASSERT_EQ(4u, Rows());
+  ASSERT_TRUE(sheet->DS_ReadRowData(kElementsTable, 2));
+  qk_expr::CDataElement* hidden = sheet->rowElement;
+  ASSERT_NE(nullptr, hidden);
+  const std::string name = Cell(2, 1), next = Cell(3, 1);
+  constexpr DWORD kHiddenBit = 1u << 25;
+  hidden->Kind |= kHiddenBit;
+  sheet->ForgetRows();
+  EXPECT_EQ(3u, Rows());
+  EXPECT_EQ(next, Cell(2, 1));
+  EXPECT_EQ("<přidat>"_cz, Cell(3, 1));
+  hidden->Kind &= ~kHiddenBit;
+  sheet->ForgetRows();
+  EXPECT_EQ(4u, Rows());
+  EXPECT_EQ(name, Cell(2, 1));
 }
 
 TEST_F(ElementsEditor, TheNewItemRowMakesAnElementAndTheEditGoesIntoIt) {
@@ -144,9 +170,10 @@ TEST_F(ElementsEditor, TheNewItemRowMakesAnElementAndTheEditGoesIntoIt) {
   EXPECT_NE(std::string::npos, written.find("5", written.find("nová_1"))) << written;
 }
 
-// The name the new item's row proposes is selected as its editor opens:
-// the name typed replaces it, as a typed text replaces any selection; the
-// row that adds an item adds the next one as well.
+// The name the new item's row proposes is selected as its editor opens,
+// as every cell's text is: the name typed replaces it, as a typed text
+// replaces any selection; the row that adds an item adds the next one as
+// well.
 TEST_F(ElementsEditor, NamesTypedIntoTheNewItemsRowReplaceTheProposedOneItemAfterItem) {
   ASSERT_NE(nullptr, Show("Datové elementy\\var Globals\\Skalární"_cz));
   EXPECT_EQ("nová_1"_cz, Open(4, 1));
@@ -154,9 +181,9 @@ TEST_F(ElementsEditor, NamesTypedIntoTheNewItemsRowReplaceTheProposedOneItemAfte
   sheet->HideCellEditor(false);
   EXPECT_EQ("tlak", Cell(4, 1));
   EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\tlak"_cz));
-  // A row that exists keeps its name until the user selects it.
+  // A row that exists opens with its name selected too.
   EXPECT_EQ("tlak", Open(4, 1));
-  for (char c : std::string("_2")) vtest::KeyPress(&host->win, 0, std::uint8_t(c));
+  for (char c : std::string("tlak_2")) vtest::KeyPress(&host->win, 0, std::uint8_t(c));
   sheet->HideCellEditor(false);
   EXPECT_EQ("tlak_2", Cell(4, 1));
   // The new item's row below takes the next one the same way.
@@ -210,6 +237,48 @@ TEST_F(ElementsEditor, AppendingCopiesTheLastItemsAttributesAndInsertingNone) {
   qk_expr::CDataElement* made = sheet->cells.element;
   ASSERT_NE(nullptr, made);
   EXPECT_NE(0u, made->Kind & (1u << 16));
+}
+
+// The sections list of a kind (context 11): appending adds a section
+// after the last, inserting one before the selected row (each named in
+// its row), deleting a selected section takes it out of the list and the
+// tree.
+TEST_F(ElementsEditor, TheSectionsListAppendsInsertsAndDeletesSections) {
+  ShowVariablesTree();
+  CDITreeViewerItem* kind = host->ItemOf("Proměnné"_cz);
+  ASSERT_NE(nullptr, kind);
+  const auto showSections = [&] {
+    di->tree->SelectItem(kind, true);
+    auto* e = dynamic_cast<qk_dide::CDataElementsEditor*>(di->currentEditor);
+    if (e != nullptr) sheet = &e->sheet;
+    return e;
+  };
+  qk_dide::CDataElementsEditor* e = showSections();
+  ASSERT_NE(nullptr, e);
+  ASSERT_TRUE(sheet->cells.SectionMode());
+  const DWORD before = Rows();
+  const std::string first = Cell(1, 1), last = Cell(before - 1, 1);
+  Command(e, qk_dide::cmAppendItem);
+  ASSERT_EQ(before + 1, Rows());
+  EXPECT_EQ(last, Cell(before - 1, 1)) << "after the last section";
+  Type(before, 1, "pridana");
+  EXPECT_EQ("pridana", Cell(before, 1));
+  sheet->SelCellNumber(1, 1);
+  Command(e, qk_dide::cmInsertItem);
+  ASSERT_EQ(before + 2, Rows());
+  EXPECT_EQ(first, Cell(2, 1)) << "before the selected one";
+  Type(1, 1, "vlozena");
+  EXPECT_EQ("vlozena", Cell(1, 1));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var vlozena"_cz));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var pridana"_cz));
+  // The inserted section goes again.
+  ASSERT_NE(nullptr, e = showSections());
+  sheet->SetRowSelection(1);
+  Command(e, qk_dide::cmDeleteItem);
+  EXPECT_EQ(before + 1, Rows());
+  EXPECT_EQ(first, Cell(1, 1));
+  EXPECT_EQ(nullptr, host->ItemOf("Proměnné\\var vlozena"_cz));
+  EXPECT_NE(nullptr, host->ItemOf("Proměnné\\var pridana"_cz));
 }
 
 TEST_F(ElementsEditor, DeletingASelectionKeepsTheUsedElementWithOneWarning) {
@@ -328,12 +397,7 @@ TEST(AttributeValues, AMultiValuedTextGivesItsItemsUpToTheFirstEmptyOne) {
 TEST_F(ElementsEditor, AMultiValuedAttributeIsShownJoinedWithItsMark) {
   // The sections of the variables with the network attributes.
   di->networkAttributesButton->SetChecked(true);
-  di->treeSelector->SetSel(3);  // "Proměnné"
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcont::ncSelectionConfirmed;
-  ev.Data = di->treeSelector;
-  di->ReceiveEvent(&ev);
+  ShowVariablesTree();
   CDITreeViewerItem* kind = host->ItemOf("Proměnné"_cz);
   ASSERT_NE(nullptr, kind);
   di->tree->SelectItem(kind, true);

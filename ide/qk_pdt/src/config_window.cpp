@@ -751,6 +751,11 @@ void CConfigWindow::Save(std::uint32_t command) {
 }
 
 bool CConfigWindow::QueryClose() {
+  // A cell still being edited goes into the configuration first; its
+  // notice of the change is posted and comes after the question.
+  const bool editing = (sheet && sheet->CellEditor) || (channelTable && channelTable->CellEditor);
+  if (!vdata::TakeTypedEdits(this)) return false;
+  if (editing) modified = 1;
   if (ActiveTab() == kTextTab && parView) modified = parView->DataSaved() ? 0 : 1;
   if (!modified) return true;
   vstock::Init_();

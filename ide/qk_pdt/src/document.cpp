@@ -471,14 +471,8 @@ void CParDocument::RowSelected(DWORD table, DWORD row) {
   CSectionDef* section = nullptr;
   CKeyDef* key = nullptr;
   if (!FindTableOwner(table, section, key)) return;
-  auto handOverChannel = [&](CKeyDef* k) {
-    DWORD first = kNoNumber;
-    k->GetChannelAttribute(kwChFrom, first);
-    if (first == kNoNumber) k->GetChannelAttribute(kwChNumber, first);
-    SelectChannel(first);
-  };
   if (key) {
-    handOverChannel(key);
+    key->ShowChannels();
     window->UpdateEditCommands(false, false, false);
     return;
   }
@@ -491,7 +485,7 @@ void CParDocument::RowSelected(DWORD table, DWORD row) {
   CKeyDef* k = KeyAt(section, row - 1 - names);
   bool remove = false;
   if (k) {
-    handOverChannel(k);
+    k->ShowChannels();
     remove = (k->flags & nfMultiple) != 0;
   }
   window->UpdateEditCommands(false, remove, add);

@@ -132,34 +132,42 @@ DWORD CKeyDef::GetRowCount() {
 
 bool CKeyDef::FindParByRow(DWORD row, DWORD& rowInPar, CParDef*& par) {
   par = nullptr;
-  DWORD r = row;
-  if (namePattern) {
-    DWORD n = namePattern->GetValueCount();
-    if (r <= n) return false;
-    r -= n;
-  }
+  rowInPar = 0;
+  DWORD counter = 1;
   for (vlist::CListElem* e = pars.first; e; e = e->next) {
     auto* p = static_cast<CParDef*>(e);
-    DWORD n = p->GetValueCount();
-    if (r <= n) {
+    const DWORD n = p->GetValueCount();
+    if (row < counter + n) {
+      if (p->pattern == nullptr) return false;
       par = p;
-      rowInPar = r;
+      rowInPar = row - counter + 1;
       return true;
     }
-    r -= n;
+    counter += n;
   }
   return false;
 }
 
-void CKeyDef::GetCellTextOfColumn(DWORD row, DWORD high, char* text, DWORD column, bool& disabled) {
-  // Value rows run over the name's values, then over the parameters'.
-  Lock();
-  DWORD index = row;
-  if (namePattern) namePattern->GetCellTextOfColumn(index, high, text, column, disabled);
-  for (vlist::CListElem* e = pars.first; e && index != 0; e = e->next) {
-    auto* p = static_cast<CParDef*>(e);
-    if (p->pattern) p->pattern->GetCellTextOfColumn(index, high, text, column, disabled);
+template <class Serve>
+void CKeyDef::ServeValueRow(DWORD row, Serve&& serve) {
+  // The name's values first, then the parameters'. A key without a name
+  // pattern gives its value rows to its parameters, so that their values
+  // show and can be edited.
+  const DWORD names = namePattern ? namePattern->GetValueCount() : 0;
+  if (namePattern && row <= names) {
+    serve(namePattern, row);
+    return;
   }
+  DWORD rowInPar = 0;
+  CParDef* par = nullptr;
+  if (FindParByRow(row - names, rowInPar, par)) serve(par->pattern, rowInPar);
+}
+
+void CKeyDef::GetCellTextOfColumn(DWORD row, DWORD high, char* text, DWORD column, bool& disabled) {
+  Lock();
+  ServeValueRow(row, [&](CValuePattern* pattern, DWORD index) {
+    pattern->GetCellTextOfColumn(index, high, text, column, disabled);
+  });
   Unlock();
 }
 
@@ -170,24 +178,26 @@ void CKeyDef::GetCellText(DWORD row, DWORD high, char* text, bool& disabled) {
     return;
   }
   Lock();
-  DWORD index = row - 1;
   text[0] = 0;
-  if (namePattern) namePattern->GetCellText(index, high, text, disabled);
-  for (vlist::CListElem* e = pars.first; e && index != 0; e = e->next) {
-    auto* p = static_cast<CParDef*>(e);
-    if (p->pattern) p->pattern->GetCellText(index, high, text, disabled);
-  }
+  ServeValueRow(row - 1, [&](CValuePattern* pattern, DWORD index) { pattern->GetCellText(index, high, text, disabled); });
   Unlock();
 }
 
 void CKeyDef::CreateCellEditor(DWORD row, CCellEditContext*& context, view::CView*& editor) {
   if (row <= 1) return;
   Lock();
-  DWORD index = row - 1;
-  if (namePattern) namePattern->CreateCellEditor(index, context, editor);
-  for (vlist::CListElem* e = pars.first; e && index != 0; e = e->next) {
-    auto* p = static_cast<CParDef*>(e);
-    if (p->pattern) p->pattern->CreateCellEditor(index, context, editor);
+  ServeValueRow(row - 1,
+                [&](CValuePattern* pattern, DWORD index) { pattern->CreateCellEditor(index, context, editor); });
+  Unlock();
+}
+
+void CKeyDef::ShowChannels() {
+  Lock();
+  if ((flags & nfChannels) != 0 && document) {
+    DWORD first = kNoNumber;
+    GetChannelAttribute(kwChFrom, first);
+    if (first == kNoNumber) GetChannelAttribute(kwChNumber, first);
+    if (first != kNoNumber) document->SelectChannel(first);
   }
   Unlock();
 }

@@ -342,8 +342,10 @@ class CBlockDocument : public CParDocument {
   std::vector<Block> blocks;
   std::vector<Change> changes;
   std::vector<std::string> errors;
+  std::vector<DWORD> selected;
   bool refuse = false;
   DWORD AllocateChannel(DWORD, DWORD) override { return 0; }
+  void SelectChannel(DWORD channel) override { selected.push_back(channel); }
   CDefNode* VariableChanged(CVariable*, const TParValue&, bool&) override { return nullptr; }
   bool ChangeChannelBlock(DWORD first, DWORD keyword, const TParValue& old, const TParValue& now) override {
     if (refuse) return false;
@@ -388,6 +390,35 @@ CKeyDef* ChannelKey(CBlockDocument& doc, std::vector<std::pair<DWORD, DWORD>> at
   key->AppendPar(par);
   par->pattern->group.SetOwner(par, key);  // as the definition reader links them
   return key;
+}
+
+// A key shows its block in the channel table from its first channel,
+// "ch_from" before "ch_number"; only a key of channels with a document,
+// and only when it has a first channel.
+TEST(Nodes, AKeyOfChannelsShowsItsFirstChannel) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<DWORD, DWORD>> attrs;
+    bool channels, document;
+    std::vector<DWORD> selected;
+  } cases[] = {
+      {"from", {{kwChFrom, 10}, {kwChTo, 12}}, true, true, {10}},
+      {"number", {{kwChNumber, 7}}, true, true, {7}},
+      {"from before number", {{kwChNumber, 7}, {kwChFrom, 20}}, true, true, {20}},
+      {"no first channel", {{kwChTo, 12}}, true, true, {}},
+      {"not a key of channels", {{kwChFrom, 10}}, false, true, {}},
+      {"no document", {{kwChFrom, 10}}, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBlockDocument doc;
+    CKeyDef* key = ChannelKey(doc, c.attrs, c.channels);
+    if (!c.document) key->document = nullptr;
+    key->ShowChannels();
+    EXPECT_EQ(c.selected, doc.selected);
+    key->Done();
+    delete key;
+  }
 }
 
 TEST(Nodes, RegisterChannelsTable) {

@@ -130,6 +130,7 @@ TEST(PdtReader, ErrorsGiveTheirMessageLineAndPosition) {
       {"keywords = 'a', 3;", one + " " + "řetězec"_cz, 1, 17},
       {"keywords = 'a' 'b';", one + " ;", 1, 16},
       {"ver_from = x;", one + " " + "číslo"_cz, 1, 12},
+      {"ver_from = 50041;", "Chybná verze qk_pdt.dll"_cz, 1, 12},
       {"channels = 1, 2, input, input;", one + " string shortcard boolean", 1, 18},
       {"channels = 1, 2, real, real;", one + " input output bidirectional", 1, 24},
       {"channels = 1, 2, real, input, 5;", one + " " + "řetězec"_cz, 1, 31},
@@ -174,6 +175,9 @@ TEST(PdtReader, ErrorsGiveTheirMessageLineAndPosition) {
     EXPECT_EQ(c.line, r.line);
     EXPECT_EQ(c.position, r.position);
   }
+  // The newest version this reader takes.
+  const TReading newest = Read("ver_from = 50040;");
+  EXPECT_TRUE(newest.ok) << newest.message;
 }
 
 TEST(PdtReader, ExpressionsNestToTheRightAndEvaluate) {

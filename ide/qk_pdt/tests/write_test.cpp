@@ -151,6 +151,39 @@ TEST(KeyRows, LabelNameAndParameterRows) {
   }
 }
 
+// The parameter rows after the name's: each parameter's rows counted from
+// 1 within it; past the last parameter nothing.
+TEST(KeyRows, ParametersByTheirRows) {
+  ASSERT_TRUE(view::Init_());
+  CParDef* one = Par(Number(1));
+  CParDef* two = Par(Number(2));
+  two->pattern->group.AppendItem(Number(3));
+  CKeyDef* key = Key("Port", {one, two});
+  const struct {
+    DWORD row;
+    CParDef* par;
+    DWORD rowInPar;
+  } cases[] = {{1, one, 1}, {2, two, 1}, {3, two, 2}, {4, nullptr, 0}};
+  for (const auto& c : cases) {
+    DWORD rowInPar = 99;
+    CParDef* par = nullptr;
+    EXPECT_EQ(c.par != nullptr, key->FindParByRow(c.row, rowInPar, par)) << c.row;
+    EXPECT_EQ(c.par, par) << c.row;
+    EXPECT_EQ(c.rowInPar, rowInPar) << c.row;
+  }
+  // The sheet's rows: the label, then the parameters' values (a literal
+  // name has none of its own).
+  EXPECT_EQ(4u, key->GetRowCount());
+  char text[kTextHigh + 1];
+  bool disabled = false;
+  for (const auto& [row, expected] : std::vector<std::pair<DWORD, const char*>>{{2, "1"}, {3, "2"}, {4, "3"}}) {
+    key->GetCellText(row, kTextHigh, text, disabled);
+    EXPECT_STREQ(expected, text) << row;
+  }
+  key->Done();
+  delete key;
+}
+
 // The scopes of a match or an edit: A's linked before B's, B's unlinked
 // before A's, each Lock paired with one Unlock.
 class CScopeLog : public CParDocument {

@@ -16,6 +16,7 @@
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "w32/codepage.h"
@@ -224,7 +225,9 @@ BOOL LoadRED(FIOR::CRed2A* first, FIOR::CRed2A* second, DWORD appHigh, const cha
     const std::uint32_t cursor = vgr::GetStockMouse();
     vgr::SetStockMouse(vgr::smBusy);
     // The copy goes to a new temporary file; when none can be made, nothing
-    // is loaded.
+    // is loaded. A copy under a fixed name in the program's folder would be
+    // one file for every user and run of an install, in a folder that is
+    // not theirs to write.
     char folder[kNameHigh + 1] = {};
     char copy[kNameHigh + 1] = {};
     const bool haveCopy = w32::GetTempPathA(sizeof folder, folder) != 0 &&
@@ -253,9 +256,10 @@ BOOL LoadRED(FIOR::CRed2A* first, FIOR::CRed2A* second, DWORD appHigh, const cha
 void Init_() {
   static std::atomic<bool> done{false};
   if (done.exchange(true)) return;
-  view::Init_();
+  vcore::Init_();
   vgr::Init_();
   vdlg::Init_();
+  view::Init_();
   vstock::Init_();
   qk_main::Init_();
   qke_msg_::Init_();

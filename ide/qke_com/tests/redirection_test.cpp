@@ -148,8 +148,25 @@ TEST_F(Redirection, FileInTheCurrentDirectoryIsFoundAndHandedBack) {
   EXPECT_STREQ("D:\\APPS", first.defaultDir);
 }
 
-// Without a temporary folder no copy can be made: nothing is loaded and
-// nothing is written beside the program.
+// The copy that is loaded, byte for byte: each rule's part up to its "="
+// and a blank, then every directory made absolute and ended by ";", a line
+// with no directory left out; the UTF-16 twin gives the same bytes.
+TEST_F(Redirection, TheCopyHoldsTheRulesWithAbsoluteDirectories) {
+  const std::string want = "*.dbf = D:\\APPS\\data;D:\\archive;E:\\backup;\r\n"
+                           "*.txt= \\\\server\\share;\r\n";
+  for (const std::string& bytes : {std::string(kPlantRules), Utf16(kPlantRules)}) {
+    SCOPED_TRACE(bytes.size());
+    WriteBytes(root / "d" / "APPS" / "PLANT.RED", bytes);
+    const fs::path copy = root / "copy.red";
+    ASSERT_TRUE(qke_RED::ConvertRED("D:\\APPS\\PLANT.RED", copy.c_str()));
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(want, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
+// Without a temporary folder no copy can be made: nothing is loaded and,
+// deliberately, nothing is written beside the program (one fixed name
+// there would be every user's and every run's).
 TEST_F(Redirection, NoTemporaryFolderLoadsNothing) {
   WriteBytes(root / "d" / "APPS" / "PLANT.RED", kPlantRules);
   ::setenv("TMPDIR", (root / "missing").c_str(), 1);

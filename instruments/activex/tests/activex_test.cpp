@@ -3,11 +3,16 @@
 // registered under the host's own QK_HOME: a fixture by ProgID and by
 // class identifier with its log and panel picture, the automation text
 // box of a class without "Control", the section's faults at their
-// entries, and the event and by-reference mends.
+// entries, the event and by-reference mends, and the inspector's class
+// cell and information tab.
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,11 +21,16 @@
 
 #include "frame_fixtures.h"
 #include "golden_files.h"
+#include "pdf_text.h"
 #include "qk_net/value.h"
 #include "section_compiler.h"
 #include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
+#include "qk/cp1250.h"
 #include "qk_vinst/methods.h"
+#include "rtbase/storage.h"
+#include "utilkit/dstring.h"
+#include "vi_comhost/panes.h"
 #include "vi_comhost/activex.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
@@ -95,6 +105,25 @@ TEST(ActiveX, AFixtureHostsTheComponentByNameAndByClassId) {
   EXPECT_NE(ComponentLog().find("Changed -> 0x8002000E"), std::string::npos);
   ExpectGolden("activex_panel", vtest::WindowImage(host.TopInstrument("scene")), vi_basic_test::kTextChannelDiff,
                vi_basic_test::kTextShare);
+
+  // Printed, the instrument is the control's own drawing: its caption on
+  // the page; rendered into a picture, its light yellow paper.
+  {
+    const std::string pdf = (dir / "print.pdf").string();
+    ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+    view::CView* shown = ctl;
+    EXPECT_TRUE(shown->Print(nullptr));
+    ::unsetenv("QK_PRINT_FILE");
+    EXPECT_NE(PdfText(pdf).find("Dobrý den"), std::string::npos) << PdfText(pdf);
+    QImage image(ctl->Rect.w, ctl->Rect.h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    shown->Render(&image, 0, 0);
+    EXPECT_EQ(image.pixelColor(ctl->Rect.w / 2, ctl->Rect.h - 3), QColor(0xFF, 0xFF, 0x80));
+  }
+  // Selected, the instrument stays unmarked: the control has the focus in
+  // its own window.
+  ctl->Select();
+  EXPECT_FALSE(ctl->IsSelected());
 
   // Twice([in, out] v) answers through its retval and doubles v: the one
   // supplied argument, the last, comes back.
@@ -364,6 +393,168 @@ std::string CapturedErrors(const std::function<void()>& f) {
   const std::string text = vi_basic_test::ReadFile(name);  // the host writes UTF-8
   ::unlink(name);
   return text;
+}
+
+// The inspector's panes of an instrument hosting the test component.
+struct TPanes : qk_vinst::IRuleReceiver {
+  view::CView* Cell = nullptr;
+  view::CView* Tab = nullptr;
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD, const char*, qk::DWORD, const char*, std::uint64_t,
+            qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView* pane) override {
+    if (token == qk_desc::stCellPane) Cell = pane;
+    if (token == qk_desc::stTabPane) Tab = pane;
+  }
+  ~TPanes() override {
+    for (view::CView* v : {Cell, Tab})
+      if (v) {
+        v->Done();
+        delete v;
+      }
+  }
+};
+
+// The texts of a list box's entries, in order.
+std::vector<std::string> Entries(const vcont::CListBox& list) {
+  std::vector<std::string> out;
+  for (std::int32_t i = 1; i <= list.Count(); ++i) out.push_back(list.GetString(i));
+  return out;
+}
+
+// The class cell's pop-up lists the registered controls, each as its
+// name, a blank and its class identifier: never a class that converts to
+// another or has no in-process server, an automation class only with the
+// check box ticked. A typed identifier selects its entry and names the
+// class; a chosen entry fills both boxes.
+TEST(ActiveX, TheClassCellListsTheRegisteredControls) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(StartHost(host, error)) << error;
+  RegisterComponent(true);
+  const struct {
+    const char* Id;
+    const char* Name;
+    bool Control, Server, Converts;
+  } classes[] = {
+      {"{6B1D2F3C-8E4A-4F72-AC9B-3D5E7F901B31}", "Automation only", false, true, false},
+      {"{6B1D2F3C-8E4A-4F72-AC9B-3D5E7F901B32}", "Converted control", true, true, true},
+      {"{6B1D2F3C-8E4A-4F72-AC9B-3D5E7F901B33}", "Control without server", true, false, false},
+  };
+  for (const auto& c : classes) {
+    const std::string key = std::string("CLSID\\") + c.Id;
+    ClassKey(key, c.Name);
+    if (c.Control) ClassKey(key + "\\Control");
+    if (c.Server) ClassKey(key + "\\InProcServer32", TEST_CONTROL);
+    if (c.Converts) ClassKey(key + "\\AutoConvertTo", kComponent);
+  }
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile("instrument\n  active_x x; position = 0, 0, 100, 40; name = 'Quorvik.TestControl';\n"
+                          "  end_active_x;\nend_instrument;\n",
+                          true))
+        << c.FirstMessage();
+    TPanes panes;
+    qk_vinst::CInspectorEnumerator e;
+    e.Init(&panes);
+    c.Instrument("x")->DescribeProperties(16, &e);
+    ASSERT_NE(panes.Cell, nullptr);
+    // The pane's operations are the library's, reached through its base.
+    auto* pane = static_cast<vi_comhost::CClassIdPane*>(panes.Cell);
+    qk_sdi::CCellEditPane* cell = pane;
+    cell->CreatePopUpViews();
+    ASSERT_NE(pane->ClassList, nullptr);
+    const std::string control = std::string("Test control ") + kComponent;
+    EXPECT_EQ(Entries(*pane->ClassList), std::vector<std::string>{control});
+
+    pane->InvisibleBox->SetChecked(true);
+    vcore::TEvent ticked{vcore::evCommand, vcont::ncCheckChanged};
+    ticked.Data = pane->InvisibleBox;
+    cell->ReceiveEvent(&ticked);
+    const std::vector<std::string> all = Entries(*pane->ClassList);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_NE(std::find(all.begin(), all.end(), control), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), std::string("Automation only ") + classes[0].Id), all.end());
+
+    vdstr::TDStringA* typed = nullptr;
+    utilkit::DStrAssignChars(typed, classes[0].Id, qk::DWORD(std::strlen(classes[0].Id)));
+    cell->SetPropertyString(typed);
+    void* block = typed;
+    rtbase::StorageFree(block);
+    ASSERT_GT(pane->ClassList->GetSelIndex(), 0);
+    EXPECT_EQ(pane->ClassList->GetString(pane->ClassList->GetSelIndex()), std::string("Automation only ") + classes[0].Id);
+    EXPECT_EQ(pane->ClassNameBox->Text(), "Automation only ");
+
+    pane->ClassList->SetSelIndex(std::int32_t(std::find(all.begin(), all.end(), control) - all.begin()) + 1);
+    vcore::TEvent chosen{vcore::evCommand, vcont::ncSelectionMoved};
+    chosen.Data = pane->ClassList;
+    cell->ReceiveEvent(&chosen);
+    EXPECT_EQ(pane->ClassIdBox->Text(), kComponent);
+    EXPECT_EQ(pane->ClassNameBox->Text(), "Test control ");
+  }
+  for (const auto& c : classes) {
+    const std::string key = std::string("CLSID\\") + c.Id;
+    for (const char* sub : {"\\Control", "\\InProcServer32", "\\AutoConvertTo", ""})
+      w32::RegDeleteKeyA(w32::HKEY_CLASSES_ROOT, (key + sub).c_str());
+  }
+  host.Stop();
+}
+
+// The information tab: the class's registered name over its properties
+// ("name : type", read-only and help marked), the built-in procedures and
+// methods, and the events; the branches open when it was left are open
+// again the next time.
+TEST(ActiveX, TheInfoTabListsTheMembersAndKeepsItsOpenBranches) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(StartHost(host, error)) << error;
+  RegisterComponent(true);
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string("instrument\n  active_x x; position = 0, 0, 100, 40; CLSID = '") + kComponent + "';\n"
+                          "  end_active_x;\nend_instrument;\n",
+                          true))
+        << c.FirstMessage();
+    TPanes panes;
+    qk_vinst::CInspectorEnumerator e;
+    e.Init(&panes);
+    c.Instrument("x")->DescribeProperties(16, &e);
+    ASSERT_NE(panes.Tab, nullptr);
+    auto* info = static_cast<vi_comhost::CInfoPane*>(panes.Tab);
+    qk_sdi::CTabEditPane* tab = info;
+    // Left once with every branch closed: none is remembered open.
+    ASSERT_TRUE(tab->Activate(c.Instrument("x"), 0, nullptr));
+    ASSERT_TRUE(tab->Deactivate(0, nullptr));
+    ASSERT_TRUE(tab->Activate(c.Instrument("x"), 0, nullptr));
+    const auto texts = [](const vcont::CTreeViewerTreeElem* e) {
+      std::vector<std::string> out;
+      for (const auto& child : e->Children()) out.push_back(child->Text);
+      return out;
+    };
+    const vcont::CTreeViewerTreeElem* root = info->Branches[vi_comhost::ibProperties]->Parent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text, "Test control");
+    EXPECT_EQ(texts(root), (std::vector<std::string>{"Active X vlastnosti", "Active X metody", "Active X události"_cz}));
+    const std::vector<std::string> properties = texts(info->Branches[vi_comhost::ibProperties]);
+    for (const std::string& want : {std::string("Caption : string (Text)"),
+                                    std::string("Count : longint (pouze čtení) (Calls of Add)"_cz)})
+      EXPECT_NE(std::find(properties.begin(), properties.end(), want), properties.end()) << want;
+    const std::vector<std::string> methods = texts(info->Branches[vi_comhost::ibMethods]);
+    ASSERT_GE(methods.size(), std::size_t(vi_comhost::kBuiltInProcedures) + 1);
+    EXPECT_EQ(methods[0].rfind("SetProperty", 0), 0u) << methods[0];
+    EXPECT_NE(std::find_if(methods.begin(), methods.end(), [](const std::string& m) { return m.rfind("Add", 0) == 0; }),
+              methods.end());
+    EXPECT_FALSE(info->Branches[vi_comhost::ibMethods]->Expanded());
+
+    // The methods' branch opened and the tab left: it opens again, alone.
+    info->Tree->SetExpanded(info->Branches[vi_comhost::ibMethods], true, false);
+    ASSERT_TRUE(tab->Deactivate(0, nullptr));
+    ASSERT_TRUE(tab->Activate(c.Instrument("x"), 0, nullptr));
+    EXPECT_TRUE(info->Branches[vi_comhost::ibMethods]->Expanded());
+    EXPECT_FALSE(info->Branches[vi_comhost::ibProperties]->Expanded());
+    EXPECT_FALSE(info->Branches[vi_comhost::ibEvents]->Expanded());
+    info->Tree->SetExpanded(info->Branches[vi_comhost::ibMethods], false, false);
+    tab->Deactivate(0, nullptr);
+  }
+  host.Stop();
 }
 
 TEST(ActiveX, ASectionWithoutAClassFailsOnlyWhenRun) {

@@ -493,6 +493,23 @@ TEST_F(DrawObjects, ASelectionSetHoldsReferencesOnly) {
   sel->SetMemberFlag(true, vi_cnvso::kObjectEdited);
   EXPECT_NE(a->Flags & vi_cnvso::kObjectEdited, 0u);
   EXPECT_NE(b->Flags & vi_cnvso::kObjectEdited, 0u);
+  // Inserted before the current reference, appended without one; a member
+  // or null only once.
+  CDrawGroup* c = Group(3, 3);
+  CDrawGroup* d = Group(4, 4);
+  vlist::CBListElem* second = sel->References.first->next;
+  sel->References.Locate(second);
+  sel->InsertMember(c);
+  sel->InsertMember(b);
+  sel->InsertMember(nullptr);
+  sel->References.Locate(nullptr);
+  sel->InsertMember(d);
+  std::vector<CDrawObject*> order;
+  CDrawObject* o = nullptr;
+  for (bool ok = sel->GetFirstMember(o); ok; ok = sel->GetNextMember(o)) order.push_back(o);
+  EXPECT_EQ(order, (std::vector<CDrawObject*>{a, c, b, d}));
+  sel->RemoveMember(c);
+  sel->RemoveMember(d);
   sel->RemoveMember(a);
   EXPECT_FALSE(sel->HasMember(a));
   vi_cnvso::CObjectCommon running;

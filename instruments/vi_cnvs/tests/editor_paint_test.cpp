@@ -83,6 +83,30 @@ TEST_F(EditorPaint, TheRubberBandLeavesNoTrace) {
   EXPECT_TRUE(vtest::SameImage(before, Shown()));
 }
 
+// A group dragged by 20, 10: while the button is held the window shows its
+// members' inverted outlines where they go and not the group itself; let
+// go, the group and its origin handle are at the new place.
+TEST_F(EditorPaint, ADraggedGroupShowsItsOutlineAndThenItsHandle) {
+  Scene();
+  ClickAt(110, 110);
+  ASSERT_EQ(g, editor->Selection);
+  const QImage selected = Shown();
+  EXPECT_NE(selected.pixel(98, 98), qRgb(255, 255, 255));  // the origin handle
+  QImage during;
+  Press(110, 110, 0, {Move(115, 115), Move(130, 120), [&] { during = Shown(); }, Release(130, 120)});
+  EXPECT_EQ(120, g->Origin[0].Value);
+  EXPECT_EQ(110, g->Origin[1].Value);
+  const QRgb white = qRgb(255, 255, 255);
+  EXPECT_NE(white, during.pixel(149, 125));  // the first box's right edge, moved
+  EXPECT_NE(white, during.pixel(160, 155));  // the second box's left edge, moved
+  EXPECT_EQ(white, during.pixel(135, 125));  // an outline only: no fill
+  EXPECT_EQ(white, during.pixel(98, 98));    // no handle at the old origin
+  const QImage after = Shown();
+  EXPECT_NE(white, after.pixel(118, 108));
+  EXPECT_EQ(white, after.pixel(98, 98));
+  EXPECT_EQ(after.pixel(135, 125), selected.pixel(115, 115));  // the first box painted where it went
+}
+
 TEST_F(EditorPaint, GridDotsAreTwoPixelsApartOrNotPainted) {
   editor->ViewOptions |= vi_cnvsi::kOptGrid;
   editor->GridColor = 0x0000FF;

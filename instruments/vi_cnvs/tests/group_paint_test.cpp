@@ -1,9 +1,12 @@
 // Painting of groups and selection sets: members about the group's screen
 // origin in their own colours, nested groups, the group frame with its
 // letter and cross, left-out groups, and a selection painting its members
-// with its own flags; against a golden.
+// with its own flags; against a golden. The editor's inverted pictures of
+// both: the group's origin handle and drag outline, the selection's
+// member circles, corner squares and its members' outlines.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "golden_files.h"
@@ -54,6 +57,10 @@ class GroupPainting : public vi_cnvs_test::ShapeFixture<CDrawObject> {
   QImage Page(DWORD mode = vi_cnvso::kPaintShown) {
     return vi_cnvs_test::PaintPage(260, 110, [&] { group->Paint(mode); });
   }
+  template <class F>
+  QImage Page(F draw) {
+    return vi_cnvs_test::PaintPage(260, 110, draw);
+  }
 };
 
 TEST_F(GroupPainting, MembersPaintAboutTheOriginWithTheFrameOnTop) {
@@ -102,6 +109,100 @@ TEST_F(GroupPainting, ASelectionPaintsItsMembersWithItsFlags) {
   EXPECT_EQ(page.pixel(20, 20), qRgb(255, 192, 0));
   EXPECT_EQ(object->Flags & vi_cnvso::kObjectShown, 0u);  // its own flags are back
   vi_cnvso::DisposeDrawObject(selection);
+}
+
+// Every pixel of the page white: an inverted drawing made twice.
+void ExpectBlank(const QImage& page) {
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+bool Inked(const QImage& page, int x, int y) { return page.pixel(x, y) != qRgb(255, 255, 255); }
+
+TEST_F(GroupPainting, TheOriginHandleAndTheDragOutlineOfAGroup) {
+  // The origin handle: a 5 x 5 square on the screen origin (40, 20), or a
+  // circle of radius 2 there; nothing anywhere else.
+  const QImage square = Page([&] { group->DrawHandles(); });
+  for (int y = 18; y <= 22; ++y)
+    for (int x = 38; x <= 42; ++x) EXPECT_TRUE(Inked(square, x, y)) << x << "," << y;
+  EXPECT_FALSE(Inked(square, 37, 20));
+  EXPECT_FALSE(Inked(square, 43, 20));
+  EXPECT_FALSE(Inked(square, 40, 23));
+  EXPECT_FALSE(Inked(square, 100, 20));  // the nested group's origin has no handle of its own
+  group->Flags |= vi_cnvso::kObjectHandleCircle;
+  const QImage circle = Page([&] { group->DrawHandles(); });
+  EXPECT_TRUE(Inked(circle, 42, 20));
+  EXPECT_TRUE(Inked(circle, 40, 18));
+  EXPECT_FALSE(Inked(circle, 40, 20));
+  group->Flags &= ~vi_cnvso::kObjectHandleCircle;
+
+  // The outline: a box round the bounds (39, 19, 152, 44), then the
+  // members' outlines about the origin: the box's right edge at x 99, not
+  // at 59 where it would lie without the shift, and the nested group's own
+  // box from its origin (100, 20). Edges that meet cancel out.
+  vcore::TRect b;
+  group->GetBounds(b);
+  const QImage outline = Page([&] { group->DrawDragOutline(); });
+  EXPECT_TRUE(Inked(outline, b.x, 55));             // the group's left edge below the box
+  EXPECT_TRUE(Inked(outline, 60, b.y + b.h - 1));   // its bottom edge
+  EXPECT_TRUE(Inked(outline, 99, 35));              // the box member's right edge
+  EXPECT_TRUE(Inked(outline, 100, 55));             // the nested group's left edge
+  EXPECT_FALSE(Inked(outline, 59, 15));
+  EXPECT_FALSE(Inked(outline, 70, 35));  // inside the box: no fill
+  ExpectGolden("group_drag_outline", outline);
+  // Inverted: drawn twice they leave the page as it was.
+  ExpectBlank(Page([&] {
+    for (int i = 0; i < 2; ++i) {
+      group->DrawDragOutline();
+      group->DrawHandles();
+    }
+  }));
+}
+
+TEST_F(GroupPainting, ASelectionMarksItsMembersAndItsCorners) {
+  auto* selection = static_cast<vi_cnvso::CDrawSelection*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectSelection, &draw));
+  std::vector<CDrawObject*> boxes;
+  for (const char* text : {"10, 10, 20, 20;", "50, 30, 20, 20;"}) {
+    ASSERT_TRUE(Make(vi_cnvso::kObjectBox, text, vi_cnvso::kLookOutline));
+    Style(1);
+    boxes.push_back(object);
+    selection->AddMember(object);
+    object = nullptr;
+  }
+  selection->CalcScreenCoords();
+  vcore::TRect b;
+  selection->GetBounds(b);
+  ASSERT_EQ(b.x, 8);
+  ASSERT_EQ(b.y, 8);
+  const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
+  const QImage handles = vi_cnvs_test::PaintPage(90, 70, [&] { selection->DrawHandles(); });
+  // The selection's four corner squares.
+  const std::pair<int, int> corners[] = {{b.x, b.y}, {right, b.y}, {b.x, bottom}, {right, bottom}};
+  for (const auto& [cx, cy] : corners) {
+    EXPECT_TRUE(Inked(handles, cx - 2, cy - 2)) << cx << "," << cy;
+    EXPECT_TRUE(Inked(handles, cx + 2, cy + 2)) << cx << "," << cy;
+    EXPECT_FALSE(Inked(handles, cx - 3, cy - 3)) << cx << "," << cy;
+  }
+  // Each member one small circle at its corner instead of its four squares.
+  EXPECT_TRUE(Inked(handles, 52, 30));
+  EXPECT_FALSE(Inked(handles, 50, 30));
+  EXPECT_FALSE(Inked(handles, 67, 47));  // where the member's own corner square would reach
+  EXPECT_FALSE(Inked(handles, 29 - 2, 10));
+  for (CDrawObject* o : boxes) EXPECT_EQ(o->Flags & vi_cnvso::kObjectHandleCircle, 0u);  // their flags are back
+
+  // The outline: every member's, with the selection's flags.
+  const QImage outline = vi_cnvs_test::PaintPage(90, 70, [&] { selection->DrawDragOutline(); });
+  EXPECT_TRUE(Inked(outline, 20, 10));
+  EXPECT_TRUE(Inked(outline, 69, 40));
+  EXPECT_FALSE(Inked(outline, 20, 20));
+  ExpectBlank(vi_cnvs_test::PaintPage(90, 70, [&] {
+    for (int i = 0; i < 2; ++i) {
+      selection->DrawDragOutline();
+      selection->DrawHandles();
+    }
+  }));
+  vi_cnvso::DisposeDrawObject(selection);
+  for (CDrawObject* o : boxes) vi_cnvso::DisposeDrawObject(o);
 }
 
 }  // namespace

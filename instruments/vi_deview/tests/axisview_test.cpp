@@ -1,6 +1,7 @@
 // The Y axis view: pictures of linear and logarithmic scales on both sides
 // of a horizontal plot and along a vertical one, with limits, the turned
-// title and the cursor marks; where the labels go; what the view ignores.
+// title and the cursor marks; where the labels go; no title without a
+// label; the major ticks switched off; what the view ignores.
 #include <gtest/gtest.h>
 
 #include "../../../platform/views/tests/golden_files.h"
@@ -143,6 +144,40 @@ TEST_F(AxisView, CursorMarksByState) {
   EXPECT_FALSE(red(v->Rect.w - 9, 100));
   EXPECT_FALSE(red(v->Rect.w - 5, 160));
   a->FirstSeries = nullptr;
+}
+
+// An empty label shows no title, with units or without: both views paint
+// alike, and unlike one with a label.
+TEST_F(AxisView, AnEmptyLabelShowsNoTitleEvenWithUnits) {
+  Window(3 * 90, 300);
+  TAxisCase units = kCases[1];
+  units.label = "";
+  TAxisCase bare = units;
+  bare.units = "";
+  const TAxisCase* three[] = {&units, &bare, &kCases[1]};
+  for (int i = 0; i < 3; ++i) Place(view::TRect{i * 90, 0, 88, 300}, MakeAxis(*three[i], 300, true));
+  const QImage img = vtest::WindowImage(win);
+  std::int32_t cx = 0, cy = 0;
+  win->GetClientOffset(cx, cy);
+  const auto part = [&](int i) { return img.copy(cx + i * 90, cy, 88, 300); };
+  EXPECT_EQ(part(0), part(1));
+  EXPECT_NE(part(0), part(2));
+}
+
+// With tick-style bit 0 cleared a linear scale loses its major ticks, a
+// logarithmic one keeps its decade ticks: its picture stays as it was.
+TEST_F(AxisView, WithoutMajorTicksTheLogScaleKeepsItsDecades) {
+  Window(2 * 90, 300);
+  Place(view::TRect{0, 0, 88, 300}, MakeAxis(kCases[0], 300, true));
+  Place(view::TRect{90, 0, 88, 300}, MakeAxis(kCases[2], 300, true));
+  std::int32_t cx = 0, cy = 0;
+  win->GetClientOffset(cx, cy);
+  const QImage with = vtest::WindowImage(win);
+  chart.AxisStyle.TickStyle &= ~1u;
+  win->InvalidateView();
+  const QImage without = vtest::WindowImage(win);
+  EXPECT_NE(with.copy(cx, cy, 88, 300), without.copy(cx, cy, 88, 300));
+  EXPECT_EQ(with.copy(cx + 90, cy, 88, 300), without.copy(cx + 90, cy, 88, 300));
 }
 
 TEST_F(AxisView, IgnoresTheTimeBoxCommands) {

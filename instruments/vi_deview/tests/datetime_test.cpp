@@ -143,6 +143,27 @@ TEST_F(DateTimeBox, TypedDigitsAreNormalisedAndTheArrowsMoveByField) {
   EXPECT_EQ(y.FieldAt(9), vi_dlg::dfDay);
 }
 
+// Digits typed over a selection go in from its first character: the date
+// double-clicked (the caret at its end) or the whole text selected takes
+// the typed date, not the time after it.
+TEST_F(DateTimeBox, DigitsTypedOverASelectionReplaceItFromItsStart) {
+  struct TCase {
+    std::uint32_t from, to;
+    const char* typed;
+    const char* shown;
+  };
+  for (const TCase& c : {TCase{0, 10, "03012024", "03.01.2024 - 12:00:00"},
+                         TCase{0, 21, "03012024083000", "03.01.2024 - 08:30:00"},
+                         TCase{21, 13, "0915", "10.02.2024 - 09:15:00"}}) {
+    SCOPED_TRACE(c.typed);
+    CDayFirstBox b(DateJD(2024, 2, 10, 12));
+    b.box.SelectText(c.from, c.to);
+    for (const char* d = c.typed; *d != '\0'; ++d) SendKey(b.box, '0' + (*d - '0'), *d);
+    EXPECT_EQ(b.box.Text(), c.shown);
+    EXPECT_EQ(b.box.SelectionLength(), 0u);
+  }
+}
+
 // The arrows at the ends of the row, in the three date orders, with and
 // without the time: Left from the first field to 0, Right from the last
 // date field (no time) staying at its start, from the hour Left to the

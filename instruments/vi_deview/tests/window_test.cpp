@@ -723,6 +723,59 @@ TEST_F(ChartWindowTest, TheAxesScrollBarReachesIntoTheStrips) {
   EXPECT_EQ(p.YAxes->Rect.x + p.YAxes->Rect.w, Area()->Rect.x + Area()->Rect.w);
 }
 
+// The panel's own background shows through a transparent time axis and in
+// the corner where the Y axes' strip meets the time axis' and the scroll
+// bar's, in either orientation, in the blink colour while the chart blinks.
+TEST_F(ChartWindowTest, ATransparentTimeAxisAndTheCornersTakeThePanelsBackground) {
+  Feed();
+  chart.Content &= ~(kContentLegend | kContentToolBar);
+  chart.Options.BackgroundColor = 0x505050;
+  chart.Options.BlinkColor = 0x909090;
+  ASSERT_NE(chart.TimeAxis.Transparent, 0);
+  Show(500, 400);
+  CChartPanel& p = *win->Panel;
+  ASSERT_NE(p.YAxes, nullptr);
+  ASSERT_NE(p.TimeAxis, nullptr);
+  // The share of a rectangle of the panel in the colour.
+  auto share = [&](const QImage& img, const view::TRect& r, std::uint32_t colour) {
+    std::int32_t ox = 0, oy = 0;
+    top->GetClientOffset(ox, oy);
+    ox += win->Rect.x + p.Rect.x;
+    oy += win->Rect.y + p.Rect.y;
+    int same = 0;
+    for (INT y = r.y; y < r.y + r.h; ++y)
+      for (INT x = r.x; x < r.x + r.w; ++x) same += (img.pixel(ox + x, oy + y) & 0xFFFFFF) == colour;
+    return r.w * r.h > 0 ? double(same) / (r.w * r.h) : 0.0;
+  };
+  struct TCase {
+    const char* what;
+    DWORD orientation;
+    DWORD axesPosition;
+    bool blink;
+  } cases[] = {
+      {"horizontal", kHorizontal, 0, false},
+      {"horizontal, blinking", kHorizontal, 0, true},
+      {"vertical, the Y axes at the bottom", kVertical, 1, false},
+      {"vertical, the Y axes at the top, blinking", kVertical, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    chart.AxisStyle.Position = c.axesPosition;
+    p.SetOrientation(c.orientation);
+    p.Relayout();
+    if ((chart.BlinkState != 0) != c.blink) p.ToggleBlink();
+    const std::uint32_t colour = c.blink ? 0x909090 : 0x505050;
+    const QImage img = vtest::WindowImage(top);
+    EXPECT_GT(share(img, p.TimeAxis->Rect, colour), 0.5);
+    const view::TRect& y = p.YAxes->Rect;
+    const view::TRect corner = c.orientation == kHorizontal
+                                   ? view::TRect{y.x, y.y + y.h, y.w, p.Rect.h - (y.y + y.h)}
+                                   : view::TRect{0, y.y, y.x, y.h};
+    ASSERT_GT(corner.w * corner.h, 0);
+    EXPECT_GT(share(img, corner, colour), 0.9);
+  }
+}
+
 // The window's operations that hand on to the panel, through the window,
 // and their neutral answers without a panel.
 TEST_F(ChartWindowTest, WindowOperationsReachThePanel) {

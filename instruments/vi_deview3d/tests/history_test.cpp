@@ -20,6 +20,7 @@
 #include "vi_deview3d/viewer.h"
 #include "vi_dlg/groups.h"
 #include "viewer_host.h"
+#include "views/vgr.h"
 
 namespace vi_deview3d_test {
 namespace {
@@ -100,6 +101,14 @@ TEST_F(HistoryReading, BrowseReadsTheLastPageWithItsEdgeValuesAndTheJumpsCrossTh
       {2009, 500, 560, 500, 500, 530},  // page forward
       {2012, 0, 60, 0, 0, 61},          // to the first value
       {2013, 470, 530, 530, 500, 530},  // to the end
+      {2007, 470, 530, 530, 500, 530},  // the cursor on the last value: a step on does nothing
+      {2009, 470, 530, 530, 500, 530},  // and a page on neither
+      {2012, 0, 60, 0, 0, 61},          // to the first value
+      {2008, 0, 60, 0, 0, 61},          // on the first value a page back does nothing
+      {2006, 0, 60, 0, 0, 61},          // and a step back neither
+      {2009, 60, 120, 60, 60, 121},     // page forward: the cursor on the page's earliest sample
+      {2006, 44, 104, 59, 44, 105},     // a step back before the window reads the page before it
+      {2007, 44, 104, 60, 44, 105},     // a step on within the window reads nothing
   };
   for (const TMove& m : moves) {
     SCOPED_TRACE(m.command);
@@ -213,6 +222,34 @@ TEST_F(HistoryReading, AnAllPendingPageCompletesOneFinishPerAnswer) {
   EXPECT_EQ(BufferedSeconds(0).back(), 30);
   EXPECT_GE(viewer->Count(cmFinishPending), 1);
   EXPECT_LE(viewer->Count(cmFinishPending), answers + 1) << "never more than one a pending read";
+}
+
+// From the range found to the end of the last page's read the pointer is
+// busy: a page read that waits for its answer shows it; the finished read
+// gives the arrow back.
+TEST_F(HistoryReading, ThePointerIsBusyFromTheRangeFoundToTheEndOfTheLastPagesRead) {
+  Fill(0, 30);
+  vgr::SetStockMouse(vgr::smArrow);
+  for (CScriptedArchive* e : elements) e->Holding = true;
+  viewer->BrowseOn();
+  int pageReadsWaited = 0, busyWhileWaiting = 0;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (CScriptedArchive* e : elements)
+      while (!e->Held.empty()) {
+        if (e->Held.front().Request != qk_expr::hrRange) {
+          ++pageReadsWaited;
+          if (vgr::GetStockMouse() == vgr::smBusy) ++busyWhileWaiting;
+        }
+        e->Holding = false;
+        e->HoldAt = e->Reads + 2;
+        e->Release(qk_data::ecSuccess, vi_deview_test::AtJD(AtSecond(0)), vi_deview_test::AtJD(AtSecond(30)));
+      }
+    return viewer->pageState == psIdle && viewer->pendingRead == kPendingNone && viewer->chart.BrowseMode != 0 &&
+           viewer->chart.RunState == kCommandIdle;
+  })) << "state " << viewer->pageState << " commands " << Trace();
+  ASSERT_GT(pageReadsWaited, 0);
+  EXPECT_EQ(busyWhileWaiting, pageReadsWaited);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
 }
 
 TEST_F(HistoryReading, AHistoryWithoutValuesEndsBrowseModeAtOnce) {

@@ -248,6 +248,33 @@ TEST(TableFiles, ThePrintConditionPrintsTheTable) {
   host.Stop();
 }
 
+// A print asked for while the view prints is not started again; once the
+// view is done, the next one prints.
+TEST(TableFiles, APrintAskedForWhileTheViewPrintsIsNotSentAgain) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(host, "reprint",
+                                     TimedApplication("  table t; owner = main; position = 0, 0, 200, 100;\n"
+                                                      "    item_expr; row = 1; column = 1; expression = 'tisk';"
+                                                      " end_item_expr;\n  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->TableView, nullptr);
+  const fs::path pdf = host.RunDir / "reprint.pdf";
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  t->TableView->view::CView::State |= view::sfPrinting;
+  EXPECT_TRUE(vi_gridbox_test::Call(*t, vi_gridbox::prPrintTable, {}).Succeeded);
+  EXPECT_FALSE(fs::exists(pdf));
+  t->TableView->view::CView::State &= ~view::sfPrinting;
+  EXPECT_TRUE(vi_gridbox_test::Call(*t, vi_gridbox::prPrintTable, {}).Succeeded);
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_FALSE(t->TableView->DocumentPrinting());
+  host.Stop();
+}
+
 // What the view's editing does when the user has typed a value into the
 // cursor's cell: the data model stores it and sends its change events.
 void TypeIntoCell(dv_grid::CTableView& v, std::int32_t row, std::int32_t col, double value) {

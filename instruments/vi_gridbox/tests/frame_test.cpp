@@ -1,10 +1,12 @@
 // The table instrument's frame: the table look chooses the bars the frame
 // takes over from the table view (menu bar, tool box, status bar; the
 // vertical tool box always), laid out around the client, which fills the
-// rest; a table kept read-only stays read-only when its layer changes.
+// rest; a table without a template has an empty table's size; a table
+// kept read-only stays read-only when its layer changes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "table_host.h"
 #include "vi_gridbox/table_procedures.h"
@@ -63,6 +65,20 @@ TEST(TableFrame, TheTableLookChoosesTheBarsAroundTheClient) {
     EXPECT_EQ(f.Client->Rect.x, left) << k.name;
     EXPECT_EQ(f.Client->Rect.h, bottom - top) << k.name;
     EXPECT_EQ(f.Client->Rect.w, f.Rect.w - left) << k.name;
+  }
+
+  // Without a template the document is empty: the instrument takes the
+  // size of an empty table.
+  {
+    dv_grid::CTableView empty;
+    empty.Init(vi_dvgrid::kViewRows, vi_dvgrid::kViewCols, vi_dvgrid::kViewRect);
+    std::int32_t layers = -1, rows = -1, cols = -1;
+    empty.GetTableSize(layers, rows, cols);
+    empty.Done();
+    vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "bars");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ((std::vector<qk::DWORD>{qk::DWORD(layers), qk::DWORD(rows), qk::DWORD(cols)}),
+              (std::vector<qk::DWORD>{t->TableLayers, t->TableRows, t->TableColumns}));
   }
 
   // Not editable (the section's default): another layer made current

@@ -1,13 +1,15 @@
 // The particle engine's arithmetic with the runtime's generator seeded:
 // the smoke's emission rhythm, ring cursor and source sprite, the plume's
 // emission point, the fire's core and outer flames and its fade-out, the
-// sparkle's throws, the blast's restart and fade, the billboard's single
+// sparkle's throws, the blast's restart and fade, the speeds, fall and
+// growth of the blast and the sparks, the billboard's single
 // particle, and the counts and cursors that must never lead outside the
 // buffers (under ASan). The engine is compiled into this program; it
 // loads no texture here (there is no library module), which leaves every
 // texture name 0 as a texture that does not load would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -151,6 +153,61 @@ TEST_F(Engine, SparkleThrowsItsStepsWorthOfSparksAndEachFadesInTwentyFourSteps) 
   EXPECT_NEAR(e.particles1[0].color.a, 0.8f - 23 * (0.8f * 5 / 120), 1e-4f);
   e.UpdateSparkleParticles(kSim, 1);
   EXPECT_EQ(e.particles1[0].life, 0.0f);
+}
+
+float Length(const glview::TVertex& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// A blast flies straight out of its centre at 0.18 of the width over its
+// steps and grows by half the width meanwhile; a spark is thrown from the
+// source at 0.4 to 0.8 of the width per N/S steps, falls by its gravity
+// and grows by 0.005 of the width per N steps.
+TEST_F(Engine, BlastAndSparksMoveAtTheirSpeedsFallAndGrow) {
+  const glview::TVertex A{3, 4, 5};
+  const float size = 5;
+  const std::uint32_t S = 12;
+  e.InitBlast(6, S, size, kGrey, A, kExtent, vi_particles::kEffectLook1, 1.0);
+  e.UpdateBlastParticles(kSim, 0);
+  std::vector<glview::TVertex> velocity;
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    velocity.push_back(e.particles1[i].velocity);
+    EXPECT_NEAR(Length(velocity[i]), kExtent.x / S * 0.18f, 1e-4f) << i;
+  }
+  for (std::uint32_t k = 1; k <= S; ++k) e.UpdateBlastParticles(kSim, 1);
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    const glview::TVertex& p = e.particles1[i].position;
+    EXPECT_NEAR(p.x, A.x + S * velocity[i].x, 1e-3f) << i;
+    EXPECT_NEAR(p.y, A.y + S * velocity[i].y, 1e-3f) << i;
+    EXPECT_NEAR(p.z, A.z + S * velocity[i].z, 1e-3f) << i;
+    EXPECT_NEAR(e.particles1[i].size, size + kExtent.x * 0.5f, 1e-3f) << i;
+  }
+  e.DisposeData();
+
+  const std::uint32_t N = 120, thrown = 5;
+  const float t = float(thrown) / N;
+  e.InitSparkle(N, thrown, size, kGrey, A, kExtent, vi_particles::kEffectLook1, 1.0);
+  e.UpdateSparkleParticles(kSim, 0);
+  ASSERT_EQ(e.cursor, thrown);
+  float slowest = 1e9f, fastest = 0;
+  for (std::uint32_t i = 0; i < thrown; ++i) {
+    const auto& p = e.particles1[i];
+    // Thrown and moved once: gravity first, then the step.
+    const glview::TVertex v{p.velocity.x, p.velocity.y + kExtent.y * 0.008f * t, p.velocity.z};
+    const float speed = Length(v);
+    slowest = std::min(slowest, speed);
+    fastest = std::max(fastest, speed);
+    EXPECT_GE(speed, 0.4f * kExtent.x * t - 1e-4f) << i;
+    EXPECT_LE(speed, 0.8f * kExtent.x * t + 1e-4f) << i;
+    EXPECT_NEAR(p.position.x, A.x + p.velocity.x, 1e-4f) << i;
+    EXPECT_NEAR(p.position.y, A.y + p.velocity.y, 1e-4f) << i;
+    EXPECT_NEAR(p.position.z, A.z + p.velocity.z, 1e-4f) << i;
+    EXPECT_NEAR(p.size, size + kExtent.x * 0.005f / N, 1e-5f) << i;
+  }
+  EXPECT_LT(slowest, fastest) << "the speeds are drawn at random";
+  // The next step pulls the same sparks down once more.
+  const float vy = e.particles1[0].velocity.y, y = e.particles1[0].position.y;
+  e.UpdateSparkleParticles(kSim, 0);
+  EXPECT_NEAR(e.particles1[0].velocity.y, vy - kExtent.y * 0.008f * t, 1e-5f);
+  EXPECT_NEAR(e.particles1[0].position.y, y + e.particles1[0].velocity.y, 1e-4f);
 }
 
 TEST_F(Engine, TheBillboardHoldsOneParticleInEachBuffer) {

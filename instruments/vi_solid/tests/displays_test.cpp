@@ -136,6 +136,42 @@ TEST_F(SolidDisplays, SegmentReadoutsDrawBothLooks) {
   ExpectPictures("segment_", {"sg1", "sg2", "sg3", "sg4", "sg5", "sg6", "sgh"});
 }
 
+// The segment display's shadow volume: its own group's only, the flat
+// digits as an open occluder built from the value drawn, built again only
+// when the value changes (an 8 has more segments than a 1).
+TEST_F(SolidDisplays, TheSegmentDisplaysShadowVolumeIsItsDigits) {
+  auto* sg = Get<CGLSegmentDisplay>("sg1");
+  ASSERT_NE(sg, nullptr);
+  glview::CShadowVolume light;
+  light.LightPos = glview::T4GLfloat{{0, 200, 100, 1}};
+  glview::CRenderInfo info;
+  w32::EnterCriticalSection(&sg->CS);
+  glview::CShadowVolume* out = nullptr;
+  glview::CGroup other;
+  sg->GLBuildSilhouetteData(&info, &light, &out, &other);
+  EXPECT_EQ(out, nullptr) << "another group's";
+  const auto verticesOf = [&](double value) {
+    sg->RenderedValue = value;
+    sg->ValueChanged = true;
+    glview::CShadowVolume* built = nullptr;
+    sg->GLBuildSilhouetteData(&info, &light, &built, sg->PGroupNode);
+    EXPECT_EQ(built, &sg->ShadowVolume);
+    if (built != nullptr) {
+      EXPECT_EQ(built->OccluderKind, glview::kOccluderOpenEdges);
+    }
+    return built != nullptr ? built->NumVertices : -1;
+  };
+  const std::int32_t ones = verticesOf(1.11), eights = verticesOf(8.88);
+  EXPECT_GT(ones, 0);
+  EXPECT_GT(eights, ones);
+  // Unchanged, the volume is not built again.
+  sg->RenderedValue = 1.11;
+  sg->GLBuildSilhouetteData(&info, &light, &out, sg->PGroupNode);
+  EXPECT_EQ(sg->ShadowVolume.NumVertices, eights);
+  EXPECT_EQ(verticesOf(1.11), ones);
+  w32::LeaveCriticalSection(&sg->CS);
+}
+
 // The segment display's thumbnails are its looks drawn at the
 // thumbnails' size (tools/render_thumbnails.sh copies them into the
 // library's pictures).

@@ -26,6 +26,7 @@
 #include "qk_odbc/descriptor.h"
 #include "qk_odbc/file_box.h"
 #include "section_compiler.h"
+#include "testkit/time_scale.h"
 #include "set_ticks.h"
 #include "tick_clock.h"
 #include "vi_store/archiver.h"
@@ -231,8 +232,15 @@ TEST(Archiver, TheSameRunFillsTheTablesOfTheSqliteDriver) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->Engine, nullptr);
   RunSeconds(a, ticks, kThreeHours);
+  // The records go in behind the steps: the list is empty while they
+  // still wait, and answered when asked again once they are in.
   vlist::CBList tables;
-  a->Engine->CreateFileList(tables);
+  testkit::WaitUntil([&] {
+    a->Engine->CreateFileList(tables);
+    if (tables.first != nullptr) return true;
+    tables.DisposeList();
+    return false;
+  }, 60000);
   std::vector<std::string> names;
   for (vlist::CBListElem* e = tables.first; e != nullptr; e = e->next) {
     const auto* t = static_cast<qk_odbc::CFileListElem*>(e);

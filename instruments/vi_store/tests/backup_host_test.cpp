@@ -269,9 +269,11 @@ TEST_F(Backup, TheRestoreQuestion) {
   run.Host.Stop();
 }
 
-// A file of the test's writer: records of the older version, one of them
-// of another declared type than its element's, which is skipped.
-TEST_F(Backup, OlderVersionFilesRestoreAndOtherTypesAreSkipped) {
+// Files of the test's writer. In an older version the declared-type and
+// kind words are not compared: a record declared as another type is
+// restored all the same. In version 500 such a record ends the file and
+// the older one ("cb$") is restored instead, also its first values.
+TEST_F(Backup, OlderVersionsCompareNoTypesAndVersion500FallsBackAtAnotherType) {
   const std::string vars = "  b1 : boolean {init_value = false};\n  r1 : real {init_value = 0};\n";
   const std::string list = "    list var = b1; var = r1; end_list;";
   qk::DWORD boolKind = 0, realKind = 0, realType = 0;
@@ -286,24 +288,24 @@ TEST_F(Backup, OlderVersionFilesRestoreAndOtherTypesAreSkipped) {
   const auto word = [](std::string& b, qk::DWORD v) {
     for (int i = 0; i < 4; ++i) b += char(std::uint8_t(v >> (8 * i)));
   };
-  const auto file = [&](qk::DWORD boolDeclared, double real) {
-    std::string b = std::string(".QK.BACKUP.400.") + '\x1A';
+  const auto file = [&](const char* version, const char* name, qk::DWORD boolDeclared, bool flag, double real) {
+    std::string b = std::string(".QK.BACKUP.") + version + "." + '\x1A';
     for (qk::DWORD w : {2005u, 3u, 15u, 0u, 10u, 20u, 30u, 0u}) word(b, w);
     word(b, 2);
     b += "b1";
     word(b, boolDeclared);
     word(b, boolKind);
     word(b, qk_def::vtBoolean);
-    b += '\x01';
+    b += flag ? '\x01' : '\x00';
     word(b, 2);
     b += "r1";
     word(b, realType);
     word(b, realKind);
     word(b, qk_def::vtLongReal);
     b.append(reinterpret_cast<const char*>(&real), 8);
-    std::ofstream(Folder() / "zaloha.cbk", std::ios::binary) << b;
+    std::ofstream(Folder() / name, std::ios::binary) << b;
   };
-  file(qk_def::vtBoolean, 6.5);
+  file("400", "zaloha.cbk", qk_def::vtBoolean, true, 6.5);
   {
     TRun run;
     ASSERT_TRUE(run.Start(App(vars, list))) << run.Host.Error;
@@ -311,11 +313,20 @@ TEST_F(Backup, OlderVersionFilesRestoreAndOtherTypesAreSkipped) {
     EXPECT_EQ(Real(run.Get(1)), 6.5);
     run.Host.Stop();
   }
-  file(qk_def::vtInt32, 7.5);
+  file("400", "zaloha.cbk", qk_def::vtInt32, true, 7.5);
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start(App(vars, list))) << run.Host.Error;
+    EXPECT_TRUE(Bool(run.Get(0))) << "declared as another type in an older file: restored";
+    EXPECT_EQ(Real(run.Get(1)), 7.5);
+    run.Host.Stop();
+  }
+  file("500", "zaloha.cbk", qk_def::vtInt32, true, 8.5);
+  file("500", "zaloha.cb$", qk_def::vtBoolean, true, 3.25);
   TRun run;
   ASSERT_TRUE(run.Start(App(vars, list))) << run.Host.Error;
-  EXPECT_FALSE(Bool(run.Get(0))) << "declared as another type: skipped";
-  EXPECT_EQ(Real(run.Get(1)), 7.5) << "the next record is still restored";
+  EXPECT_TRUE(Bool(run.Get(0))) << "from the older file";
+  EXPECT_EQ(Real(run.Get(1)), 3.25) << "the newer file ended at its first record";
   run.Host.Stop();
 }
 

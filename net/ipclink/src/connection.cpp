@@ -694,10 +694,16 @@ DWORD CConnection::ParseReceivedData(const std::uint8_t* data, DWORD length, DWO
       }
       case psHeader: {
         if (avail == 0) return stProcessed;
+        if (!IsFrameType(p[0])) {
+          // Not the start of a frame: what came with it cannot be told
+          // apart from it and is dropped; the connection goes on.
+          consumed = length;
+          return stProcessed;
+        }
         TFrameHeader h;
         DWORD r = ParseFrameHeader(p, avail, h);
         if (r == stNeedMore) return stNeedMore;
-        if (r != stProcessed) return r;  // not a frame: the connection ends
+        if (r != stProcessed) return r;  // a length no frame can have: the connection ends
         consumed += h.headerSize;
         frameRemainder = h.bodyLength;
         parseState = h.type == ftInternal ? psInternal : psUserData;

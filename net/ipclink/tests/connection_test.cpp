@@ -749,7 +749,6 @@ TEST_F(ConnectionTest, MalformedFramesEndOnlyThatConnection) {
     const char* what;
     Bytes bytes;
   } cases[] = {
-      {"unknown type", {0x04, 1, 2, 3, 4}},
       {"internal length beyond the internal buffer", {0x81, 0xA0, 0x86, 0x01, 0x00}},
       {"internal length without a code", {0x81, 2, 0, 0, 0, 0, 0}},
       {"internal body shorter than its code needs", {0x81, 8, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}},
@@ -777,6 +776,38 @@ TEST_F(ConnectionTest, MalformedFramesEndOnlyThatConnection) {
   ASSERT_TRUE(good->probe->Wait([&] { return !good->probe->messages.empty(); }));
   EXPECT_EQ(good->probe->messages[0], m);
   EXPECT_FALSE(good->probe->terminated);
+}
+
+TEST_F(ConnectionTest, BytesWithAnUnknownFrameTypeAreDroppedAndTheConnectionGoesOn) {
+  w32::SOCKET s = Keep(RawClientHandshake(port));
+  ASSERT_NE(s, w32::INVALID_SOCKET);
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
+  // The bad byte and what arrives with it (here a whole good frame) are
+  // dropped together.
+  ASSERT_TRUE(RawSend(s, {0x04, 1, 2, 3, 4, 1, 1, 0x55}));
+  // Once a keep-alive probe sent after them is answered, they have been
+  // taken; a probe that arrived with them went with them, so ask again.
+  bool answered = false;
+  for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+    ASSERT_TRUE(RawSend(s, Internal(imKeepAlive)));
+    Bytes h;
+    if (!RawRecv(s, 5, h, 100)) continue;
+    Bytes body;
+    ASSERT_TRUE(RawRecv(s, GetLE32(h.data() + 1), body));
+    answered = GetLE32(body.data()) == imKeepAliveAnswer;
+  }
+  ASSERT_TRUE(answered) << "the connection no longer answers";
+  Bytes m = Pattern(300, 5);
+  Bytes wire = {2, 0x2C, 0x01};
+  wire.insert(wire.end(), m.begin(), m.end());
+  ASSERT_TRUE(RawSend(s, wire));
+  ASSERT_TRUE(server->probe->Wait([&] { return !server->probe->messages.empty(); }));
+  std::lock_guard<std::mutex> l(server->probe->m);
+  ASSERT_EQ(server->probe->messages.size(), 1u);
+  EXPECT_EQ(server->probe->messages[0], m);
+  EXPECT_FALSE(server->probe->terminated);
 }
 
 TEST_F(ConnectionTest, FramesSplitAcrossReceptionsAreReassembled) {

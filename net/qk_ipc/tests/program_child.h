@@ -64,6 +64,12 @@ class ChildProgram {
   void Signal(int sig) const {
     if (pid_ > 0) kill(pid_, sig);
   }
+  // Whether the program still runs; one that ended is left for Wait.
+  bool Running() const {
+    if (pid_ <= 0) return false;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
   // The exit code, or -1 when it did not end in time (it is killed) or
   // ended by a signal.
   int Wait(DWORD ms = kWaitMs) {

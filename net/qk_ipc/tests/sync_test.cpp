@@ -14,6 +14,7 @@
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
+#include "set_ticks.h"
 #include "testkit/time_scale.h"
 #include "utilkit/storage_new.h"
 #include "w32/clock.h"
@@ -1410,6 +1411,9 @@ TEST_F(SyncController, OfTwoActiveCopiesTheOneActiveBeforeTheSplitKeepsTheRole) 
       {"active before, smaller number, request", false, 0, 1, 0, 9, kRequest},
       {"active before as backup, notice", false, saBackup, 1, saPrimary, 9, kNotification},
   };
+  // The times below lie up to ten minutes before now: a machine's count
+  // that has not run so long yet (a machine just started) would wrap.
+  w32_test::CSetTicks ticks(24ull * 3600 * 1000);
   DWORD handle = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -709,6 +709,14 @@ void PassEnterToOwners(view::CView* editor) {
     for (view::CView* child : node->Children()) PassEnterToOwners(child);
 }
 
+CEditBox* FirstEditBox(view::CView* view) {
+  if (auto* box = dynamic_cast<CEditBox*>(view)) return box;
+  if (auto* node = dynamic_cast<view::CNodeView*>(view))
+    for (view::CView* child : node->Children())
+      if (CEditBox* box = FirstEditBox(child)) return box;
+  return nullptr;
+}
+
 void CEditBox::PaintView() {
   vgr::TGContext* gc = UseContext(FieldKind);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);

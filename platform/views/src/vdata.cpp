@@ -489,7 +489,18 @@ view::CView* CDataView::InitFriendVToolBox() { return nullptr; }
 view::CView* CDataView::InitFriendStatusBar() { return nullptr; }
 void CDataView::DoneFriendWinViews() {}
 
+bool TakeTypedEdits(view::CView* root) {
+  if (root == nullptr) return true;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evBroadcast;
+  ev.Code = cmTakeTypedEdits;
+  ev.Target = root;
+  root->ReceiveEvent(&ev);
+  return (ev.Info & teTypedEditRefused) == 0;
+}
+
 bool CDataView::AskSave() {
+  if (!TakeTypedEdits(this)) return false;
   if (DataSaved()) return true;
   const char* name = FileName[0] ? FileName : vdata_::_Untitled;
   const std::uint32_t answer = vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_NotSaved, name, vdata_::_SaveIt,

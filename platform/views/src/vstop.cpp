@@ -173,6 +173,12 @@ bool ServeWithoutDisplay(const std::function<bool()>& done, int ms) {
 
 bool StopSignalArrived() { return gStopArrived.load(std::memory_order_relaxed); }
 
+bool RaiseStopRequest() {
+  if (gWriteFd.load() < 0) return false;
+  OnStopSignal(SIGTERM);
+  return true;
+}
+
 namespace {
 
 // How often the watcher of CStopSignalWatch looks for a stop signal.

@@ -136,15 +136,28 @@ std::string TCursor::ZText(std::size_t max) {
 
 // --- Cells ----------------------------------------------------------------------------------------
 
-namespace {
-void Place(sw_dta::CDataTable& t, std::int32_t layer, std::int32_t row, std::int32_t col) {
-  t.SeekLayerElem(layer, row, col);
-  t.GetElem();
+void TCells::Place(std::int32_t cellLayer, std::int32_t row, std::int32_t col) {
+  table.SeekLayerElem(cellLayer, row, col);
+  table.GetElem();
+  if (!look) return;
+  gr_dta::TItem& item = table.item;
+  const gr_dta::TItem& f = look->format;
+  item.style = look->style;
+  item.privateParts = look->parts;
+  if (look->parts & gr_dta::ppFont) item.font = f.font;
+  if (look->parts & gr_dta::ppJustify) item.justify = f.justify;
+  if (look->parts & gr_dta::ppBorders) item.borders = f.borders;
+  if (look->parts & gr_dta::ppPattern) {
+    item.paper.patternColor = f.paper.patternColor;
+    std::memcpy(item.paper.pattern, f.paper.pattern, sizeof item.paper.pattern);
+  }
+  if (look->parts & gr_dta::ppPaper) item.paper.paperColor = f.paper.paperColor;
+  if (look->parts & gr_dta::ppTextColor) item.textColor = f.textColor;
+  if (look->parts & gr_dta::ppNumberFormat) item.numberFormat = f.numberFormat;
 }
-}  // namespace
 
 void TCells::Number(std::int32_t row, std::int32_t col, double value, std::uint32_t format, std::uint8_t type) {
-  Place(table, layer, row, col);
+  Place(layer, row, col);
   table.item.type = type;
   gr_dta::SetItemReal(table.item, value);
   if (format != gr_dta::kNoFormat) {
@@ -155,17 +168,22 @@ void TCells::Number(std::int32_t row, std::int32_t col, double value, std::uint3
 }
 
 void TCells::Text(std::int32_t row, std::int32_t col, const char* text) {
-  Place(table, layer, row, col);
+  Place(layer, row, col);
   table.item.type = gr_dta::ctText;
   gr_dta::SetItemText(table.item, text);
   table.PutElem();
 }
 
 void TCells::Logical(std::int32_t row, std::int32_t col, bool value) {
-  Place(table, layer, row, col);
+  Place(layer, row, col);
   table.item.type = gr_dta::ctLogical;
   table.item.value[0] = value ? 1 : 0;
   table.PutElem();
+}
+
+void TCells::Restyle(std::int32_t row, std::int32_t col) {
+  Place(layer, row, col);
+  if (table.item.type != gr_dta::ctEmpty) table.PutElem();
 }
 
 void TCells::Formula(std::int32_t row, std::int32_t col, const std::string& text, std::int32_t formulaLayer) {
@@ -179,7 +197,7 @@ void TCells::Formula(std::int32_t row, std::int32_t col, const std::string& text
   view.Expression.exprList.Append(e);
   // A placeholder of the formula's cell, so that the view's compile links
   // the cell to its formula; the view computes the value.
-  Place(table, formulaLayer, row, col);
+  Place(formulaLayer, row, col);
   table.item.type = gr_dta::ctFormulaNumber;
   gr_dta::SetItemReal(table.item, 0);
   table.PutElem();

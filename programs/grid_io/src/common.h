@@ -98,17 +98,32 @@ struct TCursor {
 
 double ReadF64(const std::uint8_t* p);
 
+// A cell's style and the format parts it holds of its own (privateParts
+// bits, their values in their places of format), for a format that keeps
+// them.
+struct TCellLook {
+  std::uint16_t style = 0;
+  std::uint8_t parts = 0;
+  gr_dta::TItem format{};
+};
+
 // Cells of the view's current layer.
 struct TCells {
   explicit TCells(dv_grid::CTableView& v) : view(v), table(*v.PDTA), layer(v.ActualLayer) {}
   dv_grid::CTableView& view;
   sw_dta::CDataTable& table;
   std::int32_t layer;
+  // Taken by every cell written while set (null: the table's standard
+  // style and no parts of the cell's own).
+  const TCellLook* look = nullptr;
   // format: a format code set on the cell, or gr_dta::kNoFormat.
   void Number(std::int32_t row, std::int32_t col, double value, std::uint32_t format = gr_dta::kNoFormat,
               std::uint8_t type = gr_dta::ctNumber);
   void Text(std::int32_t row, std::int32_t col, const char* text);
   void Logical(std::int32_t row, std::int32_t col, bool value);
+  // The look given to a cell that is there already (a formula's
+  // placeholder); nothing where there is none.
+  void Restyle(std::int32_t row, std::int32_t col);
   // A formula the view compiles and computes after the import (text with
   // its "="); its cell holds a formula placeholder until then.
   void Formula(std::int32_t row, std::int32_t col, const std::string& text, std::int32_t formulaLayer = 1);
@@ -130,6 +145,10 @@ struct TCells {
   std::int32_t LastRow();
   // The last column of an existing, non-empty row; -1 for none.
   std::int32_t LastCol(std::int32_t row);
+
+ private:
+  // The cell into table.item, with the look when one is set.
+  void Place(std::int32_t cellLayer, std::int32_t row, std::int32_t col);
 };
 
 // The text of the item by its kind: numbers in their format, texts, the

@@ -253,7 +253,7 @@ bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
   // A value still being typed in the edit line goes into its cell first.
-  if (PEditLine != nullptr) PEditLine->KeepTyped();
+  vdata::TakeTypedEdits(this);
   if (DataSaved()) return true;
   // Counted saved whatever follows: the close after a stop asks nothing
   // and never writes the table's own file.

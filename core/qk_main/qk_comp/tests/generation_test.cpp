@@ -208,9 +208,10 @@ TEST_F(Generation, DriverEntriesKeepTheirFileNames) {
 
 // The data side of a small plant: a driver whose parameter file is found
 // through the directories block, channels and the expressions over them,
-// an alarm and an archive whose elements carry attributes, the settings
-// with their log sub-block and a comment that ends in a line break. Written
-// and read twice it keeps every line that carries its meaning.
+// a schedule, an alarm and an archive whose elements carry attributes
+// (their own timers among them), the settings with their log sub-block and
+// a comment that ends in a line break. Written and read twice it keeps
+// every line that carries its meaning.
 TEST_F(Generation, PlantDataSideKeepsItsMeaningThroughWritingAndReading) {
   const TParameterFolder folder("qk_gen_plant", "plant.par");
   const std::string source = "comment\n  Plant: the level follows the sine.\n  last line.\nend_comment;\n" +
@@ -232,6 +233,7 @@ TEST_F(Generation, PlantDataSideKeepsItsMeaningThroughWritingAndReading) {
                              "    level = 50 + 4 * swing;\n"
                              "    temperature = 40 + ramp / 2;\n"
                              "  end_expression;\n"
+                             "  schedule\n    every_second = level + 1 {timer = 2};\n  end_schedule;\n"
                              "  alarm alarms\n  {\n    table_name = 'alarms';\n    head = 'Teplota vody'\n  };\n"
                              "    hot_water = temperature {timer = 1; hi_alarm = 80; message = 'Horko'};\n"
                              "  end_alarm;\n"
@@ -246,7 +248,7 @@ TEST_F(Generation, PlantDataSideKeepsItsMeaningThroughWritingAndReading) {
   for (const char* line : {"  last line.\n end_comment;", "    log_window_enabled = false;",
                            "    log_window_history = 50;", "level = 50 + 4 * swing", "temperature = 40 + ramp / 2",
                            "hot_water = temperature {", "hi_alarm = 80", "level_h = level {", "flow_h = flow {",
-                           "timer = 1"})
+                           "timer = 1", "every_second = level + 1 {", "timer = 2"})
     EXPECT_NE(trip.First.find(line), std::string::npos) << line << "\n" << trip.First;
   // The alarm's watched expression stands once, in its head.
   EXPECT_EQ(trip.First.find("expression = temperature"), std::string::npos) << trip.First;

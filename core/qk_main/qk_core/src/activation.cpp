@@ -7,6 +7,7 @@
 #include "dbgcon/dbgcon.h"
 #include "qk_core/core.h"
 #include "rtbase/timing.h"
+#include "views/vscreen.h"
 #include "views/vstock.h"
 #include "w32/message.h"
 #include "w32/thread.h"
@@ -257,10 +258,6 @@ constexpr std::uint32_t kButtonLast = 6;
 // Button sets of the framework box: one button, or three.
 constexpr std::uint32_t kButtonSetSingle = 1;
 constexpr std::uint32_t kButtonSetThree = 3;
-// Where the box appears on the screen.
-constexpr std::int32_t kBoxLeft = 100;
-constexpr std::int32_t kBoxTop = 100;
-
 }  // namespace
 
 void CTimingErrorBox::Init(const char* title, const char* line1, const char* line2, const char* line3, bool single,
@@ -272,8 +269,12 @@ void CTimingErrorBox::Init(const char* title, const char* line1, const char* lin
   lines_[2] = line3 ? line3 : "";
   view::Init_();  // the box is built of the framework's views
   vstock::Init_();
-  vwin::CMessageBox::Init(vcore::TRect{kBoxLeft, kBoxTop, 0, 0}, title, line1, line2, line3,
-                          single ? kButtonSetSingle : kButtonSetThree, vstock::iconEMark);
+  vwin::CMessageBox::Init(vcore::TRect{}, title, line1, line2, line3, single ? kButtonSetSingle : kButtonSetThree,
+                          vstock::iconEMark);
+  // Centred on the background view (the screen, before there is one).
+  const std::int32_t width = view::PBackground ? view::PBackground->Rect.w : vcore::ScreenWidth;
+  const std::int32_t height = view::PBackground ? view::PBackground->Rect.h : vcore::ScreenDepth;
+  NewRect(vcore::TRect{(width - Rect.w) / 2, (height - Rect.h) / 2, Rect.w, Rect.h});
 }
 
 void CTimingErrorBox::Show() {

@@ -8,6 +8,7 @@
 #include "qk_ipc/registry.h"
 #include "testkit/own_process.h"
 #include "testkit/settings.h"
+#include "views/vscreen.h"
 
 namespace qk_core_test {
 
@@ -365,6 +366,11 @@ TEST_F(CoreFixture, StrictRealTimeCheck) {
     EXPECT_EQ(1u, core.TimingErrorBox->ButtonSet());
     EXPECT_EQ(std::string("Quorvik Lab - /apps/plant.qk"), core.TimingErrorBox->Title());
     EXPECT_EQ(std::string("Aplikace je příliš náročná na čas."_cz), core.TimingErrorBox->Line(1));
+    // Centred on the screen, which the background covers.
+    const vcore::TRect placed = core.TimingErrorBox->Rect;
+    ASSERT_GT(placed.w, 0);
+    EXPECT_LE(std::abs(placed.x - (vcore::ScreenWidth - placed.x - placed.w)), 1) << placed.x << " " << placed.w;
+    EXPECT_LE(std::abs(placed.y - (vcore::ScreenDepth - placed.y - placed.h)), 1) << placed.y << " " << placed.h;
     core.Lateness = 50;
     vcore::TEvent button;
     button.Kind = 0x2000;

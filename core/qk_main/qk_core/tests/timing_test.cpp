@@ -135,6 +135,69 @@ TEST_F(TimingTest, MissedPeriodsCaughtUpOrSkipped) {
   }
 }
 
+// The timing thread watches a step's input wait: one that runs out of its
+// time is ended by the thread's time-out message; one that is answered in
+// time ends by its answer and is never timed out.
+TEST_F(TimingTest, AWatchedInputWaitIsTimedOutOnlyWhenItRunsOut) {
+  for (bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered" : "silent");
+    TearDown();
+    host.instruments.clear();
+    comms.clear();
+    log.clear();
+    SetUp();
+    TTestCommunicator& d = AddComm("d");
+    d.later = true;
+    CCommunicatedValue* v = elements.NewValue(answered ? 60000 : 30);
+    TTimedInstrument& t = AddTimed("t", 100);
+    t.onPrepare = [&](TTestInstrument& i) {
+      i.stateFlags |= isfPrepared;
+      d.MarkInput(v, 0, false);
+    };
+    Run();
+    if (answered) {
+      // Answered as soon as the watched wait is under way.
+      ASSERT_TRUE(PumpFor(5000, [&] {
+        if (core.State == clsInputRequest && !Signalled(core.WaitIOEvent))
+          d.CompleteInputs();
+        return Count(&t) >= 2;
+      }));
+      EXPECT_EQ(0, elements.Count(v->Index, deTimeout));
+      EXPECT_GE(elements.Count(v->Index, deCommunicated), 2);
+    } else {
+      ASSERT_TRUE(PumpFor(5000, [&] { return Count(&t) >= 2; }));
+      EXPECT_GE(elements.Count(v->Index, deTimeout), 1);
+      EXPECT_EQ(0, elements.Count(v->Index, deCommunicated));
+    }
+  }
+}
+
+// A timer of period 0 fires at every step, and the steps follow each other
+// as fast as they are acknowledged: far more often than the other timer's
+// minute would give. The messages are taken one at a time, so that the
+// steps coming without pause leave the loop its look at the count.
+TEST_F(TimingTest, APeriodZeroTimerFiresAtEveryStep) {
+  TTimedInstrument& every = AddTimed("every", 0);
+  TTimedInstrument& minute = AddTimed("minute", 60000);
+  Run();
+  const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(5000));
+  while (Count(&every) < 20 && std::chrono::steady_clock::now() < end) {
+    w32::MSG msg{};
+    if (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
+      w32::DispatchMessageW(&msg);
+    } else {
+      w32::SetEvent(view::IdleEvent);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+  ASSERT_GE(Count(&every), 20);
+  for (const auto& e : log) {
+    if (e.inst != &every) continue;
+    EXPECT_TRUE(e.reasons & arReasonTimer);
+  }
+  EXPECT_LE(Count(&minute), 1);
+}
+
 TEST_F(TimingTest, DelayedActivationAndSleepInterruptedByActivation) {
   TTimedInstrument& slow = AddTimed("slow", 60000);  // the thread sleeps long
   TTimedInstrument& d = AddTimed("d", kNoLimitToo);

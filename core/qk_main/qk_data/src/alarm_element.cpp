@@ -536,7 +536,11 @@ DWORD CAlarmedExpression::ReadFinished(CDataElementSection* section, bool contai
   CExpressionEngine* engine = PExpressionEngine;
   CAlarmDatabaseSection* s = AlarmSection();
   if (container && s) s->CompleteDescriptors();
-  if (!container && (Kind & dkArchived) && ArchivePeriod == kTimeUndefined && !(RTFlags & rtfRestricted)) {
+  // The evaluation timer stands in for a missing archive timer only while
+  // the application's data are compiled.
+  const bool dataCompiled = engine != nullptr && (engine->Flags & qk_comp::kModeDataDone) != 0;
+  if (!container && (Kind & dkArchived) && ArchivePeriod == kTimeUndefined && !(RTFlags & rtfRestricted) &&
+      !dataCompiled) {
     if (Period == kPeriodUndefined) {
       AlWarn(this, kAlNoPeriodsWarning);
     } else {

@@ -695,7 +695,9 @@ void CScheduledExpression::TimerText(DWORD high, char* text) const {
 void CScheduledExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   auto describe = [&](DWORD attribute) { DescribeAttribute(attribute, flags, enumerator); };
   if (!(flags & (dseToString | dseSectionLevel))) describe(xaExpression);
-  // An element may time itself apart from its section.
+  // An element may time itself apart from its section: its timer is listed
+  // at every level, not only the section's, so that a source written
+  // again keeps it.
   describe(xaTimer);
   describe(xaCondition);
   describe(vaTimeout);

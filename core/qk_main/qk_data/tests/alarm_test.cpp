@@ -336,6 +336,21 @@ TEST(Alarm, FinishingTheReading) {
   EXPECT_EQ(kTimeUndefined, none->ArchivePeriod);
   DWORD period = 0, offset = 0;
   EXPECT_FALSE(none->GetPeriod2(period, offset));
+  // Once the application's data are compiled, an element read later keeps
+  // its archive timer undefined and gets no archive warning (only the
+  // evaluation timer's own).
+  const std::string archiveWarning = f.c.Warnings[0].Text;
+  f.c.Warnings.clear();
+  f.c.Flags |= qk_comp::kModeDataDone;
+  auto* late = f.Element("late");
+  ASSERT_EQ(kAttrDone, f.Read(late, xaTimer, "2")) << f.msg;
+  late->ReadFinished(f.s, false);
+  EXPECT_EQ(kTimeUndefined, late->ArchivePeriod);
+  auto* lateNone = f.Element("late_none");
+  lateNone->ReadFinished(f.s, false);
+  ASSERT_FALSE(f.c.Warnings.empty());
+  for (const auto& w : f.c.Warnings) EXPECT_NE(archiveWarning, w.Text);
+  f.c.Flags &= ~qk_comp::kModeDataDone;
 
   // Both unnatural orders.
   f.c.Warnings.clear();

@@ -75,6 +75,43 @@ TEST(Scheduled, TimerAttributeGivesPeriodAndOffset) {
   }
 }
 
+// An element without a period is warned of when its reading ends (not the
+// container, not one the system made), reads its undefined period and
+// offset as 4294967.294 s, and leaves the section's smallest period at the
+// top of the unsigned range (undefined and infinite are the two largest
+// values there), which only defined, finite periods lower.
+TEST(Scheduled, APeriodlessElementIsWarnedOfAndLowersNoMinimumPeriod) {
+  SchedFixture f;
+  EXPECT_EQ(0xFFFFFFFFu, f.s->MinimumPeriod);
+  auto* none = f.Timed("none", "a", nullptr);
+  auto* infinite = f.Timed("inf", "a", "infinite");
+  EXPECT_GE(f.s->MinimumPeriod, 0xFFFFFFFEu);
+  f.Timed("slow", "a", "10");
+  f.Timed("fast", "a", "2.5, 1");
+  f.Timed("slower", "a", "20");
+  EXPECT_EQ(2500u, f.s->MinimumPeriod);
+
+  for (const auto& [attribute, seconds] :
+       std::vector<std::pair<DWORD, double>>{{xaPeriod, 4294967.294}, {xaOffset, 4294967.294}}) {
+    TValue v{};
+    ASSERT_EQ(kAttrDone, none->GetAttributeErrorString(kMsgHigh, f.msg, v, 0, attribute));
+    EXPECT_DOUBLE_EQ(seconds, v.LongReal) << attribute;
+  }
+  TValue v{};
+  ASSERT_EQ(kAttrDone, infinite->GetAttributeErrorString(kMsgHigh, f.msg, v, 0, xaPeriod));
+  EXPECT_DOUBLE_EQ(4294967.295, v.LongReal);
+
+  infinite->ReadFinished(f.s, false);
+  none->ReadFinished(f.s, true);
+  none->RTFlags |= rtfCreatedBySystem;
+  none->ReadFinished(f.s, false);
+  EXPECT_TRUE(f.c.Warnings.empty());
+  none->RTFlags &= ~rtfCreatedBySystem;
+  none->ReadFinished(f.s, false);
+  ASSERT_EQ(1u, f.c.Warnings.size());
+  EXPECT_EQ("není definována perioda vyhodnocování, element nebude vyhodnocován"_cz, f.c.Warnings[0].Text);
+}
+
 TEST(Scheduled, DueTimesOnTheScriptedClock) {
   constexpr qk::LONGLONG t = 1000000;
   struct Case {

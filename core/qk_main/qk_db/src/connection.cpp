@@ -19,6 +19,7 @@
 #include "qk_db/server.h"
 #include "qk_db/table.h"
 #include "qk_db/texts.h"
+#include "qk_expr/tree.h"
 #include "qk_net/value.h"
 #include "rtbase/case.h"
 #include "rtbase/str.h"
@@ -71,7 +72,13 @@ void CDBConnection::ReadInfo() {
   auto readCard = [this](std::uint16_t info, DWORD& value) {
     std::uint32_t v = 0;
     std::int16_t length = 0;
-    value = GetInfo(info, &v, sizeof v, length) ? v : 0;
+    if (GetInfo(info, &v, sizeof v, length)) {
+      value = v;
+    } else {
+      // A driver that cannot tell a limit: the limit reads 0 (no limit).
+      value = 0;
+      qk_expr::AssertionFailed("ok");
+    }
   };
   readCard(infoMaxColumnsInTable, MaxColumnsInTable);
   readCard(infoMaxColumnNameLen, MaxColumnNameLength);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,11 +276,13 @@ public:
   using CDBConnection::CDBConnection;
   std::map<std::uint16_t, std::uint32_t> Cards;
   std::map<std::uint16_t, std::string> Texts;
+  std::set<std::uint16_t> Failing;  // answers the driver cannot give
   bool NoSubqueries = false;
   const char* Keywords = nullptr;   // null: the driver's
   const char* ProbeError = nullptr; // non-null: the probe fails with it
 
   bool GetInfo(std::uint16_t info, void* buffer, std::int16_t length, std::int16_t& out) override {
+    if (Failing.count(info) != 0) return false;
     if (info == qk_db::infoSubqueries && NoSubqueries) {
       *static_cast<std::uint32_t*>(buffer) = 0xF;
       out = 4;

@@ -16,6 +16,7 @@
 #include "qk_db/recordsets.h"
 #include "qk_db/table.h"
 #include "qk_db/texts.h"
+#include "qk_expr/tree.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "w32/winsock.h"
@@ -211,6 +212,7 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
     bool result;
     int top = 0;
     std::string driverError = {}; // the probe's text, a compile error of its own
+    DWORD assertions = 0;          // limits the driver could not tell
   } cases[] = {
       {"no correlated subqueries",
        [](CScriptedConnection& c) {
@@ -298,6 +300,23 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
        {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}},
        "",
        true},
+      {"limits the driver cannot tell",
+       [](CScriptedConnection& c) {
+         c.Failing = {qk_db::infoMaxColumnsInTable, qk_db::infoMaxColumnNameLen};
+       },
+       {{"a_rather_long_column_name", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
+       "",
+       true,
+       0,
+       {},
+       4},
+      // Fewer columns than the three of the table's own: the limit wraps
+      // round and no element count is refused.
+      {"a maximum below three",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 2; },
+       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
+       "",
+       true},
       {"long column",
        [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnNameLen] = 3; },
        {{"abc", 10}, {"abcd", 10}},
@@ -327,8 +346,11 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
     else
       x.server.Script = [](CScriptedConnection&) {};
     x.c.Archive("trend", k.elements);
+    const DWORD assertions = qk_expr::AssertionCount();
     const bool r = x.Connect();
     EXPECT_EQ(k.result, r) << x.error;
+    // Each connection asserts each limit it could not read.
+    EXPECT_EQ(k.assertions, qk_expr::AssertionCount() - assertions);
     if (k.error.empty()) {
       ASSERT_TRUE(x.c.Errors.empty()) << x.c.Errors[0].Text << "/" << x.c.Errors[0].Name;
       EXPECT_EQ(qk_db::ssConnected, x.server.State);

@@ -11,6 +11,7 @@
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_expr/element.h"
+#include "qk_expr/link.h"
 #include "qk_main/log.h"
 #include "qk_net/valuetext.h"
 #include "qk_tool/literals.h"
@@ -257,6 +258,18 @@ void SetByRef(TValue* v, TParameter* parameter, DWORD marker) {
 
 TParameter* ParameterOf(const TValue& v) { return static_cast<TParameter*>(v.BufBlock); }
 
+// A by-reference argument of a procedure may itself be a procedure's "var"
+// parameter: the links are followed to the element they stand for. The walk
+// is bounded so that links bound to each other cannot hold it; an unbound
+// link is answered as it is.
+constexpr int kMaxLinkSteps = 64;
+
+CLink* BoundLink(CDataElement* e) {
+  if (e == nullptr || (e->GetIdKind() & ikLink) == 0) return nullptr;
+  CLink* link = static_cast<CLink*>(e);
+  return link->Target != nullptr ? link : nullptr;
+}
+
 }  // namespace
 
 void SetValueDataElement(TValue* v, TParameter* parameter) { SetByRef(v, parameter, kByRefElement); }
@@ -267,6 +280,11 @@ bool GetValueDataElement(const TValue& v, CDataElement*& elem, INT& index) {
   if ((v.Type & ~kByRefTypeMask) != kByRefElement || ParameterOf(v) == nullptr) return false;
   elem = ParameterOf(v)->DataElement;
   index = ParameterOf(v)->Index;
+  int steps = 0;
+  for (CLink* link = BoundLink(elem); link != nullptr && steps < kMaxLinkSteps; link = BoundLink(elem), ++steps) {
+    index = link->FixedIndex;
+    elem = link->Target;
+  }
   return true;
 }
 
@@ -275,9 +293,13 @@ const TParameter* GetValueParameter(const TValue& v) {
   return kind == kByRefElement || kind == kByRefArray ? ParameterOf(v) : nullptr;
 }
 
-bool GetValueArray(const TValue& v, CDataElement*& elem, bool) {
+bool GetValueArray(const TValue& v, CDataElement*& elem, bool followLinks) {
   if ((v.Type & ~kByRefTypeMask) != kByRefArray || ParameterOf(v) == nullptr) return false;
   elem = ParameterOf(v)->DataElement;
+  int steps = 0;
+  for (CLink* link = followLinks ? BoundLink(elem) : nullptr; link != nullptr && steps < kMaxLinkSteps;
+       link = BoundLink(elem), ++steps)
+    elem = link->Target;
   return true;
 }
 

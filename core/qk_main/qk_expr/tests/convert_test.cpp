@@ -12,6 +12,7 @@
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk_expr/convert.h"
 #include "qk_expr/element.h"
+#include "qk_expr/link.h"
 #include "qk_main/log.h"
 #include "qk_net/valuestr.h"
 #include "rtbase/timing.h"
@@ -190,6 +191,63 @@ TEST(Convert, ByReferenceValuesAreMadeRecognisedAndNeverConverted) {
   qk_expr::SetValueVarLongHandle(&keep, qk_expr::DEToLongHandle(&elem), p2);
   EXPECT_EQ(keep.Type, 0x10008u);
   EXPECT_EQ(p2.DataElement, &elem);
+}
+
+TEST(Convert, ByReferenceValuesStandForTheElementsTheirLinksAreBoundTo) {
+  qk_expr::CDataElement array;
+  array.Type = qk_def::vtInt32;
+  qk_expr::CLink element3;  // a var parameter bound to element 3 of the array
+  element3.SetLinkTarget(&array, true, 3);
+  qk_expr::CLink outer;  // that parameter handed on by reference
+  outer.SetLinkTarget(&element3, false, 7);
+  qk_expr::CLink unbound;
+
+  struct Case {
+    const char* what;
+    qk_expr::CDataElement* given;
+    qk_expr::CDataElement* element;
+    qk::INT index;
+  };
+  const Case cases[] = {
+      {"plain element", &array, &array, 4},
+      {"one link", &element3, &array, 3},
+      {"link to a link", &outer, &array, 3},
+      {"unbound link", &unbound, &unbound, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qk_expr::TParameter param;
+    TValue v{};
+    qk_expr::SetValueVarDataElement(&v, c.given, param);
+    param.Index = 4;
+    qk_expr::CDataElement* e = nullptr;
+    qk::INT index = -1;
+    ASSERT_TRUE(qk_expr::GetValueDataElement(v, e, index));
+    EXPECT_EQ(e, c.element);
+    EXPECT_EQ(index, c.index);
+
+    qk_expr::TParameter arrayParam;
+    arrayParam.Flag = qk_expr::pfArray;
+    arrayParam.DataElement = c.given;
+    qk_expr::SetValueArray(&v, &arrayParam);
+    ASSERT_TRUE(qk_expr::GetValueArray(v, e, true));
+    EXPECT_EQ(e, c.element);
+    ASSERT_TRUE(qk_expr::GetValueArray(v, e, false));
+    EXPECT_EQ(e, c.given);
+  }
+
+  // Links bound to each other end the walk instead of holding it.
+  qk_expr::CLink a;
+  qk_expr::CLink b;
+  a.SetLinkTarget(&b, false, 1);
+  b.SetLinkTarget(&a, false, 2);
+  qk_expr::TParameter param;
+  TValue v{};
+  qk_expr::SetValueVarDataElement(&v, &a, param);
+  qk_expr::CDataElement* e = nullptr;
+  qk::INT index = -1;
+  ASSERT_TRUE(qk_expr::GetValueDataElement(v, e, index));
+  EXPECT_TRUE(e == &a || e == &b);
 }
 
 TEST(Convert, TextsOfDataElementAccess) {

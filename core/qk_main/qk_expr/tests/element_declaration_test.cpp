@@ -1,7 +1,11 @@
 // Declarations of data elements read through the compiler: heads, brace
-// blocks, the common attributes, recoverable attribute errors, server and
-// client access lists of sections, and what completion adds to a section.
+// blocks, the common attributes, the values the word, type and text
+// attributes refuse, recoverable attribute errors, a section's opc_scope,
+// server and client access lists of sections, and what completion adds
+// to a section.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -110,6 +114,67 @@ TEST_F(Declaration, CommonAttributesAreReadIntoTheElement) {
   EXPECT_FALSE(e->IsAttributeGiven(141));
   // The expressions read are kept for describing the element again.
   EXPECT_NE(e->EditData()->Expressions[0], nullptr);
+}
+
+// The refusals of the attributes that take a word, a type or a text: the
+// reader's answer, and its message or the error it added.
+TEST_F(Declaration, AttributeValuesTheyRefuse) {
+  const struct {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      {"real { data_flow_mode = sideways; }", "Očekáváno current_values server_driven"_cz},
+      {"real { passive = maybe; }", "Očekáváno true false nebo jméno konstanty"_cz},
+      {"real { buffer_type = real; }", "element není buffer, attribut buffer_type není povolen"_cz},
+      {"real { user0 = 5; }", "Očekáván výraz s uživatelským textem"_cz},
+      {"real { user1 = real; }", "Očekáván výraz s uživatelským textem"_cz},
+  };
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.source);
+    CTestValueElement* e = NewElement(("r" + std::to_string(n++)).c_str(), kDeclVariable);
+    const bool ok = Read(e, k.source);
+    std::vector<std::string> said = Errors();
+    if (msg_[0] != '\0') said.push_back(msg_);
+    EXPECT_NE(std::find(said.begin(), said.end(), std::string(k.text)), said.end())
+        << ok << " " << ::testing::PrintToString(said);
+  }
+}
+
+// opc_scope, a section's attribute, by its three words: bit 29 of the
+// scope for shared locally, with bit 30 for shared remotely; another word
+// is refused.
+TEST_F(Declaration, OpcScopeOfASection) {
+  CTestValueElement* e = NewElement("head", kDeclVariable);
+  constexpr DWORD kOpcScopeAttribute = 8, kShared = 1u << 29, kRemote = 1u << 30;
+  const struct {
+    const char* word;
+    bool ok;
+    DWORD bits;
+  } cases[] = {
+      {"shared_remotely", true, kShared | kRemote},
+      {"private", true, 0},
+      {"shared_locally", true, kShared},
+      {"everywhere", false, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.word);
+    section_->Scope &= ~(kShared | kRemote);
+    compiler_.SetSource(k.word);
+    compiler_.Errors.clear();
+    msg_[0] = '\0';
+    const DWORD read = e->ReadAttributeData(255, msg_, kOpcScopeAttribute, -1, false);
+    std::vector<std::string> said = Errors();
+    if (msg_[0] != '\0') said.push_back(msg_);
+    if (k.ok) {
+      EXPECT_EQ(read, 1u) << ::testing::PrintToString(said);
+      EXPECT_EQ(section_->Scope & (kShared | kRemote), k.bits);
+    } else {
+      EXPECT_NE(std::find(said.begin(), said.end(), std::string("Očekáváno shared_locally shared_remotely"_cz)),
+                said.end())
+          << ::testing::PrintToString(said);
+    }
+  }
 }
 
 TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {

@@ -24,6 +24,8 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
 #include "qk_main/session.h"
+#include "qk_serv/users.h"
+#include "qk_serv/wave_player.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
@@ -201,7 +203,7 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     // Inside a nested loop (an element's own, a dialog's, a menu's, a held
     // button's): the stop waits for the top level, and every box, menu and
     // tracking a person holds open ends as its cancel, so that the top
-    // level comes at once.
+    // level comes at once: a box left open never holds up the stop.
     view::EndNestedLoops();
     if ((State & pmStopDeferred) != 0) return;
     State |= pmStopDeferred;
@@ -250,7 +252,11 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
   } else {
     if ((State & pmKeepAlive) != 0 && KeepAliveTimer != 0) w32::KillTimer(GetHWnd(), KeepAliveTimer);
     KeepAliveTimer = 0;
+    // The login window and its user list belong to the run: the next
+    // compile's login settings make them again.
+    qk_serv::ForgetUserManager();
     if (PLog != nullptr) PLog->ShowAfterRun();
+    if (WavePlayer != nullptr) WavePlayer->StopWave();
     if (cancelled) FinishAllElementsAtOnce(afterError);
     // Queued work names the elements: released before they go.
     Queues.DoneProcessData();

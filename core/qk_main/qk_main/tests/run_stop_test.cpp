@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_comp/acl.h"
 #include "qk_err/codes.h"
 #include "qk_main/session.h"
+#include "qk_serv/users.h"
+#include "qk_serv/wave_player.h"
 #include "run_fixture.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -95,6 +98,58 @@ TEST_F(ProjectRun, AStopGivenUpEndsTheElementsOnceThoughAnEndDispatchesMessages)
   EXPECT_EQ((std::vector<std::string>{"a:R8", "a:R9", "a:R10"}), calls);
   EXPECT_EQ(0u, manager->Runnable.count);
   EXPECT_FALSE(manager->IsRunning());
+}
+
+// The run's login window and the sound it plays: a player that counts its
+// stops, a login window that counts the ones alive.
+class CStopCountingPlayer : public qk_serv::CDWWavePlayer {
+ public:
+  int Stops = 0;
+  void StopWave() override {
+    ++Stops;
+    qk_serv::CDWWavePlayer::StopWave();
+  }
+};
+class CLoginWindowProbe : public qk_serv::CUserManager {
+ public:
+  static inline int Alive = 0;
+  CLoginWindowProbe() { ++Alive; }
+  ~CLoginWindowProbe() override { --Alive; }
+  void Init(qk_comp::CCompiler*) override {}
+  void ShowMinimized() override {}
+  void SetInvisible(bool) override {}
+};
+
+// A partial stop keeps both; a full stop ends the login window, so that
+// the next compile's login block makes its own, and stops the sound.
+TEST_F(ProjectRun, AFullStopEndsTheLoginWindowAndTheSound) {
+  CStopCountingPlayer player;
+  qk_serv::CDWWavePlayer* const savedPlayer = WavePlayer;
+  WavePlayer = &player;
+  const qk_serv::TUserManagerMaker savedMaker =
+      qk_serv::SetUserManagerMaker([]() -> qk_serv::CUserManager* { return new CLoginWindowProbe; });
+  AddElement("a");
+  AddElement("b");
+  ASSERT_EQ(0u, manager->CompileProject(0, sizeof kRunTopPath - 1, kRunTopPath));
+  ASSERT_EQ(0u, manager->RunProject());
+  ASSERT_NE(nullptr, qk_serv::MakeUserManager());
+  ASSERT_EQ(1, CLoginWindowProbe::Alive);
+
+  const DWORD before = manager->Runnable.count;
+  manager->RunnableAt(before - 1)->ElementFlags |= efStopRequested;
+  manager->StopProject(smImmediate, false, true);
+  EXPECT_EQ(before - 1, manager->Runnable.count);
+  EXPECT_NE(nullptr, qk_serv::GetUserManager());
+  EXPECT_EQ(0, player.Stops);
+
+  manager->StopProject(smImmediate, false, false);
+  EXPECT_EQ(nullptr, qk_serv::GetUserManager());
+  EXPECT_EQ(0, CLoginWindowProbe::Alive);
+  EXPECT_EQ(1, player.Stops);
+
+  qk_serv::ForgetUserManager();
+  qk_serv::SetUserManagerMaker(savedMaker);
+  WavePlayer = savedPlayer;
 }
 
 TEST_F(ProjectRun, KeepAliveTimerRunsOnlyForSynchronisedSections) {
@@ -250,7 +305,35 @@ TEST_F(ProjectRun, StopIsAllowedToTheAdministratorOnly) {
   EXPECT_TRUE(quiet.empty()) << quiet;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(manager->StopProjectAllowed(true));
-  EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());  // the box, headless
+  // The box, headless: its title and text.
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, box.find("[Upozornění] Nemáte oprávnění k provedení této akce")) << box;
+}
+
+// The application's stop access list grants the stop to the levels it
+// names, and to no other; a refusal asked quietly shows nothing.
+TEST_F(ProjectRun, TheStopAccessListGrantsTheStopToItsLevels) {
+  AddElement("a");
+  ASSERT_EQ(0u, manager->CompileProject(0, sizeof kRunTopPath - 1, kRunTopPath));
+  qk_comp::CCompiler* top = nullptr;
+  ASSERT_TRUE(manager->GetTopCompiler(top));
+  ASSERT_NE(nullptr, top);
+  qk_comp::TACL levels{3, 5};
+  top->SettingsRecord.StopAccess = &levels;
+  top->SettingsRecord.StopAccessCount = 1;
+  for (const DWORD level : {3u, 4u, 5u}) {
+    LoginLevel = level;
+    EXPECT_TRUE(manager->StopProjectAllowed(false)) << level;
+  }
+  for (const DWORD level : {2u, 6u, kNobodyLoggedIn}) {
+    LoginLevel = level;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager->StopProjectAllowed(false)) << level;
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(quiet.empty()) << quiet;
+  }
+  top->SettingsRecord.StopAccess = nullptr;
+  top->SettingsRecord.StopAccessCount = 0;
 }
 
 TEST_F(ProjectRun, CheckStopRequestDispatchesAllButTheKernelsTimingMessages) {

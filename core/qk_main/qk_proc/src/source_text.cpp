@@ -140,7 +140,10 @@ bool CProcedure::WriteProcedure(DWORD, char*, qk_vinst::CInstrument* instrument,
   while (blanks < opening && (text[opening - blanks - 1] == ' ' || text[opening - blanks - 1] == '\t')) ++blanks;
   if (out) out->SetIndentation(blanks < kDeclarationColumn ? kDeclarationColumn - blanks : 0);
   // Line by line; the line break that ends a line (CR LF or a bare LF) is
-  // the writer's, and a line is written whole however long it is.
+  // the writer's. A line is written whole however long it is, and a line
+  // ended by a bare LF loses only that: cutting a long line, or dropping
+  // two characters from every line end, would lose the engineer's text
+  // when the section is written back.
   std::string line;
   for (DWORD at = 0; at < length;) {
     DWORD end = at;

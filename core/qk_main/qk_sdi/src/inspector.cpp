@@ -204,6 +204,17 @@ void CInstrumentInspector::NewRect(const vcore::TRect& rect) {
   PlaceInterior();
 }
 
+void CInstrumentInspector::SetSelect(bool on) {
+  qk_vinst::CInspector::SetSelect(on);
+  if (!on || CurrentEditor == nullptr) return;
+  // The keys would end at the window or at the frame around the pages.
+  view::CView* deepest = this;
+  for (auto* n = static_cast<view::CNodeView*>(this); n != nullptr && n->Current != nullptr;
+       n = dynamic_cast<view::CNodeView*>(deepest))
+    deepest = n->Current;
+  if (deepest == this || deepest == Splitter || deepest == Tabs) CurrentEditor->Select();
+}
+
 vcore::TRect CInstrumentInspector::PageRect(TEditorKind kind) {
   const vcore::TRect page = Tabs ? Tabs->PageRect() : vcore::TRect{};
   if (kind == ekTabPane || kind == ekLocalData)
@@ -1075,6 +1086,17 @@ bool IsInspectorKey(std::uint32_t code) {
 
 void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
   if (!event) return;
+  // Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page, as a
+  // click on its tab does, and the page takes the keys.
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_TAB &&
+      (vcore::FoldShift(event->Code) & (vcore::kcCtrl | vcore::kcAlt)) == vcore::kcCtrl && Tabs &&
+      Tabs->TabCount() > 1) {
+    StopEvent(event);
+    const std::int32_t n = Tabs->TabCount();
+    const std::int32_t step = (vcore::FoldShift(event->Code) & vcore::kcShift) != 0 ? n - 1 : 1;
+    if (Tabs->ActivateTab((Tabs->GetSelected() + step) % n, false) && CurrentEditor) CurrentEditor->Select();
+    return;
+  }
   if (event->Kind & vcore::evKeyDown) {
     const std::uint32_t key = KeyOf(event->Code);
     for (const TKeyCommand& k : kKeyCommands)

@@ -115,6 +115,13 @@ bool CPropertiesEditor::DeactivateEditor() {
   return true;
 }
 
+void CPropertiesEditor::SetSelect(bool on) {
+  CInspectorEditor::SetSelect(on);
+  if (!on || Sheet.IsSelected()) return;
+  if (Sheet.SelTableElem == nullptr && RootTable != sheetlib::kNoHandle) Sheet.SelTableCell(RootTable, 1, kValueColumn);
+  Sheet.Select();
+}
+
 bool CPropertiesEditor::IsEditorModified() {
   CloseCellEditor();
   return false;

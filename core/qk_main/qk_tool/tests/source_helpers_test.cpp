@@ -107,6 +107,124 @@ TEST(SourceHelpers, SystemColoursAndFontsThatDoNotReadBack) {
   vgr::ReleaseFont(font9);
 }
 
+// Font records written as descriptions: the character set's name, the
+// points at the given resolution, the italic forms, the weight followed by
+// the attributes, and with the normalising switch the generic faces and 96.
+TEST(SourceHelpers, FontDescriptionsAreWrittenFromTheRecord) {
+  ASSERT_TRUE(view::Init_());
+  const struct {
+    const char* face;
+    qk::INT height, weight;
+    bool italic, underline, strikeout;
+    qk::INT resolution;
+    bool normalize;
+    const char* text;
+  } cases[] = {
+      {"Verdana", -13, vgr::fwNormal, false, false, false, 0, false, "'Verdana (EASTEUROPE)', 10, normal"},
+      {"Verdana", -13, vgr::fwNormal, true, false, false, 0, false, "'Verdana (EASTEUROPE)', 10, italic"},
+      {"Verdana", -13, vgr::fwBold, true, false, false, 0, false, "'Verdana (EASTEUROPE)', 10, bolditalic"},
+      {"Verdana", -13, vgr::fwSemiBold, true, false, false, 0, false,
+       "'Verdana (EASTEUROPE)', 10, semibold, italic"},
+      {"Verdana", -13, vgr::fwBold, true, true, true, 0, false,
+       "'Verdana (EASTEUROPE)', 10, bold, italic, underline, strikeout"},
+      {"Verdana", -20, vgr::fwNormal, false, false, false, 120, false, "'Verdana (EASTEUROPE)', 12 (120), normal"},
+      {"Verdana", -16, vgr::fwNormal, false, false, false, -1, false, "'Verdana (EASTEUROPE)', 12, normal"},
+      {"Arial CE", -13, vgr::fwNormal, false, false, false, 120, true, "'Arial (EASTEUROPE)', 8 (96), normal"},
+      {"Times New Roman CE", -16, vgr::fwBold, false, false, false, 0, true,
+       "'Times New Roman (EASTEUROPE)', 12 (96), bold"},
+      {"Courier New", -13, vgr::fwNormal, false, false, false, 0, true, "'Courier (EASTEUROPE)', 10 (96), normal"},
+      {"Verdana", -13, vgr::fwNormal, false, false, false, 0, true, "'Verdana (EASTEUROPE)', 10 (96), normal"},
+  };
+  for (const auto& c : cases) {
+    vgr::TFontInfoEx info;
+    info.Height = c.height;
+    info.Weight = c.weight;
+    info.Italic = c.italic;
+    info.Underline = c.underline;
+    info.StrikeOut = c.strikeout;
+    info.CharSet = vgr::csEastEurope;
+    rtbase::StrAssign(sizeof info.FaceName - 1, info.FaceName, DWORD(std::strlen(c.face)), c.face);
+    qk_main::FNormalizeFont = c.normalize;
+    char text[256] = "";
+    EXPECT_TRUE(qk_tool::CreateFontStringInfo(info, c.resolution, false, false, sizeof text - 1, text));
+    EXPECT_STREQ(c.text, text);
+  }
+  qk_main::FNormalizeFont = 0;
+
+  // A stock font is its keyword, appended where asked.
+  char text[64] = "font = ";
+  EXPECT_TRUE(qk_tool::CreateFontStringHandle(vgr::CaptionFont(), true, sizeof text - 1, text));
+  EXPECT_STREQ("font = font_caption", text);
+  EXPECT_FALSE(qk_tool::CreateFontStringHandle(nullptr, false, sizeof text - 1, text));
+}
+
+// Descriptions read into fonts: the framework's built-in fonts for their
+// faces, sizes and plain styles (FIXED only at 12 points, SYSTEM only at 9,
+// both normal), a logical font for everything else, with its character
+// set, italic, underline and strikeout; the stock keywords; a wrong shape.
+TEST(SourceHelpers, FontDescriptionsAreReadIntoBuiltInOrLogicalFonts) {
+  ASSERT_TRUE(view::Init_());
+  constexpr qk::INT kLogical = -1;
+  constexpr int kDefaultSet = -1;
+  const struct {
+    const char* text;
+    bool ok;
+    qk::INT family;  // of a built-in font, or kLogical
+    DWORD style;     // a built-in font's style set
+    const char* face;
+    qk::INT weight;
+    bool italic, underline, strikeout;
+    int charSet;  // kDefaultSet: the framework's default
+  } cases[] = {
+      {"'Courier', 10, bold", true, 0, vgr::fsBold, "COURIER", vgr::fwBold, false, false, false, kDefaultSet},
+      {"'times', 36, bolditalic", true, 4, vgr::fsBoldItalic, "TIMES", vgr::fwBold, true, false, false, kDefaultSet},
+      {"'Swiss', 9, italic", true, 2, vgr::fsItalic, "SWISS", vgr::fwNormal, true, false, false, kDefaultSet},
+      {"'Fixed', 12, normal", true, 1, vgr::fsNormal, "FIXED", vgr::fwNormal, false, false, false, kDefaultSet},
+      {"'Fixed', 12, bold", true, kLogical, 0, "Fixed", vgr::fwBold, false, false, false, kDefaultSet},
+      {"'System', 9, normal", true, 3, vgr::fsNormal, "SYSTEM", vgr::fwNormal, false, false, false, kDefaultSet},
+      {"'System', 10, normal", true, kLogical, 0, "System", vgr::fwNormal, false, false, false, kDefaultSet},
+      {"'Courier', 11, normal", true, kLogical, 0, "Courier", vgr::fwNormal, false, false, false, kDefaultSet},
+      {"'Courier', 10, semibold", true, kLogical, 0, "Courier", vgr::fwSemiBold, false, false, false, kDefaultSet},
+      {"'Courier (ANSI)', 10, normal", true, kLogical, 0, "Courier", vgr::fwNormal, false, false, false,
+       vgr::csAnsi},
+      {"'Courier ( greek )', 10, normal", true, kLogical, 0, "Courier", vgr::fwNormal, false, false, false,
+       vgr::csGreek},
+      {"'Courier', 10, underline, strikeout,", true, kLogical, 0, "Courier", vgr::fwNormal, false, true, true, kDefaultSet},
+      {"'Arial', 10, italic, underline", true, kLogical, 0, "Arial", vgr::fwNormal, true, true, false, kDefaultSet},
+      {"'Arial', 10, slanted", false, kLogical, 0, "Arial", vgr::fwNormal, false, false, false, kDefaultSet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    vgr::HFONT font = nullptr;
+    EXPECT_EQ(c.ok, qk_tool::CreateFontEx(DWORD(std::strlen(c.text)), c.text, font));
+    ASSERT_NE(nullptr, font);
+    vgr::TFontInfo builtIn;
+    const bool isBuiltIn = vgr::GetFontInfo(font, builtIn);
+    EXPECT_EQ(c.family != kLogical, isBuiltIn);
+    if (isBuiltIn && c.family != kLogical) {
+      EXPECT_EQ(DWORD(c.family), builtIn.Family);
+      EXPECT_EQ(c.style, builtIn.Style);
+    }
+    vgr::TFontInfoEx info;
+    ASSERT_TRUE(vgr::GetFontInfoEx(font, info));
+    EXPECT_STREQ(c.face, info.FaceName);
+    EXPECT_EQ(c.weight, info.Weight);
+    EXPECT_EQ(c.italic, info.Italic != 0);
+    EXPECT_EQ(c.underline, info.Underline != 0);
+    EXPECT_EQ(c.strikeout, info.StrikeOut != 0);
+    EXPECT_EQ(c.charSet == kDefaultSet ? vgr::DefaultCharSet() : std::uint8_t(c.charSet), info.CharSet);
+    vgr::ReleaseFont(font);
+  }
+
+  vgr::HFONT font = nullptr;
+  EXPECT_TRUE(qk_tool::CreateFontEx(11, "font_symbol", font));
+  EXPECT_EQ(vgr::SymbolFont(), font);
+  for (const char* wrong : {"10, bold", "'Arial' 10, bold", "'Arial', bold", "'Arial', 10", "'Arial', 10 (96 bold"}) {
+    font = nullptr;
+    EXPECT_FALSE(qk_tool::CreateFontEx(DWORD(std::strlen(wrong)), wrong, font)) << wrong;
+  }
+}
+
 // --- The coloured identifier buffer -----------------------------------------------------
 
 std::vector<std::pair<std::string, int>> Records(const qk_tool::CColoredStringBuffer& b) {

@@ -4,6 +4,7 @@
 // refusals, recursion, argument binding and the system methods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -743,6 +744,49 @@ TEST(InstrumentMethods, TimerWithoutTimingAndGeometry) {
   ASSERT_TRUE(t.inst.Invoke(smGetRect, rect, result, 0, nullptr));
   EXPECT_EQ(qk_expr::ValueToInt32(rect[0]), 100);
   EXPECT_EQ(qk_expr::ValueToInt32(rect[2]), 40);
+}
+
+
+// The view methods on an instrument between two siblings: hidden and
+// shown (each read back), to the front of its owner, where a second
+// Ascend leaves it, and to the back.
+TEST(InstrumentMethods, ShowHideAscendAndDescend) {
+  TCycle t;
+  t.inst.SystemMethods = (1u << (SystemMethodGroup(smShow) - kFirstOptionalGroup)) |
+                         (1u << (SystemMethodGroup(smAscend) - kFirstOptionalGroup));
+  view::CNodeView owner;
+  owner.Init(view::TRect{0, 0, 100, 100});
+  view::CView before, after;
+  before.Init(view::TRect{0, 0, 60, 60});
+  after.Init(view::TRect{20, 20, 60, 60});
+  t.inst.view::CNodeView::NewRect(view::TRect{10, 10, 60, 60});
+  owner.Register(&before);
+  owner.Register(&t.inst);
+  owner.Register(&after);
+  qk_def::TValue result{};
+  const auto answer = [&](DWORD id) {
+    EXPECT_TRUE(t.inst.Invoke(id, nullptr, result, 0, nullptr)) << std::hex << id;
+    return qk_expr::ValueToBoolean(result) != 0;
+  };
+  answer(smHide);
+  EXPECT_FALSE(answer(smIsVisible));
+  answer(smShow);
+  EXPECT_TRUE(answer(smIsVisible));
+  const auto place = [&] {
+    const auto& c = owner.Children();
+    return std::find(c.begin(), c.end(), &t.inst) - c.begin();
+  };
+  ASSERT_EQ(place(), 1);
+  answer(smAscend);
+  EXPECT_EQ(place(), 0);
+  answer(smAscend);  // already in front
+  EXPECT_EQ(place(), 0);
+  answer(smDescend);
+  EXPECT_EQ(place(), 2);
+  EXPECT_EQ(owner.Children().size(), 3u);
+  for (view::CView* v : {static_cast<view::CView*>(&before), static_cast<view::CView*>(&t.inst),
+                         static_cast<view::CView*>(&after)})
+    owner.Forget(v);
 }
 
 }  // namespace

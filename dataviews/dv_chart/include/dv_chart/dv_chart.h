@@ -438,7 +438,7 @@ class CGraphView : public vdata::CDataView {
   gr_dta::CAbstractData* data = nullptr;  // not owned; null: empty
   gr_dta::CFontList* fontList = nullptr;  // the source's; not owned
   void* frameList = nullptr;              // the owning table's frame list; not owned
-  gr_dlg::TGraphPar graphPar{};
+  gr_dlg::TGraph graphPar{};
   gr_dlg::TBorderPar borderPar{};
   gr_dlg::TSheetPar sheetPar{};
   std::uint32_t seriesCount = 0;

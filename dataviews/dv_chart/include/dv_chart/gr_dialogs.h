@@ -199,15 +199,15 @@ void ErrorBox(view::CEventHandler* owner, const char* line1, const char* line2, 
 // --- Title ------------------------------------------------------------------------------------
 class CTitlePage : public CDialogPage {
  public:
-  void Init(const vcore::TRect& rect, std::uint32_t kinds, TGraphPar* graph, gr_dta::CFontList* fonts,
+  void Init(const vcore::TRect& rect, std::uint32_t kinds, TGraph* graph, gr_dta::CFontList* fonts,
             TPalette palette);
   void ReInit() override;
   bool SaveChanges() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   // The title the kind names in a graph record.
-  static TTitle& TitleOf(TGraphPar& graph, std::uint32_t kinds);
-  TGraphPar copy{};
-  TGraphPar* graph = nullptr;
+  static TTitle& TitleOf(TGraph& graph, std::uint32_t kinds);
+  TGraph copy{};
+  TGraph* graph = nullptr;
   std::uint32_t kinds = 0;
   gr_dta::CFontList* fonts = nullptr;
   vcont::CCheckBox* shown = nullptr;
@@ -225,7 +225,7 @@ class CTitlePage : public CDialogPage {
 };
 class CTitleDialog : public CSettingsDialog {
  public:
-  void Init(const vcore::TRect& rect, std::uint32_t kinds, TGraphPar* graph, gr_dta::CFontList* fonts,
+  void Init(const vcore::TRect& rect, std::uint32_t kinds, TGraph* graph, gr_dta::CFontList* fonts,
             TPalette palette);
   // The caption of a kind ("Název grafu" ...).
   static const char* Caption(std::uint32_t kinds);
@@ -234,14 +234,14 @@ class CTitleDialog : public CSettingsDialog {
 // --- Legend -----------------------------------------------------------------------------------
 class CLegendPage : public CDialogPage {
  public:
-  void Init(const vcore::TRect& rect, TLegenda* legend, gr_dta::CFontList* fonts, TPalette palette);
+  void Init(const vcore::TRect& rect, TLegend* legend, gr_dta::CFontList* fonts, TPalette palette);
   // The user colours and the legend title again: a title saved by another
   // tab is not replaced by this page's older copy.
   void ReInit() override;
   bool SaveChanges() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  TLegenda copy{};
-  TLegenda* legend = nullptr;
+  TLegend copy{};
+  TLegend* legend = nullptr;
   gr_dta::CFontList* fonts = nullptr;
   vcont::CCheckBox* shown = nullptr;
   vcont::CRadioButton* target[3] = {};  // text, frame, background
@@ -250,7 +250,7 @@ class CLegendPage : public CDialogPage {
 };
 class CLegendDialog : public CSettingsDialog {
  public:
-  void Init(const vcore::TRect& rect, TLegenda* legend, gr_dta::CFontList* fonts, TPalette palette);
+  void Init(const vcore::TRect& rect, TLegend* legend, gr_dta::CFontList* fonts, TPalette palette);
 };
 
 // --- Plot area --------------------------------------------------------------------------------
@@ -310,13 +310,13 @@ class CSeriesSample : public view::CView {
 };
 class CSeriesPage : public CDialogPage {
  public:
-  void Init(const vcore::TRect& rect, TGraphPar* graph, TSeriesTable* table, TPalette palette);
+  void Init(const vcore::TRect& rect, TGraph* graph, TSeriesTable* table, TPalette palette);
   void ReInit() override;
   bool SaveChanges() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   // The line style of button k (0 to 4, top down).
   static std::uint32_t LineStyleOfButton(std::uint32_t k);
-  TGraphPar* graph = nullptr;
+  TGraph* graph = nullptr;
   TSeriesTable* table = nullptr;
   TSeriesTable copy{};
   std::uint32_t current = 1;  // from 1
@@ -337,7 +337,7 @@ class CSeriesPage : public CDialogPage {
 };
 class CSeriesDialog : public CSettingsDialog {
  public:
-  void Init(const vcore::TRect& rect, TGraphPar* graph, TSeriesTable* table, TPalette palette);
+  void Init(const vcore::TRect& rect, TGraph* graph, TSeriesTable* table, TPalette palette);
 };
 
 // --- Axis range -------------------------------------------------------------------------------
@@ -413,7 +413,7 @@ inline constexpr std::int32_t kMaxRows = 8192;
 inline constexpr std::int32_t kMaxLayers = 64;
 class CGraphPage : public CDialogPage {
  public:
-  void Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
+  void Init(const vcore::TRect& rect, TGraph* graph, std::int32_t columns, std::int32_t rows,
             sw_dta::CLayerList* layers, gr_dta::CFrameList* frames);
   void ReInit() override;
   bool SaveChanges() override;
@@ -424,7 +424,7 @@ class CGraphPage : public CDialogPage {
   // The message of a taken name, the old name back in its box, the focus
   // there.
   void RefuseName();
-  TGraphPar* graph = nullptr;
+  TGraph* graph = nullptr;
   std::uint32_t chartType = 0;
   std::uint8_t horizontal = 0;
   std::int32_t columns = 0, rows = 0;
@@ -457,7 +457,7 @@ class CGraphPage : public CDialogPage {
 };
 class CGraphDialog : public CSettingsDialog {
  public:
-  void Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
+  void Init(const vcore::TRect& rect, TGraph* graph, std::int32_t columns, std::int32_t rows,
             sw_dta::CLayerList* layers, gr_dta::CFrameList* frames);
 };
 

@@ -122,7 +122,7 @@ struct TAxis {
   std::uint8_t gridShown;
 };
 
-struct TLegenda {
+struct TLegend {
   std::uint8_t shown;
   TRect rect;
   TTitle title;
@@ -135,7 +135,7 @@ struct TLegenda {
   gr_dta::TPaper paper;
 };
 
-struct TGraphPar {
+struct TGraph {
   std::uint32_t seriesInColumns;
   std::uint8_t seriesNames;
   std::uint8_t noCategories;
@@ -144,7 +144,7 @@ struct TGraphPar {
   TAxis axisX;
   TAxis axisY;
   TTitle title;
-  TLegenda legend;
+  TLegend legend;
   std::uint8_t hasData;
   std::uint32_t reserved1;
   std::uint32_t chartType;
@@ -198,11 +198,11 @@ static_assert(sizeof(TRect) == 16 && alignof(TRect) == 1);
 static_assert(sizeof(TTitle) == 144 && offsetof(TTitle, paper) == 39 && offsetof(TTitle, text) == 63);
 static_assert(sizeof(TAxis) == 255 && offsetof(TAxis, title) == 69 && offsetof(TAxis, reserved1) == 213);
 static_assert(offsetof(TAxis, magnitude) == 221 && offsetof(TAxis, flags) == 242 && offsetof(TAxis, gridShown) == 254);
-static_assert(sizeof(TLegenda) == 206 && offsetof(TLegenda, font) == 161 && offsetof(TLegenda, paper) == 182);
-static_assert(sizeof(TGraphPar) == 1002 && offsetof(TGraphPar, axisY) == 293 && offsetof(TGraphPar, title) == 548);
-static_assert(offsetof(TGraphPar, legend) == 692 && offsetof(TGraphPar, hasData) == 898);
-static_assert(offsetof(TGraphPar, name) == 909 && offsetof(TGraphPar, labelInterval) == 973);
-static_assert(offsetof(TGraphPar, layer) == 994 && offsetof(TGraphPar, emptyCells) == 998);
+static_assert(sizeof(TLegend) == 206 && offsetof(TLegend, font) == 161 && offsetof(TLegend, paper) == 182);
+static_assert(sizeof(TGraph) == 1002 && offsetof(TGraph, axisY) == 293 && offsetof(TGraph, title) == 548);
+static_assert(offsetof(TGraph, legend) == 692 && offsetof(TGraph, hasData) == 898);
+static_assert(offsetof(TGraph, name) == 909 && offsetof(TGraph, labelInterval) == 973);
+static_assert(offsetof(TGraph, layer) == 994 && offsetof(TGraph, emptyCells) == 998);
 static_assert(sizeof(TBorderPar) == 32 && sizeof(TSheetPar) == 40 && sizeof(TSerie) == 54);
 static_assert(sizeof(TSeriesTable) == 3460);
 
@@ -215,7 +215,7 @@ inline constexpr std::uint32_t kSidesX = 1u << 2;
 
 // --- Defaults -----------------------------------------------------------------------------
 // The default graph parameters and background (what InitGraph restores).
-TGraphPar DefaultGraphPar();
+TGraph DefaultGraphPar();
 TBorderPar DefaultBorderPar();
 // The default record of series k (colours by k modulo 8).
 TSerie DefaultSerie(std::uint32_t k);
@@ -240,7 +240,7 @@ std::int32_t Sign(double x);
 // length / (maximum - minimum), or the length when the bounds are equal.
 double AxisScale(std::int32_t length, const TAxis& axis);
 // The Y axis is logarithmic, or the type is horizontal and the X axis is.
-bool IsLogarithmicGraph(const TGraphPar& graph);
+bool IsLogarithmicGraph(const TGraph& graph);
 // A real cut toward zero to 32 bits, saturating at the limits (NaN gives 0).
 std::int32_t Trunc32(double v);
 

@@ -28,8 +28,8 @@ namespace dv_chart {
 // main lines of the Y axis (horizontal) and of the X axis (vertical), then
 // their secondary lines.
 enum : std::uint32_t { grMajorH = 0, grMajorV = 1, grMinorH = 2, grMinorV = 3, kGrids = 4 };
-void GridsOfGraph(const gr_dlg::TGraphPar& graph, sw_dlg::TGrid (&grids)[kGrids]);
-void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraphPar& graph);
+void GridsOfGraph(const gr_dlg::TGraph& graph, sw_dlg::TGrid (&grids)[kGrids]);
+void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraph& graph);
 // The paper the grid panes show the lines on: white with the plot area's
 // pattern.
 vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet);
@@ -38,15 +38,15 @@ vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet);
 // are written back to (in this order: series, graph, plot area,
 // background).
 struct CGraphRecords {
-  void Bind(gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
+  void Bind(gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
             gr_dlg::TSeriesTable* series);
   void ReadRecords();
   void WriteRecords();
-  gr_dlg::TGraphPar graphPar{};
+  gr_dlg::TGraph graphPar{};
   gr_dlg::TSheetPar sheetPar{};
   gr_dlg::TBorderPar borderPar{};
   gr_dlg::TSeriesTable seriesTable{};
-  gr_dlg::TGraphPar* callerGraph = nullptr;
+  gr_dlg::TGraph* callerGraph = nullptr;
   gr_dlg::TSheetPar* callerSheet = nullptr;
   gr_dlg::TBorderPar* callerBorder = nullptr;
   gr_dlg::TSeriesTable* callerSeries = nullptr;
@@ -97,7 +97,7 @@ class CGraphTab : public CSettingsTab, public CGraphRecords {
  public:
   // The tabs by index (from 0).
   enum : std::int32_t { tabGraph = 0, tabSheet = 1, tabGrid = 2, tabSeries = 3 };
-  void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+  void Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet,
             gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors, CGraphView* view);
   sw_dlg::TGrid grids[kGrids] = {};  // the grid page's records
 
@@ -112,10 +112,10 @@ class CGraphTab : public CSettingsTab, public CGraphRecords {
 // one (CAxisYTab); in a horizontal chart type each edits the other record.
 class CAxisTab : public CSettingsTab {
  public:
-  void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, const gr_dlg::TSheetPar& sheet,
+  void Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, const gr_dlg::TSheetPar& sheet,
             const gr_dlg::TBorderPar& border, std::uint32_t* userColors, CGraphView* view);
-  gr_dlg::TGraphPar graphPar{};
-  gr_dlg::TGraphPar* callerGraph = nullptr;
+  gr_dlg::TGraph graphPar{};
+  gr_dlg::TGraph* callerGraph = nullptr;
 
  protected:
   explicit CAxisTab(bool independent) : independent_(independent) {}
@@ -136,9 +136,9 @@ class CAxisYTab : public CAxisTab {
 
 class CLegendTab : public CSettingsTab {
  public:
-  void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, std::uint32_t* userColors, CGraphView* view);
-  gr_dlg::TGraphPar graphPar{};
-  gr_dlg::TGraphPar* callerGraph = nullptr;
+  void Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, std::uint32_t* userColors, CGraphView* view);
+  gr_dlg::TGraph graphPar{};
+  gr_dlg::TGraph* callerGraph = nullptr;
 
  protected:
   void WriteBack() override;
@@ -155,7 +155,7 @@ class CGraphSettingsBox : public sw_dlg::CDialogBox, public CGraphRecords {
  public:
   // The pages by their place in the container (from 1).
   enum : std::int32_t { pgGraph = 1, pgAxisY = 2, pgAxisX = 3, pgLegend = 4, pgTitle = 5 };
-  void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+  void Init(const vcore::TRect& rect, gr_dlg::TGraph* graph, gr_dlg::TSheetPar* sheet,
             gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors, CGraphView* view);
   std::uint32_t Exec() override;
   void Done() override;

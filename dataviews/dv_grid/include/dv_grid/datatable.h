@@ -211,6 +211,9 @@ class CDataTable : public gr_dta::CDataGraph {
   std::int32_t GetFirstCol();
   std::int32_t GetLastCol();
   std::int32_t GetLastPrintCol();
+  // The last row holding a cell that prints (a value, or a format that
+  // paints), -1 when none.
+  std::int32_t GetLastPrintRow();
   bool IsPrintFormat(const gr_dta::TItem& item);
   std::int32_t GetLastColArea(std::int32_t from, std::int32_t to);
   std::int32_t GetLastColArea2(std::int32_t from, std::int32_t to);

@@ -1029,7 +1029,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // a cell whose style defines the attribute changes the style (and the
   // whole view is repainted). A protected cursor cell refuses with
   // RO(roCell); a marked area holding a protected cell is skipped and
-  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt).
+  // RO(roBlock) follows once (CellAttrib, which sets the lock, is exempt;
+  // the cell-format dialog changes a locked cell's protection alone and
+  // then refuses the rest with RO(roCell) or RO(roBlock) once).
   // A dialog answered otherwise than OK changes nothing. TRUE from
   // ReceiveCellCommand when it served the id.
   bool ReceiveCellCommand(vcore::TEvent* event);
@@ -1354,6 +1356,9 @@ class CTableView : public sw_comp::CAbstractTableView {
     std::int32_t layer = 1, titleCol = 0, titleRow = 0, titleCols = 0, titleRows = 0;
     std::int32_t titleWidth = 0, titleHeight = 0;
     vcore::TRect rect{};
+    // Which of the tool box, its edit line and the line's box were
+    // selected (bits 0, 1, 2): they are not while the document prints.
+    std::uint32_t selected = 0;
   } PrintSave;
   std::int32_t HeaderSpace = 0, FooterSpace = 0, PrintOffsetX = 0;
   // The page number printed (the record's first page, then on).

@@ -386,6 +386,10 @@ class CSheetView : public view::CNodeView {
  private:
   // Events: keys into commands, the commands, the mouse, the menus.
   bool KeyCommand(vcore::TEvent* event);
+  // A character typed on a selected cell that has an editor opens the
+  // editor with its text selected and types into it, so that the
+  // character replaces the value; FALSE (nothing happens) otherwise.
+  bool TypeIntoCell(vcore::TEvent* event);
   void DoCommand(std::uint32_t command);
   void LeftPress(std::int32_t x, std::int32_t y);
   void RightPress(std::int32_t x, std::int32_t y);

@@ -299,11 +299,13 @@ class CODBC {
 
   // Executes SQL whose parameters are bound: each "?" of sql takes the
   // next text of params (CP1250) as a character value. The rest as
-  // Execute / Execute3.
+  // Execute / Execute3; a cursor name that is given and not empty
+  // (CP1250) names the statement's cursor before the SQL runs (Execute2).
   std::int32_t ExecuteBound(const char* sql, const char* const* params, std::uint32_t paramCount,
                             vlist::CBList* fields, bool createFields, bool countRecords, std::uint32_t rowsetSize,
                             std::uint16_t* rowStatus, std::uint64_t* rowsFetched, void*& stmt,
-                            std::uint32_t& recordsCount, std::int32_t* rowCount, bool keepOpen);
+                            std::uint32_t& recordsCount, std::int32_t* rowCount, bool keepOpen,
+                            const char* cursorName = nullptr);
   // An identifier for SQL with this connection's quote; false (and the
   // error text "ODBC: Nepřípustné jméno" with the name) when refused.
   bool WriteIdentifier(const char* name, std::string& out);

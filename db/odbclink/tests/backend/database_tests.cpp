@@ -17,6 +17,10 @@
 #include "utilkit/storage_new.h"
 #include "views/vdate.h"
 
+// The driver manager last: its headers define BOOL as a macro.
+#include <sql.h>
+#undef BOOL
+
 namespace {
 
 using namespace odbclink;
@@ -189,6 +193,57 @@ TEST_F(DbTest, HandleCountIsExact) {
   std::uint32_t none = 5;
   EXPECT_FALSE(conn.ReadRecordsHandleCount(nullptr, none));
   EXPECT_EQ(none, 0u);
+}
+
+// The cursor name of Execute2 is on the statement that holds the result
+// set (a driver that takes no names fails the execution, with its
+// diagnostics and no statement); Execute with a block size of 0 and no
+// count counts the rows itself and binds a block of all of them;
+// OpenTable describes nothing.
+TEST_F(DbTest, NamedCursorsBlocksOfAllRowsAndBareTables) {
+  Drop({"cur"});
+  Sql("CREATE TABLE cur (n INTEGER)");
+  for (int i = 1; i <= 3; ++i) Sql("INSERT INTO cur (n) VALUES (" + std::to_string(i) + ")");
+  const std::string sql = "SELECT n FROM cur ORDER BY n";
+  vlist::CBList fields;
+  std::uint16_t status[8] = {};
+  std::uint64_t fetched = 0;
+  void* stmt = nullptr;
+  std::uint32_t count = 9;
+  const std::int32_t named = conn.Execute2(9, "pos_cursor", qk::DWORD(sql.size() - 1), sql.c_str(), &fields, true,
+                                           true, 0, status, &fetched, stmt, count);
+  if (qkt::OnPostgres()) {
+    ASSERT_EQ(named, rcSuccess) << LastError();
+    SQLCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLGetCursorName(stmt, name, SQLSMALLINT(sizeof name), &length)));
+    EXPECT_EQ(Upper(std::string(reinterpret_cast<const char*>(name), std::size_t(length))), "POS_CURSOR");
+    EXPECT_EQ(count, 3u);
+    conn.Finish(stmt);
+    DisposeFields(fields);
+  } else {
+    EXPECT_NE(named, rcSuccess);
+    EXPECT_EQ(stmt, nullptr);
+    EXPECT_EQ(fields.count, 0u);
+    EXPECT_NE(LastError().find("IM001"), std::string::npos);
+  }
+
+  ASSERT_EQ(conn.Execute(qk::DWORD(sql.size() - 1), sql.c_str(), &fields, true, false, 0, status, &fetched, stmt,
+                         count),
+            rcSuccess)
+      << LastError();
+  EXPECT_EQ(count, 0u);  // not counted: the block size came from a count of its own
+  ASSERT_EQ(fields.count, 1u);
+  ASSERT_EQ(conn.FetchFirst(stmt), rcSuccess) << LastError();
+  EXPECT_EQ(fetched, 3u);
+  conn.Finish(stmt);
+  DisposeFields(fields);
+
+  void* table = nullptr;
+  ASSERT_TRUE(conn.OpenTable(2, "cur", &fields, table)) << LastError();
+  EXPECT_EQ(fields.count, 0u);
+  ASSERT_EQ(conn.FetchFirst(table), rcSuccess) << LastError();
+  conn.Finish(table);
 }
 
 TEST_F(DbTest, CatalogueMasksCaseAndPatternCharacters) {

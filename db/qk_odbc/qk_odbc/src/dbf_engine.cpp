@@ -46,14 +46,17 @@ constexpr std::uint64_t kCacheLimit = 0xFFFFFFF0u;
 constexpr DWORD kMaxFields = 2046;
 constexpr DWORD kShareRead = 1;
 constexpr DWORD kShareAll = 3;
-// How long a flush waits for a file that another application appends to
-// before it keeps its records for the next flush, and its pause between
-// tries.
-constexpr DWORD kBusyWaitMs = 200;
+// How long the last flush of a stop waits for a file that another
+// application appends to before it gives its records up, and its pause
+// between tries. A flush while the application runs never waits: it keeps
+// the records for the next one.
+constexpr DWORD kStopBusyWaitMs = 200;
 constexpr DWORD kBusyPauseMs = 5;
 constexpr char kTypeLetters[] = "CNLDM";
-// The character that fills a numeric field whose number does not fit.
-constexpr char kOverflowMark = '*';
+// What fills a numeric field whose number does not fit even without its
+// decimals: a blank field, which every reader takes as no value (the
+// overflow mark '*' reads as 0 in some).
+constexpr char kNoValueMark = ' ';
 
 void Put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -84,6 +87,19 @@ std::string FieldText(const qk_def::TValue& v, DWORD decimals) {
   return buf;
 }
 
+// The text of a number in a numeric field of that length: with its
+// decimals where they fit, else with as many as fit, rounded; a blank
+// field where even its integer digits do not fit (or the number has no
+// fixed-point text), never a cut number that reads as another value.
+std::string NumberFieldText(const qk_def::TValue& v, DWORD length, DWORD decimals) {
+  for (INT places = INT(decimals); places >= 0; --places) {
+    const std::string text = FieldText(v, DWORD(places));
+    if (text == kNoNumberText) break;
+    if (text.size() <= length) return text;
+  }
+  return std::string(length, kNoValueMark);
+}
+
 }  // namespace
 
 CDBF::CDBF() {
@@ -104,7 +120,9 @@ bool CDBF::Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument) 
 }
 
 void CDBF::Done() {
+  FinalFlush = true;
   if (CacheCount > 0) WriteRecord(true);
+  FinalFlush = false;
   GiveUpCache();
   std::vector<THeldFailure>().swap(HeldFailures);
   void* p = CacheBlock;
@@ -255,12 +273,9 @@ bool CDBF::PrepareRecord() {
   vlist::CListElem* e;
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
     auto* item = static_cast<CDataEngineItem*>(e);
-    std::string text = FieldText(item->ValueToWrite, item->Decimals);
-    // A number the field cannot hold (1e18 or more, or more digits than
-    // its length) gets the overflow mark of dBase files, never a text no
-    // reader takes or a cut number that reads as another value.
-    if (item->Kind == ikNumeric && (text == kNoNumberText || text.size() > item->Length))
-      text.assign(item->Length, kOverflowMark);
+    const std::string text = item->Kind == ikNumeric
+                                 ? NumberFieldText(item->ValueToWrite, item->Length, item->Decimals)
+                                 : FieldText(item->ValueToWrite, item->Decimals);
     field(text, item->Length, item->Kind == ikNumeric);
   }
   return true;
@@ -310,7 +325,7 @@ bool CDBF::WriteRecord(bool force) {
     }
     bool created = false;
     DWORD openError = 0;
-    rtbase::HFILE h = OpenForAppend(red, path, created, openError);
+    rtbase::HFILE h = OpenForAppend(red, path, FinalFlush ? kStopBusyWaitMs : 0, created, openError);
     // A file left empty by a writer that ended before its header gets one.
     if (h != rtbase::INVALID_FILE && (created || rtbase::FileSize(h) == 0)) {
       if (WriteNewHeader(h)) {
@@ -334,6 +349,19 @@ bool CDBF::WriteRecord(bool force) {
       first = end;
       continue;
     }
+    // A file of another layout (an application that gained an item, a
+    // file of another program in the archive's place) is left as it is:
+    // its records stay where its readers find them, these are kept.
+    const DWORD size = rtbase::FileSize(h);
+    std::uint8_t fileHeader[utilkit::kDbfHeaderSize] = {};
+    std::vector<std::uint8_t> descriptors;
+    if (size == rtbase::kFileSizeFailed || !FileHasLayout(h, size, fileHeader, descriptors)) {
+      rtbase::FileClose(h);
+      keep(first, end, path,
+           std::string(qk_odbc_::_IncompatibleStructure) + " " + rtbase::PathForMessage(DWORD(path.size()), path.c_str()));
+      first = end;
+      continue;
+    }
     std::vector<std::uint8_t> block;
     block.reserve(std::size_t(count) * recordLength + 1);
     for (DWORD i = first; i < end; ++i) {
@@ -341,19 +369,20 @@ bool CDBF::WriteRecord(bool force) {
       block.insert(block.end(), rec, rec + recordLength);
     }
     block.push_back(utilkit::kDbfFileEnd);
-    const DWORD size = rtbase::FileSize(h);
-    bool ok = size != rtbase::kFileSizeFailed && size >= HeaderLength() + 1;
-    ok = ok && rtbase::FileSeek(h, size - 1) == size - 1 &&
-         rtbase::FileWrite(h, DWORD(block.size()), block.data(), DWORD(block.size()));
+    // The records go over the end mark, or after the last record of a
+    // file written without one.
+    std::uint8_t lastByte = 0;
+    const bool endMark = rtbase::FileSeek(h, size - 1) == size - 1 && rtbase::FileRead(h, 1, &lastByte, 1) == 1 &&
+                         lastByte == utilkit::kDbfFileEnd;
+    const DWORD at = endMark ? size - 1 : size;
+    const bool ok = rtbase::FileSeek(h, at) == at &&
+                    rtbase::FileWrite(h, DWORD(block.size()), block.data(), DWORD(block.size()));
     if (!ok) {
       const DWORD error = rtbase::FileLastError();
-      // The file as it was: its end mark where it stood, the tail cut.
-      if (size != rtbase::kFileSizeFailed && size > 0) {
-        const std::uint8_t mark = utilkit::kDbfFileEnd;
-        rtbase::FileSeek(h, size - 1);
-        rtbase::FileTruncate(h);
-        rtbase::FileWrite(h, 1, &mark, 1);
-      }
+      // The file as it was: the tail cut, its last byte where it stood.
+      rtbase::FileSeek(h, at);
+      rtbase::FileTruncate(h);
+      if (endMark) rtbase::FileWrite(h, 1, &lastByte, 1);
       rtbase::FileClose(h);
       char reason[256] = {};
       utilkit::GetSystemErrorText(error, sizeof reason - 1, reason);
@@ -391,7 +420,8 @@ bool CDBF::WriteRecord(bool force) {
   return true;
 }
 
-rtbase::HFILE CDBF::OpenForAppend(FIOR::CRed2A* red, const std::string& path, bool& created, DWORD& error) {
+rtbase::HFILE CDBF::OpenForAppend(FIOR::CRed2A* red, const std::string& path, DWORD waitMs, bool& created,
+                                  DWORD& error) {
   const DWORD n = DWORD(path.size());
   created = false;
   for (DWORD waited = 0;; waited += kBusyPauseMs) {
@@ -414,9 +444,42 @@ rtbase::HFILE CDBF::OpenForAppend(FIOR::CRed2A* red, const std::string& path, bo
       return rtbase::INVALID_FILE;
     }
     // Another application appends to the file: its flush is short.
-    if (waited >= kBusyWaitMs) return rtbase::INVALID_FILE;
+    if (waited >= waitMs) return rtbase::INVALID_FILE;
     w32::Sleep(kBusyPauseMs);
   }
+}
+
+bool CDBF::FileHasLayout(rtbase::HFILE h, DWORD size, std::uint8_t* header,
+                         std::vector<std::uint8_t>& descriptors) const {
+  descriptors.clear();
+  if (rtbase::FileSeek(h, 0) != 0 ||
+      rtbase::FileRead(h, utilkit::kDbfHeaderSize, header, utilkit::kDbfHeaderSize) != utilkit::kDbfHeaderSize)
+    return false;
+  utilkit::TDbfHeader got;
+  utilkit::ReadDbfHeader(header, got);
+  // Every length and the count against the file before anything is read.
+  DWORD fields = 0;
+  if (!utilkit::CheckDbfHeader(got, size, kMaxFields, fields) || fields != FieldCount ||
+      got.HeaderLength != HeaderLength() || got.RecordLength != RecordLength())
+    return false;
+  descriptors.resize(std::size_t(fields) * utilkit::kDbfFieldSize);
+  if (fields > 0 && rtbase::FileRead(h, DWORD(descriptors.size()), descriptors.data(), DWORD(descriptors.size())) !=
+                        descriptors.size())
+    return false;
+  std::vector<std::uint8_t> expected(std::size_t(FieldCount) * utilkit::kDbfFieldSize);
+  BuildFields(expected.data());
+  for (DWORD i = 0; i < fields; ++i) {
+    utilkit::TDbfField file, want;
+    utilkit::ReadDbfField(descriptors.data() + i * utilkit::kDbfFieldSize, file);
+    utilkit::ReadDbfField(expected.data() + i * utilkit::kDbfFieldSize, want);
+    char name[utilkit::kDbfFieldNameSize] = {};
+    std::memcpy(name, file.Name, sizeof name);
+    rtbase::StrTrim(sizeof name - 1, name);
+    if (std::strcmp(name, want.Name) != 0 || file.Type != want.Type || file.Length != want.Length ||
+        file.Decimals != want.Decimals)
+      return false;
+  }
+  return true;
 }
 
 bool CDBF::WriteNewHeader(rtbase::HFILE h) {
@@ -464,33 +527,9 @@ bool CDBF::PrepareForRead(DWORD fileHigh, const char* file) {
     return false;
   };
   const DWORD size = rtbase::FileSize(ReadHandle);
-  if (size == rtbase::kFileSizeFailed || rtbase::FileRead(ReadHandle, utilkit::kDbfHeaderSize, ReadHeader,
-                                                          utilkit::kDbfHeaderSize) != utilkit::kDbfHeaderSize)
-    return refuse();
-  utilkit::TDbfHeader h;
-  utilkit::ReadDbfHeader(ReadHeader, h);
-  // Every length and the count against the file before anything is read
-  // or allocated.
-  DWORD fields = 0;
-  if (!utilkit::CheckDbfHeader(h, size, kMaxFields, fields) || fields != FieldCount || h.RecordLength != RecordLength())
-    return refuse();
-  std::vector<std::uint8_t> descriptors(std::size_t(fields) * utilkit::kDbfFieldSize);
-  if (fields > 0 && rtbase::FileRead(ReadHandle, DWORD(descriptors.size()), descriptors.data(),
-                                     DWORD(descriptors.size())) != descriptors.size())
-    return refuse();
-  std::vector<std::uint8_t> expected(std::size_t(FieldCount) * utilkit::kDbfFieldSize);
-  BuildFields(expected.data());
-  for (DWORD i = 0; i < fields; ++i) {
-    utilkit::TDbfField got, want;
-    utilkit::ReadDbfField(descriptors.data() + i * utilkit::kDbfFieldSize, got);
-    utilkit::ReadDbfField(expected.data() + i * utilkit::kDbfFieldSize, want);
-    char name[utilkit::kDbfFieldNameSize] = {};
-    std::memcpy(name, got.Name, sizeof name);
-    rtbase::StrTrim(sizeof name - 1, name);
-    if (std::strcmp(name, want.Name) != 0 || got.Type != want.Type || got.Length != want.Length ||
-        got.Decimals != want.Decimals)
-      return refuse();
-  }
+  std::vector<std::uint8_t> descriptors;
+  if (size == rtbase::kFileSizeFailed || !FileHasLayout(ReadHandle, size, ReadHeader, descriptors)) return refuse();
+  const DWORD fields = FieldCount;
   void* p = nullptr;
   rtbase::StorageAllocate(p, std::size_t(fields) * utilkit::kDbfFieldSize);
   ReadFields = static_cast<std::uint8_t*>(p);

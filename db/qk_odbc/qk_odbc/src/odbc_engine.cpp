@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "odbclink/filedsn.h"
 #include "odbclink/sqltext.h"
 #include "qk_ardt/ardt.h"
 #include "qk_comp/redirection.h"
+#include "qk_main/automaton.h"
 #include "qk_main/core.h"
+#include "qk_main/project_manager.h"
 #include "qk_odbc/common.h"
 #include "qk_odbc_/texts.h"
 #include "qk_serv/instrument_manager.h"
@@ -60,6 +63,45 @@ constexpr char kDriverKey[] = "DRIVER";
 constexpr std::uint32_t kSQLiteDefaultBusyMs = 30000;
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// The one bound of a stop for all engines together: the first engine that
+// waits for its records while the application stops sets its end, every
+// other waits only until then; forgotten once the last worker has ended.
+std::mutex gStopBoundLock;
+std::chrono::steady_clock::time_point gStopBoundEnd{};
+bool gStopBoundSet = false;
+int gLiveWorkers = 0;
+
+bool ApplicationStops() {
+  const qk_main::CMainProjectManager* manager = qk_main::PProjectManager;
+  return manager != nullptr && (manager->State & qk_main::pmStopRunning) != 0;
+}
+
+// How long this engine's stop may still wait for its records (ms).
+std::uint32_t StopWaitLeft() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!ApplicationStops()) return kStopWaitMs;
+  std::lock_guard<std::mutex> hold(gStopBoundLock);
+  if (!gStopBoundSet) {
+    gStopBoundSet = true;
+    gStopBoundEnd = now + std::chrono::milliseconds(kStopWaitMs);
+  }
+  if (gStopBoundEnd <= now) return 0;
+  return std::uint32_t(std::chrono::ceil<std::chrono::milliseconds>(gStopBoundEnd - now).count());
+}
+
+void WorkerStarted() {
+  std::lock_guard<std::mutex> hold(gStopBoundLock);
+  ++gLiveWorkers;
+}
+
+void WorkerEnded() {
+  std::lock_guard<std::mutex> hold(gStopBoundLock);
+  if (--gLiveWorkers <= 0) {
+    gLiveWorkers = 0;
+    gStopBoundSet = false;
+  }
+}
 
 // Hands every element of one list to the other, whose own are released.
 void MoveList(vlist::CList& from, vlist::CList& to) {
@@ -180,14 +222,16 @@ void CODBC::Done() {
 
 void CODBC::Clear() {
   if (Worker != nullptr) {
-    // The records on their way in get the stop's bound; what the stop
-    // gives up is lost.
-    Worker->WaitIdle(kStopWaitMs);
+    // The records on their way in get what is left of the stop's bound;
+    // what the stop gives up is lost (a history check given up is none).
+    Worker->WaitIdle(StopWaitLeft());
     const std::vector<std::string> givenUp = Worker->Stop();
     TakeOutcomes();
-    for (const std::string& table : givenUp) RecordLost(table, {});
+    for (const std::string& table : givenUp)
+      if (!table.empty()) RecordLost(table, {});
     delete Worker;
     Worker = nullptr;
+    WorkerEnded();
   }
   FinishRead();
   CDataEngine::Clear();
@@ -201,6 +245,7 @@ void CODBC::Clear() {
   std::vector<TBoundValue>().swap(RecordValues);
   TableName[0] = LastTable[0] = KnownTable[0] = 0;
   RecordPending = 0;
+  TablesDropped = 0;
   RequestedVersion = kRequestedOdbcVersion;
   LastReturn = 0;
   Diagnostics.DisposeList();
@@ -259,7 +304,9 @@ bool CODBC::DatabaseConnect() {
     // they go in here.
     if (Instrument->PCompiler != nullptr && Worker == nullptr) {
       Worker = new detail::CEngineWorker;
-      if (!Worker->Start()) {
+      if (Worker->Start()) {
+        WorkerStarted();
+      } else {
         delete Worker;
         Worker = nullptr;
       }
@@ -405,8 +452,7 @@ bool CODBC::GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info) {
   const TTypeName* found = nullptr;
   for (const TTypeName& t : kTypeNames)
     if (n == t.Name) found = &t;
-  if (found == nullptr || HDbc == nullptr) return false;
-  Drain();
+  if (found == nullptr || HDbc == nullptr || !QueueIdle()) return false;
   SQLHSTMT st = nullptr;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) return false;
   const bool got = TypeRow(st, found->Type, info);
@@ -594,6 +640,10 @@ bool CODBC::PrepareRecord() {
     char text[kValueHigh + 1] = {};
     GetValueString(v, INT(item->Decimals), 0, "1", 0, "0", kValueHigh, text);
     b.Text = Text(kValueHigh, text);
+    // A text goes in cut to its column's length in characters (code page
+    // 1250 has one byte a character), as the dBase file cuts it to its
+    // field: no record is refused for a column its own engine made.
+    if (item->Kind == ikCharacter && b.Text.size() > item->Length) b.Text.resize(item->Length);
     if (v.Type == qk_def::vtBoolean) b.SqlType = KindSqlType[ikLogical];
     else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtLongReal) {
       b.SqlType = KindSqlType[ikNumeric];
@@ -690,15 +740,18 @@ detail::TJobOutcome CODBC::PutOnWorker(const TRecord& r) {
 void CODBC::TakeOutcomes() {
   if (Worker == nullptr) return;
   for (const detail::TJobOutcome& o : Worker->TakeOutcomes()) {
-    if (o.Written) RecordWritten();
+    if (!o.Record) TablesDropped = TablesDropped || o.Written;
+    else if (o.Written) RecordWritten();
     else RecordLost(o.Table, o.Reasons);
   }
 }
 
-void CODBC::Drain() {
-  if (Worker == nullptr) return;
-  Worker->WaitIdle(detail::CEngineWorker::kWaitForever);
+bool CODBC::QueueIdle() {
+  if (Worker == nullptr) return true;
+  const bool idle = Worker->WaitIdle(kReadWaitMs);
   TakeOutcomes();
+  if (!idle) SetError(qk_odbc_::_DatabaseBusy);
+  return idle;
 }
 
 bool CODBC::WriteRecord(bool) {
@@ -707,6 +760,10 @@ bool CODBC::WriteRecord(bool) {
   RecordPending = 0;
   TakeOutcomes();
   const bool changed = !rtbase::StrEqual(kTableNameHigh, TableName, kTableNameHigh, LastTable);
+  // The history check of the worker dropped tables: the file box shows it
+  // here, never from inside a read.
+  const bool dropped = TablesDropped != 0;
+  TablesDropped = 0;
   if (changed) {
     rtbase::StrAssign(kTableNameHigh, LastTable, kTableNameHigh, TableName);
     rtbase::StrAssign(kPathHigh, CurrentFileName, kTableNameHigh, TableName);
@@ -726,7 +783,7 @@ bool CODBC::WriteRecord(bool) {
     if (ok) RecordWritten();
     else LoseRecord();
   }
-  if (changed) {
+  if (changed || dropped) {
     if (Instrument != nullptr) Instrument->InvalidateView();
     UpdateFileBox();
   }
@@ -734,16 +791,38 @@ bool CODBC::WriteRecord(bool) {
 }
 
 bool CODBC::DeleteFileA(DWORD fileHigh, const char* file) {
-  Drain();
-  const std::string name = Text(fileHigh, file);
+  if (!QueueIdle()) return false;
+  return DropTable(Text(fileHigh, file));
+}
+
+bool CODBC::DropTable(const std::string& name) {
   if (Upper(name) == Upper(KnownTable)) KnownTable[0] = 0;
   return Exec("DROP TABLE " + Quoted(name.c_str()));
 }
 
 bool CODBC::CorrectHistory(DWORD fileHigh, const char* file) {
-  Drain();
+  const std::string name = Text(fileHigh, file);
+  if (Worker != nullptr) {
+    // Behind the records posted before, on the worker: the step goes on,
+    // and the file box learns of the tables dropped at a later record.
+    Worker->Post("", [this, name] {
+      detail::TJobOutcome outcome;
+      outcome.Record = false;
+      outcome.Written = DropBeyondHistory(name);
+      TakeReasons();
+      LastError[0] = 0;
+      return outcome;
+    });
+    return false;
+  }
+  const bool dropped = DropBeyondHistory(name);
+  if (dropped) UpdateFileBox();
+  return dropped;
+}
+
+bool CODBC::DropBeyondHistory(const std::string& file) {
   DWORD minCode = 0;
-  if (!GetMinFileCode(fileHigh, file, minCode)) return false;
+  if (!GetMinFileCode(DWORD(file.size()), file.c_str(), minCode)) return false;
   char mask[kPathHigh + 1] = {};
   CreatePathMask(kPathHigh, mask);
   const std::string pattern = NameOf(mask);
@@ -762,13 +841,12 @@ bool CODBC::CorrectHistory(DWORD fileHigh, const char* file) {
     CreateFileName(y, m, d, h, mi, kTableNameHigh, again);
     if (Upper(again) == Upper(t)) old.push_back(t);
   });
-  for (const std::string& t : old) DeleteFileA(DWORD(t.size() - 1), t.c_str());
-  if (!old.empty()) UpdateFileBox();
+  for (const std::string& t : old) DropTable(t);
   return !old.empty();
 }
 
 bool CODBC::PrepareForRead(DWORD fileHigh, const char* file) {
-  Drain();
+  if (!QueueIdle()) return false;
   if (ReadPrepared) FinishRead();
   const std::string table = Text(fileHigh, file);
   const TDateTimeItem& date = Descriptor->DateItem;
@@ -839,7 +917,7 @@ bool CODBC::PrepareForRead(DWORD fileHigh, const char* file) {
 }
 
 bool CODBC::Fetch(std::uint16_t orientation, std::int32_t offset) {
-  Drain();
+  if (!QueueIdle()) return false;
   if (!ReadPrepared) {
     SetError(qk_odbc_::_NotPreparedForRead);
     return false;
@@ -911,8 +989,7 @@ void CODBC::SQLStringToValues() {
 
 bool CODBC::ReadRecordsCount(DWORD& count) {
   count = 0;
-  if (HDbc == nullptr) return false;
-  Drain();
+  if (HDbc == nullptr || !QueueIdle()) return false;
   SQLHSTMT st = nullptr;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, HDbc, &st))) {
     GetDiagnostic(SQL_HANDLE_DBC, HDbc);
@@ -949,7 +1026,8 @@ bool CODBC::ReadRecordsCount(DWORD& count) {
 }
 
 bool CODBC::FinishRead() {
-  Drain();
+  // A cursor the records ahead keep open is closed by a later call.
+  if ((ReadPrepared || ReadStmt != nullptr) && !QueueIdle()) return false;
   bool ok = true;
   if (ReadPrepared) {
     ReadPrepared = 0;
@@ -966,9 +1044,13 @@ bool CODBC::FinishRead() {
 }
 
 void CODBC::CreateFileList(vlist::CBList& list) {
-  Drain();
   TFileListBuild build;
   BeginFileList(list, build);
+  // While records ahead still wait, the list stays empty until a later one.
+  if (!QueueIdle()) {
+    EndFileList(list, build);
+    return;
+  }
   char mask[kPathHigh + 1] = {};
   CreatePathMask(kPathHigh, mask);
   const std::string pattern = NameOf(mask);

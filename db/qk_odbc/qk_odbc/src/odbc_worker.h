@@ -26,8 +26,10 @@
 
 namespace qk_odbc::detail {
 
-// What became of one record: written, or lost with the reasons.
+// What became of one record: written, or lost with the reasons; of
+// another job (Record false): whether it changed the tables.
 struct TJobOutcome {
+  bool Record = true;
   bool Written = false;
   std::string Table;
   std::vector<std::string> Reasons;
@@ -43,8 +45,8 @@ class CEngineWorker {
   CEngineWorker& operator=(const CEngineWorker&) = delete;
 
   bool Start();
-  // The job goes to the end of the queue; table names it if the stop gives
-  // it up.
+  // The job goes to the end of the queue; table names its record if the
+  // stop gives it up (empty: the job is no record).
   void Post(const std::string& table, TJob job);
   // The jobs queued or running.
   std::uint32_t Queued();

@@ -19,6 +19,7 @@ QK_RECORD(_CacheTooBig, "Příliš velká cache ");
 QK_RECORD(_CacheFull, "Vyrovnávací pamět je plná! Záznam bude ztracen!");
 QK_RECORD(_IncompatibleStructure, "Nekompatibilní struktura databáze");
 QK_RECORD(_NotPreparedForRead, "Vnitřní chyba - Data nejsou připravena pro čtení");
+QK_RECORD(_DatabaseBusy, "Databáze ještě zapisuje záznamy, zkuste to později");
 QK_RECORD(_BadAbsoluteLength, "Chybná délka absolutního souboru");
 QK_RECORD(_BadDsnFile, "ODBC: Neplatný soubor zdroje dat (DSN)");
 QK_RECORD(_CantConnect, "ODBC: Nelze se napojit na ");

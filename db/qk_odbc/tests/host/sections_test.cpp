@@ -19,6 +19,7 @@
 #include "qkt_archive/probe.h"
 #include "section_compiler.h"
 #include "odbclink/connection.h"
+#include "testkit/time_scale.h"
 #include "qk_odbc/odbc_engine.h"
 
 namespace {
@@ -278,18 +279,25 @@ TEST(ArchiveRun, HourlyTablesOfAnOdbcArchiveInARunningApplication) {
     clock.At(2005, 3, 14, minute / 60, minute % 60, 0);
     ASSERT_TRUE(probe->Record(minute * 0.125, minute % 3 == 0)) << probe->Error;
   }
-  vlist::CBList list;
-  probe->Engine->CreateFileList(list);
-  std::vector<std::string> tables;
-  vlist::CBListElem* e;
-  for (bool ok = list.GetFirst(e); ok; ok = list.GetNext(e)) tables.push_back(static_cast<qk_odbc::CFileListElem*>(e)->Path);
-  list.DisposeList();
   char name[300] = {};
   std::vector<std::string> want = {"TST$$$$1"};
   for (int h = 2; h < 5; ++h) {
     probe->Engine->CreateFileName(2005, 3, 14, qk::DWORD(h), 0, sizeof name - 1, name);
     want.push_back(name);
   }
+  // The records go in behind the steps: the list is empty while they
+  // still wait, and answered when asked again once they are in.
+  std::vector<std::string> tables;
+  testkit::WaitUntil([&] {
+    vlist::CBList list;
+    probe->Engine->CreateFileList(list);
+    tables.clear();
+    vlist::CBListElem* e;
+    for (bool ok = list.GetFirst(e); ok; ok = list.GetNext(e))
+      tables.push_back(static_cast<qk_odbc::CFileListElem*>(e)->Path);
+    list.DisposeList();
+    return !tables.empty();
+  }, 60000);
   EXPECT_EQ(want, tables);
   ASSERT_TRUE(probe->Engine->PrepareForRead(qk::DWORD(want[2].size() - 1), want[2].c_str()));
   qk::DWORD count = 0;

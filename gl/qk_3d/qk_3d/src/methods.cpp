@@ -206,6 +206,27 @@ const TMethod kMethods[] = {
     {"GetLocationScale#&R&R&R", "X Y Z", opGetLocationScale, vWhole},
 };
 
+// The volumetric-shadow methods: listed to the development environment
+// between the planar-shadow methods and the bounding-box read-backs, but
+// given no id, so that a call of one never compiles.
+struct TListedOnly {
+  const char* Signature;
+  const char* Names;
+};
+const TListedOnly kVolumetricShadowMethods[] = {
+    {"DisableVolumetricShadows#", ""},
+    {"DisableVolumetricShadows#s", "GroupName"},
+    {"DisableVolumetricShadows#C", "Handle"},
+    {"DisableVolumetricShadowsHierarchy#", ""},
+    {"DisableVolumetricShadowsHierarchy#s", "GroupName"},
+    {"DisableVolumetricShadowsHierarchy#C", "Handle"},
+    {"EnableVolumetricShadows#", ""},
+    {"EnableVolumetricShadows#s", "GroupName"},
+    {"EnableVolumetricShadows#C", "Handle"},
+    {"EnableVolumetricShadowsHierarchy#", ""},
+    {"EnableVolumetricShadowsHierarchy#s", "GroupName"},
+    {"EnableVolumetricShadowsHierarchy#C", "Handle"},
+};
 
 constexpr DWORD kFirstMethodId = 4096;
 // The methods before the gap of unassigned ids, and the id after it.
@@ -254,8 +275,13 @@ void C3DInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerato
     e->Signature(On3DMouseClickProc != kNoMethod, qk_desc::pekEvent, TextHigh(qk_3d_::procOnMouseClick),
                  qk_3d_::procOnMouseClick, TextHigh(qk_3d_::procdOnMouseClick), qk_3d_::procdOnMouseClick);
   if (flags & qk_vinst::dpMethods)
-    for (const TMethod& m : kMethods)
+    for (DWORD i = 0; i < kMethodCount; ++i) {
+      if (i == kMethodsBeforeGap)
+        for (const TListedOnly& m : kVolumetricShadowMethods)
+          e->Signature(true, qk_desc::pekMethod, TextHigh(m.Signature), m.Signature, TextHigh(m.Names), m.Names);
+      const TMethod& m = kMethods[i];
       e->Signature(true, qk_desc::pekMethod, TextHigh(m.Signature), m.Signature, TextHigh(m.Names), m.Names);
+    }
   if (events && (allEvents || OnAnimationTimerProc != kNoMethod))
     e->Signature(OnAnimationTimerProc != kNoMethod, qk_desc::pekEvent, TextHigh(qk_3d_::procOnAnimationTimer),
                  qk_3d_::procOnAnimationTimer, 0, "");

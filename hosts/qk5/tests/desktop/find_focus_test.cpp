@@ -3,7 +3,8 @@
 // the typed text, so that OK finds it in the source (the found word shows
 // selected there) instead of the text going into the source behind. It
 // has the thin title bar of a dialog box, by which it moves and keeps its
-// size.
+// size. The instruments' find box of the visual page opens with the last
+// name selected.
 #include <signal.h>
 
 #include "frames.h"
@@ -83,6 +84,37 @@ void FindFocus::FindEndDriver(bool enter) {
   }, 20000);
   ASSERT_TRUE(found) << "see " << (Folder / "found.png");
   if (!enter) return;
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// On the visual page Ctrl+F opens "Vyhledávání přístrojů" with the last
+// search's name selected, so that a typed name replaces it: "level" finds
+// the level meter, then "trend" the chart ("leveltrend" would find
+// nothing). Escape closes each match window, which ends the search.
+TEST_P(FindFocus, TheInstrumentFindBoxOpensWithItsNameSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToVisualPage(X, At, Folder));
+  for (const char* name : {"level", "trend"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(X.Activate(Main));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == Main; }));
+    ASSERT_TRUE(X.Key("ctrl+f"));
+    const desktop::TWindow box = X.WaitWindow("^Vyhledávání přístrojů$", qk5.Pid());
+    ASSERT_NE(0u, box) << "Ctrl+F opened no find box\n" << qk5.Err();
+    ASSERT_TRUE(X.WaitSteady(box));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == box; })) << "the find box has no keyboard focus";
+    ASSERT_TRUE(X.Type(name));
+    ASSERT_TRUE(X.Key("Return"));
+    const desktop::TWindow found = X.WaitWindow("^Nalezený přístroj$", qk5.Pid());
+    ASSERT_NE(0u, found) << "nothing found: " << X.WindowsSeen(qk5.Pid());
+    ASSERT_TRUE(X.WaitSteady(found));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == found; }));
+    ASSERT_TRUE(X.Key("Escape"));
+    ASSERT_TRUE(X.WaitNoWindow("^Nalezený přístroj$", qk5.Pid()));
+    ASSERT_TRUE(X.WaitNoWindow("^Vyhledávání přístrojů$", qk5.Pid()));
+  }
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }

@@ -7,7 +7,8 @@
 // does not take ("9x") is refused by F12 with the compiler's message in
 // the inspector's error list and a box, and the instrument keeps its name
 // and its source; a stop signal then drops the refused name without a box
-// (the apply the stop makes shows none) and ends the environment.
+// (the apply the stop makes shows none) and ends the environment. The
+// keys alone walk and edit the rows of the inspector Alt+Enter opens.
 //
 // Where things are (points of the inspector's window at its first size):
 // the name's value on the first row of the sheet, the first line of the
@@ -21,6 +22,8 @@
 namespace inspector_name_desktop {
 
 constexpr int kNameValueX = 200, kNameRowY = 103;
+// Inside the name's value cell, right of the name.
+constexpr int kCurrentCellX = 250;
 constexpr int kValueFromX = 160, kValueToX = 260;
 constexpr int kErrorRowY = 204, kErrorFromX = 30, kErrorToX = 200;
 constexpr char kErrorBoxName[] = "^Chyba$";
@@ -105,6 +108,36 @@ TEST_P(InspectorName, ANameTheLanguageDoesNotTakeIsRefusedWithTheCompilersMessag
   End();
   EXPECT_NE(std::string::npos, Qk5->Err().find("unapplied changes do not compile and are dropped")) << Qk5->Err();
   EXPECT_EQ(Source, desktop::ReadFileText(Plant));
+}
+
+// The inspector that Alt+Enter opens takes the keys with the name's value
+// the current cell (shown grey, not white): Down and Up walk the rows,
+// Return opens the editor of the output below and Escape closes it, a
+// name typed on the current cell replaces the one shown, Return and F12
+// apply it; Ctrl+Tab goes to the next page and Ctrl+Shift+Tab back.
+TEST_P(InspectorName, TheKeysAloneEditTheNameOnceAltEnterOpensTheInspector) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheInspector());
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    const QImage p = desktop_test::SettledWindow(X, Inspector, Folder / "current.png");
+    return !p.isNull() && p.pixel(kCurrentCellX, kNameRowY) != qRgb(255, 255, 255);
+  }, 20000)) << "no current cell shows (current.png)";
+  ASSERT_TRUE(X.Key("Down Down Return"));
+  ASSERT_TRUE(X.Key("Escape Up Up"));
+  ASSERT_TRUE(X.Type("spinner"));
+  ASSERT_TRUE(X.Key("Return F12"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(Inspector) == "control spinner"; }, 20000))
+      << X.WindowName(Inspector);
+  const QImage parameters = desktop_test::SettledWindow(X, Inspector, Folder / "parameters.png");
+  ASSERT_TRUE(X.Key("ctrl+Tab"));
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    const QImage p = desktop_test::SettledWindow(X, Inspector, Folder / "next_page.png");
+    return !p.isNull() && p != parameters;
+  }, 20000)) << "Ctrl+Tab changed no page (next_page.png)";
+  ASSERT_TRUE(X.Key("ctrl+shift+Tab"));
+  EXPECT_TRUE(desktop::WaitUntil([&] {
+    return desktop_test::SettledWindow(X, Inspector, Folder / "back.png") == parameters;
+  }, 20000)) << "Ctrl+Shift+Tab did not come back to the parameters (back.png)";
+  End();
 }
 
 QK_DESKTOP_CASES(InspectorName);

@@ -8,13 +8,15 @@
 // start box "Nová aplikace": the arrow keys move among its choices, Tab
 // reaches the list, the path field, which takes the typed text, and the
 // browse button, which Space presses. The new-application wizard: Tab
-// reaches its fields and its buttons.
+// reaches its fields and its buttons. The visual page's tree takes the
+// arrows.
 #include <signal.h>
 
 #include <algorithm>
 
 #include "frames.h"
 #include "menus.h"
+#include "plant_tree.h"
 #include "screen.h"
 
 namespace keyboard_desktop {
@@ -181,6 +183,30 @@ TEST_P(Keyboard, CtrlTabWalksThePagesAndEveryTitleOfTheTextPageOpensByItsLetter)
   ASSERT_TRUE(g);
   EXPECT_LT(g->X, At.X + desktop_test::kAppMenuX - 60) << "Alt+V opened another menu than \"Úpravy\"";
   ASSERT_TRUE(X.Key("Escape"));
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
+}
+
+// The visual page reached by the keys gives the arrows to its instruments'
+// tree, which nothing else on the page takes while no instrument is
+// selected: Down twice comes to the main panel's row and Right opens its
+// branch, whose two panels' eyes then show beside the main panel's.
+TEST_P(Keyboard, TheArrowsWalkAndOpenTheTreeOfTheVisualPage) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  ASSERT_NO_FATAL_FAILURE(FocusMain());
+  EPage page = PageShown(X, At, Folder / "page.png");
+  ASSERT_NE(kNoPage, page);
+  for (; page != kVisualPage; page = EPage(page + 1)) {
+    ASSERT_TRUE(X.Key("ctrl+Tab"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return PageShown(X, At, Folder / "page.png") == EPage(page + 1); }));
+  }
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "tree.png", [&](const QImage& p) {
+    return desktop_test::TreeEyes(p, At).size() == 1;
+  })) << "the tree does not show the main panel's eye alone (tree.png)";
+  ASSERT_TRUE(X.Key("Down Down Right"));
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "opened.png", [&](const QImage& p) {
+    return desktop_test::TreeEyes(p, At).size() == 3;
+  })) << "the arrows did not open the main panel's branch (opened.png)";
   Qk5->Signal(SIGTERM);
   EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
 }

@@ -10,12 +10,15 @@
 // answers (the core reopens it at the next compile).
 #pragma once
 
-#include <QTimer>
+#include <QObject>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "qk_comp/compiler.h"
 #include "qk_ipc/handler.h"
@@ -55,22 +58,35 @@ void CloseAdministration(qk_ipc::CClientConnection*& client);
 // data when it ends (the base class cannot, its clearing being virtual).
 qk_comp::CCompiler* MakeRunCompiler();
 
-// The time limit of --stop-after: once armed, it calls its action when
+// The time limit of --stop-after: once armed, it asks for the stop when
 // the whole seconds have passed by the steady clock since it was last
-// armed, never before (its timer is precise, where a coarse one may fire a
-// twentieth early, and a wake before the deadline waits out the rest).
-// Owned by the host's run; the action runs on the GUI thread.
+// armed, never before. A thread of its own waits for the deadline and
+// raises the stop as a stop signal does (view::RaiseStopRequest), so that
+// a statement that holds the GUI thread is cancelled and the program's
+// signal action follows; where no object holds the signals, the action
+// is called on the GUI thread instead. Owned by the host's run, made,
+// armed and ended on the GUI thread.
 class CRunLimit {
  public:
   explicit CRunLimit(std::function<void()> action);
+  ~CRunLimit();
+  CRunLimit(const CRunLimit&) = delete;
+  CRunLimit& operator=(const CRunLimit&) = delete;
   // Arms it anew for that many seconds from now.
   void Arm(std::uint32_t seconds);
-  void Stop() { timer_.stop(); }
+  void Stop();
 
  private:
-  QTimer timer_;
-  std::chrono::steady_clock::time_point deadline_{};
+  void Watch();
+  // The GUI thread's object the fallback action is posted to.
+  QObject gui_;
   std::function<void()> action_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool armed_ = false;
+  bool ending_ = false;
+  std::thread watcher_;
 };
 
 }  // namespace qk5run

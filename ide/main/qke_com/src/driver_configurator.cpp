@@ -373,11 +373,13 @@ void CPdtIdeCallBack::GetConfiguratorFile(DWORD, const char*, DWORD pathHigh, ch
 }
 
 void CPdtIdeCallBack::GetDriverConfiguratorFile(DWORD fileHigh, const char* file, DWORD pathHigh, char* path) {
-  char name[kConfiguratorPathHigh + 1] = {};
-  PutEntryText(kConfiguratorPathHigh, name, EntryText(fileHigh, file));
-  rtbase::PathRemoveExt(kConfiguratorPathHigh, name);
+  // The file is looked up with its extension, as the driver page looks up
+  // its own: a registered driver is found with or without it, and an
+  // unregistered library only by its full name (the description file
+  // beside it takes that name's stem).
   char configurator[kConfiguratorPathHigh + 1];
-  PutEntryText(pathHigh, path, ConfiguratorOf(name, configurator) != ckNone ? configurator : "");
+  PutEntryText(pathHigh, path,
+               ConfiguratorOf(EntryText(fileHigh, file), configurator) != ckNone ? configurator : "");
 }
 
 bool CPdtIdeCallBack::GetFirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) {

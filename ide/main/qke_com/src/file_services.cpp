@@ -341,6 +341,7 @@ bool CFileServices::SaveAs(DWORD flags, const char* title) {
 
 DWORD CFileServices::QuerySave(DWORD kind, DWORD& reply) {
   reply = 0;
+  if (!vdata::TakeTypedEdits(Owner)) return reply = vdlg::cmCancel;
   const DWORD savedBit = Owner->TextMode() ? stSourceSaved : stStructuresSaved;
   if (Owner->State & savedBit) return reply = vdlg::cmYes;
   DWORD answer = vdlg::cmYes;

@@ -233,7 +233,9 @@ CFindInstrumentDialog::CFindInstrumentDialog(TFindSettings& settings, qk_comp::C
     for (qk::DWORD c = kFirstListedClass; c < s.ClassCount; ++c)
       if (s.ClassTable[c].Name[0] != '\0') Available.AddString(s.ClassTable[c].Name, s.ClassTable[c].SmallIcon);
   }
+  // The last search's name is proposed selected: a typed name replaces it.
   NameBox.Select();
+  NameBox.SelectText(0, std::uint32_t(NameBox.Text().size()));
 }
 
 void CFindInstrumentDialog::AddChosen() {

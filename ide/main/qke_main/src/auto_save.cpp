@@ -7,6 +7,7 @@
 #include "qke_com/inspector_host.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
+#include "views/vdata.h"
 #include "views/view.h"
 #include "views/vmsg.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 // Told when the inspector's unapplied changes do not compile at a stop.
 const char* const kInspectorChangesLost = "the inspector's unapplied changes do not compile and are dropped";
+// Told when a value still being typed in a cell is refused at a stop.
+const char* const kTypedValueLost = "a value still being typed is refused and dropped";
 
 }  // namespace
 
@@ -49,8 +52,11 @@ bool CmainIDE::AutoSave() {
 bool CmainIDE::KeepUnsavedForStop(std::string& path, std::string& error) {
   path.clear();
   error.clear();
-  // What the inspector holds unapplied goes into the document first.
-  if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop()) error = kInspectorChangesLost;
+  // What is still being typed in a cell and what the inspector holds
+  // unapplied go into the document first.
+  if (!vdata::TakeTypedEdits(this)) error = kTypedValueLost;
+  if (InspectorHost != nullptr && !InspectorHost->CloseInspectorForStop())
+    error += (error.empty() ? "" : "; ") + std::string(kInspectorChangesLost);
   if (AllSaved() || FileServices == nullptr || SourceView == nullptr) return true;
   std::string reason;
   if (!FileServices->SaveRecovery(path, reason)) {

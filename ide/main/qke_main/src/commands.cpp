@@ -80,8 +80,13 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
     ShowMessagePane(false);
     return;
   }
-  // (3) A click selects the window.
+  // (3) A click selects the window. What is still being typed goes into
+  // the document through the views alone: the broadcast is no command.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
+  if (event->Kind == vcore::evBroadcast && event->Code == vdata::cmTakeTypedEdits) {
+    vwin::CWindow::ReceiveEvent(event);
+    return;
+  }
   // A page chosen on the tabs: its view takes the keys.
   if ((event->Kind & vcore::evAnyCommand) && event->Code == kPageSelectedCode && event->Data == &Tabs)
     SelectPageView();

@@ -52,6 +52,24 @@ std::string Cut(std::string text, DWORD high) {
   return text;
 }
 
+// Whether the keys of the view's window reach the view: every owner has it
+// (or the owner below) as its current view.
+bool KeysReach(const view::CView* v) {
+  if (v == nullptr) return false;
+  for (; v->Owner != nullptr && dynamic_cast<const view::CBackground*>(v->Owner) == nullptr; v = v->Owner)
+    if (v->Owner->Current != v) return false;
+  return true;
+}
+
+// The plain keys that walk a tree from the visual page: the arrows, Home
+// and End. The page keys are the page's stacking commands (one up, one
+// down) and stay with it.
+bool IsTreeWalkKey(std::uint32_t code) {
+  if ((code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) != 0) return false;
+  const std::uint32_t vk = vcore::KeyVirtual(code);
+  return vk >= vcore::VK_END && vk <= vcore::VK_DOWN;
+}
+
 }  // namespace
 
 // --- Viewer ---------------------------------------------------------------------------------
@@ -684,6 +702,15 @@ bool StandsForInstrument(const CInstrumentTreeElem* e) {
 }
 
 void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) && Visibility != nullptr &&
+      Visibility->IsVisible() && IsTreeWalkKey(event->Code) && !KeysReach(Visibility) && !KeysReach(Timing) &&
+      !KeysReach(Information)) {
+    vcore::TEvent key = *event;
+    StopEvent(event);
+    Visibility->Select();
+    Visibility->LaunchEvent(&key);
+    return;
+  }
   qke_com::CEditorPane::ReceiveEvent(event);
   if (event == nullptr || !(event->Kind & (qke_com::ekPageCommand | qke_com::ekWindowCommand))) return;
   CInstrumentTreeViewer* source = nullptr;

@@ -46,7 +46,9 @@ class CKeyDef : public CDefNode {
   void Clone(CKeyDef*& copy, bool withPars, CItemGroup* nameGroup);
   void ApplyDefaults();
   DWORD GetRowCount();
-  // The parameter that shows value row row (from 1), and the row within it.
+  // The parameter that shows row row (from 1) of the parameters' rows,
+  // and the row within it; false (par null, rowInPar 0) past the last
+  // parameter or for a parameter without pattern.
   bool FindParByRow(DWORD row, DWORD& rowInPar, CParDef*& par);
   void GetCellText(DWORD row, DWORD high, char* text, bool& disabled);
   void GetCellTextOfColumn(DWORD row, DWORD high, char* text, DWORD column, bool& disabled);
@@ -55,6 +57,16 @@ class CKeyDef : public CDefNode {
   bool DependsOn(CVariable*) { return false; }
   void MeasureColumns(CPtrArray* widths);
   void WritePar(CTextViewWriter* writer, CPtrArray* widths);
+  // A key of channels shows the block that starts at its first channel
+  // ("ch_from", else "ch_number") in the document's channel table; the
+  // document calls it when the key's row is selected.
+  void ShowChannels();
+
+ private:
+  // Value row row (from 1, the label not counted) served by the name's
+  // pattern or the parameter's that shows it, with the row within it.
+  template <class Serve>
+  void ServeValueRow(DWORD row, Serve&& serve);
 };
 
 class CSectionDef : public CDefNode {

@@ -314,7 +314,8 @@ void CMultiLabel::CalcItemSizes(const view::TRect& rect) {
     }
     const INT width = widest + 2 * a + kItemLinesMargin;
     item->Size = {width, height + 2 * a};
-    // The rectangle holds the frame across as it does along the lines.
+    // The rectangle holds the frame across as it does along the lines:
+    // without the frame's room the item's last line would be cut.
     largestText = {std::max(largestText.x, item->Size.x), std::max(largestText.y, item->Size.y)};
     if (vertical && measured) item->Size = {item->Size.y, item->Size.x};
   }
@@ -453,7 +454,8 @@ void CMultiLabel::SelectItem(CMultiLabelItem* item, INT x, INT y, bool moved, bo
     if (moved) MoveTo(x, y);
   } else {
     // With fixed_size the rectangle keeps its size; it still follows the
-    // position expressions.
+    // position expressions, since the base origin takes the new place and
+    // a view not moved now would never follow.
     const bool fixed = (InstrumentOptions & qk_vinst::ioFixedSize) != 0;
     vi_indic::Resize(*this, moved, x, y, fixed ? Rect.w : item->Size.x, fixed ? Rect.h : item->Size.y);
     if (moved) BaseOrigin = {x, y};

@@ -192,6 +192,9 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   auto* far = dynamic_cast<CMultiLabel*>(FindInstrument(main, "far"));
   ASSERT_TRUE(choice && fixed && sized && plain && up && mover && far);
   const view::TRect fixedRect = fixed->Rect, sizedRect = sized->Rect;
+  // Deliberately the item's whole height, its frame's room included: the
+  // height of its lines alone would cut its last line by the frame.
+  EXPECT_EQ(plain->Rect.h, Item(plain, 1)->Size.y);
 
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "none"); }));
   EXPECT_FALSE(choice->IsVisible());
@@ -249,6 +252,51 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   EXPECT_EQ(far->Rect.x, 200);
   EXPECT_EQ(far->SelectedNumber(), 0u);
   ExpectGolden("multi_label_end", vtest::WindowImage(main), kTextChannelDiff, kTextShare);
+  host.Stop();
+  EXPECT_FALSE(host.StoppedAfterError());
+}
+
+// Deliberately moved with fixed_size too when an item of another size
+// comes in the same activation as a new position: the base origin takes
+// the new place, so a view left behind would never follow again.
+constexpr char kFixedMoverApp[] = R"(var
+  xpos : real {init_value = 120};
+  step : real {init_value = 0};
+end_var;
+instrument
+  panel main; owner = background; position = 0, 0, 300, 100; end_panel;
+  multi_label fixmove; owner = main; position = 120, 10; fixed_size; x_position = xpos; timer = 0.05;
+    item; expression = xpos < 150; text = 'A'; end_item; item; expression = true; text = 'široká položka'; end_item;
+  end_multi_label;
+end_instrument;
+timer
+  sequencer steps;
+    timer = 0.05;
+    procedure OnActivate();
+    begin
+      step = step + 1;
+      if step = 4 then xpos = 160 end;
+      if step = 12 then core.DebugOutput('end') end
+    end_procedure;
+  end_sequencer;
+end_timer;
+)";
+
+TEST(MultiLabel, AFixedSizeLabelFollowsItsPositionWhenItsItemChangesWithIt) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(host, "fixed_mover", kFixedMoverApp)) << host.Error;
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(main, nullptr);
+  auto* label = dynamic_cast<CMultiLabel*>(FindInstrument(main, "fixmove"));
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return label->SelectedNumber() == 1; }));
+  const view::TRect before = label->Rect;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "end"); }));
+  EXPECT_EQ(label->SelectedNumber(), 2u);
+  EXPECT_EQ(label->Rect.x, 160);
+  EXPECT_EQ(label->Rect.w, before.w);
+  EXPECT_EQ(label->Rect.h, before.h);
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "description_recorders.h"
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_serv/wave_player.h"
@@ -19,12 +20,15 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_basic_/icons.h"
+#include "vi_indic/lines.h"
 #include "vi_sw/switch.h"
 #include "views/vtest.h"
 
 namespace {
 
+using vi_basic_test::CRuleRecorder;
 using vi_basic_test::CSectionCompiler;
+using vi_basic_test::CSignatureRecorder;
 using vi_basic_test::CTestHost;
 using vi_basic_test::FindInstrument;
 using vi_basic_test::HasLine;
@@ -135,6 +139,50 @@ TEST(Switch, SectionsAreReadWithTheirRulesAndMessages) {
                 " end_switch;\nend_instrument;\n");
     EXPECT_EQ(bad.FirstMessage(), w32::Cp1250ToUtf8(k.Message)) << k.Body;
   }
+  host.Stop();
+}
+
+// What the inspector is told: every keyword of the section, the ones the
+// source gives marked defined; the three procedures, and OnOutput offered
+// when events are asked for.
+TEST(Switch, TheInspectorListsTheSectionsKeywordsAndTheProcedures) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("instrument\n"
+                        "  switch s; mode = text_button; true_text = 'zapnuto'; auto_update;\n"
+                        "    colors; true_ink = red; end_colors; end_switch;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* sw = dynamic_cast<CSwitch*>(c.Instrument("s"));
+  ASSERT_NE(sw, nullptr);
+  CRuleRecorder main;
+  sw->DescribeProperties(vi_indic::kMainPart, &main);
+  for (const char* word : {"auto_update", "blink_rate", "colors", "blink_colors", "true_icon", "false_icon",
+                           "change_icon", "sound", "receivers", "font", "true_text", "false_text", "init_value",
+                           "mono_time", "mono_level", "mode", "logic", "output", "blink"})
+    main.Of(word);
+  for (const char* given : {"mode", "true_text", "auto_update", "colors"})
+    EXPECT_TRUE(main.Of(given) & qk_vinst::rfDefined) << given;
+  for (const char* left : {"false_text", "logic", "sound", "blink_colors", "output"})
+    EXPECT_FALSE(main.Of(left) & qk_vinst::rfDefined) << left;
+  CRuleRecorder colors;
+  sw->DescribeProperties(vi_indic::kColorsPart, &colors);
+  for (const char* name : {"true_paper", "true_ink", "true_tshadow", "true_bshadow", "false_paper", "false_ink",
+                           "false_tshadow", "false_bshadow", "select"})
+    colors.Of(name);
+  EXPECT_TRUE(colors.Of("true_ink") & qk_vinst::rfDefined);
+  EXPECT_FALSE(colors.Of("false_ink") & qk_vinst::rfDefined);
+
+  CSignatureRecorder methods;
+  sw->DescribeProcedures(qk_vinst::dpMethods, &methods);
+  for (const char* signature : {"SetTrueText#s", "SetFalseText#s", "AnimateClick#n"})
+    EXPECT_TRUE(methods.Has(methods.Implemented, signature)) << signature;
+  EXPECT_FALSE(methods.Has(methods.Offered, "OnOutput#l"));
+  CSignatureRecorder events;
+  sw->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpUnimplementedEvents, &events);
+  EXPECT_TRUE(events.Has(events.Offered, "OnOutput#l"));
+  EXPECT_FALSE(events.Has(events.Implemented, "SetTrueText#s"));
   host.Stop();
 }
 

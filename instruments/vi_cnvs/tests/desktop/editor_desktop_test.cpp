@@ -4,7 +4,10 @@
 // selection and the boxes' rectangles to its output whenever they change.
 // Real X input through xdotool clicks, Shift-clicks, Ctrl-clicks into the
 // group, draws a rubber band, moves a box with the arrow key during the
-// drag and resizes one by its handle; the output shows each result.
+// drag and resizes one by its handle; the output shows each result. The
+// screen's picture shows the inverted marks a person sees: the group's
+// origin handle, its outline while it is dragged, and a multiple
+// selection's member circles and corner squares.
 #include <signal.h>
 
 #include <QTimer>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "editor_desktop_fixture.h"
+#include "pictures.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
@@ -88,7 +92,8 @@ int ShowEditor() {
     } else {
       sel = "none";
     }
-    return "state sel=" + sel + " a=" + RectOf(a) + " b=" + RectOf(b) + " g2=" + RectOf(g2);
+    return "state sel=" + sel + " a=" + RectOf(a) + " b=" + RectOf(b) + " g2=" + RectOf(g2) + " g=(" +
+           std::to_string(g->Origin[0].Value) + "," + std::to_string(g->Origin[1].Value) + ")";
   });
 }
 
@@ -159,6 +164,67 @@ TEST_P(EditorDesktop, ClicksBandsDragsAndKeysThroughTheXServer) {
            std::abs(w - 60) <= 1 && std::abs(h - 50) <= 1;
   })) << State();
   EXPECT_NE(std::string::npos, State().find("sel=a ")) << State();
+
+  editor->Signal(SIGTERM);
+  editor->Wait();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The group's handle, its outline under the held button, and a multiple
+// selection's marks, in the screen's picture; a pixel of the editor's
+// white paper that is no longer white is an inverted mark.
+TEST_P(EditorDesktop, TheMarksOfAGroupAndAMultipleSelectionShowOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const auto paper = [&](const QImage& p, int x, int y) { return p.pixel(x0 + x, y0 + y) == qRgb(255, 255, 255); };
+  const auto inked = [&](const QImage& p, int x, int y) { return !paper(p, x, y); };
+  // Each step's last picture is kept under its name.
+  const auto waitScreen = [&](const char* name, const std::function<bool(const QImage&)>& ok) {
+    return desktop_test::WaitScreen(X, Folder / name, ok);
+  };
+  ASSERT_TRUE(waitScreen("none.png", [&](const QImage& p) { return paper(p, 98, 98) && paper(p, 149, 125); }));
+
+  // The group (origin 100, 100) selected by a click on its first box: the
+  // 5 x 5 origin handle.
+  ClickWith(nullptr, 110, 110);
+  ASSERT_TRUE(Shows("sel=g ")) << State();
+  EXPECT_TRUE(waitScreen("group.png", [&](const QImage& p) { return inked(p, 98, 98) && inked(p, 98, 102) && paper(p, 97, 97); }));
+
+  // Dragged by 20, 10 with the button held: its members' outlines show
+  // where they go, and nothing of the outline is left at the old place
+  // (the left edge of the old bounds below the first box).
+  ASSERT_TRUE(X.MoveMouse(x0 + 110, y0 + 110));
+  ASSERT_TRUE(X.ButtonDown());
+  ASSERT_TRUE(X.MoveMouse(x0 + 115, y0 + 115));
+  ASSERT_TRUE(X.MoveMouse(x0 + 130, y0 + 120));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return State().find("g=(100,100)") == std::string::npos; })) << State();
+  Pause();
+  int gx = 0, gy = 0;
+  ASSERT_EQ(2, std::sscanf(State().substr(State().find("g=(")).c_str(), "g=(%d,%d)", &gx, &gy)) << State();
+  EXPECT_NEAR(120, gx, 1);
+  EXPECT_NEAR(110, gy, 1);
+  const int dx = gx - 100, dy = gy - 100;
+  EXPECT_TRUE(waitScreen("dragged.png", [&](const QImage& p) {
+    return inked(p, 129 + dx, 115 + dy) && inked(p, 140 + dx, 155 + dy) && paper(p, 135, 125) && paper(p, 100, 145) &&
+           paper(p, 100, 146) && paper(p, 98, 98);
+  }));
+  ASSERT_TRUE(X.ButtonUp());
+  Pause();
+  // Let go: the group painted at its new place with its handle there.
+  EXPECT_TRUE(waitScreen("dropped.png", [&](const QImage& p) {
+    return inked(p, gx - 2, gy - 2) && paper(p, gx - 3, gy - 3) && !paper(p, 135, 125) && paper(p, 98, 98);
+  }));
+  EXPECT_NE(std::string::npos, State().find("sel=g ")) << State();
+
+  // Boxes a (20, 20) and b (80, 20), 40 x 40 each, selected together: a
+  // small circle on each one's corner and the four squares of the
+  // selection's bounds (18, 18) to (121, 61).
+  ClickWith(nullptr, 30, 30);
+  ClickWith("shift", 90, 30);
+  ASSERT_TRUE(Shows("sel=a,b ")) << State();
+  EXPECT_TRUE(waitScreen("selection.png", [&](const QImage& p) {
+    return inked(p, 16, 16) && inked(p, 123, 16) && inked(p, 16, 63) && inked(p, 123, 63) && inked(p, 80, 18) &&
+           paper(p, 15, 15);
+  }));
 
   editor->Signal(SIGTERM);
   editor->Wait();

@@ -87,6 +87,22 @@ class DrawLibrary : public vi_cnvs_test::CDrawHostSuite {
     drawlib::CLibrary::UuidToText(item->Identifier, drawlib::kUuidTextHigh, text);
     return text;
   }
+  // The library MakeLibrary saved, read back into library; its first item.
+  drawlib::CLibraryItem* LoadLibrary(drawlib::CLibrary& library) {
+    const std::string path = (dir_ / "pumps.ldr").string();
+    library.SetPath(DWORD(path.size()), path.c_str());
+    if (!library.Load() || !library.Items || library.Items->IsEmpty()) return nullptr;
+    return static_cast<drawlib::CLibraryItem*>(library.Items->first);
+  }
+  // A panel with draw d (its extra lines before end_draw) compiled by c.
+  vi_cnvs::CDraw* CompileDraw(vi_basic_test::CSectionCompiler& c, const std::string& inside = "") {
+    const std::string app =
+        "instrument\n  panel scene;\n    owner = background;\n    position = 0, 0, 240, 110;\n  end_panel;\n"
+        "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n" +
+        inside + "  end_draw;\nend_instrument;\n";
+    EXPECT_TRUE(c.Compile(app, true) && c.Errors.empty()) << c.FirstMessage();
+    return dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
+  }
 
   fs::path dir_;
   vtest::CFixedClock clock_;
@@ -183,20 +199,40 @@ TEST_F(DrawLibrary, WrongReferencesFailTheCompileWithoutABox) {
   }
 }
 
+// An item without local data still brings its expression table; a
+// drawing cut inside its last object brings the objects before it and
+// the instrument keeps running.
+TEST_F(DrawLibrary, AnItemWithoutLocalDataMergesItsTablesAndACutDrawingKeepsWhatItHolds) {
+  ASSERT_EQ(MakeLibrary().size(), 36u);
+  drawlib::CLibrary library;
+  drawlib::CLibraryItem* item = LoadLibrary(library);
+  ASSERT_NE(item, nullptr);
+  ASSERT_FALSE(item->Tables.empty());
+  vi_basic_test::CSectionCompiler c;
+  vi_cnvs::CDraw* d = CompileDraw(c);
+  ASSERT_NE(d, nullptr);
+  item->LocalData.clear();
+  item->MergeDataInto(d, nullptr, false);
+  ASSERT_NE(d->ExpressionEntries, nullptr);
+  EXPECT_EQ(d->ExpressionEntries->count, 1u);
+
+  item->LoadDrawingInto(d);
+  const DWORD whole = d->Objects.count;
+  ASSERT_GE(whole, 2u);
+  // The end mark and two bytes of the last object gone.
+  item->Drawing.resize(item->Drawing.size() - 6);
+  item->LoadDrawingInto(d);
+  EXPECT_EQ(d->Objects.count, whole - 1);
+  EXPECT_TRUE(c.Errors.empty()) << c.FirstMessage();
+}
+
 TEST_F(DrawLibrary, MergingAsksBeforeReplacingAndKeepsLocalDataOutOfAReferencingInstrument) {
   ASSERT_EQ(MakeLibrary().size(), 36u);
   drawlib::CLibrary library;
-  const std::string path = (dir_ / "pumps.ldr").string();
-  library.SetPath(DWORD(path.size()), path.c_str());
-  ASSERT_TRUE(library.Load());
-  auto* item = static_cast<drawlib::CLibraryItem*>(library.Items->first);
-  const std::string app =
-      "instrument\n  panel scene;\n    owner = background;\n    position = 0, 0, 240, 110;\n  end_panel;\n"
-      "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
-      "    procedure Bump();\n    begin\n    end_procedure;\n  end_draw;\nend_instrument;\n";
+  drawlib::CLibraryItem* item = LoadLibrary(library);
+  ASSERT_NE(item, nullptr);
   vi_basic_test::CSectionCompiler c;
-  ASSERT_TRUE(c.Compile(app, true) && c.Errors.empty()) << c.FirstMessage();
-  auto* d = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
+  vi_cnvs::CDraw* d = CompileDraw(c, "    procedure Bump();\n    begin\n    end_procedure;\n");
   ASSERT_NE(d, nullptr);
   auto bump = [&] {
     return d->Procedures.first ? static_cast<qk_proc::CProcedureListElem*>(d->Procedures.first)->Procedure : nullptr;

@@ -108,7 +108,10 @@ void CDrawingEditor::InvalidateOutermost(CDrawObject* object) {
 }
 
 void CDrawingEditor::RepaintNow() {
-  if (IsShown() && GetTop()) Paint();
+  // Through the window's pending areas, which are painted with it: one
+  // left pending would be painted later over what a drag then draws by
+  // exclusive-or, and the drag's next stroke would leave that drawn.
+  if (IsShown() && GetTop()) InvalidateRectEx(TRect{0, 0, Rect.w, Rect.h}, view::ivChildren | view::ivNow);
 }
 
 void CDrawingEditor::SetStatusMessage(const char* text) {

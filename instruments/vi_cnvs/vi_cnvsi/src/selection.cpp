@@ -8,7 +8,6 @@
 #include <string>
 
 #include "qk/cp1250.h"
-#include "utilkit/storage_new.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvsi/status.h"
 #include "vi_cnvso/attributes.h"
@@ -237,14 +236,8 @@ void CDrawingEditor::ToggleMember(CDrawObject* object) {
         break;
       }
   }
-  auto* ref = utilkit::StorageNew<CDrawReference>();
-  ref->Object = object;
-  if (before) {
-    c->References.Locate(before);
-    c->References.Insert(ref);
-  } else {
-    c->References.Append(ref);
-  }
+  c->References.Locate(before);  // none: the new member goes last
+  c->InsertMember(object);
   c->CalcBounds();
 }
 

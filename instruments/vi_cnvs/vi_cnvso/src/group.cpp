@@ -12,6 +12,7 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/complex_fill.h"
 #include "vi_cnvso/stream_format.h"
 #include "vi_cnvso/stream_text.h"
 #include "views/vgr.h"
@@ -148,6 +149,25 @@ void CDrawGroup::Paint(DWORD mode) {
   vgr::Line(ox - kCrossArm, oy, ox + kCrossArm, oy);
   vgr::Line(ox, oy - kCrossArm, ox, oy + kCrossArm);
   vgr::SetGCWriteMode(previous);
+}
+
+void CDrawGroup::DrawDragOutline() {
+  vcore::TRect b;
+  GetBounds(b);
+  DrawXorOutline([&] { vgr::Box(b.x, b.y, b.w, b.h); });
+  const INT ox = Origin[0].Screen, oy = Origin[1].Screen;
+  vgr::OffsetDeviceOrigin(ox, oy);
+  EachMember(Members, [](CDrawObject* m) { m->DrawDragOutline(); });
+  vgr::OffsetDeviceOrigin(-ox, -oy);
+}
+
+void CDrawGroup::DrawHandles() {
+  SetInvertMode(true);
+  if (Flags & kObjectHandleCircle)
+    vgr::Circle(Origin[0].Screen, Origin[1].Screen, 2);
+  else
+    DrawHandleSquare(Origin[0].Screen, Origin[1].Screen);
+  SetInvertMode(false);
 }
 
 void CDrawGroup::SetZoom(float zoomX, float zoomY) {
@@ -400,6 +420,34 @@ void CDrawSelection::Paint(DWORD mode) {
   });
 }
 
+void CDrawSelection::DrawDragOutline() {
+  EachReferenced(References, [&](CDrawObject* m) {
+    const DWORD flags = m->Flags;
+    m->Flags = Flags;
+    m->DrawDragOutline();
+    m->Flags = flags;
+  });
+}
+
+void CDrawSelection::DrawHandles() {
+  EachReferenced(References, [](CDrawObject* m) {
+    const DWORD flags = m->Flags;
+    m->Flags |= kObjectHandleCircle;
+    m->DrawHandles();
+    m->Flags = flags;
+  });
+  vcore::TRect b;
+  GetBounds(b);
+  const INT right = Clamp32(std::int64_t(b.x) + b.w - 1);
+  const INT bottom = Clamp32(std::int64_t(b.y) + b.h - 1);
+  SetInvertMode(true);
+  DrawHandleSquare(b.x, b.y);
+  DrawHandleSquare(right, b.y);
+  DrawHandleSquare(b.x, bottom);
+  DrawHandleSquare(right, bottom);
+  SetInvertMode(false);
+}
+
 void CDrawSelection::CalcBounds() {
   Flags &= ~kObjectBoundsStale;
   if (!References.first) {
@@ -486,6 +534,13 @@ void CDrawSelection::AddMember(CDrawObject* object) {
   auto* ref = utilkit::StorageNew<CDrawReference>();
   ref->Object = object;
   References.Append(ref);
+}
+
+void CDrawSelection::InsertMember(CDrawObject* object) {
+  if (!object || HasMember(object)) return;
+  auto* ref = utilkit::StorageNew<CDrawReference>();
+  ref->Object = object;
+  References.Insert(ref);  // before the current reference, or at the end
 }
 
 bool CDrawSelection::HasMember(const CDrawObject* object) const {

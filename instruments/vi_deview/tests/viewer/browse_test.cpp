@@ -92,6 +92,56 @@ TEST_F(ViewerBrowsing, PagesOverTheLockedSnapshotAndBackToTheCurrentTime) {
   EXPECT_EQ(f.elements[0]->Held.size(), 0u);
 }
 
+// A new window length in history mode reads the view saved before it
+// again, for the length: the window keeps its end; a saved cursor that the
+// shorter window leaves takes its start along; with no visible series it
+// ends at the saved last data time.
+TEST_F(ViewerBrowsing, TheSavedViewIsReadAgainForTheNewWindowLength) {
+  struct TCase {
+    const char* name;
+    bool visible;
+    bool cursor;  // a cursor 10 s after the saved start, else none
+  };
+  for (const TCase c : {TCase{"visible series", true, false}, TCase{"a cursor left outside", true, true},
+                        TCase{"no visible series", false, false}}) {
+    SCOPED_TRACE(c.name);
+    CReadingFixture f;
+    const double first = f.day0 - 540000 * kMs;
+    f.elements[0]->Fill(first, 6000, 100);
+    vi_deview::CViewer& v = *f.viewer;
+    v.ApplyBrowseMode(false);
+    ASSERT_TRUE(f.PumpIdle());
+    for (int page = 0; page < 3; ++page) {
+      v.BrowsePrevPage();
+      ASSERT_TRUE(f.PumpIdle());
+    }
+    const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+    const double savedStart = axis.Start.JulianDate, savedEnd = axis.End.JulianDate;
+    const double savedLast = v.chart.Browse.LastData.JulianDate;
+    ASSERT_LT(savedEnd, savedLast - 60000 * kMs) << "a window in the middle of the data";
+    const double cursor = vchtool::JDAdd(0, savedStart, 10000);
+    v.chart.Browse.CursorDate = c.cursor ? cursor : -1.0;
+    vchart::CSeries* s = nullptr;
+    ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+    s->Visible = c.visible ? 1 : 0;
+
+    v.requestQueue->PostRealPair(rqWindowAndGrid, 30, 4, false);
+    v.ProcessRequests();
+    ASSERT_EQ(v.chart.TimeAxis.IntervalMs, 30000);
+    v.SendCommand(cmRereadWindow);
+    ASSERT_TRUE(f.PumpIdle());
+    const double step = double(axis.ScrollStep) * kMs;
+    const double end = c.visible ? savedEnd : vchtool::JDCeilToStep(savedLast, axis.ScrollStep);
+    const double start = c.cursor ? vchtool::JDFloorToStep(cursor, axis.ScrollStep) : vchtool::JDAdd(0, end, -30000);
+    EXPECT_NEAR(axis.Start.JulianDate, start, step / 2);
+    EXPECT_NEAR(axis.End.JulianDate, vchtool::JDAdd(0, start, 30000), step / 2);
+    EXPECT_EQ(v.readFlags & rfRestoreView, 0u);
+    if (c.cursor) {
+      EXPECT_DOUBLE_EQ(v.chart.Browse.CursorDate, cursor);
+    }
+  }
+}
+
 // The first page of a browse read: the window starts before the data
 // (no data at its start, paging goes on from the record's position); with
 // exactly 100 values the full step posts 1224 and the next one ends.

@@ -101,6 +101,7 @@ TEST_F(ViewerCellEditors, TheDurationCellWritesSecondsAndFallsBackToItsDefault) 
     EXPECT_TRUE(cell.IsModified());
     ASSERT_TRUE(cell.Deactivate(sizeof message - 1, message));
     EXPECT_STREQ(cell.Value, t.Kept);
+    EXPECT_TRUE(cell.IsDefined()) << "the default is written as well";
     cell.Done();
   }
   // The same duration written otherwise is no change.
@@ -137,6 +138,7 @@ TEST_F(ViewerCellEditors, TheListEditorsTakeTheirNamesFromTheActivatedViewer) {
   ASSERT_TRUE(groups.Activate(v, 0, nullptr));
   EXPECT_EQ(groups.Combo.Count(), 2);
   EXPECT_STREQ(groups.Value, "kotle");
+  EXPECT_TRUE(groups.IsDefined()) << "the first group taken is written";
   EXPECT_EQ(CellTextOf(groups), "'kotle'");
   groups.Combo.SetSelIndex(2);
   groups.Deactivate(0, nullptr);

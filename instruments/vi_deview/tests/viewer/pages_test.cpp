@@ -184,6 +184,45 @@ TEST_F(ViewerPages, TheContentDialogOfAChart) {
   EXPECT_EQ(chart.AxesRatio, 25u);
 }
 
+// The content page's two font buttons: a font confirmed in the font box
+// is the axes' label (resp. value) font and colour at once, for the time
+// axis too; the same font confirmed again stores nothing; a table's one
+// row (the second slot, the value font's command) is the table's font.
+TEST_F(ViewerPages, TheContentFontButtonsStoreAChangedFontOnly) {
+  Answers("Arial, 14, bold, #0000FF\nArial, 14, bold, #0000FF\nCourier New, 11, italic, #00FF00\n");
+  EXPECT_FALSE(Run<CContentDialog>(&ExecContentDialog, {[&](CContentDialog& d) {
+    ASSERT_TRUE(vtest::ClickOn(d, d.Page.FontButtons[0]));
+  },
+  [&](CContentDialog& d) {
+    const vgr::HFONT chosen = chart.AxisStyle.LabelFont;
+    EXPECT_NE(chosen, nullptr);
+    EXPECT_EQ(chart.TimeAxis.LabelFont, chosen);
+    EXPECT_EQ(chart.AxisStyle.LabelColor, 0xFF0000u) << "#0000FF as the framework's colour";
+    EXPECT_EQ(chart.TimeAxis.LabelColor, 0xFF0000u);
+    EXPECT_EQ(d.Page.Fonts[0].Font, chosen);
+    ASSERT_TRUE(vtest::ClickOn(d, d.Page.FontButtons[0]));
+    EXPECT_EQ(chart.AxisStyle.LabelFont, chosen) << "the same font again: nothing stored";
+    const vgr::HFONT value = chart.AxisStyle.ValueFont;
+    ASSERT_TRUE(vtest::ClickOn(d, d.Page.FontButtons[1]));
+    EXPECT_NE(chart.AxisStyle.ValueFont, value);
+    EXPECT_EQ(chart.TimeAxis.ValueFont, chart.AxisStyle.ValueFont);
+    EXPECT_EQ(chart.AxisStyle.TextColor, 0x00FF00u);
+    EXPECT_EQ(chart.AxisStyle.LabelFont, chosen) << "the other row's font stays";
+    CloseBox(d);
+  }}));
+  chart.ViewMode = 1;
+  Answers("Arial, 9, normal, #000080\n");
+  EXPECT_FALSE(Run<CContentDialog>(&ExecContentDialog, {[&](CContentDialog& d) {
+    ASSERT_TRUE(vtest::ClickOn(d, d.Page.FontButtons[1]));
+  },
+  [&](CContentDialog& d) {
+    EXPECT_NE(chart.Table.Font, nullptr);
+    EXPECT_EQ(d.Page.Fonts[1].Font, chart.Table.Font);
+    EXPECT_EQ(chart.Table.TextColor, 0x800000u);
+    CloseBox(d);
+  }}));
+}
+
 TEST_F(ViewerPages, TheContentDialogOfATableChangesTitleAndToolsOnly) {
   chart.ViewMode = 1;
   chart.Content = vchart::kContentGrid | vchart::kContentTitle;

@@ -7,6 +7,7 @@
 // print with print enabled again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include "reading_fixture.h"
 #include "vi_deview/table.h"
 #include "viewer_host.h"
+#include "vi_dlg/datetime.h"
+#include "views/vtest.h"
 
 namespace vi_deview_test {
 namespace {
@@ -46,6 +49,17 @@ std::vector<std::string> PdfPages(const std::string& pdf) {
     from = at + 1;
   }
   return pages;
+}
+
+// The rows of a printed table page: its lines that are a time of day.
+int TimeRows(const std::string& page) {
+  int rows = 0;
+  std::size_t from = 0;
+  for (std::size_t at = page.find('\n'); at != std::string::npos; from = at + 1, at = page.find('\n', from)) {
+    const std::string line = page.substr(from, at - from);
+    if (line.size() == 12 && line[2] == ':' && line[5] == ':' && line[8] == ',') ++rows;
+  }
+  return rows;
 }
 
 // The first page of a PDF as a picture at 40 dots per inch.
@@ -122,7 +136,7 @@ TEST_F(ViewerPrinting, TheCopyPrintsTheChartWhileTheViewerGoesOnReading) {
   ASSERT_TRUE(f.PumpIdle());
   const double before = f.LastBuffered(1);
 
-  v.PreparePrintCopy();
+  v.StartPrint();
   CViewer* copy = v.printCopy;
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->IsPrintCopy());
@@ -229,8 +243,18 @@ TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) 
   EXPECT_EQ(pages[2].find("Strana 2"), std::string::npos) << pages[2];
   EXPECT_NE(pages[2].find("x3y#"), std::string::npos) << pages[2];
   EXPECT_NE(pages.back().find("Vpravo"), std::string::npos);
-  // Every row of the minute on the pages: the last value (599 / 6) is on the last page.
+  // Every row of the minute on the pages, once, none lost at a page's
+  // break: the last value (599 / 6) is on the last page, and every page
+  // but the last is full.
   EXPECT_NE(pages.back().find("99"), std::string::npos) << pages.back();
+  int rows = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    rows += TimeRows(pages[i]);
+    if (i + 1 < pages.size()) {
+      EXPECT_EQ(TimeRows(pages[i]), TimeRows(pages[0])) << i;
+    }
+  }
+  EXPECT_EQ(rows, 600);
 
   v.chart.PrintSetup.IntervalType = 0;
   fs::remove(pdf);
@@ -238,6 +262,130 @@ TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) 
   const std::vector<std::string> one = PdfPages(pdf);
   ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
   EXPECT_NE(one[0].find("Strana 1"), std::string::npos) << one[0];
+}
+
+// The default table print: the newest rows, read back from the last data
+// time of the print's snapshot (not the rows the table showed), at most
+// 100 of them.
+TEST_F(ViewerPrinting, TheDefaultTablePrintReadsItsRowsBackFromTheLastData) {
+  CCountingViewer& v = Show(true);
+  CReadingFixture& f = *shown->f;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  // Archived after the table's read: the print's snapshot holds them.
+  for (int i = 0; i < 30; ++i) {
+    const double t = kPrintDay + (60050 + 100 * i) * kMs;
+    f.elements[0]->Samples.emplace_back(t, 10.5);
+    f.elements[1]->Samples.emplace_back(t, 777.25 + i);
+  }
+  const int reads[2] = {f.elements[0]->Reads, f.elements[1]->Reads};
+  PrintAndWait(v);
+  const std::vector<std::string> one = PdfPages(pdf);
+  ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
+  // The newest rows: those archived after the table's read, none before,
+  // the newest of all on the page, and as many as the page holds.
+  EXPECT_NE(one[0].find("800.25"), std::string::npos) << one[0];
+  EXPECT_NE(one[0].find("806.25"), std::string::npos) << one[0];
+  EXPECT_EQ(one[0].find("99.67"), std::string::npos) << one[0];
+  // A hundred rows back, not the whole history: the merger reads two
+  // values of an element for each value it hands on.
+  for (int e = 0; e < 2; ++e) {
+    EXPECT_LE(f.elements[e]->Reads - reads[e], 2 * 100 + 10) << e;
+    EXPECT_GE(f.elements[e]->Reads - reads[e], 2 * 100) << e;
+  }
+  // The rows go down to the footer, which stands as far from the page's
+  // bottom as the header from its top (the margins are alike) less the
+  // footer's height: no row's room is left empty above it.
+  const TPdfWords words = PdfWords(pdf);
+  std::vector<double> rowTops;
+  double header = -1, footer = -1, lastRowBottom = -1;
+  for (const TPdfWord& w : words.Words) {
+    if (w.Page != 1) continue;
+    if (w.Text == "Strana") header = w.YMin;
+    if (w.Text == "Vlevo") footer = w.YMin;
+    if (TimeRows(w.Text + "\n") == 1) {
+      rowTops.push_back(w.YMin);
+      lastRowBottom = std::max(lastRowBottom, w.YMax);
+    }
+  }
+  ASSERT_GE(rowTops.size(), 2u);
+  std::sort(rowTops.begin(), rowTops.end());
+  const double pitch = rowTops[1] - rowTops[0];
+  ASSERT_GT(pitch, 0);
+  ASSERT_GT(header, 0);
+  EXPECT_LT(lastRowBottom, footer);
+  EXPECT_LT((words.PageHeight - footer) - header, 2 * pitch) << "the footer stands above the page's end";
+  EXPECT_LT(footer - lastRowBottom, 2 * pitch) << "room for a row is left empty above the footer";
+  // A page's room: the rows of the first page of a print of many pages.
+  v.chart.PrintSetup.IntervalType = 1;
+  v.chart.PrintSetup.TimeInterval = 60;
+  fs::remove(pdf);
+  PrintAndWait(v);
+  const std::vector<std::string> pages = PdfPages(pdf);
+  ASSERT_GE(pages.size(), 2u) << PdfText(pdf);
+  EXPECT_EQ(TimeRows(one[0]), TimeRows(pages[0])) << one[0];
+}
+
+// A user interval: the time interval dialog over the printing viewer
+// offers its window within the data, in the viewer's time zone; the
+// interval chosen is printed (its end through the end of its second), in
+// a table as in a chart; a cancel ends the print with nothing printed.
+TEST_F(ViewerPrinting, AUserIntervalIsChosenInTheTimeIntervalDialog) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table" : "chart");
+    CCountingViewer& v = Show(table);
+    CReadingFixture& f = *shown->f;
+    v.chart.TimeZone = 1;  // UTC: the dialog shows the stamps as they are
+    v.chart.PrintSetup.IntervalType = vi_dlg::kPrintIntervalUser;
+    v.SendCommand(cmPageRead);
+    ASSERT_TRUE(f.PumpIdle());
+    const double windowStart = v.chart.TimeAxis.Start.JulianDate, windowEnd = v.chart.TimeAxis.End.JulianDate;
+    const double first = kPrintDay + 50 * kMs, last = kPrintDay + 59950 * kMs;
+    const std::size_t ran = vtest::RunWithSteps<vi_dlg::CTimeIntervalDialog>(
+        [&] { PrintAndWait(v); },
+        {[&](vi_dlg::CTimeIntervalDialog& d) {
+          EXPECT_EQ(d.WinTitle(), "Časový interval"_cz);
+          if (table) ExpectGolden("viewer_print_interval", vtest::WindowImage(&d), 48, 0.004);
+          // The window offered within the data, to the second.
+          EXPECT_NEAR(vchtool::JDDiffMs(std::max(windowStart, first), d.From.GetValue()), 0, 1000);
+          EXPECT_NEAR(vchtool::JDDiffMs(std::min(windowEnd, last), d.To.GetValue()), 0, 1000);
+          EXPECT_EQ(d.From.Minimum, first);
+          EXPECT_EQ(d.To.Maximum, last);
+          d.From.SetValue(kPrintDay + 20000 * kMs);
+          d.To.SetValue(kPrintDay + 40000 * kMs);
+          vtest::KeyPress(&d, vcore::VK_RETURN, '\r');
+        }},
+        &shown->bg);
+    EXPECT_EQ(ran, 1u);
+    const std::vector<std::string> pages = PdfPages(pdf);
+    ASSERT_FALSE(pages.empty()) << PdfText(pdf);
+    std::string all;
+    for (const std::string& page : pages) all += page;
+    if (table) {
+      // Every row of 00:00:20 to 00:00:40,950 (with the value standing at
+      // the start) and no other.
+      EXPECT_NE(pages.front().find("00:00:20,050"), std::string::npos) << pages.front();
+      EXPECT_NE(pages.back().find("00:00:40,950"), std::string::npos) << pages.back();
+      for (const char* outside : {"00:00:19,850", "00:00:41,050", "00:00:10,050", "00:00:50,050"})
+        EXPECT_EQ(all.find(outside), std::string::npos) << outside;
+    } else {
+      // The time axis of the chosen seconds, from 20 to the end of 40.
+      EXPECT_NE(all.find("00:00:20"), std::string::npos) << all;
+      EXPECT_NE(all.find("00:00:41"), std::string::npos) << all;
+      EXPECT_EQ(all.find("00:00:50"), std::string::npos) << all;
+    }
+
+    // Cancelled: nothing printed, the print over, printing possible again.
+    fs::remove(pdf);
+    const std::size_t cancelled = vtest::RunWithSteps<vi_dlg::CTimeIntervalDialog>(
+        [&] { PrintAndWait(v); },
+        {[&](vi_dlg::CTimeIntervalDialog& d) { vtest::KeyPress(&d, vcore::VK_ESCAPE, 27); }}, &shown->bg);
+    EXPECT_EQ(cancelled, 1u);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(v.printCopy, nullptr);
+    delete shown;
+    shown = nullptr;
+  }
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ struct CReadingFixture {
     for (CScriptedArchive* e : elements) {
       std::vector<std::pair<double, double>>().swap(e->Samples);
       std::vector<CScriptedArchive::THeld>().swap(e->Held);
+      std::vector<std::pair<INT, DWORD>>().swap(e->Marks);
     }
   }
   // Pumps until no read is under way (the last command code idle, no

@@ -150,6 +150,54 @@ TEST_F(ViewerReading, AnswersOfTheWrongKindAndUnknownCodes) {
   }
 }
 
+// Prepared for a step, the viewer marks each series' element that is
+// read on demand, at the series' index and attribute, and only those.
+TEST_F(ViewerReading, PreparingMarksTheSeriesElementsReadOnDemand) {
+  CReadingFixture f(3);
+  f.elements[0]->Kind |= qk_expr::dkReadableOnDemand;
+  f.elements[2]->Kind |= qk_expr::dkReadableOnDemand;
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(f.viewer->chart.Series->GetAt(0, s));
+  qk_expr::CreateDELongHandle(static_cast<vi_deviewdl::CViewerSeries*>(s)->ElementHandle, 0, 0);
+  ASSERT_TRUE(f.viewer->chart.Series->GetAt(2, s));
+  auto* third = static_cast<vi_deviewdl::CViewerSeries*>(s);
+  third->ArrayIndex = 4;
+  qk_expr::CreateDELongHandle(third->ElementHandle, 7, 0);
+  f.viewer->StateFlags &= ~qk_vinst::sfPrepared;
+  f.viewer->Prepare(0);
+  EXPECT_TRUE(f.viewer->StateFlags & qk_vinst::sfPrepared);
+  using TMarks = std::vector<std::pair<INT, DWORD>>;
+  EXPECT_EQ(f.elements[0]->Marks, (TMarks{{0, 0}}));
+  EXPECT_EQ(f.elements[1]->Marks, TMarks{});
+  EXPECT_EQ(f.elements[2]->Marks, (TMarks{{4, 7}}));
+}
+
+// Following the present takes the series' step limits again, also when
+// the window already reaches the present and does not move.
+TEST_F(ViewerReading, FollowingThePresentTakesTheSeriesStepLimitsAgain) {
+  for (const bool behind : {true, false}) {
+    SCOPED_TRACE(behind);
+    CReadingFixture f(2);
+    auto* list = f.viewer->chart.ViewerSeries();
+    ASSERT_NE(list, nullptr);
+    const DWORD steps[] = {5000, 2000};
+    for (int i = 0; i < 2; ++i) {
+      vchart::CSeries* s = nullptr;
+      ASSERT_TRUE(f.viewer->chart.Series->GetAt(i, s));
+      static_cast<vi_deviewdl::CViewerSeries*>(s)->TimeStep = steps[i];
+    }
+    list->MinStep = list->MaxStep = 1;
+    vchart::CTimeAxis& axis = f.viewer->chart.TimeAxis;
+    if (!behind) axis.End.JulianDate = qk_def::GetCurrentJD() + 3600000 * kMs;
+    const double end = axis.End.JulianDate;
+    f.viewer->FollowCurrentTime();
+    EXPECT_EQ(list->MinStep, 2000u);
+    EXPECT_EQ(list->MaxStep, 5000u);
+    if (behind) EXPECT_GT(axis.End.JulianDate, end);
+    else EXPECT_EQ(axis.End.JulianDate, end);
+  }
+}
+
 // Two activations at one kernel time make one refresh decision; with a
 // series of current values every timer activation refreshes.
 TEST_F(ViewerReading, TwoActivationsAtOneKernelTimeRefreshOnce) {

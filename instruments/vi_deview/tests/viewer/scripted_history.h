@@ -55,7 +55,15 @@ class CScriptedArchive : public qk_expr::CDataElement {
   };
   std::vector<THeld> Held;
 
+  // The marks asked for (index, attribute) of an element read on demand.
+  std::vector<std::pair<INT, DWORD>> Marks;
+
   CScriptedArchive() { Kind = qk_expr::dkArchived; }
+  bool MarkErrorString(DWORD, char*, INT index, DWORD mark, qk::BYTE& marked) override {
+    Marks.emplace_back(index, mark);
+    marked = 1;
+    return true;
+  }
   // Samples every step ms from the start, value i for the i-th.
   void Fill(double start, int count, double stepMs) {
     for (int i = 0; i < count; ++i) Samples.emplace_back(start + i * stepMs * kMs, double(i));

@@ -5,7 +5,9 @@
 // order, a chart without a Y axis gets one and a table gets none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -152,9 +154,13 @@ TEST_F(ViewerSectionChecks, AxesAreOrderedAndDefaultedInChartModeOnly) {
 // what the viewer registers afterwards in reading its section is kept.
 class CRegisteringCompiler : public CCheckedCompiler {
  public:
+  // One section's record; every set handed to it is kept in the
+  // compiler's lists with the section's name.
   class CRecord : public qk_expr::CRemoteSectionLink {
    public:
-    std::vector<qk_clnt::TAttributeSet> Sets;
+    CRecord(CRegisteringCompiler& owner, std::string section) : Owner(owner), Section(std::move(section)) {}
+    CRegisteringCompiler& Owner;
+    std::string Section;
     bool IsConnected() override { return false; }
     INT CurrentServerItem() override { return -1; }
     bool CurrentServer(qk_expr::TServerDescription&) override { return false; }
@@ -163,14 +169,18 @@ class CRegisteringCompiler : public CCheckedCompiler {
       return qk_err::ecDBNoData;
     }
     void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
-      if (check) Sets.push_back(attributes);
+      if (!check) return;
+      Owner.Sets.push_back(attributes);
+      Owner.Registered.push_back(Section);
     }
   };
   struct TMarked {
     qk_expr::CDataElementSection* Section;
     DWORD Kind, SectionKind, RT;
   };
-  CRecord Record;
+  std::vector<qk_clnt::TAttributeSet> Sets;
+  std::vector<std::string> Registered;  // the section of each set, in order
+  std::deque<CRecord> Records;
   std::vector<TMarked> Marked;
   bool Swept = false;
 
@@ -206,36 +216,50 @@ class CRegisteringCompiler : public CCheckedCompiler {
         ds->Kind |= kArchivedKind;
         ds->SectionKind |= qk_expr::skRemoteAttributes;
         ds->RTFlags |= qk_expr::rtfRun;
-        ds->PRemoteSection = &Record;
+        ds->PRemoteSection = &Records.emplace_back(*this, ds->GetName2(false).Text);
       }
   }
   static constexpr DWORD kArchivedKind = 0x200;
 };
 
 TEST_F(ViewerSectionChecks, TheShownSectionsRegisterTheValueTheViewerReads) {
+  // Two sections: the unnamed one holds t1 and t2, "other" holds u.
+  const std::string other = "var other;\n  u : real;\nend_var;\nend_data;\n";
+  const std::string group = "group_name = 'g'; item data_element = t1; end_item;";
+  const std::string none = "", named = "other";
   struct TCase {
     const char* Rights;
-    const char* Group;
-    std::size_t Registered;  // attribute sets handed to the section
+    std::string Group;
+    std::string Masks;
+    std::vector<std::string> Registered;  // the sections handed a set, in order
   } cases[] = {
-      {"none", "group_name = 'g'; item data_element = t1; end_item;", 1},
-      {"mask", "group_name = 'g'; item data_element = t1; end_item;", 1},
-      {"all", "group_name = 'g'; item data_element = t1; end_item;", 1},
+      {"none", group, "", {none}},
+      {"none", group, "mask_element; section_mask = 'oth*'; end_mask_element;", {none}},
+      {"mask", group, "mask_element; section_mask = 'oth*'; end_mask_element;", {none, named}},
+      // Every section once, whatever the groups hold.
+      {"all", group, "", {none, named}},
+      {"all", group + " item data_element = t2; end_item;", "", {none, named}},
       // A fault in the description: nothing is registered.
-      {"none", "item data_element = t1; end_item;", 0},
+      {"none", "item data_element = t1; end_item;", "", {}},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Rights) + ": " + c.Group);
+    SCOPED_TRACE(std::string(c.Rights) + ": " + c.Group + " " + c.Masks);
     CRegisteringCompiler compiler;
-    compiler.Compile(ViewerSource(kAxes + std::string("    user_rights = ") + c.Rights + ";\n    data_group;\n      " +
-                                  c.Group + "\n    end_data_group;"));
-    ASSERT_NE(dynamic_cast<CViewer*>(compiler.Instrument("dv")), nullptr) << compiler.FirstMessage();
-    ASSERT_FALSE(compiler.Marked.empty()) << "the application has its data section";
-    ASSERT_EQ(compiler.Record.Sets.size(), c.Registered);
-    if (c.Registered == 0) continue;
-    const qk_clnt::TAttributeSet& set = compiler.Record.Sets[0];
-    EXPECT_NE(set.bits[qk_attr::atValue / 8] & (1u << (qk_attr::atValue % 8)), 0u) << "the value";
-    EXPECT_EQ(0, std::memcmp(set.bits, CViewer::UsedAttributes().bits, sizeof set.bits));
+    std::string source = ViewerSource(kAxes + std::string("    user_rights = ") + c.Rights +
+                                      ";\n    data_group;\n      " + c.Group + "\n    end_data_group;\n    " + c.Masks);
+    source.insert(source.find("end_var;\n") + 9, other);
+    source.insert(0, "data\n");
+    compiler.Compile(source);
+    ASSERT_NE(dynamic_cast<CViewer*>(compiler.Instrument("dv")), nullptr)
+        << compiler.FirstMessage() << " of " << compiler.Errors.size() << "\n" << source;
+    ASSERT_EQ(compiler.Marked.size(), 2u) << "the application has its two data sections";
+    std::vector<std::string> registered = compiler.Registered;
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(registered, c.Registered);
+    for (const qk_clnt::TAttributeSet& set : compiler.Sets) {
+      EXPECT_NE(set.bits[qk_attr::atValue / 8] & (1u << (qk_attr::atValue % 8)), 0u) << "the value";
+      EXPECT_EQ(0, std::memcmp(set.bits, CViewer::UsedAttributes().bits, sizeof set.bits));
+    }
   }
 }
 

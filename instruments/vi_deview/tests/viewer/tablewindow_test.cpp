@@ -8,6 +8,9 @@
 // the group combo box choosing a group with the title following it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -381,6 +384,24 @@ TEST_F(ViewerTable, ColumnsByTheDateAndTimeColumnsAndAtDesignTime) {
   EXPECT_FALSE(Sheet().DS_GetColumnInfo(6, kViewerTable, 255, title, wm, cf, w, uw, tj, ij, mc, is, font, colour));
   EXPECT_EQ(Cell(2, 4), "") << "row 2 leaves the second sample column empty";
   EXPECT_FALSE(Cell(2, 3).empty());
+  {
+    // The time column is midnight plus the row's seconds, in the table's
+    // zone: two hours on in a zone of UTC+2, as they are in UTC.
+    const char* old = std::getenv("TZ");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("TZ", "Etc/GMT-2", 1);
+    ::tzset();
+    v.chart.TimeZone = 0;
+    const std::string local = Cell(3, 2);
+    v.chart.TimeZone = 1;
+    const std::string utc = Cell(3, 2);
+    if (old != nullptr) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+    v.chart.TimeZone = 0;
+    EXPECT_EQ(utc.substr(0, 8), "00:00:03") << utc;
+    EXPECT_EQ(local.substr(0, 8), "02:00:03") << local;
+  }
   v.chart.Running = 1;
   // With the series list empty a running table has no table.
   DWORD handle = 0, parent = 0, tc = 0, reserved = 0, flags = 0, rm = 0;

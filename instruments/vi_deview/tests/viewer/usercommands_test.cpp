@@ -48,7 +48,7 @@ TEST_F(ViewerUserCommands, TheBrowseModeNowOrAfterTheReadUnderWay) {
 TEST_F(ViewerUserCommands, PrintIsIgnoredWhileACopyPrints) {
   CShownViewer shown(1, 2460310.5, 300, 200);
   CCountingViewer& v = *shown.f->viewer;
-  v.PreparePrintCopy();
+  v.StartPrint();
   CViewer* copy = v.printCopy;
   ASSERT_NE(copy, nullptr);
   view::CEventHandler::Send(&v, vcore::evCommand, cmPrint);

@@ -4,6 +4,7 @@
 #include "vchart/panel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "vchart/commands.h"
@@ -25,6 +26,15 @@ view::TRect AtLeastOne(view::TRect r) {
   r.w = std::max(r.w, 1);
   r.h = std::max(r.h, 1);
   return r;
+}
+
+// Where the Y axes' strip meets the strips of the time axis and the scroll
+// bar: below the Y axes in the horizontal orientation, beside them (on
+// either side) in the vertical one. Empty rectangles where there is none.
+std::array<view::TRect, 2> CornerRects(const view::TRect& panel, const view::TRect& y, bool vertical) {
+  if (!vertical) return {view::TRect{y.x, y.y + y.h, y.w, panel.h - (y.y + y.h)}, view::TRect{}};
+  const INT right = y.x + y.w;
+  return {view::TRect{0, y.y, y.x, y.h}, view::TRect{right, y.y, panel.w - right, y.h}};
 }
 
 }  // namespace
@@ -191,15 +201,17 @@ void CChartPanel::PaintView() {
   if (Chart == nullptr || PlotArea == nullptr) return;
   const vgr::TColor paper = Chart->BlinkState != 0 ? Chart->Options.BlinkColor : Chart->Options.BackgroundColor;
   vgr::SetGCPaperColor(paper);
-  // The band above the plot area and, where the Y axes leave it, the
-  // corner beside the time axis strip.
+  // The band above the plot area, the Y axes' area when the panel paints
+  // it, a transparent time axis' strip, and the corner where the Y axes'
+  // strip meets the time axis' and the scroll bar's.
   if (PlotArea->Rect.y > 0) vgr::BoxFill(0, 0, Rect.w, PlotArea->Rect.y, false);
   if (YAxes != nullptr && (Chart->AxisStyle.AreaFlags & 0x1) != 0)
     vgr::BoxFill(YAxes->Rect.x, YAxes->Rect.y, YAxes->Rect.w, YAxes->Rect.h, false);
-  if (YAxes != nullptr && !Vertical()) {
-    const INT cornerY = YAxes->Rect.y + YAxes->Rect.h;
-    if (cornerY < Rect.h) vgr::BoxFill(YAxes->Rect.x, cornerY, YAxes->Rect.w, Rect.h - cornerY, false);
-  }
+  if (TimeAxis != nullptr && Chart->TimeAxis.Transparent != 0)
+    vgr::BoxFill(TimeAxis->Rect.x, TimeAxis->Rect.y, TimeAxis->Rect.w, TimeAxis->Rect.h, false);
+  if (YAxes == nullptr) return;
+  for (const view::TRect& r : CornerRects(Rect, YAxes->Rect, Vertical()))
+    if (r.w > 0 && r.h > 0) vgr::BoxFill(r.x, r.y, r.w, r.h, false);
 }
 
 void CChartPanel::AxesChanged() {
@@ -725,6 +737,9 @@ void CChartPanel::ToggleBlink() {
   if (PlotArea != nullptr && PlotArea->Rect.y > 0) InvalidateRect(view::TRect{0, 0, Rect.w, PlotArea->Rect.y});
   InvalidateYAxes();
   InvalidateTimeAxis();
+  if (YAxes != nullptr)
+    for (const view::TRect& r : CornerRects(Rect, YAxes->Rect, Vertical()))
+      if (r.w > 0 && r.h > 0) InvalidateRect(r);
   if (PlotArea != nullptr) PlotArea->InvalidateGaps();
 }
 

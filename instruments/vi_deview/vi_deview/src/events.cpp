@@ -1,6 +1,7 @@
 // The data viewer's input (vi_deview/viewer.h): the hot keys turned into
 // the viewer's commands by mode and history mode, the run-time pop-up
-// menu on a right click and on Alt+F1, the busy cursor while a history
+// menu on a right click and on Alt+F1, the keys of table mode handed on
+// to its sheet, the busy cursor while a history
 // read is under way, the group steps, and the browsing commands. The time
 // cursor's hover shape, its drag and the value box beside it are the
 // chart library's (its plot area takes the mouse over its panes, unless
@@ -239,6 +240,27 @@ bool CViewer::RunBrowseCommand(DWORD command) {
   return true;
 }
 
+// In table mode a key that is none of the viewer's goes on to the sheet,
+// the part that a click into the viewer gives the keyboard: the sheet's
+// own keys (Ctrl+P among them) act there. The viewer keeps a key the sheet
+// leaves alone; one the sheet took or made its command ends there. A
+// selected sheet already had the key before its owners.
+bool CViewer::PassKeyToSheet(vcore::TEvent* event) {
+  if (chart.ViewMode == 0 || tablePane == nullptr || !IsSelected() || !AccessAllowed()) return false;
+  CViewerTablePane* pane = tablePane->Pane;
+  CViewerSheet* sheet = pane != nullptr ? pane->TableSheet : nullptr;
+  if (sheet == nullptr || sheet->IsSelected() || !sheet->IsVisible()) return false;
+  const std::uint32_t kind = event->Kind, code = event->Code;
+  view::CEventHandler* target = event->Target;
+  event->Target = sheet;
+  sheet->ReceiveEvent(event);
+  if (event->Kind == kind && event->Code == code) {
+    event->Target = target;
+    return false;
+  }
+  return true;
+}
+
 void CViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evMouseDown && !IsSelected()) Select();
   if (event->Kind == vcore::evMouseMove && chart.BrowseMode != 0 && readState != rsIdle) {
@@ -248,6 +270,7 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   if ((event->Kind & vcore::evKeyboard) != 0 && TranslateKey(event) && event->Kind == 0) return;
+  if ((event->Kind & vcore::evKeyboard) != 0 && PassKeyToSheet(event)) return;
   if (event->Kind == vcore::evMouseUp && event->Button() == kRightButton) {
     OfferContextMenu();
     StopEvent(event);

@@ -9,6 +9,7 @@
 
 #include "qk_comp/compiler.h"
 #include "vchtool/chtool.h"
+#include "vi_dlg/datetime.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "views/vgr.h"
@@ -27,7 +28,8 @@ constexpr std::int32_t kPrintMargins[4] = {2000, 1500, 1500, 1500};
 constexpr std::uint32_t kLastPrintPage = 65535;
 // Bit 0 of the print option byte: the page turned.
 constexpr std::uint8_t kPrintOptionLandscape = 1;
-// The rows of a table copy before a read grows them, and its read limit.
+// The rows of a table copy before a read grows them, and the rows a
+// default table print reads back from the last data time.
 constexpr INT kPrintTableRows = 100;
 // The first line of a header or footer starts this far below its top.
 constexpr INT kPrintFrameTop = 5;
@@ -37,13 +39,7 @@ bool KnownFirst(const qk_def::CUTC& t) { return t.JulianDate < kLargestReal; }
 bool KnownLast(const qk_def::CUTC& t) { return t.JulianDate > -kLargestReal; }
 
 // The visible series (the table's value columns).
-INT VisibleSeries(const CDataViewerChart& chart) {
-  INT n = 0;
-  if (chart.Series != nullptr)
-    for (vlist::CListElem* e = chart.Series->first; e != nullptr; e = e->next)
-      if (vchart::SeriesOf(e)->Visible != 0) ++n;
-  return n;
-}
+INT VisibleSeries(const CDataViewerChart& chart) { return chart.Series != nullptr ? INT(chart.Series->CountVisible()) : 0; }
 
 // The size of the chart on a page of the parameters: the printable area
 // less the header and footer, kept in the viewer's proportion unless the
@@ -84,7 +80,7 @@ vgr::TPrintParam* CViewer::MakePrintParam() {
   return p;
 }
 
-void CViewer::PreparePrintCopy() {
+void CViewer::StartPrint() {
   if (printCopy != nullptr || GetRoot() == nullptr) return;
   auto* copy = new CViewer;
   copy->PCompiler = PCompiler;
@@ -156,7 +152,7 @@ void CViewer::PreparePrintCopy() {
   printCopy = copy;
 }
 
-void CViewer::DisposePrintCopy() {
+void CViewer::EndPrint() {
   CViewer* copy = printCopy;
   if (copy == nullptr) return;
   printCopy = nullptr;
@@ -186,6 +182,45 @@ void CViewer::NotifyPrintEnded() {
     w32::PostMessageW(printSource->receiver.GetHWnd(), kMsgPrintEnded, 0, 0);
 }
 
+bool CViewer::ChoosePrintInterval() {
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  qk_def::CUTC& first = chart.Browse.FirstData;
+  qk_def::CUTC& last = chart.Browse.LastData;
+  // The window the printing viewer shows, offered within the data (a
+  // table copy's own window is its rows, none yet). The stamps are packed:
+  // their dates are taken by value.
+  const vchart::CTimeAxis& shown = printSource != nullptr ? printSource->chart.TimeAxis : axis;
+  const double start = shown.Start.JulianDate, stop = shown.End.JulianDate;
+  const double low = KnownFirst(first) ? double(first.JulianDate) : start;
+  const double high = std::max(low, KnownLast(last) ? double(last.JulianDate) : stop);
+  double from = std::clamp(start, low, high);
+  double to = std::clamp(stop, from, high);
+  // Over the printing viewer, in the viewer's time zone.
+  CViewer* owner = printSource != nullptr ? printSource : this;
+  const view::TRect at = owner->DialogAnchor();
+  const double offset = chart.ZoneBias(to);
+  if (!vi_dlg::ExecTimeIntervalDialog(owner->DialogOwner(), from, at.x, at.y, at.w, at.h, to, low, high, offset))
+    return false;
+  // The dialog shows whole seconds: the chosen end stands for the end of
+  // its second (confirming the offered end keeps the newest values), never
+  // past the last data.
+  double end = 0.0;
+  vchtool::JDAddInto(end, 0, to, std::int64_t(kMsPerSecond) - 1);
+  if (KnownLast(last) && end > last.JulianDate) end = std::max(to, double(last.JulianDate));
+  axis.Start = qk_def::CUTC{from, 0};
+  axis.End = qk_def::CUTC{end, qk_def::kNoSequence};
+  if (chart.ViewMode == 0) {
+    axis.IntervalMs = vchtool::JDDiffMs(from, end);
+    axis.Interval = double(axis.IntervalMs) / kMsPerSecond;
+    axis.MoveTo(from);
+  } else {
+    // A table reads the interval chosen, its data limited to it.
+    first = axis.Start;
+    last = axis.End;
+  }
+  return true;
+}
+
 bool CViewer::PreparePrintRange() {
   vi_dlg::CPrintSetup& setup = chart.PrintSetup;
   vchart::CTimeAxis& axis = chart.TimeAxis;
@@ -193,7 +228,9 @@ bool CViewer::PreparePrintRange() {
     if (!KnownFirst(chart.Browse.FirstData)) chart.Browse.FirstData = axis.Start;
     if (!KnownLast(chart.Browse.LastData)) chart.Browse.LastData = axis.End;
   }
-  if (setup.IntervalType == 1) {
+  if (setup.IntervalType == vi_dlg::kPrintIntervalUser) {
+    if (!ChoosePrintInterval()) return false;
+  } else if (setup.IntervalType == vi_dlg::kPrintIntervalFixed) {
     const std::int64_t lengthMs = std::int64_t(setup.TimeInterval * kMsPerSecond);
     axis.End = chart.Browse.LastData;
     vchtool::JDAddInto(axis.Start.JulianDate, 0, axis.End.JulianDate, -lengthMs);
@@ -204,10 +241,13 @@ bool CViewer::PreparePrintRange() {
       axis.MoveTo(axis.Start.JulianDate);
     }
   } else if (chart.ViewMode != 0) {
-    // The default (and, without its dialog, the user's) table print: the
-    // rows of the window the table showed, the last of them on the page.
-    if (KnownFirst(chart.Browse.FirstData) && chart.Browse.FirstData.Greater(axis.Start))
-      axis.Start = chart.Browse.FirstData;
+    // The default table print: the newest rows, read back from the last
+    // data time.
+    chart.Browse.FirstData = chart.Browse.LastData;
+  }
+  if (chart.ViewMode != 0) {
+    RowsRead = 0;
+    RowLimit = kPrintTableRows;
   }
   BrowseStart = axis.Start;
   ReadEnd = axis.End;
@@ -358,7 +398,9 @@ qk::BOOL CViewerSheet::Print(vgr::TPrintParam* param) {
 }
 
 void CViewerSheet::NewRect(const vcore::TRect& rect) {
-  if (!PrintingCopy()) {
+  // The page's rectangle loses the header and the footer once; the sheet
+  // laying itself out again in the rectangle it has keeps it.
+  if (!PrintingCopy() || (rect.x == Rect.x && rect.y == Rect.y && rect.w == Rect.w && rect.h == Rect.h)) {
     dv_leaf::CSheetDataView::NewRect(rect);
     return;
   }
@@ -379,18 +421,29 @@ void CViewerSheet::PaintView() {
 
 bool CViewerSheet::FirstPrintLogPos(vdata::TLogCoord& pos) {
   if (Buffer == nullptr || Chart == nullptr) return false;
-  if (Chart->PrintSetup.IntervalType != 0) {
-    Buffer->FirstVisible = 0;
-    Buffer->VisibleRows = std::max(1, Buffer->LastRow + 1);
-  } else {
-    Buffer->VisibleRows = std::max(1, ShownRows());
-    Buffer->FirstVisible = std::max(0, Buffer->LastRow + 1 - Buffer->VisibleRows);
-  }
-  SetData();
-  currentHandle = dv_leaf::kNoHandle;
-  ShowTable(kViewerTable);
-  UpdateTable(kViewerTable);
+  const bool whole = Chart->PrintSetup.IntervalType != 0;
+  // The rows shown: the whole buffer, or the newest rows of one page.
+  auto show = [&](INT rows) {
+    if (whole) {
+      Buffer->FirstVisible = 0;
+      Buffer->VisibleRows = std::max(1, Buffer->LastRow + 1);
+    } else {
+      Buffer->VisibleRows = std::max(1, rows);
+      Buffer->FirstVisible = std::max(0, Buffer->LastRow + 1 - Buffer->VisibleRows);
+    }
+    SetData();
+    currentHandle = dv_leaf::kNoHandle;
+    ShowTable(kViewerTable);
+    UpdateTable(kViewerTable);
+  };
+  show(ShownRows());
   if (!dv_leaf::CSheetDataView::FirstPrintLogPos(pos) || Buffer->Empty()) return false;
+  // The page holds fewer rows than the sheet's height (its column titles
+  // and the printer's row height): the newest rows are those it holds.
+  if (!whole && Buffer->VisibleRows != std::max(1, LogSize.y)) {
+    show(LogSize.y);
+    if (!dv_leaf::CSheetDataView::FirstPrintLogPos(pos) || Buffer->Empty()) return false;
+  }
   if (const TRowCell* first = Buffer->Cell(Buffer->FirstVisible, 0)) Chart->TimeAxis.Start = first->Time();
   if (const TRowCell* last = Buffer->Cell(Buffer->LastRow, 0)) Chart->TimeAxis.End = last->Time();
   return true;

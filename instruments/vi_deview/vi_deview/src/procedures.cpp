@@ -302,7 +302,8 @@ void CViewer::ResolveEventIds() {
   DWORD* ids[] = {&onBlinkId, &onModeChangedId, &onGroupChangedId};
   for (DWORD i = 0; i < std::size(kEvents); ++i) {
     char declared[kTextHigh + 1] = {};
-    const DWORD id = qk_vinst::CInstrument::GetIdOfName(TextHighOf(kEvents[i].Signature), kEvents[i].Signature, true,
+    // Matched as a call is: a parameter declared by reference fits too.
+    const DWORD id = qk_vinst::CInstrument::GetIdOfName(TextHighOf(kEvents[i].Signature), kEvents[i].Signature, false,
                                                         kTextHigh, declared);
     // Only the application's own procedures of the instrument are events.
     *ids[i] = id >= qk_vinst::kProcedureMethodBase && id != qk_vinst::kNoMethod ? id : kNoMethod;

@@ -297,7 +297,7 @@ void CViewer::OnGetPrevValue() {
   if (merger == nullptr) return;
   DWORD result = MergerStep(IsPrintCopy() ? PrintLock : 0, false);
   MapReadResult(false, result);
-  if (result == ecSuccess) {
+  if (result == ecSuccess && BelowReadLimit()) {
     AddValue(vkHistory, Record(), Record().UTC);
     SendCommand(cmGetPrevValue);
   } else if (result == ecDBPending) {
@@ -306,6 +306,18 @@ void CViewer::OnGetPrevValue() {
     chart.RunState = cmPaintData;
     SendCommand(cmPaintData);
   }
+}
+
+bool CViewer::BelowReadLimit() {
+  if (RowLimit == 0 || RowsRead < RowLimit) return true;
+  // A value of a row already read (another element's at its stamp) still
+  // completes that row.
+  return chart.ViewMode != 0 && tablePane != nullptr && tablePane->Pane != nullptr &&
+         tablePane->Pane->FindRow(Record().UTC) >= 0;
+}
+
+bool CViewer::DefaultTablePrint() const {
+  return chart.ViewMode != 0 && IsPrintCopy() && chart.PrintSetup.IntervalType == vi_dlg::kPrintIntervalDefault;
 }
 
 // --- First and last values ---------------------------------------------------------------------
@@ -599,7 +611,12 @@ void CViewer::OnFinishPending() {
     case rsPageFromStart: {
       DWORD result = MergerValueTime(IsPrintCopy() ? PrintLock : 0, BrowseStart);
       MapReadResult(false, result);
-      if (result == ecSuccess) {
+      if (DefaultTablePrint() && (result == ecSuccess || result == ecDBNoData)) {
+        // From the last data time backward.
+        if (result == ecSuccess) AddValue(vkHistory, Record(), Record().UTC);
+        readState = rsBackward;
+        SendCommand(cmGetPrevValue);
+      } else if (result == ecSuccess) {
         if (CompareTimes(Record().UTC, ReadEnd) <= 0) {
           AddValue(vkHistory, Record(), Record().UTC);
           readState = rsForward;
@@ -775,10 +792,50 @@ void CViewer::FinishBrowse() {
   HideReadingMessage();
   if ((readFlags & rfRestoreView) != 0) {
     readFlags &= ~rfRestoreView;
-    chart.Browse.CursorDate = savedView.CursorTime;
-    BrowseToTime(savedView.WindowStart, 3, 0);
+    RestoreSavedView();
   }
   if (requestQueue != nullptr && !requestQueue->IsEmpty()) PostCommand(this, vcore::evCommand, cmProcessRequests);
+}
+
+void CViewer::RestoreSavedView() {
+  const TSavedView& saved = savedView;
+  qk_def::CUTC start = saved.WindowStart;
+  if (chart.ViewMode == 0) {
+    // The saved window for the data and the window length there are now:
+    // an edge set is rounded to the scroll step and the other follows at
+    // the length's distance.
+    const vchart::CTimeAxis& axis = chart.TimeAxis;
+    const std::int64_t step = axis.ScrollStep, length = axis.IntervalMs;
+    double begin = saved.WindowStart.JulianDate, end = saved.WindowEnd.JulianDate;
+    const auto startAt = [&](double t) {
+      begin = vchtool::JDFloorToStep(t, step);
+      end = vchtool::JDAdd(0, begin, length);
+    };
+    const auto endAt = [&](double t) {
+      end = vchtool::JDCeilToStep(t, step);
+      begin = vchtool::JDAdd(0, end, -length);
+    };
+    // (The stamps are packed: their dates are taken by value.)
+    const double first = chart.Browse.FirstData.JulianDate, last = chart.Browse.LastData.JulianDate;
+    const double savedLast = saved.LastData.JulianDate;
+    const bool firstKnown = first < kLargestReal, lastKnown = last > -kLargestReal;
+    if (chart.Series == nullptr || chart.Series->CountVisible() == 0) {
+      endAt(savedLast);
+    } else {
+      const double from = vchtool::JDAdd(0, end, -length);
+      startAt(firstKnown ? std::max(from, first) : from);
+    }
+    // A cursor in the data but outside the window takes the window along.
+    const double cursor = saved.CursorTime;
+    if (cursor != -1.0 && (!firstKnown || cursor >= first) && (!lastKnown || cursor <= last)) {
+      if (cursor < begin) startAt(cursor);
+      else if (cursor > end) endAt(cursor);
+    }
+    if (lastKnown && end > last) endAt(savedLast);
+    start = Stamp(begin, 0);
+  }
+  chart.Browse.CursorDate = saved.CursorTime;
+  BrowseToTime(start, 3, 0);
 }
 
 void CViewer::BeginBrowseDisplay() {

@@ -208,8 +208,10 @@ bool CViewerSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD
   vchart::CSeries* series = nullptr;
   const DWORD kind = ColumnKind(column, series);
   if (!Live()) {
+    // The next midnight, and for the time column that midnight plus the
+    // row's seconds, shown in the table's zone as the live rows are.
     const double midnight = std::floor(qk_def::GetCurrentJD() + 0.5) + 0.5;
-    const double jd = midnight + (kind == kcTime ? double(row) / 86400.0 : 0.0);
+    const double jd = kind == kcTime ? midnight + double(row) / 86400.0 - Chart->GetTimeZoneBias() : midnight;
     if (kind == kcDate || kind == kcTime) {
       vchtool::FormatDateTime(kind == kcDate ? Chart->Table.DateMask : Chart->Table.TimeMask, jd, kind == kcDate,
                               kind == kcTime, high, text);
@@ -489,14 +491,16 @@ INT CViewerTablePane::NewRow(const qk_def::CUTC& time) {
   CViewer* viewer = ViewerOf(Chart);
   INT row = -1;
   if ((Chart->FlagWord & csPrintCopy) != 0) {
-    // A print of a fixed or chosen interval takes every row; the default
-    // print the newest rows of the window, as many as the buffer holds.
-    if (Chart->PrintSetup.IntervalType != 0) {
+    // A print of a fixed or chosen interval takes every row, read forward;
+    // the default print reads its rows back from the last data time, each
+    // before the ones read.
+    if (Chart->PrintSetup.IntervalType != vi_dlg::kPrintIntervalDefault) {
       if (b.Full()) b.Resize(b.Capacity + kPrintRowsGrowth, b.Columns, true, TableSheet->Rect.h, TableSheet->RowHeight());
-    } else if (b.Full()) {
-      b.DropFront(1);
+      row = ++b.LastRow;
+    } else {
+      b.ShiftBack(1);
+      row = 0;
     }
-    row = ++b.LastRow;
   } else if (Chart->BrowseMode != 0) {
     // A browse read that brought its rows refuses further stamps.
     if (viewer != nullptr && viewer->RowLimit != 0 && viewer->RowsRead >= viewer->RowLimit) return kRowRefused;

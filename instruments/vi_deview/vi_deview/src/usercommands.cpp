@@ -205,7 +205,7 @@ bool CViewer::RunUserCommand(DWORD command) {
     case vchart::kCmdValuesClosed: BrowseModeOrQueue(false); return true;
     case cmPrint:
       if (IsPrintCopy() || printCopy != nullptr || !AccessAllowed()) return true;
-      PreparePrintCopy();
+      StartPrint();
       if (printCopy != nullptr) view::CEventHandler::Send(printCopy, vcore::evCommand, cmPrintStart);
       return true;
     default: return false;

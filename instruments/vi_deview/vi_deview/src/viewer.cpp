@@ -262,8 +262,8 @@ void CViewer::Blink(bool on) {
   InvalidateView();
 }
 
-void CViewer::Prepare(DWORD reasons) {
-  qk_vinst::CInstrument::Prepare(reasons);
+void CViewer::Prepare(DWORD) {
+  chart.MarkForRun(*this);
   StateFlags |= qk_vinst::sfPrepared;
 }
 
@@ -391,7 +391,13 @@ void CViewer::FollowCurrentTime() {
     chart.TimeAxis.End.JulianDate = vchtool::JDCeilToStep(now, chart.TimeAxis.ScrollStep);
     vchtool::JDAddInto(chart.TimeAxis.Start.JulianDate, 0, chart.TimeAxis.End.JulianDate, -chart.TimeAxis.IntervalMs);
     chart.TimeAxis.MoveTo(chart.TimeAxis.Start.JulianDate);
+    // The chart window shows the moved window: time axis, plot and
+    // scroll bar.
+    ChartWindowMoved();
   }
+  // The series' step limits are taken again whether the window moved or
+  // not.
+  if (auto* list = chart.ViewerSeries()) list->UpdateStepRange();
   if ((StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
     if ((browseFlags & bfPending) != 0) {
       browseFlags |= bfReread;
@@ -597,7 +603,7 @@ void CViewer::ReceiveCommand(vcore::TEvent* event) {
       if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
-      if (printCopy != nullptr) DisposePrintCopy();
+      if (printCopy != nullptr) EndPrint();
       else NotifyPrintEnded();
       break;
     case cmPrintStart: OnPrintStart(); break;

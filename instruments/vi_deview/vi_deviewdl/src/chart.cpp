@@ -515,6 +515,19 @@ void CDataViewerChart::RegisterSeries(qk_data::CHistoricalValueMerger* merger, b
   }
 }
 
+void CDataViewerChart::MarkForRun(qk_vinst::CInstrument& owner) const {
+  if (owner.PCompiler != nullptr)
+    for (qk_expr::TExprTreeRecord* e : {owner.AscendExpr, owner.DescendExpr, owner.VisibilityExpr, owner.SelectExpr})
+      if (e != nullptr) owner.PCompiler->MarkExpression(e, &owner, nullptr);
+  const auto* list = ViewerSeries();
+  if (list == nullptr) return;
+  for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) {
+    const vi_deviewdl::CViewerSeries* s = vi_deviewdl::ViewerSeriesOf(e);
+    if (s->Element != nullptr && (s->Element->Kind & qk_expr::dkReadableOnDemand) != 0)
+      s->Element->MarkIndex(s->ArrayIndex, qk_attr::GetAttributeIndex1(s->ElementHandle), &owner);
+  }
+}
+
 void CDataViewerChart::PurgeSeries(qk_data::CHistoricalValueMerger* merger) {
   auto* list = ViewerSeries();
   if (list == nullptr) return;

@@ -217,8 +217,6 @@ void CChoiceCellEdit::Done() {
   qk_sdi::CCellEditPane::Done();
 }
 
-BOOLEAN CChoiceCellEdit::IsDefined() { return Value[0] != 0 && !SameDuration(Value, DefaultText); }
-
 BOOLEAN CChoiceCellEdit::IsModified() {
   if (Built) {
     char shown[kChoiceTextHigh + 1] = {};
@@ -299,14 +297,12 @@ void CListCellEdit::Init(void* context, DWORD keyHigh, const char* key, DWORD va
   Context = context;
   Cut(kListKeyHigh, Key, keyHigh, key);
   Cut(kListValueHigh, Value, valueHigh, value);
-  Chosen = Value[0] != 0;
   qk_sdi::CCellEditPane::Init(vcore::TRect{0, 0, kListPaneWidth, kListPaneHeight}, 0, "", false);
   Combo.Init(vcore::TRect{0, 0, kListPaneWidth, kListPaneHeight}, kListComboStyle, 0);
   Combo.Resize = kGrowWithPane;
   RegisterFirst(&Combo);
   Built = true;
   Combo.SetTextString(Value);
-  Shown = Value;
   FillList(context);
 }
 
@@ -331,8 +327,6 @@ void CListCellEdit::ReceiveEvent(vcore::TEvent* event) {
 
 void CListCellEdit::Clear() {
   Value[0] = 0;
-  Chosen = false;
-  Shown.clear();
   if (!Built) return;
   Combo.DeleteList();
   Combo.ListUpdated();
@@ -343,7 +337,6 @@ void CListCellEdit::CreateClone(qk_sdi::CEditPane*& pane) {
   CListCellEdit* clone = NewClone();
   clone->Init(Context, kListKeyHigh, Key, kListValueHigh, Value);
   clone->Modified = true;
-  clone->Chosen = Chosen;
   pane = clone;
 }
 
@@ -355,9 +348,7 @@ BOOLEAN CListCellEdit::Activate(qk_vinst::CInstrument* instrument, DWORD, char* 
 
 BOOLEAN CListCellEdit::Deactivate(DWORD, char*) {
   if (!Built) return 1;
-  const std::string text = Combo.GetText();
-  if (text != Shown) Chosen = true;
-  Assign(kListValueHigh, Value, text);
+  Assign(kListValueHigh, Value, Combo.GetText());
   return 1;
 }
 
@@ -377,7 +368,6 @@ void CListCellEdit::ShowNames(const std::vector<std::string>& names) {
   Combo.DeleteList();
   for (const std::string& n : names) Combo.AddString(n.c_str());
   Combo.ListUpdated();
-  Shown = Value;
   if (names.empty()) {
     Combo.SetTextString(Value);
     return;
@@ -393,8 +383,7 @@ void CListCellEdit::ShowNames(const std::vector<std::string>& names) {
     return;
   }
   Combo.SetSelIndex(chosen);
-  Shown = names[std::size_t(chosen - 1)];
-  if (Value[0] == 0) Assign(kListValueHigh, Value, Shown);
+  if (Value[0] == 0) Assign(kListValueHigh, Value, names[std::size_t(chosen - 1)]);
 }
 
 }  // namespace vi_dlg

@@ -267,7 +267,9 @@ INT CDateTimeBox::FieldAt(DWORD position) const {
 void CDateTimeBox::OverwriteDigit(char c) {
   std::string text = Text();
   const std::string& mask = Mask();
-  DWORD at = Caret();
+  // Over a selection (a field double-clicked, Ctrl+A) the digits go in
+  // from its first character, as they replace what is selected.
+  DWORD at = SelectionLength() > 0 ? SelectionStart() : Caret();
   while (at < text.size() && at < mask.size() && mask[at] != '#') ++at;
   if (at >= text.size()) return;
   text[at] = c;

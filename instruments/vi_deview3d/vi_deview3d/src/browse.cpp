@@ -11,6 +11,7 @@
 #include "vchart/values.h"
 #include "vchtool/chtool.h"
 #include "vi_deview3d/viewer.h"
+#include "views/vgr.h"
 
 namespace vi_deview3d {
 
@@ -240,13 +241,16 @@ void CHistoryReading::SetRangeWindow() {
   if (c.Browse.FirstData.JulianDate == kUnknownFirst) c.Browse.FirstData = axis.Start;
   if (c.Browse.LastData.JulianDate == kUnknownLast) c.Browse.LastData = axis.End;
   browseOrigin = vchtool::JDFloorToStep(c.Browse.FirstData.JulianDate, axis.ScrollStep);
+  vgr::SetStockMouse(vgr::smBusy);
   axis.SetStartCeil(browseOrigin, axis.Start.JulianDate);
   axis.End.JulianDate = vchtool::JDCeilToStep(c.Browse.LastData.JulianDate, axis.ScrollStep);
   axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
 }
 
 void CHistoryReading::WindowToRangeEnd() {
-  // The page of the last value is read by BrowseToEnd after it.
+  // Busy until the read ends (FinishBrowse); the page of the last value is
+  // read by BrowseToEnd after this.
+  vgr::SetStockMouse(vgr::smBusy);
 }
 
 // --- The time cursor -----------------------------------------------------------------------

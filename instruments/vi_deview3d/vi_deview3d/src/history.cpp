@@ -8,6 +8,7 @@
 #include "qk_data/merger.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "views/vgr.h"
 #include "views/vstock.h"
 #include "vi_deview3d/viewer.h"
 
@@ -647,6 +648,9 @@ void CViewer::FinishBrowse() {
     InvalidateView();
     browseSetup |= kBrowseViewBuilt;
   }
+  // The busy pointer of the read goes in either case: the application's
+  // pointer here stays until it is set again.
+  vgr::SetStockMouse(vgr::smArrow);
   pageState = psIdle;
   chart.RunState = kCommandIdle;
 }
@@ -684,6 +688,7 @@ void CViewer::BrowseOff() {
   pendingRead = kPendingNone;
   chart.BrowseMode = 0;
   chart.FlagWord &= ~kFlagWindowHeld;
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 void CViewer::BrowseToggle() {

@@ -340,17 +340,7 @@ void CViewer::Finalize(bool failure) {
 }
 
 void CViewer::Prepare(DWORD) {
-  if (PCompiler != nullptr) {
-    for (qk_expr::TExprTreeRecord* e : {AscendExpr, DescendExpr, VisibilityExpr, SelectExpr})
-      if (e != nullptr) PCompiler->MarkExpression(e, this, nullptr);
-  }
-  if (auto* list = chart.ViewerSeries()) {
-    for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) {
-      const vi_deviewdl::CViewerSeries* s = vi_deviewdl::ViewerSeriesOf(e);
-      if (s->Element != nullptr && (s->Element->Kind & qk_expr::dkReadableOnDemand) != 0)
-        s->Element->MarkIndex(s->ArrayIndex, qk_attr::GetAttributeIndex1(s->ElementHandle), this);
-    }
-  }
+  chart.MarkForRun(*this);
   StateFlags |= qk_vinst::sfPrepared;
 }
 

@@ -68,6 +68,22 @@ TEST_F(SqlRun, InitialisationConnectsAndTheTreeShowsTheGroupsAndTablesInByteOrde
   EXPECT_TRUE(std::is_sorted(tables.begin(), tables.end()));
   EXPECT_TRUE(Contains(TreeItems(s, vi_query::kViewsNode), "vq_view"));
   EXPECT_TRUE(TreeItems(s, vi_query::kRecordsetsNode).empty());
+
+  // Without show_table the views come first; without both only the
+  // recordsets' group is left.
+  const qk::DWORD options = run.Sql->QueryOptions;
+  run.Sql->QueryOptions = options & ~vi_query::opShowTable;
+  s->SetData();
+  EXPECT_EQ(TreeItems(s, vi_query::kRootNode), (std::vector<std::string>{"Pohledy", "Sady záznamů"}));
+  EXPECT_TRUE(TreeItems(s, vi_query::kTablesNode).empty());
+  EXPECT_TRUE(Contains(TreeItems(s, vi_query::kViewsNode), "vq_view"));
+  run.Sql->QueryOptions = options & ~(vi_query::opShowTable | vi_query::opShowView);
+  s->SetData();
+  EXPECT_EQ(TreeItems(s, vi_query::kRootNode), (std::vector<std::string>{"Sady záznamů"}));
+  EXPECT_TRUE(TreeItems(s, vi_query::kViewsNode).empty());
+  run.Sql->QueryOptions = options;
+  s->SetData();
+  EXPECT_EQ(TreeItems(s, vi_query::kRootNode), (std::vector<std::string>{"Tabulky", "Pohledy", "Sady záznamů"}));
 }
 
 using Lines = std::vector<std::string>;

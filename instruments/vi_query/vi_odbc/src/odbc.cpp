@@ -627,49 +627,59 @@ bool CODBC::ReadStreamData(const utilkit::TDStringA* sql, utilkit::TDStringA*& o
   utilkit::DStrAssign(out, nullptr);
   SQLHSTMT st = nullptr;
   if (!AllocStatement(st)) return false;
-  SQLRETURN rc = SQL_SUCCESS;
-  auto fail = [&] { return FailStatement(st); };
-  rc = odbclink::ExecuteWithTexts(st, DText(sql).c_str(), nullptr, 0);
-  LastReturn = rc;
-  if (!Ok(rc)) return fail();
-  SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-  SQLSetStmtAttr(st, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-  SQLSMALLINT columns = 0;
-  SQLNumResultCols(st, &columns);
   std::string collected;
-  std::vector<char> piece(kStreamPiece + 1);
-  while (Ok(rc)) {
-    if (columns > 0) {
-      for (;;) {
-        rc = SQLFetch(st);
-        LastReturn = rc;
-        if (rc == SQL_NO_DATA) break;
-        if (rc == SQL_ERROR) return fail();
-        for (SQLUSMALLINT n = 1; n <= SQLUSMALLINT(columns); ++n) {
-          char probe[1];
-          SQLLEN indicator = 0;
-          rc = SQLGetData(st, n, SQL_C_CHAR, probe, sizeof probe, &indicator);
+  // The rows of every result, each column's text whole.
+  const auto read = [&] {
+    SQLRETURN rc = odbclink::ExecuteWithTexts(st, DText(sql).c_str(), nullptr, 0);
+    LastReturn = rc;
+    if (!Ok(rc)) return false;
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(st, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(st, &columns);
+    std::vector<char> piece(kStreamPiece + 1);
+    while (Ok(rc)) {
+      if (columns > 0) {
+        for (;;) {
+          rc = SQLFetch(st);
           LastReturn = rc;
-          if (rc == SQL_ERROR) return fail();
-          if (indicator == SQL_NULL_DATA || rc != SQL_SUCCESS_WITH_INFO) continue;
-          // The rest in pieces, also when the driver cannot tell the length.
-          std::string utf8;
-          for (;;) {
-            rc = SQLGetData(st, n, SQL_C_CHAR, piece.data(), kStreamPiece + 1, &indicator);
+          if (rc == SQL_NO_DATA) break;
+          if (rc == SQL_ERROR) return false;
+          for (SQLUSMALLINT n = 1; n <= SQLUSMALLINT(columns); ++n) {
+            char probe[1];
+            SQLLEN indicator = 0;
+            rc = SQLGetData(st, n, SQL_C_CHAR, probe, sizeof probe, &indicator);
             LastReturn = rc;
-            if (rc == SQL_ERROR) return fail();
-            if (!Ok(rc)) break;
-            utf8.append(piece.data(), ::strnlen(piece.data(), kStreamPiece));
-            if (rc == SQL_SUCCESS) break;
+            if (rc == SQL_ERROR) return false;
+            if (indicator == SQL_NULL_DATA || rc != SQL_SUCCESS_WITH_INFO) continue;
+            // The rest in pieces, also when the driver cannot tell the length.
+            std::string utf8;
+            for (;;) {
+              rc = SQLGetData(st, n, SQL_C_CHAR, piece.data(), kStreamPiece + 1, &indicator);
+              LastReturn = rc;
+              if (rc == SQL_ERROR) return false;
+              if (!Ok(rc)) break;
+              utf8.append(piece.data(), ::strnlen(piece.data(), kStreamPiece));
+              if (rc == SQL_SUCCESS) break;
+            }
+            collected += odbclink::Utf8ToAnsi(utf8);
           }
-          collected += odbclink::Utf8ToAnsi(utf8);
         }
       }
+      rc = SQLMoreResults(st);
+      LastReturn = rc;
+      if (Ok(rc)) SQLNumResultCols(st, &columns);
     }
-    rc = SQLMoreResults(st);
-    LastReturn = rc;
-    if (Ok(rc)) SQLNumResultCols(st, &columns);
+    return true;
+  };
+  bool ok;
+  {
+    // The driver's work, which a cancel or a stop ends, as every
+    // statement's; the mark ends before the statement is freed.
+    CRunningStatement running(*this, st);
+    ok = read();
   }
+  if (!ok) return FailStatement(st);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   utilkit::DStrAssignChars(out, collected.data(), DWORD(collected.size()));
   return true;

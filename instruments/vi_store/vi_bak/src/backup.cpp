@@ -271,7 +271,6 @@ bool CBackup::RestoreFrom(const std::string& path, bool& stop) {
   }
   rtbase::FileClose(file);
   CBackupFileReader r(bytes);
-  // Every version is restored alike.
   DWORD version = 0, words[kHeaderWords] = {};
   if (!r.ReadHeader(version, words)) return false;
   if (Mode & mdRestoreQuestion) {
@@ -311,10 +310,13 @@ bool CBackup::RestoreFrom(const std::string& path, bool& stop) {
       qk_def::DoneValue(&v);
       return false;
     }
-    // Only into an element of the same declared type and kind.
-    if (rec.Declared != e->Type || rec.Kind != qk_expr::GetDEKind(ref)) {
+    // A file of this version holds an element of its declared type and
+    // kind: a record of another ends the file (the older one is tried).
+    // Older files carry the two words unchecked: the element takes the
+    // value as it stores any.
+    if (version == kVersion500 && (rec.Declared != e->Type || rec.Kind != qk_expr::GetDEKind(ref))) {
       qk_def::DoneValue(&v);
-      return true;
+      return false;
     }
     char message[qk_expr::kMessageHigh + 1] = {};
     bool changed = false;

@@ -25,6 +25,10 @@ inline constexpr std::uint8_t ftMedium = 2;
 inline constexpr std::uint8_t ftLong = 3;
 inline constexpr std::uint8_t ftInternal = 0x81;
 
+inline constexpr bool IsFrameType(std::uint8_t type) {
+  return type == ftShort || type == ftMedium || type == ftLong || type == ftInternal;
+}
+
 // The longest frame header (type byte and 4-byte length).
 inline constexpr DWORD kMaxFrameHeader = 5;
 

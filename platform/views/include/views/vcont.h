@@ -393,6 +393,10 @@ class CTextBox : public CEditBox {
 // box has taken it. Multi-line boxes keep Enter for their line breaks.
 // The other options of the boxes stay. Null does nothing.
 void PassEnterToOwners(view::CView* editor);
+// The first edit box of a view, depth first: the view itself, the field of
+// a combo or count box, a box among buttons; null when it holds none. An
+// editor that opens with its text selected selects this box's text.
+CEditBox* FirstEditBox(view::CView* view);
 
 // A label bound to a control: a press on it, or its access key, selects
 // the control, wherever the control stands among the owner's views (a

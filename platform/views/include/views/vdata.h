@@ -147,6 +147,20 @@ enum : std::uint32_t {
   cmViewSelected = 584,      // kind 0x1000: the embedder was selected
 };
 
+// What is still being typed goes into the document before anything asks
+// about the document or keeps it: a close, Exit, New, Open and a stop
+// first send the broadcast cmTakeTypedEdits (kind 0x2000) down the views
+// they end (TakeTypedEdits). Every view that edits in place (a sheet's
+// cell editor, a table's edit line, a name in its box) takes the typed
+// value as its confirming key would and lets the broadcast go on; one
+// whose document refuses the value keeps its editor open with it (saying
+// why, as a refused entry does) and sets teTypedEditRefused in Info.
+inline constexpr std::uint32_t cmTakeTypedEdits = 589;
+inline constexpr std::uint32_t teTypedEditRefused = 1u << 0;
+// Sends cmTakeTypedEdits down root (null does nothing); FALSE when a view
+// refused what was typed, so that the caller goes no further.
+bool TakeTypedEdits(view::CView* root);
+
 // Commands a data container takes (kind 0x2000; Info the new logical
 // coordinate as a signed value): scrolling to a logical x (y), and the
 // same while the scroll bar's thumb is dragged (acted on only in track
@@ -357,8 +371,10 @@ class CDataView : public view::CNodeView {
 
   // --- Helpers -------------------------------------------------------------------------------------
   void SetFileNames(const char* name);
-  // Asks whether a changed document is to be saved first (Yes saves it):
-  // TRUE when the caller may go on (saved, No, or saved now).
+  // Asks whether a changed document is to be saved first (Yes saves it),
+  // after what is still being typed went into it (TakeTypedEdits): TRUE
+  // when the caller may go on (saved, No, or saved now); FALSE for Cancel
+  // and for a typed value the document refused.
   bool AskSave();
   // Notes the file as it is on disk now, after the document was read from
   // it or saved to it (Open and Save do; a view that reads and writes its

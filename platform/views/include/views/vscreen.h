@@ -39,6 +39,8 @@ inline constexpr std::int32_t HeightOfMenu = 2;        // the frame of menus and
 inline constexpr std::int32_t ScrollBarSize = 16;
 inline constexpr std::int32_t HeightOfFieldFrame = 2;  // the sunken frame of an edit field
 inline constexpr std::int32_t HeightOfButton = 23;
+// The time a text caret stays shown, and then hidden, as it blinks (ms).
+inline constexpr std::uint32_t CursorBlinkDelay = 530;
 
 // The platform's window metrics (GetSystemMetrics), as the frames above
 // draw them: a window can be dragged no smaller than the minimum track

@@ -45,6 +45,12 @@ inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 // (it stays true). Any thread.
 bool StopSignalArrived();
 
+// A stop request made as a stop signal (SIGTERM) makes it, from any thread
+// (a time limit's own): the watches below fire and the holder's onStop
+// follows on the GUI thread. False, with nothing done, while no
+// CStopSignals holds the signals.
+bool RaiseStopRequest();
+
 // Work that a stop signal gives up, such as a database statement that
 // holds the GUI thread: while the object lives, a watcher thread of the
 // framework calls the action once a stop signal came, and again every

@@ -70,14 +70,15 @@ class CMainTableView : public dv_grid::CTableView {
   // Rebuilds the recent-file entries of the File menu.
   virtual void RebuildRecentMenu();
   // The close of a stop signal: a value still typed in the edit line is
-  // stored in its cell (KeepTyped, asking nothing); then an unsaved table
-  // is written in the table's own format, which asks nothing, to its
-  // recovery file (StopRecoveryPath beside the table, else in the user's
-  // recovery folder: view::WriteRecoveryFile), and counts as saved from
-  // then on, written or not, so that the close asks nothing and never
-  // writes the table's own file; the recent list stays as it was. The
-  // file's path in path ("" when nothing was unsaved); false with each
-  // place's reason (UTF-8) in error when no place takes it.
+  // stored in its cell (vdata::TakeTypedEdits, asking nothing); then an
+  // unsaved table is written in the table's own format, which asks
+  // nothing, to its recovery file (StopRecoveryPath beside the table,
+  // else in the user's recovery folder: view::WriteRecoveryFile), and
+  // counts as saved from then on, written or not, so that the close asks
+  // nothing and never writes the table's own file; the recent list stays
+  // as it was. The file's path in path ("" when nothing was unsaved);
+  // false with each place's reason (UTF-8) in error when no place takes
+  // it.
   bool KeepForStop(std::string& path, std::string& error);
 
   // Moves a file to the top of the recent list (one entry per path,

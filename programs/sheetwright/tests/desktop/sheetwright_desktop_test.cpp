@@ -1199,6 +1199,62 @@ TEST_P(SheetwrightDesktop, ASaveTheFolderRefusesSaysWhyAndLeavesTheTableChanged)
   }
 }
 
+// A close takes what is still being typed before it asks: a saved table,
+// 77 typed into A2 and not confirmed, then Alt+F4 asks whether to save
+// (the number is in the table now) and Escape keeps the window; 5 typed
+// into A3 and not confirmed, then the title bar's close box asks again,
+// and Ano writes both numbers into the file and ends the program.
+TEST_P(SheetwrightDesktop, ACloseTakesTheNumberStillBeingTypedAndAsks) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  auto x = [&](int col) { return g->X + kViewX + kColW * col + kColW / 2; };
+  auto y = [&](int row) { return g->Y + kViewY + kRowH * row + kRowH / 2; };
+  // A number typed into a cell, shown there and not confirmed.
+  const auto typeInto = [&](int row, const char* number) {
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }));
+    ASSERT_TRUE(X.Click(x(0), y(row)));
+    ASSERT_TRUE(X.Type(number));
+    ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "typed.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, y(row), x(0) - kColW / 2 + 2, x(0) + kColW / 2 - 2);
+    })) << sw.Err();
+  };
+  // The question titled as the program, once it takes the keys (0 when
+  // none came).
+  const auto question = [&] {
+    desktop::TWindow q = 0;
+    desktop::WaitUntil([&] {
+      const std::vector<desktop::TWindow> titled = X.FindWindows("^Sheetwright$", sw.Pid());
+      if (!titled.empty()) q = titled.front();
+      return q != 0 || !sw.Running();
+    });
+    if (q == 0 || !X.WaitSteady(q) || !X.Activate(q) || !desktop::WaitUntil([&] { return X.FocusedWindow() == q; }))
+      return desktop::TWindow(0);
+    return q;
+  };
+  ASSERT_NO_FATAL_FAILURE(typeInto(1, "77"));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  desktop::TWindow asked = question();
+  ASSERT_NE(0u, asked) << "Alt+F4 asked nothing: the typed number was dropped\n" << sw.Err();
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(asked); }));
+  ASSERT_TRUE(X.IsViewable(w));
+  EXPECT_TRUE(ChangeMarked(desktop_test::Shot(X, Folder / "kept.png"), *g)) << "the table shows no change (kept.png)";
+  ASSERT_NO_FATAL_FAILURE(typeInto(2, "5"));
+  ASSERT_TRUE(X.Click(desktop_test::BoxX(*g, desktop_test::kSizingFrame, 0), desktop_test::TitleY(*g, desktop_test::kSizingFrame)));
+  asked = question();
+  ASSERT_NE(0u, asked) << "the close box asked nothing\n" << sw.Err();
+  ASSERT_TRUE(X.Key("alt+a"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  EXPECT_EQ(42, CellNumber(file, 0, 0));
+  EXPECT_EQ(77, CellNumber(file, 1, 0)) << "the number typed before Alt+F4";
+  EXPECT_EQ(5, CellNumber(file, 2, 0)) << "the number typed before the close box";
+}
+
 // A CSV file saved over itself (Ctrl+S, the save dialog's Return, Yes to
 // replacing it, the export's code page question) in a folder mounted
 // read-only: a box titled as the program says that the save failed and

@@ -122,6 +122,9 @@ void SetValueVarDataElement(qk_def::TValue* v, CDataElement* elem, TParameter& p
 void SetValueVarLongHandle(qk_def::TValue* v, const TDELongHandle& ref, TParameter& parameter);
 void SetValueDataElement(qk_def::TValue* v, TParameter* parameter);
 void SetValueArray(qk_def::TValue* v, TParameter* parameter);
+// The element a by-reference value stands for: a bound link is followed
+// to its target (the index becoming the link's), until a plain element or an
+// unbound link; followLinks does the same for an array.
 bool GetValueDataElement(const qk_def::TValue& v, CDataElement*& elem, INT& index);
 bool GetValueArray(const qk_def::TValue& v, CDataElement*& elem, bool followLinks);
 // The reference record of a by-reference value (null for any other value).

@@ -154,6 +154,10 @@ class CInstrumentInspector : public qk_vinst::CInspector {
             const char* hint, std::uint64_t attributes, qk_desc::TExclusiveAttributes kind, DWORD syntaxHigh,
             const char* syntax, view::CView* pane) override;
   void NewRect(const vcore::TRect& rect) override;
+  // An inspector that takes the keys (Alt+Enter, a double click, a click
+  // on it) while none of its controls holds them gives them to its shown
+  // page, the properties page to its sheet with a current cell.
+  void SetSelect(bool on) override;
   // Tells the receiver (804) and hides the window: the compiler keeps its
   // inspector for the next activation.
   void Close() override;

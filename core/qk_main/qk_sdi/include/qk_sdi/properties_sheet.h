@@ -57,6 +57,8 @@ inline constexpr DWORD kFixedTableStyle = 29;
 inline constexpr DWORD kRepeatedTableStyle = 669;
 inline constexpr DWORD kRowsEditableStyle = 1u << 7;
 inline constexpr std::int32_t kStandardWidthInc = 25;
+// The standard table's value column ("Hodnota").
+inline constexpr DWORD kValueColumn = 2;
 // The tables whose expanded state the page keeps.
 inline constexpr DWORD kStandardTableState = 0x10000002;
 inline constexpr DWORD kStartupTableState = 0x10000003;
@@ -226,6 +228,9 @@ class CPropertiesEditor : public CInspectorEditor {
   void ApplyEditorSettings() override;
   bool LoadEditorState(DWORD keyHigh, const char* key, DWORD classKeyHigh, const char* classKey) override;
   bool SaveEditorState(DWORD keyHigh, const char* key, DWORD classKeyHigh, const char* classKey) override;
+  // The page that takes the keys gives them to its sheet, whose current
+  // cell is the first value when it had none.
+  void SetSelect(bool on) override;
 
   // Clears the sheet and describes the root table for the inspector's
   // cells, then numbers them.

@@ -19,7 +19,12 @@
 // reason (at most 79 characters) in LastError, fetched by GetLastError;
 // the engine stays usable. A dBase file that refuses a flush keeps its
 // records cached for the next flush, and its failure goes to the message
-// log once while it lasts; what is still cached at the stop is lost.
+// log once while it lasts; what is still cached at the stop is lost. A
+// flush writes only into a file of its own layout: a file of another one
+// (fields added or changed, a file of another program) is never touched,
+// its failure is "Nekompatibilní struktura databáze" and the file. A file
+// another application holds keeps the records for the next flush at once;
+// only the stop's flush waits for it a moment.
 //
 // Records lost (refused by the database, written nowhere, given up at the
 // stop) are told in the message log under the instrument, never a line a
@@ -278,9 +283,18 @@ class CDBF : public CDataEngine {
   // The file path of cache entry i.
   const char* EntryPath(DWORD i) const;
   // Opens a period file to append to, or makes it when it is missing
-  // (created); a file another application holds is tried again for a
-  // moment. INVALID_FILE with the platform's error otherwise.
-  rtbase::HFILE OpenForAppend(FIOR::CRed2A* red, const std::string& path, bool& created, DWORD& error);
+  // (created); a file another application holds is tried again for up to
+  // waitMs (0: not at all). INVALID_FILE with the platform's error otherwise.
+  rtbase::HFILE OpenForAppend(FIOR::CRed2A* red, const std::string& path, DWORD waitMs, bool& created,
+                              DWORD& error);
+  // Whether the open file of size bytes is a table of this structure, as
+  // the reader takes it: its header checked against its size, its header
+  // and record lengths and every field (name, type, length, decimals) this
+  // structure's. header takes its 32 header bytes, descriptors its fields.
+  bool FileHasLayout(rtbase::HFILE h, DWORD size, std::uint8_t* header, std::vector<std::uint8_t>& descriptors) const;
+  // The flush of the stop: a file another application holds is waited for
+  // a moment before its records are given up.
+  bool FinalFlush = false;
   // The header of a file without records at the start of the file.
   bool WriteNewHeader(rtbase::HFILE h);
   DWORD RecordLength() const;

@@ -15,10 +15,12 @@
 // belong to the one engine. In a running application the records go in on
 // the engine's worker (odbc_worker.h), so that a database that waits holds
 // no step: each record keeps the values of its own step, what became of
-// it is told on the caller's thread at a later record or at the stop, and
-// every read, list or drop of tables waits first for the records posted
-// before it. The stop waits for them within kStopWaitMs and tells the
-// records it gives up as lost. Errors: false with the reason in LastError, or
+// it is told on the caller's thread at a later record or at the stop. A
+// new period's history check goes on the worker behind the records; every
+// read, list or drop of tables waits first for the records posted before
+// it, at most kReadWaitMs, and fails while they still wait. The stop
+// waits for them within kStopWaitMs, one bound for all engines, and tells
+// the records it gives up as lost. Errors: false with the reason in LastError, or
 // the driver's diagnostics collected for GetLastError (which logs them
 // under the instrument). A record that PrepareRecord or WriteRecord cannot
 // put into its table is lost and told as every engine tells its losses
@@ -41,9 +43,13 @@ class CEngineWorker;
 struct TJobOutcome;
 }  // namespace detail
 
-// How long a stop waits for the records on their way in, and how many
-// may be on their way (more are lost, as a full cache loses them).
+// How long a stop waits for the records on their way in (one bound for
+// every engine of the application together), and how many may be on
+// their way (more are lost, as a full cache loses them).
 inline constexpr std::uint32_t kStopWaitMs = 9000;
+// How long a read, a list or a drop of tables waits for the records ahead
+// of it before it fails (and is asked again later): a step waits no more.
+inline constexpr std::uint32_t kReadWaitMs = 250;
 inline constexpr std::uint32_t kMostOnTheirWay = 10000;
 
 // One diagnostic record of the driver: state, message (CP1250), native code.
@@ -132,6 +138,8 @@ class CODBC : public CDataEngine {
   // A record prepared and not yet written (or lost): what WriteRecord
   // writes, with or without force; without one it writes nothing.
   BYTE RecordPending = 0;
+  // The worker's history check dropped tables the file box still shows.
+  BYTE TablesDropped = 0;
 
  private:
   // One bound value of the record being prepared: its text (CP1250) and
@@ -162,9 +170,15 @@ class CODBC : public CDataEngine {
   detail::TJobOutcome PutOnWorker(const TRecord& r);
   // The outcomes of the worker told as every record's is.
   void TakeOutcomes();
-  // Waits for the records on their way in (before the connection is used
-  // here) and tells their outcomes.
-  void Drain();
+  // Waits up to kReadWaitMs for the records on their way in (before the
+  // connection is used here) and tells their outcomes; false with
+  // "Databáze ještě zapisuje záznamy" when they still wait.
+  bool QueueIdle();
+  // Drops the table, here or on the worker, without waiting for the queue.
+  bool DropTable(const std::string& name);
+  // Drops this archive's tables beyond the history from the file's period
+  // on; whether any went.
+  bool DropBeyondHistory(const std::string& file);
   // The diagnostics (else LastError) as the reasons of a loss; the
   // diagnostics cleared.
   std::vector<std::string> TakeReasons();

@@ -27,6 +27,8 @@ extern const char (&_CacheTooBig)[20];
 extern const char (&_CacheFull)[48];
 extern const char (&_IncompatibleStructure)[34];
 extern const char (&_NotPreparedForRead)[49];
+// A read of an ODBC archive while records ahead of it still wait.
+extern const char (&_DatabaseBusy)[51];
 extern const char (&_BadAbsoluteLength)[33];
 extern const char (&_BadDsnFile)[39];
 extern const char (&_CantConnect)[27];

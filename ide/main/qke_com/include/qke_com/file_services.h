@@ -127,6 +127,9 @@ class CFileServices : public view::CEventHandler {
   void Done() override;
 
   // 6 (go on), 7 (go on without saving) or 5 (cancel); see the kinds.
+  // What is still being typed in the window's editors (a cell of the data
+  // inspector) goes into the document first (vdata::TakeTypedEdits); a
+  // value refused there answers 5 and asks nothing.
   virtual DWORD QuerySave(DWORD kind, DWORD& reply);
   // Whether the open application may be replaced: the close question of
   // QuerySave; TRUE without asking while a replacement the user has

@@ -276,12 +276,13 @@ class CmainIDE : public qke_com::CcomIDE {
   void StopAutoSaveTimer();
   void StartAutoSaveTimer(DWORD runMask);
   bool AutoSave();
-  // The close a stop signal asks for never drops an edit: the open
-  // inspector's unapplied changes are applied and it closes without its
-  // question (changes that do not compile are dropped, and error says
-  // so), then what is not saved goes to the source's recovery file (beside
-  // it, else in the user's recovery folder: CFileServices::SaveRecovery)
-  // and counts as saved, so that the close
+  // The close a stop signal asks for never drops an edit: a value still
+  // being typed in a cell goes into the document (vdata::TakeTypedEdits),
+  // the open inspector's unapplied changes are applied and it closes
+  // without its question (a typed value or changes that are refused are
+  // dropped, and error says so), then what is not saved goes to the
+  // source's recovery file (beside it, else in the user's recovery folder:
+  // CFileServices::SaveRecovery) and counts as saved, so that the close
   // asks nothing. The file's path in path ("" when everything was saved);
   // FALSE with the reason (UTF-8) in error when it cannot be written, and
   // the edits stay unsaved.

@@ -345,7 +345,10 @@ class CTreeEditor : public qke_com::CEditorPane {
   std::int32_t LastY = 0;
   // The viewers' selection (73) and context click (93): the instrument of
   // the selected element is passed on by the tree settings (see
-  // tree_editor.cpp); everything else is the pane base's.
+  // tree_editor.cpp); everything else is the pane base's. The arrows,
+  // Home and End that reach it from the visual page unused (the layout
+  // editor with nothing selected takes none) while no tree has the focus
+  // go to the visibility tree, which takes the focus.
   void ReceiveEvent(vcore::TEvent* event) override;
   // Marks an instrument in the trees (103: instrument, mark flags of
   // qke_lay): its element selected (and its branch opened), the tree's

@@ -67,6 +67,9 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   qk::BOOL CreatePeerWindow() override;
   void DeletePeerWindow() override;
   void Done() override;
+  // The control takes the focus in its own window: the instrument is never
+  // marked selected (no focus mark over the control, no select events).
+  void SetSelect(bool) override {}
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   void InitInstrument() override;

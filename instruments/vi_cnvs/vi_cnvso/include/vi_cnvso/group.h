@@ -47,6 +47,12 @@ class CDrawGroup : public CDrawObject {
   void GetHandleScreenPoint(TDrawPoint& p) override;
   bool GetHandleProperties(INT& idX, INT& idY, DWORD high, char* caption) override;
   void GetStatusText(DWORD high, char* text) override;
+  // The editor's outline of a drag: an inverted box round the bounds, then
+  // every member's outline about the screen origin.
+  void DrawDragOutline() override;
+  // The origin handle: a square on the screen origin, a small circle there
+  // when the handle circle bit is set.
+  void DrawHandles() override;
   bool Evaluate(bool force) override;
   void SaveDragStart() override;
   // The members about the screen origin, each in its colours; then, with
@@ -107,6 +113,11 @@ class CDrawSelection : public CDrawObject {
   void WriteSource(DWORD, char*, CObjectCommon*) override {}
   void MoveBy(INT dx, INT dy) override;
   bool HitTest(INT x, INT y) override;
+  // Every member's outline, each with the selection's flags for the call.
+  void DrawDragOutline() override;
+  // A small circle on every member, then a square on each corner of the
+  // selection's bounds.
+  void DrawHandles() override;
   // Every member with the selection's flags for the call.
   void Paint(DWORD mode) override;
   // The clones of the members are referenced and in no list: the caller
@@ -121,6 +132,8 @@ class CDrawSelection : public CDrawObject {
   bool GetPrevMember(CDrawObject*& object) { return Step(References.GetPrev(Cursor), object); }
   // Appends a reference unless the object is null or already referenced.
   void AddMember(CDrawObject* object);
+  // The same, linked before the current reference (appended without one).
+  void InsertMember(CDrawObject* object);
   bool HasMember(const CDrawObject* object) const;
   // Removes and frees the first reference to the object.
   void RemoveMember(CDrawObject* object);

@@ -247,16 +247,21 @@ class CViewer : public qk_vinst::CInstrument {
   // The print copy: made off screen over a copy of the chart model and a
   // locked copy of the merger (nothing while one exists or without a
   // root view); destroyed, its lock released, print enabled again.
-  void PreparePrintCopy();
-  void DisposePrintCopy();
+  void StartPrint();
+  void EndPrint();
   // The print parameters of the copy's job (the caller frees them):
   // kind 2, pages 1 to 65535, one copy, the margins 2, 1.5, 1.5 and 1.5 cm,
   // landscape by the print setup's option byte.
   vgr::TPrintParam* MakePrintParam();
   // The copy's print window by the print setup's interval type (the
-  // shown window, a fixed length up to the last data, or for a table the
-  // last rows); the header and footer measured. False ends the print.
+  // shown window, a fixed length up to the last data, an interval the
+  // user chooses, or for a table the last 100 rows); the header and footer
+  // measured. False ends the print.
   bool PreparePrintRange();
+  // The time interval dialog over the printing viewer, offering the window
+  // within the data: the chosen interval becomes the window (and a table's
+  // data); false when cancelled.
+  bool ChoosePrintInterval();
   // The header and footer of a printed page, painted across width from
   // the page's top (y 5) and from footerTop + 5.
   void PaintPrintFrame(INT width, INT footerTop);
@@ -327,6 +332,12 @@ class CViewer : public qk_vinst::CInstrument {
   void LeaveBrowseMode();
   void ApplyBrowseMode(bool on);
   void FinishBrowse();
+  // The view saved before a change of the viewer, read again: in chart
+  // mode its window for the data and window length found now (with no
+  // visible series it ends at the saved last data time; else it keeps its
+  // end, not before the first data; a saved cursor in the data but outside
+  // takes it along; never past the last data), the cursor at its time.
+  void RestoreSavedView();
   // The first display of a browse read: the window of the mode takes the
   // browsing form (the table's buttons, the chart's tools), then as
   // UpdateBrowseDisplay.
@@ -425,6 +436,9 @@ class CViewer : public qk_vinst::CInstrument {
   // (true when it was one; an unselected viewer's, or one with access
   // denied, is stopped instead).
   bool TranslateKey(vcore::TEvent* event);
+  // A key left untouched in table mode, given to the sheet; true when the
+  // sheet took it.
+  bool PassKeyToSheet(vcore::TEvent* event);
   // The pop-up menu is offered in a running application, not in a print
   // copy, and with access allowed.
   bool MenuAllowed();
@@ -447,6 +461,11 @@ class CViewer : public qk_vinst::CInstrument {
   void OnPageRead();
   void OnGetNextValue();
   void OnGetPrevValue();
+  // A backward read goes on: no row limit, fewer rows read than it, or a
+  // value of a row read already.
+  bool BelowReadLimit();
+  // A print copy of a table with the default interval (read backward).
+  bool DefaultTablePrint() const;
   void OnGetFirstValue();
   void OnGetLastValue();
   void OnFinishPending();

@@ -227,6 +227,10 @@ class CDataViewerChart : public CViewerChart {
   // yet, becomes a mask entry of its own.
   void AddGroupElementsToMaskList();
   void RegisterSeries(qk_data::CHistoricalValueMerger* merger, bool flag);
+  // Marks for the owner, when the compiled application is prepared, its
+  // four conditional expressions and each series' element (its index and
+  // attribute) that is read on demand.
+  void MarkForRun(qk_vinst::CInstrument& owner) const;
   // Frees the held and blink expressions through the owner instrument.
   void FreeExpressions();
   void PurgeSeries(qk_data::CHistoricalValueMerger* merger);

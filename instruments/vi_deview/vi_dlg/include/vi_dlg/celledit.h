@@ -8,12 +8,13 @@
 //  - CChoiceCellEdit: a duration chosen in the duration combo box, written
 //    as a string literal ("90" typed is written '90s'); an emptied box
 //    falls back to the default duration when the cell is left. It is
-//    defined while its duration differs from the default.
+//    defined while it holds a duration, the default one as well, so that
+//    the source written from the inspector states it.
 //  - CListCellEdit: a text chosen from a list-only combo box whose items a
 //    subclass fills (FillList), written as a string literal; it reports
 //    itself modified always, so the inspector takes the choice back. It
-//    is defined when it was given a value or the user chose one, not when
-//    the list showed its first item in place of an empty value.
+//    is defined while it holds a text; an empty one takes the list's
+//    first item when the list is shown, and is then written as well.
 //
 // Ownership: the inspector owns the editor (and each clone); the editor
 // holds its boxes and button, registered in it. The context object and
@@ -107,9 +108,8 @@ class CChoiceCellEdit : public qk_sdi::CCellEditPane {
             DWORD defaultHigh, const char* defaultText);
   void Done() override;
 
-  // The held duration differs from the default (compared as days,
-  // hours, minutes and seconds).
-  BOOLEAN IsDefined() override;
+  // A duration is held (the default counts: it is written too).
+  BOOLEAN IsDefined() override { return Value[0] != 0; }
   // The box's duration differs from the held one (compared as days,
   // hours, minutes and seconds); the answer is kept.
   BOOLEAN IsModified() override;
@@ -151,13 +151,12 @@ class CListCellEdit : public qk_sdi::CCellEditPane {
 
   // The value emptied and undefined, the list's items removed.
   void Clear() override;
-  BOOLEAN IsDefined() override { return Chosen && Value[0] != 0; }
+  BOOLEAN IsDefined() override { return Value[0] != 0; }
   BOOLEAN IsModified() override { return 1; }
   void CreateClone(qk_sdi::CEditPane*& pane) override;
   // The list filled from the instrument when one is given.
   BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override;
-  // The selected item's text becomes the value; another text than the
-  // box was given makes it chosen.
+  // The selected item's text becomes the value.
   BOOLEAN Deactivate(DWORD high, char* message) override;
   void SetHeight(int height) override;
   void GetSourceText(DWORD high, char* text) override { GetCellString(high, text); }
@@ -171,13 +170,9 @@ class CListCellEdit : public qk_sdi::CCellEditPane {
   vcont::CComboBox Combo;
   char Value[kListValueHigh + 1] = {};
   char Key[kListKeyHigh + 1] = {};
-  // The text the box was last given (the value, or the list's first item).
-  std::string Shown;
   int Height = -1;
   bool Modified = false;
   bool Built = false;
-  // The value was given (Init) or chosen by the user.
-  bool Chosen = false;
 
  protected:
   // A new editor of the same class for CreateClone (subclasses make theirs).

@@ -6,7 +6,9 @@
 //
 // The box's text is the date in the locale's order (day.month.year,
 // month.day.year or year.month.day), " - ", and the time "hh:mm:ss" with
-// ",mmm" when milliseconds are shown. Its fields, as the caret maps them:
+// ",mmm" when milliseconds are shown. A typed digit takes the place of
+// the digit at the caret, or of the first selected one, and the caret
+// moves past the separators to the next. Its fields, as the caret maps them:
 // 1 day, 2 month, 3 year, 4 hour, 5 minute, 6 second, 7 millisecond.
 // Counting wraps a field within its unit (the day within its month, the
 // year excepted) and a value leaving the range becomes the nearer bound.

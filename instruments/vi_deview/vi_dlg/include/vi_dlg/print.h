@@ -52,10 +52,16 @@ struct CHeaderFooter {
   INT RowHeights[kPrintLines] = {};
 };
 
+// The print interval types: what the viewer shows, a fixed length up to
+// the last data, or an interval the user chooses when the print starts.
+inline constexpr DWORD kPrintIntervalDefault = 0;
+inline constexpr DWORD kPrintIntervalFixed = 1;
+inline constexpr DWORD kPrintIntervalUser = 2;
+
 struct CPrintSetup {
   DWORD Zooming = 0;  // 0 proportion, 1 maximize
   DWORD FirstPageNumber = 1;
-  DWORD IntervalType = 0;  // 0 default, 1 fixed, 2 user
+  DWORD IntervalType = kPrintIntervalDefault;
   double TimeInterval = kDefaultPrintInterval;
   CHeaderFooter Header;
   CHeaderFooter Footer;

@@ -13,12 +13,14 @@
 // bytes; a string as its length and characters). Files of the versions
 // 300 and 400 are read as well.
 //
-// A record is restored only into the element of the same display name
-// whose declared type and kind equal the record's (for every version); a
-// record of another type or kind is skipped, so a planted or stale file
-// never puts a value of another type into a channel. A record that cannot
-// be read (a name other than the list's, a length beyond the file) ends
-// the file, and the older file is tried.
+// A record is restored only into the element of the same display name;
+// in a file of version 500 its declared type and kind must also equal the
+// element's, and a record of another type or kind (the element changed
+// since) ends the file as a record that cannot be read (a name other than
+// the list's, a length beyond the file) does: the older file is tried.
+// Files of the older versions carry those two words unchecked (they were
+// not written to be compared), and the element takes each value as it
+// stores any.
 //
 // Ownership: made by the library's MakeInstrument; it owns its list.
 // Threads: the GUI thread. Errors: section errors as compile errors; a
