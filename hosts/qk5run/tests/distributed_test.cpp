@@ -514,7 +514,10 @@ TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_TRUE(admintest::WaitFor([&] { return mute.Ended() > 0; })) << OutText(kClient);
   const auto given = std::chrono::steady_clock::now();
-  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(given - asked).count(), testkit::ScaledMs(kLookUpMs));
+  // Within the bound and the test's own look at the ends (it polls).
+  constexpr int kSeenWithinMs = 1000;
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(given - asked).count(),
+            testkit::ScaledMs(kLookUpMs + kSeenWithinMs));
   // The section hears it at once, before any later poll asks again.
   const bool told = admintest::WaitFor(
       [&] { return OutText(kClient).find("Vzdálená sekce nebyla nalezena") != std::string::npos; }, 3000);
@@ -3822,10 +3825,22 @@ void PairFaults::RunFault() {
       caller.Wait();
       logs.push_back(caller.Err());
       for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer}) logs.push_back(p->Err());
-      // No link was refused or failed.
+      // No link was refused or failed. Every program of this case holds a
+      // key, so a peer that has none is another program of the computer:
+      // a test program beside this one whose data server took the port a
+      // copy left as it restarted (9034, the first a data server tries),
+      // which a client reconnecting there meets before it asks the service
+      // again. Its line is not this case's.
+      const auto stranger = [](const std::string& log, std::size_t at) {
+        const std::size_t end = log.find('\n', at);
+        return log.substr(at, end == std::string::npos ? std::string::npos : end - at).find("the peer has no site key") !=
+               std::string::npos;
+      };
       for (const std::string& l : logs) {
         for (const char* refusal : {"another site key", "TLS handshake failed", "is not the server at", "ended:"}) {
-          EXPECT_EQ(std::string::npos, l.find(refusal)) << refusal << "\n" << l.substr(0, 6000);
+          std::size_t at = l.find(refusal);
+          while (at != std::string::npos && stranger(l, at)) at = l.find(refusal, at + 1);
+          EXPECT_EQ(std::string::npos, at) << refusal << "\n" << l.substr(0, 6000);
         }
       }
       break;
