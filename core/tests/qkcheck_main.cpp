@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "check.h"
+#include "ipclink/linkkey.h"
 #include "qk5run/instrument_map.h"
 #include "qk5run/run_services.h"
 #include "qk_version/version.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: qkcheck FILE | --version\n";
     return qk_check::kCheckUnreadable;
   }
+  // A site key too weak to keep guessers out is refused before anything
+  // runs: the check may ask servers of the application's imports.
+  if (!vnet::SiteKeySettingsHold("qkcheck")) return qk_check::kCheckUnreadable;
   if (!view::Init_()) {
     std::cerr << "qkcheck: the window system cannot be started\n";
     return qk_check::kCheckUnreadable;

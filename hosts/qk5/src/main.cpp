@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ipclink/linkkey.h"
 #include "qk5/command_line.h"
 #include "qk5/environment.h"
 #include "qk_version/version.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     if (commandLine.NameOutsideCodePage) qk5::ShowNameOutsideCodePage(commandLine.File);
     return qk5::kExitFailed;
   }
+  // A site key too weak to keep guessers out is refused before anything runs.
+  if (!vnet::SiteKeySettingsHold("qk5")) return qk5::kExitFailed;
   return qk5::RunEnvironment(commandLine);
 }

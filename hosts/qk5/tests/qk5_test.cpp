@@ -153,6 +153,17 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
   EXPECT_EQ(original, after.str());
 }
 
+// A site key that a guesser could find is refused before the window
+// opens, with a line that says what a key needs (and not the key).
+TEST_F(Qk5Program, AWeakSiteKeyIsRefusedAtTheStartWithWhatAKeyNeeds) {
+  env.emplace_back("QK_LINK_KEY", "MyPlantSiteKeyForTheStation");
+  ChildProgram program = Start({"--stop-after", "2", "/T"});
+  EXPECT_EQ(1, program.Wait(60000)) << Err();
+  EXPECT_NE(std::string::npos, Err().find("qk5: the site key (QK_LINK_KEY) is too weak")) << Err();
+  EXPECT_NE(std::string::npos, Err().find("openssl rand -base64 32")) << Err();
+  EXPECT_EQ(std::string::npos, Err().find("MyPlantSiteKeyForTheStation")) << Err();
+}
+
 // A file of the command line that is not there: the window's box names
 // it, the window stays open until the time limit, and nothing is written
 // where the file would be.

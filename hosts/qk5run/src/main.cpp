@@ -28,9 +28,6 @@ int main(int argc, char** argv) {
     return qk5run::kExitFailed;
   }
   // A site key too weak to keep guessers out is refused before anything runs.
-  if (const std::string why = vnet::SiteKeySettingProblem(); !why.empty()) {
-    std::fprintf(stderr, "qk5run: %s\n", why.c_str());
-    return qk5run::kExitFailed;
-  }
+  if (!vnet::SiteKeySettingsHold("qk5run")) return qk5run::kExitFailed;
   return qk5run::RunHost(commandLine);
 }

@@ -500,6 +500,85 @@ TEST_F(Distributed, ANotRequiredCallerStartsWhileItsServerIsDownAndCallsOnceItIs
   EXPECT_EQ(0u, Occurrences(OutText("rpc_server.qk"), "Volání procedury nesouhlasí")) << OutText("rpc_server.qk");
 }
 
+// A section whose service takes the connection and never answers is told
+// it was not found when its look-up gives up, within the look-up's bound
+// of ten seconds, also where its start left it for the run's polls (a
+// section not required is waited for a second): not a polling delay
+// later, at the poll after it (here two minutes).
+TEST_F(Distributed, ASilentServicesLookUpEndsWithinItsBoundNotAtTheNextPoll) {
+  constexpr int kLookUpMs = 10000;
+  const char* kClient = "silent_lookup.qk";
+  qk5run_test::CMutePort mute("127.0.0.4", std::stoi(adminPort_));
+  ChildProgram client = StartApplication(kClient, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Accepted() > 0; })) << OutText(kClient) << client.Err();
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(admintest::WaitFor([&] { return mute.Ended() > 0; })) << OutText(kClient);
+  const auto given = std::chrono::steady_clock::now();
+  // Within the bound and the test's own look at the ends (it polls).
+  constexpr int kSeenWithinMs = 1000;
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(given - asked).count(),
+            testkit::ScaledMs(kLookUpMs + kSeenWithinMs));
+  // The section hears it at once, before any later poll asks again.
+  const bool told = admintest::WaitFor(
+      [&] { return OutText(kClient).find("Vzdálená sekce nebyla nalezena") != std::string::npos; }, 3000);
+  EXPECT_TRUE(told) << "not told within seconds of the look-up's end:\n" << OutText(kClient);
+  EXPECT_EQ(1u, mute.Accepted()) << OutText(kClient);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+}
+
+// A client whose service takes its connection and ends it before saying
+// anything says so at once, with a site key and without (not only that
+// its look-up found nothing).
+TEST_F(Distributed, AClientWhoseServiceClosesBeforeItsHelloSaysSo) {
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "with a site key" : "without a site key");
+    const char* kClient = keyed ? "closing_keyed.qk" : "closing_plain.qk";
+    qk5run_test::CMutePort closing("127.0.0.4", std::stoi(adminPort_), true);
+    std::vector<std::pair<std::string, std::string>> own = env;
+    if (keyed) own.push_back({"QK_LINK_KEY", "Wc4nB8xK2pQ7vZ1mR5tY9hL3dF6gJ0sA+uE2iO8kN4w="});
+    std::swap(env, own);
+    ChildProgram client = StartApplication(kClient, "120", false, "silent_lookup.qk");
+    std::swap(env, own);
+    const std::string said = std::string(keyed ? "site key link to " : "link to ") + "127.0.0.4:" + adminPort_ +
+                             " ended: the server closed the link before its hello";
+    EXPECT_TRUE(admintest::WaitFor([&] { return client.Err().find(said) != std::string::npos; }))
+        << closing.Accepted() << " connections\n" << client.Err();
+    // Stopped once it runs (a stop during the start ends it as refused).
+    EXPECT_TRUE(admintest::WaitFor([&] { return OutText(kClient).find(qk5run_test::kRunning) != std::string::npos; }))
+        << OutText(kClient);
+    client.Signal(SIGTERM);
+    EXPECT_EQ(0, client.Wait()) << client.Err();
+  }
+}
+
+// A caller started while its server is down finds, once the server is
+// there, that the server's procedure does not take its call as written:
+// its log says "Neznámá procedura" with the call once, not at each of the
+// polls that find the same again, and its calls fail on.
+TEST_F(Distributed, ACallerWhoseServerDoesNotTakeItsCallTellsItOnceWhileItPollsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const char* kCaller = "checked_text.qk";
+  const std::string unknown = "Neznámá procedura (tick.Twice#s)";
+  ChildProgram client = StartApplication(kCaller, "120", false);
+  ASSERT_TRUE(admintest::WaitFor([&] { return OutText(kCaller).find(qk5run_test::kRunning) != std::string::npos; }))
+      << OutText(kCaller) << client.Err();
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "checked_server.qk"));
+  ASSERT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller) + client.Err(), unknown) > 0; }))
+      << OutText(kCaller) << client.Err();
+  // Eight more polls (a second each) find the server and its procedure.
+  const size_t steps = Occurrences(OutText(kCaller), "call step = ");
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kCaller), "call step = ") >= steps + 16; }))
+      << OutText(kCaller);
+  EXPECT_EQ(1u, Occurrences(OutText(kCaller) + client.Err(), unknown)) << OutText(kCaller) << client.Err();
+  EXPECT_EQ(0u, Occurrences(OutText(kCaller), "call r = ")) << OutText(kCaller);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
 // A server stopped (SIGTERM) while two callers send it a call every 20 ms
 // ends cleanly each time: its program exits with 0 and no fault report
 // (calls still queued at the stop are answered only to callers that are
@@ -651,6 +730,10 @@ struct TMachine {
 
 class SyncPair : public Distributed {
  protected:
+  // The README's upgrade order from the release whose link version is
+  // given; windowLine is what the upgraded service writes at each use of
+  // that release's link.
+  void UpgradeInTheReadmesOrder(const char* linkVersion, const char* windowLine);
   std::vector<std::pair<std::string, std::string>> MachineEnv(const TMachine& m) {
     std::vector<std::pair<std::string, std::string>> e = env;
     const fs::path root = folder / m.Name;
@@ -667,6 +750,7 @@ class SyncPair : public Distributed {
     if (const auto p = syncPeerPort.find(m.Name); p != syncPeerPort.end())
       e.push_back({"QK_SYNC_PEER_PORT", std::to_string(p->second)});
     if (const auto r = syncRelays.find(m.Name); r != syncRelays.end()) e.push_back({"QK_SYNC_RELAYS", r->second});
+    if (const auto r = linkAliases.find(m.Name); r != linkAliases.end()) e.push_back({"QK_LINK_ALIASES", r->second});
     // The links' cipher keyed by the site, not by the ports of each end,
     // which differ on the two sides of the link between the services.
     if (!syncPeerPort.empty()) e.push_back({"QK_LINK_KEY", "fO1ftjVxiM/AQP8sS77qkdIKV9VCgI9N0nNHr4UvheA="});
@@ -802,6 +886,9 @@ class SyncPair : public Distributed {
   // The relays a machine's service takes its peers' connections from, by
   // the machine's name (QK_SYNC_RELAYS).
   std::map<std::string, std::string> syncRelays;
+  // The relays that hand a machine its clients from an address of their
+  // own, by the machine's name (QK_LINK_ALIASES).
+  std::map<std::string, std::string> linkAliases;
   // Each machine's data server listens on the machine's address only.
   bool dataOnMachineAddress = false;
   // The writer's writes in order: the value, the status its next step
@@ -962,21 +1049,22 @@ void SyncPair::TearDown() {
 // it, and both services say why, naming both versions; once the partner's
 // copy and service have stopped, it takes over.
 TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBesideIt) {
-  linkEnv = {{"QK_LINK_KEY", "Tr5Kc1Wq8Zm3Np6Xb0Lv4Hs9Ge2Ya7Uf5Jd1Oi3Rk8="}};
+  linkEnv = {{"QK_LINK_KEY", "QilernA9K4B3QsmY43vL040ct2Or1uM1FydPegM2N88="}};
   TMachine newer = kMachineB;
-  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  newer.Env = {{"QK_LINK_TEST_HELLO_VERSION", "4"}};
   serviceA = StartMachineService(kMachineA);
   copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
   ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << copyA.Err();
   serviceB = StartMachineService(newer);
   copyB = StartOn(newer, "pair_b.qk", "b.out", kCopyIdB);
-  const std::string oursAtA = "link version 3, this program link version 2";
-  const std::string oursAtB = "link version 2, this program link version 3";
+  const std::string oursAtA = "link version 4, this program link version 3";
+  const std::string oursAtB = "link version 3, this program link version 4";
   EXPECT_TRUE(admintest::WaitFor([&] {
     return serviceA.Err().find(oursAtA) != std::string::npos && serviceB.Err().find(oursAtB) != std::string::npos;
   })) << "a: " << serviceA.Err() << "\nb: " << serviceB.Err();
   EXPECT_TRUE(admintest::WaitFor(
-      [&] { return serviceB.Err().find("this copy does not turn active beside its copy") != std::string::npos; }))
+      [&] { return serviceB.Err().find("it runs an older release, whose copy serves beside this one unseen: this "
+                                       "copy holds back") != std::string::npos; }))
       << serviceB.Err();
   // While A counts on, B runs its steps and never counts.
   const size_t aCounts = Counts("a.out", kCopy).size();
@@ -991,6 +1079,159 @@ TEST_F(SyncPair, ACopyWhosePartnersServiceSpeaksAnotherVersionNeverTurnsActiveBe
   serviceA.Signal(SIGTERM);
   serviceA.Wait();
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 5); })) << "b: " << serviceB.Err();
+}
+
+// The README's upgrade of a synchronised pair with a site key from an
+// older release, whose programs the test setting of the hello's version
+// makes speak that release's link (2: the previous release's, 1: the one
+// before it): the passive copy's machine upgraded first, with the upgrade
+// window naming its partner, takes the active copy's values over that link
+// (its service writes windowLine at each use) and stays passive; once the
+// old copy and its service stop it takes over with every write the old
+// copy confirmed; the writer upgraded writes to it, and the other machine
+// upgraded joins as passive, which ends the window. At no time do both
+// copies count.
+void SyncPair::UpgradeInTheReadmesOrder(const char* linkVersion, const char* windowLine) {
+  linkEnv = {{"QK_LINK_KEY", "kQ3vL8sN1xT6wZ0yB4mR7cF2hJ5pD9gU1aE6iO3tY8="}};
+  const std::pair<std::string, std::string> previousRelease{"QK_LINK_TEST_HELLO_VERSION", linkVersion};
+  TMachine oldA = kMachineA, oldB = kMachineB, oldClients = kClients;
+  for (TMachine* m : {&oldA, &oldB, &oldClients}) m->Env = {previousRelease};
+  serviceA = StartMachineService(oldA);
+  serviceB = StartMachineService(oldB);
+  copyA = StartOn(oldA, "pair_a.qk", "a.out", kCopyIdA);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err() << serviceA.Err();
+  copyB = StartOn(oldB, "pair_b.qk", "b.out", kCopyIdB);
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 2); })) << Tail("b.out") << serviceB.Err();
+  writer = StartOn(oldClients, "pair_writer.qk", "writer.out");
+  const auto doneCount = [&] {
+    const std::vector<TWrite> w = Writes();
+    return static_cast<size_t>(std::count_if(w.begin(), w.end(), Done));
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return doneCount() >= 4; })) << Text("writer.out") << writer.Err();
+
+  // 1. The passive copy's machine: its copy and service stop, and this
+  // release's start there with the window naming the partner. The copy
+  // takes the old copy's values and never counts beside it.
+  for (ChildProgram* p : {&copyB, &serviceB}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  fs::remove(folder / "b.out");
+  TMachine newB = kMachineB;
+  newB.Env = {{"QK_LINK_UPGRADE_WINDOW", kMachineA.Address}};
+  serviceB = StartMachineService(newB);
+  copyB = StartOn(newB, "pair_b.qk", "b.out", kCopyIdB);
+  const size_t doneAtUpgrade = doneCount();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kHeld, 0, 3) && doneCount() >= doneAtUpgrade + 4; }))
+      << Tail("b.out") << serviceB.Err() << Tail("writer.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find(windowLine)) << serviceB.Err();
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << Tail("b.out");
+
+  // 2. The old copy and its service stop: the upgraded copy takes over
+  // from every value the old one confirmed.
+  for (ChildProgram* p : {&copyA, &serviceA}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  ASSERT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 3); })) << Tail("b.out") << serviceB.Err();
+  EXPECT_EQ(std::string::npos, serviceB.Err().find("takes over without the values")) << serviceB.Err();
+  // The old writer reaches no copy now, and its writes fail; every write
+  // it was told done, before the stop, is on the copy that took over from
+  // its first step as active.
+  const size_t oldWrites = Writes().size() + 1;
+  EXPECT_TRUE(admintest::WaitFor([&] { return Writes().size() >= oldWrites + 3; })) << Tail("writer.out");
+  double doneBefore = 0;
+  for (const TWrite& w : Writes())
+    if (Done(w)) doneBefore = std::max(doneBefore, w.Value);
+  const std::string taken = Text("b.out");
+  const std::vector<double> held = Numbers(taken.substr(taken.find(kCopy)), kWritten);
+  ASSERT_FALSE(held.empty()) << taken;
+  EXPECT_GE(held.front(), doneBefore) << "a write the old copy confirmed is lost\n"
+                                      << Tail("b.out") << AroundWrite(doneBefore);
+
+  // 3. The writer and then the other machine upgraded: the writer's writes
+  // are done on the copy that serves, the old primary comes back passive,
+  // and the window is over for it.
+  writer.Signal(SIGTERM);
+  writer.Wait();
+  writer = StartOn(kClients, "pair_writer.qk", "writer2.out");
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    for (const TWrite& w : Writes("writer2.out")) {
+      const std::vector<double> onB = Counts("b.out", kWritten);
+      if (Done(w) && std::find(onB.begin(), onB.end(), w.Value) != onB.end()) return true;
+    }
+    return false;
+  })) << Tail("writer2.out");
+  fs::remove(folder / "a.out");
+  serviceA = StartMachineService(kMachineA);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kHeld, 0, 3); })) << Tail("a.out") << serviceA.Err();
+  ExpectOneActive("a.out", "b.out");
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return serviceB.Err().find("the upgrade window is over for it") != std::string::npos; }))
+      << serviceB.Err();
+  ExpectWriterHoldsItsDoneWrites("writer2.out");
+}
+
+TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+  UpgradeInTheReadmesOrder("2", "speaks the previous release's link (link version 2");
+}
+
+TEST_F(SyncPair, TheUpgradeOrderWithASiteKeyFromTheReleaseBeforeLosesNoConfirmedWriteAndNeverHasTwoActiveCopies) {
+  UpgradeInTheReadmesOrder("1", "speaks an older release's link (link version 1");
+}
+
+// A pair whose second machine was given another site key: the backup's
+// copy, started first beside the primary's service that it cannot
+// understand, holds back; the primary's copy serves beside the backup's
+// service, and its writer's writes are done; both services' journals say
+// why and name the fix. Once the primary's copy and service stop, the
+// backup takes over, its journal saying first that it has none of the
+// primary's values; once they are back, the backup gives way, saying
+// that what it holds is not on the primary.
+TEST_F(SyncPair, APairWhoseSecondMachineHasAnotherKeyKeepsOneServingCopyAndBothJournalsNameTheCause) {
+  constexpr const char* kKey = "Wm5Tq2Lx8Rb1Nc7Vz4Hd0Kf6Js3Pg9Ya2Ue5Oi8Bt1=";
+  TMachine a = kMachineA, b = kMachineB, clients = kClients;
+  a.Env = clients.Env = {{"QK_LINK_KEY", kKey}};
+  b.Env = {{"QK_LINK_KEY", "Zr6Yw3Ek9Qs0Tm4Xc7Fn1Gv5Hb8Jl2Pd6Ua3Oi0Ke9="}};
+  serviceA = StartMachineService(a);
+  serviceB = StartMachineService(b);
+  copyB = StartOn(b, "pair_b.qk", "b.out", kCopyIdB);
+  const std::string cause = "another site key or bytes changed in the wire";
+  const std::string fix = "give both computers the same QK_LINK_KEY";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return serviceB.Err().find(cause + ": this copy holds back") != std::string::npos &&
+           Counts("b.out", kWritten).size() >= 5;
+  })) << serviceB.Err() << Tail("b.out");
+  copyA = StartOn(a, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << serviceA.Err() << Tail("a.out");
+  EXPECT_NE(std::string::npos, serviceA.Err().find(cause + ": this copy is the pair's primary")) << serviceA.Err();
+  for (ChildProgram* service : {&serviceA, &serviceB})
+    EXPECT_NE(std::string::npos, service->Err().find(fix)) << service->Err();
+  writer = StartOn(clients, "pair_writer.qk", "writer.out");
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<TWrite> w = Writes();
+    return std::count_if(w.begin(), w.end(), Done) >= 4;
+  })) << Tail("writer.out");
+  ExpectOneActive("b.out", "a.out");
+  EXPECT_EQ(0u, Counts("b.out", kCopy).size()) << "two copies active at once: " << Tail("b.out");
+
+  for (ChildProgram* p : {&copyA, &serviceA}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("b.out", kCopy, 0, 3); })) << serviceB.Err() << Tail("b.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find("takes over without the values of its partner's copy"))
+      << serviceB.Err();
+  // The primary back: the backup, which served alone meanwhile, gives way
+  // and says what it held is not on the primary; the primary serves.
+  fs::remove(folder / "a.out");
+  serviceA = StartMachineService(a);
+  copyA = StartOn(a, "pair_a.qk", "a.out", kCopyIdA);
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 5); })) << serviceA.Err() << Tail("a.out");
+  EXPECT_NE(std::string::npos, serviceB.Err().find("gives way to the copy that serves beside it unseen"))
+      << serviceB.Err();
+  ExpectOneActive("b.out", "a.out");
 }
 
 TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
@@ -1302,6 +1543,7 @@ class ClientFaults : public SyncPair {
   // another release would) is refused at once, each end naming both
   // versions, and runs on as without its server.
   void OtherLinkVersionIsRefusedNamingBoth();
+  void MissingSiteKeyIsNamedAtBothEnds();
   // While its service hangs, such a section is looked for at the pace of
   // its polling delay (each look-up a connection the port takes, waiting
   // as long as the input time-out beside the later ones), and once a real
@@ -1739,7 +1981,7 @@ void ClientFaults::RelayedServer(TRelayed& r) {
   r.DataPort = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(r.AdminPort)));
   linkEnv = {{"QK_LINK_KEY", "0Pg9AZy0+0SenjJEIusolSxRK2xiJIloUsSP7qqikzc="}};
   r.Server = kMachineA;
-  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}};
+  r.Server.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}, {"QK_LINK_ALIASES", kRelayMachine.Address}};
   r.Edits = PaceEdits();
   r.Edits.Server.push_back({"default_access_policy = allow;",
                             "default_access_policy = allow;\n    server_port = " + std::to_string(r.DataPort) + ";"});
@@ -2292,22 +2534,110 @@ void ClientFaults::OtherSiteKeyHoldsNoStart() {
   ExpectFirstStepSoon("pace.out");
 }
 
+// A site key at one end only: a client without it at a service and a
+// server with it, and a client with it at a service and a server whose
+// environment lost it. Each end says which end lacks the key.
+void ClientFaults::MissingSiteKeyIsNamedAtBothEnds() {
+  constexpr const char* kKey = "ptsHggyoufJ9qYEPbHoyRUY1+S5/YY6cAD5uOkrChbc=";
+  const struct {
+    const char* Name;
+    bool ServerKeyed;
+    const char* AtClient;
+    const char* AtService;
+  } cases[] = {
+      {"a client without the key", true, "but this program has no site key (QK_LINK_KEY is not set",
+       "the peer does not open with a site key's hello"},
+      {"a service and a server without the key", false, "the peer has no site key (QK_LINK_KEY is not set",
+       "but this program has no site key (QK_LINK_KEY is not set"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string out = "pace-" + std::to_string(++n) + ".out";
+    TMachine server = kMachineA, client = kClients;
+    (c.ServerKeyed ? server : client).Env = {{"QK_LINK_KEY", kKey}};
+    serviceA = StartMachineService(server);
+    copyA = StartRunning(server, "pace_server.qk", "pace_server-" + out, PaceEdits().Server);
+    reader1 = StartOn(client, "pace_client.qk", out, "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
+    EXPECT_TRUE(admintest::WaitFor([&] {
+      return reader1.Err().find(c.AtClient) != std::string::npos && serviceA.Err().find(c.AtService) != std::string::npos;
+    })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
+    ExpectFirstStepSoon(out);
+    for (ChildProgram* p : {&reader1, &copyA, &serviceA}) {
+      p->Signal(SIGTERM);
+      EXPECT_EQ(0, p->Wait()) << p->Err();
+    }
+  }
+}
+
 void ClientFaults::OtherLinkVersionIsRefusedNamingBoth() {
-  constexpr const char* kKey = "Hn4c8Ws1Rk6Zp0Ev3Xm7Lb2Qa9Ty5Uo1Jd4Gf8Ci6=";
+  constexpr const char* kKey = "QPTdIDB0Il3jCQGD0AuOw27Nxl3pArmzXpsLByCFBHY=";
   TMachine server = kMachineA;
   server.Env = {{"QK_LINK_KEY", kKey}};
   serviceA = StartMachineService(server);
   copyA = StartRunning(server, "pace_server.qk", "pace_server.out", PaceEdits().Server);
   ASSERT_FALSE(HasFailure());
   TMachine client = kClients;
-  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "3"}};
+  client.Env = {{"QK_LINK_KEY", kKey}, {"QK_LINK_TEST_HELLO_VERSION", "4"}};
   reader1 = StartOn(client, "pace_client.qk", "pace.out", "", {{"ITEMS\n", ""}, {"WRITES\n", ""}});
-  const std::string theirs = "link version 2, this program link version 3";
-  const std::string ours = "link version 3, this program link version 2";
+  const std::string theirs = "link version 3, this program link version 4";
+  const std::string ours = "link version 4, this program link version 3";
   EXPECT_TRUE(admintest::WaitFor([&] {
     return reader1.Err().find(theirs) != std::string::npos && serviceA.Err().find(ours) != std::string::npos;
   })) << "client: " << reader1.Err() << "\nservice: " << serviceA.Err();
   ExpectFirstStepSoon("pace.out");
+}
+
+// A relay that hands a site's client to another server of the site: the
+// client names machine A through a relay (which A's settings name), and
+// writes and calls; the relay then carries its new connections to machine
+// B, which runs the same application. B refuses the client before
+// anything is carried, with a line at both ends: B stores none of its
+// writes and runs none of its calls.
+TEST_F(ClientFaults, AClientHandedToAnotherServerOfTheSiteIsRefusedThereWithALineAtBothEnds) {
+  const char* kRelay = "127.0.0.4";
+  const int admin = std::stoi(adminPort_);
+  const int data = static_cast<int>(admintest::FreeLoopbackPort(static_cast<DWORD>(admin)));
+  linkEnv = {{"QK_LINK_KEY", "Eg38KdNQiqLMCuoXt15C054cm3/r+93qnoVU6NlnvPc="}};
+  TMachine named = kMachineA, other = kMachineB;
+  named.Env = {{"QK_DATA_ADDRESS", kMachineA.Address}, {"QK_LINK_ALIASES", kRelay}};
+  other.Env = {{"QK_DATA_ADDRESS", kMachineB.Address}};
+  const std::string allow = "default_access_policy = allow;";
+  const TEdits port = {{allow, allow + "\n    server_port = " + std::to_string(data) + ";"}};
+  serviceA = StartMachineService(named);
+  copyA = StartRunning(named, "named_server.qk", "a.out", port);
+  serviceB = StartMachineService(other);
+  copyB = StartRunning(other, "named_server.qk", "b.out", port);
+  ASSERT_FALSE(HasFailure());
+  const qk5run_test::TLinkModel clean{0, 0, 0.0};
+  qk5run_test::CLossyRelay toNamed, toOther;
+  ASSERT_TRUE(toNamed.Start(kRelay, kMachineA.Address, {admin, data}, clean)) << toNamed.Error();
+  writer = StartOn(kClients, "named_client.qk", "client.out", "", {{"'127.0.0.1'", std::string("'") + kRelay + "'"}});
+  const auto done = [&] {
+    const std::vector<TWrite> w = Writes("client.out");
+    return static_cast<size_t>(std::count_if(w.begin(), w.end(), Done));
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return done() >= 3 && Counts("client.out", kCallDone).size() >= 3; }))
+      << Tail("client.out") << writer.Err() << serviceA.Err();
+  EXPECT_FALSE(Counts("a.out", kRan).empty()) << Tail("a.out");
+
+  // The relay's new connections go to machine B.
+  toNamed.Stop();
+  ASSERT_TRUE(toOther.Start(kRelay, kMachineB.Address, {admin, data}, clean)) << toOther.Error();
+  const std::string atServer = std::string("names the server at ") + kRelay + ", which is not this server";
+  const std::string atClient = std::string("it is not the server at ") + kRelay + " that this program names";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (serviceB.Err().find(atServer) != std::string::npos || copyB.Err().find(atServer) != std::string::npos) &&
+           writer.Err().find(atClient) != std::string::npos;
+  })) << "client: " << writer.Err() << "\nservice B: " << serviceB.Err() << "\nserver B: " << copyB.Err();
+  // The client polls on (a poll a second) and is refused each time.
+  const size_t steps = Counts("client.out", kWrote).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Counts("client.out", kWrote).size() >= steps + 8; })) << Tail("client.out");
+  EXPECT_GT(toOther.Connections(admin) + toOther.Connections(data), 0u);
+  const std::vector<double> written = Counts("b.out", "named written = ");
+  ASSERT_FALSE(written.empty()) << Tail("b.out");
+  EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](double v) { return v == 0; })) << Tail("b.out");
+  EXPECT_EQ(0u, Counts("b.out", kRan).size()) << Tail("b.out");
 }
 
 void ClientFaults::ExpectFirstStepSoon(const std::string& out) {
@@ -2343,6 +2673,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"OtherSiteKeyHoldsNoStart", &ClientFaults::OtherSiteKeyHoldsNoStart},
                       TClientFault{"OtherLinkVersionIsRefusedNamingBoth",
                                    &ClientFaults::OtherLinkVersionIsRefusedNamingBoth},
+                      TClientFault{"MissingSiteKeyIsNamedAtBothEnds", &ClientFaults::MissingSiteKeyIsNamedAtBothEnds},
                       TClientFault{"HangingNeighboursHoldNoOtherSection",
                                    &ClientFaults::HangingNeighboursHoldNoOtherSection},
                       TClientFault{"SlowLinkIsRead", &ClientFaults::SlowLinkIsReadPollingEveryFiveSeconds},
@@ -2352,6 +2683,67 @@ INSTANTIATE_TEST_SUITE_P(
                       TClientFault{"ArrayWriterKeepsItsPaceThroughLosses",
                                    &ClientFaults::ArrayWriterKeepsItsPaceThroughLosses}),
     [](const ::testing::TestParamInfo<TClientFault>& info) { return std::string(info.param.Name); });
+
+// A writer that has never reached its server: nothing listens at the
+// servers' addresses; the first one's service takes connections and never
+// answers; it has another site key; it speaks the previous release's
+// link. Each write the writer makes is told failed at the step after it,
+// none done or unknown, and the writer runs on.
+struct TNeverReached {
+  const char* Name;
+  // The first server's machine: nothing (none), a port that never answers
+  // (mute), or its service and the serving copy with these settings.
+  enum { kNone, kMute, kServed } Server;
+  std::vector<std::pair<std::string, std::string>> ServerEnv, WriterEnv;
+};
+
+void PrintTo(const TNeverReached& c, std::ostream* os) { *os << c.Name; }
+
+class NeverReachedWriter : public ClientFaults, public ::testing::WithParamInterface<TNeverReached> {};
+
+TEST_P(NeverReachedWriter, ReadsEachOfItsWritesFailedAtTheNextStep) {
+  // The writes the case reads, after the first one, which its start may
+  // take before the section's first look-up.
+  constexpr size_t kWrites = 12;
+  const TNeverReached& c = GetParam();
+  std::unique_ptr<qk5run_test::CMutePort> mute;
+  if (c.Server == TNeverReached::kMute)
+    mute = std::make_unique<qk5run_test::CMutePort>(kMachineA.Address, std::stoi(adminPort_));
+  if (c.Server == TNeverReached::kServed) {
+    TMachine server = kMachineA;
+    server.Env = c.ServerEnv;
+    serviceA = StartMachineService(server);
+    copyA = StartOn(server, "pair_a.qk", "a.out", kCopyIdA);
+    ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
+  }
+  TMachine client = kClients;
+  client.Env = c.WriterEnv;
+  writer = StartOn(client, "pair_writer.qk", "writer.out");
+  ASSERT_TRUE(admintest::WaitFor([&] { return Writes().size() >= kWrites + 1; })) << Tail("writer.out") << writer.Err();
+  const std::vector<TWrite> w = Writes();
+  for (size_t i = 1; i < w.size(); ++i)
+    EXPECT_TRUE(Failed(w[i]) && !Done(w[i]) && !Unknown(w[i]))
+        << "the write of " << w[i].Value << " ended with status " << w[i].Status << "\n" << AroundWrite(w[i].Value);
+  if (mute != nullptr) {
+    EXPECT_GT(mute->Accepted(), 0u) << "the section was not looked for there";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeverReachedWriter,
+    ::testing::Values(
+        TNeverReached{"NothingListens", TNeverReached::kNone, {}, {}},
+        TNeverReached{"ItsServiceNeverAnswers", TNeverReached::kMute, {}, {}},
+        TNeverReached{"ItsServerHasAnotherSiteKey",
+                      TNeverReached::kServed,
+                      {{"QK_LINK_KEY", "4+yJL56lKGfQjubvwfbp1pLaQ0yTSZIDiZBOGfuc0EU="}},
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}}},
+        TNeverReached{"ItsServerRunsThePreviousRelease",
+                      TNeverReached::kServed,
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="},
+                       {"QK_LINK_TEST_HELLO_VERSION", "1"}},
+                      {{"QK_LINK_KEY", "8rrsKdiQuc4hoxVaZgq4NyB3BlBijfVKYupbtz1zOPM="}}}),
+    [](const ::testing::TestParamInfo<TNeverReached>& info) { return std::string(info.param.Name); });
 
 // The long forms of three of the table's cases.
 TEST_F(ClientFaults, SLOW_TwentyRunsOfAMinuteReadANewValueEverySecond) { NewValueEverySecond(20, 60000); }
@@ -2427,7 +2819,8 @@ enum class TFault {
   EveryConnectionReset,
   OneWayCut,
   ServicesThroughTunnelWithoutRelays,
-  ServingCopyKilledAgainAndAgain
+  ServingCopyKilledAgainAndAgain,
+  SiteKeyChanged
 };
 struct TFaultCase {
   const char* Name;
@@ -2472,6 +2865,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
                                           {kMachineB.Address, kImpostor.Address}},
           static_cast<int>(through), static_cast<int>(own));
     }
+    // Every machine of the site with its current key.
+    if (GetParam().Fault == TFault::SiteKeyChanged) linkEnv = {{"QK_LINK_KEY", kOldSiteKey}};
     TEdits editsA, editsB;
     if (GetParam().Fault == TFault::WholeLinkHeld || Split() || GetParam().Fault == TFault::EveryConnectionReset ||
         GetParam().Fault == TFault::OneWayCut) {
@@ -2490,7 +2885,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // their negotiation numbers decide.
     const bool oneRank = Split();
     // The pair whose module callers call runs from one source.
-    const bool calls = GetParam().Fault == TFault::EveryConnectionReset;
+    const bool calls = GetParam().Fault == TFault::EveryConnectionReset || GetParam().Fault == TFault::SiteKeyChanged;
     copyA = StartOn(kMachineA, calls ? "pair_link.qk" : "pair_a.qk", "a.out", kCopyIdA, editsA,
                     oneRank ? nullptr : "primary");
     ASSERT_TRUE(admintest::WaitFor([&] { return Rises("a.out", kCopy, 0, 3); })) << copyA.Err();
@@ -2618,6 +3013,8 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     // connections, which come from this computer's loopback.
     syncRelays = {{kMachineA.Name, std::string(kRelayToB) + "=" + kFarEnd},
                   {kMachineB.Name, std::string(kRelayToA) + "=" + kFarEnd}};
+    // And each machine's settings name the relay that stands for it.
+    linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
     const std::string allow = "default_access_policy = allow;";
     editsA = {{"'" + kMachineB.Address + "'", "'" + std::string(kRelayToB) + "'"},
               {allow, allow + "\n    server_port = " + std::to_string(dataA) + ";"}};
@@ -2635,6 +3032,9 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
                                       {"'127.0.0.3', 'pair_b'", "'127.0.0.2', 'pair_link'"},
                                       {"'127.0.0.2', 'pair_calls'", "'127.0.0.3', 'pair_link'"},
                                       {"'127.0.0.3', 'pair_calls'", "'127.0.0.2', 'pair_link'"}};
+  // The site's key and the one it changes to.
+  static constexpr const char* kOldSiteKey = "2qo+rh9XRc4YuwxY7SEtGi95pbjb3SRU0DTL9cuDCUQ=";
+  static constexpr const char* kNewSiteKey = "jtins5k1XznEjhGk3dbRLMQMRIQk+T9uG/chGH1lB0Y=";
   static TEdits With(TEdits edits, const TEdits& more) {
     edits.insert(edits.end(), more.begin(), more.end());
     return edits;
@@ -3155,8 +3555,12 @@ void PairFaults::RunFault() {
       const size_t written = Writes().size();
       EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 5; })) << Text("writer.out");
       EXPECT_TRUE(HoldsTheValues("b.out", 5)) << Tail("b.out");
-      for (ChildProgram* service : {&serviceA, &serviceB})
+      // From another address of the loopback network it is no relay of
+      // the machine: no journal offers to admit it as the partner.
+      for (ChildProgram* service : {&serviceA, &serviceB}) {
         EXPECT_EQ(1u, Occurrences(service->Err(), kRefused)) << service->Err();
+        EXPECT_EQ(std::string::npos, service->Err().find("QK_SYNC_RELAYS")) << service->Err();
+      }
       // The second copy shows only its own values: nothing the writer
       // wrote, no count the pair held.
       const std::vector<double> shown = Counts("i.out", kWritten), held = Counts("i.out", kHeld);
@@ -3314,20 +3718,14 @@ void PairFaults::RunFault() {
       // do not name the tunnel's far end: each service refuses its
       // partner's connection, which comes from that far end, and each copy
       // serves alone. Each service's journal refuses the other's records
-      // once, whichever comes first (B's copy asks; A's, serving when B's
-      // starts, only tells its state when it changes), naming the setting
-      // with the partner's address as the section's server list names it
-      // and the far end's; so does any other refusal.
+      // once, whichever comes first (B's copy asks; A's service met B's
+      // before B's copy started, and B's refuses those records as its copy
+      // starts), naming the setting with the partner's address as the
+      // section's server list names it and the far end's; so does any
+      // other refusal.
       constexpr const char* kRefused = "refused: not the pair's partner";
       EXPECT_TRUE(TakesOver("b.out")) << Tail("b.out") << serviceB.Err();
       EXPECT_TRUE(TakesOver("a.out")) << Tail("a.out");
-      // A's copy, stalled until its service gives it up and then going on,
-      // changes its state: A's service tells B's, whose first record from
-      // it is a state notice.
-      copyA.Signal(SIGSTOP);
-      EXPECT_TRUE(admintest::WaitFor([&] { return serviceA.Err().find("the copy is given up") != std::string::npos; }))
-          << serviceA.Err();
-      copyA.Signal(SIGCONT);
       const std::pair<ChildProgram*, const TMachine*> journals[] = {{&serviceA, &kMachineB}, {&serviceB, &kMachineA}};
       for (const auto& [service, partner] : journals)
         EXPECT_TRUE(admintest::WaitFor([&] { return service->Err().find(kRefused) != std::string::npos; }))
@@ -3336,6 +3734,114 @@ void PairFaults::RunFault() {
         const std::string setting = "QK_SYNC_RELAYS=" + partner->Address + "=" + kFarEnd, journal = service->Err();
         for (size_t at = journal.find(kRefused); at != std::string::npos; at = journal.find(kRefused, at + 1))
           EXPECT_LT(journal.find(setting, at), journal.find('\n', at)) << setting << "\n" << journal;
+      }
+      break;
+    }
+    case TFault::SiteKeyChanged: {
+      // The site changes its key in the README's order while the writer
+      // and a caller run: every computer takes the next key beside the
+      // current one, each in turn, then makes it the current one and drops
+      // the old one, each in turn, its programs restarted at each step (a
+      // copy, then its service; the clients). No link is refused at any
+      // step, the writes and calls go on being done after each, no copy
+      // loses a write its writer was told done, and the links keyed by the
+      // old key while the next one is held are logged.
+      ChildProgram caller = StartOn(kClients, "pair_caller.qk", "caller.out", "", With(kLinkClient, {{"FIRST", "50000"}}));
+      std::vector<std::string> logs;
+      const auto callsDone = [&] { return Counts("caller.out", kCallDone).size(); };
+      const auto goesOn = [&](const std::string& step) {
+        const size_t written = Writes().size(), called = callsDone();
+        EXPECT_TRUE(admintest::WaitFor([&] { return DoneFrom(written) >= 3 && callsDone() >= called + 3; }))
+            << step << "\n" << Tail("writer.out") << writer.Err() << Tail("caller.out") << caller.Err() << "\na: "
+            << Tail("a.out") << copyA.Err() << serviceA.Err() << "\nb: " << Tail("b.out") << copyB.Err()
+            << serviceB.Err();
+      };
+      const auto oldKeyLines = [&] {
+        size_t n = 0;
+        for (const std::string& l : logs) n += Occurrences(l, "keyed by the old site key");
+        for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer, &caller})
+          n += Occurrences(p->Err(), "keyed by the old site key");
+        return n;
+      };
+      ASSERT_TRUE(admintest::WaitFor([&] { return callsDone() >= 3; })) << Tail("caller.out") << caller.Err();
+      // A machine of the pair: its copy, then its service, stopped and
+      // started again with its new keys; the other copy serves meanwhile
+      // (it takes over where this one served), and the copy joins passive
+      // and takes the values.
+      const auto restartCopy = [&](const TMachine& m, ChildProgram& copy, ChildProgram& service, const char* out,
+                                   const char* otherOut, const char* id, const char* rank) {
+        ExpectNoConfirmedWriteLost(out);
+        const std::string t = Text(out);
+        const bool served = t.rfind(kActive) != std::string::npos &&
+                            (t.rfind(kPassive) == std::string::npos || t.rfind(kActive) > t.rfind(kPassive));
+        copy.Signal(SIGTERM);
+        EXPECT_EQ(0, copy.Wait()) << copy.Err();
+        logs.push_back(copy.Err());
+        if (served) {
+          EXPECT_TRUE(TakesOver(otherOut)) << Tail(otherOut);
+          ++handovers;
+        }
+        service.Signal(SIGTERM);
+        EXPECT_EQ(0, service.Wait()) << service.Err();
+        logs.push_back(service.Err());
+        service = StartMachineService(m);
+        fs::remove(folder / out);
+        copy = StartOn(m, "pair_link.qk", out, id, {}, rank);
+        EXPECT_TRUE(HoldsTheValues(out)) << Tail(out) << copy.Err() << service.Err();
+      };
+      // The clients' machine: the writer and the caller started again with
+      // its new keys, the writer's values higher than before.
+      double first = 100000;
+      const auto restartClients = [&](const TMachine& m) {
+        for (const char* out : {"a.out", "b.out"}) ExpectNoConfirmedWriteLost(out);
+        ExpectWriterHoldsItsDoneWrites();
+        for (ChildProgram* p : {&writer, &caller}) {
+          p->Signal(SIGTERM);
+          EXPECT_EQ(0, p->Wait()) << p->Err();
+          logs.push_back(p->Err());
+        }
+        const std::string from = std::to_string(static_cast<long>(first));
+        first += 100000;
+        writer = StartOn(m, "pair_writer.qk", "writer.out", "",
+                         With(kLinkClient, {{"n : real {init_value = 0}", "n : real {init_value = " + from + "}"}}));
+        caller = StartOn(m, "pair_caller.qk", "caller.out", "", With(kLinkClient, {{"FIRST", from}}));
+      };
+      TMachine a = kMachineA, b = kMachineB, c = kClients;
+      for (const auto& [current, next] : {std::pair<const char*, const char*>{kOldSiteKey, kNewSiteKey},
+                                          {kNewSiteKey, ""}}) {
+        const std::string keys = std::string(next[0] != 0 ? "both keys" : "the new key alone");
+        for (TMachine* m : {&a, &b, &c}) m->Env = {{"QK_LINK_KEY", current}, {"QK_LINK_KEY_NEXT", next}};
+        restartCopy(a, copyA, serviceA, "a.out", "b.out", kCopyIdA, "primary");
+        goesOn("A holds " + keys);
+        if (next[0] != 0) {
+          EXPECT_GT(oldKeyLines(), 0u) << "A's links keyed by the others' old key are logged";
+        }
+        restartCopy(b, copyB, serviceB, "b.out", "a.out", kCopyIdB, "backup");
+        goesOn("A and B hold " + keys);
+        restartClients(c);
+        goesOn("every machine holds " + keys);
+      }
+      caller.Signal(SIGTERM);
+      caller.Wait();
+      logs.push_back(caller.Err());
+      for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer}) logs.push_back(p->Err());
+      // No link was refused or failed. Every program of this case holds a
+      // key, so a peer that has none is another program of the computer:
+      // a test program beside this one whose data server took the port a
+      // copy left as it restarted (9034, the first a data server tries),
+      // which a client reconnecting there meets before it asks the service
+      // again. Its line is not this case's.
+      const auto stranger = [](const std::string& log, std::size_t at) {
+        const std::size_t end = log.find('\n', at);
+        return log.substr(at, end == std::string::npos ? std::string::npos : end - at).find("the peer has no site key") !=
+               std::string::npos;
+      };
+      for (const std::string& l : logs) {
+        for (const char* refusal : {"another site key", "TLS handshake failed", "is not the server at", "ended:"}) {
+          std::size_t at = l.find(refusal);
+          while (at != std::string::npos && stranger(l, at)) at = l.find(refusal, at + 1);
+          EXPECT_EQ(std::string::npos, at) << refusal << "\n" << l.substr(0, 6000);
+        }
       }
       break;
     }
@@ -3387,7 +3893,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"ACopyOnAnotherAddressJoiningTheLivePairIsRefused",
                                  TFault::ImpostorJoinsTheLivePair},
                       TFaultCase{"EveryConnectionBetweenTheMachinesResetFiveTimes", TFault::EveryConnectionReset},
-                      TFaultCase{"TheServingCopyKilledFourTimesInARow", TFault::ServingCopyKilledAgainAndAgain}),
+                      TFaultCase{"TheServingCopyKilledFourTimesInARow", TFault::ServingCopyKilledAgainAndAgain},
+                      TFaultCase{"TheSiteKeyChangedMachineByMachine", TFault::SiteKeyChanged}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.Name); });
 
 // Two callers of a pair's module, each calling without pause, through
@@ -3657,6 +4164,7 @@ void PairOverASlowLink::Run(int linkMs, int resets, int kills, size_t items) {
   // pass it.
   dataOnMachineAddress = true;
   linkEnv = {{"QK_LINK_KEY", "ct1HIXueuz4tczG5ohcGxiErVqmDkD2maumw66kuaXo="}};
+  linkAliases = {{kMachineA.Name, kRelayToA}, {kMachineB.Name, kRelayToB}};
   qk5run_test::TLinkModel link;
   link.OneWayMs = 200;
   link.JitterMs = 150;

@@ -213,21 +213,39 @@ TEST_F(Qk5runProgram, AnInvalidDataAddressKeepsOnlyTheDataServerFromListening) {
   EXPECT_NE(std::string::npos, child.Err().find("warning")) << child.Err();
 }
 
-// A site key that a guesser could find is refused before anything runs,
-// with a line that says what a key needs (and not the key); a strong one
-// runs.
+// A site key that a guesser could find, or one with a blank, is refused
+// by the host and by qkcheck (which may ask the servers of an import)
+// before anything runs, with a line that says why (and not the key); a
+// strong one runs.
 TEST_F(Qk5runProgram, AWeakSiteKeyIsRefusedAtTheStartWithWhatAKeyNeeds) {
-  for (const char* key : {"stationplant", "replace-with-the-site-key", "Sd8lq0Q2mVbT5n7cXyZr1"}) {
-    SCOPED_TRACE(key);
-    CHostChild child(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM, {{"QK_LINK_KEY", key}});
-    EXPECT_EQ(1, child.Wait());
-    EXPECT_NE(std::string::npos, child.Err().find("at least 128 bits from a random source")) << child.Err();
-    EXPECT_NE(std::string::npos, child.Err().find("openssl rand -base64 32")) << child.Err();
-    EXPECT_EQ(std::string::npos, child.Err().find(key)) << child.Err();
-    EXPECT_EQ(std::string::npos, At(child.Out(), kRunning)) << child.Out();
-  }
-  CHostChild strong(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM,
-                    {{"QK_LINK_KEY", "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5="}});
+  constexpr char kStrong[] = "VfrjxCUMW+JBqnzLfO9R+VF9hKDt0mSqIy6A+0SoOaQ=";
+  const fs::path qkcheck = fs::path(QK5RUN_PROGRAM).parent_path() / "qkcheck";
+  const struct {
+    const char* Name;
+    std::string Program;
+    std::vector<std::string> Args;
+    int Code;
+  } programs[] = {{"qk5run", QK5RUN_PROGRAM, {"--stop-after", "2", app.string()}, 1},
+                  {"qkcheck", qkcheck.string(), {app.string()}, 2}};
+  const struct {
+    std::string Key;
+    const char* Said;
+  } keys[] = {{"stationplant", "at least 128 bits from a random source"},
+              {"replace-with-the-site-key", "at least 128 bits from a random source"},
+              {"CorrectHorseBatteryStaple", "at least 128 bits from a random source"},
+              {"Password1234567890abcd", "at least 128 bits from a random source"},
+              {std::string(kStrong) + " ", "holds a blank (a space or a tab) at its end"}};
+  for (const auto& p : programs)
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(p.Name) + " " + k.Key);
+      CHostChild child(folder, p.Args, p.Program, {{"QK_LINK_KEY", k.Key}});
+      EXPECT_EQ(p.Code, child.Wait());
+      EXPECT_NE(std::string::npos, child.Err().find(std::string(p.Name) + ": the site key (QK_LINK_KEY)")) << child.Err();
+      EXPECT_NE(std::string::npos, child.Err().find(k.Said)) << child.Err();
+      EXPECT_EQ(std::string::npos, child.Err().find(k.Key)) << child.Err();
+      EXPECT_EQ(std::string::npos, At(child.Out(), kRunning)) << child.Out();
+    }
+  CHostChild strong(folder, {"--stop-after", "2", app.string()}, QK5RUN_PROGRAM, {{"QK_LINK_KEY", kStrong}});
   EXPECT_EQ(0, strong.Wait()) << strong.Err();
   EXPECT_NE(std::string::npos, At(strong.Out(), kRunning)) << strong.Out();
 }

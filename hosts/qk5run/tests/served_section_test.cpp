@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -707,6 +708,8 @@ class RecordedLogins : public ServedSection {
   // line), with the service, behind the relay.
   void ServeThroughTheRelay(const char* fixture, const std::string& policyLine) {
     env.push_back({"QK_DATA_ADDRESS", "127.0.0.1"});
+    // The server takes the clients that name the relay (with a site key).
+    env.push_back({"QK_LINK_ALIASES", kRelayAddress});
     const unsigned admin = static_cast<unsigned>(std::stoul(adminPort_));
     dataPort = testkit::ServerPort(admin);
     const std::string port = "\n    server_port = " + std::to_string(dataPort) + ";";
@@ -826,8 +829,11 @@ struct TTamperCase {
 
 class TamperedLink : public RecordedLogins, public ::testing::WithParamInterface<TTamperCase> {};
 
+// The text of a failed link's code in a log line (UTF-8).
+constexpr char kLinkBrokenText[] = "Zabezpečené spojení selhalo";
+
 TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEndsAndNothingChangedIsShown) {
-  constexpr char kKey[] = "Gq2b7Lr0Vx5mKc9Tz1Wn4Hs8Pj3Yd6Fe0Ua2Ro7Ni5=";
+  constexpr char kKey[] = "+0oD+bn/GrbxEze8Hr4bAEqTfqvTd3Cv1ppUhYcwPXM=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
   env.push_back({"QK_LINK_KEY", kKey});
   ASSERT_NO_FATAL_FAILURE(StartRelayedServer({{"op", "secret", 5}}));
@@ -848,6 +854,10 @@ TEST_P(TamperedLink, ARecordChangedInTheWireEndsTheConnectionWithALineAtBothEnds
       << "server: " << server.Err() << "\nwriter: " << writer.Err();
   EXPECT_NE(std::string::npos, server.Err().find(finding)) << server.Err();
   EXPECT_NE(std::string::npos, writer.Err().find(told)) << writer.Err();
+  // The writer's log tells the loss with the failed link's text.
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText("login_writer.qk").find(kLinkBrokenText) != std::string::npos; }))
+      << OutText("login_writer.qk");
+  EXPECT_EQ(std::string::npos, OutText("login_writer.qk").find("<unknown error>")) << OutText("login_writer.qk");
   // Connected anew, the writer's writes are shown again.
   const std::size_t shown = WritesShown(OutText("login_written.qk"));
   EXPECT_TRUE(admintest::WaitFor([&] { return WritesShown(OutText("login_written.qk")) > shown + 5; }))
@@ -874,7 +884,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a line of its own, and every call the server ran has the caller's
 // argument.
 TEST_F(RecordedLogins, ACallFlippedInTheWireIsNeverRunAndEndsTheConnectionWithALineAtBothEnds) {
-  constexpr char kKey[] = "Vb6Np2Qs9Xe1Lm4Tz7Rc0Wk3Hy8Fa5Uj2Gd6Oi9Ps1=";
+  constexpr char kKey[] = "3HwyZEaNUtFqfmlsCIpPJppueGfkGfdAWapt6m3l42I=";
   if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}})) return;
   env.push_back({"QK_LINK_KEY", kKey});
   ASSERT_NO_FATAL_FAILURE(ServeThroughTheRelay("rpc_server.qk", "default_access_policy = allow;"));
@@ -946,6 +956,104 @@ TEST_F(RecordedLogins, TwoLoginsWithDifferentPasswordsUnderOneSiteKeyShareNoKeys
   EXPECT_LE(BytesAlike(up1, up2, compared), chance) << "the two logins' client streams";
   EXPECT_LE(BytesAlike(down1, down2, compared), chance) << "the two logins' server streams";
   EXPECT_LE(BytesAlike(up1, down1, compared), chance) << "the two directions of a login";
+}
+
+// Openings of the site key's link that fail at once, from one address as
+// fast as it can make them, at the data server and at both ports of the
+// service, for six fold windows (the test setting makes the minute two
+// seconds): each log gets the first line of a kind and then at most a
+// line of its count each window, and the lines account for every opening.
+struct THostileOpenings {
+  // The openings: bytes that are no hello, the hello of another link
+  // version and the previous release's 72-byte hello.
+  static constexpr int kKinds = 3;
+  static std::string Bytes(int kind) {
+    switch (kind) {
+      case 0: return std::string(40, '\x5A');
+      case 1: return std::string("QKLINK\x09", 7) + std::string(1, '\0');
+      default: return std::string("QKLINK\x01", 7) + std::string(65, '\0');
+    }
+  }
+  // How long an opening waits for the peer to end the link at most.
+  static constexpr int kEndMs = 2000;
+  // The link lines of a log about 127.0.0.1, and the openings they tell
+  // of: a line each, and the count a line of a folded stretch gives.
+  struct TTold {
+    std::size_t lines = 0;
+    unsigned long openings = 0;
+  };
+  static TTold Told(const std::string& log) {
+    constexpr const char* kLink = "site key link from 127.0.0.1";
+    constexpr const char* kMore = " more times in the minute before";
+    TTold told;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(kLink) == std::string::npos) continue;
+      ++told.lines;
+      const std::size_t more = line.find(kMore);
+      // A line of its own tells one opening; a folded count tells its number.
+      if (line.find(std::string(kLink) + ":") != std::string::npos) ++told.openings;
+      if (more == std::string::npos) continue;
+      const std::size_t digits = line.find_last_not_of("0123456789", more - 1) + 1;
+      told.openings += std::strtoul(line.c_str() + digits, nullptr, 10);
+    }
+    return told;
+  }
+};
+
+TEST_F(ServedSection, HostileOpeningsFromOneAddressAddAFewLinesAWindowToEachLog) {
+  constexpr char kKey[] = "R8vd2QkXbW5nTz0cLq7YmJ3sHg9fEa1PuKo6iNx4Ct0=";
+  constexpr int kWindowSeconds = 2, kWindows = 6;
+  if (!testkit::RunInOwnProcess({{"QK_LINK_KEY", kKey}, {"QK_TEST_FOLD_SECONDS", std::to_string(kWindowSeconds)}}))
+    return;
+  env.push_back({"QK_LINK_KEY", kKey});
+  env.push_back({"QK_TEST_FOLD_SECONDS", std::to_string(kWindowSeconds)});
+  // The service that ends its run on a stop signal.
+  ASSERT_NO_FATAL_FAILURE(admintest::CServiceTest::StartService(QKSVC_PATH, kTool));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, "served.qk"));
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+  const admintest::TTableView table = admintest::Enumerate(*tool, instance);
+  ASSERT_EQ(1u, table.Instances.size());
+  const int dataPort = static_cast<int>(table.Instances[0].first);
+  // The service's ports, then the data server's.
+  const int ports[] = {std::stoi(adminPort_), std::stoi(syncPort_), dataPort};
+  unsigned long toService = 0, toServer = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(kWindows * kWindowSeconds); ++n) {
+    const int port = ports[n % 3];
+    if (admintest::ConnectSendAndWaitForTheEnd(DWORD(port), THostileOpenings::Bytes((n / 3) % THostileOpenings::kKinds),
+                                                THostileOpenings::kEndMs)) ++(port == dataPort ? toServer : toService);
+  }
+  ASSERT_GT(toServer, 100u);
+  // At the stop each program writes what it folded last.
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait(30000)) << service.Err();
+  // Each kind: its first line, then at most its count and a line of its own
+  // again each window.
+  constexpr std::size_t kMostLines = THostileOpenings::kKinds * 2 * (kWindows + 2);
+  const std::pair<std::string, unsigned long> logs[] = {
+      {OutText("served.qk") + server.Err(), toServer}, {service.Err(), toService}};
+  for (const auto& [log, openings] : logs) {
+    const THostileOpenings::TTold told = THostileOpenings::Told(log);
+    EXPECT_LE(told.lines, kMostLines) << openings << " openings:\n" << log.substr(0, 4000);
+    EXPECT_EQ(openings, told.openings) << log.substr(log.size() - std::min<std::size_t>(log.size(), 4000));
+  }
+  // The application's log files (its messages, errors and debug lines in
+  // the user's log folder) get no more.
+  for (const fs::path& logs : {folder / "app", folder / "home" / "log"}) {
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(logs, absent)) {
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (extension != ".log") continue;
+      const std::string text = (std::ostringstream() << std::ifstream(entry.path()).rdbuf()).str();
+      EXPECT_LE(THostileOpenings::Told(text).lines, kMostLines) << entry.path();
+    }
+  }
 }
 
 // A change of the user list holds for a served client at once. "op" reads;

@@ -13,7 +13,9 @@
 //
 // The mute port stands for a service that hangs: it accepts every
 // connection on its address and port, reads what comes and never answers,
-// and counts the connections it accepted. Threads and sockets as the link's.
+// and counts the connections it accepted and those their peers ended.
+// With closeAtOnce it stands for one that ends every connection as it
+// takes it, before it says anything. Threads and sockets as the link's.
 #pragma once
 
 #include <memory>
@@ -48,12 +50,14 @@ class CServiceLink {
 
 class CMutePort {
  public:
-  CMutePort(const std::string& address, int port);
+  CMutePort(const std::string& address, int port, bool closeAtOnce = false);
   ~CMutePort();
   CMutePort(const CMutePort&) = delete;
   CMutePort& operator=(const CMutePort&) = delete;
   // The connections accepted since the start.
   size_t Accepted() const;
+  // The connections their peers ended (closed or reset) since the start.
+  size_t Ended() const;
 
  private:
   struct TState;

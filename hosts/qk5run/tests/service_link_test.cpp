@@ -144,6 +144,8 @@ struct CMutePort::TState {
   std::vector<int> Held;  // the port's thread's
   std::atomic<bool> Done{false};
   std::atomic<size_t> AcceptedCount{0};
+  std::atomic<size_t> EndedCount{0};
+  bool CloseAtOnce = false;
   std::thread Thread;
 
   void Run() {
@@ -153,8 +155,9 @@ struct CMutePort::TState {
       if (::poll(fds.data(), fds.size(), kPollMs) <= 0) continue;
       if (fds[0].revents & POLLIN) {
         if (const int c = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC); c >= 0) {
-          Held.push_back(c);
           ++AcceptedCount;
+          if (CloseAtOnce) ::close(c);
+          else Held.push_back(c);
         }
       }
       // What comes is read and dropped; a connection its peer ended is closed.
@@ -166,10 +169,12 @@ struct CMutePort::TState {
           char buffer[4096];
           open = ::recv(c, buffer, sizeof buffer, 0) > 0;
         }
-        if (open)
+        if (open) {
           kept.push_back(c);
-        else
+        } else {
           ::close(c);
+          ++EndedCount;
+        }
       }
       for (size_t i = fds.size() - 1; i < Held.size(); ++i) kept.push_back(Held[i]);
       Held = std::move(kept);
@@ -178,7 +183,8 @@ struct CMutePort::TState {
   }
 };
 
-CMutePort::CMutePort(const std::string& address, int port) : state_(std::make_unique<TState>()) {
+CMutePort::CMutePort(const std::string& address, int port, bool closeAtOnce) : state_(std::make_unique<TState>()) {
+  state_->CloseAtOnce = closeAtOnce;
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
   if (s >= 0) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -199,6 +205,7 @@ CMutePort::~CMutePort() {
 }
 
 size_t CMutePort::Accepted() const { return state_->AcceptedCount.load(); }
+size_t CMutePort::Ended() const { return state_->EndedCount.load(); }
 
 namespace {
 

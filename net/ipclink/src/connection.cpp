@@ -2,7 +2,6 @@
 // messages, timers and termination.
 #include "ipclink/connection.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,11 +9,13 @@
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/creator.h"
+#include "ipclink/foldlog.h"
 #include "ipclink/linkkey.h"
 #include "ipclink/resolve.h"
 #include "rtbase/codepage.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "w32/errors.h"
 #include "w32/timer.h"
 #include "w32/window.h"
 
@@ -34,6 +35,29 @@ constexpr DWORD kTerminateAfterError = 0x10000;
 // Status bits cleared when a connection ends.
 constexpr DWORD kEndBits =
     csConnecting | csConnected | csValidated | csForeign | csReady | csSendBlocked | csReceiveBlocked;
+
+// The peer warnings of the process, folded per address and kind.
+CFoldedLog& PeerWarnings() {
+  static CFoldedLog log(
+      LinkWarning,
+      [](std::uint32_t, const std::string& kind, const CFoldedLog::TFolded& folded) {
+        return kind + " (" + std::to_string(folded.count[0]) + " more times in the minute before)";
+      },
+      [](const CFoldedLog::TFolded& folded) {
+        return std::to_string(folded.count[0]) + " more times in the minute before";
+      });
+  return log;
+}
+
+// The kind of a failure's text: the text up to its first digit or
+// parenthesis (a version's number, the library's reason), without the
+// blanks and marks before that.
+std::string KindOfFailure(const std::string& why) {
+  std::string kind = why.substr(0, why.find_first_of("0123456789("));
+  while (!kind.empty() && (kind.back() == ' ' || kind.back() == ',' || kind.back() == ':' || kind.back() == ';'))
+    kind.pop_back();
+  return kind;
+}
 
 DWORD WideLength(const char16_t* s, DWORD max) {
   DWORD n = 0;
@@ -214,7 +238,6 @@ DWORD CConnection::SetUp(vwthread::CDispatcher* dispatcherArg, TStreamClass stre
     }
   }
   if (result != 0) return result;
-  if (status.load() & csAddressKnown) ResolveName();
 
   DWORD workerFlags = (initFlags & ifLargeThread) ? vwthread::wfLargeThread : vwthread::wfSmallThread;
   result = vwthread::CWorker::Init(dispatcherArg, workerFlags);
@@ -302,6 +325,10 @@ DWORD CConnection::ResolveName() {
   return 10035;
 }
 
+void CConnection::LookUpPeerName() {
+  if (!nameAsked_.exchange(true)) ResolveName();
+}
+
 DWORD CConnection::CreateSocket() {
   DWORD r = 0;
   Enter();
@@ -342,6 +369,15 @@ DWORD CConnection::Connected(bool sameThread) {
   Enter();
   localAddress = local;
   Leave();
+  peerSpoke = false;
+  // A message goes out as soon as it is queued: a request answered by one
+  // small message would otherwise wait for the peer's delayed
+  // acknowledgement of the previous one. A message stays whole in one
+  // buffer of the send queue, and one who queues several parts that belong
+  // together holds the lock across them, so each leaves in one write.
+  const int noDelay = 1;
+  w32::setsockopt(socket, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                  sizeof noDelay);
   bool server = CStatusTestAndChange(csServerSide, csConnected, csConnecting);
   bool framed = (options & coFramed) != 0;
   if (framed && server) {
@@ -367,6 +403,9 @@ DWORD CConnection::Connected(bool sameThread) {
     keying = cipherer->AwaitsPeerHello();
     // A link that cannot start (a key too weak) carries nothing.
     if (Seals() && !cipherer->LinkFailure().empty()) return LinkFailed(foConnect);
+    // A link whose keys do not come within its bound ends (a peer that
+    // opened and went silent holds nothing longer).
+    if (Seals()) SetTimer(tiLinkHandshake, kLinkHandshakeMs, sameThread, &handshakeTimer);
   }
   if (r != 0) return r;
   // The receive side is set up before the notifications are asked for: from
@@ -391,26 +430,41 @@ DWORD CConnection::Connected(bool sameThread) {
   return r;
 }
 
-DWORD CConnection::LinkFailed(DWORD direction) {
+DWORD CConnection::LinkFailed(DWORD direction, const std::string& reason, bool byBound) {
   Enter();
-  const std::string why = cipherer != nullptr ? cipherer->LinkFailure() : std::string();
+  const std::string why = !reason.empty() ? reason : cipherer != nullptr ? cipherer->LinkFailure() : std::string();
   // The alert for the peer, as far as the socket takes it now.
   if (Seals()) SendSealedOutput(false);
   const w32::sockaddr_in peer = remoteAddress;
   const bool server = (status.load() & csServerSide) != 0;
-  if (cipherer != nullptr && cipherer->AwaitsPeerHello()) linkRefused.store(true);
+  if (cipherer != nullptr && cipherer->AwaitsPeerHello() && !byBound) {
+    refusedPeer.store(cipherer->RefusedPeer());
+    linkRefused.store(true);
+  }
   Leave();
-  char address[32];
-  const std::uint32_t a = w32::ntohl(peer.sin_addr.s_addr);
-  std::snprintf(address, sizeof address, "%u.%u.%u.%u:%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF,
-                unsigned(w32::ntohs(peer.sin_port)));
-  LinkWarning(std::string("site key link ") + (server ? "from " : "to ") + address + " ended: " +
-              (why.empty() ? std::string("the link failed") : why));
+  const std::string told = why.empty() ? std::string("the link failed") : why;
+  const std::string head = std::string("site key link ") + (server ? "from " : "to ") + DottedAddress(peer.sin_addr.s_addr);
+  PeerWarning(head + " ended: " + KindOfFailure(told),
+              head + ":" + std::to_string(w32::ntohs(peer.sin_port)) + " ended: " + told);
   TerminateInternal(direction, stLinkBroken, true, InOwnThread());
   return stLinkBroken;
 }
 
+void CConnection::PeerWarning(const std::string& kind, const std::string& line) {
+  Enter();
+  const std::uint32_t address = remoteAddress.sin_addr.s_addr;
+  Leave();
+  PeerWarnings().Note(address, kind, line);
+}
+
+void FlushPeerWarnings() { PeerWarnings().Flush(); }
+
+void LinkNotice(std::uint32_t address, const std::string& kind, const std::string& line) {
+  PeerWarnings().Note(address, kind, line);
+}
+
 DWORD CConnection::Keyed() {
+  KillTimer(handshakeTimer, true);
   if (!(options & coFramed)) return InitFinished();
   if (status.load() & csServerSide) return 0;
   return ClientSidePrivateInitialize();
@@ -598,6 +652,23 @@ DWORD CConnection::InternalDataReceived(const std::uint8_t* data, DWORD length, 
       break;
   }
   return (r == 0 || !IsError(r)) ? stProcessed : r;
+}
+
+DWORD CConnection::KeyedPeerWithoutKey(bool server) {
+  // A server tells the client in a hello that counts no key, so that the
+  // client can say why too.
+  if (server) {
+    std::uint8_t hello[kLinkHelloSize];
+    std::memcpy(hello, kLinkHello, kLinkHelloSize);
+    hello[kLinkHelloKeysByte] = 0;
+    Enter();
+    const w32::SOCKET s = socket;
+    Leave();
+    if (s != w32::INVALID_SOCKET) w32::send(s, reinterpret_cast<const char*>(hello), int(kLinkHelloSize), 0);
+  }
+  linkRefused.store(true);
+  return LinkFailed(foReceive, std::string("the peer opens with a site key's hello, but this program has no site key (") +
+                                   kSiteKeySetting + " is not set in its environment): both ends need the same one");
 }
 
 DWORD CConnection::ParseReceivedData(const std::uint8_t* data, DWORD length, DWORD& consumed) {
@@ -797,6 +868,16 @@ void CConnection::TimerTick(DWORD timer) {
       break;
     case tiValidation:
       if (!(status.load() & csValidated)) Terminate(foValidationTimeout, false);
+      break;
+    case tiLinkHandshake:
+      KillTimer(handshakeTimer, true);
+      if (Seals() && cipherer->AwaitsPeerHello() && InUse()) {
+        Enter();
+        cipherer->GiveUpLink("the handshake did not end within " + std::to_string(kLinkHandshakeMs / 1000) +
+                             " s of the connection (the peer sent nothing more, or too little)");
+        Leave();
+        LinkFailed(foReceive, {}, true);
+      }
       break;
     case tiConnect:
     case tiWatchDog:
@@ -1008,7 +1089,19 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   bool wasInUse = (before & (csConnecting | csConnected | csResolving)) != 0 || s != w32::INVALID_SOCKET;
   status.store(before & ~(kEndBits | csResolving | csSendDelay | csWatchDog | csKeepAliveOutstanding |
                           csClosePending | csReceiving | csInReceive | csReceiveAgain));
+  const w32::sockaddr_in peer = remoteAddress;
   Leave();
+  // A server that ends the connection (closes or resets it) before it said
+  // anything, its hello or its version record: the client says so, not
+  // only that its request found nothing.
+  const bool ended = reason == foClose || (reason == foReceive && (error == w32::WSAECONNRESET ||
+                                                                   error == w32::WSAECONNABORTED));
+  if (ended && (before & csConnected) && !(before & csServerSide) && !peerSpoke) {
+    const std::string head =
+        std::string(Seals() ? "site key link to " : "link to ") + DottedAddress(peer.sin_addr.s_addr);
+    const std::string why = " ended: the server closed the link before its hello";
+    PeerWarning(head + why, head + ":" + std::to_string(w32::ntohs(peer.sin_port)) + why);
+  }
   // Answers of this end's look-ups are not wanted any more. A reconnection
   // keeps them: its own look-up may follow at once, and a withdrawn request
   // still posts its notice, which the new attempt would take for its answer.
@@ -1017,12 +1110,14 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   KillTimer(timeoutTimer, sameThread);
   KillTimer(keepAliveTimer, sameThread);
   KillTimer(AuxiliaryTimer, sameThread);
+  KillTimer(handshakeTimer, sameThread);
   DropHeldAuthAnswer(sameThread);
   Enter();
   if (s != w32::INVALID_SOCKET) w32::closesocket(s);
   if (receiveBuffer != nullptr) receiveBuffer->Clear();
   frameRemainder = 0;
   parseState = psDetect;
+  peerSpoke = false;
   Leave();
   // The owner hears of each end once. The manager is read and the report
   // counted in one step under the lock: a manager let go of meanwhile
@@ -1129,6 +1224,7 @@ void CConnection::ThreadFinalize() {
   KillTimer(timeoutTimer, true);
   KillTimer(keepAliveTimer, true);
   KillTimer(AuxiliaryTimer, true);
+  KillTimer(handshakeTimer, true);
   DropHeldAuthAnswer(true);
 }
 

@@ -6,6 +6,7 @@
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
 #include "ipclink/connection.h"
+#include "ipclink/linkkey.h"
 #include "utilkit/storage_new.h"
 
 namespace vnet {
@@ -134,6 +135,8 @@ DWORD CConnection::DoReceive() {
     // What a sealing link still holds from earlier reads comes before
     // anything the socket has.
     int n = 0;
+    // The first bytes of the peer on this connection are read now.
+    const bool first = !peerSpoke;
     if (!sealed || !cipherer->HoldsOpened()) {
       n = w32::recv(socket, reinterpret_cast<char*>(place), static_cast<int>(size), 0);
       if (n == w32::SOCKET_ERROR) {
@@ -154,6 +157,7 @@ DWORD CConnection::DoReceive() {
         return 0;
       }
       taken += static_cast<DWORD>(n);
+      peerSpoke = true;
     }
     DWORD kept = static_cast<DWORD>(n);
     bool keyed = false;
@@ -173,6 +177,13 @@ DWORD CConnection::DoReceive() {
       r = DoSend();
       if (IsError(r) && r != 10035 && r != 10036 && r != 10055) return r;
     } else {
+      // A peer with a site key opens with its hello, which this end,
+      // without one, cannot answer.
+      if (first && (options & coCipher) && n >= int(kLinkHelloVersionByte) &&
+          std::memcmp(place, kLinkHello, kLinkHelloVersionByte) == 0) {
+        receiveBuffer->Free(size);
+        return KeyedPeerWithoutKey((status.load() & csServerSide) != 0);
+      }
       // The peer's hello of a cipher keyed in an exchange comes first, in
       // clear: it is taken out of the stream, and what follows it is
       // enciphered under the keys it makes.

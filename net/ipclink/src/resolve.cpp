@@ -117,6 +117,12 @@ void PostAnswer(w32::HANDLE event, w32::HWND window, qk::UINT message, qk::LPARA
 
 }  // namespace
 
+std::string DottedAddress(std::uint32_t address) {
+  const std::uint32_t h = w32::ntohl(address);
+  return std::to_string(h >> 24) + "." + std::to_string((h >> 16) & 0xFF) + "." + std::to_string((h >> 8) & 0xFF) +
+         "." + std::to_string(h & 0xFF);
+}
+
 bool ParseDottedAddress(const char* text, DWORD length, w32::in_addr& out) {
   DWORD parts[4];
   int count = 0;

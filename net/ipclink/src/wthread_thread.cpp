@@ -1,4 +1,5 @@
 // Dispatcher threads and their tables of workers and waited handles.
+#include "ipclink/linkkey.h"
 #include "rtbase/storage.h"
 #include "rtbase/timing.h"
 #include "w32/thread.h"
@@ -206,6 +207,10 @@ DWORD CThread::Exec() {
     drain();
   }
   if (r != 0) Violated("Status == 0");
+  // The handshakes of the thread's connections left the crypto library's
+  // state of this thread behind: it goes now, before the thread's end is
+  // told (a program that waited for it may end at once).
+  vnet::LinkThreadEnds();
   DWORD f = flags.load();
   CurrentThread() = nullptr;
   if (!(f & tfStopperWaits)) {

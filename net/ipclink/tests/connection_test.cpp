@@ -18,6 +18,7 @@
 #include "ipclink/creator.h"
 #include "ipclink/frame.h"
 #include "ipclink/ipserver.h"
+#include "ipclink/resolve.h"
 #include "ipc_testutil.h"
 #include "ipclink/sockstart.h"
 #include "utilkit/storage_new.h"
@@ -456,6 +457,64 @@ TEST_P(SendModes, MessagesOfEverySizeArriveIntactBothWays) {
 INSTANTIATE_TEST_SUITE_P(Modes, SendModes,
                          ::testing::Values(std::make_pair(DWORD{0}, DWORD{0}), std::make_pair(DWORD{0}, coDelayedSend),
                                            std::make_pair(coImmediateSend, coDelayedSend)));
+
+// A resolver that keeps every answer back: the look-ups started stay
+// pending, so the test can count them.
+class HoldingResolver : public CResolver {
+ public:
+  bool ReceiveMsg(qk::UINT msg, qk::WPARAM w, qk::LPARAM l, qk::LRESULT& result) override {
+    if (msg == kResolverAnswer) {
+      result = 0;
+      return true;
+    }
+    return CResolver::ReceiveMsg(msg, w, l, result);
+  }
+};
+
+// An accepted connection looks up no name of its peer by itself (whoever
+// connects would make the server ask its name server for them all): only
+// where its owner asks for the name, once.
+TEST_F(ConnectionTest, AnAcceptedConnectionLooksUpThePeersNameOnlyWhenItsOwnerAsks) {
+  auto* resolver = utilkit::StorageNew<HoldingResolver>();
+  ASSERT_EQ(0u, resolver->Init());
+  CResolver* previous = ExchangeSharedResolver(resolver);
+  if (previous != nullptr) previous->DelayedDoneAndFree(true, true);
+  w32::SOCKET raw = Keep(RawConnect(port));
+  ASSERT_NE(w32::INVALID_SOCKET, raw);
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  // Its set-up (where a look-up used to start) is over once it is connected.
+  ASSERT_TRUE(testkit::WaitUntil([&] { return server->CStatusRequired(csConnected); }, kWaitMs));
+  EXPECT_EQ(0u, resolver->PendingCount());
+  server->LookUpPeerName();
+  server->LookUpPeerName();
+  EXPECT_EQ(1u, resolver->PendingCount());
+  // The connection's end withdraws its look-up.
+  EndForGood(server);
+  EXPECT_EQ(0u, resolver->PendingCount());
+  EXPECT_EQ(resolver, ExchangeSharedResolver(nullptr));
+  resolver->DelayedDoneAndFree(true, true);
+}
+
+// A small message leaves at once at either end, not once the peer has
+// acknowledged the one before it (which a delayed acknowledgement holds
+// back for tens of milliseconds, a whole call's round trip).
+TEST_F(ConnectionTest, BothEndsSendSmallMessagesWithoutWaitingForTheAcknowledgement) {
+  TestConn* client = NewClient();
+  ASSERT_EQ(Connect(client, port), 0u);
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
+  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
+  for (TestConn* end : {client, server}) {
+    int noDelay = 0, size = sizeof noDelay;
+    end->Enter();
+    const w32::SOCKET s = end->socket;
+    end->Leave();
+    ASSERT_EQ(0, w32::getsockopt(s, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<char*>(&noDelay), &size));
+    EXPECT_NE(0, noDelay) << (end == client ? "client" : "server");
+  }
+}
 
 TEST_F(ConnectionTest, ClientHandshakeAndFrameTypesOnTheWire) {
   DWORD rawPort;

@@ -165,7 +165,7 @@ struct TSiteKeyCase {
   bool Keyed;  // a hello and the exchange; false: the ports
 };
 
-constexpr char kAlphaKey[] = "cL1tq9J0vWm2bQeZ7xYr4nUaH8sDk3Gf5iPoE6jTzRw=";
+constexpr char kAlphaKey[] = "m0h+M9MXKBNCHBexw2qqiH1bdAtQOkRdou5IUvPpjfE=";
 
 class StreamCipherSetting : public ::testing::TestWithParam<TSiteKeyCase> {};
 

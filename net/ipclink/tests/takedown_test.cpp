@@ -127,7 +127,8 @@ bool ResettingPeer(DWORD port) {
 }
 
 // A resolver whose answers arrive up to 20 ms late: a connection's name
-// look-up stays pending while its owner closes it.
+// look-up, which its owner asks for at once, stays pending while the owner
+// closes it.
 class LateResolver : public vnet::CResolver {
  public:
   static constexpr qk::UINT_PTR kTick = 1;
@@ -271,6 +272,8 @@ TEST_F(TakeDown, OwnerClosesDuringSetUpAndPendingLookUp) {
     while ((c = creator->Take()) == nullptr && std::chrono::steady_clock::now() < end)
       std::this_thread::yield();
     ASSERT_NE(nullptr, c) << "peer " << i << " was not accepted";
+    // Its owner asks for the peer's name, as a server asks for a client's.
+    c->LookUpPeerName();
     switch (rng() % 4) {
       case 0: break;
       case 1: std::this_thread::yield(); break;

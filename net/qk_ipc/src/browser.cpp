@@ -9,6 +9,7 @@
 #include "ipclink/batch.h"
 #include "ipclink/dbgout.h"
 #include "ipclink/ipserver.h"
+#include "ipclink/resolve.h"
 #include "qk_ipc/module.h"
 #include "utilkit/storage_new.h"
 #include "rtbase/storage.h"
@@ -27,11 +28,7 @@ bool IsLoopback(std::uint32_t address) {
 
 }  // namespace
 
-std::string DottedAddress(std::uint32_t address) {
-  const std::uint32_t h = w32::htonl(address);
-  return std::to_string(h >> 24) + "." + std::to_string((h >> 16) & 0xFF) + "." +
-         std::to_string((h >> 8) & 0xFF) + "." + std::to_string(h & 0xFF);
-}
+std::string DottedAddress(std::uint32_t address) { return vnet::DottedAddress(address); }
 
 namespace {
 

@@ -1,24 +1,16 @@
 // Whether an address belongs to this computer: the loopback network or the
-// address of one of its interfaces. Kept apart from the platform's socket
-// names, which must not meet the C library's.
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
+// address of one of its interfaces.
 #include <cstdint>
+
+#include "ipclink/addresses.h"
+#include "qk_ipc/server.h"
 
 namespace qk_srv {
 
 bool IsThisComputerAddress(std::uint32_t address) {
-  if ((ntohl(address) >> 24) == 127) return true;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (ifaddrs* i = list; i != nullptr && !found; i = i->ifa_next) {
-    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
-    found = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == address;
-  }
-  freeifaddrs(list);
-  return found;
+  // An address in network order lies in memory with its first byte first.
+  if (reinterpret_cast<const unsigned char*>(&address)[0] == 127) return true;
+  return vnet::IsInterfaceAddress(address);
 }
 
 }  // namespace qk_srv

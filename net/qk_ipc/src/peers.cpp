@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "ipclink/cipherer.h"
 #include "ipclink/dbgout.h"
 #include "ipclink/ipserver.h"
 #include "qk_ipc/module.h"
@@ -37,6 +38,18 @@ constexpr DWORD kEndStream = vnet::foClose;
 constexpr std::uint64_t kSameTurnMs = 1000;
 // The end of the journal line of a copy that serves on alone.
 constexpr char kNoBackup[] = ": the pair has no backup";
+// Whether a relay or a tunnel's far end on this computer may hand on
+// connections from the address: it connects from the loopback address
+// (127.0.0.1), from an address of the computer's network interfaces or
+// from the service's own address. Another address of the loopback network
+// is another copy's, not a relay's.
+bool IsRelayAddressOfThisComputer(std::uint32_t address) {
+  if (address == w32::htonl(w32::INADDR_LOOPBACK)) return true;
+  const qk_ipc::TServiceSettings& settings = qk_ipc::ServiceSettings();
+  if (settings.addressSet && address == settings.address.s_addr) return true;
+  return (w32::ntohl(address) >> 24) != 127 && IsThisComputerAddress(address);
+}
+
 // The journal's line of a peer whose service refuses the link.
 constexpr char kPeerRefusesLink[] =
     "refuses the link (another release or another site key, see the link's line): this copy does not turn active "
@@ -92,11 +105,23 @@ bool PeerReached(CProjectElementListElem* s, CSyncServerListElem* peer) {
   s->retryCountdown = kSwitchedOff;
   return tried;
 }
-// Whether a peer's service was reached but refused the link: its copy
-// may serve, unseen.
-bool PeerRefusesLink(const CProjectElementListElem* s) {
-  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next)
-    if (static_cast<CSyncServerListElem*>(i)->refusesLink) return true;
+// Whether a peer's service was reached but refused the link, and its copy
+// is the one that serves of the two that cannot talk: this copy holds
+// back beside it, unseen.
+bool HeldBackByRefusingPeer(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    const auto* peer = static_cast<CSyncServerListElem*>(i);
+    if (peer->refusesLink && HoldsBackBesideRefusingPeer(peer->refusedPeer, peer->role)) return true;
+  }
+  return false;
+}
+// Whether a peer's copy may have served values this copy has not taken:
+// its service was heard, refused the link or was lost.
+bool PeerMayHaveServed(const CProjectElementListElem* s) {
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    const auto* peer = static_cast<CSyncServerListElem*>(i);
+    if (peer->heard || peer->refusesLink || peer->lostAt != 0) return true;
+  }
   return false;
 }
 bool IsNegotiatingState(DWORD state) {
@@ -685,15 +710,34 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
   const bool reachedOtherwise = e->connection != nullptr && e->connection != c && e->second != c;
   for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
     if (!(key == 0 || p->section->syncKey == key)) continue;
+    // A peer that refused the link and is not reached at all now (its
+    // service ended, with its copy as may be): this copy takes over as
+    // after a loss, not only at its next takeover check.
+    bool refusalEnded = false;
     // A service that answers with a link this one cannot understand (of
     // another release, or another key) is there: its copy may serve. Known
     // before the negotiation it answers for ends; said once each time it
-    // turns so.
+    // turns so, with the copy that serves of the two.
     if (key == 0 && !reachedOtherwise) {
-      const bool refuses = c->linkRefused.load();
-      if (refuses && !p->server->refusesLink)
-        LogJournal(SectionLine(p->section, "peer: " + DottedAddress(p->server->address) + " " + kPeerRefusesLink));
+      const std::uint8_t how = c->linkRefused.load() ? c->refusedPeer.load() : std::uint8_t{vnet::kRefusedNone};
+      const bool refuses = how != vnet::kRefusedNone;
+      // The upgrade window names the peer: its next connection speaks the
+      // link its hello named, and the two copies talk.
+      const bool windowed = vnet::UpgradeWindowNames(p->server->address);
+      refusalEnded = p->server->refusesLink && !refuses;
+      if (refuses && (!p->server->refusesLink || p->server->refusedPeer != how))
+        LogJournal(SectionLine(p->section, "peer: " + DottedAddress(p->server->address) + " " +
+                                               RefusingPeerText(how, p->server->role, windowed)));
       p->server->refusesLink = refuses;
+      p->server->refusedPeer = how;
+      // An active copy beside the copy that serves unseen gives way.
+      if (refuses && !windowed && IsActive(p->section->negotiationState) && HeldBackByRefusingPeer(p->section)) {
+        LogJournal(SectionLine(p->section, "gives way to the copy that serves beside it unseen: this copy turns "
+                                           "passive, and what it holds, the writes it confirmed included, is not on "
+                                           "that copy"));
+        ForsakeActiveState(p->section, nsRequestedPassive);
+        NotifyState(p->section);
+      }
     }
     // A lost connection answers for its peer; one whose peer is still
     // reached through the other answers for nobody (the peer's own answer
@@ -720,7 +764,7 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
         p->server->unreached = true;
         p->server->activeSince = 0;
       }
-      CheckAndUndertakeIfNeeded(p->section, previous, p->server);
+      CheckAndUndertakeIfNeeded(p->section, previous, refusalEnded ? nullptr : p->server);
       if (previous != ssNone && previous != lsStopped) LogWithoutBackup(p->section, p->server, "lost");
     }
   }
@@ -743,6 +787,7 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
 void CPeerController::RegisterSection(CProjectElementListElem* s) {
   LogSection(s, "registered");
   s->lifeState = lsStarting;
+  s->readServingCopy = false;
   if (s->syncKey == 0) s->syncKey = NewCookie();
   s->grace = kKeepAliveGraceTicks;
   s->softCountdown = settings.softFailure;
@@ -768,6 +813,7 @@ void CPeerController::RegisterSection(CProjectElementListElem* s) {
       RequestConnect(s->syncKey, e->address);
     }
   }
+  RefuseKeptStrangers(s);
 }
 
 void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD value) {
@@ -877,6 +923,7 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
       // A takeover that waited for the loss of the copy's own connection
       // to the serving copy goes on once it is lost.
       s->readsServingCopy = (value & kaReadsServingCopy) != 0;
+      s->readServingCopy = s->readServingCopy || (value & (kaReadsServingCopy | kaTookServingValues)) != 0;
       if (s->takeoverWaits && !s->readsServingCopy) {
         s->takeoverWaits = false;
         LogSection(s, "the connection to the serving copy is lost too");
@@ -962,8 +1009,8 @@ void CPeerController::NegotiationDone(CProjectElementListElem* s, CSyncServerCRL
 
 void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
   DWORD state = s->negotiationState;
-  // Never active beside a peer's copy that may serve unseen: passive.
-  if ((state == nsPreActive || state == nsRequestedActive) && PeerRefusesLink(s))
+  // Never active beside a peer's copy that serves unseen: passive.
+  if ((state == nsPreActive || state == nsRequestedActive) && HeldBackByRefusingPeer(s))
     state = s->negotiationState = nsRequestedPassive;
   if (state == nsPreActive || state == nsRequestedActive) {
     s->candidate = false;
@@ -1076,6 +1123,8 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
     }
     takeover = false;
   }
+  // Beside the copy that serves unseen it holds back.
+  if (takeover && HeldBackByRefusingPeer(s)) takeover = false;
   if (takeover) {
     // Said only of a takeover that is made.
     if (peer == nullptr) LogSection(s, "activity undertaken automatically");
@@ -1086,6 +1135,10 @@ void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWOR
       LogJournal(SectionLine(s, s->backupLost + std::string(kNoBackup)));
       s->backupLost[0] = '\0';
     }
+    // Said before the copy serves: it goes on from its own values.
+    if (!s->readServingCopy && PeerMayHaveServed(s))
+      LogJournal(SectionLine(s, "takes over without the values of its partner's copy, which it has not taken since it "
+                                "started: what that copy held, and the writes it confirmed, are not on this copy"));
     SendSyncRequest(s);
   }
 }
@@ -1104,7 +1157,7 @@ DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSy
     if (r.kind == skNegotiationRequest || r.kind == skStateNotificationNamed) JoinNamedPeer(connection, r);
     // A stranger's record about a section of this computer changes nothing.
     const bool refused = r.kind != skNegotiationAnswer && connection->entry->pairings.empty() &&
-                         RefuseStranger(connection, r);
+                         RefuseStranger(connection->entry->address, r);
     switch (refused ? DWORD{kRefusedKind} : r.kind) {
       case skNegotiationRequest:
         ProcessRequest(connection, r);
@@ -1167,14 +1220,17 @@ void CPeerController::JoinNamedPeer(CPeerConnection* c, const TSyncData& r) {
       named->connection->Notify(false, p->section, p->server, p->section->syncKey, true);
 }
 
-bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
+bool CPeerController::RefuseStranger(std::uint32_t address, const TSyncData& r) {
   CProjectElementListElem* own = nullptr;
   // A section not registered yet has no pairings: its peer's connection
-  // may come before them.
-  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own) || !(own->attributes & saSynchronised) ||
-      (own->lifeState != lsStarting && own->lifeState != lsStarted))
+  // may come before them. The record is kept, so that the section's
+  // registration refuses it then, whichever copy started first.
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own)) {
+    KeepBeforeRegistration(address, r);
     return false;
-  const std::uint32_t address = c->entry->address;
+  }
+  if (!(own->attributes & saSynchronised) || (own->lifeState != lsStarting && own->lifeState != lsStarted))
+    return false;
   // A named relay's connection may carry a peer's records before the peer
   // named itself on it: refused, but not journaled as a stranger's.
   const bool relay = std::any_of(relays.begin(), relays.end(),
@@ -1192,7 +1248,8 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
   // section's partner when the section has one alone (a pair). The line
   // is journaled once, whichever record comes first.
   const CSyncServerListElem* partner = nullptr;
-  for (vlist::CListElem* i = own->servers.first; i != nullptr && IsThisComputerAddress(address); i = i->next) {
+  for (vlist::CListElem* i = own->servers.first; i != nullptr && IsRelayAddressOfThisComputer(address);
+       i = i->next) {
     const auto* peer = static_cast<const CSyncServerListElem*>(i);
     const bool speaksFor = r.kind == skStateNotification
                                ? own->servers.count == 1
@@ -1208,6 +1265,30 @@ bool CPeerController::RefuseStranger(CPeerConnection* c, const TSyncData& r) {
             DottedAddress(address);
   LogJournal(SectionLine(own, line));
   return true;
+}
+
+void CPeerController::KeepBeforeRegistration(std::uint32_t address, const TSyncData& r) {
+  for (auto& [from, kept] : beforeRegistration_)
+    if (from == address && kept.addresseeOwner == r.addresseeOwner && kept.addresseeName == r.addresseeName) {
+      // A record that names its sender says more than a plain notice.
+      if (r.kind != skStateNotification) kept = r;
+      return;
+    }
+  if (beforeRegistration_.size() < kMaxRefusedStrangers) beforeRegistration_.emplace_back(address, r);
+}
+
+void CPeerController::RefuseKeptStrangers(CProjectElementListElem* s) {
+  std::vector<std::pair<std::uint32_t, TSyncData>> kept;
+  for (auto& [address, r] : beforeRegistration_) {
+    if (!SameNames(s, r.addresseeName, r.addresseeOwner)) {
+      kept.emplace_back(address, r);
+      continue;
+    }
+    // An address the section's servers name is the partner's, not a stranger's.
+    const CIPTreeElem* e = EntryOf(address, false);
+    if (e == nullptr || e->pairings.empty()) RefuseStranger(address, r);
+  }
+  beforeRegistration_ = std::move(kept);
 }
 
 void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {

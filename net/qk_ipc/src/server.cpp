@@ -147,11 +147,12 @@ void CQuorvikLabServerElem::UnpublishSection(DWORD handle) {
 
 bool CQuorvikLabServerElem::PublishSynchronizedSectionServer(DWORD handle, std::uint32_t address,
                                                              const std::u16string& name,
-                                                             const std::u16string& ownerName) {
+                                                             const std::u16string& ownerName, DWORD role) {
   CProjectElementListElem* s = nullptr;
   if (!GetSection(handle, s)) return false;
   auto* peer = utilkit::StorageNew<CSyncServerListElem>();
   peer->address = address;
+  peer->role = role <= kSyncOtherIsPrimary ? role : kSyncRoleNotTold;
   SetName(peer->name, name);
   SetName(peer->ownerName, ownerName);
   s->servers.Append(peer);
@@ -232,6 +233,7 @@ void DoneServer(CServer*& server) {
     server = nullptr;
   }
   ipclink::StopIPCServer();
+  vnet::FlushPeerWarnings();
   ipclink::UserDone();
 }
 
@@ -579,6 +581,7 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
       std::memcpy(&address, record + kSyncAddressOffset, sizeof address);  // network order
       const std::u16string name = GetWStr(record, kSyncNameOffset, kNameUnits);
       const std::u16string owner = GetWStr(record, kSyncOwnerOffset, kNameUnits);
+      const DWORD role = GetU32(record, kSyncRoleOffset);
       table.Lock();
       CConnectionElem* e = nullptr;
       if (FindConnectionId(id, e) && e->connectionClass == ccInstance && e->connection == connection) {
@@ -591,7 +594,7 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
           PutU32(answer, kPublishStatusOffset, status);
           SendImmediate(connection, answer, DataIdToSendLen(aiPublishError));
         } else {
-          instance->PublishSynchronizedSectionServer(handle, address, name, owner);
+          instance->PublishSynchronizedSectionServer(handle, address, name, owner, role);
         }
       }
       table.Unlock();

@@ -106,6 +106,9 @@ void CStreamManager::Done() {
     WaitForReports();
     table.DoneLock();
   }
+  // The streams' ends are all told: what was folded of their peers'
+  // warnings is written.
+  vnet::FlushPeerWarnings();
   if (authorizer != nullptr) {
     authorizer->Done();
     authorizer->~CAuthorizer();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ipclink/cipherer.h"
+#include "ipclink/linkkey.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
 
@@ -197,6 +199,40 @@ TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, D
   // that both sides decide alike.
   if ((ownActive && !peerActive) || peerNumber < ownNumber) return {rsDeny, false};
   return {rsAllow, true};
+}
+
+bool HoldsBackBesideRefusingPeer(std::uint8_t refusedPeer, DWORD role) {
+  switch (refusedPeer) {
+    case vnet::kRefusedNewer: return false;
+    case vnet::kRefusedSame: return role != kSyncCopyIsPrimary;
+    default: return true;
+  }
+}
+
+std::string RefusingPeerText(std::uint8_t refusedPeer, DWORD role, bool windowed) {
+  const std::string head = "refuses the link (see the link's line): ";
+  const std::string key = std::string("give both computers the same ") + vnet::kSiteKeySetting;
+  switch (refusedPeer) {
+    case vnet::kRefusedOlder:
+      if (windowed)
+        return head + "it runs the previous release: this copy holds back until a connection speaks that release's " +
+               "link, as " + vnet::kUpgradeWindowSetting + " names the peer";
+      return head + "it runs an older release, whose copy serves beside this one unseen: this copy holds back; " +
+             "upgrade that computer too (while it runs the previous release, " + vnet::kUpgradeWindowSetting +
+             " on this computer naming it lets the copies pair, see the README's upgrade)";
+    case vnet::kRefusedNewer:
+      return head + "it runs a newer release, whose copy holds back: this copy serves alone, without a backup; " +
+             "upgrade this computer to that release";
+    case vnet::kRefusedSame:
+      return head + "another site key or bytes changed in the wire: " +
+             (role == kSyncCopyIsPrimary
+                  ? std::string("this copy is the pair's primary (its server list's) and serves alone, the other "
+                                "holds back; ")
+                  : std::string("this copy holds back, the pair's primary (its server list's) serves; ")) +
+             key;
+    default:
+      return head + "it sends no hello of the site (it has no site key): this copy holds back; " + key;
+  }
 }
 
 }  // namespace qk_srv

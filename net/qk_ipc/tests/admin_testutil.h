@@ -75,6 +75,31 @@ inline bool ConnectAndGo(DWORD port, bool reset) {
   return connected;
 }
 
+// A peer that connects to a loopback port, sends the bytes, closes its
+// side and waits (up to endMs, scaled) for the other end to end the
+// connection. False when it could not connect.
+inline bool ConnectSendAndWaitForTheEnd(DWORD port, const std::string& bytes, int endMs) {
+  w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  if (s == w32::INVALID_SOCKET) return false;
+  w32::sockaddr_in to{};
+  to.sin_family = w32::AF_INET;
+  to.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+  to.sin_port = w32::htons(static_cast<w32::u_short>(port));
+  const bool connected = w32::connect(s, reinterpret_cast<w32::sockaddr*>(&to), sizeof to) == 0;
+  if (connected && w32::send(s, bytes.data(), static_cast<int>(bytes.size()), 0) == static_cast<int>(bytes.size())) {
+    w32::shutdown(s, w32::SD_SEND);
+    w32::u_long nonBlocking = 1;
+    w32::ioctlsocket(s, w32::FIONBIO, &nonBlocking);
+    char sink[256];
+    testkit::WaitUntil([&] {
+      const int got = w32::recv(s, sink, sizeof sink, 0);
+      return got == 0 || (got < 0 && w32::WSAGetLastError() != w32::WSAEWOULDBLOCK);
+    }, endMs, 1);
+  }
+  w32::closesocket(s);
+  return connected;
+}
+
 // A client of the local service (a CSingleConnection or a class derived
 // from it) with the stream class and id, connected in the calling thread
 // and kept in peers, whose owner ends them.

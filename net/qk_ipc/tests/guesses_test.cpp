@@ -76,6 +76,9 @@ class SecondAddressClient : public vnet::CBatchConnection {
 class Guesses : public LoopbackServer {
  protected:
   LoggingAuthorizer logging;  // outlives the connections TearDown closes
+  // The clients' authorisers, which their connections call until TearDown
+  // closes them (a refused client may still be told so).
+  std::vector<std::unique_ptr<ClientUI>> clients;
   w32::HANDLE ev = nullptr;
   std::vector<vnet::CBatchConnection*> channels;
 
@@ -92,6 +95,11 @@ class Guesses : public LoopbackServer {
     LoopbackServer::TearDown();
     logging.Done();
     w32::CloseHandle(ev);
+  }
+  // A client whose authoriser lives until TearDown closed its connection.
+  ClientUI& NewClient(TScript script) {
+    clients.push_back(std::make_unique<ClientUI>(std::move(script)));
+    return *clients.back();
   }
   // A client from 127.0.0.1 or, with second, from 127.0.0.2.
   void Open(ClientUI& ui, bool second = false) {
@@ -125,11 +133,9 @@ TEST_F(Guesses, ABurstOfWrongPasswordsIsCountedInTheLogWithinAMinute) {
   logging.user = u"op";
   logging.password = u"secret";
   constexpr int kClients = 50;
-  std::vector<std::unique_ptr<ClientUI>> clients;
   const auto start = TClock::now();
   for (int i = 0; i < kClients; ++i) {
-    clients.push_back(std::make_unique<ClientUI>(TScript{{u"op", u"guess " + std::u16string(1, char16_t('A' + i % 26))}}));
-    ASSERT_NO_FATAL_FAILURE(Open(*clients.back()));
+    ASSERT_NO_FATAL_FAILURE(Open(NewClient(TScript{{u"op", u"guess " + std::u16string(1, char16_t('A' + i % 26))}})));
   }
   auto allRefused = [&] {
     for (const auto& c : clients)
@@ -157,16 +163,16 @@ TEST_F(Guesses, ABurstOfWrongPasswordsIsCountedInTheLogWithinAMinute) {
 TEST_F(Guesses, WrongPasswordsOfANameFromAnAddressAreAnsweredEverMoreSlowly) {
   logging.user = u"anna";
   logging.password = u"a1";
-  ClientUI first(TScript{{u"anna", u"wrong"}});
+  ClientUI& first = NewClient(TScript{{u"anna", u"wrong"}});
   ASSERT_NO_FATAL_FAILURE(Open(first));
   ASSERT_TRUE(PumpUntil([&] { return first.refused > 0; }));
-  ClientUI second(TScript{{u"anna", u"wrong"}});
+  ClientUI& second = NewClient(TScript{{u"anna", u"wrong"}});
   ASSERT_NO_FATAL_FAILURE(Open(second));
   // Its last answer is held: the seventh refusal slows it to the longest wait.
   ASSERT_TRUE(PumpUntil([&] { return second.requests == 4; }));
   const auto lastAnswer = TClock::now();
-  ClientUI elsewhere(TScript{{u"anna", u"a1"}});
-  ClientUI other(TScript{{u"bert", u"wrong"}});
+  ClientUI& elsewhere = NewClient(TScript{{u"anna", u"a1"}});
+  ClientUI& other = NewClient(TScript{{u"bert", u"wrong"}});
   ASSERT_NO_FATAL_FAILURE(Open(elsewhere, true));
   ASSERT_NO_FATAL_FAILURE(Open(other));
   ASSERT_TRUE(PumpUntil([&] { return elsewhere.granted > 0 && other.requests >= 2 && second.refused > 0; }));
@@ -200,17 +206,15 @@ TEST_F(Guesses, HeldAnswersLeftUncheckedAreCountedAndTheBrakeEndsAfterTheGuessin
   logging.password = u"a1";
   // Eight refusals on two connections, one after the other: the brake
   // holds its longest.
-  std::vector<std::unique_ptr<ClientUI>> guessers;
   for (int i = 0; i < 2; ++i) {
-    guessers.push_back(std::make_unique<ClientUI>(TScript{{u"anna", u"wrong"}}));
-    ClientUI& guesser = *guessers.back();
+    ClientUI& guesser = NewClient(TScript{{u"anna", u"wrong"}});
     ASSERT_NO_FATAL_FAILURE(Open(guesser));
     ASSERT_TRUE(PumpUntil([&] { return guesser.refused > 0; }));
   }
   constexpr size_t kLeavers = 3;
-  std::vector<std::unique_ptr<ClientUI>> leavers;
+  std::vector<ClientUI*> leavers;
   for (size_t i = 0; i < kLeavers; ++i) {
-    leavers.push_back(std::make_unique<ClientUI>(TScript{{u"anna", u"guess"}}));
+    leavers.push_back(&NewClient(TScript{{u"anna", u"guess"}}));
     ASSERT_NO_FATAL_FAILURE(Open(*leavers.back()));
   }
   // Each answer is held on its server connection (the first's has ended).
@@ -240,7 +244,7 @@ TEST_F(Guesses, HeldAnswersLeftUncheckedAreCountedAndTheBrakeEndsAfterTheGuessin
   // answered at once.
   ASSERT_TRUE(PumpUntil([&] { return TClock::now() - left > std::chrono::milliseconds(vnet::kGuessMemoryMs + 200); },
                         vnet::kGuessMemoryMs + 60000));
-  ClientUI later(TScript{{u"anna", u"wrong"}});
+  ClientUI& later = NewClient(TScript{{u"anna", u"wrong"}});
   ASSERT_NO_FATAL_FAILURE(Open(later));
   // Its connection is refused for good before it goes.
   ASSERT_TRUE(PumpUntil([&] { return later.refused > 0; }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "ipclink/cipherer.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
@@ -196,6 +197,47 @@ TEST_P(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(Stored, SyncSettings, ::testing::Values(0, 1, 2));
 
 // --- Rank decision ----------------------------------------------------------------------------------
+
+// Two copies whose services refuse each other's link decide, each by what
+// it sees alone, that exactly one of them serves; each one's journal says
+// why and what mends it.
+TEST(SyncRank, OfTwoCopiesThatCannotTalkExactlyOneServes) {
+  struct TView {
+    std::uint8_t refused;
+    DWORD role;
+  };
+  struct TCase {
+    const char* name;
+    TView a, b;  // what each copy sees of the other
+    const char* fix;
+  } cases[] = {
+      {"another key, A the list's primary", {vnet::kRefusedSame, kSyncCopyIsPrimary},
+       {vnet::kRefusedSame, kSyncPartnerIsPrimary}, "the same QK_LINK_KEY"},
+      {"another key, B the list's primary", {vnet::kRefusedSame, kSyncPartnerIsPrimary},
+       {vnet::kRefusedSame, kSyncCopyIsPrimary}, "the same QK_LINK_KEY"},
+      // The roles do not count between releases: the older one serves.
+      {"A of the older release", {vnet::kRefusedNewer, kSyncPartnerIsPrimary},
+       {vnet::kRefusedOlder, kSyncCopyIsPrimary}, "upgrade"},
+      {"B of the older release", {vnet::kRefusedOlder, kSyncCopyIsPrimary},
+       {vnet::kRefusedNewer, kSyncPartnerIsPrimary}, "upgrade"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(HoldsBackBesideRefusingPeer(c.a.refused, c.a.role), HoldsBackBesideRefusingPeer(c.b.refused, c.b.role));
+    for (const TView& v : {c.a, c.b}) {
+      const std::string text = RefusingPeerText(v.refused, v.role);
+      EXPECT_NE(std::string::npos, text.find(HoldsBackBesideRefusingPeer(v.refused, v.role) ? "holds back" : "serves"))
+          << text;
+      EXPECT_NE(std::string::npos, text.find(c.fix)) << text;
+    }
+  }
+  // Beside a peer without the site's hello (its copy turns active, as
+  // beside a peer it cannot reach), and beside a list whose instance did
+  // not tell the roles, a copy holds back.
+  EXPECT_TRUE(HoldsBackBesideRefusingPeer(vnet::kRefusedNoHello, kSyncCopyIsPrimary));
+  EXPECT_TRUE(HoldsBackBesideRefusingPeer(vnet::kRefusedSame, kSyncRoleNotTold));
+  EXPECT_NE(std::string::npos, RefusingPeerText(vnet::kRefusedNoHello, kSyncCopyIsPrimary).find("QK_LINK_KEY"));
+}
 
 TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
   constexpr DWORD none = 0, P = saPrimary, S = saSibling, B = saBackup;
@@ -584,19 +626,21 @@ TEST_F(SyncController, ThroughARelayOnThisComputerThePeerIsKnownByItsRecords) {
 // peer's application started on another address of the peer's computer, or
 // behind this computer's loopback, where no relay is named for the peer) is
 // not the peer: its requests and notices, on every connection it opens, get
-// no answer and change no state, and the journal says so once; from an
-// address of this computer (a tunnel's far end the settings do not name) it
-// names the setting that would make it the peer's relay.
+// no answer and change no state, and the journal says so once; from the
+// address a relay of this computer comes from (the loopback address, where
+// a tunnel's far end the settings do not name hands on connections) it
+// names the setting that would make it the peer's relay, from another
+// address of the loopback network (another copy's) it does not.
 TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
   const std::uint32_t relay = w32::htonl(0x7F000001), otherLoopback = w32::htonl(0x7F000006);
   struct TCase {
     const char* name;
     std::uint32_t from;
     bool relayNamed;  // the settings name 127.0.0.1 as the peer's relay
-    bool local;       // the address is one of this computer's
+    bool local;       // a relay of this computer may come from the address
   };
   const TCase cases[] = {
-      {"another loopback address", otherLoopback, true, true},
+      {"another loopback address", otherLoopback, true, false},
       {"a stranger's address", kStrangerAddress, true, false},
       {"the loopback, no relay named", relay, false, true},
   };
@@ -645,6 +689,32 @@ TEST_F(SyncController, AnotherProcessNamingThePeerIsRefusedAndJournaledOnce) {
     EXPECT_EQ(c.local, controller.journal[0].find("QK_SYNC_RELAYS") != std::string::npos) << controller.journal[0];
     controller.NotifySyncEvent(seStopped, s, 0);
   }
+}
+
+// A stranger's records that come before the section registers (the
+// partner's service met this one before this copy started) are refused
+// when it registers: the journal says so once, with the setting, as it
+// does for records that come after.
+TEST_F(SyncController, AStrangersRecordsFromBeforeTheSectionRegisteredAreJournaledWhenItDoes) {
+  const std::uint32_t relay = w32::htonl(0x7F000001);
+  CPeerConnection* other = From(relay, false);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, other);
+  TSyncData plain = Request(90, saPrimary);
+  plain.kind = skStateNotification;
+  TSyncData named = plain;
+  named.kind = skStateNotificationNamed;
+  for (const TSyncData& r : {plain, named}) controller.ProcessRemoteEvent(other, r);
+  EXPECT_TRUE(controller.journal.empty()) << ::testing::PrintToString(controller.journal);
+  CProjectElementListElem* s = Section(0, 7);
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  ASSERT_EQ(1u, controller.journal.size()) << ::testing::PrintToString(controller.journal);
+  EXPECT_NE(std::string::npos, controller.journal[0].find("refused: not the pair's partner")) << controller.journal[0];
+  EXPECT_NE(std::string::npos, controller.journal[0].find("QK_SYNC_RELAYS=10.0.0.2=127.0.0.1")) << controller.journal[0];
+  // Later records of the same stranger add nothing.
+  controller.ProcessRemoteEvent(other, named);
+  EXPECT_EQ(1u, controller.journal.size());
+  controller.DetachAction(0, true, false, other);
+  controller.NotifySyncEvent(seStopped, s, 0);
 }
 
 TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {

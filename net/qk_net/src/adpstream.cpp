@@ -125,6 +125,13 @@ CHeldStream::~CHeldStream() {
   if (stream_ != nullptr) --stream_->heldBy_;  // the last touch: the stream may go at once
 }
 
+CSendTogether::CSendTogether(CADPStreamFriend& f) : stream_(f.stream) {
+  if (stream_) stream_->Enter();
+}
+CSendTogether::~CSendTogether() {
+  if (stream_) stream_->Leave();
+}
+
 void CADPStreamFriend::LeaveStream() {
   CHeldStream s(stream);
   if (s) s->FriendForget(this);
@@ -399,8 +406,10 @@ DWORD CADPStream::ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommon
   if (length == 0 || first == nullptr) return stProtocolError;
   const DWORD n1 = first->Length() - qk_clnt::kStreamHeader;
   const DWORD n2 = second != nullptr ? second->Length() - qk_clnt::kStreamHeader : 0;
+  // Room for all three frames at once, so that they leave in one write.
+  const DWORD total = length + n1 + n2 + (n2 != 0 ? vnet::kMaxFrameHeader : 0);
   Enter();
-  DWORD r = Send(msg, length, length + n1, false);
+  DWORD r = Send(msg, length, total, false);
   if (r == 0 && n1 != 0) r = Send(first->Bytes() + qk_clnt::kStreamHeader, n1, n1, push && n2 == 0);
   if (r == 0 && n2 != 0) r = Send(second->Bytes() + qk_clnt::kStreamHeader, n2, n2, push);
   Leave();

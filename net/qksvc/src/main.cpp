@@ -295,6 +295,13 @@ void TellWhatTheDeleteLeft(DWORD result) {
     Out("The unit file " + unit + " was removed; its links made by systemctl enable may remain.\n");
 }
 
+// The service, where the link's settings hold (a site key too weak to
+// keep guessers out, or one with a blank, keeps it from starting).
+int RunServiceOfSoundSettings() {
+  if (!vnet::SiteKeySettingsHold("qksvc")) return kCommandLineError;
+  return RunService();
+}
+
 int Control(int argc, char** argv) {
   unsigned flags = 0;
   for (int i = 1; i < argc; ++i) {
@@ -342,7 +349,7 @@ int Control(int argc, char** argv) {
     }
   }
   // Quiet and nothing to do: the service itself runs, printing nothing.
-  if (flags == 0) return RunService();
+  if (flags == 0) return RunServiceOfSoundSettings();
   // The steps run in this order; the first that fails ends the run with
   // its code, and the steps after it are not tried.
   DWORD result = 0;
@@ -377,13 +384,6 @@ int Control(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (qk_version::PrintIfAsked(argc, argv, "qksvc")) return 0;
-  if (argc <= 1) {
-    // A site key too weak to keep guessers out: the service does not start.
-    if (const std::string why = vnet::SiteKeySettingProblem(); !why.empty()) {
-      std::fprintf(stderr, "qksvc: %s\n", why.c_str());
-      return kCommandLineError;
-    }
-    return RunService();
-  }
+  if (argc <= 1) return RunServiceOfSoundSettings();
   return Control(argc, argv);
 }

@@ -506,14 +506,31 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
 
 constexpr char kAlphaKey[] = "ckSw5VSHheQaGDOmQMeSnKL5hJwXt8LRYUVSwcw9w+M=";
 
-// A site key a guesser could find keeps the service from starting, with a
-// line that says what a key needs.
-TEST_F(Qksvc, AWeakSiteKeyKeepsTheServiceFromStarting) {
-  Child service(QKSVC_PATH, {}, Err(), {{"QK_LINK_KEY", "stationplant"}});
-  EXPECT_EQ(2, service.Wait()) << service.Err();
-  EXPECT_NE(std::string::npos, service.Err().find("qksvc: the site key (QK_LINK_KEY) is too weak")) << service.Err();
-  EXPECT_NE(std::string::npos, service.Err().find("openssl rand -base64 32")) << service.Err();
-  EXPECT_EQ(std::string::npos, service.Err().find("spuštěna")) << service.Err();
+// A site key a guesser could find, or one with a blank, keeps the service
+// from starting, in the foreground form (-q) as without arguments, with a
+// line that says why; so does a weak next key.
+TEST_F(Qksvc, AWeakSiteKeyKeepsTheServiceFromStartingInEitherForm) {
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* Setting;
+    std::string Key;
+    const char* Said;
+  } cases[] = {
+      {{}, "QK_LINK_KEY", "stationplant", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", "stationplant", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", "CorrectHorseBatteryStaple", "qksvc: the site key (QK_LINK_KEY) is too weak"},
+      {{"-q"}, "QK_LINK_KEY", std::string(kAlphaKey) + " ", "qksvc: the site key (QK_LINK_KEY) holds a blank"},
+      {{"-q"}, "QK_LINK_KEY_NEXT", "0123456789abcdef0123456789abcdef", "qksvc: the site key (QK_LINK_KEY_NEXT) is too weak"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    std::vector<std::pair<std::string, std::string>> env = {{c.Setting, c.Key}};
+    if (std::string(c.Setting) != "QK_LINK_KEY") env.push_back({"QK_LINK_KEY", kAlphaKey});
+    Child service(QKSVC_PATH, c.Args, Err(), env);
+    EXPECT_EQ(2, service.Wait()) << service.Err();
+    EXPECT_NE(std::string::npos, service.Err().find(c.Said)) << service.Err();
+    EXPECT_EQ(std::string::npos, service.Err().find("spuštěna")) << service.Err();
+  }
 }
 
 // A service started with a site key serves a tool of the same key; a tool
@@ -558,7 +575,7 @@ TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
     return yes;
   };
   EXPECT_TRUE(answered(open(kAlphaKey, 1)));
-  Tool* beta = open("Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=", 2);
+  Tool* beta = open("f565sQRbAZCy68fPvzdS5yzGWicLTCPGBR7BihWFG6w=", 2);
   Tool* none = open(nullptr, 3);
   EXPECT_FALSE(answered(beta));
   EXPECT_FALSE(answered(none));
@@ -618,6 +635,97 @@ long long SettledHeap(const fs::path& errFile) {
   return settled ? low : -1;
 }
 
+// The kinds of hostile peers (HostilePeers).
+constexpr int kKindsOfPeers = 8;
+
+// A client's end of a site key's link to the service on 127.0.0.1.
+vnet::TLinkEnd ClientEnd(const char* key) {
+  vnet::TLinkEnd end;
+  end.client = true;
+  end.key = key;
+  end.address = w32::htonl(w32::INADDR_LOOPBACK);
+  return end;
+}
+
+// A raw connection to the service on 127.0.0.1 (closed by the destructor).
+struct TRawPeer {
+  w32::SOCKET s = w32::INVALID_SOCKET;
+  explicit TRawPeer(DWORD port) {
+    s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    const w32::sockaddr_in to = Loopback(port);
+    if (w32::connect(s, reinterpret_cast<const w32::sockaddr*>(&to), sizeof to) != 0) {
+      w32::closesocket(s);
+      s = w32::INVALID_SOCKET;
+    }
+  }
+  ~TRawPeer() {
+    if (s != w32::INVALID_SOCKET) w32::closesocket(s);
+  }
+  bool Send(const std::uint8_t* bytes, DWORD n) const {
+    return w32::send(s, reinterpret_cast<const char*>(bytes), static_cast<int>(n), 0) == static_cast<int>(n);
+  }
+  // What the service sends until it ends the connection (true) or the
+  // wait ends (false).
+  bool ReadToTheEnd(std::vector<std::uint8_t>& got, int waitMs) const {
+    w32::u_long on = 1;
+    w32::ioctlsocket(s, w32::FIONBIO, &on);
+    bool ended = false;
+    testkit::WaitUntil([&] {
+      char b[4096];
+      const int n = w32::recv(s, b, sizeof b, 0);
+      if (n > 0) got.insert(got.end(), b, b + n);
+      ended = n == 0 || (n < 0 && w32::WSAGetLastError() != 10035);
+      return ended;
+    }, waitMs, 5);
+    return ended;
+  }
+};
+
+// A peer that opens a site key's link and says nothing more is let go at
+// the link's bound, with a line; a peer with the key at a service without
+// one is told so in a hello that counts no key, and both ends say why.
+TEST_F(Qksvc, AHalfOpenLinkEndsAtItsBoundAndAKeyedPeerOfAServiceWithoutKeyIsToldWhy) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "service with the key" : "service without a key");
+    const DWORD port = admintest::FreeLoopbackPort();
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"QK_ADMIN_PORT", std::to_string(port)},
+        {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port))},
+        {"QK_ADMIN_ADDRESS", "127.0.0.1"}};
+    if (keyed) env.push_back({"QK_LINK_KEY", kAlphaKey});
+    Child service(QKSVC_PATH, {"-q"}, Err(), env);
+    ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+    TRawPeer peer(port);
+    ASSERT_NE(w32::INVALID_SOCKET, peer.s);
+    vnet::CSiteKeyLink link;
+    ASSERT_TRUE(link.Start(ClientEnd(kAlphaKey)));
+    const std::uint8_t* out = nullptr;
+    const DWORD n = link.Output(out);
+    // The hello and the first handshake message; a half-open peer sends
+    // the hello alone.
+    ASSERT_TRUE(peer.Send(out, keyed ? vnet::kLinkHelloSize : n));
+    std::vector<std::uint8_t> got;
+    const int bound = static_cast<int>(vnet::kLinkHandshakeMs) + 20000;
+    EXPECT_TRUE(peer.ReadToTheEnd(got, bound)) << "the service held the connection";
+    if (keyed) {
+      EXPECT_TRUE(WaitFor([&] { return service.Err().find("the handshake did not end within 10 s") != std::string::npos; }))
+          << service.Err();
+    } else {
+      ASSERT_GE(got.size(), vnet::kLinkHelloSize);
+      DWORD made = 0;
+      std::vector<std::uint8_t> opened(64);
+      EXPECT_FALSE(link.Open(got.data(), static_cast<DWORD>(got.size()), opened.data(), 64, made));
+      EXPECT_NE(std::string::npos, link.Failure().find("the peer has no site key")) << link.Failure();
+      EXPECT_TRUE(WaitFor([&] { return service.Err().find("but this program has no site key") != std::string::npos; }))
+          << service.Err();
+    }
+    service.Signal(SIGTERM);
+    EXPECT_EQ(0, service.Wait()) << service.Err();
+  }
+  vnet::CleanupSockets();
+}
+
 // Peers that open the service's port from addresses 127.0.13.x and go
 // after a hello the service refuses: random bytes, a hello of another link
 // version, the previous release's 72-byte hello, the opening of another
@@ -648,7 +756,7 @@ class HostilePeers {
 
  private:
   static constexpr int kThreads = 4;
-  static constexpr int kKinds = 8;
+  static constexpr int kKinds = kKindsOfPeers;
   static constexpr int kSourceAddresses = 4;
 
   bool One(int n, std::mt19937& random) {
@@ -694,13 +802,13 @@ class HostilePeers {
       }
       case 3: {
         vnet::CSiteKeyLink link;
-        link.Start(kOtherKey, true);
+        link.Start(ClientEnd(kOtherKey));
         SendOutput(s, link);
         break;
       }
       case 4: {
         vnet::CSiteKeyLink link;
-        link.Start(kAlphaKey, true);
+        link.Start(ClientEnd(kAlphaKey));
         SendOutput(s, link);
         if (!keyed_) break;
         // The handshake's answers, until the link is keyed, then a record
@@ -782,7 +890,7 @@ class HostilePeers {
 
   // How long a peer waits for the service's side of its talk at most.
   static constexpr int kHandshakeMs = 2000;
-  static constexpr char kOtherKey[] = "Qm3a0Qz1tM8cZ2yQe9pVx7LwS5rN4kUbHjGfDdEiTo0=";
+  static constexpr char kOtherKey[] = "f565sQRbAZCy68fPvzdS5yzGWicLTCPGBR7BihWFG6w=";
   DWORD port_;
   bool keyed_;
 };
@@ -791,13 +899,53 @@ class HostilePeers {
 // (its threads, the crypto library's tables and the tables of handles have
 // grown to what such traffic needs), thousands more leave its heap where it
 // was, the service serves on and stops cleanly; with a site key and
-// without one, where the bytes reach the frames of the ports' cipher.
+// without one, where the bytes reach the frames of the ports' cipher. A
+// service stopped while such peers are in their handshakes ends cleanly
+// too, leaving nothing of them (the sanitizer's leak check at its exit
+// would end it with another code).
 class QksvcHostile : public Qksvc {
  protected:
   // The case with the service's site key (null: none; the peers' hellos
   // of a site key are then bytes it cannot read like any other).
   void HeapStaysWhereItWas(const char* siteKey);
+  void StopsCleanlyAmidHellos(const char* siteKey);
 };
+
+void QksvcHostile::StopsCleanlyAmidHellos(const char* siteKey) {
+  testkit::TScopedSettings settings;
+  settings.Set("QK_LINK_KEY", siteKey != nullptr ? std::optional<std::string>(siteKey) : std::nullopt);
+  settings.Set("QK_ADMIN_ADDRESS", "127.0.0.1");
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  // A few stops, each once the peers of a second or so have come.
+  constexpr int kStops = 4, kPeersBeforeTheStop = 96;
+  for (int stop = 0; stop < kStops; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop));
+    const DWORD port = admintest::FreeLoopbackPort();
+    Child service(QKSVC_PATH, {}, Err(),
+                  {{"QK_ADMIN_PORT", std::to_string(port)},
+                   {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port))}});
+    ASSERT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+    std::atomic<bool> stopped{false};
+    std::atomic<int> peers{0};
+    std::thread flood([&] {
+      HostilePeers hostile(port, siteKey != nullptr);
+      while (!stopped.load() && hostile.Run(kKindsOfPeers)) peers += kKindsOfPeers;
+    });
+    EXPECT_TRUE(WaitFor([&] { return peers.load() >= kPeersBeforeTheStop; }));
+    service.Signal(SIGTERM);
+    const int ended = service.Wait();
+    stopped = true;
+    flood.join();
+    EXPECT_EQ(0, ended) << [&] {
+      const std::string err = service.Err();
+      const std::size_t at = err.find("Sanitizer");
+      return at != std::string::npos ? err.substr(at > 200 ? at - 200 : 0, 6000)
+                                     : err.substr(err.size() - std::min<std::size_t>(err.size(), 4096));
+    }();
+  }
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
 
 void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
   const DWORD port = admintest::FreeLoopbackPort();
@@ -848,4 +996,5 @@ void QksvcHostile::HeapStaysWhereItWas(const char* siteKey) {
 
 TEST_F(QksvcHostile, HellosLeaveTheHeapOfAServiceWithASiteKeyWhereItWas) { HeapStaysWhereItWas(kAlphaKey); }
 TEST_F(QksvcHostile, BytesLeaveTheHeapOfAServiceWithoutASiteKeyWhereItWas) { HeapStaysWhereItWas(nullptr); }
+TEST_F(QksvcHostile, AServiceWithASiteKeyStoppedAmidHellosEndsCleanly) { StopsCleanlyAmidHellos(kAlphaKey); }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ipclink/ipserver.h"
+#include "ipclink/linkkey.h"
 #include "qk_version/version.h"
 #include "ipclink/libserv.h"
 #include "qk_ipc/module.h"
@@ -128,6 +129,9 @@ DWORD EndRunning() {
 // --- Command line -----------------------------------------------------------------------------
 
 constexpr unsigned kCreate = 1, kDelete = 2;
+// The exit code of a start that the link's settings refuse (the service's
+// code for it).
+constexpr int kWeakSiteKey = 2;
 
 // Ends the program after an argument error: the line, then the usage text.
 int ArgumentError(const std::string& line) {
@@ -174,6 +178,9 @@ int main(int argc, char** argv) {
     const DWORD removed = UnregisterRun();
     if (result == 0) result = removed;
   } else {
+    // A site key too weak to keep guessers out keeps the server from
+    // starting, as it keeps the service's.
+    if (!vnet::SiteKeySettingsHold("qksvc9x")) return kWeakSiteKey;
     result = Run((flags & kCreate) != 0);
   }
   if (!g_quiet) Out("result: " + ErrorText(result) + "\n");

@@ -100,6 +100,18 @@ TEST_F(Qksvc9x, ArgumentErrorsAndHelpPrintTheirTextsAndEndWithZero) {
   EXPECT_FALSE(CanConnect(port_));
 }
 
+// A site key that a guesser could find keeps the server from starting,
+// quiet (-q) or not, with a line that says what a key needs.
+TEST_F(Qksvc9x, AWeakSiteKeyKeepsTheServerFromStartingInEitherForm) {
+  env_.push_back({"QK_LINK_KEY", "0123456789abcdef0123456789abcdef"});
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-q"}}) {
+    const auto [code, err] = Run(args);
+    EXPECT_EQ(2, code) << err;
+    EXPECT_NE(std::string::npos, err.find("qksvc9x: the site key (QK_LINK_KEY) is too weak")) << err;
+  }
+  EXPECT_FALSE(CanConnect(port_));
+}
+
 TEST_F(Qksvc9x, OneCopyRunsASecondEndsWith183AndMinusDEndsTheFirst) {
   // Nothing to end yet: the failed open is the result.
   auto [code, err] = Run({"-d"});

@@ -49,6 +49,7 @@ QK_RECORD(_resIN_Denied, "Chyba autorizace");
 QK_RECORD(_resCO_NoIPAddress, "Chyba spojení, není známa IP adresa");
 QK_RECORD(_resCO_NotConnected, "Spojení nebylo navázáno");
 QK_RECORD(_resTI_Timeout, "Chyba timeout");
+QK_RECORD(_resLK_Broken, "Zabezpečené spojení selhalo: záznam neprošel kontrolou nebo protistrana spojení odmítla");
 QK_RECORD(_ecSectionElementKindMismatch, "Sekce s odpovídajícím jménem byla nalezena, avšak tato sekce obsahuje elementy jiného druhu");
 QK_RECORD(_ecGenericCompileError, "Obecná chyba překladu");
 QK_RECORD(_ecGenericRuntimeError, "Obecná chyba běhu systému");
@@ -539,6 +540,7 @@ const TCodeText kCodeTexts[] = {
     {resCO_NoIPAddress, QK_RECORD_REF(qk_err_::_resCO_NoIPAddress)},
     {resCO_NotConnected, QK_RECORD_REF(qk_err_::_resCO_NotConnected)},
     {resTI_Timeout, QK_RECORD_REF(qk_err_::_resTI_Timeout)},
+    {resLK_Broken, QK_RECORD_REF(qk_err_::_resLK_Broken)},
     {ecSectionElementKindMismatch, QK_RECORD_REF(qk_err_::_ecSectionElementKindMismatch)},
     {ecGenericCompileError, QK_RECORD_REF(qk_err_::_ecGenericCompileError)},
     {ecGenericRuntimeError, QK_RECORD_REF(qk_err_::_ecGenericRuntimeError)},

@@ -4,12 +4,17 @@
 #include <atomic>
 
 #include "ipclink/libserv.h"
+#include "ipclink/netstatus.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "utilkit/sysmsg.h"
 
 namespace qk_err {
+
+// The network layer's code of a failed link has its text here.
+static_assert(resLK_Broken == vnet::stLinkBroken);
 
 namespace {
 

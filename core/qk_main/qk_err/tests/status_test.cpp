@@ -57,6 +57,7 @@ TEST(StatusCodes, TextsOfEveryAreaAndFamily) {
       {0x61200C0B, "Vzdálená sekce nebyla nalezena -- buď neběží, nebo není dostupná"_cz},
       {0x61201017, "Publikovaná sekce nebude dostupná, neboť jiná sekce téhož jména již běží"_cz},
       {0xE1200019, "Chyba timeout"},
+      {0xE120001A, "Zabezpečené spojení selhalo: záznam neprošel kontrolou nebo protistrana spojení odmítla"_cz},
       {0xE1200C0C, "Sekce s odpovídajícím jménem byla nalezena, avšak tato sekce obsahuje elementy jiného druhu"_cz},
       {0xE1201006, "Sekce nebyla nalezena"},
       {0xE120100D, "Dělení nulou"_cz},

@@ -117,6 +117,11 @@ void CLogInADPHandler::GetDisplayPeer(DWORD high, char* buf) {
   rtbase::StrAssign(high, buf, static_cast<DWORD>(text.size()), text.c_str());
 }
 
+void CLogInADPHandler::LookUpPeerName() {
+  qk_adp::CHeldStream s(stream);
+  if (s) s->LookUpPeerName();
+}
+
 w32::CRITICAL_SECTION* CLogInADPHandler::SendLock() {
   if ((state.load() & (1u << qk_clnt::afNetworkClient)) == 0) return nullptr;
   const qk_adp::CADPStream* s = stream.load();

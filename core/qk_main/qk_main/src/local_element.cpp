@@ -223,6 +223,9 @@ DWORD CLocalElement::Open(DWORD argument, CLogInADPHandler* client) {
       const bool twice = IsClientLocked(client);
       if (!twice) Clients.Add(reinterpret_cast<qk_def::TLWord>(client));
       Leave();
+      // The log names an admitted client's computer: its name is looked up
+      // now, not for every connection a stranger opens.
+      if (!twice) client->LookUpPeerName();
       return twice ? qk_err::ecClientAlreadyExists : 0;
     }
   }

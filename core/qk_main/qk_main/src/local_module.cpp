@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ipclink/frame.h"
@@ -564,17 +565,27 @@ DWORD CLocalModule::DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYT
   auto* stub = dynamic_cast<CClientCodeStub*>(client);
   if (stub == nullptr || data == nullptr || length < kCallClockQuestionBytes || !LookupClient(stub)) return 0;
   const DWORD form = vnet::GetLE32(data);
-  if (form == ccDeadline && length >= kCallDeadlineBytes)
+  if (form == ccDeadline && length >= kCallDeadlineBytes) {
     stub->NextDeadline = {true, vnet::GetLE32(data + 4), vnet::GetLE32(data + 8)};
-  else if (form != ccQuestion)
+    // Over the network the clock goes with the call's answer, in its write.
+    if (stub->SendLock() != nullptr) {
+      stub->ClockAnswerHeld = true;
+      return 0;
+    }
+  } else if (form != ccQuestion) {
     return 0;
+  }
+  AnswerClock(*stub);
+  return 0;
+}
+
+void CLocalModule::AnswerClock(CClientCodeStub& stub) {
   // Each question and each deadline is answered with this computer's
   // clock, which keeps the caller's view of it up to date.
   qk::BYTE clock[kServerClockBytes];
   vnet::PutLE32(clock, ccServerClock);
   vnet::PutLE32(clock + 4, ClockNow());
-  stub->cbDataHint(kCallClockHintKind, clock, kServerClockBytes);
-  return 0;
+  stub.cbDataHint(kCallClockHintKind, clock, kServerClockBytes);
 }
 
 bool CLocalModule::QueueCall(CRPCServerStackElem* call) {
@@ -608,6 +619,11 @@ void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
     w32::Sleep(kBusyConnectionBackOff);
   }
   w32::EnterCriticalSection(RequestLock);
+  // The clock a deadline of the caller's asked for goes first, in the
+  // answer's write.
+  if (auto* stub = dynamic_cast<CClientCodeStub*>(handler); stub != nullptr && connection != nullptr &&
+                                                             std::exchange(stub->ClockAnswerHeld, false))
+    AnswerClock(*stub);
   DWORD code = result;
   if (code == 0 && call->CountWord == 0) {
     handler->cbiCall(call->RequestId, 0);

@@ -27,6 +27,7 @@
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/remote_section.h"
 #include "rtbase/random.h"
 #include "rtbase/str.h"
 #include "w32/message.h"
@@ -233,12 +234,18 @@ DWORD CMainProjectManager::NetworkScanned(bool changed) {
 }
 
 void CMainProjectManager::ProceedWaitingForScan() {
+  const bool running = (State & kPmRunning) != 0;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
     if ((e->ElementFlags & efWaitingForScan) == 0) continue;
     e->ElementFlags &= ~efWaitingForScan;
-    if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->ProceedWithOpening(0, 0, 0, 0);
+    if ((e->ElementFlags & efRemote) == 0) continue;
+    auto* remote = static_cast<CRemoteElement*>(e);
+    // A look-up the start left for the run's polls ends as the poll it
+    // stands for: the section takes what it found now, within the
+    // look-up's own bound, not a polling delay after the start.
+    remote->ProceedWithOpening(running && remote->TakeLeftLookUp() ? kOpeningAfterPolling : 0, 0, 0, 0);
   }
 }
 
@@ -458,6 +465,10 @@ void CMainProjectManager::SyncSetActiveRequest(qk_expr::CDataElementSection* sec
   w32::PostMessageW(GetHWnd(), kMsgSyncSetActive, 0, reinterpret_cast<qk::LPARAM>(section));
 }
 
+void CMainProjectManager::PassiveCopyReads(qk_expr::CDataElementSection* section) {
+  w32::PostMessageW(GetHWnd(), kMsgPassiveCopyReads, 0, reinterpret_cast<qk::LPARAM>(section));
+}
+
 void CMainProjectManager::SyncSetPassiveRequest(qk_expr::CDataElementSection* section) {
   w32::PostMessageW(GetHWnd(), kMsgSyncSetPassive, 0, reinterpret_cast<qk::LPARAM>(section));
 }
@@ -493,8 +504,10 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   const CRemoteElement* remote = local->Remote;
   const bool reads = (local->SyncFlags & syncPassive) != 0 && remote != nullptr && remote->IsMarkedConnected() &&
                      remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asConnected) != 0;
-  NotifyEvent(neKeepAliveAnswered, reads ? qk_srv::kaReadsServingCopy : 0, reinterpret_cast<std::uintptr_t>(section),
-              0);
+  const auto* remoteSection = dynamic_cast<const CRemoteSection*>(remote);
+  const bool took = remoteSection != nullptr && remoteSection->OpenedOnce();
+  NotifyEvent(neKeepAliveAnswered, (reads ? qk_srv::kaReadsServingCopy : 0) | (took ? qk_srv::kaTookServingValues : 0),
+              reinterpret_cast<std::uintptr_t>(section), 0);
 }
 
 // The head of a network report line: the prefix outside a compile, the

@@ -7,6 +7,7 @@
 // when it is withdrawn.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -214,7 +215,15 @@ void CMainProjectManager::NotifyAdministration(DWORD event, DWORD value, std::ui
 }
 
 // A synchronised section's servers: each that is not this very section goes
-// to the service as the section's partner, then the section is registered.
+// to the service as the section's partner, with which of the pair is its
+// primary, then the section is registered.
+//
+// The pair's primary is the copy that serves where the two cannot talk
+// (their links refuse each other): the entry the server list marks
+// primary, else one it leaves unmarked, else a backup, the first of them
+// in the list's order. Both copies read it from the same list, without
+// talking; a list that leaves out the copy's own entry counts the copy as
+// unmarked, after the others.
 void CMainProjectManager::CheckSynchronizedSection(qk_expr::CDataElementSection* section) {
   if (section == nullptr) return;
   CProjectElement* local = LocalElementOf(section);
@@ -223,31 +232,59 @@ void CMainProjectManager::CheckSynchronizedSection(qk_expr::CDataElementSection*
   char ownModule[kOpenNameHigh + 1] = {};
   section->GetId(kOpenNameHigh, ownSection);
   if (module != nullptr) module->GetId(kOpenNameHigh, ownModule);
+  const auto rank = [](const qk_expr::CServerListElem* s) {
+    return (s->ServerFlags & qk_expr::svPrimary) != 0 ? 0 : (s->ServerFlags & qk_expr::svBackup) != 0 ? 2 : 1;
+  };
+  std::vector<qk_expr::CServerListElem*> partners;
+  // The pair's primary so far (nullptr: this copy) and its rank.
+  const qk_expr::CServerListElem* primary = nullptr;
+  int primaryRank = 3;
+  bool ownSeen = false;
   if (section->Servers != nullptr) {
     for (vlist::CListElem* e = section->Servers->first; e != nullptr; e = e->next) {
       auto* server = static_cast<qk_expr::CServerListElem*>(e);
       if ((server->flags & qk_expr::lfServerItem) == 0) continue;
-      if ((server->ServerFlags & qk_expr::svLocalSelf) != 0) continue;
-      char serverSection[kOpenNameHigh + 1] = {};
-      char serverModule[kOpenNameHigh + 1] = {};
-      server->GetSectionId(kOpenNameHigh, serverSection, false, false);
-      server->GetModuleId(kOpenNameHigh, serverModule, false, false);
-      if (qk_expr::IsAddressLocal(server->address) && std::strcmp(serverSection, ownSection) == 0 &&
-          std::strcmp(serverModule, ownModule) == 0) {
-        server->ServerFlags |= qk_expr::svLocalSelf;
-        AddCompileWarning(local, server->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored, 0,
-                          nullptr, 0, nullptr);
-        continue;
+      bool own = (server->ServerFlags & qk_expr::svLocalSelf) != 0;
+      if (!own) {
+        char serverSection[kOpenNameHigh + 1] = {};
+        char serverModule[kOpenNameHigh + 1] = {};
+        server->GetSectionId(kOpenNameHigh, serverSection, false, false);
+        server->GetModuleId(kOpenNameHigh, serverModule, false, false);
+        own = qk_expr::IsAddressLocal(server->address) && std::strcmp(serverSection, ownSection) == 0 &&
+              std::strcmp(serverModule, ownModule) == 0;
+        if (own) {
+          server->ServerFlags |= qk_expr::svLocalSelf;
+          AddCompileWarning(local, server->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored, 0,
+                            nullptr, 0, nullptr);
+        }
       }
-      std::uint8_t record[qk_ipc::kMaxFixedLength] = {};
-      qk_ipc::BuildHeader(record, qk_ipc::aiPublishSyncServer, qk_ipc::undefUniqueId);
-      qk_ipc::PutU32(record, qk_srv::kSectionHandleOffset, AdminHandleOf(reinterpret_cast<std::uintptr_t>(section)));
-      // The address travels in network order, as the address list keeps it.
-      std::memcpy(record + qk_srv::kSyncAddressOffset, &server->address, sizeof server->address);
-      qk_ipc::PutWStr(record, qk_srv::kSyncNameOffset, qk_srv::kNameUnits, w32::Cp1250ToUtf16(serverSection));
-      qk_ipc::PutWStr(record, qk_srv::kSyncOwnerOffset, qk_srv::kNameUnits, w32::Cp1250ToUtf16(serverModule));
-      SendAdminRecord(record);
+      if (rank(server) < primaryRank) {
+        primaryRank = rank(server);
+        primary = own ? nullptr : server;
+      }
+      ownSeen = ownSeen || own;
+      if (!own) partners.push_back(server);
     }
+  }
+  constexpr int kUnmarked = 1;
+  if (!ownSeen && kUnmarked < primaryRank) primary = nullptr;
+  for (qk_expr::CServerListElem* server : partners) {
+    char serverSection[kOpenNameHigh + 1] = {};
+    char serverModule[kOpenNameHigh + 1] = {};
+    server->GetSectionId(kOpenNameHigh, serverSection, false, false);
+    server->GetModuleId(kOpenNameHigh, serverModule, false, false);
+    std::uint8_t record[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(record, qk_ipc::aiPublishSyncServer, qk_ipc::undefUniqueId);
+    qk_ipc::PutU32(record, qk_srv::kSectionHandleOffset, AdminHandleOf(reinterpret_cast<std::uintptr_t>(section)));
+    // The address travels in network order, as the address list keeps it.
+    std::memcpy(record + qk_srv::kSyncAddressOffset, &server->address, sizeof server->address);
+    qk_ipc::PutWStr(record, qk_srv::kSyncNameOffset, qk_srv::kNameUnits, w32::Cp1250ToUtf16(serverSection));
+    qk_ipc::PutWStr(record, qk_srv::kSyncOwnerOffset, qk_srv::kNameUnits, w32::Cp1250ToUtf16(serverModule));
+    qk_ipc::PutU32(record, qk_srv::kSyncRoleOffset,
+                   primary == server    ? qk_srv::kSyncPartnerIsPrimary
+                   : primary == nullptr ? qk_srv::kSyncCopyIsPrimary
+                                        : qk_srv::kSyncOtherIsPrimary);
+    SendAdminRecord(record);
   }
   SendHandleRecord(qk_ipc::aiSectionRegistered, reinterpret_cast<std::uintptr_t>(section), false, 0);
 }

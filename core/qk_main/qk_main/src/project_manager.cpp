@@ -217,6 +217,12 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         section->SyncSetPassive(0);
       return true;
     }
+    case kMsgPassiveCopyReads: {
+      auto* data = reinterpret_cast<qk_expr::CDataElementSection*>(lParam);
+      CProjectElement* e = stopping ? nullptr : LocalElementOf(data);
+      if (e != nullptr && e->GetKind() == pekLocalSection) IsAlive(data);
+      return true;
+    }
     case kMsgCloseStandbyModuleClients: {
       CProjectElement* e = LocalElementOf(reinterpret_cast<qk_expr::CDataElementSection*>(lParam));
       if (e != nullptr && e->GetKind() == pekLocalSection) static_cast<CLocalSection*>(e)->CloseModuleClients();

@@ -244,6 +244,7 @@ void CRemoteElement::StartWithoutServer() {
   // Only while the start still waits for the look-up: once it ended, the
   // opening went on with what it found.
   if (OpeningState != reosRestart || (ElementFlags & efWaitingForScan) == 0) return;
+  lookUpLeft_ = true;
   GiveUpForNow(qk_err::ecQuerySectionPending);
   ProceedWithOpening(0, 0, 0, 0);
 }

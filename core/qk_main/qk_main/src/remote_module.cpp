@@ -3,6 +3,7 @@
 // code callbacks of its connection (see qk_main/remote_module.h).
 #include "qk_main/remote_module.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -259,6 +260,7 @@ void CRemoteModule::Done() {
   wantsLock_ = nullptr;
   std::vector<CInstrumentsTreeElem*>().swap(sentInstruments_);
   std::vector<CMethodTreeElem*>().swap(sentMethods_);
+  std::vector<std::string>().swap(matchFailuresTold_);
 }
 
 DWORD CRemoteModule::NumberOfElements() {
@@ -381,8 +383,17 @@ DWORD CRemoteModule::rhmClosed(bool, bool, DWORD) {
 }
 
 void CRemoteModule::ReportMatchFailure(DWORD kind, DWORD code, const char* name) {
-  if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr)
-    pm->ReportNetworkError(this, code, PCurrentServer, kind, rtbase::StrLength(kMethodAnswerHigh, name), name);
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  if (pm == nullptr) return;
+  const DWORD length = rtbase::StrLength(kMethodAnswerHigh, name);
+  if ((pm->State & pmCompiling) == 0) {
+    // Each poll matches again: the same failure is told once.
+    const std::string told = std::to_string(reinterpret_cast<std::uintptr_t>(PCurrentServer)) + " " +
+                             std::to_string(kind) + " " + std::to_string(code) + " " + std::string(name, length);
+    if (std::find(matchFailuresTold_.begin(), matchFailuresTold_.end(), told) != matchFailuresTold_.end()) return;
+    matchFailuresTold_.push_back(told);
+  }
+  pm->ReportNetworkError(this, code, PCurrentServer, kind, length, name);
 }
 
 // --- Matching ---------------------------------------------------------------------------------------
@@ -546,6 +557,8 @@ DWORD CRemoteModule::cbiQueryMethodsResponseDone(DWORD result) {
     NotifyAsynchronousNetworkError(result, false, false);
     return 0;
   }
+  // Matched: a failure that comes back later is told again.
+  matchFailuresTold_.clear();
   if (result == 0) result = Handler != nullptr ? Handler->clConnect(0) : qk_err::ecClientNotOpened;
   if (result != 0) ProceedWithOpening(0, 0, 0, result);
   return result;
@@ -621,12 +634,16 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
     delete call;
     return qk_err::ecCallDiscardedByServer;
   }
-  SendDeadline(id, sentAt);
   DWORD sent = 0;
-  if (call->Count() != 0)
-    SendParameters(*call, id, sent);
-  else
-    sent = Handler->cliCall(id, instrument, method, result != nullptr ? 1 : 0);
+  {
+    // The deadline and the call's messages leave in one write.
+    qk_adp::CSendTogether together(*Handler);
+    SendDeadline(id, sentAt);
+    if (call->Count() != 0)
+      SendParameters(*call, id, sent);
+    else
+      sent = Handler->cliCall(id, instrument, method, result != nullptr ? 1 : 0);
+  }
   if (sent == 0 && w32::WaitForSingleObject(call->Event, kCallTimeoutMs) == w32::WAIT_TIMEOUT) {
     // Given up under the table's lock: an answer that came first counts,
     // one that comes after finds the record abandoned.

@@ -320,6 +320,10 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CRemoteClientCommunicator Communicator;
   bool CommunicatorReady = false;
   qk_core::CCore* Core = nullptr;  // the kernel the communicator joined
+  // A server has matched the section's elements once: until then a read
+  // without a connection is no loss (the opening is under way, or no
+  // server answered yet), though a write fails.
+  std::atomic<bool> OpenedOnce{false};
 
   qk_def::CLongBitset Matched;             // by server index
   DWORD ServerCount = 0;                   // elements the server announced
@@ -784,7 +788,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
     if (result == 0) {
       Communicator.FinalizeReading(0);
     } else if (!EndReadsWhenStopping()) {
-      if (!Connected() && Owner->Synchronised())
+      if (!Connected() && (Owner->Synchronised() || !OpenedOnce.load()))
         EndReads(0);
       else
         EndReads(Connected() ? result : qk_err::ecClientNotOpened);
@@ -1082,6 +1086,7 @@ bool CRemoteSection::SendsElementSet() const { return parts_ != nullptr && (part
 qk_data::CRemoteClientCommunicator* CRemoteSection::Communicator() {
   return parts_ != nullptr ? &parts_->Communicator : nullptr;
 }
+bool CRemoteSection::OpenedOnce() const { return parts_ != nullptr && parts_->OpenedOnce.load(); }
 DWORD CRemoteSection::PendingWrites() const {
   if (parts_ == nullptr) return 0;
   std::lock_guard<std::mutex> lock(parts_->WriteLock);
@@ -1159,6 +1164,13 @@ void CRemoteSection::DropUnreferencedElements() {
 DWORD CRemoteSection::CompileCode() {
   if (PSection == nullptr) return 0;
   DropUnreferencedElements();
+  // What the application writes to an element goes through the section
+  // from the start, so that a write before any server answered fails as
+  // one that never went out, not kept as the element's own value. (A
+  // synchronised section's elements are its own until it turns passive.)
+  if (!Synchronised())
+    for (DWORD i = 0, n = NumberOfElements(); i < n; ++i)
+      if (CDataElement* e = SectionElement(i); e != nullptr) GiveValueSource(e);
   if (NumberOfElements() != 0) return 0;
   // An imported section without elements connects to nothing: it counts as
   // connected at once.
@@ -1234,6 +1246,11 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
       (parts_->ConnectOptions & rcAttributesFollow) != 0)
     return ConnectAttributes();
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr) parts_->Communicator.ConnectionMade();
+  // A passive copy connected to the serving copy tells its service at once
+  // that it takes the values (its keep-alive answer), before a takeover
+  // could ask.
+  if (kind == qk_clnt::kConnectedState && Synchronised())
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->PassiveCopyReads(PSection);
   if (kind == qk_clnt::kConnectedState && parts_ != nullptr && (parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0)
     nextUpdateTime_ = CompilerTime() + static_cast<qk::ULONGLONG>(updatePeriod_);
   return 0;
@@ -1707,7 +1724,10 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   const bool proceed = (parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised();
   // Opened last: once the window thread sees the mark it connects with the
   // marks set above, and this thread reads them no more.
-  if (result == 0) MarkFromConnection(cmOpened);
+  if (result == 0) {
+    parts_->OpenedOnce.store(true);
+    MarkFromConnection(cmOpened);
+  }
   if (proceed) {
     ProceedWithOpening(0, 0, 0, result);
     return result;

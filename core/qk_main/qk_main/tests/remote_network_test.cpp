@@ -27,6 +27,7 @@
 #include "project_fixture.h"
 #include "recording_project.h"
 #include "served_module.h"
+#include "testkit/tcp_segments.h"
 #include "testkit/time_scale.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
@@ -748,6 +749,20 @@ class RemoteNetworkModuleTest : public RemoteNetworkTest {
     importingCompiler.DefaultInputTimeout = inputTimeout;
     Connect();
   }
+  // A call of the procedure (method) that the server answers with the
+  // result 2.5: its code at the caller.
+  DWORD CallAnswered(DWORD method, DWORD count, qk_def::TValue* params, qk_def::TValue* result) {
+    rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), method, count, params, result); });
+    CRPCServerStackElem* c = served.Next();
+    EXPECT_NE(nullptr, c) << "the call did not reach the server";
+    if (c != nullptr) {
+      qk_def::SetValueLongReal(&c->Result, 2.5);
+      plant->PerformCall(c, 0);
+    }
+    call.Thread.join();
+    FreeRPCServerStackElem(c);
+    return call.Code;
+  }
   // A call the server holds unanswered until the caller gives it up.
   // The held call is freed, or kept in held (the caller frees it).
   void CallLeftUnanswered(CRPCServerStackElem** held = nullptr) {
@@ -783,16 +798,9 @@ TEST_F(RemoteNetworkModuleTest, WithoutAnInputTimeOutAnUnansweredCallKeepsTheCon
   ASSERT_NO_FATAL_FAILURE(CallLeftUnanswered());
   // The next call goes over the same connection and is answered.
   qk_def::TValue result{};
-  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
-  CRPCServerStackElem* c = served.Next();
-  ASSERT_NE(nullptr, c);
-  qk_def::SetValueLongReal(&c->Result, 2.5);
-  plant->PerformCall(c, 0);
-  call.Thread.join();
-  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(0u, CallAnswered(0x201, 0, nullptr, &result));
   EXPECT_EQ(2.5, result.LongReal);
   EXPECT_TRUE(remote->IsMarkedConnected());
-  FreeRPCServerStackElem(c);
 }
 
 // A caller that leaves while its call waits in the server's queue (here:
@@ -840,6 +848,48 @@ TEST_F(RemoteNetworkModuleTest, ACallOverTcpBringsItsByReferenceParametersBack) 
   EXPECT_EQ(qk_def::vtBoolean, result.Type);
   EXPECT_EQ(0u, remote->Calls->Pending());
   FreeRPCServerStackElem(c);
+}
+
+// A call leaves in one write, its deadline and the call's messages (its
+// start, its values and its end) together, and its answer leaves in one
+// write with the server's clock: a run of calls costs one data segment a
+// call each way. A second small write of a call would wait for the peer's
+// delayed acknowledgement, a round trip of tens of milliseconds.
+TEST_F(RemoteNetworkModuleTest, EachCallAndEachAnswerLeaveInOneWrite) {
+  Calls({"Swap#ll", "Get#"});
+  Connect();
+  const auto socketOf = [](qk_clnt::CADPHandler* h) {
+    qk_adp::CHeldStream s(h->stream);
+    if (!s) return -1;
+    s->Enter();
+    const int fd = static_cast<int>(s->socket);
+    s->Leave();
+    return fd;
+  };
+  plant->Enter();
+  const DWORD clients = plant->Clients.count;
+  auto* client = clients == 1 ? reinterpret_cast<CLogInADPHandler*>(plant->Clients.items[0]) : nullptr;
+  plant->Leave();
+  ASSERT_EQ(1u, clients);
+  const int callerSocket = socketOf(remote->Handler), serverSocket = socketOf(client);
+  std::uint64_t callerBefore = 0, serverBefore = 0, callerAfter = 0, serverAfter = 0;
+  ASSERT_TRUE(testkit::DataSegmentsSent(callerSocket, callerBefore));
+  ASSERT_TRUE(testkit::DataSegmentsSent(serverSocket, serverBefore));
+  constexpr int kRounds = 8;
+  for (int i = 0; i < kRounds; ++i) {
+    // One call with values, one without.
+    qk_def::TValue params[2] = {};
+    qk_def::SetValueInt32(&params[0], i);
+    qk_def::SetValueInt32(&params[1], i + 1);
+    qk_def::TValue result{};
+    EXPECT_EQ(0u, CallAnswered(0x301, 2, params, &result));
+    EXPECT_EQ(0u, CallAnswered(0x201, 0, nullptr, &result));
+  }
+  ASSERT_TRUE(testkit::DataSegmentsSent(callerSocket, callerAfter));
+  ASSERT_TRUE(testkit::DataSegmentsSent(serverSocket, serverAfter));
+  // A keep-alive probe of the connection may fall into the run.
+  EXPECT_LE(callerAfter - callerBefore, 2u * kRounds + 1) << "segments of the caller's " << 2 * kRounds << " calls";
+  EXPECT_LE(serverAfter - serverBefore, 2u * kRounds + 1) << "segments of the server's " << 2 * kRounds << " answers";
 }
 
 TEST_F(RemoteNetworkModuleTest, TheCallHandlersInvokeReachesTheModuleOverTcp) {

@@ -36,6 +36,8 @@ using namespace vi_deview;
 // How long the run may take to archive and read its rows on a loaded
 // machine (at 10 Hz the rows come within seconds when it is not).
 constexpr int kLoadedWaitMs = 180000;
+// The viewer's window in these runs.
+constexpr double kRunWindowSeconds = 3600;
 
 CViewer* RunningViewer() {
   qk_vinst::CInstrument* i = vi_basic_test::FindInstrument(qk_main::PBackground, "dv");
@@ -183,6 +185,10 @@ void ExpectLiveAndBrowsing(vi_basic_test::CTestHost* gHost, const TLayout& layou
   ASSERT_NE(v.merger, nullptr);
   ASSERT_NE(v.chart.Series, nullptr);
   ASSERT_EQ(v.chart.Series->count, 1u);
+  // A window of an hour holds the whole run and the earlier rows, however
+  // slowly a loaded machine lets the run archive its rows (the default
+  // minute may be over before the first 150 are in).
+  v.SetTimeAxis(kRunWindowSeconds, v.chart.TimeAxis.GridCount);
 
   // Live: more than a step's worth archived, the viewer following it.
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db, layout) >= kEarlierRows + 150; }, kLoadedWaitMs));

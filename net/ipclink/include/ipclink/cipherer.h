@@ -21,7 +21,10 @@
 // the TLS link of linkkey.h instead: it seals (Seals true), so the
 // connection keeps its queues in clear and hands the link what it sends
 // as it goes out (SealRecords, then the output) and what it receives as
-// it comes in (OpenRecords); a failed link ends the connection.
+// it comes in (OpenRecords); a failed link ends the connection. With the
+// partner of a synchronised pair that the upgrade window names
+// (QK_LINK_UPGRADE_WINDOW, see streamcipher.cpp) the link may be the
+// previous release's (previouslink.h), carried the same way.
 //
 // Objects are made from the storage service (utilkit::StorageNew) and ended
 // with ReleaseCipherer.
@@ -32,13 +35,16 @@
 #include <string>
 
 #include "qk/types.h"
+#include "w32/winsock.h"
 
 namespace vnet {
 
 using qk::DWORD;
 
 class CConnection;
+class CPreviousLink;
 class CSiteKeyLink;
+struct TLinkEnd;
 
 class CCipherer {
  public:
@@ -93,9 +99,30 @@ class CCipherer {
   // how many of them went.
   virtual DWORD SealedOutput(const std::uint8_t*& bytes);
   virtual void SealedSent(DWORD n);
+  // Ends a link whose keys have not come (its bound ran out): the reason
+  // is its failure from then on. Nothing in the base.
+  virtual void GiveUpLink(const std::string& why);
   // Why the link failed; empty while it has not.
   virtual std::string LinkFailure();
+  // How the peer of a link that failed before it was keyed stands to this
+  // end, by the hello it sent (TRefusedPeer); kNone in the base.
+  virtual std::uint8_t RefusedPeer();
 };
+
+// How a peer whose site key link was refused stands to this end: it sent
+// no hello of the site's (it has no site key, or is not a program of the
+// system), or a hello of an older, the same or a newer link version (the
+// same: the handshake failed, another key or bytes changed in the wire).
+// The setting of the upgrade window: the addresses (dotted IPv4,
+// separated by commas or blanks) of a synchronised pair's partners with
+// which this program speaks an older release's link (link version 1 or 2)
+// while they run it.
+inline constexpr const char* kUpgradeWindowSetting = "QK_LINK_UPGRADE_WINDOW";
+// Whether the upgrade window names the address (network order), as the
+// setting stands now.
+bool UpgradeWindowNames(std::uint32_t address);
+
+enum TRefusedPeer : std::uint8_t { kRefusedNone, kRefusedNoHello, kRefusedOlder, kRefusedSame, kRefusedNewer };
 
 // One direction of the default cipher: 256 state bytes, the two indices
 // and two spare bytes (260 bytes).
@@ -117,8 +144,9 @@ class CDefaultCipherer : public CCipherer {
 
   // Does nothing without a connection or when the connection has no
   // socket; otherwise, with a site key (QK_LINK_KEY) set, starts the link
-  // (its hello, then TLS), else keys both states from the connection's two
-  // ports.
+  // (its hello, then TLS) with the keys and aliases of the settings and
+  // the connection's addresses, else keys both states from the
+  // connection's two ports.
   void Initialize(CConnection* connection) override;
   void ApplyCipher(bool send, const void* source, void* target, DWORD length) override;
   void DecryptInPlace(void* data, DWORD length) override;
@@ -132,23 +160,40 @@ class CDefaultCipherer : public CCipherer {
   bool SealRecords(const std::uint8_t* data, DWORD length) override;
   DWORD SealedOutput(const std::uint8_t*& bytes) override;
   void SealedSent(DWORD n) override;
+  void GiveUpLink(const std::string& why) override;
   std::string LinkFailure() override;
+  std::uint8_t RefusedPeer() override;
 
   // Keys both states from the two port fields of the connection's local
   // and remote addresses, each given as it lies in the address (network
   // byte order, 2 bytes). Both ends of a connection compute the same key,
   // because the product of the two ports is the same at both ends.
   void KeyFromPortFields(const std::uint8_t localPort[2], const std::uint8_t remotePort[2]);
-  // Starts the link of a site key for one end of a new connection
-  // (client: the connecting end; version: the link version its hello
-  // names); the port-keyed states are left alone. False when the key is
-  // too weak or the library fails: the link has failed, and the
-  // connection carries nothing.
-  bool StartSiteKeyLink(const char* siteKey, bool client, std::uint8_t version);
+  // Starts the link of a site key for one end of a new connection; the
+  // port-keyed states are left alone. False when a key is too weak or the
+  // library fails: the link has failed, and the connection carries
+  // nothing.
+  bool StartSiteKeyLink(const TLinkEnd& end);
   const CSiteKeyLink* SiteKeyLink() const { return site_.get(); }
 
+  // The upgrade window's state of one connection (streamcipher.cpp).
+  struct TUpgradeWindow;
+
  private:
-  std::unique_ptr<CSiteKeyLink> site_;  // with a site key
+  std::unique_ptr<CSiteKeyLink> site_;          // with a site key
+  std::unique_ptr<CPreviousLink> previous_;     // the previous release's link, in its place
+  std::unique_ptr<TUpgradeWindow> window_;      // with a partner the upgrade window names
+  std::uint8_t version_ = 0;                    // the link version this end speaks (0: none)
+  static constexpr DWORD kPeerHelloKept = 8;
+  std::uint8_t peerHello_[kPeerHelloKept] = {};  // the first bytes the peer sent
+  DWORD peerHelloHave_ = 0;
+  // The peer and the end of the link (for its notices).
+  w32::sockaddr_in peer_{};
+  bool client_ = false;
+  std::string givenUp_;  // why a link without its site key link yet was given up
+  bool StartPreviousLink(const char* siteKey, bool client);
+  bool OpenChosen(const std::uint8_t* in, DWORD length, std::uint8_t* out, DWORD room, DWORD& made);
+  void NoteWindow();
 };
 
 // The built-in key table (64 bytes) and the two start indices of the

@@ -10,8 +10,8 @@
 //
 // Init, Connect, Send and Terminate may be called from any thread; the
 // status word, the socket and the queues change only under the connection's
-// lock (Enter/Leave, recursive). Everything else runs in the connection's
-// thread.
+// lock (Enter/Leave, recursive); the options are atomic. Everything else
+// runs in the connection's thread.
 //
 // A connection is made from the storage service (utilkit::StorageNew): with
 // coSelfRelease it destroys and releases itself after it has terminated.
@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "ipclink/frame.h"
 #include "ipclink/netstatus.h"
@@ -120,7 +121,10 @@ inline constexpr DWORD kHeldBufferFlag = 0x4;
 
 class CConnection : public vwthread::CWorker {
  public:
-  DWORD options = coDefault;
+  // Set before the connection runs and changed by its users (a stream
+  // manager asks for its end reports as it attaches); read by the
+  // connection's thread at every send and receive.
+  std::atomic<DWORD> options{coDefault};
   std::atomic<DWORD> status{0};  // changed under the lock only
   w32::SOCKET socket = w32::INVALID_SOCKET;
   TVersion localVersion = defVersion;
@@ -157,11 +161,20 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> AuxiliaryTimer{tiNone};
   THeldAuthAnswer heldAnswer;
   std::atomic<DWORD> heldAnswerTimer{tiNone};
+  // The bound of a site key's handshake, from the connection to the keys.
+  std::atomic<DWORD> handshakeTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
   // The site key's link was refused before it was keyed (the peer's hello
   // named another version, or none came, or its key is another): the peer
   // was reached but cannot be understood. Set before the end is reported.
   std::atomic<bool> linkRefused{false};
+  // How the refused peer stands to this end (TRefusedPeer of cipherer.h):
+  // no hello, or one of an older, the same or a newer link version. Set
+  // before linkRefused.
+  std::atomic<std::uint8_t> refusedPeer{0};
+  // A byte of the peer was received since the connection was made (the
+  // connection's thread).
+  bool peerSpoke = false;
 
   // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
@@ -178,6 +191,11 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD Resolve(const char16_t* name, DWORD a, bool sameThread);
   virtual DWORD Resolved(const w32::sockaddr_in& address, bool sameThread);
   DWORD ResolveName();
+  // Starts the look-up of the peer's name once (remoteName). A server end
+  // looks it up only where the name may be shown: its owner asks (a data
+  // server for the clients it admits), not every accepted connection. Any
+  // thread.
+  void LookUpPeerName();
   virtual DWORD CreateSocket();
   virtual DWORD ConnectInternal(bool blocking, bool sameThread);
   virtual DWORD Connected(bool sameThread);
@@ -210,6 +228,10 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD InternalDataReceived(const std::uint8_t* data, DWORD length, DWORD bodyLength,
                                      DWORD& consumed);
   DWORD ParseReceivedData(const std::uint8_t* data, DWORD length, DWORD& consumed);
+  // Ends the connection of a peer that has a site key where this program
+  // has none (its first bytes are a site key's hello), with a line (a
+  // server first tells the client so).
+  DWORD KeyedPeerWithoutKey(bool server);
   // Frames and sends internalBuffer (built with Begin/Put.../ by the caller
   // under the lock; Finish is done here). Call it with the lock held.
   DWORD SendInternalData();
@@ -270,10 +292,21 @@ class CConnection : public vwthread::CWorker {
   // notification).
   DWORD SendSealedOutput(bool unlock);
   // The site key's link failed: the line is logged (naming the peer and
-  // why), what the link has for the peer (its alert) goes as far as the
-  // socket takes it, and the connection ends with stLinkBroken in the
-  // direction given.
-  DWORD LinkFailed(DWORD direction);
+  // why: the link's failure, or the reason given), what the link has for
+  // the peer (its alert) goes as far as the socket takes it, and the
+  // connection ends with stLinkBroken in the direction given. A link that
+  // ends before it was keyed counts as refused (linkRefused), but where it
+  // was given up (byBound: its handshake's bound ran out): a slow or
+  // silent peer refused nothing.
+  DWORD LinkFailed(DWORD direction, const std::string& why = {}, bool byBound = false);
+  // A warning about the peer (UTF-8) in the program's event log
+  // (LinkWarning), folded per peer address and kind (ipclink/foldlog.h):
+  // the first line of a kind from the peer's address is written, the
+  // others of the minute after it are counted in one line, "KIND (N more
+  // times in the minute before)". kind is the line without what differs
+  // from one connection to the next (the port, numbers, the library's
+  // reasons). Any thread.
+  void PeerWarning(const std::string& kind, const std::string& line);
   DWORD AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CIOBuffer*& buffer,
                            std::uint8_t*& place);
   virtual DWORD EnterSend(bool lockHeld);
@@ -348,6 +381,7 @@ class CConnection : public vwthread::CWorker {
   // An end that destroys the connection was handed to its thread.
   std::atomic<bool> destroyRequested{false};
   std::atomic<bool> kickPosted{false};  // a send-now message is on its way
+  std::atomic<bool> nameAsked_{false};   // LookUpPeerName started its look-up
   DWORD receiveRoom = 0;                // capacity wanted for the receive buffer
   bool sendWalking = false;             // DoSend is walking the queue (lock)
   CIOBuffer* sendInFlight = nullptr;    // the buffer a send call is reading (lock)
@@ -355,5 +389,9 @@ class CConnection : public vwthread::CWorker {
 
 // Finishes a buffer made from the storage service and releases it.
 void ReleaseBuffer(CIOBuffer*& buffer);
+
+// Writes the counts of the peer warnings folded so far (the program or
+// its servers stop).
+void FlushPeerWarnings();
 
 }  // namespace vnet

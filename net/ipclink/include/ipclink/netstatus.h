@@ -89,6 +89,7 @@ enum TTimerIdentifier : DWORD {
   tiWatchDog = 5,
   tiAuthorization = 6,
   tiHeldAnswer = 7,  // server: a held authorisation answer is due (auth.h)
+  tiLinkHandshake = 8,  // a site key's link is not keyed yet (linkkey.h)
 };
 
 // --- Parameters -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ipclink/wthread.h"
 #include "qk/types.h"
@@ -144,5 +145,7 @@ void ReadResultPlaces(F& read) {
 // Text of at most 255 characters as a dotted IPv4 address ("a.b.c.d" only):
 // true and the address in network order.
 bool ParseDottedAddress(const char* text, DWORD length, w32::in_addr& out);
+// An IPv4 address in network order as its dotted text ("a.b.c.d").
+std::string DottedAddress(std::uint32_t address);
 
 }  // namespace vnet

@@ -19,6 +19,9 @@
 //   ...
 //   log.Flush();  // the service or server stops
 //
+// The folding is the network layer's (ipclink/foldlog.h), of one kind per
+// address; its window is the minute (a test setting may shorten it).
+//
 // Ownership: the log owns its sink, its table of addresses and its timer
 // thread (started with the first folded refusal, ended by the destructor,
 // which writes nothing).
@@ -28,36 +31,27 @@
 // Errors: none; a sink that fails loses the line, nothing more.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
+
+#include "ipclink/foldlog.h"
 
 namespace qk_ipc {
 
 class CRefusalLog {
  public:
-  using TSink = std::function<void(const std::string& line)>;
-  using TClock = std::chrono::steady_clock;
+  using TSink = vnet::CFoldedLog::TSink;
+  using TClock = vnet::CFoldedLog::TClock;
 
-  // Refusals of one address within this window after its last written
-  // line are counted, not written.
-  static constexpr std::chrono::seconds kFoldWindow{60};
-  // Addresses whose window ended this long ago are forgotten.
-  static constexpr std::chrono::seconds kForgetAfter{600};
-  // The most addresses the log keeps, whatever their number within that
-  // time (a peer that refuses from many addresses grows the table no
-  // further): a new one takes the place of the one written longest ago,
-  // whose folded count is written first.
-  static constexpr std::size_t kMostAddresses = 1024;
+  // The most addresses the log keeps, whatever their number within the
+  // time it keeps them (a peer that refuses from many addresses grows the
+  // table no further): a new one takes the place of the one written
+  // longest ago, whose folded count is written first.
+  static constexpr std::size_t kMostAddresses = vnet::CFoldedLog::kMostKeys;
 
-  explicit CRefusalLog(TSink sink) : sink_(std::move(sink)) {}
-  ~CRefusalLog();
+  explicit CRefusalLog(TSink sink);
   CRefusalLog(const CRefusalLog&) = delete;
   CRefusalLog& operator=(const CRefusalLog&) = delete;
 
@@ -68,7 +62,9 @@ class CRefusalLog {
   void Refused(std::uint32_t address, const std::string& user, const std::string& reason) {
     Refused(address, user, reason, TClock::now());
   }
-  void Refused(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now);
+  void Refused(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now) {
+    Note(address, user, reason, false, now);
+  }
   // A login of the peer that was held and never checked; reason says so.
   // Written and folded as a refusal, counted apart.
   void Held(std::uint32_t address, const std::string& user, const std::string& reason) {
@@ -79,43 +75,21 @@ class CRefusalLog {
   }
 
   // Writes the count of every address's folded refusals now.
-  void Flush();
+  void Flush() { log_.Flush(); }
 
   // The addresses the log keeps now.
-  std::size_t Addresses() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return peers_.size();
-  }
+  std::size_t Addresses() { return log_.Keys(); }
 
   // Where the lines go from now on (tests read them).
-  void SetSink(TSink sink) {
-    std::lock_guard<std::mutex> hold(lock_);
-    sink_ = std::move(sink);
-  }
+  void SetSink(TSink sink) { log_.SetSink(std::move(sink)); }
 
  private:
-  struct TPeer {
-    TClock::time_point written{};
-    std::uint32_t folded = 0;      // refusals counted, not written
-    std::uint32_t foldedHeld = 0;  // held logins counted, not written
-  };
   void Note(std::uint32_t address, const std::string& user, const std::string& reason, bool held,
             TClock::time_point now);
   // "N more refusals and M held logins of this address in the minute
   // before" (the parts that are not 0).
-  static std::string FoldedText(const TPeer& peer);
-  // Writes the folded counts of the addresses whose window ended by now
-  // (every address with all), except the one given; lock held.
-  void WriteFoldedLocked(TClock::time_point now, bool all, std::uint32_t except);
-  // Room for one more address (kMostAddresses); lock held.
-  void MakeRoomLocked();
-  void TimerLoop();
-  std::mutex lock_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread timer_;
-  TSink sink_;
-  std::map<std::uint32_t, TPeer> peers_;
+  static std::string FoldedText(const vnet::CFoldedLog::TFolded& folded);
+  vnet::CFoldedLog log_;
 };
 
 // A warning line (UTF-8) in the event log of the service.

@@ -77,6 +77,14 @@ inline constexpr DWORD kPublishStatusOffset = 16;
 inline constexpr DWORD kSyncAddressOffset = 16;
 inline constexpr DWORD kSyncNameOffset = 20;
 inline constexpr DWORD kSyncOwnerOffset = 148;
+// Which copy of the pair its server list makes the primary, the one that
+// serves where the two cannot talk (a word the record's length held
+// unused; an instance of an earlier version leaves it 0, not told).
+inline constexpr DWORD kSyncRoleOffset = 276;
+inline constexpr DWORD kSyncRoleNotTold = 0;
+inline constexpr DWORD kSyncPartnerIsPrimary = 1;
+inline constexpr DWORD kSyncCopyIsPrimary = 2;
+inline constexpr DWORD kSyncOtherIsPrimary = 3;  // another partner of the list
 
 // Section kinds and attribute bits.
 inline constexpr DWORD skSection = 1;
@@ -127,6 +135,12 @@ class CSyncServerListElem : public qk_ipc::CDataListElem {
   // version, another site key or none): its copy may be serving, and this
   // copy does not turn active beside it while it is so.
   bool refusesLink = false;
+  // How the refusing peer stands to this end (vnet::TRefusedPeer: no hello,
+  // an older, the same or a newer link version), and which copy the
+  // section's server list makes the pair's primary (kSyncRoleOffset): the
+  // two decide which of the copies serves beside the other unseen.
+  std::uint8_t refusedPeer = 0;
+  DWORD role = kSyncRoleNotTold;
   // When the peer's copy turned active, as the activity notice of its
   // service last told (w32::GetTickCount64, ms; 0: not told), and the turn
   // for which the journal last told two active copies.
@@ -148,6 +162,9 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   // serving copy (kaReadsServingCopy), and a takeover waits for the loss of
   // that connection.
   bool readsServingCopy = false;
+  // A keep-alive answer of the copy has said since it registered that it
+  // has taken a serving copy's values.
+  bool readServingCopy = false;
   bool takeoverWaits = false;
   // The copy lost its peer's service and the serving copy: the ticks left
   // while its service tries the peer's again before the copy takes over
@@ -191,7 +208,7 @@ class CQuorvikLabServerElem : public CServerElem {
   // False when the instance has no section with the handle.
   bool PublishSynchronizedSectionServer(DWORD handle, std::uint32_t address,
                                         const std::u16string& name,
-                                        const std::u16string& ownerName);
+                                        const std::u16string& ownerName, DWORD role = kSyncRoleNotTold);
   bool GetSection(DWORD handle, CProjectElementListElem*& section);
   void ResponseState() {}
 };

@@ -55,6 +55,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ipclink/connection.h"
@@ -218,6 +219,19 @@ struct TRankDecision {
 TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerState, DWORD peerNumber,
                          DWORD peerAttributes);
 
+// Of two copies whose services refuse each other's link (another release,
+// another site key), which serves, by a rule both apply without talking:
+// the copy of the older release (an older release serves beside what it
+// cannot understand, the newer one holds back), of one release the pair's
+// primary by the section's server list (role: kSyncRoleOffset); beside a
+// peer that sent no hello of the site (no site key) a copy holds back.
+// refusedPeer: vnet::TRefusedPeer. True: this copy holds back.
+bool HoldsBackBesideRefusingPeer(std::uint8_t refusedPeer, DWORD role);
+// The journal's text of such a peer (after "peer: ADDRESS "): why the
+// link is refused, which copy serves, and what mends it (windowed: the
+// upgrade window names the peer).
+std::string RefusingPeerText(std::uint8_t refusedPeer, DWORD role, bool windowed = false);
+
 // --- The controller -------------------------------------------------------------------------------
 class CPeerController;
 class CPeerConnection;
@@ -242,8 +256,12 @@ inline constexpr DWORD seKeepAlive = qk_ipc::aiKeepAlive;                    // 
 inline constexpr DWORD seKeepAliveAnswer = qk_ipc::aiKeepAliveAnswer;        // 52
 
 // The value of a keep-alive answer (52): bit 0 while the copy is passive
-// and connected to a serving copy, whose values it takes.
+// and connected to a serving copy, whose values it takes; bit 1 once it has
+// taken a serving copy's values since it started (its connection's
+// elements were matched). A passive copy also answers, unasked, as its
+// connection to the serving copy comes up.
 inline constexpr DWORD kaReadsServingCopy = 1;
+inline constexpr DWORD kaTookServingValues = 2;
 
 // A pairing: a published section and one of its peer servers.
 struct CSyncServerCRListElem {
@@ -413,10 +431,15 @@ class CPeerController : public qk_ipc::CStreamManager {
   // section with the sender) only when it comes from the relay the
   // settings name for that peer; every other stays a stranger's.
   void JoinNamedPeer(CPeerConnection* c, const TSyncData& r);
-  // Whether a record of a stranger's connection names a registered
-  // synchronised section of this computer, and is then refused: left
-  // unanswered, journaled once for the address and the section.
-  bool RefuseStranger(CPeerConnection* c, const TSyncData& r);
+  // Whether a record of a stranger's connection (from the address) names a
+  // registered synchronised section of this computer, and is then refused:
+  // left unanswered, journaled once for the address and the section. A
+  // record of a section not registered yet is kept for its registration.
+  bool RefuseStranger(std::uint32_t address, const TSyncData& r);
+  void KeepBeforeRegistration(std::uint32_t address, const TSyncData& r);
+  // The section registered: the strangers' records kept for it are refused
+  // now (journaled as if they came now).
+  void RefuseKeptStrangers(CProjectElementListElem* s);
   void KeepAliveTick(CProjectElementListElem* s);
   // Connects to the section's lost peer services that have no connection;
   // with ask, asks again on one that is up.
@@ -464,6 +487,9 @@ class CPeerController : public qk_ipc::CStreamManager {
   // The strangers refused so far: their address and the section's owner
   // and name, each journaled once (at most kMaxRefusedStrangers of them).
   std::set<std::tuple<std::uint32_t, std::u16string, std::u16string>> refused_;
+  // Strangers' records of sections not registered yet, one a stranger and
+  // section (at most kMaxRefusedStrangers of them).
+  std::vector<std::pair<std::uint32_t, TSyncData>> beforeRegistration_;
   qk::UINT_PTR timer_ = 0;
 };
 

@@ -213,6 +213,23 @@ class CHeldStream {
   CADPStream* stream_ = nullptr;
 };
 
+// A friend's messages that leave together: for the scope its stream is
+// held (as CHeldStream holds it) and the stream's connection lock is
+// taken, so that the connection's thread sends nothing of what the friend
+// queues meanwhile before the scope ends, and then all of it in one write
+// (a call's deadline and the call). Any thread; nothing without a stream.
+// The friend's sends inside take the same lock again.
+class CSendTogether {
+ public:
+  explicit CSendTogether(CADPStreamFriend& f);
+  ~CSendTogether();
+  CSendTogether(const CSendTogether&) = delete;
+  CSendTogether& operator=(const CSendTogether&) = delete;
+
+ private:
+  CHeldStream stream_;
+};
+
 class CADPStream : public vnet::CConnection {
  public:
   vlist::CLockedList friends;

@@ -45,6 +45,8 @@ inline constexpr qk::DWORD resIN_Denied = 0xE120000C;
 inline constexpr qk::DWORD resCO_NoIPAddress = 0xE120000D;
 inline constexpr qk::DWORD resCO_NotConnected = 0xE120000E;
 inline constexpr qk::DWORD resTI_Timeout = 0xE1200019;
+// A site key's link failed (ipclink's stLinkBroken).
+inline constexpr qk::DWORD resLK_Broken = 0xE120001A;
 inline constexpr qk::DWORD ecSectionElementKindMismatch = 0xE1200C0C;
 inline constexpr qk::DWORD ecGenericCompileError = 0xE1201000;
 inline constexpr qk::DWORD ecGenericRuntimeError = 0xE1201001;

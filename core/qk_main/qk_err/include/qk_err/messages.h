@@ -51,6 +51,7 @@ extern const char (&_resIN_Denied)[17];
 extern const char (&_resCO_NoIPAddress)[36];
 extern const char (&_resCO_NotConnected)[24];
 extern const char (&_resTI_Timeout)[14];
+extern const char (&_resLK_Broken)[88];
 extern const char (&_ecSectionElementKindMismatch)[92];
 extern const char (&_ecGenericCompileError)[22];
 extern const char (&_ecGenericRuntimeError)[26];

@@ -104,6 +104,9 @@ class CLogInADPHandler : public qk_clnt::CADPHandler {
   // ("10.0.0.3 (station-b)"); kUnknownPeer without a connection or
   // address.
   void GetDisplayPeer(DWORD high, char* buf);
+  // Starts the look-up of the peer computer's name, which the display
+  // names give once it is known (a client the element admitted).
+  void LookUpPeerName();
   // Replaces the name and password (count characters each, at most 63).
   void SetCredentials(const char* name, DWORD nameCount, const char* password, DWORD passwordCount);
   void ClearCredentials();
@@ -199,6 +202,11 @@ class CClientCodeStub : public CLogInADPHandler {
   // The deadline the caller sent for its next call (the connection's
   // thread, as the calls' requests).
   TCallDeadline NextDeadline;
+  // A network caller's deadline is answered with this computer's clock in
+  // the write of the call's answer, not in a write of its own: set as the
+  // deadline comes, taken by the answer (both under the connection's lock,
+  // SendLock).
+  bool ClockAnswerHeld = false;
   // A call of this client that did not fit its procedure was logged.
   bool MismatchLogged = false;
   // Answers this client's instrument and procedure queries: one a client,

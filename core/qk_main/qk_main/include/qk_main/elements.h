@@ -360,6 +360,11 @@ class CRemoteElement : public CProjectElement {
   // was held, once.
   void HoldPoll();
   bool TakeHeldPoll() { return std::exchange(pollHeld_, false); }
+  // The start left the section for the run's polls while its look-up
+  // still waited for a silent service (StartWithoutServer): the look-up's
+  // end answers as a poll would, not the next poll a polling delay later.
+  // Once (window thread).
+  bool TakeLeftLookUp() { return std::exchange(lookUpLeft_, false); }
   // The input time-out in ms (the application's input_timeout;
   // qk_expr::kUndefinedTime or 0: none).
   virtual DWORD InputTimeout();
@@ -487,6 +492,7 @@ class CRemoteElement : public CProjectElement {
   bool pollBegun_ = false;
   DWORD pollSince_ = 0;
   bool pollHeld_ = false;
+  bool lookUpLeft_ = false;
   // The start connects the element (phase 4 began): an opening that ends
   // from now on connects at once, as in the run (window thread).
   bool connectAsked_ = false;
@@ -658,9 +664,12 @@ class CLocalModule : public CLocalElement {
   DWORD Connect(CLogInADPHandler* client, DWORD options);
   // The call clock's hints of a client (qk_main/remote_calls.h): a
   // deadline is kept for the client's next call, and a question or a
-  // deadline is answered with this computer's clock; other kinds go to
-  // the element. Connection's thread.
+  // deadline is answered with this computer's clock (a network client's
+  // deadline in the write of its call's answer); other kinds go to the
+  // element. Connection's thread.
   DWORD DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYTE* data, DWORD length) override;
+  // Sends the client this computer's clock (ClockNow).
+  void AnswerClock(CClientCodeStub& stub);
 
   // Requests of clients (the stub first).
   virtual DWORD StartQueryAndMatchInstruments(CClientCodeStub* stub, DWORD count);

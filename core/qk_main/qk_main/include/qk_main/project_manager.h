@@ -90,6 +90,9 @@ inline constexpr qk::UINT kMsgServiceLost = 1562;     // the connection to the s
 // A synchronised section turned passive away from the GUI thread: its
 // module's clients are closed there (lParam the data section).
 inline constexpr qk::UINT kMsgCloseStandbyModuleClients = 1563;
+// A synchronised section's passive copy reached the serving copy: its
+// service hears it at once, by a keep-alive answer (lParam the data section).
+inline constexpr qk::UINT kMsgPassiveCopyReads = 1564;
 // Kinds of kMsgBrowserNotify (wParam): a name found (two ways), a name not
 // found, a scan finished unchanged, a scan finished with changes.
 inline constexpr qk::WPARAM kBrowserNameFound = 1;
@@ -437,6 +440,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   void SyncSetPassiveRequest(qk_expr::CDataElementSection* section);
   // The kernel's answer to an is-alive check of the section.
   void IsAliveResult(qk_expr::CDataElementSection* section);
+  // The passive copy of the section reached the serving copy: posted, so
+  // any thread may tell it (kMsgPassiveCopyReads).
+  void PassiveCopyReads(qk_expr::CDataElementSection* section);
   // The service asks a synchronised section (by the handle it was
   // published with) to turn passive, active or to show that it is alive
   // (connection thread): posted as kMsgSectionRequest, and on the window

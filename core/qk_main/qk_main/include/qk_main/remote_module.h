@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -266,7 +267,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   DWORD rhmServerConnected(DWORD result, DWORD kind) override;
   DWORD rhmDisconnected(bool closedByServer, bool terminated, DWORD code) override;
   DWORD rhmClosed(bool closedByServer, bool terminated, DWORD code) override;
-  // Reports a failed match of the named item (report kind, code).
+  // Reports a failed match of the named item (report kind, code): in a
+  // run once for each server until a match with it goes through, not at
+  // every poll; a compile's warning each time.
   virtual void ReportMatchFailure(DWORD kind, DWORD code, const char* name);
 
  private:
@@ -299,6 +302,9 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
   bool SendParameters(CRPCClientStackElem& call, DWORD id, DWORD& result);
   std::vector<qk_comp::CInstrumentsTreeElem*> sentInstruments_;
   std::vector<qk_sys::CMethodTreeElem*> sentMethods_;
+  // The match failures the log told since the last match that went
+  // through: server, kind, code and item (connection thread).
+  std::vector<std::string> matchFailuresTold_;
   // A server answered the methods query (connection thread; read by the
   // compiler).
   std::atomic<bool> methodsAnswered_{false};

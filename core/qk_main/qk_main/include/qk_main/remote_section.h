@@ -281,6 +281,8 @@ class CRemoteSection : public CRemoteElement {
   DWORD SendWrittenValues(qk_core::CCommunicatedValue* const* records, DWORD count);
   // Writes waiting for their confirmation.
   DWORD PendingWrites() const;
+  // A server has matched the section's elements since the start (any thread).
+  bool OpenedOnce() const;
   // The section's input time-out in ms (its own, else the application's
   // input_timeout; qk_expr::kUndefinedTime or 0: none): a read the server
   // leaves unanswered that long makes it a silent server.
