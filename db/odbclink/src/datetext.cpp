@@ -135,13 +135,26 @@ bool ReadArchiveCode(const char* chars, std::size_t count, std::uint32_t& code) 
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kNameHigh = 259;
+
+// The file name part of fileName without its extension, and its length.
+std::size_t ArchiveNameStem(DWORD high, const char* fileName, char (&name)[kNameHigh + 1]) {
+  char dir[kNameHigh + 1] = {};
+  name[0] = 0;
+  rtbase::PathSplitName(high, fileName, kNameHigh, dir, kNameHigh, name);
+  rtbase::PathRemoveExt(kNameHigh, name);
+  return rtbase::StrLength(kNameHigh, name);
+}
+
+}  // namespace
+
 bool ReadArchiveNameCode(DWORD high, const char* fileName, std::uint32_t& code) {
   code = 0;
   if (fileName == nullptr) return false;
-  char dir[260] = {}, name[260] = {};
-  rtbase::PathSplitName(high, fileName, sizeof dir - 1, dir, sizeof name - 1, name);
-  rtbase::PathRemoveExt(sizeof name - 1, name);
-  std::size_t len = rtbase::StrLength(sizeof name - 1, name);
+  char name[kNameHigh + 1] = {};
+  const std::size_t len = ArchiveNameStem(high, fileName, name);
   if (len <= kArchiveCodeDigits) return false;
   std::size_t first = std::min(kArchiveCodePrefix, len - kArchiveCodeDigits);
   return ReadArchiveCode(name + first, len - first, code);
@@ -179,10 +192,8 @@ bool DecodeArchiveFileName(DWORD high, const char* fileName, DWORD dateHigh, cha
   if (fileName == nullptr) return false;
   // The shown moment is always the name's last five characters, whatever
   // comes before them.
-  char dir[260] = {}, name[260] = {};
-  rtbase::PathSplitName(high, fileName, sizeof dir - 1, dir, sizeof name - 1, name);
-  rtbase::PathRemoveExt(sizeof name - 1, name);
-  std::size_t len = rtbase::StrLength(sizeof name - 1, name);
+  char name[kNameHigh + 1] = {};
+  const std::size_t len = ArchiveNameStem(high, fileName, name);
   if (len <= kArchiveCodeDigits) return false;
   std::uint32_t value = 0;
   if (!ReadArchiveCode(name + len - kArchiveCodeDigits, kArchiveCodeDigits, value)) return false;
