@@ -135,22 +135,37 @@ bool ReadArchiveCode(const char* chars, std::size_t count, std::uint32_t& code) 
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kNameHigh = 259;
+
+// The file name part of fileName without its extension, and its length.
+std::size_t ArchiveNameStem(DWORD high, const char* fileName, char (&name)[kNameHigh + 1]) {
+  char dir[kNameHigh + 1] = {};
+  name[0] = 0;
+  rtbase::PathSplitName(high, fileName, kNameHigh, dir, kNameHigh, name);
+  rtbase::PathRemoveExt(kNameHigh, name);
+  return rtbase::StrLength(kNameHigh, name);
+}
+
+}  // namespace
+
 bool ReadArchiveNameCode(DWORD high, const char* fileName, std::uint32_t& code) {
   code = 0;
   if (fileName == nullptr) return false;
-  char dir[260] = {}, name[260] = {};
-  rtbase::PathSplitName(high, fileName, sizeof dir - 1, dir, sizeof name - 1, name);
-  rtbase::PathRemoveExt(sizeof name - 1, name);
-  std::size_t len = rtbase::StrLength(sizeof name - 1, name);
+  char name[kNameHigh + 1] = {};
+  const std::size_t len = ArchiveNameStem(high, fileName, name);
   if (len <= kArchiveCodeDigits) return false;
   std::size_t first = std::min(kArchiveCodePrefix, len - kArchiveCodeDigits);
   return ReadArchiveCode(name + first, len - first, code);
 }
 
-bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std::int32_t& month,
-                       std::int32_t& day, std::int32_t& hour, std::int32_t& minute) {
-  std::uint32_t value = 0;
-  if (!ReadArchiveNameCode(high, fileName, value)) return false;
+namespace {
+
+// The moment of a code: its day number counts from 1 January 1600 with the
+// year raised afterwards, its remainder is the minute of that day.
+bool CodeMoment(std::uint32_t value, std::int32_t& year, std::int32_t& month, std::int32_t& day,
+                std::int32_t& hour, std::int32_t& minute) {
   std::int32_t days = std::int32_t(value / kMinutesPerDayCode);
   std::int32_t minuteOfDay = std::int32_t(value % kMinutesPerDayCode);
   std::int32_t first = vdate::DMYtoDate(1, 1, 1600);
@@ -161,12 +176,29 @@ bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std
   return vdate::ValidDate(day, month, year) && vdate::ValidTime(hour, minute, 0);
 }
 
+}  // namespace
+
+bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std::int32_t& month,
+                       std::int32_t& day, std::int32_t& hour, std::int32_t& minute) {
+  std::uint32_t value = 0;
+  if (!ReadArchiveNameCode(high, fileName, value)) return false;
+  return CodeMoment(value, year, month, day, hour, minute);
+}
+
 bool DecodeArchiveFileName(DWORD high, const char* fileName, DWORD dateHigh, char* dateText, DWORD timeHigh,
                            char* timeText) {
   if (dateText) dateText[0] = 0;
   if (timeText) timeText[0] = 0;
+  if (fileName == nullptr) return false;
+  // The shown moment is always the name's last five characters, whatever
+  // comes before them.
+  char name[kNameHigh + 1] = {};
+  const std::size_t len = ArchiveNameStem(high, fileName, name);
+  if (len <= kArchiveCodeDigits) return false;
+  std::uint32_t value = 0;
+  if (!ReadArchiveCode(name + len - kArchiveCodeDigits, kArchiveCodeDigits, value)) return false;
   std::int32_t y, mo, d, h, mi;
-  if (!DecodeArchiveCode(high, fileName, y, mo, d, h, mi)) return false;
+  if (!CodeMoment(value, y, mo, d, h, mi)) return false;
   w32::SYSTEMTIME st{};
   st.wYear = qk::WORD(y);
   st.wMonth = qk::WORD(mo);

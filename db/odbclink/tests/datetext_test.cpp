@@ -92,6 +92,8 @@ TEST(DateText, ArchiveNames) {
       {"/var/qk/x$$$zv", true, "1.1.1988", "23:59:00"},  // lower case is accepted
       {"x$$$ZW.arc", false, "", ""},                   // minute 1440
       {"xA5YYJ.arc", true, "24.12.2004", "14:05:00"},
+      {"C:\\arch\\ARCHIV01A5YYJ.DBF", true, "24.12.2004", "14:05:00"},  // long prefix: last five only
+      {"ARCHIV01#A5YYJ", true, "24.12.2004", "14:05:00"},  // what precedes the code is not read
       {"xZZYHK", true, "17.12.2040", "0:00:00"},
       {"xZZZZZ", false, "", ""},                       // 17 December 2040, minute 2143
       {"x$$#$$", false, "", ""},                       // not in the alphabet

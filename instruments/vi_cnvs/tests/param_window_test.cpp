@@ -4,7 +4,8 @@
 // once (its picture against the golden) and the object on "Použít"; the
 // editor is told through the notifier; closing with changes asks, and an
 // error keeps the window open; the view modes rebuild the tree and the
-// preview; the layout is kept for the next run.
+// preview; the see-through tool makes the window 80 % opaque and back;
+// the layout is kept for the next run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "vi_cnvsi/param_window.h"
 #include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/box.h"
+#include "views/vlayered.h"
 #include "views/vtest.h"
 
 namespace {
@@ -206,6 +208,30 @@ TEST_F(ParameterWindow, TheViewModeToolsMenuAndPicture) {
         EXPECT_NE(w.Pane->PreviewView, nullptr);
         EXPECT_EQ(tool->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconViewAll));
         Send(w, vi_cnvsi::kCmdClose);
+      },
+  });
+}
+
+TEST_F(ParameterWindow, TheSeeThroughToolSetsTheWindowsOpacity) {
+  Scene();
+  Run({
+      [&](CParameterWindow& w) {
+        [&] {
+          vtool::CToolButton* tool = w.Tools->FindTool(vi_cnvsi::kCmdSeeThrough);
+          ASSERT_NE(tool, nullptr);
+          EXPECT_EQ(tool->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconSeeThrough));
+          ASSERT_NE(tool->Icon, nullptr);
+          std::int32_t x = 0, y = 0;
+          ASSERT_TRUE(tool->PosInTop(x, y));
+          std::uint8_t alpha = 0;
+          for (std::uint8_t expected : {vi_cnvsi::kSeeThroughAlpha, std::uint8_t(255)}) {
+            vtest::Click(&w, x + tool->Rect.w / 2, y + tool->Rect.h / 2);
+            ASSERT_TRUE(view::GetLayeredWindowAttributes(&w, alpha));
+            EXPECT_EQ(alpha, expected);
+            EXPECT_EQ(w.Tools->IsChecked(vi_cnvsi::kCmdSeeThrough), expected != 255);
+          }
+        }();
+        Send(w, vi_cnvsi::kCmdClose);  // also when a check above failed
       },
   });
 }

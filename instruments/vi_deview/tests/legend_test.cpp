@@ -100,8 +100,9 @@ TEST_F(Legend, EntriesByAxisWithAHiddenSeries) {
   SeriesOf(chart.Series->first->next)->Visible = 0;
   Show(200, 160);
   pane->Legend->BuildEntries();
+  // The third axis lists nothing but still follows a spacer after the second.
   EXPECT_EQ((std::vector<INT>{kEntryHeading, kEntrySeries, kEntrySeries, kEntrySpacer, kEntryHeading, kEntrySeries,
-                              kEntrySeries}),
+                              kEntrySeries, kEntrySpacer}),
             Kinds());
   std::vector<std::string> texts;
   pane->Legend->Entries.ForEach([&](TLegendEntry& e) { texts.push_back(e.Text); });

@@ -367,8 +367,13 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
   std::string elementId = element->GetLongName2(false).Text;
   CWriteRequest* request = nullptr;
 
-  auto raise = [&](const qk_def::CUTC& t) {
-    if (db != nullptr) db->UpdateLastAlarmUTC(t);
+  // A written alarm moves the element's last alarm time and the known end of
+  // its alarm caches: a new alarm both caches, a finish or a confirmation
+  // only the alarm list.
+  auto raise = [&](const qk_def::CUTC& t, DWORD caches) {
+    if (db == nullptr) return;
+    db->UpdateLastAlarmUTC(t);
+    db->UpdateMaxTimeRange(t, caches);
   };
 
   if (kind == qk_expr::denkAlarmEvents) {
@@ -378,7 +383,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
       const qk_expr::TAlarmEventRecord& r = notify.Events[i];
       const std::string op = OperatorText(r.UserName);
       if (r.Event == qk_expr::aeSetOff) {
-        raise(r.SetOffTime);
+        raise(r.SetOffTime, cmAlarmList | cmAggregatedAlarms);
         std::string message;
         if (alarmed) {
           const bool warning =
@@ -409,7 +414,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
                            "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")",
                            request);
       } else if (r.Event == qk_expr::aeFinish) {
-        raise(r.EventTime);
+        raise(r.EventTime, cmAlarmList);
         AppendAlarmRequest(
             element, wkAlarmFinish,
             "UPDATE " + table + " SET " + FixedName("FINISHED") + " = " +
@@ -427,7 +432,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
   const auto& confirmation = *static_cast<const qk_expr::TAlarmConfirmationRequest*>(data);
   const bool all = confirmation.Alarm == qk_expr::aeConfirmAll;
   const std::string op = OperatorText(confirmation.UserName);
-  raise(confirmation.TimeStamp);
+  raise(confirmation.TimeStamp, cmAlarmList);
   std::string sql = "UPDATE " + table + " SET " + FixedName("CONFIRMED") + " = " +
                     code(tiny, all ? kConfirmedAll : kConfirmedOne) + ", " + FixedName("C_UTC") +
                     " = " + StampLiteral(confirmation.TimeStamp) + ", " +

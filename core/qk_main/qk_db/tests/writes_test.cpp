@@ -247,6 +247,10 @@ TEST_F(DbWritesInUtc, StatementTextsOfEachDialect) {
     alarms.CreateSQL_CreateAlarmIndex(s);
     EXPECT_EQ(g.IndexAlarm, DbText(s));
 
+    // Both alarm caches read their range before these alarms were written.
+    const qk_db::CTimeRange before{CUTC{kLastDay2004 - 1, 0}, CUTC{kLastDay2004 - 1, 0}};
+    level->AlarmListCache.SetTableRange(true, before);
+    level->AggregatedAlarmCache.SetTableRange(true, before);
     qk_expr::TAlarmEventNotify events;
     events.Count = 2;
     events.Events[0] = {CUTC{kLastDay2004, 2}, "O'Neil", qk_expr::aeSetOff,
@@ -290,6 +294,13 @@ TEST_F(DbWritesInUtc, StatementTextsOfEachDialect) {
     EXPECT_STREQ(qk_main::LoginName, last->Operator);
     EXPECT_EQ(last->Operator, last->Confirmation.UserName);
     EXPECT_TRUE(level->LastAlarmUTC.Equal(CUTC{kLastDay2004 + 0.2, 4}));
+    // A start reaches the ends of both caches, a finish or a confirmation
+    // only that of the alarm list.
+    EXPECT_TRUE(level->AlarmListCache.TableRange.UTCmax.Equal(qk_db::RoundedStamp(CUTC{kLastDay2004 + 0.2, 4})));
+    EXPECT_TRUE(level->AggregatedAlarmCache.TableRange.UTCmax.Equal(qk_db::RoundedStamp(CUTC{kLastDay2004, 2})));
+    EXPECT_TRUE(level->AlarmListCache.TableRange.UTCmin.Equal(before.UTCmin));
+    level->AlarmListCache.InvalidateTimeRange();
+    level->AggregatedAlarmCache.InvalidateTimeRange();
     alarms.FreeWriteRequests();
     EXPECT_TRUE(alarms.AlarmWriteQueue.IsEmpty());
     utilkit::DStrAssign(s, nullptr);

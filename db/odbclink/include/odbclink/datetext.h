@@ -60,7 +60,10 @@ bool ReadArchiveNameCode(DWORD high, const char* fileName, std::uint32_t& code);
 // or time is invalid.
 bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std::int32_t& month,
                        std::int32_t& day, std::int32_t& hour, std::int32_t& minute);
-// The same as date and time texts in the user's default formats.
+// The moment of a name's last five characters (whatever precedes them) as
+// date and time texts in the user's default formats; both texts are
+// emptied first. False for a name of five characters or fewer, a character
+// outside the alphabet or an invalid date or time.
 bool DecodeArchiveFileName(DWORD high, const char* fileName, DWORD dateHigh, char* dateText, DWORD timeHigh,
                            char* timeText);
 

@@ -16,7 +16,9 @@
 // colour with one pop-up only, and the window still closes. Started with
 // --relative, the box's x has the expression "x": real clicks open the
 // geometry rows, the x row's expression cell and its "relative" toggle,
-// and the statement written has the coordinate relative.
+// and the statement written has the coordinate relative. A real click on
+// the see-through tool, which the program watches, makes the window
+// 80 % opaque, a second one opaque again.
 #include <signal.h>
 
 #include <QImage>
@@ -42,6 +44,7 @@
 #include "vi_cnvso/box.h"
 #include "views/vcolor.h"
 #include "views/view.h"
+#include "views/vlayered.h"
 #include "views/vscroll.h"
 #include "views/vwin.h"
 
@@ -167,6 +170,7 @@ int ShowEditor(bool relative) {
   bool popUpShown = false, colourPlaced = false;
   bool xPlaced = false, togglePlaced = false, pressed = false;
   bool editorOpened = false;
+  std::uint8_t alpha = 255;  // the window's opacity last told
   std::string name;
   INT width = 0;  // the window's width last told
   QTimer timer;
@@ -270,6 +274,12 @@ int ShowEditor(bool relative) {
       std::printf("colour %d %d\n", sx + colour.x + 10, sy + colour.y + colour.height / 2);
       std::fflush(stdout);
     }
+    // The window's opacity each time it changes.
+    if (std::uint8_t a = 255; view::GetLayeredWindowAttributes(w, a) && a != alpha) {
+      alpha = a;
+      std::printf("alpha %d\n", int(alpha));
+      std::fflush(stdout);
+    }
     if (placed) return;
     placed = true;
     // The node of the appearance rows, which hold the outline's colour.
@@ -293,6 +303,10 @@ int ShowEditor(bool relative) {
       gx = sx + geometryNode->SymbolRect.x + geometryNode->SymbolRect.width / 2;
       gy = sy + geometryNode->SymbolRect.y + geometryNode->SymbolRect.height / 2;
     }
+    std::int32_t ex = 0, ey = 0;
+    vtool::CToolButton* see = w->Tools->FindTool(vi_cnvsi::kCmdSeeThrough);
+    if (see) see->PosInTop(ex, ey);
+    std::printf("see %d %d\n", ex + (see ? see->Rect.w / 2 : 0), ey + (see ? see->Rect.h / 2 : 0));
     std::printf("cell %d %d\nnode %d %d\ngnode %d %d\ntool %d %d\n", sx + cell.x + 10, sy + cell.y + cell.height / 2,
                 nx, ny, gx, gy, tx + (tool ? tool->Rect.w / 2 : 0), ty + (tool ? tool->Rect.h / 2 : 0));
     std::fflush(stdout);
@@ -408,6 +422,30 @@ TEST_P(ParamDesktop, ANameTypedIntoTheWindowReachesTheDrawing) {
   const std::string saved = program.Out().substr(program.Out().find("saved "));
   EXPECT_NE(saved.find("box_border Pump 20, 20, 40, 40;"), std::string::npos) << saved;
   EXPECT_TRUE(X.WaitNoWindow("Parametry", program.Pid()));
+  program.Signal(SIGTERM);
+  program.Wait();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The see-through tool: a real click makes the window 80 % opaque, a
+// second one opaque again.
+TEST_P(ParamDesktop, TheSeeThroughToolMakesTheWindowTranslucentAndBack) {
+  desktop::CProgram& program = StartProgram();
+  const desktop::TWindow w = X.WaitWindow("Parametry", program.Pid());
+  ASSERT_NE(w, 0u) << program.Err();
+  ASSERT_TRUE(program.WaitOutput("tool ")) << program.Out() << program.Err();
+  const std::string out = program.Out();
+  int ex = 0, ey = 0;
+  ASSERT_EQ(2, std::sscanf(out.c_str() + out.find("see "), "see %d %d", &ex, &ey)) << out;
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
+  const desktop::TRect g = *X.Geometry(w);
+  X.Activate(w);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }, 10000));
+  ASSERT_TRUE(X.Click(g.X + ex, g.Y + ey));
+  ASSERT_TRUE(program.WaitOutput("alpha 204")) << program.Out() << program.Err();
+  X.AfterDoubleClickTime();
+  ASSERT_TRUE(X.Click(g.X + ex, g.Y + ey));
+  ASSERT_TRUE(program.WaitOutput("alpha 255")) << program.Out() << program.Err();
   program.Signal(SIGTERM);
   program.Wait();
   if (HasFailure()) X.Screenshot(Folder / "screen.png");

@@ -18,6 +18,7 @@
 #include "views/vdlg.h"
 #include "views/vmenu.h"
 #include "views/vgr.h"
+#include "views/vlayered.h"
 #include "views/vscreen.h"
 
 namespace vi_cnvsi {
@@ -428,6 +429,9 @@ void CParameterWindow::Init(CObjectEditNotifier* notifier) {
     Pane->SetMenuBar(&menu);
   }
   Pane->FillToolBox(Tools);
+  Tools->AddCheck(EditorIcon(kIconSeeThrough), EditorGreyIcon(kIconSeeThrough), kCmdSeeThrough,
+                  "Zobrazit okno průhledné"_cz);
+  Tools->Layout();
   // The bars as high as they came out, the pane in what they leave.
   NewRect(Rect);
   Pane->NewRect(InteriorRect());
@@ -476,6 +480,13 @@ void CParameterWindow::ReceiveEvent(vcore::TEvent* event) {
         }
       }
       return vwin::CWindow::ReceiveEvent(event);
+    }
+    if (event->Code == kCmdSeeThrough) {
+      const bool seeThrough = Tools && Tools->IsChecked(kCmdSeeThrough);
+      view::SetLayeredWindowAttributes(this, 0, seeThrough ? kSeeThroughAlpha : 255, view::kLayeredUseAlpha);
+      InvalidateView();
+      StopEvent(event);
+      return;
     }
     if ((event->Code == kCmdCellError || event->Code == kCmdCellDescription) && Status) {
       Status->ReceiveEvent(event);

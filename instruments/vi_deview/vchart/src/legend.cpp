@@ -102,8 +102,6 @@ void CLegendView::BuildEntries() {
     for (CSeries* s = axes[i]->FirstSeries; s != nullptr; s = s->AxisSuccessor) {
       if (s->LegendMode != 1 && s->LegendMode != 3) continue;
       if (!listed) {
-        // Axes that list series are parted by a spacer.
-        if (Entries.count > 0) Entries.Add().Kind = kEntrySpacer;
         TLegendEntry& h = Entries.Add();
         h.Kind = kEntryHeading;
         if (Chart->Axes != nullptr) Chart->Axes->CaptionOf(axes[i], kLegendTextHigh, h.Text);
@@ -115,6 +113,9 @@ void CLegendView::BuildEntries() {
       e.Colour = vgr::TColor(s->Color);
       vchtool::SetText(e.Text, s->Description);
     }
+    // Every axis but the last is followed by a spacer, whether it listed
+    // series or not.
+    if (i + 1 < axes.size()) Entries.Add().Kind = kEntrySpacer;
   }
   if (Entries.count == 0) return;
   const TMetrics m = Metrics();

@@ -2,7 +2,7 @@
 // tree with the preview of the edited object under it, beside the property
 // sheet; a tool box with "Použít a uzavřít", "Použít", automatic
 // application, the sheet's list commands and the layout commands (view
-// mode, swapped panes); a status bar with the selected cell's description
+// mode, swapped panes) and the window's see-through tool; a status bar with the selected cell's description
 // and error. Changes reach the preview's clone at once and the object
 // when applied; leaving a changed object and closing ask first. The
 // layout, the window's rectangle and the sheet's expand states are kept
@@ -15,6 +15,7 @@
 // says so; the object is left as it was.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "vi_cnvsi/inspector_settings.h"
@@ -44,12 +45,17 @@ inline constexpr DWORD kCmdViewTree = 2003;
 inline constexpr DWORD kCmdViewSheet = 2004;
 inline constexpr DWORD kCmdSwapPanes = 2005;
 inline constexpr DWORD kCmdClose = 33;
+// The window's own check tool: checked, the window is see-through.
+inline constexpr DWORD kCmdSeeThrough = 6710;
 // The pictures of the window's tools; the view modes' are 700 + mode.
 inline constexpr DWORD kIconAutoApply = 542;
 inline constexpr DWORD kIconApplyAndClose = 543;
 inline constexpr DWORD kIconApply = 544;
 inline constexpr DWORD kIconViewAll = 700;
 inline constexpr DWORD kIconSwapPanes = 703;
+inline constexpr DWORD kIconSeeThrough = 708;
+// The window's alpha while the see-through tool is checked (80 % opaque).
+inline constexpr std::uint8_t kSeeThroughAlpha = 204;
 inline constexpr INT kAutoApplyToolWidth = 15;
 // The window at first and at least.
 inline constexpr INT kParamWindowWidth = 560;
