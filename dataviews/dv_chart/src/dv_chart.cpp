@@ -202,6 +202,13 @@ void CGraphView::NewRect(const vcore::TRect& rect) {
   if (sheet != nullptr) sheet->NewRect(sheetPar.rect);
   if (axisYDescript != nullptr) axisYDescript->NewRect(sheetPar.rect);
   if (axisXDescript != nullptr) axisXDescript->NewRect(sheetPar.rect);
+  // The handles of a selected part follow it: those at the old place are
+  // taken off the screen and made again round the part's new rectangle.
+  vcore::TRect part;
+  if (selectedPart != ptNone && PartRect(selectedPart, part)) {
+    PaintViewPoints();
+    MakePoints(part);
+  }
 }
 
 void CGraphView::LoadModule() {
@@ -305,9 +312,9 @@ void CGraphView::PlaceTitleViews() {
     bool axisTitle;
   };
   TPlace places[] = {
-      {graphPar.axisX.title, axisXTitleView, tpRight | tpBottom, true, true},
+      {graphPar.axisX.title, axisXTitleView, tpRight | tpBottom, false, true},
       {graphPar.axisY.title, axisYTitleView, 0, true, true},
-      {graphPar.title, titleView, tpCentre, false, false},
+      {graphPar.title, titleView, tpCentre, true, false},
   };
   for (TPlace& p : places) {
     if (!p.record.shown) continue;

@@ -256,6 +256,42 @@ TEST_F(Interaction, DraggingHandlesResizesAndTheMoveStaysInsideTheView) {
   EXPECT_TRUE(g_->Saved);
 }
 
+// A resize of the view moves the legend (it keeps its distance from the
+// right edge) and grows the plot area; the selected part's handles go with
+// it: the resized view shows them where a new double-click would put them.
+TEST_F(Interaction, AResizeMakesTheSelectedPartsHandlesAgainRoundItsNewPlace) {
+  const vcore::TRect home = g_->Rect;
+  auto rectOf = [&](std::uint32_t part) {
+    vcore::TRect r = g_->legendView->Rect;
+    if (part == dv_chart::ptSheet) r = g_->sheetPar.rect;
+    return r;
+  };
+  for (const std::uint32_t part : {dv_chart::ptLegend, dv_chart::ptSheet}) {
+    SCOPED_TRACE(part);
+    g_->NewRect(home);
+    vcore::TRect r = rectOf(part);
+    DoubleClickAt(r.x + 10, r.y + 10);
+    ASSERT_EQ(g_->selectedPart, part);
+    g_->NewRect({home.x, home.y, home.w + 60, home.h + 40});
+    r = rectOf(part);
+    EXPECT_EQ(g_->handles[0].x, r.x);
+    EXPECT_EQ(g_->handles[0].y, r.y);
+    EXPECT_EQ(g_->handles[3].x + g_->handles[3].w, r.x + r.w);
+    EXPECT_EQ(g_->handles[3].y + g_->handles[3].h, r.y + r.h);
+    g_->InvalidateView();
+    const QImage resized = Picture();
+    // The same part selected afresh at its new place.
+    const auto [wx, wy] = At(5, 5);
+    vtest::Click(win_, wx, wy);
+    ASSERT_EQ(g_->handlesShown, 0);
+    DoubleClickAt(r.x + 10, r.y + 10);
+    ASSERT_EQ(g_->selectedPart, part);
+    g_->InvalidateView();
+    EXPECT_TRUE(Picture() == resized);
+    vtest::Click(win_, wx, wy);
+  }
+}
+
 // Keys typed while the legend is dragged, before the release and after it,
 // reach the window in their order once the button is up: before the first
 // move and during the move.

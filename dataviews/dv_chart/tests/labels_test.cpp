@@ -744,7 +744,7 @@ TEST_F(Labels, ANewTitleIsItsTextInItsFontAndFourPixelsEachWay) {
   }
 }
 
-TEST_F(Labels, APieHidesBothAxisTitlesAndKeepsTheChartTitle) {
+TEST_F(Labels, APieHidesTheChartAndYAxisTitlesAndKeepsTheXAxisTitle) {
   Attach(true, true);
   for (gr_dlg::TTitle* t : {&g_->graphPar.title, &g_->graphPar.axisX.title, &g_->graphPar.axisY.title})
     t->textColor = kTextColour;
@@ -753,8 +753,8 @@ TEST_F(Labels, APieHidesBothAxisTitlesAndKeepsTheChartTitle) {
     SCOPED_TRACE(type);
     Type(type);
     const bool pie = type == gr_dlg::ctPie;
-    EXPECT_TRUE(inked(g_->titleView));
-    EXPECT_EQ(inked(g_->axisXTitleView), !pie);
+    EXPECT_EQ(inked(g_->titleView), !pie);
+    EXPECT_TRUE(inked(g_->axisXTitleView));
     EXPECT_EQ(inked(g_->axisYTitleView), !pie);
   }
   // A hidden or empty title paints nothing.

@@ -229,10 +229,10 @@ TEST_F(GraphView, AttachedToAThreeLayerTable) {
   ASSERT_NE(g->titleView, nullptr);
   ASSERT_NE(g->axisXTitleView, nullptr);
   ASSERT_NE(g->axisYTitleView, nullptr);
-  // Both axis titles hide in a pie chart, which has no axes; the chart
-  // title never does.
-  EXPECT_EQ(g->titleView->pieMark, 0);
-  EXPECT_EQ(g->axisXTitleView->pieMark, 1);
+  // In a pie chart the chart title and the Y axis title hide and the X
+  // axis title stays, as when the title boxes make the views.
+  EXPECT_EQ(g->titleView->pieMark, 1);
+  EXPECT_EQ(g->axisXTitleView->pieMark, 0);
   EXPECT_EQ(g->axisYTitleView->pieMark, 1);
 
   // Layer 0 is the table's current layer (3, empty), which it keeps.
