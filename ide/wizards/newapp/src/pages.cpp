@@ -60,6 +60,8 @@ constexpr const char* kFileLabel = "Jméno souboru aplikace"_cz;
 constexpr const char* kDirLabel = "Adresář aplikace"_cz;
 constexpr const char* kBrowse = "Procházet..."_cz;
 
+// Pages 2 and 3 speak of the desktop and of a window without naming the
+// Windows desktop they once named: the system runs on an X desktop here.
 constexpr const char* kPage2Text =
     "Virtuální přístroje je většinou vhodné umístit na plochu "
     "základního panelu a jen v menší míře přímo na "
