@@ -234,7 +234,7 @@ TEST_F(TrendViewerSection, TheFuzzSeedsAreTaken) {
 // The fonts of the font procedures: a stock font for a stock face,
 // weight and size, a font of its own for any other, a character set in
 // brackets, or a style as the type's third item (runs of commas between
-// the items); the height by the display's 96 pixels an inch.
+// the items); the height by the display's 96 pixels an inch, rounded.
 TEST_F(TrendViewerSection, FontsOfTheFontProcedures) {
   vi_basic_test::CSectionCompiler c;
   CTrendViewerInstrument* v = Read(c, "");
@@ -253,7 +253,8 @@ TEST_F(TrendViewerSection, FontsOfTheFontProcedures) {
       {"TIMES", 10, "italic", true, vgr::ffTimes, vgr::fsItalic, 0, 0, false},
       {"Courier", 12, "bolditalic", true, vgr::ffCourier, vgr::fsBoldItalic, 0, 0, false},
       {"System", 9, "bold", false, 0, 0, -12, 700, false},
-      {"Swiss", 11, "normal", false, 0, 0, -14, 400, false},
+      // 11 points are 14.67 pixels: rounded to 15.
+      {"Swiss", 11, "normal", false, 0, 0, -15, 400, false},
       {"Arial", 12, "bold", false, 0, 0, -16, 700, false},
       {"Swiss (EASTEUROPE)", 12, "normal", false, 0, 0, -16, 400, false},
       {"Courier", 12, "normal,,italic", false, 0, 0, -16, 400, false},

@@ -171,7 +171,7 @@ constexpr std::uint32_t kSettingsCommand = 1003;
 constexpr std::uint32_t kPrintCommand = 502;
 // The font record's output precision and quality; points in an inch.
 constexpr std::uint8_t kOutPrecision = 4, kQuality = 2;
-constexpr std::int64_t kPointsPerInch = 72;
+constexpr INT kPointsPerInch = 72;
 // The page setup's landscape flag.
 constexpr std::uint32_t kPageLandscape = 1u << 10;
 
@@ -552,7 +552,7 @@ vgr::HFONT CTrendViewerInstrument::MakeFont(const char* name, DWORD size, const 
   w32::HDC display = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   const INT perInch = w32::GetDeviceCaps(display, w32::LOGPIXELSY);
   w32::DeleteDC(display);
-  const INT height = -INT(std::int64_t(size) * perInch / kPointsPerInch);
+  const INT height = -vgr::MulDiv(INT(std::min<DWORD>(size, 0x7FFFFFFF)), perInch, kPointsPerInch);
   // 3. The weight and the italic flag from the type text.
   const std::string typeText(type, ::strnlen(type, kArgumentHigh + 1));
   INT weight = vgr::GetWeightFromName(typeText.c_str());
