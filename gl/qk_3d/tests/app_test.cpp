@@ -626,6 +626,9 @@ TEST_F(Cube3DApp, ContainerClickRunsBothClickEventsAndThePanelCullsWhatItsCamera
   // A press and a release one pixel apart: no pick.
   vtest::MousePress(panel_, bx, by);
   vtest::MouseRelease(panel_, bx + 1, by);
+  // A press of both buttons on the box: only the left button alone picks.
+  vtest::MousePress(panel_, bx, by, vcore::mbLeft | vcore::mbRight);
+  vtest::MouseRelease(panel_, bx, by, vcore::mbLeft | vcore::mbRight);
   // The background between the boxes: no hit, no event.
   vtest::MousePress(panel_, sx + w / 2, sy + h - 10);
   vtest::MouseRelease(panel_, sx + w / 2, sy + h - 10);

@@ -222,6 +222,27 @@ TEST(Qk3DInstrument, ASubInstrumentTellsItsOrthographicPanelOfItsNewRectangle) {
   EXPECT_EQ(sub.Rect.h, 40);
 }
 
+// A container hands its two render words to the frame of every pass, 0
+// unless a derived container set them.
+TEST(Qk3DInstrument, AContainerHandsItsRenderWordsToTheFrame) {
+  qk_3d::C3DContainer container;
+  glview::CRenderInfo info;
+  qk_3d::TFrameData frame;
+  frame.RenderWord1 = frame.RenderWord2 = 99;
+  info.RendererData1 = &frame;
+  container.UpdateRenderInfo(&info);
+  EXPECT_EQ(frame.RenderWord1, 0u);
+  EXPECT_EQ(frame.RenderWord2, 0u);
+  container.RenderWord1 = 0x1234;
+  container.RenderWord2 = 0xFFFFFFFFu;
+  container.UpdateRenderInfo(&info);
+  EXPECT_EQ(frame.RenderWord1, 0x1234u);
+  EXPECT_EQ(frame.RenderWord2, 0xFFFFFFFFu);
+  // Without a frame there is nothing to fill.
+  info.RendererData1 = nullptr;
+  container.UpdateRenderInfo(&info);
+}
+
 TEST(Qk3DSettings, ApplicationSettingsAreTakenOnceWithSlicesRaised) {
   qk_comp::CCompiler compiler;
   compiler.SettingsRecord.Settings3D.Slices = 2;

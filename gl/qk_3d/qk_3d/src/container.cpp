@@ -128,7 +128,13 @@ void C3DContainer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float de
   });
 }
 
-void C3DContainer::UpdateRenderInfo(glview::CRenderInfo* info) { C3DInstrument::UpdateRenderInfo(info); }
+void C3DContainer::UpdateRenderInfo(glview::CRenderInfo* info) {
+  C3DInstrument::UpdateRenderInfo(info);
+  auto* frame = static_cast<TFrameData*>(info->RendererData1);
+  if (frame == nullptr) return;
+  frame->RenderWord1 = RenderWord1;
+  frame->RenderWord2 = RenderWord2;
+}
 
 glview::CGroup* C3DContainer::GLProcessGroupSelection(vcore::TEvent* event, std::uint32_t mode) {
   if (PGLView == nullptr || event == nullptr) return nullptr;

@@ -242,6 +242,10 @@ struct TFrameData {
   bool LightInFrustum = false;
   // The instrument whose resources are freed (null: the whole scene).
   C3DInstrument* ToFree = nullptr;
+  // The two words a container hands to every pass of its frame (0 unless
+  // a derived container set them).
+  std::uint32_t RenderWord1 = 0;
+  std::uint32_t RenderWord2 = 0;
 };
 
 class C3DInstrument : public qk_vinst::CNodeInstrument {
