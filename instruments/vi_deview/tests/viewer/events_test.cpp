@@ -9,6 +9,8 @@
 // the time cursor dragged in the viewer's chart, clamped to its pane.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -354,6 +356,37 @@ TEST_F(ViewerInput, TheCursorLinesShapeAndTheBusyCursorWhileAReadRuns) {
   e.Holding = false;
   e.Release(qk_data::ecSuccess);
   ASSERT_TRUE(f->PumpIdle());
+}
+
+// The connection-lost notice blinks by the viewer's own timer: each tick
+// swaps its paper and text colours, the next one brings them back; once
+// the notice is gone the ticks end.
+TEST_F(ViewerInput, TheConnectionLostNoticeBlinksWithTheTimer) {
+  CCountingViewer& v = V();
+  v.ShowConnectionLost();
+  ASSERT_NE(v.lostMessage, nullptr);
+  CNoticeLabel* notice = v.lostMessage;
+  INT x = 0, y = 0;
+  notice->ConvertToAbs(x, y);
+  shown->top->ConvertToRel(x, y);
+  const auto picture = [&] {
+    return vtest::WindowImage(shown->top).copy(x, y, notice->Rect.w, notice->Rect.h);
+  };
+  // A point of the paper, right of the text.
+  const auto paper = [&] { return picture().pixel(notice->Rect.w - 6, notice->Rect.h / 2) & 0xFFFFFF; };
+  const QImage steady = picture();
+  const QRgb normal = paper();
+  ASSERT_TRUE(f->PumpUntil([&] { return paper() != normal; }, 10000)) << "a tick inverts it";
+  // The text took the paper's colour.
+  const QImage inverted = picture();
+  bool paperInk = false;
+  for (INT px = 4; px < notice->Rect.w / 2 && !paperInk; ++px)
+    for (INT py = 4; py < notice->Rect.h - 4 && !paperInk; ++py)
+      paperInk = (inverted.pixel(px, py) & 0xFFFFFF) == normal;
+  EXPECT_TRUE(paperInk);
+  ASSERT_TRUE(f->PumpUntil([&] { return picture() == steady; }, 10000)) << "the next tick turns it back";
+  v.HideLostMessage();
+  EXPECT_EQ(v.lostMessage, nullptr);
 }
 
 // In history mode a press beside the cursor line in the viewer's chart

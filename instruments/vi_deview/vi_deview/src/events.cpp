@@ -269,6 +269,7 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  if (event->Kind == vcore::evTimer && lostMessage != nullptr) lostMessage->Toggle();
   if ((event->Kind & vcore::evKeyboard) != 0 && TranslateKey(event) && event->Kind == 0) return;
   if ((event->Kind & vcore::evKeyboard) != 0 && PassKeyToSheet(event)) return;
   if (event->Kind == vcore::evMouseUp && event->Button() == kRightButton) {

@@ -34,8 +34,20 @@ constexpr double kMsPerDay = 86400000.0;
 
 }  // namespace
 
+void CNoticeLabel::Toggle() {
+  Inverted = Inverted == 0 ? 1 : 0;
+  InvalidateView();
+}
+
 void CNoticeLabel::PaintView() {
   if (!InitGC()) return;
+  if (Inverted != 0) {
+    const vgr::TColor paper = vgr::GetGCPaperColor();
+    const vgr::TColor text = vgr::GetGCTextColor();
+    vgr::SetGCPaperColor(text);
+    vgr::SetGCPaperFColor(text);
+    vgr::SetGCTextColor(paper);
+  }
   const view::TRect r = Rect;
   vgr::Rectangle(0, 0, r.w, r.h);
   vgr::Box(0, 0, r.w, r.h);

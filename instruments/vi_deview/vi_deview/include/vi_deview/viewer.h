@@ -64,9 +64,14 @@ inline constexpr std::uint8_t vkHistory = 0;
 inline constexpr std::uint8_t vkCurrent = 1;
 
 // A notice laid over the viewer (the data-reading or connection-lost text).
+// The connection-lost notice blinks: each tick of the viewer's timer swaps
+// its paper and text colours.
 class CNoticeLabel : public view::CView {
  public:
   char Text[256] = {};
+  std::uint8_t Inverted = 0;
+  // Swaps the paper and the text colour and repaints.
+  void Toggle();
   void PaintView() override;
 };
 
