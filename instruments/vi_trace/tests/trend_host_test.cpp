@@ -135,7 +135,8 @@ TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
 // The stamp of a sample: the day and the whole second of one reading of
 // the clock; 750 ms after 23:59:59 stays 23:59:59 of that day, and the
 // sample at midnight carries the new day with its time 0, in the buffers
-// and in the archive's record.
+// and in the archive's record; a locked trend lists the new day's file
+// beside the one it browses.
 TEST(TrendRun, AStampIsTheDayAndTheWholeSecondOfOneReading) {
   w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
   ticks.Hold();
@@ -159,13 +160,31 @@ end_instrument;
     t->Activate(qk_vinst::rsByTimer);
     EXPECT_EQ(t->Stamps[t->Samples].Date, qk::DWORD(qk_ardt::DMYtoDate(15, 3, 2005)));
     EXPECT_EQ(t->Stamps[t->Samples].Time, 86399u) << "the milliseconds are dropped";
+    // Locked, the trend browses the files it had; the day's new file joins
+    // their list once, at its end, and the browsed file stays current.
+    t->SetLock(true);
+    std::vector<std::string> listed;
+    const auto list = [&] {
+      std::vector<std::string> names;
+      for (vlist::CBListElem* e = t->FileList.first; e != nullptr; e = e->next) {
+        const std::string path = static_cast<qk_odbc::CFileListElem*>(e)->Path;
+        names.push_back(path.substr(path.find_last_of("/\\") + 1));
+      }
+      return names;
+    };
+    listed = list();
+    ASSERT_EQ(listed.size(), 1u);
+    vlist::CBListElem* browsed = t->FileList.current;
     ticks.Advance(250);
     t->PrepareActivate(qk_vinst::rsByTimer);
     t->Activate(qk_vinst::rsByTimer);
     EXPECT_EQ(t->Stamps[t->Samples].Date, qk::DWORD(qk_ardt::DMYtoDate(16, 3, 2005)));
     EXPECT_EQ(t->Stamps[t->Samples].Time, 0u);
     const std::vector<std::string> files = Files(host.RunDir, "NGT");
-    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(files.size(), 2u);
+    listed.push_back(files.back());
+    EXPECT_EQ(list(), listed);
+    EXPECT_EQ(t->FileList.current, browsed);
     const std::string path = (host.RunDir / files.back()).string();
     ASSERT_TRUE(t->Engine->PrepareForRead(qk::DWORD(path.size()), path.c_str()));
     ASSERT_TRUE(t->Engine->ReadLastRecord());
@@ -179,6 +198,12 @@ end_instrument;
     EXPECT_STREQ(text, "00:00:00");
     qk_def::DoneValue(&v);
     t->Engine->FinishRead();
+    // The next record goes to the same file, which is listed once.
+    ticks.Advance(1000);
+    t->PrepareActivate(qk_vinst::rsByTimer);
+    t->Activate(qk_vinst::rsByTimer);
+    EXPECT_EQ(list(), listed);
+    t->SetLock(false);
     host.Stop();
   }
   ticks.Release();
