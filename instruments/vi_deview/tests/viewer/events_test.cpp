@@ -359,8 +359,8 @@ TEST_F(ViewerInput, TheCursorLinesShapeAndTheBusyCursorWhileAReadRuns) {
 }
 
 // The connection-lost notice blinks by the viewer's own timer: each tick
-// swaps its paper and text colours, the next one brings them back; once
-// the notice is gone the ticks end.
+// swaps its paper and text colours (the text takes the paper's), the next
+// one brings them back.
 TEST_F(ViewerInput, TheConnectionLostNoticeBlinksWithTheTimer) {
   CCountingViewer& v = V();
   v.ShowConnectionLost();
@@ -377,7 +377,6 @@ TEST_F(ViewerInput, TheConnectionLostNoticeBlinksWithTheTimer) {
   const QImage steady = picture();
   const QRgb normal = paper();
   ASSERT_TRUE(f->PumpUntil([&] { return paper() != normal; }, 10000)) << "a tick inverts it";
-  // The text took the paper's colour.
   const QImage inverted = picture();
   bool paperInk = false;
   for (INT px = 4; px < notice->Rect.w / 2 && !paperInk; ++px)
