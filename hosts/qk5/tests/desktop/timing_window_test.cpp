@@ -5,6 +5,7 @@
 // on the real keyboard writes the core's flags to the log.
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
