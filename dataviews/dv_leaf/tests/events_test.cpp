@@ -370,4 +370,44 @@ TEST_F(Events, ASplitBarCommandRebuildsTheFriendsInAContainer) {
   s.Done();
 }
 
+// A corner view sends its command to its receiver on a right press only;
+// a filler has no receiver and sends nothing. Either takes the selection
+// for the view that holds it.
+TEST(CornerViews, ARightPressSendsTheCommandAndAFillerSendsNothing) {
+  class CReceiver : public view::CEventHandler {
+   public:
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Got;
+    void ReceiveEvent(vcore::TEvent* e) override { Got.emplace_back(e->Kind, e->Code); }
+  } receiver;
+  struct TCase {
+    bool Filler;
+    std::uint32_t Buttons;
+    bool Sent;
+  } cases[] = {{false, vcore::mbRight, true}, {false, vcore::mbLeft, false}, {true, vcore::mbRight, false}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "filler " << k.Filler << ", buttons " << k.Buttons);
+    receiver.Got.clear();
+    view::CNodeView holder;
+    holder.Init({0, 0, 100, 100});
+    auto* corner = new CSheetCornerView;
+    corner->Init({0, 0, 16, 16}, k.Filler ? nullptr : &receiver, k.Filler ? 0 : DWORD(cmSheetContextMenu));
+    holder.Register(corner);
+    vcore::TEvent e;
+    e.Kind = vcore::evMouseDown;
+    e.Code = 4;
+    e.Y = 4;
+    e.Info = k.Buttons;
+    corner->ReceiveEvent(&e);
+    EXPECT_TRUE(holder.IsSelected());
+    using TGot = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    const TGot sent = {{vcore::evBroadcast, DWORD(cmSheetContextMenu)}};
+    EXPECT_EQ(receiver.Got, k.Sent ? sent : TGot{});
+    EXPECT_EQ(e.Kind == 0, k.Sent) << "the event is stopped when it is sent on";
+    holder.Forget(corner);
+    corner->Done();
+    delete corner;
+    holder.Done();
+  }
+}
+
 }  // namespace dv_leaf::test::events

@@ -126,18 +126,21 @@ void CButton::PaintView() {
   view::AccessKeyLine(x, y, LineHeight(), text_, HotPos, gc->TextColor);
 }
 
-void CButton::PaintViewSelect() {
-  if (!IsSelected()) return;
+void PaintButtonSelection(std::int32_t w, std::int32_t h) {
   // In the text's dark ink, as the other controls mark their focus, not in
   // the grey of the frame: the button's edge darkened and the dotted mark
   // inside the frame, around the text (the frame would hide it).
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
   const vgr::TColor ink = gc->InkColor;
   vgr::SetGCInkColor(gc->TextColor);
-  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
-  view::FocusMark(TRect{kButtonFocusInset, kButtonFocusInset, Rect.w - 2 * kButtonFocusInset,
-                        Rect.h - 2 * kButtonFocusInset}, true);
+  vgr::Frame(0, 0, w, h, 1);
+  view::FocusMark(TRect{kButtonFocusInset, kButtonFocusInset, w - 2 * kButtonFocusInset, h - 2 * kButtonFocusInset},
+                  true);
   vgr::SetGCInkColor(ink);
+}
+
+void CButton::PaintViewSelect() {
+  if (IsSelected()) PaintButtonSelection(Rect.w, Rect.h);
 }
 
 void CButton::SetHotPos(std::int32_t pos) {

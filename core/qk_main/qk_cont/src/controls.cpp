@@ -99,7 +99,10 @@ void CQKIconButton::Init(const vcore::TRect& rect, vgr::TIcon icon, vgr::TIcon g
   Options |= view::ofSelectable;
 }
 
-void CQKIconButton::PaintViewSelect() { view::CView::PaintViewSelect(); }
+// The selection is marked as on a push button, not as on a tool button.
+void CQKIconButton::PaintViewSelect() {
+  if (IsSelected()) vcont::PaintButtonSelection(Rect.w, Rect.h);
+}
 
 namespace {
 

@@ -239,4 +239,28 @@ TEST(PanelControls, IconButtonTellsItsOwnerPressReleaseAndClick) {
                                                              qk_cont::cmIconButtonReleased, 7}));
 }
 
+// Selected, the icon button shows the push button's focus: the dotted mark
+// lies inside its frame (3 pixels in), not on its edge.
+TEST(PanelControls, IconButtonMarksItsSelectionAsAPushButton) {
+  auto* button = new qk_cont::CQKIconButton;
+  constexpr std::int32_t kW = 40, kH = 22, kInset = 3;
+  button->Init(vcore::TRect{8, 8, kW, kH}, nullptr, nullptr, 7, "");
+  TControlHost h(button);
+  std::int32_t x0 = 0, y0 = 0;
+  button->ConvertToAbs(x0, y0);
+  x0 -= h.win.Rect.x;
+  y0 -= h.win.Rect.y;
+  const QImage plain = vtest::WindowImage(&h.win);
+  button->Select();
+  ASSERT_TRUE(button->IsSelected());
+  const QImage selected = vtest::WindowImage(&h.win);
+  ASSERT_EQ(plain.size(), selected.size());
+  auto changed = [&](std::int32_t x, std::int32_t y) {
+    return (plain.pixel(x0 + x, y0 + y) & 0xFFFFFF) != (selected.pixel(x0 + x, y0 + y) & 0xFFFFFF);
+  };
+  int insideMark = 0;
+  for (std::int32_t y = kInset; y < kH - kInset; ++y) insideMark += changed(kInset, y) || changed(kW - 1 - kInset, y);
+  EXPECT_GT(insideMark, 0) << "no focus mark inside the frame";
+}
+
 }  // namespace

@@ -202,6 +202,18 @@ class RemoteSectionTest : public ::testing::Test {
     server->Tracker->TimeStepEnd();
     EXPECT_EQ(-5.0, ValueOf(clientVars[1]));
   }
+  // A client declaring all count elements of its server: the indexes of
+  // its value streams take the width of that count, and a change of the
+  // last element still reaches its record.
+  void CheckIndexWidth(DWORD count, DWORD width) {
+    Make(count, Range(count));
+    OpenAndConnect();
+    EXPECT_EQ(count, section->Matched().numberOfSetBits);
+    EXPECT_EQ(width, section->GetStreamItemSize());
+    SetValue(serverVars[count - 1], -7);
+    server->Tracker->TimeStepEnd();
+    EXPECT_EQ(-7.0, ValueOf(clientVars[count - 1]));
+  }
 };
 
 TEST_F(RemoteSectionTest, MatchedElementsTakeTheServersValuesAndEveryChange) {
@@ -234,6 +246,8 @@ TEST_F(RemoteSectionTest, ASectionDeclaringEveryElementConnectsWithoutASet) {
 // two, the first of 8,192 bytes.
 TEST_F(RemoteSectionTest, AnElementSetOf20000BitsGoesInOnePiece) { CheckPieces(20000); }
 TEST_F(RemoteSectionTest, AnElementSetOf70000BitsGoesInTwoPieces) { CheckPieces(70000); }
+TEST_F(RemoteSectionTest, TwoHundredFiftyFiveMatchedElementsTakeOneByteIndexes) { CheckIndexWidth(255, 1); }
+TEST_F(RemoteSectionTest, TwoHundredFiftySixMatchedElementsTakeTwoByteIndexes) { CheckIndexWidth(256, 2); }
 
 TEST_F(RemoteSectionTest, APlainQueryCreatesTheServersElements) {
   Make(3, {});

@@ -424,6 +424,34 @@ TEST(InstrumentDataElements, ForeignElementsAreRefusedWithTheirTexts) {
   EXPECT_EQ(LogTexts(), expected);
 }
 
+TEST(InstrumentDataElements, AFailedEvaluationIsReportedUnderTheInstrumentsName) {
+  TCycle t;
+  const struct {
+    const char* Text;
+    DWORD Type;  // of the result
+    std::string Reported;  // the instrument's own line, last in the log
+  } cases[] = {
+      {"y + 2", qk_def::vtLongReal, ""},
+      {"1 / y", qk_def::vtNotAValue, std::string("inst, ") + qk_err_::_Evaluate},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Text);
+    qk_expr::TExprTreeRecord* tree = nullptr;
+    t.Expression(k.Text, tree, qk_def::vtLongReal);
+    ASSERT_NE(tree, nullptr);
+    qk_def::TValue v{};
+    t.inst.EvaluateExpression(tree, qk_def::vtLongReal, v);
+    EXPECT_EQ(v.Type, k.Type);
+    const std::vector<std::string> log = LogTexts();
+    if (k.Reported.empty())
+      EXPECT_TRUE(log.empty());
+    else
+      EXPECT_TRUE(!log.empty() && log.back() == k.Reported) << ::testing::PrintToString(log);
+    qk_def::DoneValue(&v);
+    t.inst.FreeExpression(tree);
+  }
+}
+
 // --- Method ids and Invoke ---------------------------------------------------------------------------
 
 std::string Declared(CInstrument& i, const char* signature, DWORD& id) {

@@ -13,6 +13,7 @@
 #include "../../qk_main/tests/recording_project.h"
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_comp/acl.h"
+#include "qk_main/core.h"
 #include "qk_main/session.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/instrument_window.h"
@@ -444,6 +445,37 @@ TEST(InstrumentWindowTest, OptionsFollowTheClass) {
   EXPECT_FALSE(w.Style() & vwin::wsSizeable);
   w.Done();
   fixed.Done();
+}
+
+// What the instrument answers its window: the title, the options the
+// window may offer, and whether transparency is off for it.
+TEST(InstrumentWindowTest, TitleOptionsAndTransparencyAnswers) {
+  TWindowHost h(false);
+  char title[kWinTitleHigh + 1] = "";
+  ASSERT_TRUE(h.inst.GetWinTitle(kWinTitleHigh, title));
+  EXPECT_STREQ(title, "gauge");
+  h.inst.WinTitle = ViewText("Pumpa 1");
+  ASSERT_TRUE(h.inst.GetWinTitle(kWinTitleHigh, title));
+  EXPECT_STREQ(title, "Pumpa 1");
+
+  DWORD options = 0;
+  h.inst.WinOptions = woMove | woMinimize;
+  ASSERT_TRUE(h.inst.GetWinOptions(options));
+  EXPECT_EQ(options, woMove | woMinimize);
+  h.inst.StateFlags |= sfToolWindow;
+  ASSERT_TRUE(h.inst.GetWinOptions(options));
+  EXPECT_EQ(options, woMove | woMinimize | woToolWindow);
+
+  // The window's owner decides: the application's background, or any
+  // other view.
+  view::CNodeView* const saved = qk_main::PBackground;
+  qk_main::PBackground = nullptr;
+  EXPECT_FALSE(h.inst.TransparencyDisabled());
+  qk_main::PBackground = &h.bg;
+  EXPECT_TRUE(h.inst.TransparencyDisabled());
+  qk_main::PBackground = saved;
+  CViewRecorder loose;
+  EXPECT_FALSE(loose.TransparencyDisabled()) << "no owner";
 }
 
 TEST(InstrumentWindowTest, CloseWithoutProcedureLeavesTheWindowOpen) {

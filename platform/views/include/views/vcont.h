@@ -131,6 +131,11 @@ class CControl : public view::CView {
   std::string help_;
 };
 
+// The focus of a selected push button w x h: its edge darkened in the
+// text's ink and the dotted mark inside its frame. Other buttons that
+// show their selection as a push button does paint it with this.
+void PaintButtonSelection(std::int32_t w, std::int32_t h);
+
 class CButton : public CControl {
  public:
   // A push button: text CP1250, command sent when pressed; isDefault makes
