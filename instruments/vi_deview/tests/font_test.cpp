@@ -33,11 +33,13 @@ class FontText : public ::testing::Test {
     return vgr::GetFont(info);
   }
   // Stock fonts are handed out anew each time: the same font has the same
-  // description.
+  // description (a made font also asks for its precision and quality,
+  // which tells it from a stock font of the same face).
   static bool SameFont(vgr::HFONT a, vgr::HFONT b) {
     const vgr::TFontInfoEx x = Info(a), y = Info(b);
     return std::string(x.FaceName) == y.FaceName && x.Height == y.Height && x.Weight == y.Weight &&
-           x.Italic == y.Italic && x.CharSet == y.CharSet;
+           x.Italic == y.Italic && x.CharSet == y.CharSet && x.OutPrecision == y.OutPrecision &&
+           x.Quality == y.Quality;
   }
   static vgr::HFONT Made(const char* face, std::int32_t points, std::int32_t weight, bool italic, bool underline,
                          bool strikeOut) {
