@@ -141,15 +141,15 @@ void ShowInCombo(vcont::CComboBox* combo, const std::string& text) {
 }  // namespace
 
 void CFontPane::MakeFontControls(std::int32_t frameX, std::int32_t frameY, std::int32_t frameW, std::int32_t frameH,
-                                 std::int32_t comboX, std::int32_t comboY, std::int32_t toggleX,
-                                 std::int32_t toggleY) {
+                                 std::int32_t comboX, std::int32_t comboY, std::int32_t sizeX,
+                                 std::int32_t toggleX, std::int32_t toggleY) {
   auto* frame = MakeFrame(Make<vcont::CButtonGroup>(), frameX, frameY, frameW, frameH, dv_grid_::_FontType);
   Face = Make<vcont::CComboBox>();
   Face->Init(Scaled(frameX + comboX, frameY + comboY, 165, 0, kComboHeight), 0, 0);
   Face->Receiver = this;
   Register(Face);
   Size = Make<vcont::CComboBox>();
-  Size->Init(Scaled(frameX + comboX + 170, frameY + comboY, 75, 0, kComboHeight), 0, 0);
+  Size->Init(Scaled(frameX + sizeX, frameY + comboY, 75, 0, kComboHeight), 0, 0);
   Size->Receiver = this;
   Register(Size);
   const char* const texts[4] = {dv_grid_::_Bold, dv_grid_::_Italic, dv_grid_::_ULine, dv_grid_::_Strike};
@@ -176,7 +176,7 @@ void CFontPane::Init(const vcom::CRect& rect, bool mixed, gr_dta::CFontList* fon
   size_ = size;
   callerStyle_ = style;
   colour_ = colour;
-  MakeFontControls(5, 5, 265, 100, 5, 20, 10, 45);
+  MakeFontControls(5, 5, 265, 100, 5, 20, 180, 10, 45);
   auto* sampleFrame = MakeFrame(Make<vcont::CButtonGroup>(), 5, 105, 265, 110, "");
   Sample = Make<CSampleColor>();
   Sample->Init(InsideFrame(5, 105, 265, 110));

@@ -92,7 +92,7 @@ void CStylePane::Init(const vcom::CRect& rect, sw_dta::CStyleList* styles, gr_dt
     Register(Contents[i]);
   }
   Register(contents);
-  MakeFontControls(5, 140, 265, 100, 5, 20, 5, 45);
+  MakeFontControls(5, 140, 265, 100, 5, 20, 175, 5, 45);
   auto* colourFrame = MakeFrame(Make<vcont::CButtonGroup>(), 5, 250, 265, 65, dv_grid_::_TextColor);
   Colors = Make<vcolor::CColorBoxWin>();
   Colors->Init(Scaled(10, 250 + kTitleLine + 5, 250, 36), colours != nullptr ? 0 : 1);

@@ -183,6 +183,9 @@ TEST_F(FontDialogTest, ASizeThatIsNoNumberIsSavedAsEightAndPackedAsSeven) {
   sw_dlg::CFontPane pane;
   pane.Init(dlgtest::Area(275, 220), false, &fonts, 80, face, &size, &style, &colour, 36, vgr::TPaper{});
   EXPECT_TRUE(pane.Toggles[1]->Checked());
+  // The face combo at x 10, the size combo at x 185 of the pane.
+  EXPECT_EQ(sw_dlg::Scaled(10, 25, 165, 0, sw_dlg::kComboHeight).x, pane.Face->Rect.x);
+  EXPECT_EQ(sw_dlg::Scaled(185, 25, 75, 0, sw_dlg::kComboHeight).x, pane.Size->Rect.x);
   pane.Size->SetText("abc");  // typed, not yet taken
   const std::uint32_t entry = pane.GetFontHandle();
   char packedFace[81] = {};

@@ -4,7 +4,8 @@
 // editor and the saved file, the state remembered when it closes, the
 // re-use for the same instruments in the same order, the marks of the
 // inspected subtrees, help for the class from F1 and Alt+F1, and a class's
-// default instrument edited in the inspector.
+// default instrument edited in the inspector; an inspector that refuses
+// to be left keeping the visual page.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -225,6 +226,32 @@ TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   host.Settle();
   ide_test::ExpectGoldenText("inspector_host_applied",
                              w32::Cp1250ToUtf8(ide_test::LineDiff(original, ide_test::ReadFile(file)).c_str()));
+}
+
+// Leaving the visual page asks the open inspector first: while it holds an
+// edit and its question is cancelled, the page and the structures stay;
+// once the edit is dropped, the page changes and the inspector stays open.
+TEST_F(InspectorHost, AnInspectorThatRefusesToBeLeftKeepsTheVisualPage) {
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, meter);
+  ASSERT_TRUE(Inspect({meter}));
+  qk_sdi::CInstrumentInspector* i = Inspector();
+  ASSERT_NE(nullptr, i);
+  i->Value &= ~qk_sdi::ioAutoAccept;
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
+  ASSERT_NE(nullptr, limit);
+  ide_test::EditCell(limit, "80");
+  host.ScriptMessageBoxes({"cancel"});
+  ToPage(qke_com::pgText);
+  EXPECT_EQ(qk::DWORD(qke_com::pgVisual), ide->ActivePage());
+  EXPECT_TRUE(ide->State & qke_com::stModeVisual);
+  EXPECT_TRUE(i->IsVisible());
+  host.ScriptMessageBoxes({"no"});
+  ToPage(qke_com::pgText);
+  EXPECT_EQ(qk::DWORD(qke_com::pgText), ide->ActivePage());
+  EXPECT_TRUE(ide->TextMode());
+  EXPECT_TRUE(i->IsVisible());
 }
 
 TEST_F(InspectorHost, ClosingRemembersTheStateForTheNextInspector) {

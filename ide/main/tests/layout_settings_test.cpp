@@ -170,7 +170,7 @@ TEST_F(LayoutSettings, ReadingFollowsItsRulesForEachKey) {
   }
 }
 
-TEST_F(LayoutSettings, WrittenSettingsComeBackAndReadingTwiceKeepsTheLines) {
+TEST_F(LayoutSettings, WrittenSettingsComeBackAndReadingTwiceAppendsTheLinesTwice) {
   qke_lay::TLayoutSettings s;
   qke_dlg::TAlignSettings a;
   s.AddLine(new qke_lay::CGuideLine(true, true, 40));
@@ -204,7 +204,7 @@ TEST_F(LayoutSettings, WrittenSettingsComeBackAndReadingTwiceKeepsTheLines) {
   qke_dlg::TAlignSettings backAlign;
   qke_lay::ReadSettings(&store, back, backAlign);
   qke_lay::ReadSettings(&store, back, backAlign);
-  EXPECT_EQ("th-1 tv-1 eh40 ev300 ", Lines(back));
+  EXPECT_EQ("th-1 tv-1 eh40 ev300 eh40 ev300 ", Lines(back));
   EXPECT_EQ(8, back.GridStepX);
   EXPECT_EQ(12, backAlign.HDistance);
   EXPECT_EQ(a.AlignTo, backAlign.AlignTo);

@@ -33,11 +33,13 @@ class FontText : public ::testing::Test {
     return vgr::GetFont(info);
   }
   // Stock fonts are handed out anew each time: the same font has the same
-  // description.
+  // description (a made font also asks for its precision and quality,
+  // which tells it from a stock font of the same face).
   static bool SameFont(vgr::HFONT a, vgr::HFONT b) {
     const vgr::TFontInfoEx x = Info(a), y = Info(b);
     return std::string(x.FaceName) == y.FaceName && x.Height == y.Height && x.Weight == y.Weight &&
-           x.Italic == y.Italic && x.CharSet == y.CharSet;
+           x.Italic == y.Italic && x.CharSet == y.CharSet && x.OutPrecision == y.OutPrecision &&
+           x.Quality == y.Quality;
   }
   static vgr::HFONT Made(const char* face, std::int32_t points, std::int32_t weight, bool italic, bool underline,
                          bool strikeOut) {
@@ -113,6 +115,9 @@ TEST_F(FontText, StockFontRules) {
       {"FIXED, 12, bold", 9, 0, 0},
       {"SYSTEM, 9, normal", vgr::ffSystem, vgr::fsNormal, 9},
       {"SYSTEM, 9, bold", 9, 0, 0},
+      {"SYSTEM, 10, bold", vgr::ffSystem, vgr::fsBold, 10},
+      {"SYSTEM, 24, italic", vgr::ffSystem, vgr::fsItalic, 24},
+      {"SYSTEM, 11, normal", 9, 0, 0},
       {"'SWISS (EASTEUROPE)', 12, bold", 9, 0, 0},
       {"SWISS, 12, bold, underline", 9, 0, 0},
       {"SWISS, 12, semibold", 9, 0, 0},

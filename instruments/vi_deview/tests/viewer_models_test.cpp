@@ -1,15 +1,21 @@
 // The viewer models' own rules, without an application: indexed and
 // qualified names, the mask list's tests, the series list's step range,
-// the print setup's defaults, texts by name and measured heights, the
-// group and time-zone arguments of procedures, and the chart models'
-// defaults, copies and lists.
+// the print setup's defaults, texts by name, measured heights and its
+// settings form, the group and time-zone arguments of procedures, and the
+// chart models' defaults, copies and lists.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "chart_views.h"
 #include "qk/cp1250.h"
@@ -20,8 +26,10 @@
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/groups.h"
 #include "vi_dlg/names.h"
+#include "vi_dlg/fonts.h"
 #include "vi_dlg/print.h"
 #include "vi_dlg/readers.h"
+#include "vchtool/settings.h"
 
 namespace {
 
@@ -235,6 +243,100 @@ TEST_F(ViewerPrint, DefaultsTextsByNameAndHeights) {
   EXPECT_EQ(std::strlen(m.TimeText), 8u) << "HH:mm:ss";
   vgr::ReleaseFont(m.Header.Parts[0].Lines[0].Font);
   vgr::ReleaseFont(m.Header.Parts[1].Lines[1].Font);
+}
+
+// The settings form: the block's keys in their order with the values
+// written, read back to the same record; reading compares exactly and
+// falls back to the defaults.
+TEST_F(ViewerPrint, SettingsFormWritesTheBlockAndReadsItBack) {
+  const std::string path = ::testing::TempDir() + "qk_print_setup_" + std::to_string(::getpid()) + ".qks";
+  std::ofstream(path, std::ios::binary).flush();
+  vi_dlg::CPrintSetup p;
+  p.IntervalType = 1;
+  p.TimeInterval = 5400;
+  p.FirstPageNumber = 3;
+  p.Header.Visible = 1;
+  vchtool::SetText(p.Header.Parts[2].Lines[1].Text, "Strana");
+  vgr::TFontInfoEx info;
+  info.Height = -vgr::MulDiv(10, vgr::GetResolution(), 72);
+  info.Weight = vgr::fwBold;
+  std::snprintf(info.FaceName, sizeof info.FaceName, "Arial");
+  p.Header.Parts[0].Lines[0].Font = vgr::GetFontEx(info);
+  {
+    vchtool::CSettingsFile f;
+    ASSERT_TRUE(f.Load(path.c_str()));
+    ASSERT_TRUE(f.CreateSection(255, "DataViewer1"));
+    vi_dlg::WritePrintSetupSettings(p, f, 2);
+    ASSERT_TRUE(f.Save());
+    f.Done();
+  }
+  vgr::ReleaseFont(p.Header.Parts[0].Lines[0].Font);
+  std::vector<std::string> names, want = {"print_setup", "print_interval_type", "time_interval", "first_page_number"};
+  for (const char* hf : {"header", "footer"}) {
+    want.push_back(hf);
+    want.push_back("visible");
+    for (const char* part : {"left_part", "middle_part", "righ_part"}) {
+      want.insert(want.end(), {part, "text", "font", "text_2", "font_2", std::string("end_") + part});
+    }
+    want.push_back(std::string("end_") + hf);
+  }
+  want.push_back("end_print_setup");
+  std::map<std::string, std::string> first;
+  vchtool::CSettingsFile r;
+  ASSERT_TRUE(r.Load(path.c_str()));
+  ASSERT_TRUE(r.SetSection(255, "DataViewer1"));
+  char key[81] = {}, value[257] = {};
+  for (bool ok = r.GetFirstKey(80, key, 256, value); ok; ok = r.GetNextKey(80, key, 256, value)) {
+    names.push_back(key);
+    first.emplace(key, value);
+  }
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(first["print_interval_type"], "fixed");
+  EXPECT_EQ(first["time_interval"], "1h, 30m");
+  EXPECT_EQ(first["first_page_number"], "3");
+  EXPECT_EQ(first["visible"], "true");
+  EXPECT_EQ(first["font"], "'Arial', 10, bold");
+  // Read back from the block's first key on.
+  vi_dlg::CPrintSetup q;
+  vi_dlg::CFontKeeper fonts;
+  ASSERT_TRUE(r.SetSection(255, "DataViewer1"));
+  ASSERT_TRUE(r.GetFirstKey(80, key, 256, value));
+  vi_dlg::ReadPrintSetupSettings(q, r, fonts);
+  r.Done();
+  EXPECT_EQ(q.IntervalType, 1u);
+  EXPECT_DOUBLE_EQ(q.TimeInterval, 5400);
+  EXPECT_EQ(q.FirstPageNumber, 3u);
+  EXPECT_EQ(q.Header.Visible, 1);
+  EXPECT_EQ(q.Footer.Visible, 0);
+  EXPECT_STREQ(q.Header.Parts[2].Lines[1].Text, "Strana");
+  vgr::TFontInfoEx back;
+  ASSERT_TRUE(vgr::GetFontInfoEx(q.Header.Parts[0].Lines[0].Font, back));
+  EXPECT_STREQ(back.FaceName, "Arial");
+  EXPECT_EQ(back.Weight, vgr::fwBold);
+  // Values read exactly: FIXED and TRUE are not the words, an interval
+  // not above 0 and a page number that does not parse take the defaults.
+  std::ofstream(path, std::ios::binary) << "[DataViewer1]\r\n  print_setup\r\n    print_interval_type = FIXED\r\n"
+                                           "    time_interval = 0s\r\n    first_page_number = three\r\n"
+                                           "    header\r\n      visible = TRUE\r\n    end_header\r\n"
+                                           "  end_print_setup\r\n  after = 1\r\n";
+  vi_dlg::CPrintSetup d;
+  d.IntervalType = 2;
+  d.TimeInterval = 10;
+  d.FirstPageNumber = 9;
+  d.Header.Visible = 1;
+  ASSERT_TRUE(r.Load(path.c_str()));
+  ASSERT_TRUE(r.SetSection(255, "DataViewer1"));
+  ASSERT_TRUE(r.GetFirstKey(80, key, 256, value));
+  vi_dlg::ReadPrintSetupSettings(d, r, fonts);
+  EXPECT_EQ(d.IntervalType, 0u);
+  EXPECT_DOUBLE_EQ(d.TimeInterval, 60);
+  EXPECT_EQ(d.FirstPageNumber, 1u);
+  EXPECT_EQ(d.Header.Visible, 0);
+  // The block's end ends the reading: the next key is the one after it.
+  ASSERT_TRUE(r.GetNextKey(80, key, 256, value));
+  EXPECT_STREQ(key, "after");
+  r.Done();
+  std::remove(path.c_str());
 }
 
 TEST(ViewerArguments, GroupAndTimeZoneOfAProcedure) {

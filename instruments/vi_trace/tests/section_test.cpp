@@ -1,14 +1,17 @@
 // The trend's section as the compiler reads it (edit mode, on a host
 // whose instrument manager holds vi_trace): the defaults, the entries and
-// every message of the section, the graph length in samples, the value
-// texts, and a trend made and ended without a section.
+// every message of the section, the icon entry's log line, the graph
+// length in samples, the value texts, and a trend made and ended without a
+// section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_main/log.h"
 #include "qk_serv/instrument_library.h"
 #include "section_compiler.h"
 #include "trace_host.h"
@@ -101,6 +104,20 @@ TEST_F(TrendSection, ANameAsIdentifierOrAsStringGivesOneName) {
     names.push_back(Item(t, 1)->Name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Q_1", "Q_1"}));
+}
+
+// An icon entry is read and left aside with a line in the log.
+TEST_F(TrendSection, AnIconIsLoggedAndIgnored) {
+  qk_main::TakeLogEntries();
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App("    icon = 't.ico';\n" + std::string(kItem)))) << c.FirstMessage();
+  auto* t = static_cast<CTrend*>(c.Instrument("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(Item(t, 1), nullptr) << "the entries after it are read";
+  std::vector<std::string> lines;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) lines.push_back(e.Text);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "trend t : Parametr ignorován (icon = t.ico)"_cz), lines.end())
+      << testing::PrintToString(lines);
 }
 
 TEST_F(TrendSection, Messages) {

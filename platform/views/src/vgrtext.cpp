@@ -37,7 +37,7 @@ constexpr std::uint8_t kPitchAndFamily = 0;
 // Stock fonts come in these sizes.
 constexpr std::uint32_t kStockSizes[] = {9, 10, 12, 14, 18, 24, 36};
 constexpr std::uint32_t kFixedSize = 12;
-constexpr std::uint32_t kSystemSize = 9;
+constexpr std::uint32_t kSystemSmallSize = 9;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -214,7 +214,8 @@ HFONT StockFontFromText(std::string_view face, std::uint32_t points, std::int32_
   bool sized = false;
   for (std::uint32_t s2 : kStockSizes) sized = sized || s2 == points;
   if (family == ffFixed) sized = points == kFixedSize && weight == fwNormal;
-  if (family == ffSystem) sized = points == kSystemSize && weight == fwNormal;
+  // SYSTEM takes every stock size, its smallest in the normal weight only.
+  if (family == ffSystem && points == kSystemSmallSize) sized = weight == fwNormal;
   if (family < 0 || !sized) return nullptr;
   TFontInfo info;
   info.Family = std::uint32_t(family);

@@ -36,6 +36,8 @@ class CTestData : public qk_expr::CDataElement {
   std::vector<qk_def::TValue> Values;
   INT Low = 0;
   int Marks = 0;
+  // Each mark's index and attribute, in order.
+  std::vector<std::pair<INT, DWORD>> MarkedAt;
   std::vector<std::pair<INT, INT>> RangeMarks;
   int Refused = 0;
 
@@ -67,8 +69,9 @@ class CTestData : public qk_expr::CDataElement {
     qk_expr::AssignValue(&At(index), value);
     return true;
   }
-  bool MarkErrorString(DWORD, char*, INT, DWORD, BYTE& marked) override {
+  bool MarkErrorString(DWORD, char*, INT index, DWORD attribute, BYTE& marked) override {
     ++Marks;
+    MarkedAt.push_back({index, attribute});
     marked = 1;
     return true;
   }
@@ -83,6 +86,8 @@ class CTestData : public qk_expr::CDataElement {
     Values.shrink_to_fit();
     RangeMarks.clear();
     RangeMarks.shrink_to_fit();
+    MarkedAt.clear();
+    MarkedAt.shrink_to_fit();
     qk_expr::CDataElement::Done();
   }
 };

@@ -58,8 +58,6 @@ constexpr DWORD kSelectedHigh = 255;
 // The tree options the page adds (lines, buttons, lines at the roots and
 // own line colours).
 constexpr std::uint32_t kTreeOptions = 0x4B;
-// The text view's option the editor sets.
-constexpr std::uint32_t kEditorTextOption = 16;
 // What a signature's name ends at.
 constexpr char kDecorationMark = '#';
 constexpr char kPlainDecoration[] = "#";

@@ -173,6 +173,7 @@ void CSourceEditor::Init(const vcore::TRect& rect, CInstrumentInspector* inspect
   const std::int32_t editorY = boxH + kEditorGap;
   Editor = new qk_sdiv::CVIEditor;
   Editor->Init(vcore::TRect{0, editorY, rect.w, std::max(0, rect.h - editorY)});
+  if (Editor->TextView) Editor->TextView->Options |= kEditorTextOption;
   Register(Editor);
 }
 

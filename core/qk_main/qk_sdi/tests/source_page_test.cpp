@@ -71,6 +71,8 @@ TEST_F(SourcePage, EnteringShowsTheWrittenTextAndLeavingUnchangedCompilesNothing
   ASSERT_NE(nullptr, page);
   EXPECT_EQ("first", page->NameBox->Text());
   EXPECT_FALSE(page->IsEditorModified());
+  ASSERT_NE(nullptr, page->Editor->TextView);
+  EXPECT_TRUE(page->Editor->TextView->Options & qk_sdi::kEditorTextOption);
   const std::string text = w32::Cp1250ToUtf8(EditorText(page));
   const std::string path = std::string(QK_TEST_DATA_DIR) + "/golden/editors/source_page_first.txt";
   if (UpdateGoldens())

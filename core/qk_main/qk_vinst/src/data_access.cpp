@@ -40,11 +40,6 @@ bool ReadingProcedureOnly(DWORD optionFlags) {
   return (optionFlags & ofReadingProcedure) && !(optionFlags & ofReadingDataDrivenActivate);
 }
 
-bool Readable(DWORD attribute) {
-  return std::find(std::begin(kReadableAttributes), std::end(kReadableAttributes), attribute) !=
-         std::end(kReadableAttributes);
-}
-
 bool IsRemote(qk_expr::CDataElement* element) {
   qk_expr::CDataElementSection* section = element->DataSection();
   return section && (section->StateFlags & qk_expr::sfRemoteSection) != 0;
@@ -57,6 +52,11 @@ DWORD AccessAttribute(const qk_expr::TDELongHandle& reference) {
 
 }  // namespace
 
+bool ReadableAttribute(DWORD attribute) {
+  return std::find(std::begin(kReadableAttributes), std::end(kReadableAttributes), attribute) !=
+         std::end(kReadableAttributes);
+}
+
 void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
                                        qk_expr::TExprTreeRecord* indexExpr) {
   if (!element) return;
@@ -65,7 +65,7 @@ void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* eleme
   // is read outside the data-driven activation, written ones, whole
   // arrays, and attributes that cannot be requested.
   const bool notRead = ReadingProcedureOnly(OptionFlags) || (flags & deWriteOnly) ||
-                       ((flags & deRead) && element->IsArray() && !indexExpr) || (attr != 0 && !Readable(attr));
+                       ((flags & deRead) && element->IsArray() && !indexExpr) || (attr != 0 && !ReadableAttribute(attr));
   if (notRead)
     flags |= deNotBeforeAction;
   else

@@ -184,6 +184,11 @@ void CInstrument::Prepare(DWORD reasons) {
     if (d->Flags & deNotBeforeAction) continue;
     qk_expr::CDataElement* element = d->PElement;
     if (!element || !(d->Flags & deRead) || !(element->Kind & kCommunicated)) continue;
+    // An attribute is requested only from an element that tracks its
+    // attributes (data flow on, known when the application runs).
+    const DWORD attribute = d->Flags & deAttributeMask;
+    if (attribute != 0 && (!(element->UseFlags() & qk_expr::rtfTrackAttributes) || !ReadableAttribute(attribute)))
+      continue;
     INT index = qk_expr::kWholeElement;
     if (element->IsArray()) {
       if (!d->IndexExpr) continue;
@@ -194,7 +199,7 @@ void CInstrument::Prepare(DWORD reasons) {
       qk_def::DoneValue(&v);
       if (!ok) continue;
     }
-    element->MarkIndex(index, d->Flags & deAttributeMask, this);
+    element->MarkIndex(index, attribute, this);
   }
   StateFlags |= sfPrepared;
 }

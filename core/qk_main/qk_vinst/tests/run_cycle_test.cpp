@@ -256,6 +256,34 @@ TEST(InstrumentDataElements, ListEntriesAndPrepareMarks) {
   t.inst.FreeExpression(second);
 }
 
+// Prepare asks for an array item at its index expression's value, cut to
+// a whole number, and for an attribute only once the element tracks its
+// attributes.
+TEST(InstrumentDataElements, PrepareMarksItemsByIndexAndTrackedAttributesOnly) {
+  TCycle t;
+  CTestData* ca = t.c.AddRealArray("ca", {1, 2, 3});
+  ca->Kind |= qk_expr::dkReadableOnDemand;
+  CTestData* s = t.c.AddReal("s", 1, qk_proc_test::kVariable | qk_proc_test::kScalar | qk_expr::dkReadableOnDemand);
+  qk_expr::TExprTreeRecord* two = nullptr;
+  qk_expr::TExprTreeRecord* almostTwo = nullptr;
+  t.Expression("2", two, qk_def::vtLongReal);
+  t.Expression("0.5 + 1.4", almostTwo, qk_def::vtLongReal);
+  ASSERT_TRUE(two && almostTwo);
+  t.inst.AddToDataElementList(deRead, ca, 0, two);
+  t.inst.AddToDataElementList(deRead, ca, 0, almostTwo);
+  constexpr DWORD kReadable = 30;
+  ASSERT_TRUE(ReadableAttribute(kReadable));
+  t.inst.AddToDataElementList(deRead, s, kReadable, nullptr);
+  t.inst.Prepare(rsByData);
+  EXPECT_EQ(ca->MarkedAt, (std::vector<std::pair<INT, DWORD>>{{2, 0}, {1, 0}}));
+  EXPECT_TRUE(s->MarkedAt.empty());
+  s->SetRTFlags(qk_expr::rtfTrackAttributes);
+  t.inst.Prepare(rsByData);
+  EXPECT_EQ(s->MarkedAt, (std::vector<std::pair<INT, DWORD>>{{qk_expr::kWholeElement, kReadable}}));
+  t.inst.FreeExpression(two);
+  t.inst.FreeExpression(almostTwo);
+}
+
 // Whether the element keeps the instrument among those it activates on change.
 bool ActivatesOnChange(qk_expr::CDataElement* element, CInstrument* instrument) {
   if (!element->PReceivers) return false;

@@ -97,10 +97,12 @@ class CFontPane : public COptionPane {
 
  protected:
   // The controls of the font group inside a frame at (x, y) of the pane:
-  // the combos at (fx, fy) and the toggles at (tx, ty) of the frame, in the
-  // layout the font pane and the style pane share.
+  // the face combo at (fx, fy), the size combo at (sx, fy) and the toggles
+  // at (tx, ty) of the frame, in the layout the font pane and the style
+  // pane share.
   void MakeFontControls(std::int32_t frameX, std::int32_t frameY, std::int32_t frameW, std::int32_t frameH,
-                        std::int32_t comboX, std::int32_t comboY, std::int32_t toggleX, std::int32_t toggleY);
+                        std::int32_t comboX, std::int32_t comboY, std::int32_t sizeX, std::int32_t toggleX,
+                        std::int32_t toggleY);
   // The face and size lists filled and the pane's font shown: the font
   // the controls describe (FillLists), a copy of a font of the caller's
   // (ShowFont).

@@ -149,7 +149,7 @@ void ReadGuideLines(qk_tool::CIDERegistryScanner& s, TLayoutSettings& settings) 
   if (!s.SetSection(N(kGuideSection), kGuideSection)) return;
   std::uint32_t count = 0;
   s.IGetKeyCard(N(kCount), kCount, count);
-  settings.RemoveLines(true);
+  // The lines read are appended behind those the record holds.
   for (std::uint32_t i = 0; i != count; ++i) {
     const std::string key = kLinePrefix + std::to_string(i);
     std::string text;

@@ -30,6 +30,7 @@
 #include "qke_com/driver_configurator.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/redirection.h"
 #include "qke_com/text_views.h"
 #include "qke_com/texts.h"
@@ -257,7 +258,7 @@ bool CmainIDE::CloseDriverConfiguratorAnswer() {
 
 bool CmainIDE::LeaveVisualEditorAnswer() {
   State &= ~stAlignWasOpen;
-  // The inspector host is asked with its area.
+  if (!InspectorLetsGo()) return false;
   if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog()) {
     State |= stAlignWasOpen;
     view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
@@ -266,6 +267,8 @@ bool CmainIDE::LeaveVisualEditorAnswer() {
 }
 
 void CmainIDE::LeaveVisualEditor() { LeaveVisualEditorAnswer(); }
+
+bool CmainIDE::InspectorLetsGo() { return InspectorHost == nullptr || InspectorHost->CloseInspector(true); }
 
 void CmainIDE::ReopenAlignWindow() {
   if (!(State & stAlignWasOpen)) return;
@@ -423,8 +426,10 @@ bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTex
 bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
                               dv_note::CTextView* target, const char* okText, const char* failText) {
   if (compiler == nullptr || view == nullptr || target == nullptr) return false;
-  // Unless kGenerateKeepInspector, the inspector host is asked first (with
-  // its area).
+  // Unless kGenerateKeepInspector, the open inspector must agree to be
+  // left; its refusal is the user's answer (its question was cancelled),
+  // so the page stays as it is.
+  if (!(flags & kGenerateKeepInspector) && !InspectorLetsGo()) return false;
   // Structures that have not changed since the source was read or
   // written are the source's own: it stays as it stands, byte for byte.
   bool ok = false;
@@ -453,7 +458,6 @@ bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note
       if (ok) MergeGenerated(view, target);
     }
   }
-  (void)flags;
   if (!ok) {
     LogIDEAction(laApplication, target->FileName, failText, false, true);
     SwitchEditor(pgText, true);

@@ -68,6 +68,8 @@ inline constexpr std::uint32_t kFirstPaneCommand = 6000;
 // The view option a page sets, and the gravity of a page's views.
 inline constexpr std::uint32_t kPageOption = 1u << 7;
 inline constexpr std::uint32_t kPageGravity = 12;
+// The option a page's source editor gives its text view.
+inline constexpr std::uint32_t kEditorTextOption = 16;
 // The tool box's button size and the separators before each group.
 inline constexpr std::int32_t kToolButtonSize = 24;
 inline constexpr std::int32_t kToolSeparator = 8;

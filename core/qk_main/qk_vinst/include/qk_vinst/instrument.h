@@ -181,6 +181,9 @@ inline constexpr DWORD deAttributeMask = 0xFF;
 inline constexpr DWORD deRead = 1u << 8;
 inline constexpr DWORD deWriteOnly = 1u << 9;
 inline constexpr DWORD deNotBeforeAction = 1u << 31;
+// Whether an attribute is one of those an instrument may have read for it
+// before its action.
+bool ReadableAttribute(DWORD attribute);
 // The "any" type of a read expression.
 inline constexpr DWORD kAnyType = 13;
 // Data element access: the instrument writes the element (any other value

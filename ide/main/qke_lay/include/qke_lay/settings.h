@@ -7,12 +7,13 @@
 // Reading is forgiving: an absent section or key keeps the record's value;
 // a number that does not convert, or a grid step of 0 or less, keeps its
 // coordinate; a guide line whose position does not convert stands at 50.
-// Reading the guide lines replaces the enabled lines of the list with those
-// read (the templates stay), so reading twice gives the same list.
+// The guide lines read are appended behind those the list holds (the
+// templates first); the list is not emptied, so reading twice appends the
+// lines twice.
 //
-// Ownership: the record owns its guide lines (ends them in Done and when
-// lines are read anew). Threads: the GUI thread. Errors: the store reports
-// none beyond absent keys; a failed write is not reported.
+// Ownership: the record owns its guide lines (ends them in Done). Threads:
+// the GUI thread. Errors: the store reports none beyond absent keys; a
+// failed write is not reported.
 #pragma once
 
 #include <cstdint>

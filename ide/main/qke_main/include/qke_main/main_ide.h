@@ -146,6 +146,8 @@ inline constexpr DWORD kGenerationAll = 448;
 inline constexpr DWORD kGenerateAll = 0x100008;
 inline constexpr DWORD kGenerateDataOnlyFlags = 0x40008;
 inline constexpr DWORD kGenerateForApplication = 0x600008;
+// GenerateSource's flag that does not ask the open inspector first.
+inline constexpr DWORD kGenerateKeepInspector = 1u << 23;
 // Scan masks: the generated text merged into the source, and the
 // directories block alone.
 inline constexpr DWORD kScanMerged = 0xA000051F;
@@ -437,6 +439,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // modes.cpp
   bool CloseDriverConfiguratorAnswer();
   bool LeaveVisualEditorAnswer();
+  // The open inspector asked to let itself be left (it stays open): its
+  // pending edits are accepted, or its question answered; FALSE when it
+  // refuses. TRUE without an inspector.
+  bool InspectorLetsGo();
   void BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor);
   // The writing of Generate: the compiler writes the structures into the
   // view; path gets the source's file (kPathHigh).
