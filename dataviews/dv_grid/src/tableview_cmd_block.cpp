@@ -375,7 +375,7 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
         MarkItem(anchorRow, anchorCol, row, col, p.area);
         SelectAreas.SetFirstArea(p.area);
         if (CEditLine* line = ToolLine(*this); line != nullptr && overTitles && e.Kind == vcore::evMouseMove)
-          line->ShowAreaSize(p.area.lastCol - p.area.firstCol + 1, p.area.lastRow - p.area.firstRow + 1);
+          line->ShowAreaSize(p.area.lastCol - p.area.firstCol + 1, p.area.lastRow - p.area.firstRow + 1, true);
       } else {
         continue;
       }
@@ -390,6 +390,8 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
     PaintViewSelectBorder(true);
   };
   if (CEditLine* line = ToolLine(*this); line != nullptr && line->Box() != nullptr) line->Box()->StateSet = 0;
+  // The label names the cursor cell again.
+  RelabelLine(*this);
   // Accepted or not, the pick is a step of the cursor cell.
   PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
                   &Expression);

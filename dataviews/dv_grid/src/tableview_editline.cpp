@@ -243,6 +243,7 @@ void CEditLine::SetLabel(const std::string& text, bool paint) {
 }
 
 void CEditLine::UpdateAddressLabel() {
+  labelHeld_ = false;
   if (table_ == nullptr) return;
   if ((table_->Options & opMouseMarking) && table_->SelectAreas.first != nullptr) {
     const sw_dlg::TTableArea& a = static_cast<sw_dlg::CTableAreaListElem*>(table_->SelectAreas.first)->area;
@@ -261,7 +262,8 @@ void CEditLine::UpdateAddressLabel() {
   SetLabel(text, false);
 }
 
-void CEditLine::ShowAreaSize(std::int32_t cols, std::int32_t rows) {
+void CEditLine::ShowAreaSize(std::int32_t cols, std::int32_t rows, bool held) {
+  labelHeld_ = held;
   SetLabel("  " + std::to_string(rows) + dv_grid_::_Rx + std::to_string(cols) + "S", true);
 }
 
@@ -281,7 +283,7 @@ void CEditLine::ShowFrameSize(std::int32_t w, std::int32_t h) {
 }
 
 void CEditLine::PaintView() {
-  UpdateAddressLabel();
+  if (!labelHeld_) UpdateAddressLabel();
   const vgr::TContextHold hold = vgr::EnterPaintContext(&gc_);
   vgr::SetGCSolidPaper(true);
   vgr::SetGCWriteMode(vgr::wmPaint);

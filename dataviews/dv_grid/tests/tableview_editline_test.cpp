@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dv_grid/cellcmd.h"
 #include "tableview_edit_fixture.h"
 
 namespace dv_grid_edit {
@@ -327,6 +329,44 @@ TEST_F(TablePickLine, AClickOnAHeaderEndsThePickWithItsFormula) {
     EXPECT_DOUBLE_EQ(Value(4, 1), 6);
     CommandTo(*v_, dv_grid::cmUndo);
   }
+}
+
+// The lock-titles dialog answered with its rows mode.
+std::uint32_t LockTheRows(dv_grid::CTableView&, dv_grid::TCellDialogRequest& r) {
+  r.mode = 2;
+  return dv_grid::kDialogOK;
+}
+
+// Scrolled past locked title rows, a pick dragged up over them shows the
+// picked area's size in the label; dragged over the cells it leaves the
+// label alone.
+TEST_F(TablePickLine, APickDraggedOverTheLockedTitlesShowsTheAreasSizeInTheLabel) {
+  const dv_grid::TCellDialogRunner saved = dv_grid::SetCellDialogRunner(&LockTheRows);
+  v_->SetItem(0, 2);
+  CommandTo(*v_, dv_grid::cmLockTitles);
+  dv_grid::SetCellDialogRunner(saved);
+  ASSERT_EQ(v_->TitleRows, 2);
+  v_->NewLogPos({0, 5});
+  ASSERT_EQ(v_->LogPos.y, 5);
+  ASSERT_GE(v_->LogPos.y + v_->LogSize.y, 10);
+  v_->SetItem(3, 9);
+  const TPt anchor = Mid(7, 1), below = Mid(8, 2), over{Mid(7, 2).x, v_->TitleHeight / 2};
+  std::string overCells, overTitles;
+  std::vector<std::vector<std::int32_t>> area;
+  Script(SumStep(), {Press(anchor), Move({anchor.x + 4, anchor.y + 4}), Move(below),
+                     [&] { overCells = line_->Label(); }, Move(over),
+                     [&] {
+                       overTitles = line_->Label();
+                       area = Areas();
+                     },
+                     Release(over), KeyStep(kELEsc)});
+  EXPECT_EQ(overCells.find("\xD8x"), std::string::npos) << overCells;
+  ASSERT_EQ(area.size(), 1u);
+  ASSERT_LE(area[0][0], 7) << "the end lies above the anchor";
+  char size[32];
+  std::snprintf(size, sizeof size, "  %d\xD8x%dS", area[0][2] - area[0][0] + 1, area[0][3] - area[0][1] + 1);
+  EXPECT_EQ(overTitles, size);
+  EXPECT_EQ(line_->Label(), " D10  ") << "the cursor cell again";
 }
 
 }  // namespace

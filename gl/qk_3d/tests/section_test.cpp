@@ -517,6 +517,44 @@ TEST_F(Section3D, UnderParallelADrawnGroupsVisibilityWaitsForNothingAndANegative
   EXPECT_EQ(texts, std::vector<std::string>{scaleEntry});
 }
 
+// Under lock_on_collision, an activation while the group is drawn waits
+// for the picture: its values are written once the render thread lets go
+// of the select lock, straight into the group and not to the pending
+// copies; the visibility is written at once.
+TEST_F(Section3D, UnderLockOnCollisionADrawnGroupsValuesWaitForThePictureAndGoStraightIn) {
+  CPlacedCompiler c;
+  CTestCube* cube = CompiledCube(c, "    synchronization = lock_on_collision;\n"
+                                    "    group item name = 'cube'; visibility = 1 > 2;\n"
+                                    "      scale x = 3; end_scale; end_item; end_group;");
+  ASSERT_NE(cube, nullptr);
+  glview::CGroup* g = cube->Cube;
+  g->StateBits |= 1u << qk_3d::gsRenderMark;  // being drawn in several passes
+  std::atomic<bool> held{false}, release{false}, evaluated{false};
+  std::thread render([&] {
+    qk_3d::EnterSelectCS();
+    held = true;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qk_3d::LeaveSelectCS();
+  });
+  EXPECT_TRUE(testkit::WaitFor("the picture under way", [&] { return held.load(); }, 2000));
+  std::thread step([&] {
+    cube->EvaluateExprList();
+    evaluated = true;
+  });
+  // While the picture is drawn the activation does not end.
+  EXPECT_FALSE(testkit::WaitUntil([&] { return evaluated.load(); }, 200));
+  EXPECT_TRUE(testkit::WaitFor("the hidden bit", [&] { return ((g->OptionsBits >> glview::goHidden) & 1u) != 0; },
+                               2000));
+  EXPECT_EQ(g->Scale.x, 1);
+  release = true;
+  step.join();
+  render.join();
+  EXPECT_TRUE(evaluated);
+  EXPECT_EQ(g->Scale.x, 3);
+  EXPECT_EQ(g->PendingMask, 0u);
+  g->StateBits &= ~(1u << qk_3d::gsRenderMark);
+}
+
 // A visibility whose evaluation fails (the compiler takes only boolean
 // expressions; a fault while one is evaluated leaves no boolean) is a
 // run-time error named "Chyba při vyhodnocení výrazu" with the

@@ -133,6 +133,24 @@ class Trees : public ::testing::Test {
     from->DragElement(dragged, x, y, true, false);
     host.Settle();
   }
+  // The drag message at the middle of an element's row, as the framework
+  // routes it to the tree under the pointer.
+  void SendDrag(CInstrumentTreeViewer* tree, CInstrumentTreeElem* e, qke_com::TDragRecord& r) {
+    tree->SelectItem(e);
+    view::TRect row{};
+    ASSERT_TRUE(tree->GetItemRect(e, vcont::CTreeViewerPane::erRow, row)) << e->Text;
+    std::int32_t x = row.x + 30, y = row.y + row.h / 2;
+    tree->ConvertToAbs(x, y);
+    tree->Pane->ConvertToRel(x, y);
+    vcore::TEvent event;
+    event.Kind = vcore::evDragDrop;
+    event.Info = qke_com::kDragMessageCode;
+    event.Data = &r;
+    event.Code = std::uint32_t(x);
+    event.Y = y;
+    tree->Pane->ReceiveEvent(&event);
+    host.Settle();
+  }
   // Command events of the visual page (kind 0x1000).
   void Command(qk::DWORD code) {
     vcore::TEvent event;
@@ -788,24 +806,6 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
   for (qk::DWORD n = 0; n < services.ClassCount; ++n)
     if (std::string(services.ClassTable[n].Name) == "meter") meter = &services.ClassTable[n];
   ASSERT_NE(nullptr, meter);
-  // The drag message at the middle of an element's row, as the framework
-  // routes it to the tree under the pointer.
-  auto send = [this](CInstrumentTreeViewer* tree, CInstrumentTreeElem* e, qke_com::TDragRecord& r) {
-    tree->SelectItem(e);
-    view::TRect row{};
-    ASSERT_TRUE(tree->GetItemRect(e, vcont::CTreeViewerPane::erRow, row)) << e->Text;
-    std::int32_t x = row.x + 30, y = row.y + row.h / 2;
-    tree->ConvertToAbs(x, y);
-    tree->Pane->ConvertToRel(x, y);
-    vcore::TEvent event;
-    event.Kind = vcore::evDragDrop;
-    event.Info = qke_com::kDragMessageCode;
-    event.Data = &r;
-    event.Code = std::uint32_t(x);
-    event.Y = y;
-    tree->Pane->ReceiveEvent(&event);
-    host.Settle();
-  };
   qk_vinst::CInstrument* detail = Named("detail");
   CInstrumentTreeElem* fast = Child(trees.TimingElement(Timer("rate")), "fast");
   ASSERT_TRUE(detail && fast);
@@ -824,7 +824,7 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
     r.Kind = qke_com::dkQuery;
     r.Item = meter;
     r.LayoutAnswered = 1;
-    send(q.Tree, q.Element, r);
+    SendDrag(q.Tree, q.Element, r);
     EXPECT_EQ(1, r.Accepted);
     EXPECT_EQ(0, r.LayoutAnswered);
     EXPECT_EQ(1, r.TreeAnswered);
@@ -838,7 +838,7 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
   drop.Kind = qke_com::dkClass;
   drop.Item = meter;
   drop.Phase = qke_com::dpDropped;
-  send(vis, trees.VisibilityElement(detail), drop);
+  SendDrag(vis, trees.VisibilityElement(detail), drop);
   ASSERT_NE(nullptr, Named("meter_1"));
   EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(Named("meter_1"))->Parent());
   EXPECT_EQ(detail, Named("meter_1")->PVOwner);
@@ -846,7 +846,7 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
   timed.Kind = qke_com::dkClass;
   timed.Item = meter;
   timed.Phase = qke_com::dpDropped;
-  send(tim, Child(trees.TimingElement(Timer("rate")), "fast"), timed);
+  SendDrag(tim, Child(trees.TimingElement(Timer("rate")), "fast"), timed);
   fast = Child(trees.TimingElement(Timer("rate")), "fast");
   ASSERT_NE(nullptr, fast);
   const std::vector<std::string> inFast = Names(fast);
@@ -855,6 +855,70 @@ TEST_F(Trees, ANewInstrumentDroppedOnAnElementIsMadeThereAndAQueryIsAnsweredFrom
   const std::size_t at = text.find("meter meter_2;");
   ASSERT_NE(std::string::npos, at) << text;
   EXPECT_NE(std::string::npos, text.substr(at, text.find("end_meter;", at) - at).find("timer = rate.fast")) << text;
+}
+
+// A creator's drag dropped on a panel's element: the creator makes the
+// instrument and finishes it there; a creator that cannot finish it is
+// refused with its reason, and nothing is made.
+TEST_F(Trees, ACreatorsInstrumentDroppedOnAnElementIsFinishedThereOrRefusedWithItsReason) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  qke_com::CInstrumentServices& services = *ide->InstrumentServices;
+  qke_com::TInstrumentClassEntry* meter = nullptr;
+  for (qk::DWORD n = 0; n < services.ClassCount; ++n)
+    if (std::string(services.ClassTable[n].Name) == "meter") meter = &services.ClassTable[n];
+  ASSERT_NE(nullptr, meter);
+  struct TCreator : qke_com::CDragCreator {
+    qke_com::CInstrumentServices* Services = nullptr;
+    const qke_com::TInstrumentClassEntry* Entry = nullptr;
+    const char* Refusal = nullptr;  // the reason Finish gives, or none
+    int Made = 0, Finished = 0;
+    qk_vinst::CInstrument* Create(qke_com::TDragRecord&) override {
+      ++Made;
+      return Services->CreateInstrument(qk::DWORD(Services->ClassIndexOf(Entry)), true, false);
+    }
+    bool Finish(qk::DWORD high, char* message, qke_com::TDragRecord&, qk_vinst::CInstrument*) override {
+      ++Finished;
+      if (Refusal == nullptr) return true;
+      std::snprintf(message, high + 1, "%s", Refusal);
+      return false;
+    }
+  };
+  qk_vinst::CInstrument* detail = Named("detail");
+  ASSERT_NE(nullptr, detail);
+  for (const char* refusal : {static_cast<const char*>("zkou\x9Aka"), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(refusal != nullptr ? "refused" : "finished");
+    TCreator creator;
+    creator.Services = &services;
+    creator.Entry = meter;
+    creator.Refusal = refusal;
+    const std::vector<std::string> before = Names(trees.VisibilityElement(detail));
+    qke_com::TDragRecord r;
+    r.Kind = qke_com::dkCreator;
+    r.Item = meter;
+    r.Creator = &creator;
+    r.Phase = qke_com::dpDropped;
+    host.BeginCapture();
+    SendDrag(vis, trees.VisibilityElement(detail), r);
+    const std::string log = host.EndCapture();
+    EXPECT_EQ(1, creator.Made);
+    EXPECT_EQ(1, creator.Finished);
+    std::vector<std::string> added;
+    for (const std::string& name : Names(trees.VisibilityElement(detail)))
+      if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    if (refusal != nullptr) {
+      EXPECT_NE(std::string::npos, log.find("Nový přístroj nelze vytvořit:")) << log;
+      EXPECT_NE(std::string::npos, log.find("zkouška")) << log;
+      EXPECT_TRUE(added.empty());
+    } else {
+      EXPECT_EQ(std::string::npos, log.find("Nový přístroj nelze vytvořit:")) << log;
+      ASSERT_EQ(1u, added.size()) << log;
+      qk_vinst::CInstrument* made = Named(added[0].c_str());
+      ASSERT_NE(nullptr, made);
+      EXPECT_EQ(detail, made->PVOwner);
+    }
+  }
 }
 
 TEST_F(Trees, HelpAndTheWindowSwitchActOnTheInstrumentOfTheSelectedElement) {

@@ -1,7 +1,8 @@
 // The work area's editor switch: the data each page's editor is switched
 // to (stored, current, explicit), ActivateWithData on the page shown and on
 // another page, a page the editor table does not know refused with every
-// bar left in place; and the text page's split of source and messages.
+// bar left in place, held pages refusing all but a forced change; and the
+// text page's split of source and messages.
 #include <gtest/gtest.h>
 
 #include "ide_host.h"
@@ -90,6 +91,29 @@ TEST_F(WorkAreaTab, APageWithoutAnEditorIsRefusedAndNothingMoves) {
   EXPECT_EQ(static_cast<view::CView*>(ide->WindowMenu), menu);
   EXPECT_EQ(box, ide->ToolBox);
   EXPECT_EQ(status, ide->StatusBar);
+  EXPECT_EQ(DWORD(pgVisual), ide->ActivePage());
+}
+
+// While the window holds its pages, a change asked for through the tab is
+// refused and nothing moves; a forced change still passes.
+TEST_F(WorkAreaTab, HeldPagesRefuseAChangeThatIsNotForced) {
+  ShowPage(pgVisual);
+  view::CView* menu = ide->MenuBar;
+  ide->PageChangesRefused = true;
+  ide->Tabs.ActivateTab(std::int32_t(pgText - 1), false);
+  host.Settle();
+  EXPECT_EQ(DWORD(pgVisual), ide->ActivePage());
+  EXPECT_EQ(menu, ide->MenuBar);
+  EXPECT_FALSE(ide->TextMode());
+  EXPECT_FALSE(tab->ActivateWithData(pgText, 3));
+  EXPECT_EQ(DWORD(pgVisual), ide->ActivePage());
+  ShowPage(pgText);
+  EXPECT_EQ(DWORD(pgText), ide->ActivePage());
+  EXPECT_TRUE(ide->TextMode());
+  // Released, the tab changes pages again.
+  ide->PageChangesRefused = false;
+  ide->Tabs.ActivateTab(std::int32_t(pgVisual - 1), false);
+  host.Settle();
   EXPECT_EQ(DWORD(pgVisual), ide->ActivePage());
 }
 

@@ -367,17 +367,18 @@ TEST(ChartNavigationKeys, TheKeyTable) {
     EXPECT_EQ(c.wantKind, e.Kind);
     EXPECT_EQ(c.wantCode != 0 ? c.wantCode : code, e.Code);
   }
-  // The framework's two commands, browsing or not.
+  // Alt+B and Alt+C, which come as commands, browsing or not.
+  static_assert(kKeyAltB == MakeKeyCode('B', 0, vcore::kcAlt) && kKeyAltC == MakeKeyCode('C', 0, vcore::kcAlt));
   for (bool browse : {true, false})
     for (std::uint32_t kind : {C, B}) {
       TEvent e;
       e.Kind = kind;
-      e.Code = kFrameworkBack;
+      e.Code = kKeyAltB;
       TranslateNavigationKey(browse, false, &e);
       EXPECT_EQ(kCmdFrameworkBack, e.Code);
       EXPECT_EQ(B, e.Kind);
       e.Kind = kind;
-      e.Code = kFrameworkOn;
+      e.Code = kKeyAltC;
       TranslateNavigationKey(browse, true, &e);
       EXPECT_EQ(kCmdFrameworkOn, e.Code);
       e.Kind = kind;

@@ -6,6 +6,7 @@
 // legend's place and the tool box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -19,7 +20,9 @@
 #include "vchart/chart.h"
 #include "vchart/commands.h"
 #include "vchart/init.h"
+#include "vchart/entries.h"
 #include "vchart/plotarea.h"
+#include "vchart/values.h"
 #include "vchart/window.h"
 #include "views/vcore.h"
 #include "views/vscreen.h"
@@ -691,6 +694,38 @@ TEST_F(ChartWindowTest, ValuesWindowFollowsTheCursor) {
   ASSERT_NE(chart.AuxWindow, nullptr);
   EXPECT_EQ(chart.AuxWindow->Rect.x, at.x);
   EXPECT_EQ(chart.AuxWindow->Rect.y, at.y);
+}
+
+// A series switched off in the legend leaves the open values window at
+// once: the window opens again where it was, without the series.
+TEST_F(ChartWindowTest, ASeriesSwitchedOffInTheLegendLeavesTheValuesWindow) {
+  chart.Content |= kContentValues;
+  Feed();
+  Show();
+  win->SetCursorShown(true);
+  ASSERT_NE(chart.AuxWindow, nullptr);
+  chart.AuxWindow->MoveView(300, 200);
+  const view::TRect at = chart.AuxWindow->Rect;
+  const auto listed = [&] {
+    std::vector<const CSeries*> series;
+    auto* values = static_cast<CValuesWindow*>(chart.AuxWindow);
+    if (values == nullptr || values->Values == nullptr) return series;
+    values->Values->Entries.ForEach([&](TValuesEntry& e) {
+      if (e.Kind == kEntrySeries) series.push_back(e.Series);
+    });
+    return series;
+  };
+  const std::vector<const CSeries*> before = listed();
+  ASSERT_NE(std::find(before.begin(), before.end(), S(1)), before.end());
+  S(1)->Visible = 0;
+  SendChartCommand(win->Panel, vcore::evBroadcast, kCmdLegendToggled, nullptr);
+  ASSERT_NE(chart.AuxWindow, nullptr);
+  const std::vector<const CSeries*> after = listed();
+  EXPECT_EQ(after.size() + 1, before.size());
+  EXPECT_EQ(std::find(after.begin(), after.end(), S(1)), after.end());
+  EXPECT_EQ(chart.AuxWindow->Rect.x, at.x);
+  EXPECT_EQ(chart.AuxWindow->Rect.y, at.y);
+  EXPECT_EQ(static_cast<CValuesWindow*>(chart.AuxWindow)->Receiver, win);
 }
 
 // The axes pane's own scroll bar reaches into the time axis and scroll

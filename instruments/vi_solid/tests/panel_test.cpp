@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "glview/shadowvolume.h"
 #include "solid_app.h"
+#include "vi_solidptr/pointer.h"
 
 namespace {
 
@@ -107,6 +109,38 @@ TEST_F(SolidPanel, ThePointersScaleAndZonesGetTheBoxesOfWhatTheyDraw) {
   // Neighbouring zones meet: each ends where the next begins.
   EXPECT_GT(zones[0].MaxX, zones[1].MinX);
   EXPECT_GT(zones[1].MaxX, zones[2].MinX);
+}
+
+// Look_1's arm casts the shadow of what it draws: after the hub's disc
+// comes the blade, a wedge narrowing to its tip, turned 270 degrees about x
+// with the blade ((x, y, z) becomes (x, z, -y)).
+TEST_F(SolidPanel, ThePointersArmCastsTheShadowOfItsBlade) {
+  ASSERT_FALSE(PanelPicture("stage").isNull());
+  // The plug-in's type information is not linked: "ptr" is a gl_pointer.
+  auto* ptr = static_cast<vi_solidptr::CGLPointer*>(Find("ptr"));
+  ASSERT_TRUE(ptr != nullptr && ptr->ArmGroup != nullptr);
+  ASSERT_EQ(ptr->Section.Look, vi_3dcommon::kLook1);
+  glview::CShadowVolume light;
+  light.LightPos = glview::T4GLfloat{{0, 200, 100, 1}};
+  glview::CRenderInfo info;
+  glview::CShadowVolume* built = nullptr;
+  w32::EnterCriticalSection(&ptr->CS);
+  ptr->GLBuildSilhouetteData(&info, &light, &built, ptr->ArmGroup);
+  w32::LeaveCriticalSection(&ptr->CS);
+  ASSERT_EQ(built, &ptr->ArmVolume);
+  const float w = ptr->Space.x, a = (w / 10 - w / 50) / 2, b = (w / 10 - w / 25) / 2;
+  const float tail = -w / 6, tip = 1.2f * w, eps = 1e-4f * w;
+  const std::vector<glview::TVertex> blade = {{0, tip, b},     {0, tip, -b},     {-a, tail, b},
+                                              {a, tail, b},    {a, tail, -b},    {-a, tail, -b}};
+  ASSERT_GE(built->NumVertices, std::int32_t(blade.size()));
+  const glview::TVertex* source = built->SourceVertices + built->NumVertices - std::int32_t(blade.size());
+  for (std::size_t i = 0; i < blade.size(); ++i) {
+    EXPECT_NEAR(source[i].x, blade[i].x, eps) << i;
+    EXPECT_NEAR(source[i].y, blade[i].y, eps) << i;
+    EXPECT_NEAR(source[i].z, blade[i].z, eps) << i;
+  }
+  // Nothing of the source reaches further along the arm than the tip.
+  for (std::int32_t i = 0; i < built->NumVertices; ++i) EXPECT_LE(built->SourceVertices[i].y, tip + eps) << i;
 }
 
 // A click on the pointer's part of the scene picks one of its groups: the

@@ -196,12 +196,14 @@ void CCompiler::PushSourceText(qk_expr::CSourceTextBuffer* buffer) {
   } else {
     stack_.back().SavedProtectedEnd = ProtectedEndReached;
   }
+  if (buffer != nullptr) buffer->SetInUse(true);
   stack_.push_back({buffer, false});
 }
 
 bool CCompiler::PopSourceText(qk_expr::CSourceTextBuffer*& buffer) {
   if (stack_.empty()) return false;
   buffer = stack_.back().Buffer;
+  if (buffer != nullptr) buffer->SetInUse(false);
   stack_.pop_back();
   return true;
 }

@@ -363,7 +363,16 @@ TEST(Compiler, SourceStackAndOutput) {
   qk_test::CTestCompiler c;
   const DWORD depth = c.SourceDepth();
   qk_expr::CSourceTextBuffer* b = nullptr;
+  // A buffer on the stack is marked in use until it is popped again.
+  qk_expr::CSourceTextBuffer included;
+  EXPECT_FALSE(included.InUse());
+  c.PushSourceText(&included);
+  EXPECT_TRUE(included.InUse());
   ASSERT_TRUE(c.PopSourceText(b));
+  EXPECT_EQ(b, &included);
+  EXPECT_FALSE(included.InUse());
+  ASSERT_TRUE(c.PopSourceText(b));
+  EXPECT_FALSE(b->InUse());
   EXPECT_FALSE(c.PopSourceText(b));
   EXPECT_FALSE(c.SetTopSourceTextAsActive());
   EXPECT_EQ(c.SourceDepth(), depth - 1);

@@ -1,9 +1,11 @@
 // The instrument base: a fresh instrument's fields, destruction of a panel
-// with its subordinates, the timer record's and the group list's text
-// forms, and the geometry relative to the origins.
+// with its subordinates and of an instrument a selector times, the timer
+// record's and the group list's text forms, and the geometry relative to
+// the origins.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "instrument_fixture.h"
 #include "qk_vinst/instrument.h"
@@ -81,6 +83,51 @@ TEST(InstrumentTest, DestroyedSubordinateLeavesItsOwner) {
   DWORD cursor = 0;
   CInstrument* none = nullptr;
   EXPECT_FALSE(panel.IEnumerate(cursor, none));
+}
+
+// A selector as a timer owner sees: the case it is set back to and the
+// instruments it forgets.
+class CKitSelector : public CKitInstrument, public ISelector {
+ public:
+  bool SetCaseName(DWORD, const char*) override { return false; }
+  CLastListElem* GetCurrentCase() override { return Current; }
+  bool SetCase(CLastListElem* c) override {
+    Current = c;
+    ++Sets;
+    return true;
+  }
+  void IForget(CInstrument* subordinate) override {
+    Forgotten.push_back(subordinate);
+    CKitInstrument::IForget(subordinate);
+  }
+  CLastListElem* Current = nullptr;
+  int Sets = 0;
+  std::vector<CInstrument*> Forgotten;
+};
+
+// An instrument timed by a selector sets the selector back to the case it
+// was registered in when it ends, and the selector forgets it; a timer
+// owner of another class only forgets it.
+TEST(InstrumentTest, AnInstrumentTimedByASelectorSetsItBackToItsCaseWhenItEnds) {
+  class CSelectorManager : public CCountingManager {
+   public:
+    INT SelectorClassHandle() override { return 9; }
+  } manager;
+  CLastListElem registered, current;
+  for (const INT ownerClass : {9, 7}) {
+    SCOPED_TRACE(ownerClass);
+    CKitSelector owner;
+    owner.ClassHandle = ownerClass;
+    owner.Current = &current;
+    auto* timed = new CKitInstrument;
+    timed->PTOwner = &owner;
+    timed->TimerInfo.PCase = &registered;
+    timed->TimerInfo.Flags |= tfPresent;
+    DestroyInstrument(timed);
+    EXPECT_EQ(owner.Forgotten, std::vector<CInstrument*>{timed});
+    EXPECT_EQ(owner.Sets, ownerClass == 9 ? 1 : 0);
+    EXPECT_EQ(owner.Current, ownerClass == 9 ? &registered : &current);
+  }
 }
 
 TEST(InstrumentTest, RegistrationRules) {

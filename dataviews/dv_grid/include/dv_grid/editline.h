@@ -90,7 +90,9 @@ class CEditLine final : public view::CNodeView {
   // The label: the cursor cell (" A5  NUM"), or while the mouse marks an
   // area its size ("  3Řx2S").
   void UpdateAddressLabel();
-  void ShowAreaSize(std::int32_t cols, std::int32_t rows);
+  // held: the size stays through the line's repaints until the label is
+  // made anew (UpdateAddressLabel), as a formula's pick shows it.
+  void ShowAreaSize(std::int32_t cols, std::int32_t rows, bool held = false);
   // A width (kind 0) or height (kind 1) in pixels, in the table's units.
   void ShowColumnWidth(std::int32_t size, std::uint32_t kind);
   void ShowFrameSize(std::int32_t w, std::int32_t h);
@@ -134,6 +136,7 @@ class CEditLine final : public view::CNodeView {
   vcont::CStaticText* text_ = nullptr;
   vtool::CToolButton* buttons_[3] = {};
   std::string label_;
+  bool labelHeld_ = false;  // ShowAreaSize's held size: PaintView keeps it
   // The text the box showed when editing started.
   std::string loaded_;
   vgr::TGContext gc_{};

@@ -251,6 +251,28 @@ void BoxToShadowVolumeSource(float xPlus, float xMinus, float yPlus, float yMinu
   for (const auto& f : kFaces) w.Triangle(firstVertex + f[0], firstVertex + f[1], firstVertex + f[2]);
 }
 
+void WedgeShadowVolumeInfo(std::int32_t* vertices, std::int32_t* triangles, std::int32_t* edges) {
+  Counts(6, 8, 0, vertices, triangles, edges);
+}
+
+void WedgeToShadowVolumeSource(float halfWidth, float halfThickness, float zTip, float zTail, CShadowVolume* volume,
+                               std::int32_t firstVertex, std::int32_t firstTriangle, std::int32_t firstEdge) {
+  // The tip's two ends, then the tail's corners counter-clockwise seen
+  // from +y; the faces wound outwards: the two triangles across the
+  // thickness, the tail and the two long sides.
+  static constexpr std::int32_t kFaces[8][3] = {{0, 2, 3}, {1, 4, 5}, {2, 5, 4}, {2, 4, 3},
+                                                {0, 3, 4}, {0, 4, 1}, {0, 1, 5}, {0, 5, 2}};
+  const float a = halfWidth, b = halfThickness;
+  SourceWriter w(volume, volume->SourceVertices, firstVertex, firstTriangle, firstEdge);
+  w.Vertex(0, -b, zTip);
+  w.Vertex(0, b, zTip);
+  w.Vertex(-a, -b, zTail);
+  w.Vertex(a, -b, zTail);
+  w.Vertex(a, b, zTail);
+  w.Vertex(-a, b, zTail);
+  for (const auto& f : kFaces) w.Triangle(firstVertex + f[0], firstVertex + f[1], firstVertex + f[2]);
+}
+
 void PartialDiscShadowVolumeInfo(std::int32_t slices, std::int32_t* vertices, std::int32_t* triangles,
                                  std::int32_t* edges) {
   const std::int32_t n = slices < 1 ? 0 : slices;

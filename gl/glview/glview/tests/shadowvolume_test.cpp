@@ -126,6 +126,10 @@ std::vector<Source> Sources() {
                  [](std::int32_t, CShadowVolume* v, std::int32_t a, std::int32_t b, std::int32_t e) {
                    BoxToShadowVolumeSource(1, -1, 2, -2, 3, -3, v, a, b, e);
                  }});
+  all.push_back({"wedge", [](std::int32_t, Counted& c) { WedgeShadowVolumeInfo(&c.v, &c.t, &c.e); },
+                 [](std::int32_t, CShadowVolume* v, std::int32_t a, std::int32_t b, std::int32_t e) {
+                   WedgeToShadowVolumeSource(1, 0.5f, 3, -1, v, a, b, e);
+                 }});
   all.push_back({"rectangle", [](std::int32_t, Counted& c) { RectangleShadowVolumeInfo(&c.v, &c.t, &c.e); },
                  [](std::int32_t, CShadowVolume* v, std::int32_t a, std::int32_t b, std::int32_t e) {
                    RectangleToShadowVolumeSource(1, -1, 2, -2, 0, v, a, b, e);
@@ -142,7 +146,7 @@ TEST(ShadowSources, WritersFillExactlyTheCountedRecordsForZeroToFortySlices) {
       ASSERT_GE(c.v, 0) << what;
       ASSERT_GE(c.t, 0) << what;
       ASSERT_GE(c.e, 0) << what;
-      if (n < 1 && s.name != "box" && s.name != "rectangle") {
+      if (n < 1 && s.name != "box" && s.name != "wedge" && s.name != "rectangle") {
         EXPECT_EQ(c.v + c.t + c.e, 0) << what;
       }
       Section sec(c, 3, 5, 2);
@@ -176,6 +180,7 @@ TEST(ShadowSources, CountTables) {
       {"sphere 4", [](Counted& c) { SphereShadowVolumeInfo(4, &c.v, &c.t, &c.e); }, {6, 8, 0}},
       {"ring 0", [](Counted& c) { RingShadowVolumeInfo(0, 0, &c.v, &c.t, &c.e); }, {0, 0, 0}},
       {"box", [](Counted& c) { BoxShadowVolumeInfo(&c.v, &c.t, &c.e); }, {8, 12, 0}},
+      {"wedge", [](Counted& c) { WedgeShadowVolumeInfo(&c.v, &c.t, &c.e); }, {6, 8, 0}},
       {"partial disc 3", [](Counted& c) { PartialDiscShadowVolumeInfo(3, &c.v, &c.t, &c.e); }, {8, 6, 8}},
       {"quad", [](Counted& c) { QuadShadowVolumeInfo(&c.v, &c.t, &c.e); }, {4, 2, 4}},
   };
@@ -228,7 +233,7 @@ TEST(ShadowSources, ClosedSourcesAreClosedAndOutwardWound) {
   for (const Source& s : Sources()) {
     const std::string& name = s.name;
     if (name != "ring kind 0" && name != "circle kind 0" && name != "hemisphere kind 0" && name != "disc" &&
-        name != "sphere" && name != "box")
+        name != "sphere" && name != "box" && name != "wedge")
       continue;
     Counted c;
     s.info(12, c);
@@ -243,6 +248,27 @@ TEST(ShadowSources, ClosedSourcesAreClosedAndOutwardWound) {
       ASSERT_NE(vol.Edges[i].T1, vol.Edges[i].T2) << name << " edge " << i;
     }
     EXPECT_EQ(vol.NumEdges * 2, vol.NumTriangles * 3) << name;
+  }
+  // The wedge, a convex solid, faces away from its inside with every
+  // triangle; its tip is an edge on the axis.
+  Counted c;
+  WedgeShadowVolumeInfo(&c.v, &c.t, &c.e);
+  CShadowVolume wedge;
+  wedge.AllocateVertices(c.v, 1);
+  wedge.AllocateTriangles(c.t);
+  WedgeToShadowVolumeSource(1, 0.5f, 3, -1, &wedge, 0, 0, 0);
+  const TVertex inside{0, 0, 0};
+  for (std::int32_t i = 0; i < wedge.NumTriangles; ++i) {
+    const TShadowTriangle& t = wedge.Triangles[i];
+    const TVertex p = wedge.SourceVertices[t.A], q = wedge.SourceVertices[t.B], r = wedge.SourceVertices[t.C];
+    const TVertex u{q.x - p.x, q.y - p.y, q.z - p.z}, v{r.x - p.x, r.y - p.y, r.z - p.z};
+    const TVertex n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    EXPECT_GT(n.x * (p.x - inside.x) + n.y * (p.y - inside.y) + n.z * (p.z - inside.z), 0) << "wedge triangle " << i;
+  }
+  for (std::int32_t i = 0; i < wedge.NumVertices; ++i) {
+    if (wedge.SourceVertices[i].z == 3) {
+      EXPECT_EQ(wedge.SourceVertices[i].x, 0) << i;
+    }
   }
 }
 

@@ -38,19 +38,21 @@ void CWorkAreaTab::Init(vtab::CTab* tab, qke_com::CcomIDE* environment) {
 
 bool CWorkAreaTab::CheckTabChange(DWORD from, DWORD to) {
   if (Environment == nullptr) return true;
-  // (1) The window's set-up: every change passes, no editor is switched.
+  const bool forced = Forced || Environment->ForcedPageChange;
+  // (1) Pages held by the window: only a forced change passes.
+  if (Environment->PageChangesRefused && !forced) return false;
+  // (2) The window's set-up: every change passes, no editor is switched.
   if (Environment->RunState & rsSetUp) return true;
   const DWORD editor = EditorOfPage(to);
   qke_di::TEditorControlRecord* record = nullptr;
   if (editor == 0 || !Environment->LookupEditor(editor, 0, record) || record->id != editor) return false;
-  // (2) The data inspector's and the window's consent; a re-activation of
+  // (3) The data inspector's and the window's consent; a re-activation of
   // the page shown converts nothing.
-  const bool forced = Forced || Environment->ForcedPageChange;
   if (from != to && !forced) {
     if (from == pgData && !qk_di::CheckIfDataInspectorCanBeLeft(Environment->DataInspector)) return false;
     if (!Environment->ChangeEditorMode(from, to)) return false;
   }
-  // (3) The editors.
+  // (4) The editors.
   return SwitchEditor(from, to);
 }
 

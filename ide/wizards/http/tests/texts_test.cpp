@@ -41,6 +41,10 @@ std::string Script(const std::string& in, DWORD high = 255) {
   return std::string(b.data(), strnlen(b.data(), high + 1));
 }
 
+// The page shows the characters the engineer typed: a double quote and an
+// apostrophe become their own references and a tilde and a circumflex stay,
+// where look-alike glyphs (a curly quote, a small tilde) would show other
+// characters than the switch's or the page's text holds.
 TEST(Escapes, HtmlTable) {
   const struct {
     const char* in;
@@ -57,6 +61,9 @@ TEST(Escapes, HtmlTable) {
     EXPECT_EQ(c.out, Html(c.in)) << c.in;
 }
 
+// A double quote is escaped rather than dropped, so that the text reaches
+// the page whole; a control character becomes \xNN, so that a line break
+// cannot end the script string.
 TEST(Escapes, ScriptTable) {
   const struct {
     const char* in;
@@ -80,10 +87,17 @@ TEST(Escapes, CutDropsAWholeReplacement) {
   EXPECT_EQ("abc\\'", Script("abc'x", 4));
 }
 
+// A text in a script string of an attribute is escaped for the script
+// first and for HTML after: an apostrophe or a double quote cannot end the
+// string or the attribute, and a backslash at the end of a text is doubled,
+// so that it cannot take the string's closing quote with it.
 TEST(Escapes, ScriptInAttributeAndFileName) {
   char t[64] = "a'b\"c d";
   EscapeScriptInAttribute(63, t);
   EXPECT_STREQ("a\\&#39;b\\&quot;c&nbsp;d", t);
+  char trailing[64] = "C:\\";
+  EscapeScriptInAttribute(63, trailing);
+  EXPECT_STREQ("C:\\\\", trailing);
   char f[64] = "my pic&<1>.gif";
   EscapeFileName(63, f);
   EXPECT_STREQ("my pic&amp;&lt;1&gt;.gif", f);

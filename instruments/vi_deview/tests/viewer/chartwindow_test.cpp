@@ -113,6 +113,27 @@ TEST_F(ViewerChartWindow, TheLiveReadDrawsTheSeriesInTheViewersRectangle) {
   ExpectGolden("viewer_chart_live", vtest::WindowImage(top), 8, 0.02);
 }
 
+// Request 1 places the values on the axes again: a sample follows its
+// axis' new scale.
+TEST_F(ViewerChartWindow, RefreshingTheAxesPlacesTheValuesOnTheirNewScale) {
+  CCountingViewer& v = *f->viewer;
+  qk_data::CMergerValueInfo r;
+  Value(r, f->elements[0], 7);
+  ASSERT_TRUE(Window().AddValue(kAddHistory, r, AtJD(kFixedDay + 2000 * kMs)));
+  ASSERT_EQ(Series(0)->LastIndex, 0);
+  vchart::CAxis& axis = *v.chart.MainAxis;
+  const INT before = Series(0)->At(0).Y;
+  ASSERT_EQ(before, axis.ValueToPos(7));
+  axis.ScaleType = vchart::kScaleLog;
+  v.chart.FlagWord &= ~csBusy;
+  v.requestQueue->PostCard(rqRefreshAxes, 0, false);
+  v.ProcessRequests();
+  EXPECT_TRUE(v.requestQueue->IsEmpty());
+  const INT placed = axis.ValueToPos(7);
+  ASSERT_NE(placed, before);
+  EXPECT_EQ(Series(0)->At(0).Y, placed);
+}
+
 TEST_F(ViewerChartWindow, ValuesThatBecomeSamplesAndThoseThatDoNot) {
   CCountingViewer& v = *f->viewer;
   const vchart::CTimeAxis& ta = v.chart.TimeAxis;

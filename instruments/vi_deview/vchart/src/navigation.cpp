@@ -32,11 +32,11 @@ void Become(vcore::TEvent* event, DWORD code) {
 }
 
 bool FrameworkCommand(vcore::TEvent* event) {
-  if (event->Code == kFrameworkBack) {
+  if (event->Code == kKeyAltB) {
     Become(event, kCmdFrameworkBack);
     return true;
   }
-  if (event->Code == kFrameworkOn) {
+  if (event->Code == kKeyAltC) {
     Become(event, kCmdFrameworkOn);
     return true;
   }

@@ -863,6 +863,16 @@ void CChartPanel::CloseValuesWindow() {
   delete w;
 }
 
+void CChartPanel::ReopenValuesWindow() {
+  if (Chart == nullptr || Chart->AuxWindow == nullptr) return;
+  // Opened afresh, where it was, for the series shown now; it answers to
+  // the view it answered to.
+  view::CView* receiver = static_cast<CValuesWindow*>(Chart->AuxWindow)->Receiver;
+  CloseValuesWindow();
+  OpenValuesWindow(nullptr, 0, "");
+  if (Chart->AuxWindow != nullptr) static_cast<CValuesWindow*>(Chart->AuxWindow)->Receiver = receiver;
+}
+
 void CChartPanel::SetAxisVisible(CAxis* axis, bool visible) {
   if (Chart == nullptr || axis == nullptr) return;
   axis->Visible = visible ? 1 : 0;
@@ -1010,6 +1020,7 @@ void CChartPanel::ReceiveEvent(vcore::TEvent* event) {
       Chart->StoreGroup();
       InvalidatePlotArea();
       if (Chart->BrowseMode != 0) {
+        ReopenValuesWindow();
         Chart->UpdateCursorValues(true);
         InvalidateYAxes();
       }

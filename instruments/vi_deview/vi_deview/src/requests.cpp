@@ -52,7 +52,17 @@ void CViewer::ResumeReadState(const TSavedView& record) {
   }
 }
 
-void CViewer::RefreshAxes() { InvalidateView(); }
+void CViewer::RefreshAxes() {
+  // Chart mode: the series bound to their axes again, their values placed
+  // on them and the plot painted anew; the axes' own views repaint with
+  // the rest of the viewer.
+  if (chart.ViewMode == 0 && chartWindow != nullptr) {
+    chartWindow->AxesChanged();
+    chartWindow->UpdateValuePositions();
+    chartWindow->InvalidatePlotArea();
+  }
+  InvalidateView();
+}
 
 // The time axis' content, label, units, window length, grid count,
 // position and direction, and the time zone, of the edited model.

@@ -397,15 +397,15 @@ void CGLPointer::GLFreeRCResources(glview::CRenderInfo* info) {
 }
 
 // The arm's shadow source in the arm's own frame: look_1 the hub's disc
-// and the blade (as the box that holds it, turned 270 degrees about x as
-// drawn); look_2 the sphere, the needle and the arrowhead at its end.
+// and the blade's wedge, turned 270 degrees about x as drawn; look_2 the
+// sphere, the needle and the arrowhead at its end.
 void CGLPointer::BuildArmVolume(bool look1) {
   const TFrame f = FrameOf(Space);
   glview::CShadowVolume& v = ArmVolume;
   std::int32_t v1 = 0, t1 = 0, e1 = 0, v2 = 0, t2 = 0, e2 = 0, v3 = 0, t3 = 0, e3 = 0;
   if (look1) {
     glview::DiscShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
-    glview::BoxShadowVolumeInfo(&v2, &t2, &e2);
+    glview::WedgeShadowVolumeInfo(&v2, &t2, &e2);
   } else {
     glview::SphereShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
     glview::RingShadowVolumeInfo(Slices, 0, &v2, &t2, &e2);
@@ -419,7 +419,7 @@ void CGLPointer::BuildArmVolume(bool look1) {
     const float a = (f.W / 10 - f.W / 50) / 2, b = (f.W / 10 - f.W / 25) / 2;
     glview::DiscToShadowVolumeSource(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices, &v, 0,
                                      0, 0);
-    glview::BoxToShadowVolumeSource(a, -a, b, -b, 1.2f * f.W, -f.W / 6, &v, v1, t1, e1);
+    glview::WedgeToShadowVolumeSource(a, b, 1.2f * f.W, -f.W / 6, &v, v1, t1, e1);
     glview::MatrixRotateXYZ(270, 1, 0, 0, &m);
     v.SectionUpdateSourceVertices(v1, v2, &m);
   } else {

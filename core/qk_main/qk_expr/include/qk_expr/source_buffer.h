@@ -79,6 +79,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   DWORD GetErrorCount() const { return compilerWord_; }
   DWORD GetDataSize() const { return dataSize_; }
   DWORD Size() const { return dataSize_; }
+  // Whether the buffer is on a compiler's source stack: the compiler marks
+  // it when it pushes the buffer and clears the mark when it pops it.
+  bool InUse() const { return inUse_; }
+  void SetInUse(bool inUse) { inUse_ = inUse; }
 
   // Stores a carriage return and a line feed (StoreTextBlock).
   DWORD StoreEOL();
@@ -134,7 +138,7 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   DWORD charactersRead_ = 0;
   DWORD progressStep_ = 0;
   DWORD progressCounter_ = 0;
-  bool flag_ = false;
+  bool inUse_ = false;  // on a compiler's source stack
 };
 
 // A properties enumerator whose output is a source text buffer (the

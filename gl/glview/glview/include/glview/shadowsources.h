@@ -53,6 +53,12 @@ void BoxShadowVolumeInfo(std::int32_t* vertices, std::int32_t* triangles, std::i
 void BoxToShadowVolumeSource(float xPlus, float xMinus, float yPlus, float yMinus, float zPlus, float zMinus,
                              CShadowVolume* volume, std::int32_t firstVertex, std::int32_t firstTriangle,
                              std::int32_t firstEdge);
+// A wedge: a flat arrow along z, 2 * halfWidth wide and 2 * halfThickness
+// thick at its tail (zTail), narrowing to an edge across its thickness at
+// its tip (zTip); a closed triangular prism.
+void WedgeShadowVolumeInfo(std::int32_t* vertices, std::int32_t* triangles, std::int32_t* edges);
+void WedgeToShadowVolumeSource(float halfWidth, float halfThickness, float zTip, float zTail, CShadowVolume* volume,
+                               std::int32_t firstVertex, std::int32_t firstTriangle, std::int32_t firstEdge);
 void PartialDiscShadowVolumeInfo(std::int32_t slices, std::int32_t* vertices, std::int32_t* triangles,
                                  std::int32_t* edges);
 void PartialDiscToShadowVolumeSource(float radius1, float radius2, float z, float startAngle, float sweepAngle,

@@ -390,6 +390,9 @@ class CcomIDE : public qke_di::CdiIDE {
   vlist::CList Panes;
   // Set while CheckEditorChange runs: the page change is a forced one.
   bool ForcedPageChange = false;
+  // Set while the work area's pages may not change: only a forced change
+  // passes.
+  bool PageChangesRefused = false;
   DWORD PageChangeValue = 0;
 
   // --- Operations of the environment ---------------------------------------------------------

@@ -44,9 +44,11 @@ inline constexpr DWORD kCmdFrameworkBack = 2024;
 inline constexpr DWORD kCmdFrameworkOn = 2025;
 inline constexpr DWORD kCmdValuesClosed = 2101;
 
-// The two framework commands the charts take as navigation.
-inline constexpr DWORD kFrameworkBack = 0x44200;
-inline constexpr DWORD kFrameworkOn = 0x44300;
+// Alt+B and Alt+C (the key codes of B and C with Alt held), which reach
+// the charts as commands of these codes: browse mode and the axes'
+// arrangement.
+inline constexpr DWORD kKeyAltB = 0x44200;
+inline constexpr DWORD kKeyAltC = 0x44300;
 
 // Rewrites a navigation key or one of the two framework commands in place
 // into a command event (kind vcore::evBroadcast); leaves every other event

@@ -122,6 +122,9 @@ class CChartPanel : public view::CDBNodeView {
   void OpenValuesWindow(view::CView* owner, DWORD length, const char* text);
   void UpdateValuesWindow();
   void CloseValuesWindow();
+  // Closes the values window and opens it again at its place (a change of
+  // the series it lists).
+  void ReopenValuesWindow();
   void SetAxisVisible(CAxis* axis, bool visible);
   void RelayoutYAxes();
   void SyncAxisViews();
