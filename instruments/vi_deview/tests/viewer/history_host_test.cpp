@@ -217,13 +217,17 @@ void ExpectLiveAndBrowsing(vi_basic_test::CTestHost* gHost, const TLayout& layou
   const double browsed = LastBuffered(v);
   EXPECT_GE(browsed, 0) << "the window's values read from the snapshot";
   // Every row archived in the window read from the snapshot, each once.
-  const std::vector<double> inWindow = ArchivedValues(db, layout, v.chart.TimeAxis.Start, v.chart.TimeAxis.End);
+  // The rows archived after the snapshot was taken are the database's
+  // alone: the window is compared up to the snapshot's last value.
+  qk_def::CUTC snapshotEnd = v.chart.TimeAxis.End;
+  if (v.chart.Browse.LastData.JulianDate < snapshotEnd.JulianDate) snapshotEnd = v.chart.Browse.LastData;
+  const std::vector<double> inWindow = ArchivedValues(db, layout, v.chart.TimeAxis.Start, snapshotEnd);
   const TShown window = Shown(v, inWindow);
   EXPECT_GE(window.Values, 150u);
   // The window reaches back over the earlier run's rows, which only the
   // database holds.
   EXPECT_EQ(kEarlierRows, std::count_if(inWindow.begin(), inWindow.end(), [](double d) { return d >= kEarlierValue; }));
-  EXPECT_EQ(int(window.Values), ArchivedBetween(db, layout, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
+  EXPECT_EQ(int(window.Values), ArchivedBetween(db, layout, v.chart.TimeAxis.Start, snapshotEnd));
   EXPECT_TRUE(window.InOrder) << "the archived values in order, no value read twice";
   // The snapshot: the window stays while the archive grows.
   const double browseEnd = v.chart.TimeAxis.End.JulianDate;
