@@ -120,21 +120,6 @@ TEST_F(StyleDialogTest, AnImmediateOKWritesTheSameStyleBackAndHotKeysMoveWithThe
   EXPECT_NE(titleHandle, styles.hotKeys[4]);
 }
 
-// A left press on a cell of a colour grid (the grid sends ncColorChosen).
-void PressCell(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row) {
-  vcore::TEvent e;
-  e.Kind = vcore::evMouseDown;
-  e.Code = static_cast<std::uint32_t>(vcolor::CColorBoxWin::kCellPitchX * column + 7);
-  e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
-  e.Info = vcore::mbLeft;
-  grid.ReceiveEvent(&e);
-}
-
-void SelectEntry(vcont::CListBox& list, std::int32_t entry, view::CView& pane) {
-  list.SetSelIndex(entry);
-  dlgtest::Notify(pane, &list, vcont::ncSelectionMoved);
-}
-
 // Choosing another style loads it and drops what was edited of the first
 // (but its font); the headers switch their groups; the colour picker gives
 // the text colour.
@@ -157,7 +142,7 @@ TEST_F(StyleDialogTest, AnotherStyleLoadsItselfTheHeadersSwitchTheirGroupsAndThe
               EXPECT_TRUE(pane.HorizontalHeader->Checked());
               EXPECT_TRUE(pane.HorizontalItems[0]->Checked());
               EXPECT_FALSE(pane.HorizontalItems[3]->Checked());
-              PressCell(*pane.Colors, 4, 0);
+              dlgtest::PressCell(*pane.Colors, 4, 0);
               EXPECT_NE(vcolor::CColorBoxWin::kNoColor, pane.Colors->GetSelColor());
               Click(box, *box.OK);
             }));
@@ -199,7 +184,7 @@ TEST_F(StyleDialogTest, TheBorderPaperAndNumberDialogsGiveTheStyleTheirChoices) 
         sw_dlg::CColorBox* box = paper();
         auto* pane = static_cast<sw_dlg::CColorPane*>(box->Pane());
         for (int i = 0; i < 3; ++i) pane->Targets[i]->SetChecked(i == 1);  // the background
-        PressCell(*pane->Grid, 4, 0);
+        dlgtest::PressCell(*pane->Grid, 4, 0);
         backToStyle();
         Click(*box, *box->OK);
       },
@@ -207,8 +192,8 @@ TEST_F(StyleDialogTest, TheBorderPaperAndNumberDialogsGiveTheStyleTheirChoices) 
       [&] {
         sw_dlg::CFormatNumber* box = number();
         auto* pane = static_cast<sw_dlg::CFormatNumberPane*>(box->Pane());
-        SelectEntry(*pane->Groups, 2, *pane);
-        SelectEntry(*pane->Formats, 2, *pane);
+        dlgtest::Select(*pane->Groups, 2, *pane);
+        dlgtest::Select(*pane->Formats, 2, *pane);
         pickedGroup = pane->CurrentGroup();
         pickedSlot = pane->CurrentSlot();
         backToStyle();
