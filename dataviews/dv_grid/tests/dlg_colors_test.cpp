@@ -14,17 +14,8 @@ namespace dlg_colors_tests {
 
 using dlgtest::Command;
 using dlgtest::DialogTest;
+using dlgtest::PressCell;
 using namespace qk::literals;
-
-// A press on a cell of a colour grid.
-void PressCell(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row, std::uint8_t button = vcore::mbLeft) {
-  vcore::TEvent e;
-  e.Kind = vcore::evMouseDown;
-  e.Code = static_cast<std::uint32_t>(vcolor::CColorBoxWin::kCellPitchX * column + 7);
-  e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
-  e.Info = button;
-  grid.ReceiveEvent(&e);
-}
 
 vgr::TPaper Paper(std::uint32_t color, std::uint32_t fcolor, std::uint8_t rows) {
   vgr::TPaper p;

@@ -14,6 +14,7 @@ namespace dlg_numbers_tests {
 
 using dlgtest::Command;
 using dlgtest::DialogTest;
+using dlgtest::Select;
 
 bool SameLists(const gr_dta::CNumberList& a, const gr_dta::CNumberList& b) {
   for (std::uint32_t g = 0; g < gr_dta::kGroups; ++g) {
@@ -36,15 +37,6 @@ gr_dta::TNumberListElem Format(const char* pos) {
   std::strcpy(e.negative, "-#");
   std::strcpy(e.zero, "0");
   return e;
-}
-
-void Select(vcont::CListBox& list, std::int32_t entry, view::CView& pane) {
-  list.SetSelIndex(entry);
-  vcore::TEvent e;
-  e.Kind = vcore::evCommand;
-  e.Code = vcont::ncSelectionMoved;
-  e.Data = &list;
-  pane.ReceiveEvent(&e);
 }
 
 class NumberPane : public DialogTest {

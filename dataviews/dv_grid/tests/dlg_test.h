@@ -16,11 +16,34 @@
 #include "dv_grid/sw_dlg.h"
 #include "grid_test.h"
 #include "utilkit/rect.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 
 namespace dlgtest {
+
+// A press on a cell of a colour grid (a left press selects it and the grid
+// sends ncColorChosen).
+inline void PressCell(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row,
+                      std::uint8_t button = vcore::mbLeft) {
+  vcore::TEvent e;
+  e.Kind = vcore::evMouseDown;
+  e.Code = static_cast<std::uint32_t>(vcolor::CColorBoxWin::kCellPitchX * column + 7);
+  e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
+  e.Info = button;
+  grid.ReceiveEvent(&e);
+}
+
+// An entry of a list box chosen, told to its pane as the list tells it.
+inline void Select(vcont::CListBox& list, std::int32_t entry, view::CView& pane) {
+  list.SetSelIndex(entry);
+  vcore::TEvent e;
+  e.Kind = vcore::evCommand;
+  e.Code = vcont::ncSelectionMoved;
+  e.Data = &list;
+  pane.ReceiveEvent(&e);
+}
 
 // A pane's area of w x h at (0, 0).
 inline vcom::CRect Area(std::int32_t w, std::int32_t h) {

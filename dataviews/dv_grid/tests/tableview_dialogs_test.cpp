@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "box_ends.h"
+#include "dlg_test.h"
 #include "dv_grid/dlg_attrib.h"
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_goto.h"
@@ -135,16 +136,6 @@ TEST_F(TableDialogs, HeaderAndFooterEditTheViewsPageRecordOnOkOnly) {
   EXPECT_NE(grid, v_->PrintSel);
 }
 
-// A press on a cell of the grid box's colours.
-void PressGridBoxColour(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row) {
-  vcore::TEvent e;
-  e.Kind = vcore::evMouseDown;
-  e.Code = static_cast<std::uint32_t>(vcolor::CColorBoxWin::kCellPitchX * column + 7);
-  e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
-  e.Info = vcore::mbLeft;
-  grid.ReceiveEvent(&e);
-}
-
 // A click on a page's tab of a property sheet.
 void ClickSheetTab(view::CView& box, sw_dlg::CSheetTab& sheet, std::int32_t page) {
   const std::int32_t ih = sheet.Pages->List->ItemHeight();
@@ -161,7 +152,7 @@ TEST_F(TableDialogs, TheGridAndUnitsBoxesSetTheGridColourTheUnitsAndTheStatusBar
   ASSERT_NE(kRedGrid, v_->HGrid.color);
   EXPECT_EQ(1u, Command<sw_dlg::CGridBox>(dv_grid::cmGridDialog, {[&](sw_dlg::CGridBox& box) {
                                             auto* pane = static_cast<sw_dlg::CGridPane*>(box.Pane());
-                                            PressGridBoxColour(*pane->Grid, 4, 0);  // red, both lines ticked
+                                            dlgtest::PressCell(*pane->Grid, 4, 0);  // red, both lines ticked
                                             Click(box, *box.OK);
                                           }}));
   EXPECT_EQ(kRedGrid, v_->HGrid.color);

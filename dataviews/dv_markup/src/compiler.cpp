@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dv_markup/compiler.h"
+#include "dv_markup/statusline.h"
 #include "dv_markup/viewer.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -187,8 +188,8 @@ void Init_() {
   if (initCount++ > 0) return;
   vgr::Init_();
   dv_markupb::Init_();
-  // NOT FINISHED: the status line and dialogs module and the entry points
-  // of the library start here too once they exist.
+  dv_markupd::Init_();
+  dv_markup::Init_();
 }
 
 }  // namespace dv_mkupc

@@ -35,6 +35,7 @@ void CHTMLViewer::InitCompile(bool freeFirst) {
     if (SourceView && !SourceView->DataEmpty()) SourceView->GetTextBlock(chars, length);
     if (!Compiler) Compiler = utilkit::StorageNew<dv_mkupc::CHTMLCompiler>();
     Compiler->Init(this, chars, length, CharsToRead);
+    if (StatusBar) ShowStatus(dv_markup_::sCompiling3D);
   }
   CommandEnabling = (CommandEnabling & ~(ceSource | ceReload)) | ceStop;
   if (ImageMode) DoneCompile(false);

@@ -14,10 +14,12 @@
 #include "views/vdate.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
 #include "views/vtool.h"
+#include "views/vwin_module.h"
 #include "w32/module.h"
 #include "w32/resource.h"
 
@@ -91,7 +93,9 @@ void Init_() {
   ++initRuns;
   vdata::Init_();
   vgr::Init_();
+  vcore::Init_();
   view::Init_();
+  vwin::Init_();
   vtool::Init_();
   dv_note::Init_();
   dv_markupb::Init_();

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dv_markup/compiler.h"
+#include "dv_markup/statusline.h"
+#include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_note/textview.h"
 #include "html_dump.h"
@@ -64,6 +66,20 @@ TEST_F(Driver, ACompileRunsInStepsAndEndsLoadingOrIdle) {
       EXPECT_EQ(v_->CommandEnabling, ceSource | ceBack);
     }
   }
+}
+
+TEST_F(Driver, TheStatusLineTellsOfTheCompileBeforeItsFirstStep) {
+  Source("<P>" + std::string(600, 'w'));
+  v_->InitCompile(true);
+  // Without a status line nothing is shown.
+  EXPECT_NE(v_->StatusText, dv_markup_::sCompiling3D);
+  StepToTheEnd();
+  ASSERT_NE(v_->InitFriendStatusBar(), nullptr);
+  v_->StatusBar->SetText("Hotovo");
+  v_->InitCompile(true);
+  EXPECT_EQ(v_->StatusBar->Text(), dv_markup_::sCompiling3D);
+  StepToTheEnd();
+  v_->DoneFriendWinViews();
 }
 
 TEST_F(Driver, TheEndOfACompileBindsPicturesToTheirMaps) {

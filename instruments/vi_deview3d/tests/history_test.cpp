@@ -180,22 +180,33 @@ TEST_F(HistoryReading, APickPlacesTheCursorWhereTheSeriesHaveValues) {
   char cursor[] = "time_cursor";
   EXPECT_EQ(viewer->FindMaterial(10, cursor), &viewer->timeCursorMaterial);
 
+  vgr::SetStockMouse(vgr::smBusy);
   vcore::TEvent press{};
   press.Kind = 0x10;
   press.Info = 1;  // the left button
   viewer->GLProcessMousePick(&press, base + 512, 0, 0);
   EXPECT_EQ(SecondsOf(viewer->timeCursor), 500) << "the middle of the window, where both series have values";
   EXPECT_EQ(viewer->cursorDragging, 1);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smColumnWidth) << "the drag pointer while the cursor is dragged";
   vcore::TEvent release{};
   release.Kind = 0x20;
   release.Info = 1;
   viewer->GLProcessMousePick(&release, base + 512, 0, 0);
   EXPECT_EQ(viewer->cursorDragging, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
 
-  // In the gap before the data the search refuses the time: the cursor stays.
+  // In the gap before the data the search refuses the time: the cursor
+  // stays, and the drag still shows its pointer.
   viewer->GLProcessMousePick(&press, base + 100, 0, 0);
   EXPECT_EQ(SecondsOf(viewer->timeCursor), 500);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smColumnWidth);
   viewer->GLProcessMousePick(&release, base + 100, 0, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  // A release without a drag leaves the pointer alone.
+  vgr::SetStockMouse(vgr::smBusy);
+  viewer->GLProcessMousePick(&release, base + 100, 0, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smBusy);
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 TEST_F(HistoryReading, AnAllPendingPageCompletesOneFinishPerAnswer) {

@@ -7,6 +7,8 @@
 #include "ipclink/netstatus.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
+#include "qk_ipc/module.h"
+#include "qk_net/netbrowser.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "utilkit/sysmsg.h"
@@ -74,7 +76,11 @@ void FillErrorStringWithCount(qk::DWORD count, qk::DWORD high, char* buf) {
 
 void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
+  // The layers whose codes the table names: the connection layer, the
+  // administration protocol and the remote-data client, in that order.
   vnet::Init_();
+  qk_ipc::Init_();
+  qk_clnt::Init_();
 }
 
 qk::DWORD InitCallCount() { return g_initCalls.load(); }

@@ -2,12 +2,14 @@
 // error-count summary and the bytes of the records.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
+#include "qk_ipc/module.h"
 #include "utilkit/sysmsg.h"
 #include "w32/errors.h"
 
@@ -152,6 +154,19 @@ TEST(MessageRecords, InitialiserRunsOnce) {
   qk_err::Init_();
   qk_err::Init_();
   EXPECT_EQ(qk_err::InitCallCount(), before + 2);
+}
+
+// In a fresh copy of the program: the first call starts the administration
+// protocol too (whose start needs the connection layer before it).
+TEST(MessageRecords, InitialiserStartsTheLayersWhoseCodesItNames) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (qk_ipc::InitCallCount() != 0) std::exit(2);
+        qk_err::Init_();
+        std::exit(qk_ipc::InitCallCount() != 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -376,7 +376,9 @@ bool CInstrument::ReadDataElement(DWORD high, char* err, DWORD nameHigh, const c
   if (!PCompiler->FinalizeReadDataElement(high, err, element, index, attribute, type)) return false;
   if (access == kAccessWrite) {
     if (element->Kind & kWritableOnRead) element->Kind &= ~kReadOnly;
-    if (element->Kind & kReadOnly)
+    // An attribute carries its own read-only mark in the reference bits.
+    const qk_attr::TAttributeRecord* record = attribute ? qk_attr::GetAttributeRecord(attribute) : nullptr;
+    if ((element->Kind & kReadOnly) || (record && (record->RefBits & kReadOnly)))
       AddCompileError(-1, qk_err::High(qk_err_::_Cannot_assign_readonly_dataelement),
                       qk_err_::_Cannot_assign_readonly_dataelement);
   }

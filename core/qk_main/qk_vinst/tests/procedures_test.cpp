@@ -185,6 +185,28 @@ TEST(InstrumentProcedures, DataElementNames) {
   EXPECT_TRUE(t.inst.ReadDataElement(255, err, 2, "ro", qk_vinst::kAccessWrite, ref, index, type));
   EXPECT_EQ(t.c.Errors.size(), 1u);
   EXPECT_EQ(ro->Kind & qk_expr::dkInputOnly, 0u);
+  // So is writing a read-only attribute of a writable element; reading it
+  // and writing a writable one are not.
+  const struct {
+    const char* Source;
+    DWORD Access;
+    std::size_t Errors;
+  } attributes[] = {
+      {":long_name ;", qk_vinst::kAccessWrite, 1},
+      {":long_name ;", 0, 0},
+      {":user0 ;", qk_vinst::kAccessWrite, 0},
+  };
+  for (const auto& a : attributes) {
+    SCOPED_TRACE(std::string(a.Source) + " access " + std::to_string(a.Access));
+    const std::size_t before = t.c.Errors.size();
+    t.c.SetSource(a.Source);
+    EXPECT_TRUE(t.inst.ReadDataElement(255, err, 1, "x", a.Access, ref, index, type)) << err;
+    EXPECT_EQ(t.c.Errors.size(), before + a.Errors);
+    if (t.c.Errors.size() > before) {
+      EXPECT_EQ(MessageTexts(t.c.Errors).back(), qk_err_::_Cannot_assign_readonly_dataelement);
+      t.c.Errors.pop_back();
+    }
+  }
 
   // Faults answer false without a compile error.
   t.c.SetSource(". ; ");

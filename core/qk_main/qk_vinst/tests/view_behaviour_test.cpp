@@ -233,6 +233,16 @@ TEST(InstrumentView, BubbleOpensAfterFiveTicksAndClosesAfterFifty) {
   vcore::SetMouseXY(0, 0);
   h.Tick();
   EXPECT_EQ(h.inst.BubbleState, bsIdle);
+
+  // Hiding the view takes a shown bubble away and starts afresh.
+  h.Move(10, 10);
+  for (int i = 0; i < 5; ++i) h.Tick();
+  ASSERT_EQ(h.inst.BubbleState, bsShown);
+  h.inst.SetVisible(false);
+  EXPECT_EQ(h.inst.BubbleState, bsIdle);
+  EXPECT_EQ(h.inst.PBubble, nullptr);
+  EXPECT_TRUE(h.bg.Children().empty() || dynamic_cast<vbubble::CBubble*>(h.bg.Children().front()) == nullptr);
+  h.inst.SetVisible(true);
 }
 
 TEST(InstrumentView, BubbleRunsOnTheFrameworkTimerAndClosesOnAButton) {

@@ -13,6 +13,7 @@
 #include "vi_cdeview/arguments.h"
 #include "vi_deview3d/drawing.h"
 #include "vi_deview3d/viewer.h"
+#include "views/vgr.h"
 
 namespace vi_deview3d {
 
@@ -22,6 +23,8 @@ namespace {
 constexpr std::uint32_t kPickMoveKinds = 0x10 | 0x40 | 0x80;
 constexpr std::uint32_t kPickRelease = 0x20;
 constexpr std::uint8_t kLeftButton = 1;
+// The pointer while the time cursor is dragged: a bar with arrows left and right.
+constexpr std::uint32_t kCursorDragMouse = vgr::smColumnWidth;
 constexpr DWORD kGroupNameHigh = 255;
 
 }  // namespace
@@ -149,6 +152,7 @@ void CViewer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA,
       timeCursor = old;
     }
     w32::LeaveCriticalSection(&CS);
+    vgr::SetStockMouse(kCursorDragMouse);
     if (cursorDragging == 0) {
       cursorDragging = 1;
       if (qk_3d::PMouseUpManager != nullptr)
@@ -157,6 +161,7 @@ void CViewer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA,
     InvalidateView();
   } else if (event->Kind == kPickRelease && cursorDragging != 0) {
     cursorDragging = 0;
+    vgr::SetStockMouse(vgr::smArrow);
     w32::EnterCriticalSection(&CS);
     w32::LeaveCriticalSection(&CS);
   }
