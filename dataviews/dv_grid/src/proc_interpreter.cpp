@@ -258,13 +258,21 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
         position += kInstructionSize[icCall];
         break;
       case icReturn: {
+        // Without a result value (a procedure called as a statement) the
+        // expression is still evaluated for what it calls, its value dropped
+        // and a failing evaluation leaves the run's answer TRUE.
         TExprTreeRecord* x = expr(1);
-        if (x && result) {
+        if (x) {
           TValue r;
-          ok = (compiler->EvaluateAnyExpression(x, r, msgHigh, msg));
-          if (ok) {
-            sw_expr::CopyTValue(*result, r);
-            if (result->type != sw_expr::vtString) result->str = nullptr;
+          const bool evaluated = compiler->EvaluateAnyExpression(x, r, msgHigh, msg);
+          if (result) {
+            ok = evaluated;
+            if (ok) {
+              sw_expr::CopyTValue(*result, r);
+              if (result->type != sw_expr::vtString) result->str = nullptr;
+            }
+          } else if (!evaluated) {
+            msg[0] = 0;
           }
           sw_expr::FreeValueString(r);
         }

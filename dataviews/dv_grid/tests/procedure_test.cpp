@@ -166,6 +166,17 @@ TEST_F(ProcedureTest, ARecursiveCallFailsAtRunTimeWithoutHanging) {
   engine.DisposeExpression(again);
 }
 
+// A procedure with a result called as a statement has no result value to
+// fill: its return still evaluates the expression for what it calls and
+// drops the value, and a failing evaluation does not fail the call.
+TEST_F(ProcedureTest, AReturnWithoutAResultValueEvaluatesItsExpression) {
+  ASSERT_EQ("", Compile("procedure Q(a: real): real; begin Log(a); return a end_procedure;\n"
+                        "procedure P(a: real): real; begin return Q(a) + 1 end_procedure;\n"
+                        "procedure R(a: real): real; begin return 1 / a end_procedure;\n"
+                        "begin P(5); R(0); Log(2) end"));
+  EXPECT_EQ((std::vector<std::string>{"Log 5", "Log 2", "DoRun TRUE"}), Run());
+}
+
 TEST_F(ProcedureTest, BindingAndCallFailures) {
   // An argument that does not evaluate, a host method that refuses.
   ASSERT_EQ("", Compile("var z = real, 0;\nbegin Log(1 / z) end"));

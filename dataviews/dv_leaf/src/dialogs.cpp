@@ -43,6 +43,13 @@ const char* const _AlignRight = "Vpravo"_cz;
 const char* const _FontButton = "Písmo..."_cz;
 const char* const _NormalFont = "Normální"_cz;
 
+// The access characters (Alt with the underlined letter) of the boxes
+// and radios, as positions in their texts.
+constexpr std::int32_t kVerticalHot = 0, kHorizontalHot = 0;
+constexpr std::int32_t kEffectHots[3] = {0, 1, 1};  // "Plochý", "Vystouplý", "Vmáčknutý"
+constexpr std::int32_t kShowColumnHot = 2;
+constexpr std::int32_t kAlignHots[3] = {1, 0, 2};  // "Vlevo", "Na střed", "Vpravo"
+
 // The library's icon of a shown column in the list.
 constexpr std::uint32_t kShownIconId = 1017;
 // The colours an effect gives the sample: flat, then raised and sunken.
@@ -138,6 +145,8 @@ void CCellEffectDialog::Init(CSheetDataView* sheet) {
   LinesGroup.Init(Scaled(10, 10, 150, 65), _GridLines);
   Vertical.Init(Scaled(5, kGroupTitle + 5, 130, kLineHeight), _Vertical, (sheet->drawFlags & dfColumnLines) != 0);
   Horizontal.Init(Scaled(5, kGroupTitle + 25, 130, kLineHeight), _Horizontal, (sheet->drawFlags & dfRowLines) != 0);
+  Vertical.SetHotPos(kVerticalHot);
+  Horizontal.SetHotPos(kHorizontalHot);
   LinesGroup.Register(&Vertical);
   LinesGroup.Register(&Horizontal);
   Body.Register(&LinesGroup);
@@ -148,6 +157,7 @@ void CCellEffectDialog::Init(CSheetDataView* sheet) {
   const DWORD effects[3] = {ceFlat, ceRaised, ceSunken};
   for (int i = 0; i < 3; ++i) {
     radios[i]->Init(Scaled(5, kGroupTitle + 5 + 20 * i, 130, kLineHeight), names[i], sheet->cellEffect == effects[i]);
+    radios[i]->SetHotPos(kEffectHots[i]);
     EffectGroup.Register(radios[i]);
   }
   Body.Register(&EffectGroup);
@@ -259,6 +269,7 @@ void CColumnListDialog::Init(CSheetDataView* sheet) {
   FillList();
 
   Show.Init(Scaled(170, 10, 90, kLineHeight), _ShowColumn);
+  Show.SetHotPos(kShowColumnHot);
   Body.Register(&Show);
 
   // The group is made taller by the edit box's height + 10 to hold it.
@@ -276,6 +287,7 @@ void CColumnListDialog::Init(CSheetDataView* sheet) {
   const char* alignNames[3] = {_AlignLeft, _AlignCenter, _AlignRight};
   for (int i = 0; i < 3; ++i) {
     aligns[i]->Init(Scaled(5, kGroupTitle + kRadioStep * i, 80, kRadioStep), alignNames[i]);
+    aligns[i]->SetHotPos(kAlignHots[i]);
     AlignGroup.Register(aligns[i]);
   }
   Body.Register(&AlignGroup);

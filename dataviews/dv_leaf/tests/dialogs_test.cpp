@@ -243,6 +243,50 @@ TEST_F(Dialogs, TheColumnListShowsTheWidthModesAndOkTakesATypedWidth) {
   EXPECT_STREQ(Column("A")->title, "A");
 }
 
+// Alt with the underlined letter of a box or radio works it as a click
+// does; the letters of the other dialog do nothing.
+TEST_F(Dialogs, AltWithTheAccessCharacterWorksTheBoxesAndRadios) {
+  sheet.drawFlags = 0;
+  sheet.Take();
+  const auto alt = [](view::CView& box, char letter) { vtest::KeyPress(&box, std::uint32_t(letter), 0, vcore::kcAlt); };
+  Run<CCellEffectDialog>(cmCellsDialog, {
+      [&](CCellEffectDialog& box) {
+        alt(box, 'S');
+        alt(box, 'V');
+        EXPECT_TRUE(box.Vertical.Checked());
+        EXPECT_TRUE(box.Horizontal.Checked());
+        alt(box, 'Y');
+        EXPECT_TRUE(box.Raised.Checked());
+        EXPECT_TRUE(box.LinesGroup.IsDisabled());
+        alt(box, 'M');
+        EXPECT_TRUE(box.Sunken.Checked());
+        alt(box, 'P');
+        EXPECT_TRUE(box.Flat.Checked());
+        alt(box, 'M');
+        alt(box, 'B');  // the column list's "Zobrazit": nothing here
+        ClickOn(box, box.Ok);
+      },
+  });
+  EXPECT_EQ(sheet.cellEffect, DWORD(ceSunken));
+  EXPECT_EQ(sheet.drawFlags & (dfRowLines | dfColumnLines), DWORD(dfRowLines | dfColumnLines));
+  Run<CColumnListDialog>(cmColumnsDialog, {
+      [&](CColumnListDialog& box) {
+        ASSERT_TRUE(box.Show.Checked());
+        alt(box, 'B');
+        EXPECT_FALSE(box.Show.Checked());
+        const std::vector<std::pair<char, vcont::CRadioButton*>> radios = {
+            {'R', &box.Right}, {'L', &box.Left}, {'N', &box.Center}};
+        for (const auto& [letter, radio] : radios) {
+          alt(box, letter);
+          EXPECT_TRUE(radio->Checked()) << letter;
+        }
+        ClickOn(box, box.Ok);
+      },
+  });
+  EXPECT_TRUE(Column("A")->Hidden());
+  EXPECT_EQ(Column("A")->textJustify, DWORD(vgr::tjCenter));
+}
+
 TEST_F(Dialogs, ATableWithoutColumnsGivesAnEmptyListAndOkChangesNothing) {
   ASSERT_TRUE(sheet.ShowTable(kEmpty));
   Run<CColumnListDialog>(cmColumnsDialog, {

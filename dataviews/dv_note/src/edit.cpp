@@ -761,6 +761,9 @@ void AddAnchorColumn(const char* buffer, DWORD selLine, DWORD line, DWORD selCol
 
 }  // namespace
 
+// A selection that ends one character before the end of the text is taken
+// as it is selected, by the copy and the delete alike: taking the last
+// character with it would copy or delete one the user did not select.
 void CTextEngine::ClipCopy() {
   DWORD first = 0, count = 0;
   if (!SelectionBounds(first, count)) return;

@@ -115,6 +115,12 @@ const std::vector<Script>& Scripts() {
       // Words.
       {"word delete of the last word takes the blanks before it", "one   two", 0, 6,
        [](auto& e) { e.DeleteChar(true); }, "one", 0, 3, 6, 3},
+      {"undo of the last word's delete restores the blanks before it", "one   two", 0, 6,
+       [](auto& e) {
+         e.DeleteChar(true);
+         e.Undo();
+       },
+       "one   two", 0, 3, 3, 9},
       {"word delete takes the spaces after a word", "one   two", 0, 0, [](auto& e) { e.DeleteChar(true); }, "two", 0,
        0, 0, 3},
       {"word delete of a symbol run", "a+=b", 0, 1, [](auto& e) { e.DeleteChar(true); }, "ab", 0, 1, 1, 2},
@@ -303,6 +309,24 @@ TEST(Clipboard, PasteOfBytesWithAnEmptyClipboardDoesNothing) {
   f.engine.ClipPaste();
   EXPECT_EQ(f.Text(), "ax\ny\rzb");
   ExpectConsistent(f.engine, f.host);
+}
+
+// A selection that ends one character before the end of the text is
+// copied and deleted as it is selected; the last character stays.
+TEST(Clipboard, ASelectionEndingJustBeforeTheTextEndKeepsTheLastCharacter) {
+  for (const bool backward : {false, true}) {
+    Fixture f("ab\r\ncde", backward ? 1 : 0, backward ? 2 : 1);
+    f.engine.SelLine = backward ? 0 : 1;
+    f.engine.SelColumn = backward ? 1 : 2;
+    f.engine.SetSelectActive(true);
+    f.engine.ClipCopy();
+    char clip[32] = {};
+    ASSERT_TRUE(utilkit::GetClipboardText(31, clip));
+    EXPECT_STREQ(clip, "b\r\ncd") << backward;
+    f.engine.ClipDelete();
+    EXPECT_EQ(f.Text(), "ae") << backward;
+    ExpectConsistent(f.engine, f.host);
+  }
 }
 
 TEST(Clipboard, DeleteOfASelectionStripsBlanksInOneUndoStep) {

@@ -328,7 +328,9 @@ DWORD CODBCFileListElem::RecordCount() {
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
   }
-  // The driver cannot say: the row number of the last row.
+  // The driver's statistics give no number: the row number of the last row
+  // (or the rows counted). Answering 0 here would show such a table as empty
+  // and keep the viewer from reading back into it from the next table.
   if (!given && hstmt != nullptr) count = LastRowNumber();
   if (hstmt != nullptr) {
     rowCount_ = count;

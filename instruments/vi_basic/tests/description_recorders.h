@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qk_desc/procedures.h"
@@ -20,6 +21,7 @@ struct TRule {
   qk::DWORD Part;
   std::string Text;
   std::uint64_t Attributes;
+  std::string Hint;
 };
 
 // Records the rules an instrument gives, undefined ones included.
@@ -28,9 +30,16 @@ class CRuleRecorder : public qk_desc::CPropertiesEnumerator {
   std::vector<TRule> Rules;
   qk::DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
   bool Undefined() override { return true; }
-  void Rule(qk_desc::TSyntaxToken token, qk::DWORD part, qk::DWORD, const char* text, qk::DWORD, const char*,
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD part, qk::DWORD, const char* text, qk::DWORD, const char* hint,
             std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
-    Rules.push_back({qk::DWORD(token), part, text != nullptr ? text : "", attributes});
+    Rules.push_back({qk::DWORD(token), part, text != nullptr ? text : "", attributes, hint != nullptr ? hint : ""});
+  }
+  // The hint (the inspector's caption) of the keyword (or group) rule of a word.
+  std::string HintOf(const std::string& word) const {
+    for (const TRule& r : Rules)
+      if ((r.Token == qk_desc::stKeyword || r.Token == qk_desc::stBlock) && r.Text == word) return r.Hint;
+    ADD_FAILURE() << "no rule " << word;
+    return {};
   }
   // The attributes of the keyword (or group) rule of a word.
   std::uint64_t Of(const std::string& word) const {
@@ -45,9 +54,12 @@ class CRuleRecorder : public qk_desc::CPropertiesEnumerator {
 class CSignatureRecorder : public qk_desc::CProcedureEnumerator {
  public:
   std::vector<std::string> Implemented, Offered;
-  void EnumeratedSignature2(bool implemented, qk::DWORD, qk::DWORD, const char* signature, qk::DWORD, const char*,
-                            const vdstr::TDStringA*, void*) override {
+  // The parameter captions given with each signature.
+  std::vector<std::pair<std::string, std::string>> Captions;
+  void EnumeratedSignature2(bool implemented, qk::DWORD, qk::DWORD, const char* signature, qk::DWORD,
+                            const char* names, const vdstr::TDStringA*, void*) override {
     (implemented ? Implemented : Offered).push_back(signature);
+    Captions.emplace_back(signature, names != nullptr ? names : "");
   }
   bool Has(const std::vector<std::string>& list, const std::string& s) const {
     return std::find(list.begin(), list.end(), s) != list.end();

@@ -1,6 +1,6 @@
 // The value window's dialog over a chart, driven from inside its modal
 // loop: its picture, OK storing the decimal places and a chosen font,
-// Cancel and the close box storing nothing (a chosen font included); and
+// Cancel and the close box keeping a confirmed font only; and
 // the colours page's writes by part kind, the previews and the small
 // editors.
 #include <gtest/gtest.h>
@@ -82,17 +82,28 @@ TEST_F(ValuesDialog, OKStoresTheDecimalsAndTheChosenFont) {
   EXPECT_EQ(chart.ValuesWindow.TextColor, 0x0000FFu) << "#FF0000 as the framework's colour";
 }
 
-// The mend: a font chosen and then cancelled does not reach the chart.
-TEST_F(ValuesDialog, CancelAndTheCloseBoxKeepEverythingTheFontIncluded) {
-  const vgr::HFONT before = chart.ValuesWindow.Font;
+// A font confirmed in the font dialog is stored at once, so Cancel and the
+// close box keep it (and its colour) while the changed decimal places are
+// dropped; the colours page's sample shows the chosen font before OK.
+TEST_F(ValuesDialog, CancelAndTheCloseBoxKeepAConfirmedFontButNotTheDecimals) {
   for (const bool close : {false, true}) {
+    SetUp();
+    const vgr::HFONT before = chart.ValuesWindow.Font;
     Answers("Arial, 16, italic, #00FF00\n");
-    EXPECT_FALSE(Run({[](CValuesDialog& d) {
+    QImage sampleBefore;
+    auto sample = [](CValuesDialog& d) {
+      std::int32_t x = 0, y = 0;
+      EXPECT_TRUE(d.Pane.Colors.Sample.PosInTop(x, y));
+      return vtest::WindowImage(&d).copy(x, y, d.Pane.Colors.Sample.Rect.w, d.Pane.Colors.Sample.Rect.h);
+    };
+    EXPECT_FALSE(Run({[&](CValuesDialog& d) {
+                        sampleBefore = sample(d);
                         d.Pane.Decimals.SetValue(9);
                         ASSERT_TRUE(vtest::ClickOn(d, d.Pane.Font));
                       },
-                      [close](CValuesDialog& d) {
-                        EXPECT_TRUE(d.Pane.Chosen) << "the font dialog answered";
+                      [&](CValuesDialog& d) {
+                        EXPECT_NE(chart.ValuesWindow.Font, before) << "stored when the font dialog answered";
+                        EXPECT_NE(sample(d), sampleBefore) << "the sample shows the chosen font";
                         if (!close) {
                           ASSERT_TRUE(vtest::ClickOn(d, d.Cancel));
                           return;
@@ -103,8 +114,9 @@ TEST_F(ValuesDialog, CancelAndTheCloseBoxKeepEverythingTheFontIncluded) {
                         d.ReceiveEvent(&ev);
                       }}));
     EXPECT_EQ(chart.ValuesWindow.Decimals, 4) << close;
-    EXPECT_EQ(chart.ValuesWindow.Font, before) << close;
-    EXPECT_EQ(chart.ValuesWindow.TextColor, 0x000080u) << close;
+    ASSERT_NE(chart.ValuesWindow.Font, before) << close;
+    EXPECT_GT(vgr::GetTextD(chart.ValuesWindow.Font), vgr::GetTextD(vgr::DefaultFont())) << "the 16-point font";
+    EXPECT_EQ(chart.ValuesWindow.TextColor, 0x00FF00u) << close;
   }
 }
 

@@ -939,6 +939,10 @@ void CInstrumentInspector::InternalUpdate() {
   vgr::SetStockMouse(vgr::smBusy);
   const std::string name = qk_sdi::GetInstrumentName(CellTree);
   const bool modified = (InspectorState & isModified) != 0;
+  CPropertiesEditor* properties = nullptr;
+  for (const TEditorEntry& e : Editors)
+    if (e.Kind == ekProperties) properties = dynamic_cast<CPropertiesEditor*>(e.Editor);
+  const bool cellEditorOpen = properties != nullptr && properties->Sheet.CellEditor != nullptr;
   char message[kPaneMessageHigh + 1] = "";
   qk_vinst::CInstrument* clone = nullptr;
   if (!CreateInspectorClone(true, kPaneMessageHigh, message, clone)) {
@@ -956,7 +960,11 @@ void CInstrumentInspector::InternalUpdate() {
   SetInspectorData();
   LoadInspectorState();
   if (modified) InspectorState |= isModified;
-  if (CurrentEditor && CurrentEditor->GetEditorKind() == ekTabPane) {
+  if (cellEditorOpen) {
+    DWORD table = 0, row = 0, column = 0;
+    properties->Sheet.GetSelInfo(table, row, column);
+    properties->Sheet.ShowCellEditor(table, row, column);
+  } else if (CurrentEditor && CurrentEditor->GetEditorKind() == ekTabPane) {
     CurrentEditor->ActivateEditor();
     CurrentEditor->Show();
   }

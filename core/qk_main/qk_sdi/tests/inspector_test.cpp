@@ -25,6 +25,7 @@
 #include "pane_probe.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_err/status.h"
 #include "qk_iprc/proc_entries.h"
 #include "qk_sdi/editor_pages.h"
 #include "qk_sdi/inspector.h"
@@ -38,6 +39,7 @@
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
+#include "w32/codepage.h"
 #include "w32/registry.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
@@ -605,6 +607,33 @@ TEST_F(Inspector, MessagesAreTracedToTheirCellsAndTheWalkSkipsWarningsWhenAsked)
   // Ctrl+Shift+F4 goes back over the warnings.
   press(vcore::kcCtrl | vcore::kcShift);
   EXPECT_EQ(1, i->ErrorList->GetSel());
+  i->ResetErrors();
+}
+
+// The "Chyba" box counts every listed message, warnings included, and
+// comes only when one of them is an error.
+TEST_F(Inspector, TheErrorBoxCountsEveryMessageAndComesOnlyForAnError) {
+  CInstrumentInspector* i = Open({"third"});
+  char message[256] = "";
+  qk_vinst::CInstrument* clone = nullptr;
+  const auto box = [&](std::vector<bool> warnings) {
+    i->ResetErrors();
+    EXPECT_TRUE(i->CreateInspectorClone(false, 255, message, clone)) << message;
+    i->DisposeInspectorClone(clone);
+    for (bool w : warnings) i->AddUpdateError(w, 0, 4, "third", 1, "m");
+    ::testing::internal::CaptureStderr();
+    i->SetErrors();
+    return ::testing::internal::GetCapturedStderr();
+  };
+  char two[256] = "";
+  qk_err::FillErrorStringWithCount(2, 255, two);
+  const auto shows = [&](const std::string& log) {
+    return log.find(two) != std::string::npos || log.find(w32::Cp1250ToUtf8(two)) != std::string::npos;
+  };
+  const std::string withError = box({true, false});
+  EXPECT_TRUE(shows(withError)) << withError;
+  const std::string warningsOnly = box({true, true});
+  EXPECT_FALSE(shows(warningsOnly)) << warningsOnly;
   i->ResetErrors();
 }
 

@@ -645,6 +645,29 @@ TEST_F(PropertiesPage, LeavingThePageClosesTheOpenEditor) {
   EXPECT_EQ("x;", count->Text);
 }
 
+// A renewed description keeps an open cell editor open at the selected
+// cell; without one open none is opened.
+TEST_F(PropertiesPage, ARenewedDescriptionReopensAnOpenCellEditor) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  page->Sheet.ShowCellEditor(count->SheetTable, count->SheetRow, count->SheetColumn);
+  ASSERT_NE(nullptr, page->Sheet.CellEditor);
+  vcore::TEvent renew{vcore::evBroadcast, qk_sdi::cmInternalUpdate};
+  i->ReceiveEvent(&renew);
+  count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  EXPECT_NE(nullptr, page->Sheet.CellEditor);
+  EXPECT_NE(nullptr, count->PView) << "the editor stands at the count cell again";
+  EXPECT_EQ(count->SheetRow, page->Sheet.EditRow);
+  page->Sheet.HideCellEditor(true);
+  i->InternalUpdate();
+  EXPECT_EQ(nullptr, page->Sheet.CellEditor);
+}
+
 TEST_F(PropertiesPage, PicturesOfThePageWithItsDataStatesAndOfAGroup) {
   CInstrumentInspector* i = Open({"first"});
   CPropertiesEditor* page = PageOf(i);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "description_recorders.h"
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_main/session.h"
@@ -66,6 +67,94 @@ std::vector<std::string> Lines(const CTestHost& host, const std::string& prefix)
 
 // How the log writes a switch's OnIndex: its name and the number.
 std::string Logged(const std::string& name, int n) { return name + "  " + std::to_string(n); }
+
+// What the inspector is told: the rules with their captions and defined
+// marks, a block per item (the first marked apart), the colour blocks, and
+// the procedures and events with their parameter captions.
+TEST(MultiSwitch, TheInspectorGetsTheCaptionsDefinedMarksAndProcedures) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("instrument\n"
+                        "  multi_switch m; mode = radio_button; colors; ink = red; end_colors;\n"
+                        "    item; text = 'a'; end_item; item; selected; end_item;\n"
+                        "  end_multi_switch;\n"
+                        "  multi_switch plain; end_multi_switch;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* m = dynamic_cast<CMultiSwitch*>(c.Instrument("m"));
+  auto* plain = dynamic_cast<CMultiSwitch*>(c.Instrument("plain"));
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(plain, nullptr);
+  vi_basic_test::CRuleRecorder main;
+  m->DescribeProperties(vi_indic::kMainPart, &main);
+  const std::vector<std::pair<const char*, const char*>> captions = {
+      {"blink", "Podmínka pro blikání"_cz},
+      {"mode", "Typ přístroje"_cz},
+      {"sound", "Cesta ke zvukovému WAV souboru"_cz},
+      {"font", "Specifikace fontu"_cz},
+      {"receivers", "Seznam jmen objektů přijímajících zprávy"_cz},
+      {"auto_update", "Nastavení přístroje podle výstupního datového elementu během aktivace"_cz},
+      {"colors", "Nastavení barev"_cz},
+      {"blink_colors", "Nastavení alternativních barev"_cz},
+      {"item", "Položka seznamu"_cz},
+  };
+  for (const auto& [word, caption] : captions) EXPECT_EQ(main.HintOf(word), caption) << word;
+  EXPECT_TRUE(main.Of("mode") & qk_vinst::rfDefined);
+  EXPECT_TRUE(main.Of("colors") & qk_vinst::rfDefined);
+  EXPECT_FALSE(main.Of("blink_colors") & qk_vinst::rfDefined);
+  EXPECT_FALSE(main.Of("font") & qk_vinst::rfDefined);
+  std::vector<std::uint64_t> items;
+  for (const vi_basic_test::TRule& r : main.Rules)
+    if (r.Token == qk_desc::stBlock && r.Text == "item") items.push_back(r.Attributes);
+  EXPECT_EQ(items, (std::vector<std::uint64_t>{6, 10}));
+
+  vi_basic_test::CRuleRecorder none;
+  plain->DescribeProperties(vi_indic::kMainPart, &none);
+  EXPECT_FALSE(none.Of("mode") & qk_vinst::rfDefined) << "a slider";
+  EXPECT_FALSE(none.Of("colors") & qk_vinst::rfDefined);
+  EXPECT_EQ(none.Of("item"), 4u) << "one empty item block";
+
+  vi_basic_test::CRuleRecorder colors;
+  m->DescribeProperties(vi_indic::kColorsPart, &colors);
+  const std::vector<std::pair<const char*, const char*>> colorCaptions = {
+      {"paper", "Barva papíru"_cz},
+      {"ink", "Barva inkoustu"_cz},
+      {"top_shadow", "Barva horního stínu"_cz},
+      {"bottom_shadow", "Barva dolního stínu"_cz},
+      {"select_paper", "Barva papíru vybrané položky"_cz},
+      {"select_ink", "Barva inkoustu vybrané položky"_cz},
+      {"border_paper", "Barva papíru okraje"_cz},
+      {"border_ink", "Barva inkoustu okraje"_cz},
+  };
+  for (const auto& [word, caption] : colorCaptions) EXPECT_EQ(colors.HintOf(word), caption) << word;
+  EXPECT_TRUE(colors.Of("ink") & qk_vinst::rfDefined);
+  EXPECT_FALSE(colors.Of("paper") & qk_vinst::rfDefined);
+
+  qk::DWORD itemPart = 0;
+  for (const vi_basic_test::TRule& r : main.Rules)
+    if (r.Token == qk_desc::stBlock && r.Text == "item") itemPart = r.Part;
+  vi_basic_test::CRuleRecorder item;
+  m->DescribeProperties(itemPart, &item);
+  EXPECT_EQ(item.HintOf("output"), "Výstup z přístroje"_cz);
+  EXPECT_EQ(item.HintOf("text"), "Řádek textu"_cz);
+  EXPECT_EQ(item.HintOf("selected"), "Vybraná položka"_cz);
+
+  vi_basic_test::CSignatureRecorder methods;
+  m->DescribeProcedures(qk_vinst::dpMethods, &methods);
+  const std::vector<std::pair<std::string, std::string>> signatures = {
+      {"SetIndex#C", "ItemIndex"},         {"DeselectAll#", ""},           {"DisableMenuItem#C", "ItemIndex"},
+      {"EnableMenuItem#C", "ItemIndex"},   {"SetSelIndex#C", "ItemIndex"}, {"GetSelIndex##C", ""},
+      {"SetItemText#Cs", "ItemIndex Text"}};
+  for (const auto& sig : signatures)
+    EXPECT_NE(std::find(methods.Captions.begin(), methods.Captions.end(), sig), methods.Captions.end()) << sig.first;
+  vi_basic_test::CSignatureRecorder events;
+  m->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpUnimplementedEvents, &events);
+  for (const auto& sig : std::vector<std::pair<std::string, std::string>>{{"OnIndex#I", "Index"},
+                                                                           {"OnIndexOutput#Il", "Index Output"}})
+    EXPECT_NE(std::find(events.Captions.begin(), events.Captions.end(), sig), events.Captions.end()) << sig.first;
+  host.Stop();
+}
 
 TEST(MultiSwitch, SectionFaultsAreReportedAndTheFacesTakeTheirSizes) {
   CTestHost host;

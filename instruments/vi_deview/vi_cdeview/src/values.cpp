@@ -27,15 +27,9 @@ constexpr INT kValuesLabelDrop = 2;
 
 }  // namespace
 
-CValuesPane::~CValuesPane() {
-  if (Chosen) vgr::ReleaseFont(ShownFont);
-}
-
 void CValuesPane::Init(const view::TRect& rect, CDataViewerChart* chart) {
   view::CView::Init(rect);
   Chart = chart;
-  ShownFont = chart->ValuesWindow.Font;
-  ShownColor = chart->ValuesWindow.TextColor;
   const vi_dlg::TRunText label = vi_dlg::RunText(kValuesSection, "_DecPlaces", "Počet desetinných míst:"_cz);
   const INT labelW = vgr::GetTextW2(vgr::DefaultFont(), DWORD(label.Text.size()), label.Text.c_str());
   const view::TRect row = vi_dlg::ScaledRect(kValuesMargin, kValuesMargin, kValuesRight, kValuesRowHeight);
@@ -67,15 +61,15 @@ void CValuesPane::Done() {
 }
 
 bool CValuesPane::ChooseFont() {
+  vchart::TValuesWindow& values = Chart->ValuesWindow;
   vgr::HFONT chosen = nullptr;
-  vgr::TColor colour = ShownColor;
-  if (vdlg::GetFont(this, 0, ShownFont, ShownColor, true, true, true, this, chosen, colour) != vcore::cmOK ||
+  vgr::TColor colour = values.TextColor;
+  if (vdlg::GetFont(this, 0, values.Font, values.TextColor, true, true, true, this, chosen, colour) != vcore::cmOK ||
       chosen == nullptr)
     return false;
-  if (Chosen) vgr::ReleaseFont(ShownFont);
-  ShownFont = chosen;
-  ShownColor = colour;
-  Chosen = true;
+  Chart->Fonts.Take(values.Font, chosen);
+  values.TextColor = colour;
+  Colors.Sample.InvalidateView();
   return true;
 }
 
@@ -90,11 +84,6 @@ void CValuesPane::ReceiveEvent(vcore::TEvent* event) {
 
 void CValuesPane::Apply() {
   Chart->ValuesWindow.Decimals = Decimals.GetValue();
-  if (Chosen) {
-    Chart->Fonts.Take(Chart->ValuesWindow.Font, ShownFont);
-    Chosen = false;
-  }
-  Chart->ValuesWindow.TextColor = ShownColor;
 }
 
 void CValuesDialog::Init(CDataViewerChart* chart) {

@@ -178,7 +178,8 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   // are, the listed messages and the changes of the redirection gone.
   void Discard() override;
   // Renews the description from a clone of the current edits (the one
-  // edited instrument), keeping the modified state; a clone that does not
+  // edited instrument), keeping the modified state and reopening a cell
+  // editor of the properties page that was open; a clone that does not
   // compile only lists its errors.
   void InternalUpdate();
   // One compile message for the last written text.

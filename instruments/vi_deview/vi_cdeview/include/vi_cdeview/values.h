@@ -2,16 +2,16 @@
 // places, the font with its text colour, and the colours page of the
 // value window) and the dialog "Hodnoty" that shows it with OK and Cancel.
 //
-// A font chosen with the font button is kept by the pane and stored into
-// the chart with the decimal places by Apply (OK), never before: Cancel
-// and the close box leave the chart as it was, its font included. The
-// colours page writes the chart's colours as they are chosen; the caller
-// gives a copy and drops it on Cancel.
+// A font confirmed in the font dialog is stored into the chart at once with
+// its text colour, and the colours page's sample repaints with it; the
+// decimal places are stored by Apply (OK). Cancel and the close box so keep
+// a confirmed font but not changed decimal places. The colours page too
+// writes the chart's colours as they are chosen; a caller that must be able
+// to drop everything gives a copy and drops it on Cancel.
 //
-// Ownership: the pane owns its controls and the font chosen and not yet
-// stored; the chart is the caller's, its font keeper takes the font
-// stored. Threads: GUI thread only. Errors: none; the decimal places stay
-// within 0 .. 12.
+// Ownership: the pane owns its controls; the chart is the caller's, its
+// font keeper takes the font chosen. Threads: GUI thread only. Errors:
+// none; the decimal places stay within 0 .. 12.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +36,14 @@ inline constexpr INT kMaxDecimals = 12;
 
 class CValuesPane : public view::CDBNodeView {
  public:
-  ~CValuesPane() override;
   void Init(const view::TRect& rect, CDataViewerChart* chart);
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  // The decimal places and a chosen font with its colour into the chart.
+  // The decimal places into the chart.
   void Apply();
   void Refresh() {}
-  // The font dialog over the shown font; TRUE when one was chosen.
+  // The font dialog over the chart's value-window font; a confirmed font
+  // and colour go into the chart. TRUE when one was chosen.
   bool ChooseFont();
 
   CDataViewerChart* Chart = nullptr;
@@ -51,11 +51,6 @@ class CValuesPane : public view::CDBNodeView {
   vcont::CIntegerCountBox Decimals;
   vcont::CButton Font;
   vi_deviewdl::CColorsPane Colors;
-  // The font and colour the pane shows; the font the pane's reference
-  // while Chosen.
-  vgr::HFONT ShownFont = nullptr;
-  vgr::TColor ShownColor = 0;
-  bool Chosen = false;
 };
 
 class CValuesDialog : public vi_dlg::CAnswerWindow {
