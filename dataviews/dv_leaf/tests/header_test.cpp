@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/painted_view.h"
 #include "dv_leaf/friends.h"
 #include "sheet_double.h"
 #include "utilkit/textscan.h"
@@ -123,22 +124,13 @@ TEST_F(Header, TheViewsPaintTheSelectionTheDropMarkAndTheAppendStar) {
   ASSERT_TRUE(sheet.SelColumnNumber(2));
   ASSERT_TRUE(sheet.SelRowNumber(3));
   sheet.ColumnAt(3)->stateFlags |= csDropMark;
-  auto picture = [](view::CView* v) {
-    QImage img(v->Rect.w, v->Rect.h, QImage::Format_RGB32);
-    img.fill(qRgb(255, 0, 255));
-    vgr::InitDeviceGC(&img);
-    v->PaintView();
-    vgr::ReleaseResources();
-    vgr::DoneDeviceGC();
-    return img;
-  };
   // Context colours are 0xBBGGRR, the picture's 0xRRGGBB.
   auto rgb = [](vgr::TColor c) { return QRgb(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
   auto at = [](const QImage& img, std::int32_t x, std::int32_t y) { return img.pixel(x, y) & 0xFFFFFF; };
   const vgr::TGContext& look = *header->GetPGContext(header->GCKind);
   const vgr::TGContext& mark = *vcore::GCArray(kDropMarkContext);
   ASSERT_NE(look.TShadow, look.BShadow);
-  const QImage head = picture(header);
+  const QImage head = PaintedView(header);
   const std::int32_t frame = vcore::HeightOfMenu;
   auto top = [&](DWORD position) { return at(head, header->LeftOf(sheet.ColumnAt(position)) + 10, 0); };
   auto paper = [&](DWORD position) {
@@ -151,7 +143,7 @@ TEST_F(Header, TheViewsPaintTheSelectionTheDropMarkAndTheAppendStar) {
   EXPECT_EQ(top(3), rgb(mark.TShadow));
   EXPECT_EQ(paper(3), rgb(mark.PaperColor));
 
-  const QImage rows = picture(numbers);
+  const QImage rows = PaintedView(numbers);
   const std::int32_t rh = sheet.rowHeight;
   ASSERT_GT(rh, 0);
   EXPECT_EQ(at(rows, 0, rh / 2), rgb(look.TShadow));
