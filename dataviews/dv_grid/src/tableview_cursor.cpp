@@ -302,19 +302,17 @@ void CTableView::AutoSetItem() {
 
 // --- Marked areas ------------------------------------------------------------------------------------
 
-namespace {
-
-void CursorBlockCommands(CTableView& v, bool on) {
+// The commands that act on a marked block, in the pick menu, the menu bar
+// and the tool box.
+void CTableView::BlockCommands(bool on) {
   auto set = [on](auto& target, std::uint32_t command) {
     if (on) target.Enable(command);
     else target.Disable(command);
   };
-  CursorForEach([&](auto& t) { set(t, cmCut), set(t, cmCopy); }, v.Menu, v.PMenuBar, v.PToolBox);
-  if (on && v.Menu != nullptr) v.Menu->Enable(cmPickDelete);
-  if (v.PMenuBar != nullptr) set(*v.PMenuBar, cmSort), set(*v.PMenuBar, cmSeries);
+  CursorForEach([&](auto& t) { set(t, cmCut), set(t, cmCopy); }, Menu, PMenuBar, PToolBox);
+  if (on && Menu != nullptr) Menu->Enable(cmPickDelete);
+  if (PMenuBar != nullptr) set(*PMenuBar, cmSort), set(*PMenuBar, cmSeries);
 }
-
-}  // namespace
 
 void CTableView::DeselectArea() {
   if (SelectAreas.first != nullptr) {
@@ -338,7 +336,7 @@ void CTableView::DeselectArea() {
     if (PDTA != nullptr) PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
     if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->ClearValue();
   }
-  CursorBlockCommands(*this, false);
+  BlockCommands(false);
   State &= ~(stMarkCols | stMarkRows);
   Options &= ~opAddArea;
 }
@@ -365,7 +363,7 @@ void CTableView::SelectBlock(bool add, std::int32_t layer, std::int32_t row1, st
   SetBlock(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
-  CursorBlockCommands(*this, true);
+  BlockCommands(true);
 }
 
 void CTableView::DeselectBlock(std::int32_t layer) {

@@ -245,7 +245,10 @@ void CEditLine::SetLabel(const std::string& text, bool paint) {
 void CEditLine::UpdateAddressLabel() {
   labelHeld_ = false;
   if (table_ == nullptr) return;
-  if ((table_->Options & opMouseMarking) && table_->SelectAreas.first != nullptr) {
+  // The block's size while the mouse marks it and while whole rows or
+  // columns stay marked from their header.
+  const bool marking = (table_->Options & opMouseMarking) || (table_->State & (stMarkCols | stMarkRows));
+  if (marking && table_->SelectAreas.first != nullptr) {
     const sw_dlg::TTableArea& a = static_cast<sw_dlg::CTableAreaListElem*>(table_->SelectAreas.first)->area;
     SetLabel("  " + std::to_string(a.lastRow - a.firstRow + 1) + dv_grid_::_Rx +
                  std::to_string(a.lastCol - a.firstCol + 1) + "S",

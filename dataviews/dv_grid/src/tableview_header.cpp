@@ -336,6 +336,8 @@ void CHeadView::MarkWhole(vcore::TEvent* event) {
   v.PaintViewSelectBorder(true);
   InvalidateView();
   v.SetToolBar();
+  // The label shows the marked block's size from here on.
+  if (v.PToolBox != nullptr && v.PEditLine != nullptr) v.PEditLine->UpdateAddressLabel();
   vgr::SetStockMouse(0);
 }
 

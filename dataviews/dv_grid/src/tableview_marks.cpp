@@ -222,6 +222,7 @@ void CTableView::PaintViewSelectRegion(std::int32_t r1, std::int32_t c1, std::in
 // cell) becomes the first area, its shown part is inverted, the commands
 // that act on a block are enabled.
 void CTableView::MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol) {
+  HeaderButtons(false);
   PaintViewSelectBorder(false);
   PaintViewPrintBorder();
   sw_dlg::MakeTArea(SelFrom, block.firstRow, block.firstCol, block.firstRow, block.firstCol);
@@ -234,10 +235,13 @@ void CTableView::MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastSho
   ActualCol = block.firstCol;
   PDTA->SeekElem(ActualRow, ActualCol);
   PDTA->GetElem();
-  if (PMenuBar != nullptr)
-    for (std::uint32_t cmd : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(cmd);
-  if (Menu != nullptr)
-    for (std::uint32_t cmd : {cmCut, cmCopy, cmPickDelete}) Menu->Enable(cmd);
+  BlockCommands(true);
+  if (PToolBox != nullptr && PEditLine != nullptr) {
+    DisplayELine();
+    PEditLine->InvalidateView();
+    PEditLine->ShowAreaSize(block.lastCol - block.firstCol + 1, block.lastRow - block.firstRow + 1);
+  }
+  HeaderButtons(true);
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
 }

@@ -51,11 +51,6 @@ std::int32_t ShownNear(const sw_dlg::CElemSize& s, std::int32_t index) {
   return index;
 }
 
-// The header's cursor button drawn up or down (pressed).
-void HeaderButton(view::CView* header, bool pressed) {
-  if (auto* h = dynamic_cast<CHeadView*>(header)) h->PaintViewButton(pressed);
-}
-
 // The logical size anew (unless the change lay in the locked titles), then
 // the header and the view repainted.
 void RepaintWithHeader(CTableView& v, bool inTitles, view::CView* header) {
@@ -146,14 +141,18 @@ void CTableView::RowAttrib(std::uint32_t mode) {
   EndSizes(*this, PRowHead);
 }
 
+void CTableView::HeaderButtons(bool pressed) {
+  for (view::CView* header : {PColHead, PRowHead})
+    if (auto* h = dynamic_cast<CHeadView*>(header)) h->PaintViewButton(pressed);
+}
+
 void CTableView::LockTitle() {
   TCellDialogRequest r;
   r.which = TCellDialog::LockTitle;
   r.mode = (TitleCols != 0 ? kLockCols : 0) | (TitleRows != 0 ? kLockRows : 0);
   if (RunCellDialog(*this, r) != kDialogOK) return;
   PaintViewSelectBorder(false);
-  HeaderButton(PColHead, false);
-  HeaderButton(PRowHead, false);
+  HeaderButtons(false);
   // One axis: locked from the first shown element (or the old titles'
   // first) up to the cursor, or unlocked and scrolled back to that first.
   auto lock = [](bool on, const sw_dlg::CElemSize& sizes, std::int32_t cursor, std::int32_t& first,
@@ -179,8 +178,7 @@ void CTableView::LockTitle() {
   NewLogSize(size);
   RecalcFrames(FrameList, LogPos, false);
   DisplayUpdate();
-  HeaderButton(PColHead, true);
-  HeaderButton(PRowHead, true);
+  HeaderButtons(true);
   UpdateScrollBars();
   PaintViewSelectBorder(true);
   SetLockItems();

@@ -2,14 +2,17 @@
 // the window: their layout around the cells, a border dragged to a new
 // width or height (for every column of a block of whole columns, never
 // narrower than one pixel, past a hidden column), whole columns and rows
-// marked by a click and extended with Shift, and a view that is not
+// marked by a click (the tool box and edit line showing the block) and
+// extended with Shift, and a view that is not
 // editable taking no clicks.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "dv_grid/editline.h"
 #include "dv_grid/headview.h"
 #include "dv_grid/smallviews.h"
+#include "dv_grid/texts.h"
 #include "grid_test.h"
 #include "tableview_edit_fixture.h"
 
@@ -170,6 +173,33 @@ TEST_F(TableHeads, WholeColumnsAndRowsAreMarkedAndABlockOfThemWidensTogether) {
   EXPECT_FALSE(v_->State & dv_grid::stMarkCols);
   ASSERT_FALSE(Areas().empty());
   EXPECT_EQ(Areas()[0], (std::vector<std::int32_t>{2, 0, 4, v_->Cols - 1}));
+}
+
+// A plain click on a header marks the whole row (column) as a block: the
+// tool box's Cut and Copy come on (the table holds data) and the edit
+// line's label shows the block's size while the block stays marked.
+TEST_F(TableHeads, AClickOnAHeaderShowsTheBlockInTheToolBox) {
+  ASSERT_NE(v_->PToolBox, nullptr);
+  ASSERT_NE(v_->PEditLine, nullptr);
+  Formula(0, 0, "1");
+  const std::int32_t h = v_->RowSize.GetSize(2), w = Width(1);
+  const struct {
+    view::CView* head;
+    TPt at;
+    std::string label;
+  } cases[] = {
+      {v_->PRowHead, {5, v_->GetYPos(2) + h / 2}, "  1" + std::string(dv_grid_::_Rx) + std::to_string(v_->Cols) + "S"},
+      {v_->PColHead, {v_->GetXPos(1) + w / 2, 5}, "  " + std::to_string(v_->Rows) + dv_grid_::_Rx + "1S"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    v_->PToolBox->Disable(dv_grid::cmCut);
+    v_->PToolBox->Disable(dv_grid::cmCopy);
+    HeadClick(c.head, c.at);
+    EXPECT_TRUE(v_->PToolBox->IsEnabled(dv_grid::cmCut));
+    EXPECT_TRUE(v_->PToolBox->IsEnabled(dv_grid::cmCopy));
+    EXPECT_EQ(v_->PEditLine->Label(), c.label);
+  }
 }
 
 // Marking whole columns (rows) with the pointer held past the header's

@@ -2,8 +2,11 @@
 // drag (kept through the settings, never below the minimum), the optimal
 // width on a double click, the four drops of a dragged column and a drop
 // on itself, the selection following its column, the header's pop-up
-// menu, the row-height drag, the number view's width and the cursors.
+// menu, the row-height drag, the number view's width and the cursors;
+// and both views painted.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/painted_view.h"
 #include "dv_leaf/friends.h"
 #include "sheet_double.h"
 #include "utilkit/textscan.h"
@@ -21,6 +25,8 @@ namespace dv_leaf::test::header {
 namespace {
 
 enum : DWORD { kTable = 1, kPlain = 2 };
+// The stock context of a column header that carries the drop mark.
+constexpr std::uint32_t kDropMarkContext = 13;
 
 TTestColumn Wide(const char* title, std::int32_t width, std::int32_t minWidth = 20) {
   TTestColumn c = Named(title);
@@ -109,6 +115,49 @@ class Header : public SheetTest {
   CColumnView* header = nullptr;
   CNumberView* numbers = nullptr;
 };
+
+// The header and the numbers painted: the selected column and row sunken
+// (their top edge in the bottom shadow), the others raised, a column with
+// the drop mark in the mark's colours, and the append row's star in place
+// of its number.
+TEST_F(Header, TheViewsPaintTheSelectionTheDropMarkAndTheAppendStar) {
+  ASSERT_TRUE(sheet.SelColumnNumber(2));
+  ASSERT_TRUE(sheet.SelRowNumber(3));
+  sheet.ColumnAt(3)->stateFlags |= csDropMark;
+  // Context colours are 0xBBGGRR, the picture's 0xRRGGBB.
+  auto rgb = [](vgr::TColor c) { return QRgb(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
+  auto at = [](const QImage& img, std::int32_t x, std::int32_t y) { return img.pixel(x, y) & 0xFFFFFF; };
+  const vgr::TGContext& look = *header->GetPGContext(header->GCKind);
+  const vgr::TGContext& mark = *vcore::GCArray(kDropMarkContext);
+  ASSERT_NE(look.TShadow, look.BShadow);
+  const QImage head = PaintedView(header);
+  const std::int32_t frame = vcore::HeightOfMenu;
+  auto top = [&](DWORD position) { return at(head, header->LeftOf(sheet.ColumnAt(position)) + 10, 0); };
+  auto paper = [&](DWORD position) {
+    const CColumnListElem* c = sheet.ColumnAt(position);
+    return at(head, header->LeftOf(c) + c->width - frame - 3, head.height() / 2);
+  };
+  EXPECT_EQ(top(1), rgb(look.TShadow));
+  EXPECT_EQ(top(2), rgb(look.BShadow));
+  EXPECT_EQ(paper(1), rgb(look.PaperColor));
+  EXPECT_EQ(top(3), rgb(mark.TShadow));
+  EXPECT_EQ(paper(3), rgb(mark.PaperColor));
+
+  const QImage rows = PaintedView(numbers);
+  const std::int32_t rh = sheet.rowHeight;
+  ASSERT_GT(rh, 0);
+  EXPECT_EQ(at(rows, 0, rh / 2), rgb(look.TShadow));
+  EXPECT_EQ(at(rows, 0, 2 * rh + rh / 2), rgb(look.BShadow));
+  // The star's vertical stroke stands in the middle of the last row.
+  const DWORD last = sheet.RowCount();
+  ASSERT_GT(last, 0u);
+  const std::int32_t textD = vgr::GetTextD(look.Font);
+  const std::int32_t hi = std::min(numbers->Rect.w - 4 * frame, textD - 4 * frame) / 2;
+  ASSERT_GT(hi, 0);
+  const std::int32_t y = std::int32_t(last - 1) * rh + 2 * frame;
+  for (std::int32_t d = 0; d <= 2 * hi; ++d)
+    EXPECT_EQ(at(rows, frame + 4 + hi, y + d), rgb(look.TextColor)) << d;
+}
 
 // A width dragged at the edge becomes the column's user width, moves the
 // later columns, never goes below the minimum and survives the settings.

@@ -242,6 +242,8 @@ bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password
   return true;
 }
 
+void ShowODBCAdministrator() { StartDataSourceAdministrator(0, 0); }
+
 void StartDataSourceAdministrator(std::int32_t x, std::int32_t y) {
   const char* setting = std::getenv(kDataSourceAdministratorSetting);
   const std::string program = setting && *setting ? setting : kDataSourceAdministratorDefault;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../../platform/views/tests/painted_view.h"
 #include "dv_note/textview.h"
 #include "qk_pdt/document.h"
 #include "views/vgr.h"
@@ -31,17 +32,6 @@ inline std::string ViewText(dv_note::CTextView* view) {
   DWORD length = 0;
   view->GetTextBlock(chars, length);
   return std::string(chars, length);
-}
-
-// The view painted on its own, as its window would paint it.
-inline QImage PaintedView(view::CView* v) {
-  QImage img(v->Rect.w, v->Rect.h, QImage::Format_RGB32);
-  img.fill(qRgb(255, 0, 255));
-  vgr::InitDeviceGC(&img);
-  v->PaintView();
-  vgr::ReleaseResources();
-  vgr::DoneDeviceGC();
-  return img;
 }
 
 // The PDT text read into the document, then the PAR text through a text

@@ -23,11 +23,13 @@
 #include "qk_drv/driver_abi.h"
 #include "qk_drv_impl/core_driver.h"
 #include "qk_main/core.h"
+#include "qk_main/session.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/driver_services.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
+#include "qk_serv/users.h"
 #include "module_services_double.h"
 #include "section_fixture.h"
 #include "views/vcore.h"
@@ -249,6 +251,48 @@ TEST_P(DriverBlockRun, CompilesBindsThroughTheManagerExchangesValuesAndQueuesThe
   const std::string path = listed->GetPath();
   EXPECT_EQ(0u, listed->RefCount);
   EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
+}
+
+// A bound driver is told nobody is logged in before it is bound, but only
+// in a project with a user manager.
+class CBlockRunUserManager : public qk_serv::CUserManager {
+ public:
+  void Init(qk_comp::CCompiler*) override {}
+  void ShowMinimized() override {}
+  void SetInvisible(bool) override {}
+};
+
+TEST_P(DriverBlockRun, ABoundDriverLearnsTheLoginLevelOnlyWithAUserManager) {
+  // The maker installed for this test only, whatever it ends with.
+  struct TMakerScope {
+    qk_serv::TUserManagerMaker saved =
+        qk_serv::SetUserManagerMaker([]() -> qk_serv::CUserManager* { return new CBlockRunUserManager; });
+    ~TMakerScope() {
+      qk_serv::ForgetUserManager();
+      qk_serv::SetUserManagerMaker(saved);
+    }
+  } maker;
+  for (const bool logins : {false, true}) {
+    SCOPED_TRACE(logins);
+    qk_serv::ForgetUserManager();
+    if (logins) {
+      ASSERT_NE(nullptr, qk_serv::MakeUserManager());
+    }
+    CBlockRunCompiler c;
+    ASSERT_TRUE(c.Data(Source(), error)) << error.Message;
+    auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(c.Resolve("d"));
+    ASSERT_NE(nullptr, entry);
+    auto* driver = dynamic_cast<qk_drv_impl::CCoreDriver*>(entry->PDriver);
+    ASSERT_NE(nullptr, driver);
+    auto probe = reinterpret_cast<double (*)(DWORD, DWORD)>(
+        reinterpret_cast<void*>(w32::GetProcAddress(driver->Module, "TestDriverProbe")));
+    ASSERT_NE(nullptr, probe);
+    // Codes in call order: 6 (login level), 2 (bound), 1 (visible).
+    EXPECT_EQ(logins ? 621.0 : 21.0, probe(driver->Instance, 10));
+    if (logins) {
+      EXPECT_EQ(double(qk_main::kNobodyLoggedIn), probe(driver->Instance, 11));
+    }
+  }
 }
 
 // A driver channel named only where it is used (`d.12`) is bound through

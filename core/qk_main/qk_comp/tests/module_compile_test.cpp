@@ -18,6 +18,7 @@
 #include "qk_comp/module_services.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_data/channel.h"
 #include "qk_data/value.h"
 #include "qk_expr/section.h"
 #include "qk_expr/runtime_links.h"
@@ -348,6 +349,41 @@ TEST_F(ModuleCompile, ErrorReachingTheLimitIsFiledAndLeavesTheBlock) {
   // Outside a block only the counts grow.
   c.AddCompileError(-1, 0, "", 1, "x");
   EXPECT_EQ(c.GetErrorCount(), 3u);
+}
+
+// The import block's entries: a module with its attributes and a local
+// module by path become imported modules under their names; an empty
+// path, a repeated name and entries that are no identifier are reported
+// and the block goes on.
+TEST_F(ModuleCompile, ImportEntriesAndTheirErrors) {
+  const std::string remote = "{scope = imported_remotely; required = not_required; server = '127.0.0.1', 'srv';}";
+  const struct {
+    std::string body;
+    std::vector<std::string> names;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"module m " + remote + ";", {"m"}, {}},
+      {"local = 'plant/other.qk';", {"other"}, {}},
+      {"local = '';", {}, {"Prázdná cesta k modulu není povolena"_cz}},
+      {"module m " + remote + "; module m " + remote + ";", {"m"},
+       {"Konflikt identifikátoru se jménem modulu, ovladače nebo datové sekce"_cz}},
+      {"5; local = 'b.qk';", {"b"}, {"Očekáván identifikátor"_cz}},
+      {"unknown; local = 'c.qk';", {"c"}, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.body);
+    CModuleCompiler c;
+    c.SetSource("import " + k.body + " end_import;");
+    c.CompileBlock(qk_comp::bkImport, error);
+    std::vector<std::string> errors;
+    for (const std::string& t : qk_test::Texts(c.Errors)) errors.push_back(t.substr(0, t.find(" (")));
+    EXPECT_EQ(errors, k.errors);
+    for (const std::string& name : k.names) {
+      qk_expr::CIdTreeElem* e = nullptr;
+      EXPECT_TRUE(c.TopFrame()->Identifiers.SearchId(DWORD(name.size()), name.c_str(), e)) << name;
+      EXPECT_NE(dynamic_cast<qk_data::CImportedModule*>(e), nullptr) << name;
+    }
+  }
 }
 
 TEST_F(ModuleCompile, EscapeKeyStopsTheBlockAtThePollAndOtherEventsAreDropped) {

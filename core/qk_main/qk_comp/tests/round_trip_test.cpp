@@ -328,6 +328,29 @@ TEST(DeferredViews, EndWithTheCompilersDoneAndItsDestructor) {
   EXPECT_EQ(d.DeferredViews.count, 0u);
 }
 
+// Both steps of a timer entry given by named constants stay linked to
+// them, so the text form names the constants again.
+TEST_F(RoundTrip, TimerStepsGivenByConstantsKeepTheirNames) {
+  Compile("const fast = 0.5; slow = 2.0; end_const;"
+          "instrument calc k; timer = fast, slow; end_calc; end_instrument;");
+  CInstrument* k = c.Find("k");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->TimerInfo.Step, 500u);
+  EXPECT_EQ(k->TimerInfo.Step2, 2000u);
+  ASSERT_NE(k->TimerInfo.PStepElement, nullptr);
+  ASSERT_NE(k->TimerInfo.PStep2Element, nullptr);
+  char text[256] = "";
+  k->TimerInfo.ToString(sizeof text - 1, text, &c, false);
+  EXPECT_STREQ(text, "fast, slow");
+  // The inspector's text form reads them back by name.
+  char err[256] = "";
+  ASSERT_TRUE(k->TimerInfo.FromString(sizeof err - 1, err, "slow, fast", &c)) << err;
+  EXPECT_EQ(k->TimerInfo.Step, 2000u);
+  EXPECT_EQ(k->TimerInfo.Step2, 500u);
+  k->TimerInfo.ToString(sizeof text - 1, text, &c, false);
+  EXPECT_STREQ(text, "slow, fast");
+}
+
 TEST_F(RoundTrip, InsertWithOwnerBackgroundAndRemoveFromASequencer) {
   Compile("timer sequencer seq; timer = 1; end_sequencer; end_timer;"
           "instrument calc k; timer = seq, 5; end_calc; end_instrument;");

@@ -50,12 +50,6 @@ const char* const kLogLoggedIn = "Správce uživatelů - přihlášení uživate
 const char* const kLogLoginFailed = "Správce uživatelů - neúspěšné přihlášení uživatele "_cz;
 const char* const kLogLoggedOut = "Správa uživatelů - odhlášení uživatele"_cz;
 
-// The drivers' command that gives them the login level (first argument;
-// 0xFFFFFFFF: nobody logged in). Its second argument would be the user's
-// name, which a 32-bit argument cannot carry and which drivers do not read:
-// it goes as 0.
-constexpr DWORD kDriverLoginLevel = 6;
-
 // The reason with which the instruments a module's login settings name
 // (`receivers`) are activated on a login change.
 constexpr DWORD kLoginReceiversReason = 0;
@@ -77,7 +71,7 @@ void TellDriversTheLoginLevel(qk_comp::CCompiler& compiler, DWORD level) {
   auto tell = [level](qk_expr::CIdTreeElem* element) {
     auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(element);
     if (entry == nullptr) return false;
-    if (entry->PDriver != nullptr) entry->PDriver->DriverProc(kDriverLoginLevel, level, 0, 0, 0);
+    if (entry->PDriver != nullptr) entry->PDriver->DriverProc(qk_drv::kDriverProcLoginLevel, level, 0, 0, 0);
     return true;
   };
   qk_expr::CIdTree& tree = compiler.GlobalTree;

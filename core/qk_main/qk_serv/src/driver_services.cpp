@@ -16,7 +16,9 @@
 #include "qk_drv_impl/core_driver.h"
 #include "qk_err/record.h"
 #include "qk_main/core.h"
+#include "qk_main/session.h"
 #include "qk_serv/driver_manager.h"
+#include "qk_serv/users.h"
 #include "rtbase/str.h"
 
 namespace qk_serv {
@@ -128,6 +130,9 @@ void CDriverModuleServices::BindDriver(qk_comp::CCompiler& compiler, qk_data::CD
     compiler.AddCompileError(-1, qk_err::High(qk_comp_::_Driver_parameters), qk_comp_::_Driver_parameters,
                              DWORD(text.size()), text.c_str());
   }
+  // In a project with logins the driver starts knowing that nobody is
+  // logged in yet.
+  if (GetUserManager() != nullptr) driver->DriverProc(qk_drv::kDriverProcLoginLevel, qk_main::kNobodyLoggedIn, 0, 0, 0);
   driver->DriverProc(kProcBound, 0, 0, 0, 0);
   driver->DriverProc(invisible ? kProcInvisible : kProcVisible, 0, 0, 0, 0);
 }

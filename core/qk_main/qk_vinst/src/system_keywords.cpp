@@ -249,8 +249,11 @@ bool CInstrument::ReadEquTimer(DWORD high, char* err) {
         ReadToken(high, err, t, false);
       } else {
         DWORD ms = 0;
-        if (!ReadTimeMS(high, err, true, ms, ref)) return RecoverToSemicolon(high, err);
+        DWORD step2Ref = kLiteralConst;
+        if (!ReadTimeMS(high, err, true, ms, step2Ref)) return RecoverToSemicolon(high, err);
         TimerInfo.Step2 = ms;
+        // A named constant stays linked, as the first step's does.
+        if (step2Ref != kLiteralConst && PCompiler) TimerInfo.PStep2Element = PCompiler->ConstantElement(step2Ref);
       }
     }
     if (TimerInfo.Step == 0)

@@ -16,6 +16,7 @@
 #include "qk_expr/reference.h"
 #include "qk_tool/sourcetext.h"
 #include "qk_vinst/instrument.h"
+#include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "views/vtape.h"
 
@@ -62,9 +63,9 @@ DWORD ToMs(double seconds) { return DWORD(seconds * 1000.0 + 0.5); }
 // A real number filling the whole text.
 bool ParseReal(const std::string& text, double& value) {
   if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(value);
+  bool ok = false;
+  value = rtbase::StrToReal(DWORD(text.size()), text.c_str(), ok);
+  return ok && std::isfinite(value);
 }
 
 // A named constant holding a long real: its value in milliseconds.

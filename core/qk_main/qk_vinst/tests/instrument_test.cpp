@@ -194,7 +194,8 @@ TEST(TimerInfoTest, NamedTimerWithCaseAndOrder) {
 
 TEST(TimerInfoTest, BadTextsFail) {
   CKitCompiler compiler;
-  for (const char* text : {"1.5x", "clock, x", "clock, -2", "1, fast"}) {
+  // Steps are plain real numbers: no hexadecimal form, no "inf".
+  for (const char* text : {"1.5x", "clock, x", "clock, -2", "1, fast", "0x10", "+inf", "1, 0x2"}) {
     CTimerInfo t;
     char err[128] = "";
     EXPECT_FALSE(t.FromString(127, err, text, &compiler)) << text;

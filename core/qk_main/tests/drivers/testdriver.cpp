@@ -85,6 +85,10 @@ struct TInstance {
   // The buffer announced last and the address given for it.
   DWORD BufferChannel = 0, BufferType = 0, BufferSize = 0;
   void* BufferAddress = nullptr;
+  // The codes of the DriverProc calls as decimal digits in call order, and
+  // the first argument of the last login call (code 6).
+  double ProcCodes = 0;
+  DWORD LoginArgument = 0;
 
   // A cycle's thread that nobody waited for ends before the library goes.
   ~TInstance() {
@@ -295,6 +299,8 @@ TD_EXPORT DWORD TD_NAME(MakeDriver)() {
       d.Cycle = 0;
       d.Texts.clear();
       d.Calls = d.Offered = d.LastOutputLength = d.LastAnswer = 0;
+      d.ProcCodes = 0;
+      d.LoginArgument = 0;
       return i;
     }
   }
@@ -398,10 +404,14 @@ TD_EXPORT BOOL TD_NAME(OutputFinalized)(DWORD instance, DWORD, DWORD* status) {
 }
 
 #ifndef TD_NO_DRIVERPROC
-// DriverProc(1): a driver exception through the callback.
-TD_EXPORT void TD_NAME(DriverProc)(DWORD instance, DWORD a, DWORD, DWORD, DWORD, DWORD) {
+// DriverProc(1): a driver exception through the callback. Every call's
+// code is recorded (codes 0 to 9), code 6 with its level.
+TD_EXPORT void TD_NAME(DriverProc)(DWORD instance, DWORD a, DWORD b, DWORD, DWORD, DWORD) {
   TInstance* d = Get(instance);
-  if (d && a == 1 && d->Callback) d->LastAnswer = d->Callback(d->Object, qk_drv::cbDriverException, nullptr);
+  if (d == nullptr) return;
+  if (a < 10) d->ProcCodes = d->ProcCodes * 10 + a;
+  if (a == 6) d->LoginArgument = b;
+  if (a == 1 && d->Callback) d->LastAnswer = d->Callback(d->Object, qk_drv::cbDriverException, nullptr);
 }
 #endif
 
@@ -504,7 +514,8 @@ TD_EXPORT void* TestDriverBufferAddress(DWORD instance) {
 // transfer; 2: room offered at the last; 3: characters of the last text
 // written; 4: the core's answer to the last callback; 5: the last number
 // written; 6: request cycles; 7, 8, 9: channel, element type and size of
-// the last buffer announced.
+// the last buffer announced; 10: the DriverProc codes in call order as
+// decimal digits; 11: the level of the last code 6.
 TD_EXPORT double TestDriverProbe(DWORD instance, DWORD what) {
   TInstance* d = Get(instance);
   if (d == nullptr) return -1;
@@ -519,6 +530,8 @@ TD_EXPORT double TestDriverProbe(DWORD instance, DWORD what) {
     case 7: return d->BufferChannel;
     case 8: return d->BufferType;
     case 9: return d->BufferSize;
+    case 10: return d->ProcCodes;
+    case 11: return d->LoginArgument;
     default: return -1;
   }
 }

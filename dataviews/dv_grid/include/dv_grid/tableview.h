@@ -1425,6 +1425,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool NextPrintLayer();
   void CalcBreaksOf(std::int32_t layer, bool columns);
   void MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol);
+  // The commands that act on a marked block enabled or disabled.
+  void BlockCommands(bool on);
+  // The cursor buttons of both headers drawn up or down (pressed).
+  void HeaderButtons(bool pressed);
   bool inPagePrint_ = false;
   // The friend views InitFriendMenu, InitFriendToolBox and
   // InitFriendStatusBar made, in the order made; DoneFriendWinViews frees

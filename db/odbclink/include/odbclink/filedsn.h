@@ -58,6 +58,8 @@ inline constexpr char kDataSourceAdministratorDefault[] = "odbcad32";
 // program that cannot be started changes nothing. Every control that
 // opens the administrator starts it so.
 void StartDataSourceAdministrator(std::int32_t x, std::int32_t y);
+// The same at the screen's top-left corner.
+void ShowODBCAdministrator();
 bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex);
 bool DecryptPassword(DWORD hexHigh, const char* hex, DWORD passwordHigh, char* password);
 

@@ -32,14 +32,12 @@ BOOLEAN CountDxf(CGLModel* model, glstream::CStream* s, DWORD errHigh, char* err
   char layer[glstream::kNameHigh + 1];
   for (;;) {
     DWORD kind = 0;
-    int r = s->DXF_Find3DEntity(errHigh, err, &kind);
-    if (r == glstream::dxfPairError) return 0;
-    if (r == glstream::dxfPairEnd) return 1;
+    if (s->DXF_Find3DEntity(errHigh, err, &kind) == glstream::dxfPairEnd) return 1;
     const DWORD before = *faces;
-    r = kind == glstream::dxf3DFace
-            ? s->DXF_Count3DFaceVerticesAndFaces(errHigh, err, vertices, faces, glstream::kNameHigh, layer)
-            : s->DXF_CountPolyFaceVerticesAndFaces(errHigh, err, vertices, faces, glstream::kNameHigh, layer);
-    if (r == glstream::dxfPairError) return 0;
+    if (kind == glstream::dxf3DFace)
+      s->DXF_Count3DFaceVerticesAndFaces(errHigh, err, vertices, faces, glstream::kNameHigh, layer);
+    else
+      s->DXF_CountPolyFaceVerticesAndFaces(errHigh, err, vertices, faces, glstream::kNameHigh, layer);
     if (*vertices > glstream::kMaxModelElements || *faces > glstream::kMaxModelElements) {
       AppendError(errHigh, err, glview_::_File_damaged.data());
       return 0;
@@ -84,7 +82,6 @@ BOOLEAN FillDxf(CGLModel* model, glstream::CStream* s, DWORD errHigh, char* err,
   for (;;) {
     DWORD kind = 0;
     const int r = s->DXF_Find3DEntity(errHigh, err, &kind);
-    if (r == glstream::dxfPairError) return 0;
     if (r == glstream::dxfPairEnd) break;
     const DWORD before = faceIndex;
     BOOLEAN ok = 0;

@@ -1,6 +1,7 @@
 // The DXF reader: 3DFACEs grouped by layer, polyface meshes with their
 // vertex and face records, group codes read as whole numbers (subclass
-// markers and handles passed over), invisible edges, and the checks of
+// markers, handles and code lines that are no number passed over),
+// invisible edges, and the checks of
 // polyface vertex numbers.
 #include <gtest/gtest.h>
 
@@ -137,8 +138,9 @@ TEST_F(DxfReader, FilesWithoutSurfacesOrWithBadNumbers) {
        "Nelze převést textový řetězec 1e39 na reálné číslo"_cz, false},
       {"a coordinate that is no finite number", Join({{"0", "3DFACE", "10", "-inf", "11", "0", "12", "0"}}),
        "Nelze převést textový řetězec -inf na reálné číslo"_cz, false},
+      // Passed over: the "3DFACE" after it is a value, not an entity.
       {"a code line that is no number", {"0", "SECTION", "2", "ENTITIES", "x", "3DFACE"},
-       "Nelze převést textový řetězec x na celé číslo"_cz, false},
+       "Nenalezeny použitelné 3D povrchy"_cz, false},
       {"the end inside a face", {"0", "3DFACE", "10", "1", "20", "1", "30", "1"}, "Neočekávaný konec souboru"_cz,
        false},
   };
@@ -149,6 +151,17 @@ TEST_F(DxfReader, FilesWithoutSurfacesOrWithBadNumbers) {
     EXPECT_EQ(std::string(err_), want);
     EXPECT_EQ(model_.mesh, nullptr);
   }
+}
+
+// A code line that is no whole number is passed over with its value line,
+// inside a face as between entities; the surfaces around it are read.
+TEST_F(DxfReader, ACodeLineThatIsNoNumberIsPassedOver) {
+  std::vector<std::string> face = Face("A", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  face.insert(face.begin() + 4, {"x", "3DFACE"});
+  ASSERT_TRUE(ReadText("c.dxf", Dxf(Join({{"1.5", "junk"}, face})))) << err_;
+  EXPECT_EQ(model_.mesh->numTriangles, 1u);
+  EXPECT_EQ(model_.mesh->numVertices, 3u);
+  ASSERT_NE(model_.FindGroup(1, "A"), nullptr);
 }
 
 TEST_F(DxfReader, AFileAsCurrentCadProgramsWriteItLoads) {

@@ -2,6 +2,7 @@
 // (a whole number) and a value line, the search for the 3D entities (3DFACE
 // and polyface meshes), and the counting and filling forms of both.
 #include <cstring>
+#include <limits>
 
 #include "glstream/stream.h"
 #include "glview_/texts.h"
@@ -24,6 +25,9 @@ constexpr std::int32_t kCodeCorner4X = 13;
 constexpr std::int32_t kCodeFlags = 70;
 constexpr std::int32_t kCodeFaceVertex1 = 71;  // 71..74: vertex numbers of a face record
 constexpr std::int32_t kCodeFaceVertex4 = 74;
+// The code given to a code line that is no whole number: no reader takes
+// it, so the group is passed over with its value line.
+constexpr std::int32_t kCodeUnreadable = std::numeric_limits<std::int32_t>::min();
 // Flags of a polyface mesh's POLYLINE, and of a face record's VERTEX.
 constexpr std::int32_t kPolyfaceMesh = 64;
 constexpr std::int32_t kFaceRecord = 128;
@@ -93,7 +97,7 @@ bool CStream::DxfValueIs(DWORD start, DWORD length, const char* text) {
   return length == n && std::memcmp(textData + start, text, n) == 0;
 }
 
-int CStream::DXF_ReadPair(DWORD errHigh, char* err, std::int32_t* code, DWORD* valueStart, DWORD* valueLen) {
+int CStream::DXF_ReadPair(DWORD, char*, std::int32_t* code, DWORD* valueStart, DWORD* valueLen) {
   if (EndOfStream()) return dxfPairEnd;
   const DWORD last = size - 1;
   // One line from the position, trimmed; the position moves past its break.
@@ -113,10 +117,7 @@ int CStream::DXF_ReadPair(DWORD errHigh, char* err, std::int32_t* code, DWORD* v
   };
   DWORD codeStart = 0, codeLen = 0;
   if (!line(&codeStart, &codeLen) || !line(valueStart, valueLen)) return dxfPairEnd;
-  if (!DxfWholeNumber(codeStart, codeLen, code)) {
-    DxfConversionError(errHigh, err, textData + codeStart, codeLen, glview_::_to_integer_number.data());
-    return dxfPairError;
-  }
+  if (!DxfWholeNumber(codeStart, codeLen, code)) *code = kCodeUnreadable;
   return dxfPairRead;
 }
 
@@ -206,7 +207,6 @@ int CStream::DXF_Count3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* ve
     std::int32_t code = 0;
     DWORD vs = 0, vl = 0;
     const int r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-    if (r == dxfPairError) return r;
     if (r == dxfPairEnd) break;
     if (code == kCodeEntity) {
       position = at;
@@ -237,7 +237,6 @@ int CStream::DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* 
     std::int32_t code = 0;
     DWORD vs = 0, vl = 0;
     int r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-    if (r == dxfPairError) return r;
     if (r == dxfPairEnd) break;
     if (code != kCodeEntity) continue;
     if (!DxfValueIs(vs, vl, "VERTEX")) {
@@ -248,7 +247,6 @@ int CStream::DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* 
     for (;;) {
       const DWORD recordAt = position;
       r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-      if (r == dxfPairError) return r;
       if (r == dxfPairEnd) break;
       if (code == kCodeEntity) {
         position = recordAt;
@@ -278,7 +276,6 @@ BOOLEAN CStream::DXF_Read3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD*
     std::int32_t code = 0;
     DWORD vs = 0, vl = 0;
     const int r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-    if (r == dxfPairError) return 0;
     if (r == dxfPairEnd) {
       SetError(errHigh, err, glview_::_Unexpected_end_of_file.data());
       return 0;
@@ -323,7 +320,6 @@ BOOLEAN CStream::DXF_ReadPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWOR
     std::int32_t code = 0;
     DWORD vs = 0, vl = 0;
     int r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-    if (r == dxfPairError) return 0;
     if (r == dxfPairEnd) break;
     if (code != kCodeEntity) continue;
     if (!DxfValueIs(vs, vl, "VERTEX")) {
@@ -336,7 +332,6 @@ BOOLEAN CStream::DXF_ReadPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWOR
     for (;;) {
       const DWORD recordAt = position;
       r = DXF_ReadPair(errHigh, err, &code, &vs, &vl);
-      if (r == dxfPairError) return 0;
       if (r == dxfPairEnd) break;
       if (code == kCodeEntity) {
         position = recordAt;

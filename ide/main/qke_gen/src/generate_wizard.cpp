@@ -54,6 +54,8 @@ const char* const kPlatformHeading[] = {
     "Runtime verze systému Quorvik Lab pro Windows CE je odlišná. Aby mohl Průvodce aplikaci vygenerovat, "
     "potřebuje znát druh runtime verze, pro kterou je aplikace určena."_cz,
     "Vyberte prosím runtime verzi, pro kterou je aplikace určena:"_cz};
+// The desktop runtime this system generates for runs on Linux, so the
+// radio names it.
 const char* const kDesktopRadio = "Quorvik Lab Runtime pro Linux"_cz;
 const char* const kWindowsCERadio = "Quorvik Lab Runtime pro Windows CE"_cz;
 

@@ -1,10 +1,14 @@
 // The generation's module initialiser.
 #include "qke_gen/module.h"
 
+#include "dv_pict/imageview.h"
+#include "qk_comp/module.h"
 #include "qk_data/module.h"
 #include "qk_di/directories_editor.h"
 #include "qk_di/module.h"
 #include "qk_file/file_ops.h"
+#include "qk_keyw/keywords.h"
+#include "qk_logo/logo.h"
 #include "qk_main/core.h"
 #include "qk_serv/module.h"
 #include "qk_tool/module.h"
@@ -40,6 +44,7 @@ void Init_() {
   vwin::Init_();
   vtool::Init_();
   dv_note::Init_();
+  qk_comp::Init_();
   vdlg::Init_();
   qk_vinst::Init_();
   qk_data::Init_();
@@ -50,7 +55,10 @@ void Init_() {
   qk_di::Init_();  // the data inspector
   qke_msg_::Init_();
   vstock::Init_();
+  dv_pict::Init_();
   qk_file::Init_();
+  qk_keyw::Init_();
+  qk_logo::Init_();
   qk_dired::Init_();
   qke_gen_::Init_();
   qke_view::Init_();

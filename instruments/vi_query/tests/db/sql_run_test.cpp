@@ -180,6 +180,32 @@ TEST(SqlLook, TheLookProceduresAndTheLookKeptUnderTheRecordsetsName) {
     kept = run.Host.RunDir.string() + "_look.ini";
     fs::copy_file(run.Host.RunDir / "query_look.ini", kept, fs::copy_options::overwrite_existing);
   }
+  // More of the look: the selected column by number and by name, a
+  // column's justification and visibility, the sheet's row lines, row
+  // depth and word wrap, a colour, and a look file that exists loaded.
+  {
+    TSqlRun run;
+    ASSERT_TRUE(run.Start()) << run.Host.Error;
+    run.Step("Recordsets#");
+    run.Step("Look#");
+    vi_query::CSQLSheet* s = run.Sql->Sheet;
+    s->drawFlags |= dv_leaf::dfRowLines;
+    s->SetWordWrap(false);
+    run.Sql->InstrumentSetColor(4, "text", false, 0x123456);
+    const Lines more = run.Step("MoreLook#");
+    EXPECT_EQ(more, (Lines{"load elsewhere true", "OnColumnSelect rs qty 3", "selected column 3",
+                           "selected column qty true", "qty shown false", "end more look"}));
+    ASSERT_NE(s->currentTable, nullptr);
+    ASSERT_TRUE(s->currentTable->FindColumnNumber(2, c));
+    EXPECT_EQ(c->textJustify & DWORD(vgr::tjLeft | vgr::tjCenter | vgr::tjRight), DWORD(vgr::tjRight));
+    ASSERT_TRUE(s->currentTable->FindColumnNumber(3, c));
+    EXPECT_TRUE(c->Hidden());
+    EXPECT_EQ(s->drawFlags & dv_leaf::dfRowLines, 0u);
+    EXPECT_EQ(s->currentTable->rowMode, dv_leaf::rmUser);
+    EXPECT_EQ(s->rowHeight, 30);
+    EXPECT_NE(s->drawFlags & dv_leaf::dfWordWrap, 0u);
+    EXPECT_NE(run.Sql->InstrumentGetColor(4, "text", false), 0x123456u);
+  }
   // A second run with that file shows the same widths.
   TSqlRun second;
   ASSERT_TRUE(second.Start(vi_query_test::Fixture("sql_app.qk"), [&](const fs::path& dir) {

@@ -234,7 +234,7 @@ void CODBC::GetDatabaseName(DWORD high, char* buffer) {
   CopyTo(s, std::size_t(high) + 1, buffer);
 }
 
-void CODBC::ShowODBCAdministrator() { qk_sdiv::StartDataSourceAdministrator(0, 0); }
+void CODBC::ShowODBCAdministrator() { odbclink::ShowODBCAdministrator(); }
 
 // --- Catalogue ------------------------------------------------------------------
 

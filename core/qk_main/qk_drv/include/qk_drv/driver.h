@@ -40,6 +40,12 @@ inline constexpr DWORD cdEither = 4;
 // The value type of buffer channels, which the map does not check.
 inline constexpr DWORD kBufferChannelType = 12;
 
+// The DriverProc code that gives a driver the login level (first argument;
+// 0xFFFFFFFF: nobody logged in). Its second argument would be the user's
+// name, which a 32-bit argument cannot carry and which drivers do not read:
+// it goes as 0.
+inline constexpr DWORD kDriverProcLoginLevel = 6;
+
 class CDriver;
 
 class CChannelMap {
@@ -207,6 +213,7 @@ class CDriver {
   virtual bool BufferInfo(DWORD& error, DWORD channel, DWORD bufferType, DWORD length);
   // Takes the buffer's address.
   virtual bool SetBufferAddr(DWORD& error, DWORD channel, void* address);
+  // Code kDriverProcLoginLevel gives the login level as the first argument.
   virtual void DriverProc(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e);
   // One value in, one value out; the output's type on entry says what is
   // expected.

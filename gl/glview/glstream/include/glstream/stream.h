@@ -85,7 +85,6 @@ inline constexpr DWORD dxf3DFace = 1;
 inline constexpr DWORD dxfPolyfaceMesh = 2;
 inline constexpr int dxfPairRead = 1;
 inline constexpr int dxfPairEnd = 0;
-inline constexpr int dxfPairError = -1;
 
 // Codes of OBJ_SetLineOBJ and OBJ_SetLineMTL, and the face element forms.
 inline constexpr DWORD objIgnored = 0;
@@ -209,12 +208,12 @@ class CStream {
   // --- DXF text -------------------------------------------------------------------
   // One group: its code line read as a whole number and its value line,
   // whitespace trimmed (valueStart, valueLen into the data). dxfPairEnd at
-  // the end of the data, dxfPairError (with the number's message) for a
-  // code line that is no number.
+  // the end of the data. A code line that is no number gives a code that
+  // no reader takes, so the group is passed over.
   virtual int DXF_ReadPair(DWORD errHigh, char* err, std::int32_t* code, DWORD* valueStart, DWORD* valueLen);
   // On from the position to the next 3DFACE or polyface mesh (a POLYLINE
   // whose flags 70 are 64): dxfPairRead with its kind, the position on the
-  // entity's first group; dxfPairEnd or dxfPairError.
+  // entity's first group; dxfPairEnd.
   virtual int DXF_Find3DEntity(DWORD errHigh, char* err, DWORD* kind);
   virtual BOOLEAN DXF_ReadString(DWORD errHigh, char* err, DWORD valueStart, DWORD valueLen, DWORD high, char* text);
   virtual BOOLEAN DXF_ReadFloatNumber(DWORD errHigh, char* err, DWORD valueStart, DWORD valueLen, float* value);
