@@ -92,7 +92,8 @@ TEST_F(Launcher, FindsBothHostsThroughInstallDirAndStartsTheRuntimeHost) {
   const char full[4] = {'/', 'i', 'd', ':'};
   ASSERT_EQ(0u, launcher.RunQKProcess(rpRuntimeHost, sizeof full - 1, full, false, 0, info));
   ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(out); }));
-  w32::WaitForSingleObject(info.hProcess, static_cast<DWORD>(testkit::ScaledMs(admintest::kWaitMs)));
+  w32::WaitForSingleObject(info.hProcess,
+                           static_cast<DWORD>(testkit::ScaledMs(admintest::kWaitMs)));
   w32::CloseHandle(info.hProcess);
   w32::CloseHandle(info.hThread);
   EXPECT_EQ("1\n/id:\n", Arguments(out));

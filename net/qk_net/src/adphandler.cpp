@@ -455,7 +455,8 @@ QK_ADP_MESSAGES(QK_ADP_LOCAL, QK_ADP_LOCAL)
 void CADPHandler::TerminateConnection(DWORD, DWORD code, bool) {
   FinishFriendStreamReceiving();
   if (flags & ffClientSide) {
-    if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSA(sizeof kClosedLine - 1, kClosedLine);
+    if (qk_ipc::IfDebugEnabled(kDebugLevel3))
+      vwthread::DbgOutSA(sizeof kClosedLine - 1, kClosedLine);
     cbClosed(0, true, code);
   } else {
     if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSA(sizeof kCloseLine - 1, kCloseLine);

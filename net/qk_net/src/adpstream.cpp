@@ -347,7 +347,8 @@ DWORD CADPStream::TerminateConnection(DWORD reason, DWORD error, bool afterError
       (status.load() & (vnet::csSendPending | vnet::csSendAfterReady))) {
     return vnet::stTerminateDeferred;
   }
-  if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSCCA(sizeof kTerminateLine - 1, kTerminateLine, reason, error);
+  if (qk_ipc::IfDebugEnabled(kDebugLevel3))
+    vwthread::DbgOutSCCA(sizeof kTerminateLine - 1, kTerminateLine, reason, error);
   const DWORD r = vnet::CConnection::TerminateConnection(reason, error, afterError, sameThread);
   // Without a manager to tell them, the friends hear of the end here.
   if (manager == nullptr || !(options & vnet::coNotifyManager)) {

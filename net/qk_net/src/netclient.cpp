@@ -29,7 +29,8 @@ void FreeClientA(vdstr::TDStringA*& s) {
   s = nullptr;
 }
 void ClientDebug(const char* text) {
-  if (qk_ipc::IfDebugEnabled(kDebugClient)) vwthread::DbgOutSA(static_cast<DWORD>(std::strlen(text)), text);
+  if (qk_ipc::IfDebugEnabled(kDebugClient))
+    vwthread::DbgOutSA(static_cast<DWORD>(std::strlen(text)), text);
 }
 // Ordinal order of two wide dynamic strings (null = empty).
 qk::INT CompareClientW(const vdstr::TDStringW* a, const vdstr::TDStringW* b) {

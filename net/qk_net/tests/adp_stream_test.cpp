@@ -200,7 +200,7 @@ TEST(AdpStream, TwoFriendsShareAStreamAndAMessageForOneThatLeftIsDropped) {
 // names the message's code and handle (lines are written only with the
 // debug setting, which is read once: the test runs in a copy that has it).
 class AdpStreamDebugLines : public testkit::TOwnProcessTest {
- protected:
+protected:
   AdpStreamDebugLines() : TOwnProcessTest({{"QK_DEBUG", "1"}}) {}
 };
 
@@ -217,7 +217,8 @@ TEST_F(AdpStreamDebugLines, AMessageForNoFriendIsNamedOnTheDebugChannel) {
   bool handled = true;
   EXPECT_EQ(s.FriendNotifyProcessReceivedData(changed.data(), 8, handled), stFriendNotFound);
   const std::string line = testing::internal::GetCapturedStderr();
-  EXPECT_EQ("ADPS: friend not found " + std::to_string(adp_cbDataChanged) + " " + std::to_string(gone) + "\r\n",
+  EXPECT_EQ("ADPS: friend not found " + std::to_string(adp_cbDataChanged) + " " +
+                std::to_string(gone) + "\r\n",
             line);
 }
 
