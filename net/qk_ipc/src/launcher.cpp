@@ -2,7 +2,6 @@
 #include "qk_ipc/launcher.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "ipclink/regroot.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
+#include "rtbase/str.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
 #include "w32/module.h"
@@ -63,7 +63,8 @@ void CRunQKProcess::Init() {
     if (std::filesystem::is_regular_file(dev, ec)) devPath = dev;
   }
   // The folder of an installation is trusted as it is written: the file is
-  // not looked for.
+  // not looked for. Each installation names its own host, so that asking
+  // for the development host never starts the runtime-only one.
   if (runPath.empty()) runPath = FromInstallDir(false, kRunHostName);
   if (devPath.empty()) devPath = FromInstallDir(true, kDevHostName);
 }
@@ -82,7 +83,8 @@ DWORD CRunQKProcess::RunQKProcess(DWORD flags, DWORD capacity, const char* param
   }
   std::vector<std::string> argv{program};
   if (parameter != nullptr) {
-    std::string p(parameter, std::min<std::size_t>(capacity, std::strlen(parameter)));
+    // A bounded string: read up to its terminator or its highest index.
+    std::string p(parameter, rtbase::StrLength(capacity, parameter));
     if (!p.empty()) argv.push_back(w32::Cp1250ToUtf8(p));
   }
   // A process of its own: no handles are inherited and there is no

@@ -46,6 +46,14 @@ class Launcher : public testkit::TOwnProcessTest {
   }
 };
 
+// What the started host wrote: its argument count and first argument.
+std::string Arguments(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream got;
+  got << in.rdbuf();
+  return got.str();
+}
+
 TEST_F(Launcher, FindsBothHostsThroughInstallDirAndStartsTheRuntimeHost) {
   CRunQKProcess none;
   none.Init();
@@ -76,10 +84,19 @@ TEST_F(Launcher, FindsBothHostsThroughInstallDirAndStartsTheRuntimeHost) {
   w32::WaitForSingleObject(info.hProcess, static_cast<DWORD>(testkit::ScaledMs(admintest::kWaitMs)));
   w32::CloseHandle(info.hProcess);
   w32::CloseHandle(info.hThread);
-  std::ifstream in(out);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ("1\n" + parameter + "\n", got.str());
+  EXPECT_EQ("1\n" + parameter + "\n", Arguments(out));
+
+  // A parameter that fills its array has no terminator: it is read up to
+  // its highest index and no further.
+  fs::remove(out);
+  const char full[4] = {'/', 'i', 'd', ':'};
+  ASSERT_EQ(0u, launcher.RunQKProcess(rpRuntimeHost, sizeof full - 1, full, false, 0, info));
+  ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(out); }));
+  w32::WaitForSingleObject(info.hProcess,
+                           static_cast<DWORD>(testkit::ScaledMs(admintest::kWaitMs)));
+  w32::CloseHandle(info.hProcess);
+  w32::CloseHandle(info.hThread);
+  EXPECT_EQ("1\n/id:\n", Arguments(out));
 }
 
 }  // namespace

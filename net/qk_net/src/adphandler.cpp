@@ -22,6 +22,9 @@ using vnet::PutLE32;
 namespace {
 
 constexpr DWORD kDebugLevel3 = 3;
+// Debug lines of a handler whose connection ends.
+constexpr char kClosedLine[] = "ADPS FTRM cbClosed";
+constexpr char kCloseLine[] = "ADPS FTRM clClose";
 // cbOpened's words in the call record: refusal, options, handle, open word.
 constexpr DWORD kOpenedRefusalWord = 0, kOpenedOptionsWord = 1, kOpenedHandleWord = 2, kOpenedOpenWord = 3;
 // A hint's words: kind, then (in the operation) the count.
@@ -452,10 +455,11 @@ QK_ADP_MESSAGES(QK_ADP_LOCAL, QK_ADP_LOCAL)
 void CADPHandler::TerminateConnection(DWORD, DWORD code, bool) {
   FinishFriendStreamReceiving();
   if (flags & ffClientSide) {
-    if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSA(0, "ADPS FTRM cbClosed");
+    if (qk_ipc::IfDebugEnabled(kDebugLevel3))
+      vwthread::DbgOutSA(sizeof kClosedLine - 1, kClosedLine);
     cbClosed(0, true, code);
   } else {
-    if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSA(0, "ADPS FTRM clClose");
+    if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSA(sizeof kCloseLine - 1, kCloseLine);
     clClose(0, true, code);
   }
 }

@@ -30,6 +30,9 @@ constexpr DWORD kRegistryNumber = 4;  // a 4-byte number
 constexpr DWORD kHelloVersion = 4, kHelloFlags = 8, kHelloCodePage = 12, kHelloId = 16;
 constexpr DWORD kOpenedOptions = 12;
 constexpr DWORD kDebugLevel3 = 3;
+// Debug lines of the stream.
+constexpr char kTerminateLine[] = "ADPS TRM ";
+constexpr char kFriendNotFoundLine[] = "ADPS: friend not found ";
 
 // Where friends that leave their streams on their own meet streams that
 // let their friends go (adpstream.h): a friend reads its stream and counts
@@ -344,7 +347,8 @@ DWORD CADPStream::TerminateConnection(DWORD reason, DWORD error, bool afterError
       (status.load() & (vnet::csSendPending | vnet::csSendAfterReady))) {
     return vnet::stTerminateDeferred;
   }
-  if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSCCA(0, "ADPS TRM ", reason, error);
+  if (qk_ipc::IfDebugEnabled(kDebugLevel3))
+    vwthread::DbgOutSCCA(sizeof kTerminateLine - 1, kTerminateLine, reason, error);
   const DWORD r = vnet::CConnection::TerminateConnection(reason, error, afterError, sameThread);
   // Without a manager to tell them, the friends hear of the end here.
   if (manager == nullptr || !(options & vnet::coNotifyManager)) {
@@ -544,7 +548,7 @@ DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD
   CADPStreamFriend* f = FriendOfHandle(receiver);
   if (f == nullptr || !friends.Locate(f)) {
     friends.Unlock();
-    vwthread::DbgOutSCCA(0, "ADPS: friend not found ", code, receiver);
+    vwthread::DbgOutSCCA(sizeof kFriendNotFoundLine - 1, kFriendNotFoundLine, code, receiver);
     handled = false;
     return stFriendNotFound;
   }

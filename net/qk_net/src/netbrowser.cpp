@@ -77,7 +77,8 @@ bool CNetServer::GetFirstSection(DWORD kinds, DWORD attributes, CNetSection*& ou
 
 bool CNetServer::Release() {
   if (refCount == 0) {
-    vwthread::DbgOutSA(0, "(INTEGER )RefCount > 0");
+    static constexpr char kLine[] = "(INTEGER )RefCount > 0";
+    vwthread::DbgOutSA(sizeof kLine - 1, kLine);
     return false;
   }
   return --refCount == 0;
@@ -401,7 +402,8 @@ void CNetworkBrowser::RegisterNotifyReceiver(w32::HWND window, UINT message) {
     known = r->window == window && r->message == message;
   }
   if (known) {
-    vwthread::DbgOutSA(0, "NSCN receiver registered twice");
+    static constexpr char kLine[] = "NSCN receiver registered twice";
+    vwthread::DbgOutSA(sizeof kLine - 1, kLine);
   } else {
     auto* r = utilkit::StorageNew<qk_ipc::CNotifyElem>();
     r->window = window;

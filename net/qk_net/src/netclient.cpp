@@ -29,7 +29,8 @@ void FreeClientA(vdstr::TDStringA*& s) {
   s = nullptr;
 }
 void ClientDebug(const char* text) {
-  if (qk_ipc::IfDebugEnabled(kDebugClient)) vwthread::DbgOutSA(0, text);
+  if (qk_ipc::IfDebugEnabled(kDebugClient))
+    vwthread::DbgOutSA(static_cast<DWORD>(std::strlen(text)), text);
 }
 // Ordinal order of two wide dynamic strings (null = empty).
 qk::INT CompareClientW(const vdstr::TDStringW* a, const vdstr::TDStringW* b) {
@@ -256,7 +257,7 @@ void CNetworkClient::Init(qk_adp::CADPStreamManager* streamManager, bool makeOwn
 DWORD CNetworkClient::AttachToSection(CSectionTreeElem* section, bool start) {
   if (manager == nullptr) return stNoManager;
   if (attached != nullptr) {
-    if (qk_ipc::IfDebugEnabled(kDebugClient)) vwthread::DbgOutSA(0, "QKCL Attach to not detached (?) section");
+    ClientDebug("QKCL Attach to not detached (?) section");
     DetachFromSection(false);
   }
   ClientDebug("QKCL Attach");

@@ -14,6 +14,7 @@
 #include "adp_testutil.h"
 #include "ipclink/auth.h"
 #include "qk_net/adpstream.h"
+#include "testkit/own_process.h"
 #include "utilkit/dstring.h"
 
 namespace {
@@ -193,6 +194,32 @@ TEST(AdpStream, TwoFriendsShareAStreamAndAMessageForOneThatLeftIsDropped) {
   ASSERT_EQ(s.Feed(changed), vnet::stProcessed);
   EXPECT_EQ(b.calls.size(), 2u);
   EXPECT_TRUE(s.FriendForget(&b));
+}
+
+// The debug line of a message whose receiver is no friend of the stream
+// names the message's code and handle (lines are written only with the
+// debug setting, which is read once: the test runs in a copy that has it).
+class AdpStreamDebugLines : public testkit::TOwnProcessTest {
+protected:
+  AdpStreamDebugLines() : TOwnProcessTest({{"QK_DEBUG", "1"}}) {}
+};
+
+TEST_F(AdpStreamDebugLines, AMessageForNoFriendIsNamedOnTheDebugChannel) {
+  CaptureStream s;
+  RecordingHandler a;
+  s.FriendRegister(&a);
+  const DWORD gone = a.Handle();
+  s.FriendForget(&a);
+  Bytes changed(8, 0);
+  Put32(changed, 0, adp_cbDataChanged);
+  Put32(changed, 4, gone);
+  testing::internal::CaptureStderr();
+  bool handled = true;
+  EXPECT_EQ(s.FriendNotifyProcessReceivedData(changed.data(), 8, handled), stFriendNotFound);
+  const std::string line = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("ADPS: friend not found " + std::to_string(adp_cbDataChanged) + " " +
+                std::to_string(gone) + "\r\n",
+            line);
 }
 
 // A friend that notes, as its link to the stream is let go, whether the

@@ -197,13 +197,17 @@ DWORD CopyThread(void* p) {
   auto* job = static_cast<TCopyJob*>(p);
   std::vector<char> buffer(kCopyBufferSize);
   DWORD total = 0;
+  // The first block is told even when the file is empty (a total of 0);
+  // the end of the file after that is not.
+  bool first = true;
   for (;;) {
     DWORD got = 0;
     if (!w32::ReadFile(job->Source, buffer.data(), kCopyBufferSize, &got, nullptr)) {
       job->Error = w32::GetLastError();
       break;
     }
-    if (got == 0) break;
+    if (got == 0 && !first) break;
+    first = false;
     total += got;
     if (job->Progress != nullptr) {
       if (job->Background != 0)
@@ -211,6 +215,7 @@ DWORD CopyThread(void* p) {
       else
         w32::SendMessageW(job->Progress, kCopyProgress, 0, qk::LPARAM(total));
     }
+    if (got == 0) break;
     DWORD written = 0;
     if (!w32::WriteFile(job->Target, buffer.data(), got, &written, nullptr) || written != got) {
       job->Error = w32::GetLastError();

@@ -127,6 +127,24 @@ TEST_F(FileOps, OneFileReachedThroughAnotherCaseIsNotCopiedOntoItself) {
 }
 
 TEST_F(FileOps, CopyWithProgressSendsGrowingCountsThenTheEndAndKeepsTheTimes) {
+  // Each block read is told, the first one also when the file is empty; the
+  // end of the file after a whole block is not told again.
+  const struct {
+    DWORD size;
+    std::vector<DWORD> totals;
+  } sizes[] = {{0, {0}}, {65536, {65536}}, {65537, {65536, 65537}}};
+  for (const auto& k : sizes) {
+    SCOPED_TRACE(k.size);
+    gFileOpsBars.clear();
+    Write("src/sized.bin", std::string(k.size, 's'));
+    ASSERT_TRUE(Copy(P("src/sized.bin"), P("sized.copy"), 1)) << message;
+    ASSERT_EQ(1u, gFileOpsBars.size());
+    EXPECT_EQ(k.totals, gFileOpsBars[0].Totals);
+    EXPECT_TRUE(gFileOpsBars[0].Ended);
+    EXPECT_EQ(k.size, Read(P("sized.copy")).size());
+  }
+  gFileOpsBars.clear();
+
   const std::string content(150000, 'q');
   Write("src/big.bin", content);
   utimbuf times{1500000000, 1500000000};

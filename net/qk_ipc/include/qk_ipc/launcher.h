@@ -5,8 +5,9 @@
 // Threads: Init and RunQKProcess may run on any thread; one object is not
 // shared between threads while Init runs.
 // Errors: RunQKProcess gives 0 or a Windows error code (2 when the host is
-// not known). The program is started from an argument vector: the
-// parameter reaches it as one argument whatever it holds.
+// not known). The parameter is a bounded string (highest index, pointer).
+// The program is started from an argument vector: the parameter reaches it
+// as one argument whatever it holds.
 #pragma once
 
 #include <string>
