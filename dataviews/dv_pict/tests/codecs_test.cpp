@@ -413,6 +413,21 @@ std::vector<Fixture> Fixtures() {
                    EXPECT_EQ(std::uint32_t{6 * 16} << 16 | (255u - 6) << 8 | 6u, PixelRGB(p, 1, 0));
                  }});
   }
+  {  // four planes of 1 bit under the other maker byte; a run crosses into the next line
+    Bytes b = PcxHead(kPcxVersion, 1, 4, 8, 2, 1);
+    b.b[0] = kPcxMakerAlt;
+    PcxBytes(b, {0x80, 0xC0, 0xE0});
+    b.u8(194).u8(0xF0);  // plane 3 of row 0 and plane 0 of row 1
+    PcxBytes(b, {0, 0, 0x01});
+    f.push_back({"pcx 4 planes of 1 bit", RdPCX, b, false, 8, 2, 4, [](const img_dlg::TPackedBitmap* p) {
+                   EXPECT_EQ((std::vector<int>{15, 14, 12, 8, 0}),
+                             (std::vector<int>{Nibble(p, 0, 0), Nibble(p, 0, 1), Nibble(p, 0, 2), Nibble(p, 0, 3),
+                                               Nibble(p, 0, 4)}));
+                   EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 0, 0, 0, 8}),
+                             (std::vector<int>{Nibble(p, 1, 0), Nibble(p, 1, 1), Nibble(p, 1, 2), Nibble(p, 1, 3),
+                                               Nibble(p, 1, 4), Nibble(p, 1, 5), Nibble(p, 1, 6), Nibble(p, 1, 7)}));
+                 }});
+  }
   {  // mended: one plane of 2 bits becomes 4 bits with the header's colours
     Bytes b = PcxHead(kPcxVersion, 2, 1, 4, 1, 2);
     PcxBytes(b, {0x1B, 0});
