@@ -41,7 +41,7 @@ TImageElem* CImageList::AddElem(std::uint32_t nameHigh, char* name) {
   const std::size_t n = name ? NameLength(nameHigh, name) : 0;
   if (n) rtbase::StrUpper(static_cast<qk::DWORD>(n), name);
   TImageElem* e = NewElem();
-  std::memcpy(e->fileName, name, std::min<std::size_t>(n, kFileNameHigh));
+  if (n) std::memcpy(e->fileName, name, std::min<std::size_t>(n, kFileNameHigh));
   e->next = head;
   head = current = e;
   return e;

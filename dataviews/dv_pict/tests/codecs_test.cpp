@@ -413,6 +413,21 @@ std::vector<Fixture> Fixtures() {
                    EXPECT_EQ(std::uint32_t{6 * 16} << 16 | (255u - 6) << 8 | 6u, PixelRGB(p, 1, 0));
                  }});
   }
+  {  // four planes of 1 bit under the other maker byte; a run crosses into the next line
+    Bytes b = PcxHead(kPcxVersion, 1, 4, 8, 2, 1);
+    b.b[0] = kPcxMakerAlt;
+    PcxBytes(b, {0x80, 0xC0, 0xE0});
+    b.u8(194).u8(0xF0);  // plane 3 of row 0 and plane 0 of row 1
+    PcxBytes(b, {0, 0, 0x01});
+    f.push_back({"pcx 4 planes of 1 bit", RdPCX, b, false, 8, 2, 4, [](const img_dlg::TPackedBitmap* p) {
+                   EXPECT_EQ((std::vector<int>{15, 14, 12, 8, 0}),
+                             (std::vector<int>{Nibble(p, 0, 0), Nibble(p, 0, 1), Nibble(p, 0, 2), Nibble(p, 0, 3),
+                                               Nibble(p, 0, 4)}));
+                   EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 0, 0, 0, 8}),
+                             (std::vector<int>{Nibble(p, 1, 0), Nibble(p, 1, 1), Nibble(p, 1, 2), Nibble(p, 1, 3),
+                                               Nibble(p, 1, 4), Nibble(p, 1, 5), Nibble(p, 1, 6), Nibble(p, 1, 7)}));
+                 }});
+  }
   {  // mended: one plane of 2 bits becomes 4 bits with the header's colours
     Bytes b = PcxHead(kPcxVersion, 2, 1, 4, 1, 2);
     PcxBytes(b, {0x1B, 0});
@@ -461,6 +476,30 @@ std::vector<Fixture> Fixtures() {
                    std::vector<int> px;
                    for (int x = 0; x < 8; ++x) px.push_back(Nibble(p, 0, x));
                    EXPECT_EQ((std::vector<int>{7, 7, 7, 7, 1, 1, 1, 1}), px);
+                 }});
+  }
+  {  // the older icon of 1 bit: rows padded to 2 bytes, top row first
+    Bytes b;
+    b.tag(".ICO").u16(20).u16(2).u16(1).u32(14).tag(".DIB").u16(1).u16(20).u16(2);
+    b.raw({0x81, 0x42, 0xF0, 0x00, 0x18, 0x24, 0x30, 0x00});
+    f.push_back({"older icon of 1 bit", RdICO, b, false, 20, 2, 1, [](const img_dlg::TPackedBitmap* p) {
+                   EXPECT_EQ((std::vector<int>{0x81, 0x42, 0xF0, 0x18, 0x24, 0x30}),
+                             (std::vector<int>{Byte(p, 0, 0), Byte(p, 0, 1), Byte(p, 0, 2), Byte(p, 1, 0), Byte(p, 1, 1),
+                                               Byte(p, 1, 2)}));
+                   EXPECT_EQ(0xFFFFFFu, PixelRGB(p, 0, 0));
+                 }});
+  }
+  f.push_back({"older icon past 65535 bytes", RdICO,
+               Bytes().tag(".ICO").u16(1).u16(1).u16(1).u32(14).tag(".DIB").u16(1).u16(1).u16(1).fill(70000), true, 0,
+               0, 0, none});
+  {  // a raster file of 8 bits with palette kind 0 takes the standard table
+    Bytes b;
+    b.tag(".I08").u16(2).u16(1).u16(kImgNone).u16(kImgStandardPalette).raw({5, 200});
+    f.push_back({"raster file with the standard table", RdIMG, b, false, 2, 1, 8, [](const img_dlg::TPackedBitmap* p) {
+                   img_dlg::TQRGBTable t;
+                   img_dlg::MakeColorTable(8, t);
+                   EXPECT_EQ(0, std::memcmp(t.data(), img_dlg::GetColorAddr(p), 1024));
+                   EXPECT_EQ(200, Byte(p, 0, 1));
                  }});
   }
   f.push_back({"older icon of 8 bits", RdICO, Bytes().tag(".ICO").u16(1).u16(1).u16(8).u32(14).tag(".DIB").u16(8).fill(8),

@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vwin.h"
 
 using namespace qk::literals;
 
@@ -156,6 +157,49 @@ TEST_F(Dialogs, TheInformationWindowOfAnRle4Picture) {
   pane.Init(nullptr, &display);
   EXPECT_EQ(5u, pane.Lines());
   EXPECT_EQ((vgr::GetTextD(vgr::DefaultFont()) + 5) * 5 + 5 + CInfoPane::kBottomMargin, pane.Rect.h);
+}
+
+// The image window's status line and separator: their heights, the file
+// name and the cut-out painted, and a press that selects the owner.
+TEST_F(Dialogs, TheStatusLineShowsTheFileOrTheCutAndAPressSelectsItsOwner) {
+  struct Owner : view::CNodeView {
+    void Select() override {
+      ++selected;
+      view::CNodeView::Select();
+    }
+    int selected = 0;
+  };
+  vwin::CWindow win;
+  win.Init(TRect{20, 20, 320, 90}, vwin::wsTitle | vwin::wsFrame, "Obrázek"_cz);
+  std::int32_t cw = 0, ch = 0, cx = 0, cy = 0;
+  win.GetClientSize(cw, ch);
+  win.GetClientOffset(cx, cy);
+  Owner body;
+  body.Init(TRect{0, 0, cw, ch});
+  win.Register(&body);
+  CIndicator status;
+  status.Init(TRect{0, 0, cw, 99});
+  std::strcpy(status.FileName, "C:\\OBRAZKY\\LOGO.BMP");
+  CHLineBox line;
+  line.Init(TRect{0, status.Rect.h, cw, 99});
+  body.Register(&status);
+  body.Register(&line);
+  EXPECT_EQ(vgr::GetTextD(vgr::DefaultFont()) + 2 * vcore::HeightOfFrame, status.Rect.h);
+  EXPECT_EQ(2 * vcore::HeightOfFrame, line.Rect.h);
+  bg.Register(&win);
+  view::ProcessPending();
+  const QImage named = vtest::WindowImage(&win);
+  ExpectGolden("status_line_name", named.copy(cx, cy, cw, status.Rect.h + line.Rect.h), 48, 0.02);
+  // The separator: black lines over white ones.
+  const std::int32_t y = cy + status.Rect.h;
+  EXPECT_EQ(0, qGray(named.pixel(cx + cw / 2, y)));
+  EXPECT_EQ(255, qGray(named.pixel(cx + cw / 2, y + vcore::HeightOfFrame)));
+  status.PaintViewCut(1, 2, 30, 40);
+  ExpectGolden("status_line_cut", vtest::WindowImage(&win).copy(cx, cy, cw, status.Rect.h), 48, 0.02);
+  body.selected = 0;
+  ClickOn(win, status);
+  EXPECT_EQ(1, body.selected);
+  win.Done();
 }
 
 TEST_F(Dialogs, TheProgressBarMovesEveryTenthRowAndNests) {

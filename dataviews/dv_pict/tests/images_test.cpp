@@ -29,6 +29,12 @@ TEST(Tables, IntensitiesAndGreyLevels) {
   for (int i = 0; i < 16; ++i) levels.push_back(t[i].Red);
   EXPECT_EQ((std::vector<int>{0, 15, 31, 47, 63, 79, 95, 111, 127, 143, 159, 175, 191, 207, 223, 239}), levels);
   EXPECT_EQ(0, t[16].Red);
+  MakeGrayTable(8, t);
+  EXPECT_EQ(200, t[200].Green);
+  EXPECT_EQ(255, t[255].Blue);
+  MakeGrayTable(1, t);
+  EXPECT_EQ(255, t[1].Red);
+  EXPECT_EQ(0, t[0].Red + t[2].Red);
   MakeColorTable(1, t);
   EXPECT_EQ(255, t[1].Green);
   EXPECT_EQ(0, t[0].Green);
@@ -60,6 +66,15 @@ TEST(ImageList, UseCountsDecideWhenAnElementGoes) {
   EXPECT_EQ(a, list.SetElem(255, "C:/OBR/LOGO.BMP"));
   EXPECT_EQ(nullptr, list.SetElem(255, ""));
   EXPECT_EQ(nullptr, list.current);
+  // A long name is cut to the element's 259 characters; no name is empty.
+  std::string longName(300, 'a');
+  TImageElem* cut = list.AddElem(static_cast<std::uint32_t>(longName.size()), longName.data());
+  EXPECT_EQ(std::string(259, 'A'), cut->fileName);
+  TImageElem* unnamed = list.AddElem(0, nullptr);
+  EXPECT_STREQ("", unnamed->fileName);
+  list.DeleteElem(cut);
+  list.DeleteElem(unnamed);
+  EXPECT_EQ(a, list.head);
 
   TImageElem* b = list.AddBitmap(AllocPackedBitmap(5, 3, 8));
   ASSERT_NE(nullptr, b);

@@ -204,6 +204,37 @@ TEST_F(ImgDoc, PlainRowsAreReadAsTheyStandAndRunLengthIsTheDefault) {
   }
 }
 
+TEST_F(ImgDoc, APictureReadBeforeAFailureStaysAndDisplayOnlyDropsTheReadImage) {
+  // A bad chunk after the picture: the read is refused, the picture stays.
+  Bytes d = SmallDoc(true, 1, false);
+  d.b.resize(d.size() - 4);
+  d.tag(".CUT").u32(100000).fill(16).tag(".NIL");
+  const std::uint32_t end = static_cast<std::uint32_t>(d.size());
+  std::memcpy(&d.b[4], &end, 4);
+  dv_pict::CImageView* back = nullptr;
+  EXPECT_FALSE(ReadBack(d.b, 0, back));
+  ASSERT_NE(nullptr, back->ReadBitmap());
+  EXPECT_EQ(2u, img_dlg::GetWidth(back->ReadBitmap()));
+  Dispose(back);
+
+  // Display only: the read image goes, the cut record comes from the display.
+  const Bytes good = SmallDoc(true, 1, false);
+  vstream::CMemoryStream s;
+  s.Init(good.b.data(), static_cast<std::uint32_t>(good.size()));
+  back = NewView();
+  back->DVFlags |= vdata::dfOriginalSize;
+  back->options |= dv_pict::opDisplayOnly;
+  ASSERT_TRUE(back->OpenDoc(&s));
+  EXPECT_EQ(nullptr, back->ReadBitmap());
+  ASSERT_NE(nullptr, back->DisplayBitmap());
+  EXPECT_EQ(0u, back->cutLevel);
+  EXPECT_EQ(2u, back->cuts[0].width);
+  EXPECT_EQ(2u, back->cuts[0].height);
+  EXPECT_EQ(img_dlg::GetBPL(back->DisplayBitmap()), back->cuts[0].bytesPerLine);
+  EXPECT_EQ(good.size(), s.GetPos());
+  Dispose(back);
+}
+
 TEST_F(ImgDoc, IdsTheReaderDoesNotKnowAreNotSkipped) {
   // ".CLR" and ".BPP" carry no end position: the next four bytes are an id.
   Bytes d;

@@ -45,6 +45,15 @@ TValue PrnLong(double x) {
   qk_def::SetValueLongReal(&v, x);
   return v;
 }
+// A value of one of the narrow number types.
+template <class F>
+TValue PrnNarrow(DWORD type, F set) {
+  TValue v{};
+  v.Type = type;
+  set(v);
+  return v;
+}
+
 TValue PrnTyped(DWORD type, double x) {
   TValue v = PrnLong(x);
   v.Type = type;
@@ -102,6 +111,11 @@ TEST_F(PrinterProcedures, PrintAndPrintAdjPrintValuesByTheirType) {
       {print, PrnTyped(qk_def::vtCard8, 0), "0"},
       {print, PrnCard(4000000000u), "4000000000"},
       {print, PrnInt(-42), "-42"},
+      {print, PrnNarrow(qk_def::vtCard16, [](TValue& v) { v.Card16 = 65535; }), "65535"},
+      {print, PrnNarrow(qk_def::vtInt8, [](TValue& v) { v.Int8 = -128; }), "-128"},
+      {print, PrnNarrow(qk_def::vtInt16, [](TValue& v) { v.Int16 = -30000; }), "-30000"},
+      {print, PrnNarrow(qk_def::vtReal, [](TValue& v) { v.Real = 1.5f; }), "1.5E+0"},
+      {adj, PrnNarrow(qk_def::vtReal, [](TValue& v) { v.Real = 1.5f; }), "2E+000"},
       {print, PrnLong(1.5), "1.5E+0"},  // digit count 0xFFFFFFFF: all digits
       {adj, PrnLong(1.5), "2E+000"},    // digit count 0: one digit
       {print, PrnText("abc"), "abc"},

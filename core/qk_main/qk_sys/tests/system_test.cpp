@@ -14,6 +14,7 @@
 #include "qk_comp/administrator.h"
 #include "qk_desc/procedures.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_sys/module.h"
 #include "qk_sys/system.h"
 #include "views/view.h"
 #include "w32/message.h"
@@ -269,6 +270,12 @@ TEST_F(SystemInstrumentTest, DispatchRunsRegisteredBodiesAndRefusesMissingOnes) 
     EXPECT_STREQ(err, "") << id;
   }
   qk_def::DoneValue(&result);
+}
+
+TEST(SystemInstrumentBodies, EveryRunningProcedureHasABodyOnceTheModuleIsUp) {
+  qk_sys::Init_();
+  for (DWORD id = 0; id <= qk_sys::kLastRunningId; ++id)
+    EXPECT_NE(nullptr, qk_sys::GetProcedureBody(id)) << id << " " << qk_sys::SystemProcedure(id).Signature;
 }
 
 TEST(SystemInstrumentClasses, InstrumentManagerMakesTheSystemInstrumentByTheHandleOfSystemOnly) {
