@@ -73,6 +73,17 @@ TEST_F(ParameterFile, ServerSectionAndFile) {
   EXPECT_TRUE(s.DriverCrash);
   EXPECT_STREQ("Plant", s.Name);
   EXPECT_STREQ("Line", s.Topic);
+  // A value that does not convert leaves the setting; reconnect_attempts = 0
+  // switches reconnecting off; booleans take any case.
+  EXPECT_NE(0, driver->ReconnectEnabled.load());
+  ASSERT_TRUE(Read(Server("connect_timeout = soon\noperation_attempts = -\nreconnect_attempts = 0\n"
+                          "run_service = true\nmassage_timestamp = yes\n")));
+  EXPECT_EQ(700u, s.ConnectTimeout) << "as the file before set it";
+  EXPECT_EQ(3u, s.OperationAttempts);
+  EXPECT_EQ(0u, s.ReconnectAttempts);
+  EXPECT_EQ(0, driver->ReconnectEnabled.load());
+  EXPECT_TRUE(s.RunService);
+  EXPECT_FALSE(s.MessageTimestamp) << "an unreadable boolean is FALSE";
 }
 
 TEST_F(ParameterFile, ChannelRecords) {
@@ -178,6 +189,49 @@ TEST(DataSeparator, ValuesAndAllowedBytes) {
   }
   BYTE sep[kDataSepMax + 1] = {};
   EXPECT_FALSE(ParseDataSep("  ", sep));
+}
+
+// advisedatanoread of a block reaches its nested blocks and every channel
+// of its range, and such a block is never read as a whole.
+TEST_F(ParameterFile, AdviseDataNoReadSpreadsDownwards) {
+  ASSERT_TRUE(Read(Server("[channels]\n10 = block input advisedatanoread, 'P::10'\n20 = real input, 'T'\n"
+                          "[P::10]\na = real, 'x'\nd = block, 'U::1'\n[U::1]\ne = real, 'w'\nf = real, 'v'\n")));
+  for (DWORD n : {10u, 11u, 12u, kFirstBlockId, kFirstBlockId + 1}) EXPECT_NE(0u, Ch(n).Definition & dfNoRead) << n;
+  EXPECT_EQ(0u, Ch(20).Definition & dfNoRead);
+  ASSERT_EQ(1u, driver->Blocks[0]->Nested.size());
+  EXPECT_NE(0u, driver->Blocks[0]->Nested[0]->Definition & dfNoRead);
+  for (DWORD n : {10u, 11u, 12u}) Ch(n).ReadRequested = 1;
+  driver->MakeBlockPlan();
+  EXPECT_EQ(0, Ch(kFirstBlockId).ReadWanted);
+  EXPECT_EQ(0, Ch(kFirstBlockId + 1).ReadWanted);
+}
+
+// A nested block of a block decided as a whole is not decided again, and
+// writes are decided as reads are.
+TEST_F(ParameterFile, BlockPlanOfNestedBlocksAndWrites) {
+  ASSERT_TRUE(Read(Server("[channels]\n10 = block bidirectional, 'P::10'\n"
+                          "[P::10]\na = real, 'x'\nd = block, 'U::1'\n[U::1]\ne = real, 'w'\n")));
+  TChannel &outer = Ch(kFirstBlockId), &inner = Ch(kFirstBlockId + 1);
+  inner.ReadWanted = inner.WriteWanted = 1;  // left from an earlier pass
+  Ch(11).ReadRequested = 1;
+  Ch(10).WriteRequested = 1;
+  driver->MakeBlockPlan();
+  EXPECT_EQ(1, outer.ReadWanted);
+  EXPECT_EQ(1, outer.WriteWanted);
+  EXPECT_EQ(0, inner.ReadWanted);
+  EXPECT_EQ(0, inner.WriteWanted);
+  for (DWORD n : {10u, 11u}) EXPECT_EQ(0u, Ch(n).Status & (stMayReadSingly | stMayWriteSingly)) << n;
+  // A write in progress on the outer record leaves the write to the inner
+  // block, whose channel then is no longer written singly; channel 10 is.
+  ASSERT_TRUE(Read(Server("[channels]\n10 = block output, 'P::10'\n"
+                          "[P::10]\na = real, 'x'\nd = block, 'U::1'\n[U::1]\ne = real, 'w'\n")));
+  Ch(kFirstBlockId).Status |= stWriteInProgress;
+  Ch(11).WriteRequested = 1;
+  driver->MakeBlockPlan();
+  EXPECT_EQ(0, Ch(kFirstBlockId).WriteWanted);
+  EXPECT_EQ(1, Ch(kFirstBlockId + 1).WriteWanted);
+  EXPECT_NE(0u, Ch(10).Status & stMayWriteSingly);
+  EXPECT_EQ(0u, Ch(11).Status & stMayWriteSingly);
 }
 
 TEST_F(ParameterFile, BlockPlanWithThreshold) {

@@ -256,6 +256,24 @@ TEST_F(Monitor, TimesAndValuesInTheirForms) {
   }
 }
 
+// The refresh timer repaints the value columns, which read the owner's
+// values again; between two refreshes nothing is read.
+TEST_F(Monitor, EachRefreshReadsTheValuesAgain) {
+  CClientMonitorWindow* w = Open();
+  vtest::WindowImage(w);
+  const int painted = owner.Locks;
+  ASSERT_GT(painted, 0);
+  vtest::WindowImage(w);
+  EXPECT_EQ(painted, owner.Locks) << "nothing pending, nothing read";
+  vcore::TEvent tick;
+  tick.Kind = vcore::evTimer;
+  w->ReceiveEvent(&tick);
+  EXPECT_EQ(0u, tick.Kind) << "the timer event is consumed";
+  vtest::WindowImage(w);
+  EXPECT_GT(owner.Locks, painted);
+  EXPECT_EQ(0, owner.Locked);
+}
+
 TEST_F(Monitor, ButtonsMarkOnlyTheirDirectionAndAskTheOwnerOnce) {
   CClientMonitorWindow* w = Open();
   Command(w, cmReadInputs);

@@ -16,6 +16,7 @@
 #include "app_environment.h"
 #include "qk_dapi/qk_dapi.h"
 #include "qk_main/log.h"
+#include "qk_serv/wave_player.h"
 #include "rtbase/file.h"
 #include "rtbase/textfile.h"
 #include "views/vtest.h"
@@ -188,6 +189,33 @@ TEST(DapiLog, KindsGoToTheirListsAndWideTextIsConverted) {
   EXPECT_EQ(qk_main::kLogDebug, entries[2].Flag);
   EXPECT_EQ("narrow", entries[3].Text);
   EXPECT_EQ(std::string("Přehled čidel"_cz), entries[4].Text);
+}
+
+// A player of the core's that keeps what it is asked.
+class CRecordingPlayer final : public qk_serv::CDWWavePlayer {
+ public:
+  using qk_serv::CDWWavePlayer::PlayWaveFile;
+  std::uint32_t PlayWaveFile(std::uint32_t high, const char* name) override {
+    Names.emplace_back(name, ::strnlen(name, high + 1));
+    return Answer;
+  }
+  void StopWave() override { ++Stops; }
+  std::vector<std::string> Names;
+  int Stops = 0;
+  std::uint32_t Answer = 0;
+};
+
+TEST(DapiWave, PlaysOnTheCoresPlayerWithTheNameAsGiven) {
+  CRecordingPlayer player;
+  player.Answer = 7;
+  qk_serv::CDWWavePlayer* const before = qk_main::WavePlayer;
+  qk_main::WavePlayer = &player;
+  const DWORD result = qk_dapi::PlayWaveFile(8, "sub/a.wav and more");
+  qk_dapi::StopWave();
+  qk_main::WavePlayer = before;
+  EXPECT_EQ(7u, result) << "the player's answer";
+  EXPECT_EQ(std::vector<std::string>{"sub/a.wav"}, player.Names) << "no redirection, cut at the highest index";
+  EXPECT_EQ(1, player.Stops);
 }
 
 // A path of the redirection (Windows separators) in the native form.

@@ -281,6 +281,13 @@ class CRawSocket {
     if (socket_ != w32::INVALID_SOCKET) w32::closesocket(socket_);
     socket_ = w32::INVALID_SOCKET;
   }
+  // Closes with a reset rather than an orderly end.
+  void Abort() {
+    const w32::linger now{1, 0};
+    if (socket_ != w32::INVALID_SOCKET)
+      w32::setsockopt(socket_, w32::SOL_SOCKET, w32::SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
+    Close();
+  }
 
  private:
   static void NonBlocking(w32::SOCKET s) {

@@ -67,6 +67,34 @@ TEST_F(NetLinks, AServerThatNeverAnswersIsAbortedAfterItsTimeout) {
   EXPECT_TRUE(raw.ClosedByOtherSide());
 }
 
+// A remote server that ends the connection: an orderly close is the
+// exception (1, 2), a reset the exception with its error; either way the
+// connection is cleared at once and a read after it fails.
+TEST_F(NetLinks, AServerThatClosesOrResetsClearsTheConnectionWithItsCode) {
+  const struct {
+    bool Reset;
+    double Code;
+  } cases[] = {{false, 2}, {true, double(w32::WSAECONNRESET)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reset ? "reset" : "close");
+    CRawSocket raw;
+    const int port = raw.Listen();
+    ASSERT_TRUE(StartClient(At(port), "connect_on_startup=1\ntimeout=60000\n")) << client.Message;
+    ASSERT_TRUE(raw.Accept());
+    ASSERT_TRUE(PumpUntil([&] { return client.Connected(); }));
+    ExpectException(client, 2, 0, "S1");
+    TakeLogged();
+    if (c.Reset) raw.Abort();
+    else raw.Close();
+    ASSERT_TRUE(PumpUntil([&] { return client.Server().Connection == nullptr; }));
+    ExpectException(client, 1, c.Code, "S1");
+    EXPECT_EQ(1u, Lines("QkNetDrv: Server disconnect").size());
+    EXPECT_EQ(w32::INVALID_SOCKET, client.Server().Socket);
+    EXPECT_EQ((std::vector<DWORD>{1}), client.Read({150})) << "no connection, no auto_connect";
+    client.End();
+  }
+}
+
 // A peer that answers every block of the client but one: the answers of
 // the others do not keep the unanswered request alive. Each time step ends
 // with the unanswered channel failed and the others read, the connection

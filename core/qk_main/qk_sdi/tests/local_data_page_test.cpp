@@ -150,6 +150,30 @@ TEST_F(LocalDataPage, DeleteActsOnTheActiveTabAndTheTabComesBack) {
   }
 }
 
+// The sheets' applying and refusal reach the inspector's errors: applying
+// clears them, the show command lists them, and a refusal has the
+// inspector show them.
+TEST_F(LocalDataPage, TheSheetsCommandsResetAndShowTheInspectorsErrors) {
+  CInstrumentInspector* i = Open({"first"});
+  CLocalDataEditor* page = Enter(i);
+  ASSERT_NE(nullptr, page);
+  ASSERT_NE(nullptr, i->ErrorList);
+  const auto send = [&](std::uint32_t code) {
+    vcore::TEvent e{vcore::evCommand, code};
+    page->ReceiveEvent(&e);
+    EXPECT_EQ(0u, e.Kind) << code << " is handled";
+  };
+  i->AddUpdateError(false, 0, 4, "step", 9, "Chyba dat");
+  send(qk_sdi::cmShowErrors);
+  EXPECT_GE(i->ErrorList->Count(), 1);
+  send(qk_ild::cmValueApplying);
+  EXPECT_EQ(nullptr, i->SourceMarks.Errors.first);
+  EXPECT_EQ(0, i->ErrorList->Count());
+  i->AddUpdateError(false, 0, 4, "step", 9, "Chyba dat");
+  send(qk_ild::cmValueRefused);
+  EXPECT_GE(i->ErrorList->Count(), 1);
+}
+
 TEST_F(LocalDataPage, TheArraysAddRowMakesANewArrayWithItsDefaults) {
   CInstrumentInspector* i = Open({"first"});
   CLocalDataEditor* page = Enter(i);

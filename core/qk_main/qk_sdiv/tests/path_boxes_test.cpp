@@ -237,6 +237,37 @@ TEST_F(PathBoxes, APathThatFailsTheCheckIsNotStored) {
   body.Forget(&file);
 }
 
+// A typed path that passes the check is stored as a chosen one is: by its
+// name alone where the compiler keeps no full paths, with one report. The
+// sound box takes typing as it comes.
+TEST_F(PathBoxes, ATypedPathOnASearchPathIsStoredByNameAndTheSoundBoxTakesTypingAsItIs) {
+  const std::string picture = File("typed.bmp");
+  OnSearchPath(picture);
+  host->Compiler()->Flags &= ~qk_comp::kModeFullPaths;
+  qk_sdiv::CFilePathBox file;
+  qk_edit_host::CCommandRecorder receiver;
+  file.Init(TRect{10, 10, 300, 0}, 259, "", 259, "*.bmp", host->Compiler());
+  file.Receiver = &receiver;
+  body.Register(&file);
+  file.Edit->SetText(picture.c_str());
+  KeyTo(*file.Edit, vcore::VK_RETURN, '\r');
+  EXPECT_EQ("typed.bmp", file.Edit->Text());
+  ASSERT_EQ(1u, receiver.Commands.size());
+  EXPECT_EQ(&file, receiver.Commands[0].Data);
+  body.Forget(&file);
+
+  qk_sdiv::CSoundBox sound;
+  qk_edit_host::CCommandRecorder quiet;
+  sound.Init(TRect{10, 40, 300, 0}, 259, "", host->Compiler());
+  sound.Receiver = &quiet;
+  body.Register(&sound);
+  TypeTo(*sound.Edit, "ding");
+  KeyTo(*sound.Edit, vcore::VK_RETURN, '\r');
+  EXPECT_EQ("ding", sound.Edit->Text()) << "no extension, no check";
+  for (const auto& c : quiet.Commands) EXPECT_NE(&sound, c.Data) << "the sound box reports nothing";
+  body.Forget(&sound);
+}
+
 TEST_F(PathBoxes, AFileOffTheSearchPathsIsStoredOnceThePathDialogAddsItsFolder) {
   const std::string picture = File("plan.bmp");
   qk_sdiv::CFilePathBox file;
