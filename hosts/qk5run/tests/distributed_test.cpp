@@ -768,17 +768,12 @@ class SyncPair : public Distributed {
   // Texts of a fixture replaced, each occurrence, before it runs.
   using TEdits = std::vector<std::pair<std::string, std::string>>;
   // The host on the machine running the fixture (under the id when given,
-  // edited when edits are given: the copy lies in a folder named after the
-  // output), its standard output in the file out of the test's folder;
-  // with an importance, the fixture's synchronised section is given that
-  // rank.
+  // edited when edits are given), its standard output in the file out of
+  // the test's folder; with an importance, the fixture's synchronised
+  // section is given that rank. A fixture that serves listens on a data
+  // port of its own (served_fixture.h).
   ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "",
                        const TEdits& edits = {}, const char* importance = nullptr) {
-    // An edited copy keeps the fixture's file name, which names its module,
-    // in a folder named after the output.
-    const fs::path app = edits.empty() ? folder / "app" : folder / "app" / out;
-    fs::create_directories(app);
-    const fs::path source = app / fixture;
     std::stringstream s;
     s << std::ifstream(fs::path(QK_TEST_DATA_DIR) / fixture).rdbuf();
     std::string text = s.str();
@@ -791,6 +786,13 @@ class SyncPair : public Distributed {
       EXPECT_NE(std::string::npos, at) << fixture;
       if (at != std::string::npos) text.insert(at + scope.size(), std::string(" importance = ") + importance + ";");
     }
+    text = WithDataPort(text, out);
+    // A copy that differs from the fixture keeps its file name, which
+    // names its module, in a folder named after the output: two copies
+    // started at once never read each other's text.
+    const fs::path app = text == s.str() ? folder / "app" : folder / "app" / out;
+    fs::create_directories(app);
+    const fs::path source = app / fixture;
     std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
                                      QK5RUN_PROGRAM};
@@ -3825,24 +3827,10 @@ void PairFaults::RunFault() {
       caller.Wait();
       logs.push_back(caller.Err());
       for (ChildProgram* p : {&serviceA, &serviceB, &copyA, &copyB, &writer}) logs.push_back(p->Err());
-      // No link was refused or failed. Every program of this case holds a
-      // key, so a peer that has none is another program of the computer:
-      // a test program beside this one whose data server took the port a
-      // copy left as it restarted (9034, the first a data server tries),
-      // which a client reconnecting there meets before it asks the service
-      // again. Its line is not this case's.
-      const auto stranger = [](const std::string& log, std::size_t at) {
-        const std::size_t end = log.find('\n', at);
-        return log.substr(at, end == std::string::npos ? std::string::npos : end - at).find("the peer has no site key") !=
-               std::string::npos;
-      };
-      for (const std::string& l : logs) {
-        for (const char* refusal : {"another site key", "TLS handshake failed", "is not the server at", "ended:"}) {
-          std::size_t at = l.find(refusal);
-          while (at != std::string::npos && stranger(l, at)) at = l.find(refusal, at + 1);
-          EXPECT_EQ(std::string::npos, at) << refusal << "\n" << l.substr(0, 6000);
-        }
-      }
+      // No link was refused or failed.
+      for (const std::string& l : logs)
+        for (const char* refusal : {"another site key", "TLS handshake failed", "is not the server at", "ended:"})
+          EXPECT_EQ(std::string::npos, l.find(refusal)) << refusal << "\n" << l.substr(0, 6000);
       break;
     }
     case TFault::ServicesThroughTunnel:

@@ -6,6 +6,13 @@
 // standard error in the fixture's .err file; a server once the service
 // lists its shared section; and the numbers and counts of its debug lines.
 //
+// Every serving application listens on a data port claimed for the test
+// program's run (testkit/port_claim.h), the same each time the same
+// application starts again: a server left to take the default port, or
+// any port when that is taken, can find a port another test program's
+// server has just left, and that program's clients, reconnecting there,
+// meet a stranger.
+//
 // Threads: the test's. Errors: StartServer fails the test with the
 // server's standard error.
 #pragma once
@@ -16,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +32,7 @@
 #include "program_child.h"
 #include "qk_ipc/module.h"
 #include "service_fixture.h"
+#include "testkit/port_claim.h"
 #include "testkit/time_scale.h"
 
 namespace admintest {
@@ -42,13 +51,25 @@ class CServedApplicationTest : public CServiceTest {
   ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true,
                                 const char* source = nullptr) {
     namespace fs = std::filesystem;
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / (source != nullptr ? source : fixture), folder / "app" / fixture,
-                  fs::copy_options::overwrite_existing);
+    std::stringstream text;
+    text << std::ifstream(fs::path(QK_TEST_DATA_DIR) / (source != nullptr ? source : fixture), std::ios::binary).rdbuf();
+    std::ofstream(folder / "app" / fixture, std::ios::binary | std::ios::trunc) << WithDataPort(text.str(), fixture);
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >> \"" + Out(fixture).string() + "\"", QK5RUN_PROGRAM};
     if (withId) args.push_back(std::string("/id:") + instanceText_);
     for (const std::string& a : {std::string("--stop-after"), std::string(stopAfter), (folder / "app" / fixture).string()})
       args.push_back(a);
     return ChildProgram("/bin/sh", args, folder / (std::string(fixture) + ".err"), env);
+  }
+  // The application's text with its remote access naming the data port
+  // claimed for the application (by the key given), unless it names one.
+  std::string WithDataPort(std::string text, const std::string& application) {
+    const std::size_t policy = text.find(kAccessPolicy);
+    const std::size_t end = policy == std::string::npos ? policy : text.find(';', policy);
+    if (end == std::string::npos || text.find(kServerPort) != std::string::npos) return text;
+    unsigned& port = dataPorts_[application];
+    if (port == 0) port = testkit::ServerPort();
+    text.insert(end + 1, "\n    " + std::string(kServerPort) + " = " + std::to_string(port) + ";");
+    return text;
   }
   std::filesystem::path Out(const char* fixture) const { return folder / (std::string(fixture) + ".out"); }
   std::string OutText(const char* fixture) const {
@@ -87,7 +108,11 @@ class CServedApplicationTest : public CServiceTest {
   }
 
  private:
+  static constexpr const char* kAccessPolicy = "default_access_policy";
+  static constexpr const char* kServerPort = "server_port";
   const char* instanceText_;
+  // The data port of each application that serves, by its name.
+  std::map<std::string, unsigned> dataPorts_;
 };
 
 // How often a text stands in an output.
