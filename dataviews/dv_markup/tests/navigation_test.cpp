@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dv_markup/statusline.h"
 #include "page_window_fixture.h"
 #include "views/vhelp.h"
 #include "views/vstream.h"
@@ -295,6 +296,31 @@ TEST_F(Navigation, AResizeWhileLoadingFormatsAndThenLoadsOnWithTheNextPicture) {
       if (static_cast<dv_markupb::CDataViewTreeElem*>(o)->View) ++loaded;
   }
   EXPECT_EQ(2u, loaded);
+}
+
+TEST_F(Navigation, StopWhileLoadingRestsWithTheMeterBackAtZero) {
+  for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
+  ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
+  ASSERT_NE(nullptr, v_);
+  ASSERT_NE(nullptr, v_->StatusBar);
+  vcont::CBarMeter* meter = v_->StatusBar->Meter();
+  ASSERT_NE(nullptr, meter);
+  std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
+  for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
+  Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
+  ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
+  for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
+  ASSERT_EQ(stLoading, v_->State);
+  Idle(v_, 1);
+  ASSERT_EQ(stLoading, v_->State);
+  // The first picture stepped the meter; stopping leaves it at rest.
+  EXPECT_GT(meter->Value(), 0u);
+  view::CEventHandler::Send(v_, vcore::evCommand, cmStop);
+  EXPECT_EQ(stIdle, v_->State);
+  EXPECT_EQ(0u, meter->Value());
+  EXPECT_EQ(0u, v_->CommandEnabling & ceStop);
+  EXPECT_NE(0u, v_->CommandEnabling & ceReload);
+  EXPECT_NE(0u, v_->CommandEnabling & ceSource);
 }
 
 TEST_F(Navigation, AResizeAtRestHidesTheTextUntilTheFormattingIsDone) {
