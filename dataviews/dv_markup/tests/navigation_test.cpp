@@ -51,6 +51,22 @@ class Navigation : public PageWindowTest {
     EXPECT_TRUE(v_->GetTextOffset2LogPos(OffsetOf(text) - 1, 0, want));
     return want.y;
   }
+  // A page in its window with two pictures, more paragraphs than one idle
+  // event's batch apart: the first loads in the first event, the second in
+  // a later one. Ends with the first loaded and the loading going on.
+  void LoadTheFirstOfTwoPictures() {
+    for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
+    ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
+    ASSERT_NE(nullptr, v_);
+    std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
+    for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
+    Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
+    ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
+    for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
+    ASSERT_EQ(stLoading, v_->State);
+    Idle(v_, 1);
+    ASSERT_EQ(stLoading, v_->State);
+  }
   static void Idle(CHTMLViewer* v, int times) {
     for (int i = 0; i < times; ++i) {
       vcore::TEvent e;
@@ -263,19 +279,7 @@ TEST_F(Navigation, AnUnreadablePictureKeepsItsPlaceholder) {
 }
 
 TEST_F(Navigation, AResizeWhileLoadingFormatsAndThenLoadsOnWithTheNextPicture) {
-  for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
-  ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
-  ASSERT_NE(nullptr, v_);
-  // More paragraphs than one idle event's batch: the first picture loads
-  // in the first event, the second in a later one.
-  std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
-  for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
-  Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
-  ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
-  for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
-  Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
+  ASSERT_NO_FATAL_FAILURE(LoadTheFirstOfTwoPictures());
   const auto* paragraph = v_->LoadParagraph;
   ASSERT_NE(nullptr, paragraph);
   v_->NewRect({v_->Rect.x, v_->Rect.y, v_->Rect.w - 60, v_->Rect.h});
@@ -299,20 +303,10 @@ TEST_F(Navigation, AResizeWhileLoadingFormatsAndThenLoadsOnWithTheNextPicture) {
 }
 
 TEST_F(Navigation, StopWhileLoadingRestsWithTheMeterBackAtZero) {
-  for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
-  ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
-  ASSERT_NE(nullptr, v_);
+  ASSERT_NO_FATAL_FAILURE(LoadTheFirstOfTwoPictures());
   ASSERT_NE(nullptr, v_->StatusBar);
   vcont::CBarMeter* meter = v_->StatusBar->Meter();
   ASSERT_NE(nullptr, meter);
-  std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
-  for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
-  Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
-  ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
-  for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
-  Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
   // The first picture stepped the meter; stopping leaves it at rest.
   EXPECT_GT(meter->Value(), 0u);
   view::CEventHandler::Send(v_, vcore::evCommand, cmStop);
