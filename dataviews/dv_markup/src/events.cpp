@@ -131,6 +131,7 @@ void CHTMLViewer::CommandEvent(vcore::TEvent* event) {
         State = stIdle;
         view::ForgetException(this);
         ShowStatus(dv_markup_::sDone_Dt);
+        ResetProgress();
       }
       CommandEnabling = (CommandEnabling & ~ceStop) | ceSource | ceReload;
       break;

@@ -376,6 +376,21 @@ TEST_F(Events, ADragFromALinkOntoTextOnlySelects) {
   EXPECT_EQ(OffsetOf("other page") + 1, v_->SelEnd);
 }
 
+TEST_F(Events, ADragFromTextOntoALinkFollowsTheLink) {
+  Write("other.htm", kOther);
+  Show(kLinks);
+  CLinkCatcher catcher;
+  v_->LinkHandler = &catcher;
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(PointOf(OffsetOf("plain"), x0, y0));
+  ASSERT_TRUE(PointOf(OffsetOf("other page") + 2, x1, y1));
+  Drag(x0, y0, x1, y1);
+  Settle(v_);
+  EXPECT_NE(std::string::npos, Url().find("OTHER.HTM")) << Url();
+  EXPECT_EQ(1u, catcher.got.size());
+  v_->LinkHandler = nullptr;
+}
+
 TEST_F(Events, FontStepsStopAtSevenAndTheDefaultComesBack) {
   Show("<HTML><HEAD><TITLE>Page</TITLE></HEAD><BODY BGCOLOR=#FFFFFF TEXT=#000000><H1>Heading</H1>"
        "<P>Plain <B>bold</B> text and <A HREF=\"other.htm\">a link</A>.</BODY></HTML>");

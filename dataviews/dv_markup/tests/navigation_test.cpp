@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dv_markup/statusline.h"
 #include "page_window_fixture.h"
 #include "views/vhelp.h"
 #include "views/vstream.h"
@@ -49,6 +50,22 @@ class Navigation : public PageWindowTest {
     vdata::TLogCoord want;
     EXPECT_TRUE(v_->GetTextOffset2LogPos(OffsetOf(text) - 1, 0, want));
     return want.y;
+  }
+  // A page in its window with two pictures, more paragraphs than one idle
+  // event's batch apart: the first loads in the first event, the second in
+  // a later one. Ends with the first loaded and the loading going on.
+  void LoadTheFirstOfTwoPictures() {
+    for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
+    ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
+    ASSERT_NE(nullptr, v_);
+    std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
+    for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
+    Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
+    ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
+    for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
+    ASSERT_EQ(stLoading, v_->State);
+    Idle(v_, 1);
+    ASSERT_EQ(stLoading, v_->State);
   }
   static void Idle(CHTMLViewer* v, int times) {
     for (int i = 0; i < times; ++i) {
@@ -262,19 +279,7 @@ TEST_F(Navigation, AnUnreadablePictureKeepsItsPlaceholder) {
 }
 
 TEST_F(Navigation, AResizeWhileLoadingFormatsAndThenLoadsOnWithTheNextPicture) {
-  for (const char* name : {"photo.gif", "photo.png"}) CopyPicture(name);
-  ShowInWindow("<HTML><BODY><P>Text</BODY></HTML>", {0, 0, 400, 300});
-  ASSERT_NE(nullptr, v_);
-  // More paragraphs than one idle event's batch: the first picture loads
-  // in the first event, the second in a later one.
-  std::string html = "<HTML><BODY><P><IMG SRC=\"photo.gif\">";
-  for (int i = 0; i < 400; ++i) html += "<P>p" + std::to_string(i);
-  Write("two.htm", html + "<P><IMG SRC=\"photo.png\"></BODY></HTML>");
-  ASSERT_TRUE(OpenFile((dir_ / "two.htm").string()));
-  for (int i = 0; i < 1000 && v_->State == stCompiling; ++i) Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
-  Idle(v_, 1);
-  ASSERT_EQ(stLoading, v_->State);
+  ASSERT_NO_FATAL_FAILURE(LoadTheFirstOfTwoPictures());
   const auto* paragraph = v_->LoadParagraph;
   ASSERT_NE(nullptr, paragraph);
   v_->NewRect({v_->Rect.x, v_->Rect.y, v_->Rect.w - 60, v_->Rect.h});
@@ -295,6 +300,21 @@ TEST_F(Navigation, AResizeWhileLoadingFormatsAndThenLoadsOnWithTheNextPicture) {
       if (static_cast<dv_markupb::CDataViewTreeElem*>(o)->View) ++loaded;
   }
   EXPECT_EQ(2u, loaded);
+}
+
+TEST_F(Navigation, StopWhileLoadingRestsWithTheMeterBackAtZero) {
+  ASSERT_NO_FATAL_FAILURE(LoadTheFirstOfTwoPictures());
+  ASSERT_NE(nullptr, v_->StatusBar);
+  vcont::CBarMeter* meter = v_->StatusBar->Meter();
+  ASSERT_NE(nullptr, meter);
+  // The first picture stepped the meter; stopping leaves it at rest.
+  EXPECT_GT(meter->Value(), 0u);
+  view::CEventHandler::Send(v_, vcore::evCommand, cmStop);
+  EXPECT_EQ(stIdle, v_->State);
+  EXPECT_EQ(0u, meter->Value());
+  EXPECT_EQ(0u, v_->CommandEnabling & ceStop);
+  EXPECT_NE(0u, v_->CommandEnabling & ceReload);
+  EXPECT_NE(0u, v_->CommandEnabling & ceSource);
 }
 
 TEST_F(Navigation, AResizeAtRestHidesTheTextUntilTheFormattingIsDone) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "dv_note/textview.h"
@@ -16,6 +17,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_di/comment.h"
 #include "qk_di/comment_editor.h"
+#include "qke_com/editor_ide.h"
 #include "views/vkeys.h"
 #include "views/vtest.h"
 
@@ -126,6 +128,29 @@ TEST_F(CommentEditor, AnEmptiedCommentLeavesNoBlockAndUnchangedStoresNothing) {
   EXPECT_EQ(nullptr, host->compiler->PComment);
   EXPECT_FALSE(qk_disys::CommentMark(host->compiler));
   EXPECT_EQ(std::string::npos, host->WrittenBack().find("end_comment"));
+}
+
+TEST_F(CommentEditor, TheToolBoxAnswersItsFourteenItemsOnlyToItsOwnRegistration) {
+  // Item: 0 a gap of 8 pixels, else the command of the button.
+  const std::uint32_t commands[] = {0, 209, 210, 211, 212, 0, 14001, 225, 14002, 0, 1010, 1011, 1012, 1013};
+  for (DWORD i = 0; i < std::size(commands); ++i) {
+    SCOPED_TRACE(i);
+    qke_di::TAnswer a;
+    ASSERT_TRUE(editor->toolBoxQuery.GetView(2, 2, 2, i, a));
+    if (commands[i] == 0) {
+      EXPECT_EQ(qke_di::akGap, a.kind);
+      EXPECT_EQ(8u, a.value);
+    } else {
+      EXPECT_EQ(qke_di::akButton, a.kind);
+      EXPECT_EQ(commands[i], a.value);
+      EXPECT_NE(nullptr, a.text);
+    }
+  }
+  qke_di::TAnswer a;
+  EXPECT_FALSE(editor->toolBoxQuery.GetView(2, 2, 2, 14, a));
+  // Another group, id or key (23 is the procedure editor's).
+  const DWORD others[][3] = {{1, 2, 2}, {2, 1, 2}, {2, 2, 23}};
+  for (const auto& o : others) EXPECT_FALSE(editor->toolBoxQuery.GetView(o[0], o[1], o[2], 1, a));
 }
 
 TEST_F(CommentEditor, FindCommandsTravelBetweenTheEnvironmentAndTheTextView) {

@@ -111,6 +111,7 @@ TEST_F(Password, ConfirmationAsksTwiceAndStartsOverOnADifferentEntry) {
       [&] { TypeText(w, "other"); Enter(w); },
       [&] {
         EXPECT_EQ(qke_psw::esFirst, w.entryState);
+        EXPECT_STREQ("Zopakujte heslo:", w.label.Text().c_str());
         EXPECT_TRUE(w.box.Text().empty());
         EXPECT_TRUE(w.ok.IsDisabled());
       },
