@@ -7,6 +7,7 @@
 
 #include "qk/cp1250.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -453,13 +454,20 @@ TEST(Attributes, AnElementDecides) {
   EXPECT_EQ(qk_expr::GetDEKind(ref) & 0x45000000u, 0x45000000u);  // the record's reference bits
 }
 
+// In a fresh copy of the program: other modules' starts, run by the cases
+// before, start these modules too.
 TEST(Attributes, ModuleStartRunsOnce) {
-  const DWORD keywords = qk_keyw::InitCallCount();
-  qk_attr_::Init_();
-  qk_attr_::Init_();
-  qk_attr::Init_();
-  EXPECT_EQ(qk_attr::InitCallCount(), 2u);
-  EXPECT_EQ(qk_keyw::InitCallCount(), keywords + 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (qk_attr::InitCallCount() != 0) std::exit(2);
+        const DWORD keywords = qk_keyw::InitCallCount();
+        qk_attr_::Init_();
+        qk_attr_::Init_();
+        qk_attr::Init_();
+        std::exit(qk_attr::InitCallCount() == 2u && qk_keyw::InitCallCount() == keywords + 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // --- Section attributes through the compiler's tokens --------------------------
