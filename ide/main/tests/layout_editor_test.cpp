@@ -801,6 +801,28 @@ TEST_F(LayoutDrops, AHoverThatLeavesIsErasedWithinTwoTicks) {
   EXPECT_EQ(qke_lay::dtIdle, editor->DropTimer);
 }
 
+// Outside the selected state a shown mark frame moves to the next
+// instrument; a hidden one stays hidden unless forced.
+TEST_F(LayoutDrops, AShownMarkFrameMovesAlsoWhileTheWorkAreaIsUnselected) {
+  CInstrument* title = Named("title");
+  CInstrument* detail = Named("detail");
+  ASSERT_TRUE(title != nullptr && detail != nullptr);
+  editor->Mark->Erase(false);
+  editor->WorkArea->State &= ~view::sfSelected;
+  editor->Mark->Mark(title, false);
+  EXPECT_FALSE(editor->Mark->Shown);
+  EXPECT_EQ(title, editor->Mark->Marked);
+  editor->Mark->Mark(detail, true);
+  ASSERT_TRUE(editor->Mark->Shown);
+  editor->Mark->Mark(title, false);
+  EXPECT_TRUE(editor->Mark->Shown);
+  EXPECT_EQ(title, editor->Mark->Marked);
+  const TRect t = InArea(title);
+  EXPECT_EQ(t.x, editor->Mark->Rect.x);
+  EXPECT_EQ(t.y, editor->Mark->Rect.y);
+  EXPECT_EQ(t.w, editor->Mark->Rect.w);
+}
+
 TEST_F(LayoutDrops, AQueryIsAnsweredWithTheOwnerAndThePosition) {
   ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
   qke_com::TDragRecord r;

@@ -383,6 +383,9 @@ TEST_F(Trees, AnInstrumentTheLayoutEditorMovesIntoAPanelFollowsInTheTree) {
 
 TEST_F(Trees, TheWheelScrollsTheLayoutEditorsWorkArea) {
   Open();
+  // A screen higher than the editor, so that there is something to scroll.
+  ide->LayoutSettings.ScreenDepth = 4000;
+  editor->ApplySettings();
   const std::int32_t top = editor->WorkArea->Rect.y;
   vcore::TEvent wheel;
   wheel.Kind = vcore::evMouseWheel;
@@ -390,6 +393,34 @@ TEST_F(Trees, TheWheelScrollsTheLayoutEditorsWorkArea) {
   page->Scroll.ReceiveEvent(&wheel);
   EXPECT_EQ(top - 48, editor->WorkArea->Rect.y);
   EXPECT_EQ(48, page->Scroll.OffsetY());
+}
+
+// The bars span the screen's size and one step more; a scrolled work area
+// keeps its place when the editor is resized.
+TEST_F(Trees, TheBarsSpanTheScreenAndAScrolledWorkAreaStaysWhenResized) {
+  Open();
+  ide->LayoutSettings.ScreenWidth = 3000;
+  ide->LayoutSettings.ScreenDepth = 4000;
+  editor->ApplySettings();
+  const qke_lay::TLayoutSettings& s = ide->LayoutSettings;
+  const std::int32_t step = qke_scro::kScrollStep;
+  EXPECT_EQ((s.ScreenWidth + step - 1) / step + 1, page->Scroll.HBar.Max());
+  EXPECT_EQ((s.ScreenDepth + step - 1) / step + 1, page->Scroll.VBar.Max());
+  page->Scroll.ScrollToPosition(false, 4);
+  page->Scroll.ScrollToPosition(true, 2);
+  ASSERT_EQ(48, page->Scroll.OffsetY());
+  ASSERT_EQ(16, page->Scroll.OffsetX());
+  const view::TRect r = page->Scroll.Rect;
+  page->Scroll.NewRect(view::TRect{r.x, r.y, r.w - 8, r.h - 8});
+  EXPECT_EQ(-page->Scroll.OffsetY(), editor->WorkArea->Rect.y);
+  EXPECT_EQ(-page->Scroll.OffsetX(), editor->WorkArea->Rect.x);
+  EXPECT_EQ(48, page->Scroll.OffsetY());
+  // A smaller screen: the positions beyond it come back with the content.
+  ide->LayoutSettings.ScreenDepth = 64;
+  editor->ApplySettings();
+  EXPECT_EQ(64 / step + 1, page->Scroll.VBar.Max());
+  EXPECT_EQ(-page->Scroll.OffsetY(), editor->WorkArea->Rect.y);
+  EXPECT_LT(page->Scroll.OffsetY(), 48);
 }
 
 

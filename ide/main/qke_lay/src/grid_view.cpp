@@ -206,9 +206,12 @@ void CMarkFrame::Mark(qk_vinst::CInstrument* instrument, bool force) {
   if (instrument == nullptr || instrument == Marked || Editor == nullptr) return;
   TRect r;
   if (!RectInWorkArea(Editor->WorkArea, instrument, r)) return;
-  if (Shown) Erase(false);
+  // A frame shown elsewhere moves to the instrument; one that was hidden
+  // stays so (unless forced) while the work area is not selected.
+  const bool wasShown = Shown != 0;
+  if (wasShown) Erase(false);
   Marked = instrument;
-  if (!force && Editor->WorkArea != nullptr && !Editor->WorkArea->IsSelected()) return;
+  if (!force && !wasShown && Editor->WorkArea != nullptr && !Editor->WorkArea->IsSelected()) return;
   Rect = r;
   Shown = 1;
   PendingErase = 0;

@@ -216,6 +216,7 @@ void CLayoutEditor::HandleDrag(vcore::TEvent* event) {
   }
   qke_com::TNotifyPair inserted{reinterpret_cast<std::uintptr_t>(instrument), flags};
   Environment->Notify(qke_com::ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&inserted));
+  if (created) instrument->InstrumentRegistered();
 }
 
 }  // namespace qke_lay

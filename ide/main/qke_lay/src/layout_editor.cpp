@@ -1,9 +1,9 @@
 // The layout editor: its set-up and end, the work area made for each build
 // and given back when the compiler ends it, the structures built, the
-// settings applied (work-area size and paper, the grid view's place), the
-// editor operations of the window's notifications, the editor's own
-// painting, rectangle and selection, and the repaint requests of other
-// threads.
+// settings applied (work-area size and paper, the grid view's place, the
+// hosting container's scroll range), the editor operations of the window's
+// notifications, the editor's own painting, rectangle and selection, and
+// the repaint requests of other threads.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "qke_com/small_services.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_lay/layout_editor.h"
+#include "qke_scro/containers.h"
 #include "qke_zoom/selection_frame.h"
 #include "utilkit/storage_new.h"
 #include "views/vscreen.h"
@@ -203,14 +204,19 @@ void CLayoutEditor::ApplySettings() {
   NewRect(Rect);
   if (Environment != nullptr && Environment->InGraphicalMode() && WorkArea != nullptr && Frame->Count() != 0)
     Frame->Refresh(true, false);
+  // The hosting container scrolls over the screen's size, not beyond it.
+  if (auto* host = dynamic_cast<qke_scro::CScrollContainer*>(Owner))
+    host->SetContentSize(Settings->ScreenWidth, Settings->ScreenDepth);
 }
 
 void CLayoutEditor::NewRect(const TRect& rect) {
   qke_com::CGraphicsPane::NewRect(rect);
   if (WorkArea == nullptr || Settings == nullptr) return;
-  // Without a scroll container the work area lies at the editor's origin.
-  WorkArea->Rect.x = 0;
-  WorkArea->Rect.y = 0;
+  // The work area stands where the hosting container has scrolled to (at
+  // the editor's origin without one), also after the editor was resized.
+  const auto* host = dynamic_cast<const qke_scro::CScrollContainer*>(Owner);
+  WorkArea->Rect.x = host != nullptr ? -host->OffsetX() : 0;
+  WorkArea->Rect.y = host != nullptr ? -host->OffsetY() : 0;
   for (CGuideLine* line : Settings->Lines())
     if (!line->Enabled) line->Position = line->Horizontal ? -WorkArea->Rect.y - 1 : -WorkArea->Rect.x - 1;
 }
@@ -373,10 +379,8 @@ void CLayoutEditor::OnNotify3(std::uintptr_t first, std::uintptr_t second) {
   CInstrument* fresh = Instr(second);
   if (!InWorkArea(fresh)) fresh = nullptr;
   if (fresh != nullptr) {
-    constexpr std::uint32_t kFrameworkState10 = 1u << 10;
-    view::CView* v = qk_tool::GetViewFromInstr(fresh);
-    const DWORD marked = qke_com::MarkViewTree(v, true);
-    (void)kFrameworkState10;
+    // The marking counts the views that hold framework state 10.
+    const DWORD marked = qke_com::MarkViewTree(qk_tool::GetViewFromInstr(fresh), true);
     SetContentsChanged(marked == 0);
   }
   if (qke_com::CInstrBListElem* e = Frame->ElementOf(old)) {

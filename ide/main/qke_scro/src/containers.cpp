@@ -258,6 +258,16 @@ void CScrollContainer::ScrollToPosition(bool horizontal, std::int32_t position) 
   scrolling_ = false;
 }
 
+void CScrollContainer::SetContentSize(std::int32_t width, std::int32_t depth) {
+  const TRect inside = client_ != nullptr ? client_->Rect : InsideRect();
+  const std::int32_t across = (std::max(0, width) + hStep_ - 1) / hStep_ + 1;
+  const std::int32_t down = (std::max(0, depth) + vStep_ - 1) / vStep_ + 1;
+  HBar.SetParams(HBar.Position(), kScrollFirst, across, inside.w / hStep_, HBar.Step());
+  VBar.SetParams(VBar.Position(), kScrollFirst, down, inside.h / vStep_, VBar.Step());
+  ScrollToPosition(true, HBar.Position());
+  ScrollToPosition(false, VBar.Position());
+}
+
 void CScrollContainer::ReceiveEvent(vcore::TEvent* event) {
   view::CNodeView::ReceiveEvent(event);
   if (event == nullptr || event->Kind == 0) return;

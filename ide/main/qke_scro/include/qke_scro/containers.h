@@ -163,6 +163,10 @@ class CScrollContainer : public view::CNodeView {
   void ReceiveEvent(vcore::TEvent* event) override;
   // Scrolls to a position of steps (kept within the bar's range).
   void ScrollToPosition(bool horizontal, std::int32_t position);
+  // Fits the bars to content of that size: as many steps as cover it and
+  // one more, pages of the client's size; a position beyond the new range
+  // comes back and the content with it.
+  void SetContentSize(std::int32_t width, std::int32_t depth);
 
   view::CView* Client() const { return client_; }
   // The current positions (steps, from kScrollFirst) and the content's
