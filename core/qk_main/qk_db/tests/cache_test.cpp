@@ -515,6 +515,53 @@ TEST_F(DbCache, AboveTheBoundTheLeastRecentlyReadBlockGoesAtTheSecondSweep) {
   }
 }
 
+// A read that found nothing is kept as a no-data time only where the
+// table is expected to hold rows: at or before the element's last archived
+// time. Past it, a missing table marks the element instead. A no-data time
+// ages as a block does: marked by one sweep, removed by the next unless it
+// is asked for in between.
+TEST_F(DbCache, NoDataTimesAreKeptBeforeTheLastArchivedTimeAndAgeOut) {
+  auto* archived = dynamic_cast<qk_db::CDBArchivedExpression*>(x);
+  ASSERT_NE(nullptr, archived);
+  const qk::INT period = archived->Period;
+  archived->Period = 1000;
+  qk_db::CCache owned;
+  owned.Init(qk_db::ckHistoryValues, archived);
+  archived->LastStoredUTC = CacheDay(10);
+  const DWORD status = archived->DBStatus;
+  auto noData = [&](double at, DWORD bits) {
+    qk_db::CRequest* r = owned.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CacheDay(at), 1);
+    r->Status |= qk_db::rsNoData | bits;
+    owned.AddNoData(r);
+    owned.DeleteRequest(r);
+  };
+  SetNow(2461000.5);
+  noData(12, 0);
+  EXPECT_EQ(0u, owned.NoData.count) << "past the last archived time";
+  EXPECT_EQ(0u, archived->DBStatus & qk_db::dbsNoHistoryData);
+  noData(12, qk_db::rsTableMissing);
+  EXPECT_EQ(0u, owned.NoData.count);
+  EXPECT_NE(0u, archived->DBStatus & qk_db::dbsNoHistoryData) << "the table is missing";
+  noData(5, 0);
+  noData(5, 0);
+  EXPECT_EQ(1u, owned.NoData.count) << "one node a time";
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(5), qk_db::hvrNextValue));
+  EXPECT_FALSE(owned.TimeInNoData(CacheDay(6), qk_db::hvrNextValue));
+  noData(7, 0);
+  const double period_days = k_->server.SweepDays;
+  SetNow(2461000.5 + 2 * period_days);
+  owned.Sweep();
+  EXPECT_EQ(2u, owned.NoData.count) << "marked, not removed";
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(7), qk_db::hvrNextValue));
+  owned.Sweep();
+  EXPECT_EQ(1u, owned.NoData.count) << "the idle time goes at the second sweep";
+  EXPECT_FALSE(owned.TimeInNoData(CacheDay(5), qk_db::hvrNextValue));
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(7), qk_db::hvrNextValue));
+  owned.Done();
+  archived->DBStatus = status;
+  archived->Period = period;
+}
+
 TEST_F(DbCache, AStateKeptAcrossTwoRemovingSweepsInOneStepIsNotTrusted) {
   SetNow(2461000.5);
   ASSERT_TRUE(Read(0, Days(0, 4)));
