@@ -688,6 +688,58 @@ TEST_F(DbCache, SequentialReadsFollowTheirTables) {
   cache.PArchived = nullptr;
 }
 
+// The questions by mode: a mode that asks for nothing is an error; an
+// exact time between two entries files a read, found again by its mode and
+// time; a pending hint client gets pending without a look at the cache,
+// except for the time range, which answers from the cache once known, no
+// data after an empty table until it is invalidated, and a read otherwise.
+TEST_F(DbCache, QuestionsByModeAndTheTableRange) {
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  qk_db::CDBConnection conn(1000);
+  auto* table = new qk_db::CTableTreeElem(&sections_.Trend->Descriptor, &conn, &conn, nullptr);
+  auto* archived = static_cast<qk_db::CDBArchivedExpression*>(x);
+  archived->PTable = table;
+  cache.PArchived = archived;
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue v{};
+  auto ask = [&](DWORD mode, const CUTC* t, DWORD hint) {
+    return cache.GetHistoricalValue(&v, 0, mode, t, nullptr, hint, &info);
+  };
+  const CUTC at12 = CacheDay(12);
+  EXPECT_EQ(qk_db::hrDatabaseError, ask(qk_db::hvrAlarmReserved1, &at12, 300));
+  EXPECT_EQ(0u, cache.Requests.count);
+  ASSERT_EQ(qk_db::hrSuccess, ask(qk_db::hvrExactTimeValue, &at12, 301));
+  EXPECT_EQ(12.0, v.LongReal);
+  EXPECT_TRUE(info.PrevUTC.Equal(CacheDay(11)));
+  EXPECT_TRUE(info.NextUTC.Equal(CacheDay(13)));
+  const CUTC between = qk_db::RoundedStamp(CacheDay(12.5));
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrExactTimeValue, &between, 302));
+  EXPECT_EQ(1u, cache.Requests.count);
+  EXPECT_TRUE(cache.IsRequsted(qk_db::hvrExactTimeValue, 999, between)) << "the hint client is not compared";
+  EXPECT_FALSE(cache.IsRequsted(qk_db::hvrNextValue, 302, between));
+  EXPECT_FALSE(cache.IsRequsted(qk_db::hvrExactTimeValue, 302, qk_db::RoundedStamp(CacheDay(12.25))));
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrExactTimeValue, &at12, 302)) << "pending: the cache is not asked";
+  EXPECT_EQ(1u, cache.Requests.count);
+
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrTimeRange, nullptr, 303));
+  EXPECT_EQ(2u, cache.Requests.count);
+  cache.SetTableRange(false, {});
+  EXPECT_EQ(qk_db::hrNoData, ask(qk_db::hvrTimeRange, nullptr, 304));
+  EXPECT_EQ(qk_db::hrNoData, ask(qk_db::hvrTimeRange, nullptr, 304)) << "until the range is invalidated";
+  cache.SetTableRange(true, {CacheDay(10), CacheDay(14)});
+  ASSERT_EQ(qk_db::hrSuccess, ask(qk_db::hvrTimeRange, nullptr, 302)) << "a pending hint client";
+  EXPECT_TRUE(info.PrevUTC.Equal(CacheDay(10)));
+  EXPECT_TRUE(info.NextUTC.Equal(CacheDay(14)));
+  cache.InvalidateTimeRange();
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrTimeRange, nullptr, 305));
+  qk_def::DoneValue(&v);
+  cache.Done();
+  table->Done();
+  delete table;
+  archived->PTable = nullptr;
+  cache.PArchived = nullptr;
+}
+
 TEST_F(DbCache, AHintClientAskingAgainWhilePendingFilesNoSecondRead) {
   auto* e = static_cast<qk_db::CDBArchivedExpression*>(x);
   qk_db::CDBConnection conn(1000);
