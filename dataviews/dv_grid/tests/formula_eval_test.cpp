@@ -140,6 +140,7 @@ TEST_F(FormulaTest, RecalculationOrder) {
       {{{"A1", "=A1 + 1"}, {"B1", "=C1"}, {"C1", "=B1"}, {"D1", "=5"}, {"E1", "=D1"}},
        {"D1", "E1", "A1", "B1", "C1"}},
       {{{"A1", "=CELL(1, 1, 2) + 1"}, {"B1", "=3"}}, {"A1", "B1"}},
+      {{{"A1", "=D1 + 1"}, {"C1", "=2"}}, {"A1", "C1"}},  // a plain value cell: ready in the first pass
       {{{"A1", "=B1 * 2"}, {"B1", "=C1"}, {"C1", "=1"}}, {"C1", "B1", "A1"}},
       {{{"A1", "=List2.A1"}, {"A1@2", "=1"}}, {"A1@2", "A1"}},
       {{{"B1", "=SUM(A2:List2.A5)"}, {"A3@2", "=1"}, {"A9@2", "=1"}}, {"A3@2", "A9@2", "B1"}},
@@ -171,6 +172,36 @@ TEST_F(FormulaTest, RecalculationOrder) {
   EXPECT_EQ((std::vector<std::string>{"C1", "B1", "A1"}), Order(engine));
   engine.AddExpressionElem(1, 0, 3, 255, "=9", 0, nullptr, 1);  // D1: read by nobody
   EXPECT_EQ((std::vector<std::string>{"C1", "B1", "A1", "D1"}), Order(engine));
+}
+
+// Dropping a cell's formula unlinks its element and clears the item's
+// reference; DisposeExprList keeps the element in the pool (the undo names
+// it by its handle), ClearExpressionElem frees it. A plain cell is left.
+TEST_F(FormulaTest, DroppingACellsFormula) {
+  char msg[81];
+  ASSERT_EQ(1, engine.AddExprList(1, 0, 0, 255, "=1 + 1", 80, msg)) << msg;
+  ASSERT_EQ(1, engine.AddExprList(1, 1, 0, 255, "=A1 * 2", 80, msg)) << msg;
+  Number(2, 0, 7);
+  const std::uint32_t first = Cell(0, 0).exprRef;
+  const std::uint32_t second = Cell(1, 0).exprRef;
+  ASSERT_NE(0u, first);
+  ASSERT_NE(0u, second);
+  EXPECT_EQ((std::vector<std::string>{"A1", "A2"}), Order(engine));
+  Cell(0, 0);
+  engine.DisposeExprList();
+  EXPECT_EQ(0u, table.item.exprRef);
+  EXPECT_NE(nullptr, engine.ElemOfRef(first));
+  EXPECT_EQ((std::vector<std::string>{"A2"}), Order(engine));
+  Cell(1, 0);
+  engine.ClearExpressionElem();
+  EXPECT_EQ(0u, table.item.exprRef);
+  EXPECT_EQ(nullptr, engine.ElemOfRef(second));
+  EXPECT_TRUE(Order(engine).empty());
+  Cell(2, 0);
+  engine.DisposeExprList();
+  engine.ClearExpressionElem();
+  EXPECT_EQ(gr_dta::ctNumber, table.item.type);
+  EXPECT_NE(nullptr, engine.ElemOfRef(first));
 }
 
 TEST_F(FormulaTest, KindsAndItemTypes) {

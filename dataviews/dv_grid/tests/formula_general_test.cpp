@@ -84,6 +84,10 @@ TEST_F(GeneralTest, LogicalValuesReadAsTextTakeTheTablesWords) {
   words.SetCustom("Yes", "No");
   EXPECT_EQ("Yes!", Shown(13, formula));
   engine.logicalValues = nullptr;
+  // A number chosen where a text is read: fifteen significant digits; a
+  // string chosen stays as it is.
+  EXPECT_EQ("0.333333333333333!", Shown(14, "APPEND(CHOOSE(1, 1 / 3, 'x'), '!')"));
+  EXPECT_EQ("x!", Shown(15, "APPEND(CHOOSE(2, 1 / 3, 'x'), '!')"));
 }
 
 }  // namespace

@@ -230,6 +230,71 @@ TEST_F(FormulaTest, NamedValues) {
   engine.PushStackFrame(&inner, false);
 }
 
+// Array elements: a string array starts with the initial text in every
+// element and an integer array with the initial number; a write must match
+// the element type and lie within the bounds; a number element reads back
+// in the declared type; the initial value is kept only when asked for. A
+// variable whose name is taken fails without a message.
+TEST_F(FormulaTest, ArrayElementsAndVariableConflicts) {
+  char msg[81] = {};
+  TValue init;
+  SetValuePString(init, 2, "abc");
+  const std::int32_t words = engine.AddArray(80, msg, 4, "WORDS", vtString, 2, 4, init, 0);
+  ASSERT_GE(words, 0) << msg;
+  const auto w = std::uint32_t(words);
+  TValue e;
+  for (std::int32_t i = 2; i <= 4; ++i) {
+    engine.GetArrayElement(w, i, e);
+    ASSERT_EQ(vtString, e.type) << i;
+    EXPECT_STREQ("abc", e.str) << i;
+    FreeValueString(e);
+  }
+  TValue num;
+  SetValueLongReal(num, 2);
+  TValue text;
+  SetValuePString(text, 1, "zz");
+  EXPECT_FALSE(engine.SetArrayElement(w, 3, num));  // a number into strings
+  EXPECT_FALSE(engine.SetArrayElement(w, 1, text));
+  EXPECT_FALSE(engine.SetArrayElement(w, 5, text));
+  EXPECT_FALSE(engine.SetArrayElement(0xFFFF, 3, text));
+  EXPECT_TRUE(engine.SetArrayElement(w, 3, text));
+  engine.GetArrayElement(w, 3, e);
+  EXPECT_STREQ("zz", e.str);
+  FreeValueString(e);
+  engine.GetArrayElement(w, 4, e);
+  EXPECT_STREQ("abc", e.str);
+  FreeValueString(e);
+
+  const std::int32_t ints = engine.AddArray(80, msg, 3, "INTS", vtInteger, 0, 1, num, 1);
+  ASSERT_GE(ints, 0) << msg;
+  const auto n = std::uint32_t(ints);
+  engine.GetArrayElement(n, 1, e);
+  EXPECT_EQ(vtInteger, e.type);
+  EXPECT_EQ(2, std::int32_t(e.word));
+  TValue minus;
+  SetValueInteger(minus, -5);
+  EXPECT_TRUE(engine.SetArrayElement(n, 0, minus));
+  engine.GetArrayElement(n, 0, e);
+  EXPECT_EQ(vtInteger, e.type);
+  EXPECT_EQ(-5, std::int32_t(e.word));
+  for (const auto& [atom, kept] : {std::pair{w, std::uint32_t(vtString)}, std::pair{n, 0u}}) {
+    CArrayTreeElem key;
+    key.atom = atom;
+    vtree::CAVLTreeElem* found = nullptr;
+    ASSERT_TRUE(inner.arrays.Find(&key, found));
+    EXPECT_EQ(kept, static_cast<CArrayTreeElem*>(found)->initial.type) << atom;
+  }
+
+  std::strcpy(msg, "kept");
+  EXPECT_EQ(-1, engine.AddVar(80, msg, 4, "WORDS", num, 0));
+  EXPECT_EQ(-1, engine.AddVar(80, msg, 1, "A1", num, 0));
+  EXPECT_STREQ("kept", msg);
+  engine.GetConst(0xFFFF, e);
+  EXPECT_EQ(vtError, e.type);
+  FreeValueString(text);
+  FreeValueString(init);
+}
+
 TEST_F(FormulaTest, CommentsAndAFullAtomTable) {
   char msg[81] = {};
   TValue v;

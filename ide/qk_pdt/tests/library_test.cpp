@@ -107,6 +107,10 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   ASSERT_NE(nullptr, attach);
   attach(module_);
   for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(before[i], *table[i].normal) << table[i].number;
+  // The module initialiser running after the entry keeps the flag: the
+  // icons loaded by the entry are still released by the detach below.
+  Call("Init_");
+  for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(before[i], *table[i].normal) << table[i].number;
 
   Call("DetachLibrary");
   auto* loaded = static_cast<qk::BYTE*>(Data("qk_pdt_::loaded"));

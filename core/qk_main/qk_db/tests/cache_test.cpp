@@ -515,6 +515,53 @@ TEST_F(DbCache, AboveTheBoundTheLeastRecentlyReadBlockGoesAtTheSecondSweep) {
   }
 }
 
+// A read that found nothing is kept as a no-data time only where the
+// table is expected to hold rows: at or before the element's last archived
+// time. Past it, a missing table marks the element instead. A no-data time
+// ages as a block does: marked by one sweep, removed by the next unless it
+// is asked for in between.
+TEST_F(DbCache, NoDataTimesAreKeptBeforeTheLastArchivedTimeAndAgeOut) {
+  auto* archived = dynamic_cast<qk_db::CDBArchivedExpression*>(x);
+  ASSERT_NE(nullptr, archived);
+  const qk::INT period = archived->Period;
+  archived->Period = 1000;
+  qk_db::CCache owned;
+  owned.Init(qk_db::ckHistoryValues, archived);
+  archived->LastStoredUTC = CacheDay(10);
+  const DWORD status = archived->DBStatus;
+  auto noData = [&](double at, DWORD bits) {
+    qk_db::CRequest* r = owned.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CacheDay(at), 1);
+    r->Status |= qk_db::rsNoData | bits;
+    owned.AddNoData(r);
+    owned.DeleteRequest(r);
+  };
+  SetNow(2461000.5);
+  noData(12, 0);
+  EXPECT_EQ(0u, owned.NoData.count) << "past the last archived time";
+  EXPECT_EQ(0u, archived->DBStatus & qk_db::dbsNoHistoryData);
+  noData(12, qk_db::rsTableMissing);
+  EXPECT_EQ(0u, owned.NoData.count);
+  EXPECT_NE(0u, archived->DBStatus & qk_db::dbsNoHistoryData) << "the table is missing";
+  noData(5, 0);
+  noData(5, 0);
+  EXPECT_EQ(1u, owned.NoData.count) << "one node a time";
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(5), qk_db::hvrNextValue));
+  EXPECT_FALSE(owned.TimeInNoData(CacheDay(6), qk_db::hvrNextValue));
+  noData(7, 0);
+  const double period_days = k_->server.SweepDays;
+  SetNow(2461000.5 + 2 * period_days);
+  owned.Sweep();
+  EXPECT_EQ(2u, owned.NoData.count) << "marked, not removed";
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(7), qk_db::hvrNextValue));
+  owned.Sweep();
+  EXPECT_EQ(1u, owned.NoData.count) << "the idle time goes at the second sweep";
+  EXPECT_FALSE(owned.TimeInNoData(CacheDay(5), qk_db::hvrNextValue));
+  EXPECT_TRUE(owned.TimeInNoData(CacheDay(7), qk_db::hvrNextValue));
+  owned.Done();
+  archived->DBStatus = status;
+  archived->Period = period;
+}
+
 TEST_F(DbCache, AStateKeptAcrossTwoRemovingSweepsInOneStepIsNotTrusted) {
   SetNow(2461000.5);
   ASSERT_TRUE(Read(0, Days(0, 4)));
@@ -638,6 +685,58 @@ TEST_F(DbCache, SequentialReadsFollowTheirTables) {
   table->Done();
   delete table;
   static_cast<qk_db::CDBArchivedExpression*>(x)->PTable = nullptr;
+  cache.PArchived = nullptr;
+}
+
+// The questions by mode: a mode that asks for nothing is an error; an
+// exact time between two entries files a read, found again by its mode and
+// time; a pending hint client gets pending without a look at the cache,
+// except for the time range, which answers from the cache once known, no
+// data after an empty table until it is invalidated, and a read otherwise.
+TEST_F(DbCache, QuestionsByModeAndTheTableRange) {
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  qk_db::CDBConnection conn(1000);
+  auto* table = new qk_db::CTableTreeElem(&sections_.Trend->Descriptor, &conn, &conn, nullptr);
+  auto* archived = static_cast<qk_db::CDBArchivedExpression*>(x);
+  archived->PTable = table;
+  cache.PArchived = archived;
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue v{};
+  auto ask = [&](DWORD mode, const CUTC* t, DWORD hint) {
+    return cache.GetHistoricalValue(&v, 0, mode, t, nullptr, hint, &info);
+  };
+  const CUTC at12 = CacheDay(12);
+  EXPECT_EQ(qk_db::hrDatabaseError, ask(qk_db::hvrAlarmReserved1, &at12, 300));
+  EXPECT_EQ(0u, cache.Requests.count);
+  ASSERT_EQ(qk_db::hrSuccess, ask(qk_db::hvrExactTimeValue, &at12, 301));
+  EXPECT_EQ(12.0, v.LongReal);
+  EXPECT_TRUE(info.PrevUTC.Equal(CacheDay(11)));
+  EXPECT_TRUE(info.NextUTC.Equal(CacheDay(13)));
+  const CUTC between = qk_db::RoundedStamp(CacheDay(12.5));
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrExactTimeValue, &between, 302));
+  EXPECT_EQ(1u, cache.Requests.count);
+  EXPECT_TRUE(cache.IsRequsted(qk_db::hvrExactTimeValue, 999, between)) << "the hint client is not compared";
+  EXPECT_FALSE(cache.IsRequsted(qk_db::hvrNextValue, 302, between));
+  EXPECT_FALSE(cache.IsRequsted(qk_db::hvrExactTimeValue, 302, qk_db::RoundedStamp(CacheDay(12.25))));
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrExactTimeValue, &at12, 302)) << "pending: the cache is not asked";
+  EXPECT_EQ(1u, cache.Requests.count);
+
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrTimeRange, nullptr, 303));
+  EXPECT_EQ(2u, cache.Requests.count);
+  cache.SetTableRange(false, {});
+  EXPECT_EQ(qk_db::hrNoData, ask(qk_db::hvrTimeRange, nullptr, 304));
+  EXPECT_EQ(qk_db::hrNoData, ask(qk_db::hvrTimeRange, nullptr, 304)) << "until the range is invalidated";
+  cache.SetTableRange(true, {CacheDay(10), CacheDay(14)});
+  ASSERT_EQ(qk_db::hrSuccess, ask(qk_db::hvrTimeRange, nullptr, 302)) << "a pending hint client";
+  EXPECT_TRUE(info.PrevUTC.Equal(CacheDay(10)));
+  EXPECT_TRUE(info.NextUTC.Equal(CacheDay(14)));
+  cache.InvalidateTimeRange();
+  EXPECT_EQ(qk_db::hrPending, ask(qk_db::hvrTimeRange, nullptr, 305));
+  qk_def::DoneValue(&v);
+  cache.Done();
+  table->Done();
+  delete table;
+  archived->PTable = nullptr;
   cache.PArchived = nullptr;
 }
 

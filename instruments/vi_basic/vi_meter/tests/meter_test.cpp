@@ -314,6 +314,37 @@ TEST(Meter, EqualRangeEndsAndANotANumberValuePaintSafely) {
   }
 }
 
+// What a new value paints in place (the arm erased and drawn again, the
+// dots that changed, the strip of the bar between the old value and the
+// new, the text display anew) leaves the picture that a full repaint
+// gives, also when the value crosses a limit and the colour changes.
+TEST(Meter, InPlaceUpdatesLeaveWhatAFullRepaintPaints) {
+  for (qk::DWORD mode : {vi_meter::mdPointer, vi_meter::mdDigital, vi_meter::mdDotDigital, vi_meter::mdVerticalBar,
+                         vi_meter::mdHorizontalBar, vi_meter::mdTextDisplay}) {
+    for (qk::DWORD content : {vi_meter::ctMin, vi_meter::ctMax}) {
+      TMeterScene s(mode, content, 180, 140);
+      QImage before = s.Picture();
+      const double low = s.Meter->LowLimit, high = s.Meter->HighLimit;
+      ASSERT_LT(s.Meter->RangeFrom, low);
+      ASSERT_LT(high, s.Meter->RangeTo);
+      // Growing and shrinking within the value's colour, then across each
+      // limit and back.
+      const double mid = (low + high) / 2;
+      for (double v : {mid, (mid + high) / 2, (low + mid) / 2, high + (s.Meter->RangeTo - high) / 2,
+                       low - (low - s.Meter->RangeFrom) / 2, high - 1}) {
+        s.Meter->SetValue(v, false, false, false);
+        const QImage inPlace = s.Scene.Picture();
+        const QImage whole = s.Scene.Repainted();
+        std::int64_t differ = 0;
+        EXPECT_TRUE(vtest::SameImage(inPlace, whole, 0, 0.0, &differ))
+            << "mode " << mode << ", content " << content << ", value " << v << ": " << differ << " pixels";
+        EXPECT_FALSE(vtest::SameImage(before, inPlace)) << "mode " << mode << ", value " << v << " painted nothing";
+        before = whole;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace meter_tests
 
