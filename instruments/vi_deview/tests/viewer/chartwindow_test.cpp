@@ -326,6 +326,39 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
   EXPECT_EQ(vchtool::JDDiffMs(axis.Start.JulianDate, axis.End.JulianDate), axis.IntervalMs);
 }
 
+// A group change runs in the viewer's own frame and resumes the read: a
+// number of 0 or beyond the list changes nothing and pushes no frame; a
+// live chart then reads the window of the group it shows.
+TEST_F(ViewerChartWindow, AGroupChangeRunsInTheViewersFrameAndResumesTheRead) {
+  CCountingViewer& v = *f->viewer;
+  v.chart.StoreGroup();
+  auto* g = new vchart::CDataGroup;
+  std::snprintf(g->Name, sizeof g->Name, "b");
+  g->Items = new vchart::CGroupItemList;
+  v.chart.Groups->Append(g);
+  const DWORD number = DWORD(v.chart.Groups->count);
+  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  const DWORD active = v.chart.ActiveGroup;
+  ASSERT_NE(active, number);
+  ASSERT_TRUE(f->PumpIdle());
+  v.chart.FlagWord &= ~csBusy;
+  for (DWORD ignored : {0u, number + 1}) {
+    v.SelectGroup(ignored, true);
+    EXPECT_EQ(v.chart.ActiveGroup, active) << ignored;
+    EXPECT_EQ(v.FramesPushed, 0) << ignored;
+  }
+  v.Commands.clear();
+  v.SelectGroup(number, false);
+  EXPECT_EQ(v.chart.ActiveGroup, number);
+  EXPECT_EQ(v.FramesPushed, 1);
+  EXPECT_EQ(v.StackDepth, 0) << "the frame popped again";
+  EXPECT_EQ(v.chart.FlagWord & (csSuspended | csChanging), 0u);
+  ASSERT_TRUE(f->PumpIdle());
+  EXPECT_EQ(Sent(cmPageRead), 1) << "the new group's window read";
+  ASSERT_NE(v.chart.Series->FindSeries("s.e1", 0), nullptr);
+  EXPECT_EQ(v.chart.Series->FindSeries("s.e0", 0), nullptr);
+}
+
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
   CCountingViewer& v = *f->viewer;
   ASSERT_NO_FATAL_FAILURE(StartWithLegendAbove());

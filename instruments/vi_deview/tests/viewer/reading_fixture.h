@@ -42,6 +42,11 @@ class CCountingViewer : public vi_deview::CViewer {
   int Values = 0;
   std::vector<DWORD> Commands;
   std::vector<DWORD> Broadcasts;
+  int FramesPushed = 0;
+  void PushStackFrame(bool activate) override {
+    ++FramesPushed;
+    vi_deview::CViewer::PushStackFrame(activate);
+  }
   bool AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const CUTC& time) override {
     const bool taken = vi_deview::CViewer::AddValue(kind, value, time);
     if (taken) {
