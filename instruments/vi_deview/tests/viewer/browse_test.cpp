@@ -142,6 +142,44 @@ TEST_F(ViewerBrowsing, TheSavedViewIsReadAgainForTheNewWindowLength) {
   }
 }
 
+// A group changed while browsing reads the browsed window again for the
+// group's series and keeps the view: the window stays, and no saved view
+// is left to move a later read.
+TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries) {
+  CReadingFixture f(2);
+  const double first = f.day0 - 540000 * kMs;
+  f.elements[0]->Fill(first, 6000, 100);
+  f.elements[1]->Fill(first + 3000 * kMs, 6000, 100);
+  vi_deview::CViewer& v = *f.viewer;
+  v.chart.StoreGroup();
+  auto* g = new vchart::CDataGroup;
+  std::snprintf(g->Name, sizeof g->Name, "b");
+  g->Items = new vchart::CGroupItemList;
+  v.chart.Groups->Append(g);
+  const DWORD number = DWORD(v.chart.Groups->count);
+  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f.PumpIdle());
+  for (int page = 0; page < 2; ++page) {
+    v.BrowsePrevPage();
+    ASSERT_TRUE(f.PumpIdle());
+  }
+  const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+  const double savedStart = axis.Start.JulianDate, savedEnd = axis.End.JulianDate;
+
+  v.SelectGroup(number, false);
+  ASSERT_TRUE(f.PumpIdle());
+  ASSERT_NE(v.chart.BrowseMode, 0);
+  EXPECT_EQ(v.readFlags & rfRestoreView, 0u);
+  EXPECT_DOUBLE_EQ(axis.Start.JulianDate, savedStart);
+  EXPECT_DOUBLE_EQ(axis.End.JulianDate, savedEnd);
+  vchart::CSeries* s = v.chart.Series->FindSeries("s.e1", 0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_FALSE(s->Empty()) << "the group's series read in the browsed window";
+  EXPECT_GE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, -6000)) << "from the window's start";
+  EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, 6000));
+}
+
 // The first page of a browse read: the window starts before the data
 // (no data at its start, paging goes on from the record's position); with
 // exactly 100 values the full step posts 1224 and the next one ends.

@@ -345,6 +345,10 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
   ResumeReadState(savedView);
+  // A browsed window is read again for the group's series; the read's end
+  // puts the saved view back.
+  if (chart.BrowseMode != 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy())
+    PostCommand(this, vcore::evCommand, cmRereadWindow);
   if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
     chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
   if (tablePane != nullptr) {
