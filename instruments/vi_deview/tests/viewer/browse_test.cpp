@@ -180,6 +180,34 @@ TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries
   EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, 6000));
 }
 
+// The mode switched while browsing reads the browsed window in the new
+// mode: back in the chart, its window holds the values of that window.
+TEST_F(ViewerBrowsing, TheModeSwitchedWhileBrowsingReadsTheBrowsedWindowAgain) {
+  CReadingFixture f;
+  const double first = f.day0 - 540000 * kMs;
+  f.elements[0]->Fill(first, 6000, 100);
+  vi_deview::CViewer& v = *f.viewer;
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f.PumpIdle());
+  v.BrowsePrevPage();
+  ASSERT_TRUE(f.PumpIdle());
+  const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+  for (DWORD mode : {1u, 0u}) {
+    v.SwitchMode();
+    ASSERT_EQ(v.chart.ViewMode, mode);
+    ASSERT_TRUE(f.PumpIdle());
+    ASSERT_NE(v.chart.BrowseMode, 0) << mode;
+    EXPECT_EQ(v.readFlags & rfRestoreView, 0u) << mode;
+    EXPECT_EQ(v.chart.FlagWord & csSuspended, 0u) << mode;
+  }
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+  ASSERT_FALSE(s->Empty()) << "the browsed window read again";
+  EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, axis.Start.JulianDate, 6000));
+  EXPECT_GE(s->At(s->LastIndex).Start.JulianDate, vchtool::JDAdd(0, axis.End.JulianDate, -6000))
+      << "the whole window";
+}
+
 // The first page of a browse read: the window starts before the data
 // (no data at its start, paging goes on from the record's position); with
 // exactly 100 values the full step posts 1224 and the next one ends.

@@ -344,11 +344,7 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   BrowseStart = chart.TimeAxis.Start;
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
-  ResumeReadState(savedView);
-  // A browsed window is read again for the group's series; the read's end
-  // puts the saved view back.
-  if (chart.BrowseMode != 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy())
-    PostCommand(this, vcore::evCommand, cmRereadWindow);
+  ResumeAfterChange();
   if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
     chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
   if (tablePane != nullptr) {
@@ -378,8 +374,12 @@ void CViewer::ChooseShownGroup() {
 
 void CViewer::SwitchMode() {
   chart.RunState = kCommandSwitchMode;
+  SaveReadState(savedView);
+  chart.FlagWord |= csSuspended;
   chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
   RemakeViews();
+  chart.FlagWord &= ~(csSuspended | csChanging);
+  ResumeAfterChange();
   CallOnModeChanged();
   chart.RunState = kCommandIdle;
 }
