@@ -152,6 +152,7 @@ void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
     reposted = true;
     return;
   }
+  SaveReadState(savedView);
   chart.Content = edited->Content;
   chart.ToolContent = edited->ToolContent;
   chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
@@ -167,6 +168,7 @@ void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
   delete copy;
   copy = nullptr;
   RemakeViewsSuspended(kCommandIdle);
+  ResumeAfterChange();
 }
 
 void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {

@@ -378,7 +378,7 @@ void CViewer::SwitchMode() {
   chart.FlagWord |= csSuspended;
   chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
   RemakeViews();
-  chart.FlagWord &= ~(csSuspended | csChanging);
+  chart.FlagWord &= ~csChanging;
   ResumeAfterChange();
   CallOnModeChanged();
   chart.RunState = kCommandIdle;
