@@ -152,13 +152,8 @@ TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries
   f.elements[0]->Fill(first, 6000, 100);
   f.elements[1]->Fill(first + 3000 * kMs, 6000, 100);
   vi_deview::CViewer& v = *f.viewer;
-  v.chart.StoreGroup();
-  auto* g = new vchart::CDataGroup;
-  std::snprintf(g->Name, sizeof g->Name, "b");
-  g->Items = new vchart::CGroupItemList;
-  v.chart.Groups->Append(g);
-  const DWORD number = DWORD(v.chart.Groups->count);
-  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
   v.ApplyBrowseMode(false);
   ASSERT_TRUE(f.PumpIdle());
   for (int page = 0; page < 2; ++page) {

@@ -291,13 +291,8 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
   CCountingViewer& v = *f->viewer;
   v.TimerInfo.Flags = qk_vinst::tfPresent | qk_vinst::tfTimeStep;
   v.TimerInfo.Step = 400;
-  v.chart.StoreGroup();
-  auto* g = new vchart::CDataGroup;
-  std::snprintf(g->Name, sizeof g->Name, "b");
-  g->Items = new vchart::CGroupItemList;
-  v.chart.Groups->Append(g);
-  const DWORD number = DWORD(v.chart.Groups->count);
-  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
   // An archived section's element: the series reads the merger.
   qk_expr::CIdSection* section = f->elements[1]->Section;
   ASSERT_NE(section, nullptr);
@@ -331,13 +326,8 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
 // live chart then reads the window of the group it shows.
 TEST_F(ViewerChartWindow, AGroupChangeRunsInTheViewersFrameAndResumesTheRead) {
   CCountingViewer& v = *f->viewer;
-  v.chart.StoreGroup();
-  auto* g = new vchart::CDataGroup;
-  std::snprintf(g->Name, sizeof g->Name, "b");
-  g->Items = new vchart::CGroupItemList;
-  v.chart.Groups->Append(g);
-  const DWORD number = DWORD(v.chart.Groups->count);
-  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
   const DWORD active = v.chart.ActiveGroup;
   ASSERT_NE(active, number);
   ASSERT_TRUE(f->PumpIdle());
