@@ -4,7 +4,8 @@
 // forward comes back; leaving unlocks it and the window follows the
 // kernel's time again. And the first page read of a window: no data at
 // its start goes on paging, a page of exactly 100 values posts the next
-// step, which then ends.
+// step, which then ends. A group change, a mode switch or new content
+// while browsing reads the browsed window again.
 #include <gtest/gtest.h>
 
 #include "reading_fixture.h"
@@ -139,6 +140,91 @@ TEST_F(ViewerBrowsing, TheSavedViewIsReadAgainForTheNewWindowLength) {
     if (c.cursor) {
       EXPECT_DOUBLE_EQ(v.chart.Browse.CursorDate, cursor);
     }
+  }
+}
+
+// A group changed while browsing reads the browsed window again for the
+// group's series and keeps the view: the window stays, and no saved view
+// is left to move a later read.
+TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries) {
+  CReadingFixture f(2);
+  const double first = f.day0 - 540000 * kMs;
+  f.elements[0]->Fill(first, 6000, 100);
+  f.elements[1]->Fill(first + 3000 * kMs, 6000, 100);
+  vi_deview::CViewer& v = *f.viewer;
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f.PumpIdle());
+  for (int page = 0; page < 2; ++page) {
+    v.BrowsePrevPage();
+    ASSERT_TRUE(f.PumpIdle());
+  }
+  const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+  const double savedStart = axis.Start.JulianDate, savedEnd = axis.End.JulianDate;
+
+  v.SelectGroup(number, false);
+  ASSERT_TRUE(f.PumpIdle());
+  ASSERT_NE(v.chart.BrowseMode, 0);
+  EXPECT_EQ(v.readFlags & rfRestoreView, 0u);
+  EXPECT_DOUBLE_EQ(axis.Start.JulianDate, savedStart);
+  EXPECT_DOUBLE_EQ(axis.End.JulianDate, savedEnd);
+  vchart::CSeries* s = v.chart.Series->FindSeries("s.e1", 0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_FALSE(s->Empty()) << "the group's series read in the browsed window";
+  EXPECT_GE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, -6000)) << "from the window's start";
+  EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, 6000));
+}
+
+// A mode switch or new content settings while browsing: the windows made
+// again read the browsed window once more, and no saved view is left for
+// a later read.
+TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
+  struct TCase {
+    const char* name;
+    void (*change)(vi_deview::CViewer& v, CReadingFixture& f);
+  };
+  const TCase cases[] = {
+      {"the mode switched to the table and back",
+       [](vi_deview::CViewer& v, CReadingFixture& f) {
+         for (DWORD mode : {1u, 0u}) {
+           v.SwitchMode();
+           ASSERT_EQ(v.chart.ViewMode, mode);
+           ASSERT_TRUE(f.PumpIdle());
+           ASSERT_NE(v.chart.BrowseMode, 0) << mode;
+           EXPECT_EQ(v.readFlags & rfRestoreView, 0u) << mode;
+         }
+       }},
+      {"new content",
+       [](vi_deview::CViewer& v, CReadingFixture& f) {
+         auto* content = new CDataViewerChart;
+         content->Content = v.chart.Content & ~vchart::kContentLegend;
+         content->Options.Orientation = v.chart.Options.Orientation;
+         vchart::CChart* object = content;
+         v.requestQueue->PostObject(rqContent, object, false);
+         v.ProcessRequests();
+         ASSERT_TRUE(f.PumpIdle());
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CReadingFixture f;
+    f.elements[0]->Fill(f.day0 - 540000 * kMs, 6000, 100);
+    vi_deview::CViewer& v = *f.viewer;
+    v.ApplyBrowseMode(false);
+    ASSERT_TRUE(f.PumpIdle());
+    v.BrowsePrevPage();
+    ASSERT_TRUE(f.PumpIdle());
+    c.change(v, f);
+    ASSERT_NE(v.chart.BrowseMode, 0);
+    EXPECT_EQ(v.readFlags & rfRestoreView, 0u);
+    const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+    vchart::CSeries* s = nullptr;
+    ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+    ASSERT_FALSE(s->Empty()) << "the browsed window read again";
+    EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, axis.Start.JulianDate, 6000));
+    EXPECT_GE(s->At(s->LastIndex).Start.JulianDate, vchtool::JDAdd(0, axis.End.JulianDate, -6000))
+        << "the whole window";
   }
 }
 

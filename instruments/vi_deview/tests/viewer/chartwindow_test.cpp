@@ -291,13 +291,8 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
   CCountingViewer& v = *f->viewer;
   v.TimerInfo.Flags = qk_vinst::tfPresent | qk_vinst::tfTimeStep;
   v.TimerInfo.Step = 400;
-  v.chart.StoreGroup();
-  auto* g = new vchart::CDataGroup;
-  std::snprintf(g->Name, sizeof g->Name, "b");
-  g->Items = new vchart::CGroupItemList;
-  v.chart.Groups->Append(g);
-  const DWORD number = DWORD(v.chart.Groups->count);
-  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
   // An archived section's element: the series reads the merger.
   qk_expr::CIdSection* section = f->elements[1]->Section;
   ASSERT_NE(section, nullptr);
@@ -324,6 +319,34 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
   EXPECT_NEAR(s->GapLimit, 500 * kMs, 1e-12);
   EXPECT_EQ(axis.End.JulianDate, vchtool::JDCeilToStep(axis.End.JulianDate, axis.ScrollStep));
   EXPECT_EQ(vchtool::JDDiffMs(axis.Start.JulianDate, axis.End.JulianDate), axis.IntervalMs);
+}
+
+// A group change runs in the viewer's own frame and resumes the read: a
+// number of 0 or beyond the list changes nothing and pushes no frame; a
+// live chart then reads the window of the group it shows.
+TEST_F(ViewerChartWindow, AGroupChangeRunsInTheViewersFrameAndResumesTheRead) {
+  CCountingViewer& v = *f->viewer;
+  const DWORD number = AppendGroupOf(v, "s.e1");
+  ASSERT_NE(number, 0u);
+  const DWORD active = v.chart.ActiveGroup;
+  ASSERT_NE(active, number);
+  ASSERT_TRUE(f->PumpIdle());
+  v.chart.FlagWord &= ~csBusy;
+  for (DWORD ignored : {0u, number + 1}) {
+    v.SelectGroup(ignored, true);
+    EXPECT_EQ(v.chart.ActiveGroup, active) << ignored;
+    EXPECT_EQ(v.FramesPushed, 0) << ignored;
+  }
+  v.Commands.clear();
+  v.SelectGroup(number, false);
+  EXPECT_EQ(v.chart.ActiveGroup, number);
+  EXPECT_EQ(v.FramesPushed, 1);
+  EXPECT_EQ(v.StackDepth, 0) << "the frame popped again";
+  EXPECT_EQ(v.chart.FlagWord & (csSuspended | csChanging), 0u);
+  ASSERT_TRUE(f->PumpIdle());
+  EXPECT_EQ(Sent(cmPageRead), 1) << "the new group's window read";
+  ASSERT_NE(v.chart.Series->FindSeries("s.e1", 0), nullptr);
+  EXPECT_EQ(v.chart.Series->FindSeries("s.e0", 0), nullptr);
 }
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {

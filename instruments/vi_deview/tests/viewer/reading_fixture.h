@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -42,6 +43,11 @@ class CCountingViewer : public vi_deview::CViewer {
   int Values = 0;
   std::vector<DWORD> Commands;
   std::vector<DWORD> Broadcasts;
+  int FramesPushed = 0;
+  void PushStackFrame(bool activate) override {
+    ++FramesPushed;
+    vi_deview::CViewer::PushStackFrame(activate);
+  }
   bool AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const CUTC& time) override {
     const bool taken = vi_deview::CViewer::AddValue(kind, value, time);
     if (taken) {
@@ -59,6 +65,19 @@ class CCountingViewer : public vi_deview::CViewer {
     InEvent = outer;
   }
 };
+
+// The viewer's series stored into its active group, and a further group
+// "b" appended with the one series named; its number, 0 when the series
+// cannot be added.
+inline DWORD AppendGroupOf(vi_deview::CViewer& v, const char* series) {
+  v.chart.StoreGroup();
+  auto* g = new vchart::CDataGroup;
+  std::snprintf(g->Name, sizeof g->Name, "b");
+  g->Items = new vchart::CGroupItemList;
+  v.chart.Groups->Append(g);
+  const DWORD number = DWORD(v.chart.Groups->count);
+  return v.chart.Groups->AddItem(number, series, 0) ? number : 0;
+}
 
 // A viewer in chart mode over archived elements s.e0, s.e1, ... of the
 // compiler's tree, its window the minute before the kernel's time (the

@@ -52,6 +52,13 @@ void CViewer::ResumeReadState(const TSavedView& record) {
   }
 }
 
+void CViewer::ResumeAfterChange() {
+  ResumeReadState(savedView);
+  // The saved view is put back when that read ends.
+  if (chart.BrowseMode != 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy())
+    PostCommand(this, vcore::evCommand, cmRereadWindow);
+}
+
 void CViewer::RefreshAxes() {
   // Chart mode: the series bound to their axes again, their values placed
   // on them and the plot painted anew; the axes' own views repaint with
@@ -145,6 +152,7 @@ void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
     reposted = true;
     return;
   }
+  SaveReadState(savedView);
   chart.Content = edited->Content;
   chart.ToolContent = edited->ToolContent;
   chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
@@ -160,6 +168,7 @@ void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
   delete copy;
   copy = nullptr;
   RemakeViewsSuspended(kCommandIdle);
+  ResumeAfterChange();
 }
 
 void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {

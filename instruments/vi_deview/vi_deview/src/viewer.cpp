@@ -314,7 +314,11 @@ bool CViewer::HistoryReady() const {
 
 void CViewer::SelectGroup(DWORD number, bool rebind) {
   if (chart.Groups == nullptr || number == 0 || number > chart.Groups->count) return;
+  // The group-change procedure and the rebuild run in the viewer's own
+  // frame, and the read goes on from the state it had before the change.
+  PushStackFrame(false);
   CallOnGroupChanged(number);
+  SaveReadState(savedView);
   chart.FlagWord |= csSuspended;
   if (rebind) chart.StoreGroup();
   chart.SetActiveGroup(number);
@@ -340,6 +344,7 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   BrowseStart = chart.TimeAxis.Start;
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
+  ResumeAfterChange();
   if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
     chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
   if (tablePane != nullptr) {
@@ -351,6 +356,8 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
     }
     tablePane->InvalidateView();
   }
+  if (auto* list = chart.ViewerSeries()) list->UpdateStepRange();
+  PopStackFrame();
 }
 
 void CViewer::ChooseShownGroup() {
@@ -367,8 +374,12 @@ void CViewer::ChooseShownGroup() {
 
 void CViewer::SwitchMode() {
   chart.RunState = kCommandSwitchMode;
+  SaveReadState(savedView);
+  chart.FlagWord |= csSuspended;
   chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
   RemakeViews();
+  chart.FlagWord &= ~csChanging;
+  ResumeAfterChange();
   CallOnModeChanged();
   chart.RunState = kCommandIdle;
 }

@@ -587,6 +587,9 @@ class CViewer : public qk_vinst::CInstrument {
   void RemakeViewsSuspended(DWORD operation);
   void SaveReadState(TSavedView& record);
   void ResumeReadState(const TSavedView& record);
+  // The end of a group or mode change: the read resumed from the saved
+  // state, a browsed window read again for the new views and series.
+  void ResumeAfterChange();
   void RefreshAxes();
   void LayOutNotice(CNoticeLabel* label);
   // Procedures: the application's event procedures found, one called (a
