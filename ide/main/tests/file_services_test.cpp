@@ -287,6 +287,20 @@ TEST_F(FileServices, SaveAsAddsTheExtensionOfItsKind) {
   ASSERT_NE(nullptr, ide->SourceView->FriendStatusBar);
   EXPECT_STREQ((host.WorkDir / "copy.qk").c_str(), ide->SourceView->FriendStatusBar->FileName);
 
+  // Saved under a new name in the visual editor, the source's redirection
+  // file no longer counts: the compiler's own is used.
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  ide->State |= stRedirectionFile;
+  host.ScriptDialogs({(host.WorkDir / "visual").string()});
+  ASSERT_TRUE(files->SaveAs(0, vmsg::_SaveAsTitle));
+  EXPECT_TRUE(fs::exists(host.WorkDir / "visual.qk"));
+  EXPECT_FALSE(ide->State & stRedirectionFile);
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  ASSERT_FALSE(ide->GraphicalMode());
+
   // The compiled kind: a QKX that the runtime host runs.
   host.ScriptDialogs({(host.WorkDir / "app").string()});
   ASSERT_TRUE(files->SaveAs(svCompiled, vmsg::_SaveAsTitle));

@@ -494,6 +494,34 @@ TEST_F(InstrumentServices, ForeignTextPastesOnlyInTextModeAndBadTextReportsWithT
   EXPECT_EQ(0u, Utf8(error.Message).find("Schránka: ")) << Utf8(error.Message);
   EXPECT_NE(std::string::npos, shown.find("Schránka: ")) << shown;
   EndView(v);
+
+  // A copy of pump_switch placed under the selector rate (cases fast and
+  // slow): the second case takes it; a third case the selector does not
+  // have is refused with the compiler's message and leaves no instrument.
+  const auto pasteUnderRate = [&](INT caseIndex, CInstrument*& made, qk_vinst::TErrorRecord& e) {
+    services->CollectForCut(Find("pump_switch"), true);
+    dv_note::CTextView* t = NewView();
+    EXPECT_TRUE(services->WriteCutListText(t, false, false));
+    const bool pasted = services->PasteInstruments(t, qke_com::kPasteTrees, false, Find("rate"), caseIndex, nullptr,
+                                                   0, 0, true, false, false, false, made, e);
+    EndView(t);
+    return pasted;
+  };
+  CInstrument* made = nullptr;
+  qk_vinst::TErrorRecord e;
+  ASSERT_TRUE(pasteUnderRate(1, made, e)) << Utf8(e.Message);
+  ASSERT_NE(nullptr, made);
+  char timed[64] = {};
+  made->TimerInfo.GetTimerName(63, timed);
+  EXPECT_STREQ("rate.slow", timed);
+  const auto registered = compiler->Administrator.Items();
+  host.BeginCapture();
+  EXPECT_FALSE(pasteUnderRate(2, made, e));
+  const std::string refused = host.EndCapture();
+  EXPECT_EQ(0u, Utf8(e.Message).find("Schránka: ")) << Utf8(e.Message);
+  EXPECT_NE(std::string::npos, refused.find(Utf8(e.Message))) << refused;
+  EXPECT_EQ(nullptr, made);
+  EXPECT_EQ(registered, compiler->Administrator.Items());
 }
 
 TEST_F(InstrumentServices, DuplicateAndCutKeepTheCutListRules) {

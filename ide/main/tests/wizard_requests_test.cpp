@@ -422,6 +422,15 @@ TEST_F(WizardRequests, AnInsertedInstrumentIsRegisteredShownAndAnnounced) {
   std::strcpy(twin->Name.Text, "main");
   EXPECT_EQ(0xE12014D4u, qk_wiz::InsertInstrument(twin));
   qk_vinst::DestroyInstrument(twin);
+  // A timer under the name of the application's sequencer is refused
+  // with the timers tree's code.
+  const qk::DWORD sequencer = qk_main::PInstrumentManager->GetClassHandle(9, "sequencer");
+  qk_vinst::CInstrument* clock = ide->InstrumentServices->CreateInstrument(sequencer, false, false);
+  ASSERT_NE(nullptr, clock);
+  ASSERT_NE(0u, clock->InstrumentOptions & qk_vinst::ioTimer);
+  std::strcpy(clock->Name.Text, "clock");
+  EXPECT_EQ(0xE12014D3u, qk_wiz::InsertInstrument(clock));
+  qk_vinst::DestroyInstrument(clock);
   EXPECT_EQ(1u, pane.added.size());
 }
 

@@ -733,8 +733,13 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
     if (target == Owner) {
       MarkShownSource();
       Owner->Notify(ncSaved, reinterpret_cast<std::uintptr_t>(file));
-      if ((flags & svSaveAs) && !(flags & svCompiled) && Owner->GraphicalMode())
+      // A source saved under a new name in the visual editor compiles with
+      // the compiler's redirection from now on; the old file's no longer
+      // holds.
+      if ((flags & svSaveAs) && !(flags & svCompiled) && Owner->GraphicalMode()) {
+        LoadRedirection(Owner->Compiler, file, Owner->TextMode(), true, true);
         Owner->Notify(ncOpened, reinterpret_cast<std::uintptr_t>(file));
+      }
     }
     line += qke_msg_::_lSave3;
   } else {

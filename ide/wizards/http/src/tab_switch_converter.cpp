@@ -112,7 +112,9 @@ void CTabSwitchConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   if (layout == lyTop) line(Format(kTopInterior, NumberText, width, interior.c_str()));
   else if (layout == lyBottom)
     line(Format(kBottomInterior, NumberText, height - kBottomTabsHeight, width, interior.c_str()));
-  if (Reader->TitleList != nullptr) {
+  // The tabs need the page document: a tab selects a page among the chosen
+  // panels of the wizard that made it.
+  if (Page != nullptr && Reader->TitleList != nullptr) {
     const std::string tab = Style(kTab[layout], number);
     const vlist::CListElem* panel = Reader->PanelList != nullptr ? Reader->PanelList->first : nullptr;
     for (const vlist::CListElem* t = Reader->TitleList->first; t != nullptr; t = t->next) {

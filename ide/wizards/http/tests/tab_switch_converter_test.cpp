@@ -1,7 +1,8 @@
 // The tab switch converter on a compiled application's tab switches: the
 // markup of each layout (with a frame, without one, right, bottom and a
 // bottom lower than its tabs), tabs whose panel is chosen, not chosen or
-// missing, and the colour expressions, compared with their goldens byte
+// missing, a tab switch without tabs, a converter without its page
+// document (no tab lines), and the colour expressions, compared with their goldens byte
 // for byte; no other section entries.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "http_fixtures.h"
+#include "qkw_http/page_document.h"
 #include "qkw_http/tab_switch_converter.h"
 #include "test_host.h"
 
@@ -29,10 +31,11 @@ TEST(TabSwitchConverter, EveryLayoutAgainstItsGolden) {
     page = 4;
     return true;
   };
-  const char* names[] = {"top3", "bare", "side", "low"};
+  CPageDocument page;
+  const char* names[] = {"top3", "bare", "side", "low", "none"};
   CTabSwitchConverter converters[std::size(names)];
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    converters[i].Init(http_test::Child(main, names[i]), 10, "tab_switch", nullptr);
+    converters[i].Init(http_test::Child(main, names[i]), 10, "tab_switch", &page);
     converters[i].Chosen = 1;
     converters[i].OffsetX = 2;
     converters[i].OffsetY = 3;
@@ -62,6 +65,21 @@ TEST(TabSwitchConverter, EveryLayoutAgainstItsGolden) {
   }
   http_test::ExpectTextGolden("tabs_httpd.txt", http_test::ViewText(view));
   view.Done();
+
+  // Without its page document the converter draws the frame and the
+  // interior but no tab.
+  CTabSwitchConverter alone;
+  alone.Init(http_test::Child(main, "top3"), 10, "tab_switch", nullptr);
+  alone.Chosen = 1;
+  alone.PanelPages = chosen;
+  CPageWriter w2;
+  ASSERT_TRUE(w2.Open(9, "alone.htm", target.c_str(), 0));
+  alone.WritePageHTML(&w2, kNoRefresh);
+  w2.Close();
+  const std::string markup = http_test::ReadFile(host.RunDir / "target" / "alone.htm");
+  EXPECT_NE(std::string::npos, markup.find("class=\"clTabSwitchTopInterior\"")) << markup;
+  EXPECT_NE(std::string::npos, markup.find("  </DIV></DIV>")) << markup;
+  EXPECT_EQ(std::string::npos, markup.find("setTabSwitch")) << markup;
   host.Stop();
 }
 

@@ -5,7 +5,9 @@
 //
 // A tab's panel is looked up among the chosen panels by PanelPages, which
 // the selection code sets; without it, or for a panel that is not chosen,
-// the tab selects no page ("null"). Titles are escaped for HTML.
+// the tab selects no page ("null"). A converter without its page document
+// writes the frame and the interior but no tabs. Titles are escaped for
+// HTML.
 //
 // Ownership, threads and errors: as the converter base (converter.h).
 #pragma once
