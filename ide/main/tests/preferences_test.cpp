@@ -198,7 +198,7 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
                     before = t.Text.TextFontHandle;
                     Press(t, *t.TextFontSample);
                     chosen = t.Text.TextFontHandle;
-                    t.StandardColors();
+                    Press(t, *t.StandardColorsButton);
                     afterStandard = t.Text.TextFontHandle;
                     sampleAfterStandard = t.TextFontSample->backColor;
                   },
@@ -266,7 +266,7 @@ TEST_F(Preferences, TheSampleSourceTakesEveryColourAndFontThePageChooses) {
          ExpectGolden("preferences_text_sample", afterFont, 8, 0.01);
        },
        [&](CPreferencesTab& t) {
-         t.StandardColors();
+         Press(t, *t.StandardColorsButton);
          afterStandard = SamplePicture(t);
        }},
       false);

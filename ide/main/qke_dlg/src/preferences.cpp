@@ -333,9 +333,9 @@ void CPreferencesTab::BuildText(TPreferencesBuilder& b) {
   ColorSample->Init(DesignRect(2, 276, 125, 47), 0, "", nullptr);
   ColorSample->receiver = this;
   p.Register(ColorSample);
-  auto* standard = Make<vcont::CButton>();
-  standard->Init(DesignRect(2, 328, 125, 23), "Standardní barvy"_cz, kCmStandardColors);
-  p.Register(standard);
+  StandardColorsButton = Make<vcont::CButton>();
+  StandardColorsButton->Init(DesignRect(2, 328, 125, 23), "Standardní barvy"_cz, kCmStandardColors);
+  p.Register(StandardColorsButton);
   TextFontSample = Make<qke_view::CColorAndFontView>();
   TextFontSample->Init(DesignRect(131, 276, 127, 47), 31, "Text", Text.TextFontHandle);
   TextFontSample->receiver = this;

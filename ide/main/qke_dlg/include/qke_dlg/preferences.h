@@ -116,6 +116,7 @@ class CPreferencesTab : public vtab::CTab {
   qke_main::TTextSettings Text;
   vcont::CListBox* ColorList = nullptr;
   qke_view::CColorAndFontView *ColorSample = nullptr, *TextFontSample = nullptr, *MessageFontSample = nullptr;
+  vcont::CButton* StandardColorsButton = nullptr;  // "Standardní barvy"
   // The sample source text (owned) and the text data it shows: the
   // record's fonts and colours, with the environment's coloured
   // identifiers.
