@@ -2,8 +2,8 @@
 // against its golden picture, and the write-back of OK (and nothing on
 // Cancel) over the edge cases of the save period, the status-line and
 // tab-row options, the first page, the grid and the tree selections, and
-// the text page's colours and fonts, with colours and fonts chosen through
-// the dialog script.
+// the text page's colours and fonts, in its samples and in its sample
+// source, with colours and fonts chosen through the dialog script.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -176,9 +176,9 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
   qke_main::CmainIDE& ide = *host.IDE;
   vgr::TColor paper = 0;
   ASSERT_TRUE(vcolor::ParseColorText("#203040", paper));
-  host.ScriptDialogs({"#203040", "Courier New 14"});
+  host.ScriptDialogs({"#203040", "Courier New, 14, Normal"});
   vgr::TColor textSampleBack = 0, messageSampleBack = 0, sampleAfterStandard = 0;
-  vgr::HFONT chosen = nullptr, afterStandard = nullptr;
+  vgr::HFONT before = nullptr, chosen = nullptr, afterStandard = nullptr;
   std::string beeps;
   EXPECT_TRUE(Run(qke_dlg::ppText, {[&](CPreferencesTab& t) {
                     // "    papír": the colour box, then the samples.
@@ -195,9 +195,10 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
                     EXPECT_EQ(0u, t.ColorList->Item(0)->Data);  // a heading has none
                   },
                   [&](CPreferencesTab& t) {
+                    before = t.Text.TextFontHandle;
                     Press(t, *t.TextFontSample);
                     chosen = t.Text.TextFontHandle;
-                    t.StandardColors();
+                    Press(t, *t.StandardColorsButton);
                     afterStandard = t.Text.TextFontHandle;
                     sampleAfterStandard = t.TextFontSample->backColor;
                   },
@@ -213,10 +214,84 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
   EXPECT_EQ(paper, messageSampleBack);
   EXPECT_NE(paper, sampleAfterStandard);
   ASSERT_NE(nullptr, chosen);
+  EXPECT_NE(before, chosen);
   EXPECT_EQ(chosen, afterStandard);
   EXPECT_NE(std::string::npos, beeps.find("QK beep: 0"));
   // OK gave the environment the font chosen.
   EXPECT_EQ(chosen, ide.Settings.Text.TextFontHandle);
+}
+
+// The sample source view's picture, and how many of its pixels have a
+// colour.
+QImage SamplePicture(CPreferencesTab& t) {
+  INT x = 0, y = 0;
+  t.Sample->PosInTop(x, y);
+  return vtest::WindowImage(t.Owner).copy(x, y, t.Sample->Rect.w, t.Sample->Rect.h);
+}
+std::int64_t PixelsOf(const QImage& image, QRgb colour) {
+  std::int64_t n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+TEST_F(Preferences, TheSampleSourceTakesEveryColourAndFontThePageChooses) {
+  qke_main::CmainIDE& ide = *host.IDE;
+  const qke_main::DWORD paperBefore = ide.Settings.Text.Colors[qke_main::tcPaper];
+  host.ScriptDialogs({"#203040", "#30C060", "Courier New, 14, Normal"});
+  const QRgb paper = qRgb(0x20, 0x30, 0x40), comment = qRgb(0x30, 0xC0, 0x60);
+  QImage before, afterPaper, afterComment, afterFont, afterStandard;
+  vgr::HFONT previous = nullptr, chosen = nullptr;
+  auto choose = [](CPreferencesTab& t, std::int32_t entry) {
+    t.ColorList->SetSel(entry);
+    t.ShowSelectedColor();
+    t.ChangeSelectedColor();
+  };
+  Run(qke_dlg::ppText,
+      {[&](CPreferencesTab& t) {
+         ASSERT_NE(nullptr, t.Sample);
+         before = SamplePicture(t);
+         choose(t, 2);  // "    papír"
+         afterPaper = SamplePicture(t);
+       },
+       [&](CPreferencesTab& t) {
+         choose(t, 5);  // "    komentář": the line "(* sample comment *)"
+         afterComment = SamplePicture(t);
+       },
+       [&](CPreferencesTab& t) {
+         previous = t.Text.TextFontHandle;
+         Press(t, *t.TextFontSample);
+         chosen = t.Text.TextFontHandle;
+         afterFont = SamplePicture(t);
+         ExpectGolden("preferences_text_sample", afterFont, 8, 0.01);
+       },
+       [&](CPreferencesTab& t) {
+         Press(t, *t.StandardColorsButton);
+         afterStandard = SamplePicture(t);
+       }},
+      false);
+  ASSERT_FALSE(before.isNull());
+  const std::int64_t area = std::int64_t(before.width()) * before.height();
+  // The paper fills the view behind the text.
+  EXPECT_EQ(0, PixelsOf(before, paper));
+  EXPECT_GT(PixelsOf(afterPaper, paper), area / 2);
+  // The comment is written in its colour, nothing else is.
+  EXPECT_EQ(0, PixelsOf(afterPaper, comment));
+  const std::int64_t commentInk = PixelsOf(afterComment, comment);
+  EXPECT_GT(commentInk, 20);
+  EXPECT_LT(commentInk, area / 20);
+  // A larger font: the same colours, wider and taller letters.
+  ASSERT_NE(nullptr, chosen);
+  ASSERT_NE(previous, chosen);
+  EXPECT_FALSE(vtest::SameImage(afterComment, afterFont, 8, 0.01));
+  EXPECT_GT(PixelsOf(afterFont, comment), commentInk);
+  EXPECT_GT(PixelsOf(afterFont, paper), area / 3);
+  // "Standardní barvy": the standard colours, the chosen font kept.
+  EXPECT_EQ(0, PixelsOf(afterStandard, paper));
+  EXPECT_EQ(0, PixelsOf(afterStandard, comment));
+  EXPECT_FALSE(vtest::SameImage(before, afterStandard, 8, 0.01));
+  // Cancel: the environment kept its colours.
+  EXPECT_EQ(paperBefore, ide.Settings.Text.Colors[qke_main::tcPaper]);
 }
 
 TEST_F(Preferences, TheDataInspectorsPageWorksOnTheInspectorAndSavesOnlyOnOK) {

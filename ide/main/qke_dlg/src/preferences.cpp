@@ -1,7 +1,7 @@
 // The preferences dialog: the builder of its pages, the nine pages with
 // their controls, the reactions of the text editor's and the layout
-// editor's colour and font samples, the write-back on OK, and
-// ShowPreferences.
+// editor's colour and font samples, the text page's sample source in the
+// page's colours and fonts, the write-back on OK, and ShowPreferences.
 #include "qke_dlg/preferences.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "qk_main/core.h"
 #include "qk_main/ide_text_view.h"
 #include "qk_sdi/settings.h"
+#include "qk_tool/colored_ids.h"
 #include "qk_tool/fonts.h"
 #include "qke_com/icons.h"
 #include "qke_com/texts.h"
@@ -136,6 +137,26 @@ void Put(std::uint32_t& word, std::uint32_t member, bool on) {
 }
 
 bool Has(qke_main::DWORD word, qke_main::DWORD bits) { return (word & bits) != 0; }
+
+// The sample colours the environment's identifiers: its own copy of their
+// records (length, colour index, name, zero byte), so that the
+// environment's buffer may move while the dialog is open.
+constexpr qke_main::DWORD kColoredIdOverhead = 3;
+void CopyColoredIds(const qk_tool::CColoredStringBuffer& from, qk_tool::CColoredStringBuffer& to) {
+  const char* data = from.Data();
+  if (data == nullptr) return;
+  for (qke_main::DWORD at = 0; at < from.Used() && data[at] != 0;) {
+    const qke_main::DWORD n = std::uint8_t(data[at]);
+    to.AddId(n, data + at + 2, std::uint8_t(data[at + 1]));
+    at += n + kColoredIdOverhead;
+  }
+}
+
+// The coloured identifier classes of the text data in their order, and
+// the record's colours that stand for them.
+constexpr std::int32_t kClassColors[qk_main::kTextDataColors] = {
+    qke_main::tcInstrumentKeyword, qke_main::tcProcedureKeyword, qke_main::tcSystemKeyword,
+    qke_main::tcFunctionKeyword};
 
 }  // namespace
 
@@ -312,9 +333,9 @@ void CPreferencesTab::BuildText(TPreferencesBuilder& b) {
   ColorSample->Init(DesignRect(2, 276, 125, 47), 0, "", nullptr);
   ColorSample->receiver = this;
   p.Register(ColorSample);
-  auto* standard = Make<vcont::CButton>();
-  standard->Init(DesignRect(2, 328, 125, 23), "Standardní barvy"_cz, kCmStandardColors);
-  p.Register(standard);
+  StandardColorsButton = Make<vcont::CButton>();
+  StandardColorsButton->Init(DesignRect(2, 328, 125, 23), "Standardní barvy"_cz, kCmStandardColors);
+  p.Register(StandardColorsButton);
   TextFontSample = Make<qke_view::CColorAndFontView>();
   TextFontSample->Init(DesignRect(131, 276, 127, 47), 31, "Text", Text.TextFontHandle);
   TextFontSample->receiver = this;
@@ -340,6 +361,8 @@ void CPreferencesTab::BuildText(TPreferencesBuilder& b) {
       Sample->SetPosition(0, 0);
       Sample->SetEditable(false);
       p.Register(Sample);
+      CopyColoredIds(IDE.TextData.ColoredIds, SampleData.ColoredIds);
+      ShowSample();
     }
   }
 }
@@ -516,6 +539,25 @@ void CPreferencesTab::UpdateFontSamples() {
   MessageFontSample->font = Text.WarningFontHandle;
 }
 
+void CPreferencesTab::ShowSample() {
+  if (Sample == nullptr) return;
+  SampleData.FirstFont = Text.TextFontHandle;
+  SampleData.SecondFont = Text.WarningFontHandle;
+  for (qke_main::DWORD i = 0; i < qk_main::kTextDataColors; ++i)
+    SampleData.Colors[i] = Shown(Text.Colors[kClassColors[i]]);
+  SampleData.Highlights[0] = Shown(Text.Colors[qke_main::tcComment]);
+  SampleData.Highlights[1] = Shown(Text.Colors[qke_main::tcNumber]);
+  SampleData.Highlights[2] = Shown(Text.Colors[qke_main::tcString]);
+  SampleData.SelectionMark = Shown(Text.Colors[qke_main::tcMark]);
+  SampleData.ErrorMark = Shown(Text.Colors[qke_main::tcError]);
+  SampleData.TextColor = Shown(Text.Colors[qke_main::tcText]);
+  Sample->SetTextData(&SampleData);
+  // The text data carries no paper: the view's own context takes it.
+  if (vgr::TGContext* gc = Sample->PGContext; gc != nullptr)
+    gc->PaperColor = gc->PaperFColor = Shown(Text.Colors[qke_main::tcPaper]);
+  static_cast<view::CView*>(Sample)->InvalidateView();
+}
+
 void CPreferencesTab::ChangeSelectedColor() {
   const std::int32_t field = ColorField(ColorList->GetSel());
   if (field == kNoColorField) {
@@ -530,11 +572,13 @@ void CPreferencesTab::ChangeSelectedColor() {
   FillColorList();
   ShowSelectedColor();
   if (field == qke_main::tcText || field == qke_main::tcPaper) UpdateFontSamples();
+  ShowSample();
   InvalidateView();
 }
 
 void CPreferencesTab::StandardColors() {
   qke_main::StandardTextColors(Text.Colors);
+  ShowSample();
   FillColorList();
   UpdateFontSamples();
   ShowSelectedColor();
@@ -554,6 +598,7 @@ void CPreferencesTab::ChooseFont(bool message) {
       chosen == nullptr)
     return;
   TakeFont(slot, chosen);
+  ShowSample();
   UpdateFontSamples();
 }
 
@@ -609,6 +654,7 @@ void CPreferencesTab::ReceiveEvent(vcore::TEvent* event) {
         fonts_.push_back(message);
         if (event->Code == kCmStandardTextFont) Text.TextFontHandle = text;
         else Text.WarningFontHandle = message;
+        ShowSample();
         UpdateFontSamples();
         return;
       }

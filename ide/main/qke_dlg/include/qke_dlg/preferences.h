@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "qk_main/ide.h"
 #include "qke_com/small_views.h"
 #include "qke_main/settings.h"
 #include "views/vcont.h"
@@ -115,8 +116,12 @@ class CPreferencesTab : public vtab::CTab {
   qke_main::TTextSettings Text;
   vcont::CListBox* ColorList = nullptr;
   qke_view::CColorAndFontView *ColorSample = nullptr, *TextFontSample = nullptr, *MessageFontSample = nullptr;
-  // The sample source text, in the environment's text data (owned).
+  vcont::CButton* StandardColorsButton = nullptr;  // "Standardní barvy"
+  // The sample source text (owned) and the text data it shows: the
+  // record's fonts and colours, with the environment's coloured
+  // identifiers.
   qk_main::CIDETextView* Sample = nullptr;
+  qk_main::TTextData SampleData;
   // Page 5: the data inspectors' page, on the environment's data
   // inspector; page 8: the inspector's own page.
   qk_di::CDataInspectorSettings* DataInspectorsPage = nullptr;
@@ -150,6 +155,8 @@ class CPreferencesTab : public vtab::CTab {
   void StandardColors();
   // The font samples in the text and paper colours.
   void UpdateFontSamples();
+  // The sample source text takes the record again and is repainted.
+  void ShowSample();
 
   // The views the tab made (owned).
   template <class T>
