@@ -24,6 +24,10 @@ constexpr std::size_t kLineChars = 256;
 // A settings file is loaded whole; a file of more lines than this is
 // refused rather than allowed to exhaust the memory.
 constexpr std::size_t kMaxLines = 200000;
+// What a scanner's line keeps.
+constexpr TTextFileLimits kScannerLimits{kLineChars, kNameChars, kValueChars};
+static_assert(kScannerLimits.line == TTextFileLimits{}.line && kScannerLimits.name == TTextFileLimits{}.name &&
+              kScannerLimits.value == TTextFileLimits{}.value);
 
 template <class C> using Str = std::basic_string<C>;
 
@@ -63,6 +67,11 @@ template <class C> Str<C> Trim(const Str<C>& s) {
   while (e > b && (s[e - 1] == C(' ') || s[e - 1] == C('\t')))
     --e;
   return s.substr(b, e - b);
+}
+
+template <class C> Str<C> Cut(Str<C> s, std::size_t chars) {
+  if (s.size() > chars) s.resize(chars);
+  return s;
 }
 
 template <class C> Str<C> Lit(const char* ascii) {
@@ -191,11 +200,11 @@ void AddKeyLine(S& s, const Str<typename S::Char>& key, const Str<typename S::Ch
 
 // --- What Save can write back -------------------------------------------------
 
-// The name a key line read from a file keeps: cut to 80 characters and
-// trimmed again, so that no cut leaves a blank at its end that a save and
-// a read would drop.
-template <class C> Str<C> KeyName(const Str<C>& text) {
-  return Trim(text.size() > kNameChars ? text.substr(0, kNameChars) : text);
+// The name a key line read from a file keeps: cut to 80 characters (or
+// the limit read with) and trimmed again, so that no cut leaves a blank at
+// its end that a save and a read would drop.
+template <class C> Str<C> KeyName(const Str<C>& text, std::size_t chars = kNameChars) {
+  return Trim(Cut(text, chars));
 }
 
 // The text of a key line as Save writes it: "name = value", or "name=value"
@@ -239,27 +248,25 @@ template <class C> bool SectionWritable(Str<C> name) {
 
 // --- Loading ------------------------------------------------------------------
 
-// Adds one line of the file in its classified form.
-template <class S> bool AddFileLine(S& s, const Str<typename S::Char>& raw) {
-  using C = typename S::Char;
+// Classifies one line of the file and hands it, its texts cut to the
+// limits, to add(isSection, name, value), which answers false to refuse
+// the file. Empty lines and a "[" without "]" give nothing.
+template <class C, class Add>
+bool ClassifyLine(const Str<C>& raw, const TTextFileLimits& limits, Add& add) {
   // A line keeps its texts as terminated strings: one holding a 0 would be
   // cut short when it is saved, so such a file is refused whole.
   if (raw.find(C(0)) != Str<C>::npos) return false;
   Str<C> line = Trim(raw);
   if (line.empty()) return true;
-  if (s.lines.count >= kMaxLines) return false;
   if (line[0] == C('[')) {
     std::size_t close = line.find(C(']'));
-    if (close != Str<C>::npos)
-      s.lines.Append(NewLine<S>(true, line.substr(1, close - 1), Str<C>()));
-    return true;
+    if (close == Str<C>::npos) return true;
+    return add(true, Cut(line.substr(1, close - 1), limits.name), Str<C>());
   }
   std::size_t eq = line.find(C('='));
-  if (eq == Str<C>::npos)
-    s.lines.Append(NewLine<S>(false, KeyName(line), line));
-  else
-    s.lines.Append(NewLine<S>(false, KeyName(Trim(line.substr(0, eq))), Trim(line.substr(eq + 1))));
-  return true;
+  if (eq == Str<C>::npos) return add(false, KeyName(line, limits.name), Cut(line, limits.value));
+  return add(false, KeyName(Trim(line.substr(0, eq)), limits.name),
+             Cut(Trim(line.substr(eq + 1)), limits.value));
 }
 
 template <class C> Str<C> FromAnsi(const std::string& s);
@@ -270,26 +277,26 @@ template <> std::u16string FromAnsi<char16_t>(const std::string& s) {
   return w32::Cp1250ToUtf16(s);
 }
 template <class C> Str<C> FromWide(const std::u16string& s);
-template <> std::string FromWide<char>(const std::u16string& s) {
-  std::string a = w32::Utf16ToCp1250(s);
-  return a.size() > kLineChars ? a.substr(0, kLineChars) : a;
+template <class C> Str<C> FromWide(const std::u16string& s, std::size_t lineChars);
+template <> std::string FromWide<char>(const std::u16string& s, std::size_t lineChars) {
+  return Cut(w32::Utf16ToCp1250(s), lineChars);
 }
-template <> std::u16string FromWide<char16_t>(const std::u16string& s) {
+template <> std::u16string FromWide<char16_t>(const std::u16string& s, std::size_t) {
   return s;
 }
 
 // Reads the rest of the file as lines of 8-bit (U = char) or UTF-16
-// (U = char16_t) characters.
-template <class S, class U> bool ReadLines(S& s, rtbase::HFILE h) {
-  using C = typename S::Char;
+// (U = char16_t) characters, each handed to add as ClassifyLine does.
+template <class C, class U, class Add>
+bool ReadLines(rtbase::HFILE h, const TTextFileLimits& limits, Add& add) {
   std::vector<unsigned char> buf(65536);
   std::basic_string<U> line;
   bool ok = true;
   auto flush = [&] {
     if constexpr (sizeof(U) == 1)
-      ok = ok && AddFileLine(s, FromAnsi<C>(line));
+      ok = ok && ClassifyLine<C>(FromAnsi<C>(line), limits, add);
     else
-      ok = ok && AddFileLine(s, FromWide<C>(line));
+      ok = ok && ClassifyLine<C>(FromWide<C>(line, limits.line), limits, add);
     line.clear();
   };
   int pendingByte = -1; // the low byte of a UTF-16 unit split between reads
@@ -312,7 +319,7 @@ template <class S, class U> bool ReadLines(S& s, rtbase::HFILE h) {
         flush();
       } else if (c != U('\r')) {
         line += c;
-        if (line.size() == kLineChars) flush();
+        if (line.size() == limits.line) flush();
       }
     }
     if (!ok) return false;
@@ -329,6 +336,14 @@ template <> rtbase::HFILE OpenRead<char16_t>(DWORD n, const char16_t* name) {
   return rtbase::FileOpenReadW(n, name, rtbase::FILE_SHARE_READ_);
 }
 
+// Reads an open file as 8-bit text, or as UTF-16 when the runtime base
+// takes it for UTF-16.
+template <class Add> bool ReadAnsiLines(rtbase::HFILE h, const TTextFileLimits& limits, Add& add) {
+  const bool unicode = rtbase::FileIsUnicode(h);
+  if (!unicode) rtbase::FileSeek(h, 0);
+  return unicode ? ReadLines<char, char16_t>(h, limits, add) : ReadLines<char, char>(h, limits, add);
+}
+
 template <class S> bool Load(S& s, DWORD nFile, const typename S::Char* file) {
   using C = typename S::Char;
   ReleaseAll(s);
@@ -338,11 +353,16 @@ template <class S> bool Load(S& s, DWORD nFile, const typename S::Char* file) {
   Store(s.fileName, Text(nFile, file));
   rtbase::HFILE h = OpenRead<C>(260, s.fileName);
   if (h == rtbase::INVALID_FILE) return false;
-  bool unicode = false;
+  auto add = [&s](bool isSection, const Str<C>& name, const Str<C>& value) {
+    if (s.lines.count >= kMaxLines) return false;
+    s.lines.Append(NewLine<S>(isSection, name, value));
+    return true;
+  };
+  bool ok = false;
   if constexpr (sizeof(C) == 1) {
-    unicode = rtbase::FileIsUnicode(h);
-    if (!unicode) rtbase::FileSeek(h, 0);
+    ok = ReadAnsiLines(h, kScannerLimits, add);
   } else {
+    bool unicode = false;
     unsigned char head[2] = {};
     DWORD got = rtbase::FileRead(h, 1, head, 2);
     if (got == 2 && head[0] == 0xFF && head[1] == 0xFE) {
@@ -355,8 +375,8 @@ template <class S> bool Load(S& s, DWORD nFile, const typename S::Char* file) {
       s.unicodeFile = 1;
       s.saveUnicode = 1;
     }
+    ok = unicode ? ReadLines<C, char16_t>(h, kScannerLimits, add) : ReadLines<C, char>(h, kScannerLimits, add);
   }
-  bool ok = unicode ? ReadLines<S, char16_t>(s, h) : ReadLines<S, char>(s, h);
   rtbase::FileClose(h);
   if (!ok) {
     ReleaseAll(s);
@@ -778,6 +798,24 @@ VSCAN_DEFINE_TEXT_SCANNER(CTextScanner, CTextScannerLine, char, false)
 VSCAN_DEFINE_TEXT_SCANNER(CTextScannerW, CTextScannerLineW, char16_t, saveUnicode != 0)
 
 #undef VSCAN_DEFINE_TEXT_SCANNER
+
+bool ReadTextFileLines(DWORD nFile, const char* file, const TTextFileLimits& limits,
+                       std::vector<TTextFileLine>& lines) {
+  lines.clear();
+  char name[261] = {};
+  Store(name, Text(nFile, file));
+  rtbase::HFILE h = OpenRead<char>(260, name);
+  if (h == rtbase::INVALID_FILE) return false;
+  auto add = [&lines](bool isSection, const std::string& n, const std::string& v) {
+    if (lines.size() >= kMaxLines) return false;
+    lines.push_back({isSection, n, v});
+    return true;
+  };
+  const bool ok = ReadAnsiLines(h, limits, add);
+  rtbase::FileClose(h);
+  if (!ok) lines.clear();
+  return ok;
+}
 
 void CTextScanner::Done() {
   ReleaseAll(*this);

@@ -416,6 +416,40 @@ TEST_F(TextScanner, ALineHoldingAZeroIsRefusedAndTheFileKept) {
   }
 }
 
+// The lines of a file read by the scanner's rules for texts longer than a
+// scanner's line keeps: 8-bit and UTF-16 alike, by default as a scanner
+// loads them.
+TEST_F(TextScanner, FileLinesReadWithinTheLimitsGiven) {
+  const std::string v(400, 'v'), z(300, 'z'), text = "[s]\nk = " + v + "\n" + z + "\n[abc\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : text)
+    utf16 += std::string{c, '\0'};
+  auto lines = [](const std::vector<TTextFileLine>& ls) {
+    std::vector<std::string> out;
+    for (const auto& l : ls)
+      out.push_back(l.isSection ? "[" + l.name + "]" : l.name + "=" + l.value);
+    return out;
+  };
+  for (const std::string& bytes : {text, utf16}) {
+    const std::string p = Write("long.ini", bytes);
+    std::vector<TTextFileLine> read;
+    ASSERT_TRUE(ReadTextFileLines(DWORD(p.size()), p.c_str(), TTextFileLimits{1024, 511, 511}, read));
+    EXPECT_EQ(lines(read), (std::vector<std::string>{"[s]", "k=" + v, z + "=" + z}));
+    ASSERT_TRUE(ReadTextFileLines(DWORD(p.size()), p.c_str(), TTextFileLimits{1024, 100, 350}, read));
+    EXPECT_EQ(lines(read), (std::vector<std::string>{"[s]", "k=" + v.substr(0, 350), z.substr(0, 100) + "=" + z}));
+    CTextScanner s;
+    ASSERT_TRUE(s.Init(DWORD(p.size()), p.c_str()));
+    ASSERT_TRUE(ReadTextFileLines(DWORD(p.size()), p.c_str(), TTextFileLimits{}, read));
+    EXPECT_EQ(lines(read), Lines(s));
+  }
+  std::vector<TTextFileLine> read;
+  const std::string nul = Write("nul.ini", std::string("[s]\nk=1\0\n", 10));
+  EXPECT_FALSE(ReadTextFileLines(DWORD(nul.size()), nul.c_str(), TTextFileLimits{}, read));
+  EXPECT_TRUE(read.empty());
+  const std::string missing = Path("none.ini");
+  EXPECT_FALSE(ReadTextFileLines(DWORD(missing.size()), missing.c_str(), TTextFileLimits{}, read));
+}
+
 TEST_F(TextScanner, WalkingKeysTakesTimeLinearInTheirNumber) {
   // Walks over 50,000 and over 200,000 key lines: linear, the larger takes
   // about four times as long; searching the list for the cursor at every

@@ -35,6 +35,37 @@ constexpr const char* kCreateFailed = "SQL Internal Error (Code=101)";
 constexpr const char* kCompactFailed = "SQL Internal Error (Code=102)";
 constexpr const char* kRepairFailed = "SQL Internal Error (Code=103)";
 constexpr const char* kIntegrityOk = "ok";
+// Keys and values of a file data source are read up to this many
+// characters, longer than a settings scanner keeps; a line holds a key and
+// a value of that length with the blanks around "=".
+constexpr std::size_t kDsnTextChars = 511;
+constexpr vscan::TTextFileLimits kDsnLimits{2 * kDsnTextChars + 3, kDsnTextChars, kDsnTextChars};
+
+enum class TDsnRead { ok, cantOpen, noSection };
+using TDsnKeys = std::vector<std::pair<std::string, std::string>>;
+
+// The keys of the first section "ODBC" of a file data source, in file
+// order.
+TDsnRead ReadDsnSection(const std::string& file, TDsnKeys& keys) {
+  keys.clear();
+  std::vector<vscan::TTextFileLine> lines;
+  if (file.empty() || !vscan::ReadTextFileLines(DWORD(file.size() - 1), file.c_str(), kDsnLimits, lines))
+    return TDsnRead::cantOpen;
+  auto at = lines.begin();
+  while (at != lines.end() && !(at->isSection && at->name == kDsnSection)) ++at;
+  if (at == lines.end()) return TDsnRead::noSection;
+  for (++at; at != lines.end() && !at->isSection; ++at) keys.emplace_back(std::move(at->name), std::move(at->value));
+  // What stays behind may hold a password.
+  for (auto& l : lines) std::fill(l.value.begin(), l.value.end(), '\0');
+  return TDsnRead::ok;
+}
+
+// The value of the first key of that name (compared exactly), or null.
+const std::string* DsnKey(const TDsnKeys& keys, const char* name) {
+  for (const auto& [k, v] : keys)
+    if (k == name) return &v;
+  return nullptr;
+}
 
 const std::string& PasswordKey() {
   static const std::string key = [] {
@@ -168,26 +199,23 @@ bool RepairMDB(const char* fileName, DWORD errorHigh, char* errorText) {
 
 bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile) {
   if (databaseFile) databaseFile[0] = 0;
-  std::string name = fileDSN ? fileDSN : "";
-  vscan::CTextScanner scan;
-  if (name.empty() || !scan.Init(DWORD(name.size() - 1), name.c_str())) return false;
-  if (!scan.SetSection(DWORD(std::strlen(kDsnSection) - 1), kDsnSection)) return false;
-  char value[257] = {};
-  if (!scan.GetKeyStr(5, "DRIVER", sizeof value - 1, value)) return false;
-  if (Upper(value) != Upper(kSQLiteDriver)) return false;
-  char db[257] = {};
-  if (!scan.GetKeyStr(7, "Database", sizeof db - 1, db)) return false;
-  std::string file = db;
+  TDsnKeys keys;
+  if (ReadDsnSection(fileDSN ? fileDSN : "", keys) != TDsnRead::ok) return false;
+  const std::string* driver = DsnKey(keys, "DRIVER");
+  if (driver == nullptr || Upper(*driver) != Upper(kSQLiteDriver)) return false;
+  const std::string* db = DsnKey(keys, "Database");
+  if (db == nullptr) return false;
+  std::string file = *db;
   char dir[261] = {}, bare[261] = {};
-  rtbase::PathSplitName(sizeof db - 1, db, sizeof dir - 1, dir, sizeof bare - 1, bare);
-  char defaultDir[257] = {};
-  if (dir[0] == 0 && scan.GetKeyStr(9, "DefaultDir", sizeof defaultDir - 1, defaultDir)) {
-    std::string d = defaultDir;
+  rtbase::PathSplitName(DWORD(file.size()), file.c_str(), sizeof dir - 1, dir, sizeof bare - 1, bare);
+  const std::string* defaultDir = DsnKey(keys, "DefaultDir");
+  if (dir[0] == 0 && defaultDir != nullptr) {
+    std::string d = *defaultDir;
     while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.erase(d.begin());
     while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.pop_back();
     // A folder written with "/" is joined with "/".
     if (!d.empty() && d.find('/') != std::string::npos && d.back() != '/' && d.back() != '\\') d += '/';
-    char joined[520] = {};
+    char joined[2 * kDsnTextChars + 2] = {};
     rtbase::PathMake(sizeof joined - 1, joined, 0, "", DWORD(d.size() ? d.size() - 1 : 0), d.c_str(),
                      DWORD(file.size() - 1), file.c_str(), 0, "");
     file = joined;
@@ -206,15 +234,12 @@ bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password
     utilkit::DStrAssignChars(errorText, t.data(), DWORD(t.size()));
     return false;
   };
-  vscan::CTextScanner scan;
-  if (name.empty() || !scan.Init(DWORD(name.size() - 1), name.c_str())) return fail(odbclink_::_CantOpenFile);
-  if (!scan.SetSection(DWORD(std::strlen(kDsnSection) - 1), kDsnSection)) return fail(odbclink_::_InvalidDSNFile);
-  std::vector<std::pair<std::string, std::string>> keys;
-  char key[81] = {}, value[257] = {};
-  for (bool ok = scan.GetFirstKey(sizeof key - 1, key, sizeof value - 1, value); ok;
-       ok = scan.GetNextKey(sizeof key - 1, key, sizeof value - 1, value))
-    keys.emplace_back(key, value);
-  std::fill(std::begin(value), std::end(value), '\0');
+  TDsnKeys keys;
+  switch (ReadDsnSection(name, keys)) {
+    case TDsnRead::cantOpen: return fail(odbclink_::_CantOpenFile);
+    case TDsnRead::noSection: return fail(odbclink_::_InvalidDSNFile);
+    case TDsnRead::ok: break;
+  }
   if (rules.requireKeys && keys.empty()) return fail(odbclink_::_InvalidDSNFile);
   std::string cs;
   // Replaces the value of the key in place; false when the file lacks it.

@@ -105,6 +105,27 @@ TEST_F(Folder, FileDataSourcesBecomeConnectionStrings) {
   utilkit::DStrAssign(err, nullptr);
 }
 
+// Keys and values of up to 511 characters reach the connection string
+// whole, longer ones cut there; the lines after a long one are keys of
+// their own. The database file of a long path is recognised whole too.
+TEST_F(Folder, LongKeysAndValuesOfAFileDataSource) {
+  std::string key(300, 'k'), value(511, 'v'), path = "/" + std::string(400, 'p') + "/a.db";
+  key.back() = 'K';
+  value.back() = 'V';
+  const std::string longer = std::string(511, 'w') + "cut";
+  std::string dsn = Write("long.dsn", "[ODBC]\nDRIVER=SQLite3\n" + key + " = " + value + "\nLONG=" + longer +
+                                          "\n" + value + "\nDatabase=" + path + "\nTimeout=5\n");
+  utilkit::TDStringA* cs = nullptr;
+  utilkit::TDStringA* err = nullptr;
+  ASSERT_TRUE(ReadFileDSN(dsn.c_str(), "", "", cs, err));
+  EXPECT_EQ(Text(cs), "DRIVER=SQLite3;" + key + "=" + value + ";LONG=" + longer.substr(0, 511) + ";" + value + "=" +
+                          value + ";Database=" + path + ";Timeout=5;");
+  utilkit::DStrAssign(cs, nullptr);
+  char file[1024] = "junk";
+  EXPECT_TRUE(IsMDB(dsn.c_str(), sizeof file - 1, file));
+  EXPECT_EQ(std::string(file), path);
+}
+
 // The rule of the clients that require keys and append without a final
 // separator (FileDSNSectionRules), on the examples of their descriptions.
 TEST_F(Folder, SectionRulesOfTheViewerAndTheSqlInstrument) {

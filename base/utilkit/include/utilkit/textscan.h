@@ -26,9 +26,15 @@
 // CTextScannerW keeps UTF-16 and writes UTF-16 (with FF FE) when its
 // saveUnicode flag is set. Both read 8-bit and UTF-16 files. Key names are
 // compared exactly. A scanner has no lock.
+//
+// ReadTextFileLines reads a file by the same rules into lines of its own,
+// for a file whose texts may be longer than a scanner's line keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "utilkit/list.h"
@@ -192,5 +198,28 @@ public:
   void SetSaveUnicode(bool flag);
   void SetAuxFlag(bool flag);
 };
+
+// How long the texts of a file read by ReadTextFileLines may be (each at
+// least 1): a longer line is read in pieces of `line` characters, each a
+// line of its own; names are cut at `name` characters (a key name is then
+// trimmed again) and values at `value`. The defaults are a scanner's.
+struct TTextFileLimits {
+  std::size_t line = 256;
+  std::size_t name = 80;
+  std::size_t value = 256;
+};
+
+// One line of a file read by ReadTextFileLines, in code page 1250.
+struct TTextFileLine {
+  bool isSection = false;
+  std::string name;  // section or key name
+  std::string value; // the key's value (empty for a section line)
+};
+
+// Reads a settings file (8-bit or UTF-16) into its lines in order, as
+// CTextScanner::Init loads it but within the limits given. False, with no
+// lines, when the file cannot be opened or when Init would refuse it.
+bool ReadTextFileLines(DWORD nFile, const char* file, const TTextFileLimits& limits,
+                       std::vector<TTextFileLine>& lines);
 
 } // namespace vscan

@@ -11,6 +11,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/channel.h"
 #include "qk_desc/procedures.h"
 #include "qk_proc/parameters.h"
 #include "qk_sdi/edit_panes.h"
@@ -245,9 +246,7 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
   }
   if (PDriverException || e->Undefined()) {
     text[0] = '\0';
-    // The driver is held as the element of the `driver` block that names it.
-    if (PDriverException)
-      reinterpret_cast<qk_expr::CIdTreeElem*>(PDriverException)->GetDisplayName(kTextHigh, text);
+    if (PDriverException) PDriverException->GetDisplayName(kTextHigh, text);
     Entry(this, e, "driver_exception", kHintDriverException, PDriverException != nullptr, qk_desc::stChoice, text,
           qk_desc::eaDriver);
   }

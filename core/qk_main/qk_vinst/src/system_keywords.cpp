@@ -106,7 +106,9 @@ constexpr DWORD kWordHigh = 31;
 constexpr DWORD kBooleanType = 2;
 // Information bits of an expression that uses only plain data.
 constexpr DWORD kPlainDataInfo = 0x1000F;
-// Driver elements (SearchIdOfKind).
+// Driver elements (SearchIdOfKind). The search filters by kind only when
+// asked to, so it finds any global name; the name is a driver when its
+// element is a driver's entry.
 constexpr DWORD kDriverKind = 16;
 
 bool Is(const vtape::TToken& t, std::string_view word) {
@@ -595,18 +597,18 @@ bool CInstrument::ReadEquDriverException(DWORD high, char* err) {
   char name[qk_expr::kSearchNameHigh + 1] = "";
   if (!ReadEqu(high, err) || !ReadIdentifier(high, err, sizeof name - 1, name) || !ReadSemicolon(high, err))
     return RecoverToSemicolon(high, err);
-  qk_expr::CIdTreeElem* driver = nullptr;
+  qk_expr::CIdTreeElem* found = nullptr;
+  qk_data::CDriversTreeElem* driver = nullptr;
   if (PCompiler &&
       PCompiler->SearchIdOfKind(qk_expr::ssGlobalTree, 0, kDriverKind, 0, 0, rtbase::StrLength(sizeof name - 1, name),
-                                name, driver) &&
-      driver) {
-    // The element stands for the driver. A ready instrument of a compile
-    // without errors so far receives the driver's exceptions.
-    PDriverException = reinterpret_cast<qk_drv::CDriver*>(driver);
-    auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(driver);
-    if (entry != nullptr && entry->PCommunicator != nullptr && (StateFlags & sfReady) &&
-        PCompiler->GetErrorCount() == 0)
-      entry->PCommunicator->RegisterExceptionInstrument(DWORD(RuntimeIndex));
+                                name, found))
+    driver = dynamic_cast<qk_data::CDriversTreeElem*>(found);
+  if (driver != nullptr) {
+    // A ready instrument of a compile without errors so far receives the
+    // driver's exceptions.
+    PDriverException = driver;
+    if (driver->PCommunicator != nullptr && (StateFlags & sfReady) && PCompiler->GetErrorCount() == 0)
+      driver->PCommunicator->RegisterExceptionInstrument(DWORD(RuntimeIndex));
   } else {
     AddCompileError(-1, qk_err::High(qk_vinst_::_Unknown_driver), qk_vinst_::_Unknown_driver);
   }

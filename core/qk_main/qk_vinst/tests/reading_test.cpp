@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "../../qk_proc/tests/procedure_fixture.h"
 #include "instrument_fixture.h"
+#include "qk_data/channel.h"
+#include "qk_data/value.h"
 #include "qk_comp/messages.h"
 #include "qk_vinst/messages.h"
 
@@ -213,6 +216,61 @@ TEST(ReadingKitTest, KeywordsAClassDoesNotOffer) {
   EXPECT_FALSE(plain.IsSystemKeyword(20, "Owner", id));  // case matters
   EXPECT_TRUE(plain.IsSystemKeyword(20, "select", id));
   EXPECT_EQ(id, 25u);
+}
+
+// A visibility condition of plain data is evaluated as soon as a ready
+// instrument reads it, and a false one disables the view; one that reads a
+// channel is not evaluated at start, with a warning that says so.
+TEST(ReadingKitTest, AVisibilityConditionIsEvaluatedAtStartUnlessItReadsChannels) {
+  const std::string notAtStart = qk_vinst_::_Visibility_not_evaluated_at_start;
+  const struct {
+    const char* Body;
+    bool Ready;
+    bool Disabled;
+    std::vector<std::string> Warnings;
+  } cases[] = {
+      {"visibility = x > 1;", true, true, {}},
+      {"visibility = x < 2;", true, false, {}},
+      {"visibility = x > 1;", false, false, {}},
+      {"visibility = ch < 1;", true, false, {notAtStart}},
+      {"visibility = ch < 1;", false, false, {notAtStart}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Body) + (k.Ready ? " ready" : ""));
+    qk_proc_test::CProcCompiler c;
+    c.AddReal("x", 1);
+    c.AddReal("ch", 5, qk_data::dkChannel | qk_expr::dkInput | qk_proc_test::kScalar);
+    CKitInstrument i;
+    if (k.Ready) i.StateFlags |= sfReady;
+    std::string message;
+    ASSERT_TRUE(ReadBody(c, i, k.Body, &message)) << message;
+    EXPECT_EQ(Texts(c.Errors), std::vector<std::string>{});
+    EXPECT_NE(i.VisibilityExpr, nullptr);
+    EXPECT_EQ(Texts(c.Warnings), k.Warnings);
+    EXPECT_EQ(i.IsDisabled(), k.Disabled);
+  }
+}
+
+// driver_exception names a driver of the application; any other name, also
+// that of a data element, is an unknown driver and gives the entry none.
+TEST(ReadingKitTest, ADriverExceptionNamesADriver) {
+  qk_proc_test::CProcCompiler c;
+  c.AddReal("x", 1);
+  auto* entry = utilkit::StorageNew<qk_data::CDriversTreeElem>();
+  entry->SetId(1, "d");
+  ASSERT_TRUE(c.GlobalTree.AddElementToSection(0, nullptr, &c.GlobalTree.RootSection, entry));
+  CKitInstrument i;
+  ASSERT_TRUE(ReadBody(c, i, "driver_exception = d;"));
+  EXPECT_EQ(Texts(c.Errors), std::vector<std::string>{});
+  EXPECT_EQ(i.PDriverException, entry);
+  for (const char* body : {"driver_exception = x;", "driver_exception = nosuch;"}) {
+    SCOPED_TRACE(body);
+    c.Errors.clear();
+    CKitInstrument j;
+    ASSERT_TRUE(ReadBody(c, j, body));
+    EXPECT_EQ(Texts(c.Errors), std::vector<std::string>{qk_vinst_::_Unknown_driver});
+    EXPECT_EQ(j.PDriverException, nullptr);
+  }
 }
 
 TEST(ReadingKitTest, ExpressionsAreRecordedOutsideProcedures) {

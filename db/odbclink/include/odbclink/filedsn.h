@@ -36,7 +36,7 @@ bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile);
 // differ: the default is the library's own rule; FileDSNSectionRules is the
 // rule of the clients that require keys in the section and append a missing
 // user name and password as "UID=user;PWD=password" without a final ";".
-// Keys and values are read as long as the settings scanner reads them.
+// Keys and values are read up to 511 characters.
 struct TFileDSNRules {
   bool requireKeys = false;  // a section without key lines is an invalid file
   bool appendWithoutFinalSeparator = false;

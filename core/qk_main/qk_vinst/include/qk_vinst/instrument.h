@@ -48,6 +48,9 @@ class CDataElement;
 namespace qk_drv {
 class CDriver;
 }
+namespace qk_data {
+class CDriversTreeElem;
+}
 namespace qk_core {
 class CCore;
 }
@@ -318,7 +321,9 @@ class CInstrument : public view::CNodeView {
   DWORD BubbleState = 0;
   DWORD BubbleTicks = 0;
   view::CView* PBubble = nullptr;
-  qk_drv::CDriver* PDriverException = nullptr;  // none: null
+  // The driver whose exceptions activate the instrument: the application's
+  // entry of the driver (not owned); none: null.
+  qk_data::CDriversTreeElem* PDriverException = nullptr;
   DWORD StartupFlags = kDefaultStartupFlags;
   DWORD CallProceduresConst = kLiteralConst;
   DWORD ActivateReceiversConst = kLiteralConst;
