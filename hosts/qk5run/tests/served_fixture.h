@@ -61,7 +61,7 @@ class CServedApplicationTest : public CServiceTest {
     return ChildProgram("/bin/sh", args, folder / (std::string(fixture) + ".err"), env);
   }
   // The application's text with its remote access naming the data port
-  // claimed for the application (by the key given), unless it names one.
+  // claimed for the application (by its name), unless it names one.
   std::string WithDataPort(std::string text, const std::string& application) {
     const std::size_t policy = text.find(kAccessPolicy);
     const std::size_t end = policy == std::string::npos ? policy : text.find(';', policy);
