@@ -1140,6 +1140,13 @@ TEST_F(TableCommands, LockingACellByTheAttributesBoxRefusesTypingUntilUndone) {
   AnswerOK([](TCellDialogRequest& r) { r.mode = 0; });
   Command(dv_grid::cmCellAttrib);
   EXPECT_EQ(Cell(6, 2).type, gr_dta::ctEmpty);
+  // Locked, then shown with each cell's lock kept: the lock stays.
+  AnswerOK([](TCellDialogRequest& r) { r.mode = gr_dta::caLocked; });
+  Command(dv_grid::cmCellAttrib);
+  AnswerOK([](TCellDialogRequest& r) { r.mode = 1u << 17; });
+  Command(dv_grid::cmCellAttrib);
+  EXPECT_EQ(Cell(6, 2).type, gr_dta::ctFormat);
+  EXPECT_EQ(Cell(6, 2).attrib & gr_dta::caLocked, gr_dta::caLocked);
 }
 
 TEST_F(TableCommands, TheMarkBlockBoxMarksOrAddsTheTypedBlock) {
