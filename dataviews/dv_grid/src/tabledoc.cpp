@@ -149,20 +149,6 @@ struct TPlugin {
   }
 };
 
-// The layer commands of the menu and the layer bar for a table with
-// layers or without.
-void LayerMenu(CTableView& v, bool layered) {
-  if (v.PMenuBar != nullptr) {
-    if (layered) v.PMenuBar->Check(cmTable3D);
-    else v.PMenuBar->Uncheck(cmTable3D);
-    for (const std::uint32_t c : kLayerCommands) {
-      if (layered) v.PMenuBar->Enable(c);
-      else v.PMenuBar->Disable(c);
-    }
-  }
-  if (layered && v.PLayerBar != nullptr) v.PLayerBar->InvalidateView();
-}
-
 }  // namespace
 
 std::string CTableView::BackupExt(std::uint32_t k) {
@@ -781,9 +767,6 @@ void CTableView::UpdateDocCommands() {
     status->InvalidateView();
   }
 }
-
-void CTableView::EnableLayerCommands() { LayerMenu(*this, true); }
-void CTableView::DisableLayerCommands() { LayerMenu(*this, false); }
 
 void CTableView::InitGraphViews() {
   if (PDTA == nullptr) return;

@@ -167,7 +167,10 @@ void CTableView::CellAttrib() {
       if (!(set & kKeepLock)) item.attrib = std::uint8_t((item.attrib & ~gr_dta::caLocked) | (set & gr_dta::caLocked));
       if (!(set & kKeepHide)) item.attrib = std::uint8_t((item.attrib & ~gr_dta::caHidden) | (set & gr_dta::caHidden));
       if (item.type == gr_dta::ctEmpty && (set & (gr_dta::caLocked | gr_dta::caHidden))) item.type = gr_dta::ctFormat;
-      else if (item.type == gr_dta::ctFormat && (set & 0xFFu) == 0 && item.style == 0 && item.privateParts == 0)
+      // Only a cell left with no attribute at all and no style goes; a
+      // lock or hiding kept by the box's third state keeps its cell.
+      else if (item.type == gr_dta::ctFormat && set == 0 && item.attrib == 0 && item.style == 0 &&
+               item.privateParts == 0)
         item.type = gr_dta::ctEmpty;
     });
   });

@@ -1,6 +1,7 @@
 // The commands every table view serves, also read-only or embedded:
 // printing and the page set-up with the page breaks kept up to date, the
-// about box, moving the cursor to a cell the user names, help, locking and
+// about box, moving the cursor to a cell the user names (also in a
+// read-only table), help, locking and
 // unlocking the current layer, recomputing the logical size and the marked
 // statistic, registering the help receiver, and "Uložit se zámkem..." as
 // Save as with a lock (dv_grid/tableview.h).
@@ -132,20 +133,18 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
   switch (event->Code) {
     case vdata::cmFilePrint: {
       PrintLayerFrom = 1;
-      PrintLayerTo = LayerList.GetLastIndex();
-      // A table of several layers asks which of them to print.
-      if (PrintLayerTo > 1) {
-        TCellDialogRequest r;
-        r.which = TCellDialog::Print;
-        r.row1 = PrintLayerFrom;
-        r.row2 = PrintLayerTo;
-        if (RunCellDialog(*this, r) != kDialogOK) {
-          event->Kind = 0;
-          break;
-        }
-        PrintLayerFrom = std::clamp(r.row1, 1, PrintLayerTo);
-        PrintLayerTo = std::clamp(r.row2, PrintLayerFrom, PrintLayerTo);
+      PrintLayerTo = std::max(LayerList.GetLastIndex(), 1);
+      // The print box always asks, proposing every layer.
+      TCellDialogRequest r;
+      r.which = TCellDialog::Print;
+      r.row1 = PrintLayerFrom;
+      r.row2 = PrintLayerTo;
+      if (RunCellDialog(*this, r) != kDialogOK) {
+        event->Kind = 0;
+        break;
       }
+      PrintLayerFrom = std::clamp(r.row1, 1, PrintLayerTo);
+      PrintLayerTo = std::clamp(r.row2, PrintLayerFrom, PrintLayerTo);
       vdata::CDataView::ReceiveEvent(event);
       RefreshPageBreaks();
       break;
@@ -164,6 +163,9 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
       PrintLayerFrom = PrintLayerTo = ActualLayer;
       vdata::CDataView::ReceiveEvent(event);
       RefreshPageBreaks();
+      break;
+    case cmGoTo:
+      GoToCommand();
       break;
     case cmAbout: {
       const std::string version = AboutVersion(kOwnLibrary);

@@ -382,6 +382,11 @@ void CTableView::RecalcFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord, boo
     f->viewRect = v->Rect;
     if (repaint && (State & stPrinting) == 0) InvalidateRect(v->Rect);
   }
+  // The selected frame's handles follow it.
+  if (PActFrame != nullptr && FramePoints.view != nullptr) {
+    FramePoints.CalcPointsRect(PActFrame->x, PActFrame->y, PActFrame->width, PActFrame->height);
+    FramePoints.InitPoints();
+  }
   ResizeGraphAreaView();
 }
 

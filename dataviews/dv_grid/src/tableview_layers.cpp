@@ -73,9 +73,29 @@ void ShowLayerOnBar(CTableView& v) {
   bar->PaintViewLayer();
 }
 
+// The layer commands of the menu for a table with layers or without.
+void LayerMenu(CTableView& v, bool layered) {
+  if (v.PMenuBar == nullptr) return;
+  if (layered) v.PMenuBar->Check(cmTable3D);
+  else v.PMenuBar->Uncheck(cmTable3D);
+  for (const std::uint32_t c : kLayerCommands) {
+    if (layered) v.PMenuBar->Enable(c);
+    else v.PMenuBar->Disable(c);
+  }
+}
+
 }  // namespace
 
 // --- The current layer ---------------------------------------------------------------------------
+
+// After a load: the menu's layer commands, and the layer bar on the
+// current layer of the document's own layers.
+void CTableView::EnableLayerCommands() {
+  LayerMenu(*this, true);
+  ShowLayerOnBar(*this);
+}
+
+void CTableView::DisableLayerCommands() { LayerMenu(*this, false); }
 
 void CTableView::ChangedLayer(std::int32_t layer) {
   if (layer < 1 || layer > LayerList.GetLastIndex() || layer == ActualLayer) return;

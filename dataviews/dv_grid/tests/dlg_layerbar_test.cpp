@@ -15,6 +15,7 @@
 #include "dv_grid/dlg_layerbar.h"
 #include "dv_grid/dlg_options.h"
 #include "dv_grid/status.h"
+#include "grid_test.h"
 #include "tableview_edit_fixture.h"
 
 namespace dlg_layerbar_tests {
@@ -104,6 +105,30 @@ TEST_F(LayerBar, ATabOrAButtonSwitchesTheViewsLayerAndItsDisplaysFollow) {
     EXPECT_EQ(v_->ActualLayer, layer);
     EXPECT_EQ(bar_->Current(), layer);
   }
+}
+
+// A table opened by file starts on its first layer, and the bar shows it
+// with the file's own layers (the buttons follow).
+TEST_F(LayerBar, AnOpenedFileShowsItsFirstLayerOnTheBar) {
+  Layers(2);
+  gridtest::TFolder dir{"dv_grid_layerbar"};
+  const std::string file = dir.Path("two.TBW");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  Layers(5);
+  ClickTab(4);
+  ASSERT_EQ(bar_->Current(), 4);
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // The window lays out its friends anew for the document read.
+  bar_ = dynamic_cast<sw_dlg2::CLayerBar*>(v_->PLayerBar);
+  ASSERT_NE(bar_, nullptr);
+  EXPECT_EQ(v_->ActualLayer, 1);
+  EXPECT_EQ(v_->LayerList.GetLastIndex(), 2);
+  EXPECT_EQ(bar_->Current(), 1);
+  EXPECT_TRUE(bar_->Button(sw_dlg2::cmFirstLayer)->IsDisabled());
+  EXPECT_FALSE(bar_->Button(sw_dlg2::cmLastLayer)->IsDisabled());
+  EXPECT_LT(bar_->TabX(3), 0);
+  EXPECT_EQ(StatusLayer(), LayerName(1));
 }
 
 TEST_F(LayerBar, TheButtonsFollowTheCurrentLayerAndOneLayerDisablesThemAll) {

@@ -964,6 +964,35 @@ TEST_F(TableCommands, DateAndTimeKeysPutNumbersWithTheirFormats) {
   EXPECT_DOUBLE_EQ(Value(2, 2), 3723);
 }
 
+// On a cell whose style gives the number format, today's date and a typed
+// number or date put their format into the style: every cell of it shows
+// the format, none takes it as its own.
+TEST_F(TableCommands, TheDateKeyAndTypedEntriesGiveTheirFormatToAStyleThatHasOne) {
+  const std::uint16_t style = MakeStyle("Den", gr_dta::ppNumberFormat, 0x0001);
+  StyleCell(1, 1, style, 12.5);
+  StyleCell(6, 4, style, 3);
+  const std::uint32_t enter = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0D);
+  struct TStep {
+    const char* what;
+    std::function<void()> act;
+    std::uint16_t format;  // 0: only the date group checked
+  };
+  const TStep steps[] = {
+      {"Ctrl+D", [&] { KeyCode(vcore::MakeKeyCode('D', 4, vcore::kcCtrl)); }, dv_grid::kDateNow},
+      {"a number over the date", [&] { Type("5", enter); }, 0x0001},
+      {"a typed date", [&] { Type("1.2.2005", enter); }, 0},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    v_->SetItem(1, 1);
+    step.act();
+    if (step.format != 0) EXPECT_EQ(FormatAt(6, 4).numberFormat, step.format);
+    else EXPECT_EQ(FormatAt(6, 4).numberFormat >> 8, 3);
+    EXPECT_EQ(FormatAt(1, 1).numberFormat, FormatAt(6, 4).numberFormat);
+    EXPECT_EQ(Cell(1, 1).privateParts & gr_dta::ppNumberFormat, 0);
+  }
+}
+
 TEST_F(TableCommands, ClearingTheValueKeepsTheFormatAndClearingAllRemovesIt) {
   for (const auto& [mode, keeps] : {std::pair{dv_grid::clValue, true}, {dv_grid::clAll, false}}) {
     SCOPED_TRACE(mode);
@@ -1140,6 +1169,13 @@ TEST_F(TableCommands, LockingACellByTheAttributesBoxRefusesTypingUntilUndone) {
   AnswerOK([](TCellDialogRequest& r) { r.mode = 0; });
   Command(dv_grid::cmCellAttrib);
   EXPECT_EQ(Cell(6, 2).type, gr_dta::ctEmpty);
+  // Locked, then shown with each cell's lock kept: the lock stays.
+  AnswerOK([](TCellDialogRequest& r) { r.mode = gr_dta::caLocked; });
+  Command(dv_grid::cmCellAttrib);
+  AnswerOK([](TCellDialogRequest& r) { r.mode = 1u << 17; });
+  Command(dv_grid::cmCellAttrib);
+  EXPECT_EQ(Cell(6, 2).type, gr_dta::ctFormat);
+  EXPECT_EQ(Cell(6, 2).attrib & gr_dta::caLocked, gr_dta::caLocked);
 }
 
 TEST_F(TableCommands, TheMarkBlockBoxMarksOrAddsTheTypedBlock) {

@@ -1,8 +1,8 @@
 // The commands every table view serves, through the view's event entry:
-// the layer ranges of the two print commands (the print box asking on a
-// table of several layers), the page breaks after the
+// the layer ranges of the two print commands (the print box asking on
+// every table), the page breaks after the
 // printer set-up only while they are automatic, the about box's version
-// line, moving to a named cell, help for an embedded table, the layer lock
+// line, moving to a named cell (also read-only), help for an embedded table, the layer lock
 // with its menu items (a password lock across a file round trip), "Uložit
 // se zámkem..." ending in Save as with the lock box, and the properties
 // sheet marking the document only when a setting changed.
@@ -18,6 +18,7 @@
 
 #include "dlg_test.h"
 #include "dv_grid/dlg_sheets.h"
+#include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_print.h"
 #include "grid_test.h"
 #include "tableview_edit_fixture.h"
@@ -98,6 +99,25 @@ TEST_F(TableCommon, PrintProposesAllLayersAndTheToolBoxOnlyTheCurrentOne) {
   EXPECT_EQ(v_->PrintLayerTo, 3);
 }
 
+// A table of one layer asks too; its Cancel prints nothing.
+TEST_F(TableCommon, PrintAsksAlsoOnATableOfOneLayer) {
+  Number(0, 0, 1);
+  setenv("QK_PRINT_FILE", dir_.Path("one.pdf").c_str(), 1);
+  const std::int32_t layers = v_->LayerList.GetLastIndex();
+  v_->LayerList.SetLastIndex(1);
+  bool asked = false;
+  vtest::RunWithSteps<sw_dlg::CPrintBox>([&] { Command(vdata::cmFilePrint); },
+                                         {[&](sw_dlg::CPrintBox& box) {
+                                           asked = true;
+                                           EXPECT_EQ(1, box.First->Value());
+                                           EXPECT_EQ(1, box.Last->Value());
+                                           ASSERT_TRUE(vtest::ClickOn(box, *box.Cancel));
+                                         }});
+  v_->LayerList.SetLastIndex(layers);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("one.pdf")));
+}
+
 TEST_F(TableCommon, PrinterSetUpRecomputesThePageBreaksOnlyWhileTheyAreAutomatic) {
   Number(200, 40, 1);
   Answers({"cancel", "cancel"});
@@ -138,6 +158,24 @@ TEST_F(TableCommon, GoingToACellScrollsOnlyAlongTheAxisWhereItWasOutside) {
   EXPECT_EQ(v_->ActualRow, 501);
   EXPECT_EQ(v_->SelFrom.firstCol, 100);
   EXPECT_EQ(v_->SelTo.firstRow, 501);
+}
+
+// Go to is served in a read-only table too: the typed cell becomes the
+// cursor and the single marked block.
+TEST_F(TableCommon, GoToMovesTheCursorInAReadOnlyTable) {
+  v_->SetEditable(false);
+  std::uint32_t kind = 1;
+  vtest::RunWithSteps<sw_dlg::CGoToBox>([&] { kind = Command(dv_grid::cmGoTo); },
+                                        {[&](sw_dlg::CGoToBox& box) {
+                                          box.Item->SetText("E40");
+                                          ASSERT_TRUE(vtest::ClickOn(box, *box.OK));
+                                        }});
+  v_->SetEditable(true);
+  EXPECT_EQ(kind, 0u);
+  EXPECT_EQ(v_->ActualCol, 4);
+  EXPECT_EQ(v_->ActualRow, 39);
+  EXPECT_EQ(v_->SelFrom.firstCol, 4);
+  EXPECT_EQ(v_->SelTo.firstRow, 39);
 }
 
 // A handler that keeps the commands it receives.

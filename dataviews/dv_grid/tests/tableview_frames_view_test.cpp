@@ -179,6 +179,25 @@ TEST_F(TableFrames, AColumnResizedFromTheHeaderTakesTheHandlesAndTheGraphAreaAlo
   EXPECT_EQ(v_->PGraphArea->Rect.x, v_->GetXPos(1));
 }
 
+// The table scrolled by its scroll bar under a selected frame: the
+// handles go with the frame, where a click finds them.
+TEST_F(TableFrames, AScrolledTableTakesTheSelectedFramesHandlesAlong) {
+  TRecordingGraph* g = Recording({1, 1, 4, 3, 1}, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_EQ(v_->PActFrame, FrameOf(g));
+  const vcore::TRect handles = v_->FramePoints.rect;
+  v_->NewLogPos({1, 2});
+  const std::int32_t dx = v_->ColSize.GetSize(0), dy = v_->RowSize.GetAbsDist(0, 2);
+  EXPECT_EQ(v_->PActFrame, FrameOf(g));
+  EXPECT_EQ(v_->FramePoints.rect.x, handles.x - dx);
+  EXPECT_EQ(v_->FramePoints.rect.y, handles.y - dy);
+  const vcore::TRect shown = FrameOf(g)->frameView->Rect;
+  EXPECT_EQ(v_->FramePoints.rect.x, shown.x);
+  EXPECT_EQ(v_->FramePoints.rect.y, shown.y);
+  std::uint32_t handle = 0;
+  EXPECT_TRUE(v_->FramePoints.InRect(shown.x + shown.w - 1, shown.y + shown.h - 1, handle));
+}
+
 // A cursor moved by a key takes the selected frame's handles and the
 // graph's area away.
 TEST_F(TableFrames, ACursorMovedByAKeyLetsTheSelectedFrameGo) {
