@@ -162,9 +162,13 @@ int ShowDialog(const std::string& which) {
       PrintAt("ok", box.OK);
     });
     const bool ok = sw_dlg::DoFormatNumber(&bg, &group, &slot, &list, false);
-    const gr_dta::TNumberListElem* e = list.Group(group)->entries[slot];
-    std::printf("result %d user %d pos '%s' neg '%s' zero '%s'\n", ok ? 1 : 0, slot >= list.Group(group)->firstUser,
-                e->positive, e->negative, e->zero);
+    const gr_dta::TNumberGroup* g = group < gr_dta::kGroups ? list.Group(group) : nullptr;
+    const gr_dta::TNumberListElem* e = g && slot < gr_dta::kGroupEntries ? g->entries[slot] : nullptr;
+    if (e)
+      std::printf("result %d user %d pos '%s' neg '%s' zero '%s'\n", ok ? 1 : 0, slot >= g->firstUser ? 1 : 0,
+                  e->positive, e->negative, e->zero);
+    else
+      std::printf("result %d no format\n", ok ? 1 : 0);
   } else {
     return 3;
   }
