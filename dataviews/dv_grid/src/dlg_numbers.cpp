@@ -81,11 +81,13 @@ void CFormatNumberPane::Init(const vcom::CRect& rect, std::uint32_t* group, std:
   Register(label);
   Register(Formats);
   const char* const labels[3] = {dv_grid_::_PlusNumber, dv_grid_::_MinusFormat, dv_grid_::_ZeroFormat};
+  const std::int32_t labelHot[3] = {0, 3, 0};
   for (int i = 0; i < 3; ++i) {
     Patterns[i] = Make<vcont::CEditBox>();
     Patterns[i]->Init(Scaled(120, 190 + 25 * i, 190, kEditH), gr_dta::kPatternHigh, "");
     label = Make<vcont::CSelectableText>();
     label->Init(Scaled(5, 190 + 25 * i, 110, kEditH), labels[i], Patterns[i]);
+    label->SetHotPos(labelHot[i]);
     Register(label);
     Register(Patterns[i]);
   }

@@ -33,12 +33,13 @@ vcont::CCheckBox* PlaceCheck(vcont::CCheckBox* box, std::int32_t x, std::int32_t
   return box;
 }
 
-// A count box at (x, y) with its label at (labelX, labelY) bound to it; the
-// box stands right of the whole label when the label is wider than the room.
+// A count box at (x, y) with its label at (labelX, labelY) bound to it, the
+// label's access key at labelHot (-1 none); the box stands right of the
+// whole label when the label is wider than the room.
 vcont::CIntegerCountBox* InitCount(sw_dlg::COptionPane* pane, vcont::CIntegerCountBox* box,
                                    vcont::CSelectableText* label, std::int32_t x, std::int32_t y,
                                    std::int32_t labelY, const char* text, std::int32_t value, std::int32_t min,
-                                   std::int32_t max, std::int32_t labelX = 5) {
+                                   std::int32_t max, std::int32_t labelX = 5, std::int32_t labelHot = -1) {
   const vcore::TRect at = Scaled(x, y, kCountW, 0, kComboHeight);
   const vcore::TRect labelAt = Scaled(labelX, labelY, x - labelX, 0, kCheckHeight);
   const std::int32_t need =
@@ -48,6 +49,7 @@ vcont::CIntegerCountBox* InitCount(sw_dlg::COptionPane* pane, vcont::CIntegerCou
   box->SetMask(kCountMask);
   pane->RegisterFirst(box);
   label->Init(vcore::TRect{labelAt.x, labelAt.y, boxX - labelAt.x, labelAt.h}, text, box);
+  label->SetHotPos(labelHot);
   pane->RegisterFirst(label);
   return box;
 }
@@ -69,9 +71,9 @@ void CCommonPane::Init(const vcom::CRect& rect, TCommonRec* rec, std::uint8_t* e
   Backup->SetHotPos(0);
   RegisterFirst(Backup);
   NewLayers = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 160, 45, 48,
-                        dv_grid_::_NewLayers, rec->newLayers, kMinNewLayers, kMaxNewLayers);
+                        dv_grid_::_NewLayers, rec->newLayers, kMinNewLayers, kMaxNewLayers, 5, 0);
   FileList = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 160, 75, 78,
-                       dv_grid_::_FileList, rec->fileList, kMinFileList, kMaxFileList);
+                       dv_grid_::_FileList, rec->fileList, kMinFileList, kMaxFileList, 5, 6);
   std::int32_t y = 100;
   auto* line = Make<vcont::CShadedLine>();
   line->Init(Scaled(5, y, 300, kLineH));
@@ -90,7 +92,7 @@ void CCommonPane::Init(const vcom::CRect& rect, TCommonRec* rec, std::uint8_t* e
   RegisterFirst(Undo);
   UndoSize = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 200,
                        y + kCheckHeight + 5, y + kCheckHeight + 8, dv_grid_::_UndoSize, rec->undoSizeMB, kMinUndoMB,
-                       kMaxUndoMB);
+                       kMaxUndoMB, 5, 0);
 }
 
 bool CCommonPane::SaveChanges() {

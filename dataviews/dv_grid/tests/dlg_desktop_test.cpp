@@ -20,6 +20,7 @@
 #include "desktop_fixture.h"
 #include "dv_grid/dlg_constants.h"
 #include "dv_grid/dlg_find.h"
+#include "dv_grid/dlg_numbers.h"
 #include "dv_grid/dlg_options.h"
 #include "dv_grid/dlg_size.h"
 #include "dv_grid/dlg_sort.h"
@@ -152,6 +153,22 @@ int ShowDialog(const std::string& which) {
     const bool ok = sw_dlg::DoSortBox(&bg, nullptr, 0, 0, 9, 2, &params);
     std::printf("result %d rows %d key1 %d key2 %d\n", ok ? 1 : 0, params.byRows, std::int32_t{params.key1},
                 std::int32_t{params.key2});
+  } else if (which == "numbers") {
+    gr_dta::CNumberList list;
+    list.Init();
+    std::uint32_t group = gr_dta::fcNumber, slot = 0;
+    WhenOpen<sw_dlg::CFormatNumber>(bg, [](sw_dlg::CFormatNumber& box) {
+      PrintAt("append", static_cast<sw_dlg::CFormatNumberPane*>(box.Pane())->Append);
+      PrintAt("ok", box.OK);
+    });
+    const bool ok = sw_dlg::DoFormatNumber(&bg, &group, &slot, &list, false);
+    const gr_dta::TNumberGroup* g = group < gr_dta::kGroups ? list.Group(group) : nullptr;
+    const gr_dta::TNumberListElem* e = g && slot < gr_dta::kGroupEntries ? g->entries[slot] : nullptr;
+    if (e)
+      std::printf("result %d user %d pos '%s' neg '%s' zero '%s'\n", ok ? 1 : 0, slot >= g->firstUser ? 1 : 0,
+                  e->positive, e->negative, e->zero);
+    else
+      std::printf("result %d no format\n", ok ? 1 : 0);
   } else {
     return 3;
   }
@@ -310,6 +327,20 @@ TEST_P(DialogDesktop, TheConstantsEditorsCloseButtonHandsNothing) {
   ASSERT_TRUE(ClickOn("close"));
   EXPECT_TRUE(p.WaitOutput("result 5")) << p.Out() << p.Err();
   EXPECT_EQ(p.Out().find("line "), std::string::npos) << p.Out();
+  EXPECT_EQ(0, p.Wait());
+}
+
+// The labels' access keys reach the three pattern fields of the number
+// format box: each gets its own mark, and the new format holds them.
+TEST_P(DialogDesktop, ThePatternFieldsOfTheNumberFormatBoxByTheirAccessKeys) {
+  desktop::CProgram& p = Open("numbers", "Formát čísla");
+  for (const char* step : {"alt+k", "End", "1", "alt+o", "End", "2", "alt+n", "End", "3"})
+    ASSERT_TRUE(std::strlen(step) == 1 ? X.Type(step) : X.Key(step)) << step;
+  ASSERT_TRUE(ClickOn("append"));
+  ASSERT_TRUE(ClickOn("ok"));
+  ASSERT_TRUE(p.WaitOutput("result 1 user 1 ")) << p.Out() << p.Err();
+  const std::string out = p.Out();
+  for (const char* mark : {"1' neg '", "2' zero '", "3'\n"}) EXPECT_NE(out.find(mark), std::string::npos) << mark << out;
   EXPECT_EQ(0, p.Wait());
 }
 

@@ -61,6 +61,9 @@ TEST_F(NumberPane, BuiltInFormatsCanOnlyBeChosenAndTheTimeGroupShowsOnlyItsFirst
   EXPECT_TRUE(pane.Rewrite->IsDisabled());
   EXPECT_TRUE(pane.Delete->IsDisabled());
   EXPECT_FALSE(pane.Append->IsDisabled());
+  // The pattern labels' access keys: "Kladné" and "Nula" their first letter, "Záporné" its fourth.
+  const std::int32_t keys[3] = {0, 3, 0};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(keys[i], dlgtest::LabelKeyOf(pane, pane.Patterns[i])) << i;
   // A user format may be overwritten and deleted.
   Select(*pane.Formats, 3, pane);
   EXPECT_EQ(2u, pane.CurrentSlot());

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "dlg_test.h"
 #include "dv_grid/dlg_options.h"
@@ -33,6 +34,10 @@ TEST_F(DialogTest, CommonPaneWritesTheBackupNumberFromTheBackupBoxAndTheCounts) 
   EXPECT_TRUE(pane.Backup->Checked());
   EXPECT_FALSE(pane.Undo->Checked());
   EXPECT_EQ(64, pane.NewLayers->GetValue());
+  // Each count box's label carries its access key: "Počet souborů" its
+  // seventh letter, the other two their first.
+  const std::pair<view::CView*, std::int32_t> keys[] = {{pane.NewLayers, 0}, {pane.FileList, 6}, {pane.UndoSize, 0}};
+  for (const auto& [field, hot] : keys) EXPECT_EQ(hot, dlgtest::LabelKeyOf(pane, field)) << hot;
   // Nothing is written before SaveChanges.
   pane.Backup->SetChecked(false);
   pane.Undo->SetChecked(true);

@@ -2,7 +2,8 @@
 // date series by months, a word read back, the step and end value starting
 // at 1 and 0), the sort box (keys of both orientations inside the block,
 // the refusal keeping it open, an empty middle key, Enter moving on) and
-// the move box of an embedded DataView, with their pictures.
+// the move box of an embedded DataView by its move and copy titles, with
+// their pictures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,10 +12,12 @@
 #include "dv_grid/dlg_dvmove.h"
 #include "dv_grid/dlg_series.h"
 #include "dv_grid/dlg_sort.h"
+#include "qk/cp1250.h"
 
 namespace dlg_series_tests {
 
 using dlgtest::DialogTest;
+using namespace qk::literals;
 
 bool AllDisabled(vcont::CButtonGroup& g) {
   for (view::CView* c : g.Children())
@@ -152,6 +155,7 @@ TEST_F(DialogTest, TheDataViewMoveBoxOffersTheTablesLayers) {
   Drive<sw_dlg::CFrameMove>([&] { ok = sw_dlg::DoFrameMove(&bg, &layer, &layers, true); },
                             {[&](sw_dlg::CFrameMove& box) {
                                EXPECT_EQ("Jedna", box.Layer->Text());
+                               EXPECT_EQ("Přesun DataView"_cz, box.WinTitle());
                                ExpectPicture("dv_move", box);
                                TypeInto(box, *box.Layer, "TRI");
                                EXPECT_EQ(3, box.Layer->Value());
@@ -167,6 +171,7 @@ TEST_F(DialogTest, TheDataViewMoveBoxOffersTheTablesLayers) {
   sw_dta::CLayerList one;
   Drive<sw_dlg::CFrameMove>([&] { ok = sw_dlg::DoFrameMove(&bg, &layer, &one, false); },
                             {[&](sw_dlg::CFrameMove& box) {
+                               EXPECT_EQ("Kopie DataView", box.WinTitle());
                                box.Layer->StepUp();
                                EXPECT_EQ(1, box.Layer->Value());
                                Click(box, *box.Cancel);

@@ -52,6 +52,14 @@ inline vcom::CRect Area(std::int32_t w, std::int32_t h) {
   return r;
 }
 
+// The access key of the label bound to a field among the pane's views; -2
+// when no label names it.
+inline std::int32_t LabelKeyOf(const view::CNodeView& pane, const view::CView* field) {
+  for (view::CView* v : pane.Children())
+    if (auto* t = dynamic_cast<vcont::CSelectableText*>(v); t && t->Control == field) return t->HotPos;
+  return -2;
+}
+
 // A command as a button sends it (kind 0x2000) to a pane.
 inline void Command(view::CView& pane, std::uint32_t code) {
   vcore::TEvent e;
