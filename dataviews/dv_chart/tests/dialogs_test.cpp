@@ -884,6 +884,20 @@ TEST_F(Dialogs, TheSettingsWindowCarriesASheetsChangesToTheNextAndWritesThemOnly
 
 namespace dv_chart_test::dialogs {
 
+TEST_F(Dialogs, APressOnThePlotAreaSampleSelectsItsPage) {
+  Run<gr_dlg::CSheetDialog>([&] { g->DoSheetBox(); },
+                            {[&](gr_dlg::CSheetDialog& box) {
+                               auto* page = static_cast<gr_dlg::CSheetPage*>(box.page);
+                               page->Deselect();
+                               ASSERT_FALSE(page->IsSelected());
+                               std::int32_t x = 0, y = 0;
+                               ASSERT_TRUE(page->sample->PosInTop(x, y));
+                               vtest::Click(&box, x + page->sample->Rect.w / 2, y + page->sample->Rect.h / 2);
+                               EXPECT_TRUE(page->IsSelected());
+                             },
+                             [&](gr_dlg::CSheetDialog& box) { Click(box, box.cancel); }});
+}
+
 TEST_F(Dialogs, APatternChosenFillsTheTargetItsRadioNames) {
   const gr_dlg::TSheetPar sheet = g->sheetPar;
   constexpr std::int32_t kStock = 3;
