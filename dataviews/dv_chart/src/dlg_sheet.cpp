@@ -31,6 +31,9 @@ const char* const kUnnamed = ". průběh"_cz;
 constexpr std::int32_t kSheetW = 530, kSheetH = 180;
 constexpr std::int32_t kSeriesW = 530, kSeriesH = 250;
 constexpr std::int32_t kSampleInset = 10;
+// The plot-area sample's frame (1/96 inch) and the sample's inset in it.
+constexpr std::int32_t kSampleFrameX = 392, kSampleFrameY = 77, kSampleFrameW = 133, kSampleFrameH = 65;
+constexpr std::int32_t kSampleFrameInset = 5;
 constexpr std::uint32_t kLineStyles = 5;
 // The line style each button stores, top down.
 constexpr std::uint32_t kButtonStyle[kLineStyles] = {lsSolid, lsDotted, lsDashed, lsDashDot, lsDashDotDot};
@@ -80,6 +83,11 @@ void CSheetSample::PaintView() {
   }
 }
 
+void CSheetSample::ReceiveEvent(vcore::TEvent* event) {
+  sw_dlg::SelectOwnerOnPress(this, event);
+  view::CView::ReceiveEvent(event);
+}
+
 void CSheetPage::Init(const vcore::TRect& rect, TSheetPar* p, TBorderPar* f, const TGridLines& g1,
                       const TGridLines& g2, TPalette pal) {
   plot = p;
@@ -110,8 +118,17 @@ void CSheetPage::Init(const vcore::TRect& rect, TSheetPar* p, TBorderPar* f, con
     patternTarget[i]->Init(DesignRect(275, 16 + 22 * static_cast<std::int32_t>(i), 0, 0), patternNames[i], i == 0);
     patterns->Register(patternTarget[i]);
   }
+  // The sample in a frame without caption, inset by 5 and at the top by
+  // half a caption's height more.
+  auto* sampleFrame = Add<vcont::CButtonGroup>();
+  const vcore::TRect frameRect = DesignRect(kSampleFrameX, kSampleFrameY, kSampleFrameW, kSampleFrameH);
+  sampleFrame->Init(frameRect, "");
+  Register(sampleFrame);
+  const std::int32_t inset = DesignRect(0, 0, kSampleFrameInset, 0).w;
+  const std::int32_t halfCaption = vgr::GetTextD(vgr::GetGCFont()) / 2;
   sample = Add<CSheetSample>();
-  sample->Init(DesignRect(397, 82, 123, 55));
+  sample->Init({frameRect.x + inset, frameRect.y + inset + halfCaption, frameRect.w - 2 * inset,
+                frameRect.h - 2 * inset - halfCaption});
   Register(sample);
   sample->first = g1;
   sample->second = g2;

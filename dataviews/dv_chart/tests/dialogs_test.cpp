@@ -519,6 +519,65 @@ TEST_F(Dialogs, TheChartDialogKeepsItselfOpenOnATakenName) {
   (void)before;
 }
 
+TEST_F(Dialogs, TheChartPageCaptionsRowsTypeRulesAndEmptyCellsFollowItsRecord) {
+  struct Case {
+    std::uint32_t type, inColumns;
+    const char* axisCaption;
+  } cases[] = {{gr_dlg::ctBars, 1, "Popis Y osy"}, {gr_dlg::ctColumns, 0, "Popis X osy"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axisCaption);
+    g->graphPar.chartType = c.type;
+    g->graphPar.seriesInColumns = c.inColumns;
+    g->graphPar.seriesNames = 1;
+    g->graphPar.noCategories = 1;
+    g->graphPar.dataRange[1] = 4;
+    g->graphPar.dataRange[3] = 2;
+    g->graphPar.emptyCells = 1;
+    g->graphPar.percent = 1;
+    Run<gr_dlg::CGraphDialog>(
+        [&] { g->DoGraphBox(); },
+        {[&](gr_dlg::CGraphDialog& box) {
+           auto* page = static_cast<gr_dlg::CGraphPage*>(box.page);
+           // The axis caption stands in the group of the category line.
+           EXPECT_EQ(page->firstButtons[c.inColumns ? 1 : 0]->Text(), c.axisCaption);
+           EXPECT_EQ(page->firstButtons[c.inColumns ? 0 : 1]->Text(), "Obsah legendy");
+           // Rows counted from 1; the from row never passes the to row.
+           EXPECT_EQ(page->fromRow->GetValue(), 5);
+           EXPECT_EQ(page->toRow->GetValue(), 3);
+           vcont::SendNotification(page, page->fromRow, gr_dlg::ncValueUp);
+           EXPECT_EQ(page->fromRow->GetValue(), 3);
+           page->fromRow->SetValue(5);
+           vcont::SendNotification(page, page->toRow, gr_dlg::ncValueDown);
+           EXPECT_EQ(page->toRow->GetValue(), 5);
+           EXPECT_EQ(page->emptyGroup->GetValue(), 2u) << "kreslit jako nuly";
+           // The type box's choice opens and closes percent and empty cells.
+           const auto choose = [&](std::uint32_t type) {
+             page->type->SetSelIndex(static_cast<std::int32_t>(type) + 1);
+             vcont::SendNotification(page, page->type, gr_dlg::ncListSelection);
+           };
+           choose(gr_dlg::ctPie);
+           EXPECT_FALSE(page->percent->IsDisabled());
+           EXPECT_TRUE(page->emptyGroup->IsDisabled());
+           choose(gr_dlg::ctLine);
+           EXPECT_TRUE(page->percent->IsDisabled());
+           EXPECT_FALSE(page->emptyGroup->IsDisabled());
+           choose(gr_dlg::ctPoints);
+           EXPECT_FALSE(page->emptyGroup->IsDisabled());
+           page->percent->SetChecked(false);
+           page->emptyGroup->SetValue(4);
+           Click(box, box.ok);
+         }});
+    EXPECT_EQ(g->graphPar.chartType, std::uint32_t{gr_dlg::ctPoints});
+    EXPECT_EQ(g->graphPar.percent, 1) << "a type without percent keeps the stored flag";
+    EXPECT_EQ(g->graphPar.emptyCells, 2u) << "interpolovat";
+    EXPECT_EQ(g->graphPar.dataRange[1], 4);
+    EXPECT_EQ(g->graphPar.dataRange[3], 4);
+    EXPECT_EQ(g->graphPar.seriesInColumns, c.inColumns);
+    EXPECT_EQ(g->graphPar.seriesNames, 1);
+    EXPECT_EQ(g->graphPar.noCategories, 1);
+  }
+}
+
 TEST_F(Dialogs, TheChartPageSavesLayerRangeRolesAndEmptyCells) {
   g->graphPar.chartType = gr_dlg::ctColumns;
   g->graphPar.layer = 2;
@@ -883,6 +942,20 @@ TEST_F(Dialogs, TheSettingsWindowCarriesASheetsChangesToTheNextAndWritesThemOnly
 }  // namespace dv_chart_test::dialogs
 
 namespace dv_chart_test::dialogs {
+
+TEST_F(Dialogs, APressOnThePlotAreaSampleSelectsItsPage) {
+  Run<gr_dlg::CSheetDialog>([&] { g->DoSheetBox(); },
+                            {[&](gr_dlg::CSheetDialog& box) {
+                               auto* page = static_cast<gr_dlg::CSheetPage*>(box.page);
+                               page->Deselect();
+                               ASSERT_FALSE(page->IsSelected());
+                               std::int32_t x = 0, y = 0;
+                               ASSERT_TRUE(page->sample->PosInTop(x, y));
+                               vtest::Click(&box, x + page->sample->Rect.w / 2, y + page->sample->Rect.h / 2);
+                               EXPECT_TRUE(page->IsSelected());
+                             },
+                             [&](gr_dlg::CSheetDialog& box) { Click(box, box.cancel); }});
+}
 
 TEST_F(Dialogs, APatternChosenFillsTheTargetItsRadioNames) {
   const gr_dlg::TSheetPar sheet = g->sheetPar;

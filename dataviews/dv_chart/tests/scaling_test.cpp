@@ -216,12 +216,16 @@ TEST(ScaleAxis, LogarithmicAxes) {
   EXPECT_EQ(a.maximum, 5000);
   EXPECT_DOUBLE_EQ(a.pixPerUnit, 100);  // exponents 1 and 4
 
-  // Negative data: the axis stays as it was.
+  // Negative data: the axis stays as it was, on either side (the origin of
+  // an axis that is not reversed is not turned over on every layout).
   TAxis before = Linear();
   before.scaleKind = kLogarithmic;
-  a = before;
-  ScaleAxis(300, kAll, -3, 40, false, true, false, a);
-  EXPECT_EQ(std::memcmp(&a, &before, sizeof a), 0);
+  before.originPix = 40;
+  for (const bool reversed : {true, false}) {
+    a = before;
+    ScaleAxis(300, kAll, -3, 40, false, reversed, false, a);
+    EXPECT_EQ(std::memcmp(&a, &before, sizeof a), 0) << reversed;
+  }
 }
 
 // Inputs on which the unguarded computation never ends: each call returns

@@ -20,12 +20,11 @@ std::int32_t Width(const gr_dta::TItemBorder& s) { return std::max<std::int32_t>
 // How far a side reaches in for its neighbours' lines.
 std::int32_t Extent(const gr_dta::TItemBorder& s) { return (s.flags & bfDouble) ? 2 * Width(s) : Width(s); }
 
-// A press while the view is not selected selects its owner.
+}  // namespace
+
 void SelectOwnerOnPress(view::CView* v, vcore::TEvent* event) {
   if (event && event->Kind == vcore::evMouseDown && !v->IsSelected() && v->Owner) v->Owner->Select();
 }
-
-}  // namespace
 
 // --- User colours and papers ----------------------------------------------------------------------
 

@@ -192,6 +192,21 @@ TEST_F(AxesPane, HeldButtonRepeatsAndReleaseOutsideSendsNothing) {
   EXPECT_EQ(P - T, Offset(1));
 }
 
+// The scroller of a horizontal chart shows its own mouse cursor while the
+// mouse moves over it; making the scroller leaves the application's cursor.
+TEST_F(AxesPane, TheScrollersCursorShowsOverItOnly) {
+  ThreeAxes();
+  vgr::SetStockMouse(vgr::smArrow);
+  Show(Total() / 2, 240);
+  ASSERT_NE(nullptr, pane->Scroller);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  INT x = 0, y = 0;
+  ButtonPoint(1, x, y);
+  vtest::MouseMove(win, x, y, 0);
+  EXPECT_EQ(6u, vgr::GetStockMouse());
+  vgr::SetStockMouse(vgr::smArrow);
+}
+
 TEST_F(AxesPane, ScrollerShownAndRemovedIsNotified) {
   ThreeAxes();
   const INT total = chart.Axes->MeasureAll(&chart.AxisStyle, 0);

@@ -160,6 +160,55 @@ TEST_F(Plot, GridUnderOrOnTopOfTheSeries) {
       }
 }
 
+// A linear axis across zero: a major line at the origin and runs of lines
+// up and down from it; no major lines (and so no minor ones) for a major
+// increment of 0, no minor lines for a minor increment of a pixel or less.
+TEST_F(Plot, ALinearGridAcrossZeroRunsBothWaysFromTheOrigin) {
+  chart.Options.ChartType = kChartLine;
+  chart.Content &= ~kContentLimits;
+  chart.MainAxis->RangeFrom = -50;
+  chart.MainAxis->RangeTo = 50;
+  Fill();
+  for (DWORD i = 0; i < 3; ++i) S(i)->Visible = 0;
+  Show();
+  const CAxis& a = *chart.MainAxis;
+  ASSERT_GT(a.Scale * 5, 2);
+  INT px = 0, py = 0;
+  ASSERT_TRUE(plot->PosInTop(px, py));
+  const QRgb major = qRgb(0x80, 0x80, 0x80), minor = qRgb(0x40, 0x40, 0x40);
+  // What the row of value v shows between two time grid lines (a dotted
+  // style leaves gaps): the major colour, the minor one, or neither (0).
+  const auto at = [&](double v) -> QRgb {
+    const QImage img = Picture();
+    const INT y = py + a.Offset - INT(a.Scale * v + (v < 0 ? -0.5 : 0.5));
+    bool sawMinor = false;
+    for (INT x = px + 205; x < px + 245; ++x) {
+      const QRgb c = img.pixel(x, y) | 0xFF000000;
+      if (c == major) return major;
+      sawMinor = sawMinor || c == minor;
+    }
+    return sawMinor ? minor : 0;
+  };
+  const struct {
+    double major, minorStep;
+    QRgb origin, at20, atMinus40, at5, atMinus15;
+  } cases[] = {{20, 5, major, major, major, minor, minor},
+               {0, 5, 0, 0, 0, 0, 0},
+               {20, 0.4 / a.Scale, major, major, major, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minorStep);
+    SCOPED_TRACE(c.major);
+    chart.MainAxis->MajorIncrement = c.major;
+    chart.MainAxis->MinorIncrement = c.minorStep;
+    plot->InvalidateView();
+    EXPECT_EQ(at(0), c.origin);
+    EXPECT_EQ(at(20), c.at20);
+    EXPECT_EQ(at(-40), c.atMinus40);
+    EXPECT_EQ(at(5), c.at5);
+    EXPECT_EQ(at(-15), c.atMinus15);
+  }
+}
+
 TEST_F(Plot, LogarithmicAxisWithDecadeMinorLines) {
   chart.MainAxis->ScaleType = kScaleLog;
   chart.MainAxis->RangeFrom = 1;

@@ -105,6 +105,41 @@ TEST(ChartTimeAxis, GridStaysOnWholeStepsFrom1900) {
   EXPECT_EQ(t.TimeToPos(vchtool::JDAdd(0, kJan2024, 6000)), t.GridLinePos(1));
 }
 
+// A new width keeps the window and its phase (Layout starts the grid at
+// the window again); the end aligned up to a scroll step; the grid line at
+// a pixel, or the one beyond it.
+TEST(ChartTimeAxis, RelayoutKeepsThePhaseAndAlignEndRoundsTheEndUp) {
+  CTimeAxis t;
+  t.ScrollStep = 200;
+  t.Layout(800);
+  t.SetStart(vchtool::JDAdd(0, kJan2024, 2400));
+  ASSERT_EQ(t.Phase, 2400);
+  t.Relayout(805);
+  EXPECT_EQ(t.Width, 805);
+  EXPECT_EQ(t.Phase, 2400);
+  EXPECT_EQ(vchtool::JDDiffMs(t.GridBegin, kJan2024), 0);
+  EXPECT_EQ(t.FirstGridPixel, -32);  // 80 / 6000 x 2400
+  EXPECT_EQ(t.TimeToPos(vchtool::JDAdd(0, kJan2024, 6000)), t.GridLinePos(1));
+  t.Layout(805);
+  EXPECT_EQ(t.Phase, 0);
+  EXPECT_EQ(t.GridBegin, t.Start.JulianDate);
+
+  t.End.JulianDate = vchtool::JDAdd(0, kJan2024, 12345);
+  t.AlignEnd();
+  EXPECT_EQ(vchtool::JDDiffMs(kJan2024, t.End.JulianDate), 12400);
+  EXPECT_EQ(vchtool::JDDiffMs(t.Start.JulianDate, t.End.JulianDate), 60000);
+  EXPECT_EQ(t.End.Sequence, qk_def::kNoSequence);
+  EXPECT_EQ(t.Start.Sequence, 0u);
+
+  t.Layout(800);
+  const struct {
+    INT pixel;
+    bool beyond;
+    INT cell;
+  } cells[] = {{0, false, 0}, {80, false, 1}, {100, false, 1}, {100, true, 2}, {799, false, 9}};
+  for (const auto& c : cells) EXPECT_EQ(t.CellAt(c.pixel, c.beyond), c.cell) << c.pixel << " " << c.beyond;
+}
+
 TEST(ChartTimeAxis, MoveToGoesByWholeScrollSteps) {
   CTimeAxis t;
   t.ScrollStep = 200;

@@ -145,6 +145,28 @@ TEST(TableActivation, TheCasesOfTheBindings) {
   }
 }
 
+// A value written on activation shows at once where the table shows its
+// active cell: the edit line of its tool bar reads the cell again.
+TEST(TableActivation, AWrittenActiveCellShowsInTheEditLine) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(host, "case",
+                                     Application("table_description; table_look = tool_bar; end_table_description;\n"
+                                                 "item_expr; row = 1; column = 1; expression = count * 7;\n"
+                                                 "end_item_expr;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->TableView, nullptr);
+  ASSERT_NE(t->TableView->PEditLine, nullptr);
+  ASSERT_NE(t->TableView->PEditLine->Box(), nullptr);
+  const std::string cell = vi_gridbox_test::CellText(*t->TableView, 0, 0, 0);
+  ASSERT_EQ(cell.rfind("A1 number ", 0), 0u) << cell;
+  EXPECT_EQ(t->TableView->PEditLine->Box()->Text(), cell.substr(std::strlen("A1 number ")));
+  host.Stop();
+}
+
 // Without receivers a cell that does not fit its element stops the
 // application with the instrument's message.
 TEST(TableActivation, AReadErrorWithoutReceiversStopsTheApplication) {

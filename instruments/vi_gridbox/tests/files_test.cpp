@@ -151,6 +151,33 @@ TEST(TableFiles, ACsvFileLongerThanTheTableLogsTheRowsLeftOut) {
   fs::remove_all(dir);
 }
 
+// A CSV saved by the instrument's procedure asks for no code page; the
+// same view saved as a user saves it from its menu asks (and the answer
+// "cancel" writes nothing).
+TEST(TableFiles, OnlyTheUsersOwnSaveOfTheTableAsksForACodePage) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  std::error_code e;
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "grid_io.so", host.RunDir / "grid_io.so", e);
+  const fs::path dir = vi_basic_test::NewTempFolder("table_csv_question");
+  const fs::path script = dir / "answers.txt", procedure = dir / "procedure.csv", user = dir / "user.csv";
+  const auto answerCancel = [&] { std::ofstream(script) << "cancel\n"; };
+  answerCancel();
+  ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "saved",
+      "        sheet.SetRealValue(1, 1, 1, 3, false, false); sheet.SaveTable('" + procedure.string() + "');\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  EXPECT_TRUE(fs::exists(procedure));
+  answerCancel();
+  char message[64] = "";
+  (void)t->TableView->Save(qk::DWORD(user.string().size()), user.c_str(), sizeof message - 1, message);
+  ::unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_FALSE(fs::exists(user)) << "the user's save was not asked";
+  host.Stop();
+  fs::remove_all(dir);
+}
+
 TEST(TableFiles, ATemplateIsTheDocumentsMask) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;

@@ -141,6 +141,39 @@ TEST(TableFormats, ColoursJustificationOrientationAttributesFontsAndGrids) {
   host.Stop();
 }
 
+// A turned text repaints all the columns its line reached over, as a new
+// text colour does: the neighbours lose the overflow they showed.
+TEST(TableFormats, ATurnedTextRepaintsTheColumnsItsLineCovered) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "turned", "        sheet.SetStringValue(1, 1, 1, 'a text much longer than its cell', false, false);\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  static view::CView* table = nullptr;
+  static view::TRect reach;
+  table = t->TableView;
+  const auto repainted = [&](std::uint32_t id, const char* word) {
+    reach = {};
+    qk_def::TValue a[4] = {};
+    for (int i = 0; i < 3; ++i) qk_def::SetValueCard32(&a[i], 1);
+    qk_def::SetValueString(&a[3], 63, word);
+    qk_def::TValue result{};
+    char error[256] = "";
+    view::SetInvalidateHook([](view::CView* v, const view::TRect& r) {
+      if (v == table && r.x + r.w > reach.x + reach.w) reach = r;
+    });
+    EXPECT_TRUE(t->Invoke(id, a, result, sizeof error - 1, error));
+    view::SetInvalidateHook(nullptr);
+    for (qk_def::TValue& v : a) qk_def::DoneValue(&v);
+    return reach.x + reach.w;
+  };
+  const std::int32_t colourReach = repainted(vi_gridbox::prSetTextIndexColor, "red");
+  ASSERT_GT(colourReach, 0);
+  EXPECT_GE(repainted(vi_gridbox::prSetTextOrientation, "90"), colourReach);
+  EXPECT_EQ(CellItem(*t->TableView, 1, 0, 0).justify & vi_gridbox::kJustifyOrientation, JustifyBit(vi_gridbox::jb90));
+  host.Stop();
+}
+
 // Borders: over a 2 x 2 area "frame" draws the outline (thickness from the
 // two low bits of Thick) and leaves the inner edges, "raster" only the
 // inner ones; over one cell "raster" draws its bottom and right edges;

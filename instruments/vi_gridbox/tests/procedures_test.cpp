@@ -86,6 +86,29 @@ TEST(TableProcedures, CellValuesKindsActiveCellAndState) {
   host.Stop();
 }
 
+// The last row and layer 0 stop the active cell (the columns and layers
+// are run through in the formats' tests), and a layer is named by its
+// name, trimmed and in any case.
+TEST(TableProcedures, TheLastRowStopsTheActiveCellAndALayerIsFoundByItsName) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "moves",
+      "        sheet.SetActivePos(1, 8192, 4); core.DebugOutput('next row ', sheet.SetNextRow());\n"
+      "        core.DebugOutput('row ', sheet.GetActiveRow());\n"
+      "        core.DebugOutput('first row ', sheet.SetFirstRow());\n"
+      "        core.DebugOutput('at ', sheet.GetActiveRow() * 1000 + sheet.GetActiveCol());\n"
+      "        core.DebugOutput('layer 0 ', sheet.SetActiveLayer(0));\n"
+      "        sheet.RenameLayer(2, 'Plan'); sheet.SetRealValue(' pLAN ', 1, 1, 7, false, false);\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  EXPECT_FALSE(host.StoppedAfterError());
+  const std::vector<std::string> expected = {"next row  false", "row  8192", "first row  true", "at  1004",
+                                             "layer 0  false", "end"};
+  EXPECT_EQ(host.DebugLines, expected);
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 2, 0, 0), "A1 number 7");
+  host.Stop();
+}
+
 // A layer named by a name no layer has, and a row beyond the table: the
 // call succeeds with the table engine's message in the buffer and in the
 // error log, and the table is the same before and after.

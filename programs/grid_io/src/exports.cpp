@@ -165,7 +165,9 @@ bool AskCodePage(dv_grid::CTableView& view, bool exporting, std::uint32_t& code)
   code = kNoConversion;
   // The framework view's state word, not the table's own.
   const bool onScreen = (static_cast<view::CView&>(view).State & view::sfVisible) != 0;
-  if (!onScreen || view.InstrumentMode) return true;
+  // An instrument's view never asks on import; on export it asks unless
+  // one of the instrument's procedures saves it.
+  if (!onScreen || (exporting ? view.InstrumentSaving : view.InstrumentMode)) return true;
   if (view::IsHeadless()) return ScriptedCode(exporting, code);
   CCodePageDialog dialog(exporting);
   dialog.Build();

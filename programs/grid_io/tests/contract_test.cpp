@@ -116,15 +116,26 @@ TEST_F(GridIoContract, CodePageQuestionOnlyOnScreen) {
     EXPECT_EQ(c.text, v.TextAt(0, 0));
     unsetenv("QK_DIALOG_ANSWERS");
   }
-  // Export: "cancel" writes nothing and answers kCancelled.
-  WriteText(script, "cancel\n");
+  // Export: "cancel" writes nothing and answers kCancelled, also from an
+  // instrument's view that the user saves; a save on behalf of the
+  // instrument asks nothing.
   setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
-  TView v(true);
-  v.PutText(0, 0, "x");
-  const std::string out = dir.Path("cancelled.csv");
-  char msg[81] = {};
-  EXPECT_EQ(grid_io::kCancelled, Save(std::uint32_t(out.size()) - 1, out.c_str(), &v, 80, msg));
-  EXPECT_FALSE(std::filesystem::exists(out));
+  for (const bool instrument : {false, true}) {
+    SCOPED_TRACE(instrument);
+    WriteText(script, "cancel\n");
+    TView v(true);
+    v.InstrumentMode = instrument ? 1 : 0;
+    v.PutText(0, 0, "x");
+    const std::string out = dir.Path("cancelled.csv");
+    char msg[81] = {};
+    EXPECT_EQ(grid_io::kCancelled, Save(std::uint32_t(out.size()) - 1, out.c_str(), &v, 80, msg));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    v.InstrumentSaving = 1;
+    EXPECT_EQ(grid_io::kDone, Save(std::uint32_t(out.size()) - 1, out.c_str(), &v, 80, msg));
+    EXPECT_TRUE(std::filesystem::exists(out));
+    std::filesystem::remove(out);
+  }
+  unsetenv("QK_DIALOG_ANSWERS");
 }
 
 TEST_F(GridIoContract, MissingPluginIsReported) {

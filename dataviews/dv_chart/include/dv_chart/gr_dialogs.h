@@ -262,10 +262,12 @@ struct TGridLines {
 };
 TGridLines MainLines(const TAxis& axis);
 
-// The plot area in its frame with both grids, from its own copies.
+// The plot area in its frame with both grids, from its own copies; a press
+// on it selects its page.
 class CSheetSample : public view::CView {
  public:
   void PaintView() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
   TGridLines first, second;
   std::uint32_t plotColor = 0xFFFFFF, plotFColor = 0xFFFFFF;
   std::uint8_t plotPattern[8] = {};

@@ -44,6 +44,10 @@ void GetUserColors(vcolor::CColorBoxWin* grid, TUserColors* colors);
 vgr::TPaper ToViewPaper(const gr_dta::TPaper& paper);
 void FromViewPaper(const vgr::TPaper& paper, gr_dta::TPaper& out);
 
+// A sample's press rule: a mouse press on the view while it is not
+// selected selects its owner (the pane the sample shows).
+void SelectOwnerOnPress(view::CView* v, vcore::TEvent* event);
+
 // The sides of a border (gr_dta::TBorder2), the flag bits of a side, and
 // the bits every pane write clears.
 enum : std::uint32_t { bsTop = 0, bsBottom = 1, bsLeft = 2, bsRight = 3, bsInnerV = 4, bsInnerH = 5, bsSides = 6 };

@@ -1253,7 +1253,12 @@ class CTableView : public sw_comp::CAbstractTableView {
   gr_dta::TCphHeader CphHeader{};
   TInfo Info;
   std::uint8_t Table3D = 1;
+  // Set by a table instrument for the view it embeds (its imports ask for
+  // no code page), and while one of its procedures saves the view (that
+  // export asks for none either; the user's own save from the view's menu
+  // does).
   std::uint8_t InstrumentMode = 0;
+  std::uint8_t InstrumentSaving = 0;
   // The file an import read incomplete and what it left out (empty for a
   // file read whole); a save over that file asks first.
   std::string CutFile, CutFileLeftOut;

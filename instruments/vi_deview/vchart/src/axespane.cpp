@@ -126,6 +126,7 @@ void CAxisScroller::ReceiveEvent(vcore::TEvent* event) {
       if (Buttons[held_].Pressed) Send(vcore::evBroadcast, Buttons[held_].Command);
       return;
     case vcore::evMouseMove:
+      if (MouseCode != kNoMouseCode) vgr::SetStockMouse(MouseCode);
       if (held_ < 0) break;
       StopEvent(event);
       SetPressed(held_, vcore::Contains(Buttons[held_].Rect, x, y));
@@ -341,7 +342,7 @@ void CAxesPane::UpdateScroller() {
   Scroller->Init(Vertical() ? view::TRect{0, 0, S, Rect.h} : view::TRect{0, Rect.h - S, Rect.w, S}, Chart, this);
   RegisterFirst(Scroller);
   Scroller->Show();
-  if (!Vertical()) vgr::SetStockMouse(kScrollerMouse);
+  if (!Vertical()) Scroller->MouseCode = kScrollerMouse;
 }
 
 INT CAxesPane::FirstShownAxis() {

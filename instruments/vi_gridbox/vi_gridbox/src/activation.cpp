@@ -237,7 +237,8 @@ void CTableInstrument::Action(DWORD reasons) {
     }
   }
   if (recalculate_) TableView->Recalculate(true);
-  if (written_ && Owner != nullptr) Owner->OffXorRect(Rect);
+  // What was written shows in the layer's graphs and at the active cell.
+  if (written_) PaintGraphs();
   DWORD count = 0;
   for (vlist::CListElem* e = ItemElements.first; e != nullptr && !ErrorState; e = e->next, ++count)
     if (static_cast<TTableItem*>(e)->GetData) TransferItemElement(*static_cast<TTableItem*>(e), count);

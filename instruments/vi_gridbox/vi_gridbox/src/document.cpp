@@ -94,7 +94,11 @@ void CTableInstrument::SetViewEditable(bool editable) {
 bool CTableInstrument::SaveTable(const char* path) {
   if (TableView == nullptr) return false;
   char message[kViewMessageHigh + 1] = "";
-  if (TableView->Save(rtbase::StrLength(kPathHigh, path), path, kViewMessageHigh, message)) {
+  // The view saves for the instrument: an export asks the user nothing.
+  TableView->InstrumentSaving = 1;
+  const bool saved = TableView->Save(rtbase::StrLength(kPathHigh, path), path, kViewMessageHigh, message);
+  TableView->InstrumentSaving = 0;
+  if (saved) {
     saveFailure_.clear();
     // Written, with what the format could not hold said in the message.
     if (message[0] != '\0') LogError(message);

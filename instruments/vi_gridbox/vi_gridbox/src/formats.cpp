@@ -267,6 +267,13 @@ bool CTableInstrument::RunFormatProcedure(DWORD id, TValue* a, TValue& result, D
   }
   const TValue* p = a + (areaForm ? 5 : 3);
   gr_dta::CFontList* fonts = v != nullptr && v->PDTA != nullptr ? v->PDTA->fontList : nullptr;
+  // A text reaches over the columns beside its cell: the area's rows are
+  // repainted across the table.
+  const auto repaintRows = [&] {
+    if (v != nullptr)
+      v->InvalidateItemsRect(std::int32_t(LayerOf(area.Layer)), std::int32_t(area.Row1 - 1), 0,
+                             std::int32_t(std::min(area.Row2, kMaxRow) - 1), std::int32_t(kMaxColumn - 1));
+  };
   switch (procedure) {
     case prSetColor:
     case prSetIndexColor: {
@@ -284,10 +291,7 @@ bool CTableInstrument::RunFormatProcedure(DWORD id, TValue* a, TValue& result, D
         item.textColor = color;
         item.privateParts |= gr_dta::ppTextColor;
       });
-      // A text reaches over the columns beside its cell.
-      if (stored && v != nullptr)
-        v->InvalidateItemsRect(std::int32_t(LayerOf(area.Layer)), std::int32_t(area.Row1 - 1), 0,
-                               std::int32_t(std::min(area.Row2, kMaxRow) - 1), std::int32_t(kMaxColumn - 1));
+      if (stored) repaintRows();
       return true;
     }
     case prSetFont:
@@ -319,10 +323,12 @@ bool CTableInstrument::RunFormatProcedure(DWORD id, TValue* a, TValue& result, D
     case prSetTextOrientation: {
       const bool justify = procedure == prSetJustify;
       const DWORD argument = justify ? JustifyArgument(p[0]) : OrientationArgument(p[0]);
-      FormatCells(area, [&](gr_dta::TItem& item, DWORD, DWORD) {
+      const bool stored = FormatCells(area, [&](gr_dta::TItem& item, DWORD, DWORD) {
         item.justify = justify ? ApplyJustify(item.justify, argument) : ApplyOrientation(item.justify, argument);
         item.privateParts |= gr_dta::ppJustify;
       });
+      // A turned text leaves the columns its line covered, or takes others.
+      if (stored && !justify) repaintRows();
       return true;
     }
     case prSetBorder:

@@ -44,6 +44,10 @@ class CAxisScroller : public view::CView {
 
   CChart* Chart = nullptr;
   CAxesPane* Receiver = nullptr;
+  // The mouse cursor shown while the mouse moves over the scroller (a
+  // stock cursor number; kNoMouseCode: the cursor is left as it is).
+  static constexpr std::uint32_t kNoMouseCode = 0xFFFFFFFF;
+  std::uint32_t MouseCode = kNoMouseCode;
   TButton Buttons[kButtons];
   vgr::TIcon Icons[kButtons] = {};
   vgr::TIcon GrayIcons[kButtons] = {};
