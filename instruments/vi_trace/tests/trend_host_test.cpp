@@ -136,7 +136,7 @@ TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
 // the clock; 750 ms after 23:59:59 stays 23:59:59 of that day, and the
 // sample at midnight carries the new day with its time 0, in the buffers
 // and in the archive's record; a locked trend lists the new day's file
-// beside the one it browses.
+// beside the one it browses, and its cursor steps across the two files.
 TEST(TrendRun, AStampIsTheDayAndTheWholeSecondOfOneReading) {
   w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
   ticks.Hold();
@@ -203,6 +203,36 @@ end_instrument;
     t->PrepareActivate(qk_vinst::rsByTimer);
     t->Activate(qk_vinst::rsByTimer);
     EXPECT_EQ(list(), listed);
+    t->SetLock(false);
+    // Locked again over both files, the cursor steps from the first record
+    // of the new day's file back to the last one of the day before, and
+    // forward into the new file again.
+    const auto reading = [&] {
+      char date[32] = "";
+      char time[32] = "";
+      qk_def::TValue value{};
+      t->Engine->GetDateValue(value);
+      qk_def::GetValueString(value, sizeof date - 1, date);
+      t->Engine->GetTimeValue(value);
+      qk_def::GetValueString(value, sizeof time - 1, time);
+      qk_def::DoneValue(&value);
+      return std::string(date) + " " + time;
+    };
+    t->SetLock(true);
+    ASSERT_EQ(list().size(), 2u);
+    EXPECT_EQ(reading(), "16.03.2005 00:00:01");
+    const qk::INT newest = t->CursorPos;
+    t->MoveCursorLeft(false);
+    EXPECT_EQ(reading(), "16.03.2005 00:00:00");
+    EXPECT_EQ(t->FileList.current, t->FileList.last);
+    t->MoveCursorLeft(false);
+    EXPECT_EQ(reading(), "15.03.2005 23:59:59");
+    EXPECT_EQ(t->FileList.current, t->FileList.first);
+    EXPECT_EQ(t->CursorPos, newest - 2);
+    t->MoveCursorRight(false);
+    EXPECT_EQ(reading(), "16.03.2005 00:00:00");
+    EXPECT_EQ(t->FileList.current, t->FileList.last);
+    EXPECT_EQ(t->CursorPos, newest - 1);
     t->SetLock(false);
     host.Stop();
   }
