@@ -220,6 +220,44 @@ TEST_F(TrendViewerSection, GridOdbcMarginsMaskAndASecondReading) {
   EXPECT_EQ(notice.Kind, 0u) << "the notice is taken";
 }
 
+// The default colours, and the colours set by name: the border takes the
+// table's scroller along, a name is compared with its case, and the blink
+// flag sets and gives nothing.
+TEST_F(TrendViewerSection, DefaultAndNamedColours) {
+  vi_basic_test::CSectionCompiler c;
+  CTrendViewerInstrument* v = Read(c, "");
+  ASSERT_NE(v, nullptr);
+  const dv_trend::CTrendViewer& t = *v->Viewer;
+  ASSERT_NE(t.PGContext, nullptr);
+  ASSERT_NE(t.statsScroller, nullptr);
+  ASSERT_NE(t.statsScroller->PGContext, nullptr);
+  EXPECT_EQ(v->InstrumentGetColor(4, "grid", false), 0x7F7F7Fu);
+  EXPECT_EQ(v->InstrumentGetColor(10, "background", false), 0u);
+  EXPECT_EQ(v->InstrumentGetColor(5, "title", false), t.PGContext->TextColor);
+  EXPECT_EQ(t.statsScroller->PGContext->PaperColor, t.borderColor);
+  const struct {
+    const char* name;
+    bool blink;
+    bool changes;
+  } cases[] = {
+      {"text", false, true},   {"title", false, true}, {"border", false, true}, {"grid", false, true},
+      {"background", false, true}, {"selected", false, true}, {"sheet", false, true}, {"line", false, true},
+      {"value", false, true},  {"Grid", false, false}, {"grid", true, false},  {"frame", false, false},
+  };
+  qk::DWORD color = 0x010203;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qk::DWORD high = qk::DWORD(std::strlen(k.name));
+    const qk::DWORD before = v->InstrumentGetColor(high, k.name, false);
+    v->InstrumentSetColor(high, k.name, k.blink, ++color);
+    EXPECT_EQ(v->InstrumentGetColor(high, k.name, false), k.changes ? color : before);
+    if (k.changes && std::strcmp(k.name, "border") == 0) {
+      EXPECT_EQ(t.statsScroller->PGContext->PaperColor, color);
+    }
+  }
+  EXPECT_EQ(v->InstrumentGetColor(4, "grid", false), 0x010207u) << "only the exact name sets the grid";
+}
+
 // The fuzz target's seeds of both classes are sections the compiler
 // takes, so that the fuzzer starts from the inside of real sections.
 TEST_F(TrendViewerSection, TheFuzzSeedsAreTaken) {
