@@ -20,6 +20,7 @@
 #include "dv_leaf/tables.h"
 #include "golden_files.h"
 #include "views/vtest.h"
+#include "qk_log/output_hook.h"
 #include "qk_main/automaton.h"
 #include "qk_main/project_manager.h"
 #include "qk/cp1250.h"
@@ -151,7 +152,24 @@ TEST(SqlLook, TheLookProceduresAndTheLookKeptUnderTheRecordsetsName) {
   dv_leaf::CColumnListElem* c = nullptr;
   {
     TSqlRun run;
-    ASSERT_TRUE(run.Start()) << run.Host.Error;
+    // The look file is not there yet: the error log names it.
+    static std::vector<std::string> errors;
+    static qk_log::TOutputHook previous = nullptr;
+    errors.clear();
+    const bool started = run.Start(vi_query_test::Fixture("sql_app.qk"), [](const fs::path&) {
+      previous = qk_log::SetOutputHook([](char list, const char* text) {
+        if (list == qk_log::kHookError) errors.push_back(text);
+        if (previous != nullptr) previous(list, text);
+      });
+    });
+    qk_log::SetOutputHook(previous);
+    ASSERT_TRUE(started) << run.Host.Error;
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) {
+                              return e.find(w32::Utf8ToCp1250("Nelze otevřít soubor query_look.ini")) !=
+                                     std::string::npos;
+                            }),
+              1);
     run.Step("Recordsets#");
     const Lines look = run.Step("Look#");
     EXPECT_EQ(look, (Lines{"OnRecordsetSelect rs", "rows 3", "selected rs true", "column 2 name true", "column 9 false",
