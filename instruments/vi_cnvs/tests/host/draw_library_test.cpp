@@ -174,7 +174,7 @@ TEST_F(DrawLibrary, WrongReferencesFailTheCompileWithoutABox) {
   for (const auto& k : cases) {
     const std::string app =
         "instrument\n  panel scene;\n    owner = background;\n    position = 0, 0, 240, 110;\n  end_panel;\n"
-        "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
+        "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 100;\n"
         "    var\n      hits : integer;\n    end_var;\n"
         "    embedded_content = '" + k.file + "', '" + k.id + "';\n  end_draw;\nend_instrument;\n";
     vi_basic_test::CSectionCompiler c;
@@ -189,6 +189,15 @@ TEST_F(DrawLibrary, WrongReferencesFailTheCompileWithoutABox) {
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->Objects.count, 3u);
       EXPECT_EQ(d->Procedures.count, 1u);
+      // The item's drawing of 100 x 80 is zoomed into the rectangle the
+      // section gave.
+      EXPECT_EQ(d->Zoomable, 1);
+      EXPECT_EQ(d->DrawWidth, 100);
+      EXPECT_EQ(d->DrawHeight, 80);
+      EXPECT_EQ(d->Rect.w, 200);
+      EXPECT_EQ(d->Rect.h, 100);
+      EXPECT_FLOAT_EQ(d->ZoomX, 2.0f);
+      EXPECT_FLOAT_EQ(d->ZoomY, 1.25f);
       continue;
     }
     EXPECT_FALSE(ok && c.Errors.empty()) << k.id;

@@ -91,7 +91,9 @@ TEST_F(SketchFile, TheDataViewsDrawingPaintsInADrawInstrumentAsTheDataViewPaints
   QImage ours = vi_cnvs_test::PaintInstrument(d);
   QImage theirs = vtest::LoadPng((kSketchData / "golden" / "figures_zoom1.png").string());
   ASSERT_FALSE(theirs.isNull());
-  theirs = theirs.convertToFormat(QImage::Format_RGB32);
+  // The DataView's page of 830 x 1180 holds the drawing of 826 x 1169.
+  ASSERT_EQ(theirs.size(), QSize(830, 1180));
+  theirs = theirs.copy(0, 0, 826, 1169).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(ours.size(), theirs.size());
   // Left out of both pictures: what the file does not carry. The Bezier
   // curve and the icon the save leaves out, the shadow frame's colours

@@ -207,8 +207,15 @@ bool CDraw::LoadEmbeddedContent(DWORD high, char* err) {
   const view::TRect rect = Rect;
   const BYTE transparent = Transparent;
   const bool loaded = drawlib::LoadLibraryDrawing(high, err, path, EmbeddedItem, this);
-  NewRect(rect);
   Transparent = transparent;
+  if (loaded) {
+    // The item's drawing, of the size it brought, is zoomed into the
+    // rectangle the section gave.
+    Zoomable = 1;
+    DrawWidth = Rect.w;
+    DrawHeight = Rect.h;
+  }
+  NewRect(rect);
   return loaded;
 }
 
