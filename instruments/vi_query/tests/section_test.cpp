@@ -100,6 +100,25 @@ TEST_F(SqlSection, KeywordsBlocksAndEvents) {
   EXPECT_TRUE(q->GetInstrumentInfo(0, 1, 259, reinterpret_cast<qk::BYTE&>(info[0])));
   EXPECT_STREQ(info, "look.ini");
   EXPECT_FALSE(q->GetInstrumentInfo(0, 2, 259, reinterpret_cast<qk::BYTE&>(info[0])));
+  // The defaults, which a second reading of the section starts from, drop
+  // all of it.
+  q->Debug = 1;
+  q->SetDefaults();
+  EXPECT_EQ(q->Rect.x, 0);
+  EXPECT_EQ(q->Rect.y, 0);
+  EXPECT_EQ(q->Rect.w, 150);
+  EXPECT_EQ(q->Rect.h, 100);
+  EXPECT_STREQ(q->DataSourceFile, "");
+  EXPECT_STREQ(q->UserName, "");
+  EXPECT_STREQ(q->Password, "");
+  EXPECT_STREQ(q->SettingsFile, "");
+  EXPECT_EQ(q->Look, 0u);
+  EXPECT_EQ(q->CellEffect, 1);
+  EXPECT_EQ(q->QueryOptions, 0u);
+  EXPECT_EQ(q->Commands.count, 0u);
+  EXPECT_EQ(q->RecordsetDefinitions.count, 0u);
+  EXPECT_EQ(q->Debug, 0);
+  EXPECT_EQ(q->EventIds[vi_query::evError], vi_query::kNoEvent);
 }
 
 TEST_F(SqlSection, Messages) {
