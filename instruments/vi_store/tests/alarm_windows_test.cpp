@@ -581,5 +581,40 @@ TEST_F(AlarmWindows, PicturesEqualTheirGoldens) {
   }
 }
 
+// The display action opens the detail window on the alarm's line beside
+// the list, the manager window without one; a confirmation that
+// synchronises opens neither (its keyword takes the display bit).
+TEST_F(AlarmWindows, TheDisplayActionOpensAWindowAndSynchronizeDoesNot) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  const std::string items =
+      "    item text = 'Sync'; alarm_id = 'S'; condition = a0; confirm_action = synchronize; end_item;\n"
+      "    item text = 'Okno'; priority = 5; condition = a1; rise_action = display; end_item;\n";
+  for (const char* content : {"tool_bar, list_box", "tool_bar"}) {
+    SCOPED_TRACE(content);
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App(items, content))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    run.Set(0, true);
+    run.Pass();
+    run.Call(vi_alarm::prConfirmAllAlarms);
+    ASSERT_TRUE(al->records[0].state & vi_alarm::rsConfirmed);
+    EXPECT_EQ(al->managerWindow, nullptr);
+    EXPECT_EQ(al->confirmWindow, nullptr);
+    run.Set(1, true);
+    run.Pass();
+    ASSERT_EQ(al->recordCount, 2u);
+    if (al->listBox != nullptr) {
+      ASSERT_NE(al->confirmWindow, nullptr);
+      EXPECT_EQ(al->managerWindow, nullptr);
+      EXPECT_EQ(al->listBox->GetSelIndex(), std::int32_t(al->records[1].listPosition));
+      EXPECT_NE(al->listBox->GetString(al->listBox->GetSelIndex()).find("Okno"), std::string::npos);
+    } else {
+      EXPECT_NE(al->managerWindow, nullptr);
+      EXPECT_EQ(al->confirmWindow, nullptr);
+    }
+    run.Host.Stop();
+  }
+}
+
 }  // namespace
 }  // namespace alarm_windows_tests
