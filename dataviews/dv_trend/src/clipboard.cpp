@@ -73,7 +73,7 @@ bool CTrendViewer::ClipPaste() {
     ok = OpenDoc(&s);
     s.Done();
     if (ok) {
-      if ((content & ctStatistics) != 0) SetMaxSheetRect();
+      FitReadStatistics();
       NewRect(Rect);
       InvalidateView();
     }

@@ -588,11 +588,18 @@ void CTrendViewer::ReadWindowFrom(bool given, const vdate::TDateTimeRec& from, b
   PrepareSeries(nullptr, 1);
 }
 
+void CTrendViewer::FitReadStatistics() {
+  constexpr std::int32_t kLeastSplitTop = 100;
+  if ((content & ctStatistics) == 0) return;
+  SetMaxSheetRect();
+  if (splitBar != nullptr && splitBar->Rect.y < kLeastSplitTop) splitBar->Rect.y = kLeastSplitTop;
+}
+
 void CTrendViewer::AfterOpen(bool withStatistics) {
   SetSaved(true);
   if (files.IsEmpty()) showCursor = false;
   UpdateMenu();
-  if (withStatistics && (content & ctStatistics) != 0) SetMaxSheetRect();
+  if (withStatistics) FitReadStatistics();
   NewRect(Rect);
   if (friendStatusBar != nullptr) friendStatusBar->InvalidateView();
 }

@@ -327,8 +327,7 @@ void CTrendViewer::MoveCursorToXPos(std::int32_t x) {
   p = std::clamp(p, 0.0, double(samplesRead - 1));
   const DWORD pos = DWORD(p);
   if (pos == cursorPos) return;
-  cursorPos = pos;
-  InvalidateView();
+  StepCursor(pos);
   Notify(notifyTarget);
 }
 

@@ -94,6 +94,26 @@ TEST_F(TrendCommands, BackspaceUndoesAZoomAndOnlyRefreshesWithoutOne) {
   EXPECT_FALSE(box->IsEnabled(dv_trend::cmUndo));
 }
 
+// Undo keeps one state: a second save before an undo keeps the first, so
+// the undo goes back past both changes, and a further undo changes nothing.
+TEST_F(TrendCommands, UndoGoesBackToTheFirstSavedState) {
+  const DWORD length = v_->graphLength;
+  const double to = v_->SerieAt(0)->rangeTo;
+  v_->AddUndo();
+  v_->SerieAt(0)->rangeTo = to / 2;
+  v_->graphLength = length - 5;
+  v_->AddUndo();
+  v_->SerieAt(0)->rangeTo = to / 4;
+  v_->graphLength = length - 8;
+  v_->Undo();
+  EXPECT_EQ(length, v_->graphLength);
+  EXPECT_EQ(to, v_->SerieAt(0)->rangeTo);
+  EXPECT_TRUE(v_->undoSeries.IsEmpty());
+  v_->SerieAt(0)->rangeTo = to / 3;
+  v_->Undo();
+  EXPECT_EQ(to / 3, v_->SerieAt(0)->rangeTo) << "nothing saved: nothing undone";
+}
+
 TEST_F(TrendCommands, ZoomsThatDoNothing) {
   const vcore::TRect g = v_->graphView->Rect;
   auto drag = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {

@@ -350,6 +350,21 @@ TEST(TrendTexts, DatesAndTimesByMask) {
   EXPECT_STREQ("01.01.1988", date);
   EXPECT_STREQ("00:00:00", time);
   EXPECT_FALSE(dv_trend::DecodeArchiveTableName("ARC$$", 15, date, 15, time));
+  // Six characters: the last five; lower case as upper case; the last
+  // minute of a day decodes, a minute part of 1440 does not.
+  struct Name {
+    const char* name;
+    const char* date;
+    const char* time;
+  };
+  for (const Name& n : {Name{"A$$$$$", "01.01.1988", "00:00:00"}, Name{"arc$$$$0", "01.01.1988", "00:01:00"},
+                        Name{"/data/ARC$$$ZV.DBF", "01.01.1988", "23:59:00"}}) {
+    ASSERT_TRUE(dv_trend::DecodeArchiveTableName(n.name, 15, date, 15, time)) << n.name;
+    EXPECT_STREQ(n.date, date) << n.name;
+    EXPECT_STREQ(n.time, time) << n.name;
+  }
+  EXPECT_FALSE(dv_trend::DecodeArchiveTableName("ARC$$$ZW", 15, date, 15, time)) << "minute 1440";
+  EXPECT_FALSE(dv_trend::DecodeArchiveTableName("ARC$$$#$", 15, date, 15, time)) << "outside the alphabet";
 }
 
 TEST(TrendTexts, DocumentQueriesThatOnlyRead) {

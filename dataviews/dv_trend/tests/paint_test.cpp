@@ -99,6 +99,39 @@ TEST_F(TrendPaint, AOneSampleCursorStepDrawnOverThePictureEqualsARepaint) {
   EXPECT_EQ(6u, v_->cursorPos);
 }
 
+// The viewer's own requests to repaint while the hook watches.
+std::vector<view::CView*>& Repainted() {
+  static std::vector<view::CView*> seen;
+  return seen;
+}
+
+// A pointer move of the cursor steps the same way: the line, the box and
+// the values column are drawn over what is shown, and the viewer asks for
+// no repaint of its own.
+TEST_F(TrendPaint, APointerCursorMoveDrawsOverThePictureWithoutARepaint) {
+  v_->SetCursor(true);
+  v_->cursorPos = 7;
+  v_->InvalidateView();
+  (void)Picture();
+  const std::int32_t w = v_->graphView->Rect.w;
+  const auto column = [&](DWORD sample) {
+    return std::int32_t(std::int64_t(sample) * (w - 1) / std::int64_t(v_->graphLength - 1));
+  };
+  for (const DWORD to : {DWORD(9), DWORD(4)}) {
+    Repainted().clear();
+    view::SetInvalidateHook([](view::CView* v, const view::TRect&) { Repainted().push_back(v); });
+    v_->MoveCursorToXPos(column(to));
+    view::SetInvalidateHook(nullptr);
+    ASSERT_EQ(to, v_->cursorPos);
+    EXPECT_EQ(std::count(Repainted().begin(), Repainted().end(), static_cast<view::CView*>(v_)), 0) << to;
+    const QImage drawn = Picture();
+    v_->InvalidateView();
+    const QImage repainted = Picture();
+    std::int64_t differ = 0;
+    EXPECT_TRUE(vtest::SameImage(drawn, repainted, 0, 0.0, &differ)) << to << ": " << differ << " pixels";
+  }
+}
+
 // Pixels of a colour inside a rectangle of the picture.
 int CountColour(const QImage& img, const vcom::CRect& r, QRgb c) {
   int n = 0;

@@ -142,6 +142,21 @@ TEST_F(TrendSettings, ReaderCases) {
   EXPECT_EQ(dv_trend::ssSelected, Serie(0)->status);
 }
 
+// A document read with the statistics table shown: in a low viewer the
+// split bar stays 100 pixels down, in a tall one the table takes what its
+// rows need below the half.
+TEST_F(TrendSettings, AReadStatisticsTableLeavesTheGraphItsRoom) {
+  for (const std::int32_t height : {150, 600}) {
+    SCOPED_TRACE(height);
+    V->NewRect({0, 0, 400, height});
+    ASSERT_TRUE(OpenText("[main]\r\ncontent = statistics\r\nseries = 1\r\n\r\n[serie_1]\r\nitem_name = A\r\n"));
+    ASSERT_TRUE(V->splitBar->IsVisible());
+    if (height < 200) EXPECT_EQ(100, V->splitBar->Rect.y);
+    else EXPECT_GE(V->splitBar->Rect.y + V->splitBar->Rect.h, height / 2);
+    EXPECT_EQ(V->splitBar->Rect.y + V->splitBar->Rect.h, V->statsScroller->Rect.y);
+  }
+}
+
 TEST(TrendSettingsForms, ValueForms) {
   vgr::TColor c = 7;
   EXPECT_TRUE(dv_trend::ReadColorText("12, 34, 56", c));

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -579,6 +581,95 @@ TEST_F(AlarmWindows, PicturesEqualTheirGoldens) {
                  vi_basic_test::kTextShare);
     run.Host.Stop();
   }
+}
+
+// The display action opens the detail window on the alarm's line beside
+// the list, the manager window without one; a confirmation that
+// synchronises opens neither (its keyword takes the display bit).
+TEST_F(AlarmWindows, TheDisplayActionOpensAWindowAndSynchronizeDoesNot) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  const std::string items =
+      "    item text = 'Sync'; alarm_id = 'S'; condition = a0; confirm_action = synchronize; end_item;\n"
+      "    item text = 'Okno'; priority = 5; condition = a1; rise_action = display; end_item;\n";
+  for (const char* content : {"tool_bar, list_box", "tool_bar"}) {
+    SCOPED_TRACE(content);
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App(items, content))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    run.Set(0, true);
+    run.Pass();
+    run.Call(vi_alarm::prConfirmAllAlarms);
+    ASSERT_TRUE(al->records[0].state & vi_alarm::rsConfirmed);
+    EXPECT_EQ(al->managerWindow, nullptr);
+    EXPECT_EQ(al->confirmWindow, nullptr);
+    run.Set(1, true);
+    run.Pass();
+    ASSERT_EQ(al->recordCount, 2u);
+    if (al->listBox != nullptr) {
+      ASSERT_NE(al->confirmWindow, nullptr);
+      EXPECT_EQ(al->managerWindow, nullptr);
+      EXPECT_EQ(al->listBox->GetSelIndex(), std::int32_t(al->records[1].listPosition));
+      EXPECT_NE(al->listBox->GetString(al->listBox->GetSelIndex()).find("Okno"), std::string::npos);
+    } else {
+      EXPECT_NE(al->managerWindow, nullptr);
+      EXPECT_EQ(al->confirmWindow, nullptr);
+    }
+    run.Host.Stop();
+  }
+}
+
+
+// Each event gives the alarm's line the colour of its new state and the
+// confirmed mark: a rise the active colour, a confirmation the confirmed
+// colour of an active or a finished alarm with the mark, a finish the
+// inactive colour of a confirmed (marked) or an unconfirmed alarm.
+TEST_F(AlarmWindows, EventsGiveTheLineItsColourAndMark) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TWindowRun run;
+  ASSERT_TRUE(run.Start(App("    colors; active_alarm = red; active_confirmed_alarm = blue; inactive_alarm = green;\n"
+                            "      inactive_confirmed_alarm = yellow; end_colors;\n" +
+                            Items({1, 2}))))
+      << run.Host.Error;
+  CAlarm* al = run.Al();
+  ASSERT_NE(al->listBox, nullptr);
+  ASSERT_NE(al->confirmedIcon, nullptr);
+  ASSERT_EQ(std::set<DWORD>({al->activeAlarmColor, al->activeConfirmedAlarmColor, al->inactiveAlarmColor,
+                             al->inactiveConfirmedAlarmColor})
+                .size(),
+            4u)
+      << "four colours to tell apart";
+  const auto line = [&](const char* text) -> const vcont::TListItem* {
+    for (DWORD i = 0; i < al->recordCount; ++i)
+      if (TextOf(al->records[i]) == text && al->records[i].listPosition != 0)
+        return al->listBox->Item(std::int32_t(al->records[i].listPosition) - 1);
+    return nullptr;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* text;
+    DWORD CAlarm::*color;
+    bool marked;
+  };
+  const Step steps[] = {
+      {"t0 rises", [&] { run.Set(0, true), run.Pass(); }, "t0", &CAlarm::activeAlarmColor, false},
+      {"t0 confirmed", [&] { run.Call(vi_alarm::prConfirmAllAlarms); }, "t0", &CAlarm::activeConfirmedAlarmColor, true},
+      {"t0 finishes", [&] { run.Set(0, false), run.Pass(); }, "t0", &CAlarm::inactiveConfirmedAlarmColor, true},
+      {"t1 rises", [&] { run.Set(1, true), run.Pass(); }, "t1", &CAlarm::activeAlarmColor, false},
+      {"t1 finishes", [&] { run.Set(1, false), run.Pass(); }, "t1", &CAlarm::inactiveAlarmColor, false},
+      {"t1 confirmed", [&] { run.Call(vi_alarm::prConfirmAllAlarms); }, "t1", &CAlarm::inactiveConfirmedAlarmColor,
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const vcont::TListItem* item = line(step.text);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->Colored);
+    EXPECT_EQ(item->Color, vgr::TColor(al->*step.color));
+    EXPECT_EQ(item->Icon, step.marked ? al->confirmedIcon : nullptr);
+  }
+  run.Host.Stop();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "store_host.h"
 #include "vi_alarm/alarm.h"
 #include "vi_jrnl/journal.h"
+#include "vi_rcp/recipe.h"
 #include "vi_store/archiver.h"
 
 namespace {
@@ -535,6 +536,107 @@ TEST_F(Description, AlarmGroupsHintsAndDefaults) {
   EXPECT_EQ(r.Keyword("list_box")->Hint, "Barva pozadí seznamu");
   EXPECT_EQ(r.Keyword("button_up_background")->Hint, "Barva horního stínu tlačítka");
   EXPECT_EQ(r.Keyword("inactive_confirmed_alarm")->Hint, "Barva neaktivního potvrzeného alarmu");
+}
+
+
+// The recipe's main group in its order with its hints, the item groups of
+// a recipe without items (one empty entry) and with two, the colour group
+// defined by one changed colour; an item's entries with what they define,
+// the template's hints with no item current, and the colour hints.
+TEST_F(Description, RecipeTopItemsTemplateAndColors) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  r : real; b : boolean;\nend_var;\ninstrument\n"
+                        "  recipe bare; end_recipe;\n"
+                        "  recipe full; data_file = 'recepty'; record_number = r; data_updated = b;\n"
+                        "    item name = jmeno; type = character; length = 10; label_text = 'Jméno'; protect; end_item;\n"
+                        "    item name = cislo; type = numeric; length = 6; dec_places = 2; range_to = 500;\n"
+                        "      position = 10, 20, 80, 24; input = r; end_item;\n"
+                        "    colors paper = 0, 0, 255; end_colors;\n"
+                        "  end_recipe;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* bare = static_cast<vi_rcp::CRecipe*>(c.Instrument("bare"));
+  auto* full = static_cast<vi_rcp::CRecipe*>(c.Instrument("full"));
+  ASSERT_TRUE(bare && full);
+  CRows r;
+  const auto keywords = [&] {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < r.Rows.size(); ++i)
+      if (r.Rows[i].Token == qk_desc::stKeyword && r.Rows[i + 1].Token == qk_desc::stEqual)
+        out.push_back(r.Rows[i].Text);
+    return out;
+  };
+  const auto groups = [&] {
+    std::vector<std::string> out;
+    for (const TRow* g : r.Groups())
+      out.push_back(g->Text + " " + std::to_string(g->Part) + " " + std::to_string(g->Flags) + " " + g->Hint);
+    return out;
+  };
+
+  r.Of(bare, kTop);
+  EXPECT_EQ(keywords(), (std::vector<std::string>{"data_file", "pane_file", "dv_id", "font", "record_number",
+                                                  "create_record", "delete_record", "record_set", "records_count",
+                                                  "data_update", "data_updated", "file_update", "file_updated",
+                                                  "input_mode", "receivers"}));
+  const std::pair<const char*, const char*> topHints[] = {
+      {"data_file", "Databázový soubor receptury"},
+      {"pane_file", "Soubor pro podklad panelu"},
+      {"dv_id", "DataView, pro zobrazování podkladu panelu"},
+      {"font", "Písmo"},
+      {"record_number", "Numerický výraz pro číslo záznamu"},
+      {"create_record", "Logický výraz pro podmínku"},
+      {"record_set", "Výstupní datový element"},
+      {"input_mode", "Logický výraz pro řízení směru toku dat"},
+      {"receivers", "Seznam objektů přijímajících zprávy"}};
+  for (const auto& [word, hint] : topHints) EXPECT_EQ(r.Keyword(word)->Hint, hint) << word;
+  EXPECT_FALSE(r.Defined("data_file"));
+  EXPECT_FALSE(r.Defined("font")) << "the default font";
+  EXPECT_EQ(groups(), (std::vector<std::string>{"item 17 4 Definice položek receptury",
+                                                "colors 18 2147483648 Nastavení barev"}));
+
+  r.Of(full, kTop);
+  EXPECT_TRUE(r.Defined("data_file"));
+  EXPECT_TRUE(r.Defined("record_number"));
+  EXPECT_EQ(r.Value("record_number").Text, "r");
+  EXPECT_TRUE(r.Defined("data_updated"));
+  EXPECT_FALSE(r.Defined("records_count"));
+  EXPECT_EQ(groups(), (std::vector<std::string>{"item 17 6 Definice položek receptury",
+                                                "item 17 10 Definice položek receptury",
+                                                "colors 18 2147483650 Nastavení barev"}));
+
+  // The second item current: what it defines.
+  full->items.Locate(full->items.first->next);
+  r.Of(full, 17);
+  EXPECT_EQ(keywords(), (std::vector<std::string>{"name", "type", "length", "dec_places", "range_from", "range_to",
+                                                  "position", "label_pos", "label_text", "input", "output",
+                                                  "protect"}));
+  EXPECT_EQ(r.Keyword("name")->Hint, "Jméno položky");
+  EXPECT_EQ(r.Keyword("length")->Hint, "Délku položky");
+  EXPECT_EQ(r.Value("type").List, "character;numeric;logical;date");
+  for (const char* word : {"name", "type", "length", "dec_places", "range_to", "position", "input"})
+    EXPECT_TRUE(r.Defined(word)) << word;
+  for (const char* word : {"range_from", "label_pos", "label_text", "output", "protect"})
+    EXPECT_FALSE(r.Defined(word)) << word;
+  full->items.Locate(full->items.first);
+  r.Of(full, 17);
+  EXPECT_TRUE(r.Defined("protect"));
+  EXPECT_TRUE(r.Defined("label_text"));
+  EXPECT_FALSE(r.Defined("position")) << "placed by the form";
+
+  // No item current: the template's hints, nothing defined.
+  r.Of(bare, 17);
+  EXPECT_EQ(r.Keyword("name")->Hint, "Jméno databázové položky");
+  EXPECT_EQ(r.Keyword("length")->Hint, "Délka položky včetně desetinné čárky");
+  EXPECT_EQ(r.Keyword("dec_places")->Hint, "Počet desetinných míst numerické položky");
+  for (const char* word : {"name", "type", "length", "range_from", "range_to", "position", "protect"})
+    EXPECT_FALSE(r.Defined(word)) << word;
+
+  r.Of(full, 18);
+  EXPECT_EQ(keywords().size(), 8u);
+  EXPECT_TRUE(r.Defined("paper"));
+  EXPECT_FALSE(r.Defined("ink"));
+  EXPECT_EQ(r.Keyword("paper")->Hint, "Barva papíru");
+  EXPECT_EQ(r.Keyword("bottom_shadow")->Hint, "Barva dolního stínu");
 }
 
 }  // namespace

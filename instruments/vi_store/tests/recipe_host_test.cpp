@@ -6,6 +6,7 @@
 // output, and the requests of scripted activations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,62 @@ TEST_F(RecipeRun, AppendCopyDeleteAndNext) {
   }
   EXPECT_EQ(r->table.GetRecordCount(), 1u) << "never an empty table";
   EXPECT_EQ(run.Real("rc"), 1.0);
+}
+
+// Field texts read into values and written back: a numeric text that is
+// empty or no number reads 0, a logical "Y" reads TRUE and goes back as
+// "T"; a date typed as 31.2.2024 is no date, so a string value leaves its
+// field empty and a numeric one becomes 0 with the field "0".
+TEST_F(RecipeRun, FieldTextsReadAndWrittenBack) {
+  TRun run;
+  ASSERT_TRUE(run.Start(App("    item name = datn; type = date; output = dn; end_item;\n"))) << run.Host.Error;
+  CRecipe* r = run.Recipe();
+  ASSERT_NE(r, nullptr);
+  enum { kDateNumber, kName, kNumber, kLogical, kDateText };
+  std::uint8_t* record = r->table.GetRecordPtr(1);
+  ASSERT_NE(record, nullptr);
+  const auto put = [&](int index, const std::string& text) {
+    const vi_arxb::CDBFField* f = run.Item(index)->field;
+    ASSERT_NE(f, nullptr) << index;
+    std::memset(record + f->Offset, ' ', f->Length);
+    std::memcpy(record + f->Offset, text.data(), std::min<std::size_t>(text.size(), f->Length));
+  };
+  const auto field = [&](int index) {
+    char text[256] = "";
+    EXPECT_TRUE(r->table.GetFieldValueOf(1, run.Item(index)->field, sizeof text - 1, text));
+    std::string s = text;
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    return s;
+  };
+  for (const char* number : {"", "abc", "1x"}) {
+    SCOPED_TRACE(number);
+    put(kNumber, "7");
+    put(kLogical, "F");
+    r->RecordToValues();
+    ASSERT_EQ(qk_def::ValueToLongReal(run.Item(kNumber)->value, 0), 7.0);
+    put(kNumber, number);
+    put(kLogical, "Y");
+    r->RecordToValues();
+    EXPECT_EQ(qk_def::ValueToLongReal(run.Item(kNumber)->value, 0), 0.0);
+    EXPECT_EQ(run.Item(kLogical)->value.Type, qk_def::vtBoolean);
+    EXPECT_NE(run.Item(kLogical)->value.Boolean, 0);
+  }
+  r->ValuesToRecord();
+  EXPECT_EQ(field(kLogical), "T");
+
+  run.Type(kDateNumber, "31.2.2024");
+  run.Type(kDateText, "31.2.2024");
+  r->FormToValues();
+  EXPECT_TRUE(qk_def::IsNumericType(run.Item(kDateNumber)->value.Type));
+  EXPECT_EQ(qk_def::ValueToLongReal(run.Item(kDateNumber)->value, 0), 0.0);
+  r->ValuesToRecord();
+  EXPECT_EQ(field(kDateNumber), "0");
+  EXPECT_EQ(field(kDateText), "");
+  run.Type(kDateText, "1.3.2024");
+  r->FormToValues();
+  r->ValuesToRecord();
+  EXPECT_EQ(field(kDateText), "20240301");
 }
 
 // Open accepts the fields in another order and refuses an extra field,

@@ -388,6 +388,10 @@ class CTrendViewer : public vdata::CDataView {
   void SelectFirstShownSerie();
   void ReadWindowFrom(bool given, const vdate::TDateTimeRec& from, bool closeFirst);
   void AfterOpen(bool withStatistics);
+  // A document read with the statistics table shown: the table as large as
+  // its rows need, the split bar's top at least 100 pixels down, so that
+  // the graph keeps room above it.
+  void FitReadStatistics();
   // The graph view, and the legend and values areas where shown.
   void RepaintCurves();
   void InvalidateArea(const vcom::CRect& area);
