@@ -184,12 +184,22 @@ TEST(DiscreteRegulators, ProceduresSetAndGetTheBandAndTheCount) {
   }
 }
 
+// Runs the application in the runtime host until it has written as many
+// debug lines as expected, and compares them.
+void ExpectDebugLines(const char* name, const char* text, const std::vector<std::string>& want) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(h.Host, name, text)) << h.Host.Error;
+  ASSERT_TRUE(h.Host.WaitForDebugLines(want.size())) << h.Host.DebugLines.size();
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(h.Host.DebugLines[i], want[i]) << i;
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
 // The event procedure decides: both arguments true make the output 0;
 // output_plus is written before output_minus.
 TEST(StepRegulator, OnOutputSettingBothArgumentsMakesTheOutputZero) {
-  THost h;
-  ASSERT_TRUE(h.Start()) << h.Host.Error;
-  ASSERT_TRUE(vi_basic_test::RunText(h.Host, "step_events", R"(var
+  ExpectDebugLines("step_events", R"(var
   plus : boolean {init_value = true};
   minus : boolean {init_value = true};
   n : real {init_value = 0};
@@ -215,21 +225,14 @@ instrument
     end_procedure;
   end_step_regulator;
 end_instrument;
-)")) << h.Host.Error;
-  ASSERT_TRUE(h.Host.WaitForDebugLines(3)) << h.Host.DebugLines.size();
-  EXPECT_EQ(h.Host.DebugLines[0], "minus  true");
-  EXPECT_EQ(h.Host.DebugLines[1], "written plus  false");
-  EXPECT_EQ(h.Host.DebugLines[2], "written minus  false");
-  h.Host.Stop();
-  EXPECT_FALSE(h.Host.StoppedAfterError());
+)",
+                   {"minus  true", "written plus  false", "written minus  false"});
 }
 
 // The boolean regulator's events: OnOutput on every step, OnOutputChange
 // only when the output changes; the output element follows.
 TEST(BooleanRegulator, OnOutputChangeOnlyWhenTheOutputChanges) {
-  THost h;
-  ASSERT_TRUE(h.Start()) << h.Host.Error;
-  ASSERT_TRUE(vi_basic_test::RunText(h.Host, "boolean_events", R"(var
+  ExpectDebugLines("boolean_events", R"(var
   out : boolean {init_value = false};
   steps : real {init_value = 0};
   changes : real {init_value = 0};
@@ -256,13 +259,8 @@ instrument
     end_procedure;
   end_boolean_regulator;
 end_instrument;
-)")) << h.Host.Error;
-  ASSERT_TRUE(h.Host.WaitForDebugLines(3)) << h.Host.DebugLines.size();
-  EXPECT_EQ(h.Host.DebugLines[0], "change  true");
-  EXPECT_EQ(h.Host.DebugLines[1], "once  true");
-  EXPECT_EQ(h.Host.DebugLines[2], "written  true");
-  h.Host.Stop();
-  EXPECT_FALSE(h.Host.StoppedAfterError());
+)",
+                   {"change  true", "once  true", "written  true"});
 }
 
 }  // namespace
