@@ -9,6 +9,8 @@
 
 #include "regulator_host.h"
 #include "section_compiler.h"
+#include "qk_expr/convert.h"
+#include "qk_net/value.h"
 #include "vi_loop/discrete_regulators.h"
 
 namespace discrete_regulator_tests {
@@ -139,12 +141,65 @@ TEST(DiscreteRegulators, MessagesOfTheSection) {
   }
 }
 
+// The procedures by id: the low word selects, the step regulator's own
+// two are refused by the boolean one, the count is truncated toward zero.
+TEST(DiscreteRegulators, ProceduresSetAndGetTheBandAndTheCount) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  const struct {
+    const char* Class;
+    qk::DWORD Set, Get;
+    double Argument, Read;
+    bool Known;
+  } rows[] = {
+      {"boolean_regulator", vi_loop::prSetDivergenceMinus, vi_loop::prGetDivergenceMinus, 1.5, 1.5, true},
+      {"boolean_regulator", 0x00010000 | vi_loop::prSetDivergencePlus, 0x00020000 | vi_loop::prGetDivergencePlus, 2.5,
+       2.5, true},
+      {"boolean_regulator", vi_loop::prSetInactiveHit, vi_loop::prGetInactiveHit, 3, 0, false},
+      {"step_regulator", vi_loop::prSetDivergencePlus, vi_loop::prGetDivergencePlus, -4, -4, true},
+      {"step_regulator", vi_loop::prSetInactiveHit, vi_loop::prGetInactiveHit, 3.7, 3, true},
+      {"step_regulator", 0x00030000 | vi_loop::prSetInactiveHit, vi_loop::prGetInactiveHit, -2.5, -2, true},
+      {"step_regulator", vi_loop::kStepProcedureCount, vi_loop::prGetInactiveHit, 1, 5, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.Class) + " " + std::to_string(r.Set));
+    CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(Section(r.Class, "wish_value = 50; expression = 40;"))) << c.FirstMessage();
+    qk_vinst::CInstrument* reg = c.Instrument("r");
+    ASSERT_NE(reg, nullptr);
+    qk_def::TValue argument{}, result{};
+    qk_def::SetValueLongReal(&argument, r.Argument);
+    char text[64] = "";
+    EXPECT_EQ(reg->Invoke(r.Set, &argument, result, sizeof text - 1, text), r.Known);
+    qk_def::DoneValue(&argument);
+    qk_def::TValue read{};
+    qk_def::SetValueLongReal(&read, 0);
+    const bool got = reg->Invoke(r.Get, &read, result, sizeof text - 1, text);
+    EXPECT_EQ(got, std::string(r.Class) == "step_regulator" || (r.Get & 0xFFFF) < vi_loop::prSetInactiveHit);
+    if (got) {
+      EXPECT_EQ(qk_expr::ValueToLongReal(read), r.Read);
+    }
+    qk_def::DoneValue(&read);
+    qk_def::DoneValue(&result);
+  }
+}
+
+// Runs the application in the runtime host until it has written as many
+// debug lines as expected, and compares them.
+void ExpectDebugLines(const char* name, const char* text, const std::vector<std::string>& want) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(h.Host, name, text)) << h.Host.Error;
+  ASSERT_TRUE(h.Host.WaitForDebugLines(want.size())) << h.Host.DebugLines.size();
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(h.Host.DebugLines[i], want[i]) << i;
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
 // The event procedure decides: both arguments true make the output 0;
 // output_plus is written before output_minus.
 TEST(StepRegulator, OnOutputSettingBothArgumentsMakesTheOutputZero) {
-  THost h;
-  ASSERT_TRUE(h.Start()) << h.Host.Error;
-  ASSERT_TRUE(vi_basic_test::RunText(h.Host, "step_events", R"(var
+  ExpectDebugLines("step_events", R"(var
   plus : boolean {init_value = true};
   minus : boolean {init_value = true};
   n : real {init_value = 0};
@@ -170,13 +225,42 @@ instrument
     end_procedure;
   end_step_regulator;
 end_instrument;
-)")) << h.Host.Error;
-  ASSERT_TRUE(h.Host.WaitForDebugLines(3)) << h.Host.DebugLines.size();
-  EXPECT_EQ(h.Host.DebugLines[0], "minus  true");
-  EXPECT_EQ(h.Host.DebugLines[1], "written plus  false");
-  EXPECT_EQ(h.Host.DebugLines[2], "written minus  false");
-  h.Host.Stop();
-  EXPECT_FALSE(h.Host.StoppedAfterError());
+)",
+                   {"minus  true", "written plus  false", "written minus  false"});
+}
+
+// The boolean regulator's events: OnOutput on every step, OnOutputChange
+// only when the output changes; the output element follows.
+TEST(BooleanRegulator, OnOutputChangeOnlyWhenTheOutputChanges) {
+  ExpectDebugLines("boolean_events", R"(var
+  out : boolean {init_value = false};
+  steps : real {init_value = 0};
+  changes : real {init_value = 0};
+end_var;
+instrument
+  boolean_regulator r;
+    owner = background;
+    position = 0, 0, 255, 80;
+    timer = 0.05;
+    wish_value = 50; expression = 40;
+    output = out;
+    procedure OnOutput(Active : boolean);
+    begin
+      steps = steps + 1;
+      if steps = 3 then
+        core.DebugOutput('once ', changes = 1);
+        core.DebugOutput('written ', out)
+      end
+    end_procedure;
+    procedure OnOutputChange(Active : boolean);
+    begin
+      changes = changes + 1;
+      core.DebugOutput('change ', Active)
+    end_procedure;
+  end_boolean_regulator;
+end_instrument;
+)",
+                   {"change  true", "once  true", "written  true"});
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // and what the inspector is told of their sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "frame_fixtures.h"
 #include "qk_desc/enumerators.h"
@@ -52,6 +54,7 @@ class CPartRecorder : public qk_desc::CPropertiesEnumerator {
     bool Defined = false;
   };
   std::map<std::string, TEntry> Entries;
+  std::vector<std::string> Order;  // the blocks and keywords as told
   qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector; }
   bool Undefined() override { return true; }
   // A block is one rule; an entry its keyword (with the defined mark),
@@ -61,6 +64,7 @@ class CPartRecorder : public qk_desc::CPropertiesEnumerator {
     const std::string t(text, ::strnlen(text, textHigh + 1));
     if (token == qk_desc::stBlock || token == qk_desc::stKeyword) {
       last_ = t;
+      Order.push_back(t);
       Entries[t] = {"", (attributes & qk_vinst::rfDefined) != 0};
     } else if (token != qk_desc::stEqual && !last_.empty()) {
       Entries[last_].Value += t;
@@ -125,6 +129,50 @@ TEST(RegulatorDescription, EachSectionIsDescribedAgainstItsOwnDefaultsAndWritten
     ASSERT_TRUE(trip.Ok) << trip.Message;
     EXPECT_EQ(k.blockDefined, vi_basic_test::HasLineOf(trip.First, blocks[k.section])) << trip.First;
     EXPECT_EQ(trip.First, trip.Second);
+  }
+}
+
+// The main part of the boolean and step regulators: the entries in their
+// order, each class with its own outputs; the band defined when not 0,
+// the step regulator's inactive_hit when not 5.
+TEST(RegulatorDescription, DiscreteRegulatorsTellTheirEntriesInOrder) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_loop.so"}, error)) << error;
+  const struct {
+    const char* cls;
+    const char* body;
+    std::vector<std::string> order;
+    std::map<std::string, bool> defined;
+  } cases[] = {
+      {"boolean_regulator", "divergence_plus = 2;",
+       {"blink", "condition", "wish_value", "expression", "output", "inverse", "receivers", "divergence_minus",
+        "divergence_plus", "show_description", "wish_value_section", "value_section", "output_section", "colors",
+        "blink_colors"},
+       {{"divergence_plus", true}, {"divergence_minus", false}}},
+      {"step_regulator", "divergence_minus = 1; inactive_hit = 5;",
+       {"blink", "condition", "wish_value", "expression", "output_minus", "output_plus", "inverse", "receivers",
+        "divergence_minus", "divergence_plus", "inactive_hit", "show_description", "wish_value_section",
+        "value_section", "output_section", "colors", "blink_colors"},
+       {{"divergence_minus", true}, {"divergence_plus", false}, {"inactive_hit", false}}},
+      {"step_regulator", "inactive_hit = 3;", {"inactive_hit"}, {{"inactive_hit", true}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.cls) + ": " + k.body);
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string("instrument\n  ") + k.cls + " r; wish_value = 50; expression = 70; " + k.body +
+                          "\n  end_" + k.cls + ";\nend_instrument;\n"))
+        << c.FirstMessage();
+    qk_vinst::CInstrument* r = c.Instrument("r");
+    ASSERT_NE(r, nullptr);
+    CPartRecorder main;
+    r->DescribeProperties(qk_vinst::kFirstClassPart, &main);
+    std::vector<std::string> told;
+    for (const std::string& w : main.Order)
+      if (std::find(k.order.begin(), k.order.end(), w) != k.order.end()) told.push_back(w);
+    EXPECT_EQ(told, k.order);
+    EXPECT_EQ(main.Entries.count("inactive_hit"), std::string(k.cls) == "step_regulator" ? 1u : 0u);
+    for (const auto& [word, defined] : k.defined) EXPECT_EQ(main.Entries[word].Defined, defined) << word;
   }
 }
 

@@ -218,6 +218,45 @@ TEST(DataSwitch, SectionMessages) {
   }
 }
 
+// The graph modes keep the activation on every step, the others give it
+// up; colours by name reach the chosen set, an unknown name reads 0.
+TEST(DataSwitch, ModesKeepTheSequencerOnlyForGraphsAndColoursGoByName) {
+  THost h;
+  ASSERT_TRUE(h.Start("")) << h.Host.Error;
+  const struct {
+    const char* Mode;
+    bool Sequencer;
+  } rows[] = {{"", true}, {"mode = digital;", false}, {"mode = flow_graph;", true},
+              {"mode = line_flow_graph;", true}, {"mode = text_display;", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Mode);
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string("instrument\n  multiplexer m; ") + r.Mode +
+                          " input_item; condition = true; expression = 1; end_input_item; end_multiplexer;\n"
+                          "end_instrument;\n"))
+        << c.FirstMessage();
+    auto* m = static_cast<CDataSwitch*>(c.Instrument("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ((m->InstrumentOptions & qk_vinst::ioSequencer) != 0, r.Sequencer);
+  }
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("instrument\n  demultiplexer d; input = 1; end_demultiplexer;\nend_instrument;\n"))
+      << c.FirstMessage();
+  auto* d = static_cast<CDataSwitch*>(c.Instrument("d"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->InstrumentGetColor(11, "number_color", false), 0xFFFFFFu);
+  EXPECT_EQ(d->InstrumentGetColor(11, "number_color", true), 0x0000FFu);
+  d->InstrumentSetColor(4, "paper", true, 0x123456);
+  EXPECT_EQ(d->InstrumentGetColor(4, "paper", true), 0x123456u);
+  EXPECT_NE(d->InstrumentGetColor(4, "paper", false), 0x123456u);
+  d->InstrumentSetColor(4, "shade", false, 0x654321);
+  EXPECT_EQ(d->InstrumentGetColor(4, "shade", false), 0u);
+  d->Blink(true);
+  EXPECT_EQ(d->CurrentColors, d->BlinkColors);
+  d->Blink(false);
+  EXPECT_EQ(d->CurrentColors, d->Colors);
+}
+
 }  // namespace
 
 namespace {

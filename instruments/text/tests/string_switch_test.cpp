@@ -85,6 +85,13 @@ TEST(StringSwitch, ItemsProceduresAndTheDropDownList) {
   ASSERT_TRUE(sw->Invoke(vi_textkitsw::prHideListBox, &yes, result, sizeof text - 1, text));
   EXPECT_EQ(sw->Combo->DropDownList(), nullptr);
   EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return host.DebugLines.size() > lines; }));
+  // With the list closed HideListBox has nothing to send its key to; an
+  // id past the table is refused.
+  const std::string shown = sw->Text;
+  EXPECT_TRUE(sw->Invoke(vi_textkitsw::prHideListBox, &yes, result, sizeof text - 1, text));
+  EXPECT_EQ(sw->Combo->DropDownList(), nullptr);
+  EXPECT_EQ(sw->Text, shown);
+  EXPECT_FALSE(sw->Invoke(vi_textkitsw::kSwitchProcedures, &yes, result, sizeof text - 1, text));
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
   fs::remove_all(dir);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "debuglines.h"
+#include "glrecorder.h"
 #include "box_frustum.h"
 #include "glview/camera.h"
 #include "glview/shadowsources.h"
@@ -196,6 +197,137 @@ TEST(BoundingBox, FrustumTestOfTheCornersThroughAMatrix) {
   expectCorner(6, TVertex{3, 0.5f, -3});
   box.SetAABB(0.5f, -0.5f, 0.5f, -0.5f, -2, -3, TVertex{0, 0, 0});
   EXPECT_FALSE(box.IsVistamereFrustum(&identity, &cam));
+}
+
+// The drawn boxes, by kind: each primitive's mode and its vertices in
+// order, and each solid face with its outward normal; the mode
+// "axis_aligned" draws the axis-aligned box whatever was computed.
+TEST(BoundingBox, LinesAndSolidsOfBothKinds) {
+  using glview_tests::GlCall;
+  using glview_tests::GlOp;
+  using glview_tests::Recording;
+  // The primitives of a recording: mode and vertices.
+  struct TPrimitive {
+    std::uint32_t mode;
+    std::vector<TVertex> vertices;
+    std::vector<TVertex> normals;  // the normal set before each vertex
+  };
+  const auto primitives = [](const Recording& r) {
+    std::vector<TPrimitive> out;
+    TVertex normal{0, 0, 0};
+    for (const GlCall& c : r.Calls()) {
+      if (c.op == GlOp::kBegin) out.push_back({c.arg, {}, {}});
+      if (c.op == GlOp::kNormal) normal = TVertex{c.v[0], c.v[1], c.v[2]};
+      if (c.op == GlOp::kVertex && !out.empty()) {
+        out.back().vertices.push_back(TVertex{c.v[0], c.v[1], c.v[2]});
+        out.back().normals.push_back(normal);
+      }
+    }
+    return out;
+  };
+  const auto same = [](TVertex a, TVertex b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+
+  CBoundingBox box;
+  box.SetAABB(1, -1, 2, -2, 3, -3, TVertex{0, 0, 0});
+  {
+    Recording r;
+    box.GLRenderBoundingBox(0);
+    const std::vector<TPrimitive> p = primitives(r);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].mode, static_cast<std::uint32_t>(GL_LINE_STRIP));
+    EXPECT_EQ(p[1].mode, static_cast<std::uint32_t>(GL_LINE_STRIP));
+    EXPECT_EQ(p[2].mode, static_cast<std::uint32_t>(GL_LINES));
+    ASSERT_EQ(p[0].vertices.size(), 5u);
+    EXPECT_TRUE(same(p[0].vertices[0], TVertex{-1, -2, -3}));
+    EXPECT_TRUE(same(p[0].vertices[2], TVertex{1, -2, 3}));
+    EXPECT_TRUE(same(p[0].vertices[4], p[0].vertices[0]));
+    for (const TVertex& v : p[1].vertices) EXPECT_EQ(v.y, 2.0f);
+    EXPECT_EQ(p[2].vertices.size(), 8u);
+  }
+  {
+    Recording r;
+    box.GLRenderBoundingBox(1);
+    const std::vector<TPrimitive> p = primitives(r);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].mode, static_cast<std::uint32_t>(GL_QUADS));
+    ASSERT_EQ(p[0].vertices.size(), 24u);
+    ASSERT_FALSE(r.Of(GlOp::kFrontFace).empty());
+    EXPECT_EQ(r.Of(GlOp::kFrontFace).front().arg, static_cast<std::uint32_t>(GL_CW));
+    // The faces in their order, each with all four corners on its plane.
+    const TVertex normals[6] = {{0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+    for (int f = 0; f < 6; ++f)
+      for (int k = 0; k < 4; ++k) {
+        const TVertex v = p[0].vertices[4 * f + k], n = p[0].normals[4 * f + k];
+        EXPECT_TRUE(same(n, normals[f])) << "face " << f;
+        const float extent = n.x != 0 ? 1 : n.y != 0 ? 2 : 3;
+        EXPECT_EQ(v.x * n.x + v.y * n.y + v.z * n.z, extent) << "face " << f << " corner " << k;
+      }
+  }
+
+  // The oriented box through its corners 0 to 7 and its axes.
+  for (int i = 0; i < 8; ++i) box.OBBCorners[i] = TVertex{static_cast<float>(i), 0, 0};
+  box.Axes[0] = TVertex{1, 0, 0};
+  box.Axes[1] = TVertex{0, 1, 0};
+  box.Axes[2] = TVertex{0, 0, 1};
+  box.Kind = kBBoxKindOriented;
+  const auto corners = [](const TPrimitive& p) {
+    std::vector<int> out;
+    for (const TVertex& v : p.vertices) out.push_back(static_cast<int>(v.x));
+    return out;
+  };
+  {
+    Recording r;
+    box.GLRenderBoundingBox(0);
+    const std::vector<TPrimitive> p = primitives(r);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(corners(p[0]), (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(corners(p[1]), (std::vector<int>{4, 7, 6, 5, 4}));
+    EXPECT_EQ(p[2].mode, static_cast<std::uint32_t>(GL_LINES));
+    EXPECT_EQ(corners(p[2]), (std::vector<int>{4, 0, 7, 3, 6, 2, 5, 1}));
+  }
+  {
+    Recording r;
+    box.GLRenderBoundingBox(1);
+    const std::vector<TPrimitive> p = primitives(r);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].mode, static_cast<std::uint32_t>(GL_QUADS));
+    EXPECT_EQ(corners(p[0]), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(same(p[0].normals[0], TVertex{1, 0, 0}));
+    EXPECT_EQ(corners(p[1]), (std::vector<int>{4, 7, 6, 5}));
+    EXPECT_TRUE(same(p[1].normals[0], TVertex{-1, 0, 0}));
+    EXPECT_EQ(p[2].mode, static_cast<std::uint32_t>(GL_QUAD_STRIP));
+    EXPECT_EQ(corners(p[2]), (std::vector<int>{4, 0, 7, 3, 6, 2, 5, 1, 4, 0}));
+    const TVertex strip[5] = {{0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 0, -1}, {0, -1, 0}};
+    for (int k = 0; k < 10; k += 2) EXPECT_TRUE(same(p[2].normals[k], strip[k / 2])) << k;
+  }
+  // Another kind draws nothing; the axis-aligned mode draws the
+  // axis-aligned box.
+  box.Kind = 7;
+  {
+    Recording r;
+    box.GLRenderBoundingBox(0);
+    EXPECT_EQ(r.Count(GlOp::kBegin), 0u);
+  }
+  box.Kind = kBBoxKindOriented;
+  box.Mode = kBBoxModeAxisAligned;
+  {
+    Recording r;
+    box.GLRenderBoundingBox(0);
+    const std::vector<TPrimitive> p = primitives(r);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(same(p[0].vertices[0], TVertex{-1, -2, -3}));
+  }
+  // The colours of the lines: the box's, or the group's.
+  for (const bool boxColour : {true, false}) {
+    Recording r;
+    box.GLRenderGroupBoundingBox(0, boxColour ? 1 : 0);
+    const T4GLfloat& want = boxColour ? bboxColorMaterial : bboxgroupColorMaterial;
+    ASSERT_FALSE(r.Of(GlOp::kColor).empty());
+    const GlCall colour = r.Of(GlOp::kColor).front();
+    EXPECT_EQ(colour.v[0], want[0]);
+    EXPECT_EQ(colour.v[1], want[1]);
+    EXPECT_EQ(colour.v[2], want[2]);
+  }
 }
 
 TEST(BoundingBox, PartialDiscTracesItsBounds) {

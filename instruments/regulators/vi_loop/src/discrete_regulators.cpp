@@ -215,8 +215,10 @@ bool CDiscreteRegulator::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_de
                                 char* errText) {
   if (methodId >= qk_vinst::kProcedureMethodBase)
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
-  if (methodId >= (step_ ? kStepProcedureCount : kBooleanProcedureCount) || arguments == nullptr) return false;
-  switch (methodId) {
+  // The low word selects the procedure, as in the other instruments.
+  const DWORD id = methodId & 0xFFFF;
+  if (id >= (step_ ? kStepProcedureCount : kBooleanProcedureCount) || arguments == nullptr) return false;
+  switch (id) {
     case prSetDivergenceMinus:
       DivergenceMinus = qk_expr::ValueToLongReal(arguments[0]);
       return true;
