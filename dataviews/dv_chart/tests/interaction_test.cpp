@@ -229,6 +229,21 @@ TEST_F(Interaction, DoubleClickShowsTheHandlesAndADragMovesTheLegend) {
   EXPECT_EQ(g_->selectedPart, dv_chart::ptNone);
 }
 
+TEST_F(Interaction, APressOnAViewThatIsNotEditableOnlySelectsIt) {
+  g_->SetEditable(false);
+  g_->Owner->Current = nullptr;
+  g_->SetSelect(false);
+  const vcore::TRect legend = g_->legendView->Rect;
+  DoubleClickAt(legend.x + 40, legend.y + 40);
+  EXPECT_TRUE(g_->IsSelected());
+  EXPECT_EQ(g_->handlesShown, 0);
+  EXPECT_EQ(g_->selectedPart, dv_chart::ptNone);
+  DragAlong({{legend.x + 40, legend.y + 40}, {legend.x, legend.y + 70}});
+  EXPECT_EQ(g_->legendView->Rect.x, legend.x);
+  EXPECT_EQ(g_->legendView->Rect.y, legend.y);
+  EXPECT_TRUE(g_->Saved);
+}
+
 TEST_F(Interaction, DraggingHandlesResizesAndTheMoveStaysInsideTheView) {
   // The right edge's handle of the plot area, 120 points to the left: a
   // negative width, nothing stops it.
