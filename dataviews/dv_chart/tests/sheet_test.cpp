@@ -266,6 +266,21 @@ TEST_F(Sheet, BarWidthsAndPositionsOfPlainStackedAndOverlappedColumns) {
   }
 }
 
+TEST_F(Sheet, AHiddenSeriesTakesNoPlaceAmongTheColumnsOfACategory) {
+  Attach();
+  PlainSeries(*g_);
+  g_->series[1].shown = 0;
+  Type(gr_dlg::ctColumns);
+  const QImage img = Plot();
+  const gr_dlg::TAxis& x = g_->graphPar.axisX;
+  const int gw = static_cast<int>(3 * x.pixPerUnit / 4), b = gw / 2;
+  const int cx = x.originPix + static_cast<int>(x.pixPerUnit);  // category 1: 4, 3, 2
+  const int row = g_->graphPar.axisY.originPix - 2;
+  EXPECT_EQ(Px(img, cx - gw / 2 + b / 2, row), Rgb(g_->series[0].fillColor));
+  EXPECT_EQ(Px(img, cx - gw / 2 + b + b / 2, row), Rgb(g_->series[2].fillColor));
+  for (int px = 0; px < img.width(); ++px) EXPECT_NE(Px(img, px, row), Rgb(g_->series[1].fillColor)) << px;
+}
+
 TEST_F(Sheet, PieSectorsRunClockwiseFromTheTop) {
   dv_chart_test::Table t;
   t.Number(kLayer, 0, 0, 1);
@@ -295,7 +310,8 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   // A negative value: the two lines and nothing else.
   table_.Number(kLayer, 3, 2, -4);
   Type(gr_dlg::ctColumns);
-  ExpectGolden("dv_chart_log_refusal", Plot(), 48, 0.002);
+  const QImage refused = Plot();
+  ExpectGolden("dv_chart_log_refusal", refused, 48, 0.002);
   EXPECT_EQ(table_.t.GetActualLayer(), 3);
   // 0 on the same axis draws.
   table_.Number(kLayer, 3, 2, 0);
@@ -306,6 +322,12 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   // Type 17: background, grid and frame only.
   Type(17);
   ExpectGolden("dv_chart_type17", Plot());
+  // Bars whose category axis (axisY) is logarithmic are refused too.
+  g_->graphPar.axisY.scaleKind = gr_dlg::kLogarithmic;
+  table_.Number(kLayer, 3, 2, -4);
+  Type(gr_dlg::ctBars);
+  EXPECT_TRUE(vtest::SameImage(Plot(), refused)) << "bars";
+  g_->graphPar.axisY.scaleKind = gr_dlg::kLinear;
   // An empty table: the background alone.
   dv_chart_test::Table empty;
   empty.t.SeekLayer(3);
