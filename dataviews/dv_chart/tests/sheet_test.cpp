@@ -388,6 +388,34 @@ std::vector<int> Lines(std::vector<int> at, int last) {
   return at;
 }
 
+TEST_F(Sheet, ALineOnALogarithmicAxisPassesItsValuesAtTheirValueLines) {
+  dv_chart_test::Table t;
+  // The last category lies on the plot's right edge; the two between are
+  // checked.
+  const double values[4] = {2, 10, 100, 5};
+  for (int r = 0; r < 4; ++r) {
+    t.Number(kLayer, r, 0, r + 1);
+    t.Number(kLayer, r, 1, values[r]);
+  }
+  t.t.SeekLayer(3);
+  g_->SetGraph(&t.t, kLayer, 0, 0, 3, 1);
+  PlainSeries(*g_);
+  FixAxis(g_->graphPar.axisY, gr_dlg::kLogarithmic, 1, 1000, 10, 10);
+  Type(gr_dlg::ctLine);
+  const QImage img = Plot();
+  const gr_dlg::TAxis& x = g_->graphPar.axisX;
+  const gr_dlg::TAxis& y = g_->graphPar.axisY;
+  const QRgb red = Rgb(g_->series[0].fillColor);
+  for (int k = 1; k < 3; ++k) {
+    SCOPED_TRACE(values[k]);
+    // The row of the value's line on the axis, as the grid draws it.
+    const int line = y.originPix - static_cast<int>(std::trunc(std::log10(values[k]) * y.pixPerUnit + 0.5));
+    const std::vector<int> rows = RowsOf(img, x.originPix + static_cast<int>(k * x.pixPerUnit), red);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs(rows.front() - line), 1);
+  }
+}
+
 TEST_F(Sheet, ValueLinesFallOnTheStepsWithTheZeroLineAndTheEdges) {
   Attach();
   GridOnly(*g_);
