@@ -665,6 +665,17 @@ TEST_F(Interaction, AReadOnlyGraphKeepsItsChartType) {
   Send(dv_chart::cmChartType0 + 5);
   EXPECT_EQ(g_->graphPar.chartType, 5u);
   EXPECT_FALSE(g_->Saved);
+  // The settings command of a view that is not editable goes on to the
+  // framework unstopped: no settings box opens.
+  dv_chart::SetSettingsRunner(&RecordSettings);
+  askedSettings.clear();
+  vcore::TEvent settings = IaCommand(dv_chart::cmSettingsBox);
+  g_->ReceiveEvent(&settings);
+  EXPECT_NE(settings.Kind, 0u);
+  EXPECT_TRUE(askedSettings.empty());
+  g_->SetEditable(true);
+  Send(dv_chart::cmSettingsBox);
+  EXPECT_EQ(askedSettings.size(), 1u);
 }
 
 TEST_F(Interaction, MenusAndToolBoxesFollowTheData) {
