@@ -229,6 +229,21 @@ TEST_F(Interaction, DoubleClickShowsTheHandlesAndADragMovesTheLegend) {
   EXPECT_EQ(g_->selectedPart, dv_chart::ptNone);
 }
 
+TEST_F(Interaction, APressOnAViewThatIsNotEditableOnlySelectsIt) {
+  g_->SetEditable(false);
+  g_->Owner->Current = nullptr;
+  g_->SetSelect(false);
+  const vcore::TRect legend = g_->legendView->Rect;
+  DoubleClickAt(legend.x + 40, legend.y + 40);
+  EXPECT_TRUE(g_->IsSelected());
+  EXPECT_EQ(g_->handlesShown, 0);
+  EXPECT_EQ(g_->selectedPart, dv_chart::ptNone);
+  DragAlong({{legend.x + 40, legend.y + 40}, {legend.x, legend.y + 70}});
+  EXPECT_EQ(g_->legendView->Rect.x, legend.x);
+  EXPECT_EQ(g_->legendView->Rect.y, legend.y);
+  EXPECT_TRUE(g_->Saved);
+}
+
 TEST_F(Interaction, DraggingHandlesResizesAndTheMoveStaysInsideTheView) {
   // The right edge's handle of the plot area, 120 points to the left: a
   // negative width, nothing stops it.
@@ -650,6 +665,17 @@ TEST_F(Interaction, AReadOnlyGraphKeepsItsChartType) {
   Send(dv_chart::cmChartType0 + 5);
   EXPECT_EQ(g_->graphPar.chartType, 5u);
   EXPECT_FALSE(g_->Saved);
+  // The settings command of a view that is not editable goes on to the
+  // framework unstopped: no settings box opens.
+  dv_chart::SetSettingsRunner(&RecordSettings);
+  askedSettings.clear();
+  vcore::TEvent settings = IaCommand(dv_chart::cmSettingsBox);
+  g_->ReceiveEvent(&settings);
+  EXPECT_NE(settings.Kind, 0u);
+  EXPECT_TRUE(askedSettings.empty());
+  g_->SetEditable(true);
+  Send(dv_chart::cmSettingsBox);
+  EXPECT_EQ(askedSettings.size(), 1u);
 }
 
 TEST_F(Interaction, MenusAndToolBoxesFollowTheData) {

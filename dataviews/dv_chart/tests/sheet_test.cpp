@@ -266,6 +266,21 @@ TEST_F(Sheet, BarWidthsAndPositionsOfPlainStackedAndOverlappedColumns) {
   }
 }
 
+TEST_F(Sheet, AHiddenSeriesTakesNoPlaceAmongTheColumnsOfACategory) {
+  Attach();
+  PlainSeries(*g_);
+  g_->series[1].shown = 0;
+  Type(gr_dlg::ctColumns);
+  const QImage img = Plot();
+  const gr_dlg::TAxis& x = g_->graphPar.axisX;
+  const int gw = static_cast<int>(3 * x.pixPerUnit / 4), b = gw / 2;
+  const int cx = x.originPix + static_cast<int>(x.pixPerUnit);  // category 1: 4, 3, 2
+  const int row = g_->graphPar.axisY.originPix - 2;
+  EXPECT_EQ(Px(img, cx - gw / 2 + b / 2, row), Rgb(g_->series[0].fillColor));
+  EXPECT_EQ(Px(img, cx - gw / 2 + b + b / 2, row), Rgb(g_->series[2].fillColor));
+  for (int px = 0; px < img.width(); ++px) EXPECT_NE(Px(img, px, row), Rgb(g_->series[1].fillColor)) << px;
+}
+
 TEST_F(Sheet, PieSectorsRunClockwiseFromTheTop) {
   dv_chart_test::Table t;
   t.Number(kLayer, 0, 0, 1);
@@ -295,7 +310,8 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   // A negative value: the two lines and nothing else.
   table_.Number(kLayer, 3, 2, -4);
   Type(gr_dlg::ctColumns);
-  ExpectGolden("dv_chart_log_refusal", Plot(), 48, 0.002);
+  const QImage refused = Plot();
+  ExpectGolden("dv_chart_log_refusal", refused, 48, 0.002);
   EXPECT_EQ(table_.t.GetActualLayer(), 3);
   // 0 on the same axis draws.
   table_.Number(kLayer, 3, 2, 0);
@@ -306,6 +322,12 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   // Type 17: background, grid and frame only.
   Type(17);
   ExpectGolden("dv_chart_type17", Plot());
+  // Bars whose category axis (axisY) is logarithmic are refused too.
+  g_->graphPar.axisY.scaleKind = gr_dlg::kLogarithmic;
+  table_.Number(kLayer, 3, 2, -4);
+  Type(gr_dlg::ctBars);
+  EXPECT_TRUE(vtest::SameImage(Plot(), refused)) << "bars";
+  g_->graphPar.axisY.scaleKind = gr_dlg::kLinear;
   // An empty table: the background alone.
   dv_chart_test::Table empty;
   empty.t.SeekLayer(3);
@@ -364,6 +386,34 @@ std::vector<int> Lines(std::vector<int> at, int last) {
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
   return at;
+}
+
+TEST_F(Sheet, ALineOnALogarithmicAxisPassesItsValuesAtTheirValueLines) {
+  dv_chart_test::Table t;
+  // The last category lies on the plot's right edge; the two between are
+  // checked.
+  const double values[4] = {2, 10, 100, 5};
+  for (int r = 0; r < 4; ++r) {
+    t.Number(kLayer, r, 0, r + 1);
+    t.Number(kLayer, r, 1, values[r]);
+  }
+  t.t.SeekLayer(3);
+  g_->SetGraph(&t.t, kLayer, 0, 0, 3, 1);
+  PlainSeries(*g_);
+  FixAxis(g_->graphPar.axisY, gr_dlg::kLogarithmic, 1, 1000, 10, 10);
+  Type(gr_dlg::ctLine);
+  const QImage img = Plot();
+  const gr_dlg::TAxis& x = g_->graphPar.axisX;
+  const gr_dlg::TAxis& y = g_->graphPar.axisY;
+  const QRgb red = Rgb(g_->series[0].fillColor);
+  for (int k = 1; k < 3; ++k) {
+    SCOPED_TRACE(values[k]);
+    // The row of the value's line on the axis, as the grid draws it.
+    const int line = y.originPix - static_cast<int>(std::trunc(std::log10(values[k]) * y.pixPerUnit + 0.5));
+    const std::vector<int> rows = RowsOf(img, x.originPix + static_cast<int>(k * x.pixPerUnit), red);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs(rows.front() - line), 1);
+  }
 }
 
 TEST_F(Sheet, ValueLinesFallOnTheStepsWithTheZeroLineAndTheEdges) {

@@ -37,7 +37,14 @@ constexpr std::int32_t kLabelGap = 8;
 
 std::int32_t TextHeight() { return vgr::GetTextD(vgr::DefaultFont()); }
 
-std::int32_t PaneHeight() { return 7 * (TextHeight() + kLineGap) + kLineGap + kStrip; }
+// Seven lines with their gaps over the button strip; the gaps and the
+// strip scaled to the display.
+std::int32_t PaneHeight() {
+  std::int32_t unused = 0, gap = kLineGap, strip = kStrip;
+  utilkit::ScaleToDisplay(unused, gap);
+  utilkit::ScaleToDisplay(unused, strip);
+  return 7 * (TextHeight() + gap) + gap + strip;
+}
 
 std::string Hex(std::uint32_t v) {
   char b[16];

@@ -260,7 +260,8 @@ void CTableView::Done() {
   // Only when the window's friend views were not disposed first.
   if (PFontCombo != nullptr) PFontCombo->Done();
   if (PSizeCombo != nullptr) PSizeCombo->Done();
-  PFontCombo = PSizeCombo = nullptr;
+  PFontCombo = nullptr;
+  PSizeCombo = nullptr;
   PFontNames.clear();
   delete[] PDocRec;
   PDocRec = nullptr;
@@ -526,7 +527,8 @@ void CTableView::DoneFriendWinViews() {
   end(PMenuBar);
   if (PToolBox != nullptr) {
     PEditLine = nullptr;
-    PFontCombo = PSizeCombo = PStyleCombo = nullptr;
+    PFontCombo = nullptr;
+    PSizeCombo = PStyleCombo = nullptr;
   }
   end(PToolBox);
   end(PStatusBar);

@@ -326,8 +326,7 @@ view::CView* CTableView::InitFriendToolBox() {
   std::int32_t fontW = kFontComboW, sizeW = kSizeComboW, scaleY = 0;
   utilkit::ScaleToDisplay(fontW, scaleY);
   utilkit::ScaleToDisplay(sizeW, scaleY);
-  auto combo = [this, box](std::int32_t width) {
-    auto* c = new vcont::CComboBox;
+  auto combo = [this, box](std::int32_t width, auto* c) {
     madeFriends_.push_back(c);
     c->Init(vcore::TRect{0, 0, width, kComboH});
     // The box makes their reports command 2300; a typed text counts once
@@ -337,9 +336,9 @@ view::CView* CTableView::InitFriendToolBox() {
     box->AddView(c, kComboLayout);
     return c;
   };
-  PStyleCombo = combo(kStyleComboW);
-  PFontCombo = combo(fontW);
-  PSizeCombo = combo(sizeW);
+  PStyleCombo = combo(kStyleComboW, new vcont::CComboBox);
+  PFontCombo = combo(fontW, new sw_dlg::CNewComboBox);
+  PSizeCombo = combo(sizeW, new vcont::CComboBox);
   if (PDTA != nullptr && PDTA->styleList != nullptr) {
     PDTA->styleList->CopyToCombo(PStyleCombo);
     PStyleCombo->ListUpdated();

@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint32_t kTitleRoom = 80;
 constexpr std::uint32_t kSizeDigits = 3;
 constexpr char kScriptOpen[] = " (";
+// The longest face name the font box compares.
+constexpr std::uint32_t kFontItemTextHigh = 80;
 
 // The style bits of a packed font name in the order of the first four text
 // buttons.
@@ -160,7 +162,7 @@ std::int32_t CTableView::FindFontItem(const char* name) {
   const std::string whole = name;
   const std::size_t open = whole.find(kScriptOpen);
   const std::string base = open == std::string::npos ? whole : whole.substr(0, open);
-  // The first item that begins with the text, as the box's own search.
+  // The first item that begins with the text (a name without its script).
   auto search = [this](const std::string& text) {
     for (std::int32_t i = 1; i <= PFontCombo->Count(); ++i)
       if (PFontCombo->GetString(i).compare(0, text.size(), text) == 0) return i;
@@ -175,8 +177,8 @@ std::int32_t CTableView::FindFontItem(const char* name) {
   const std::string script = DefaultScript();
   const std::string composed = base + kScriptOpen + script + ")";
   if (!script.empty() && whole != composed) {
-    const std::int32_t item = search(composed);
-    if (item > 0) return item;
+    const std::uint32_t item = PFontCombo->FindString(kFontItemTextHigh, composed.c_str());
+    if (item > 0) return static_cast<std::int32_t>(item);
   }
   // No face with the default script: the first one of the name.
   return remembered > 0 ? remembered : search(base);

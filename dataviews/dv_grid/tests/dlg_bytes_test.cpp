@@ -120,6 +120,12 @@ TEST_F(DialogTest, TheComboLooksTextsUpWithoutLetterCase) {
   EXPECT_EQ(2u, combo.FindString(80, "arial"));
   EXPECT_EQ(1u, combo.FindString(80, "COURIER"));
   EXPECT_EQ(0u, combo.FindString(80, "Times"));
+  // An entry without a text is counted but never matches, not even an
+  // empty text; a text past 80 characters is compared on its first 80.
+  combo.AddString("");
+  combo.AddString(std::string(90, 'x').c_str());
+  EXPECT_EQ(0u, combo.FindString(80, ""));
+  EXPECT_EQ(4u, combo.FindString(100, std::string(85, 'X').c_str()));
   combo.Done();
 }
 

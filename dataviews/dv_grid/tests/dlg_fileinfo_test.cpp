@@ -47,6 +47,19 @@ TEST_F(DialogTest, TheFileInfoBoxShowsTheRecordAndClosingItIsOk) {
   EXPECT_EQ(result, vcore::cmOK);
 }
 
+TEST_F(DialogTest, TheFileInfoPaneScalesItsGapsAndButtonStripWithTheDisplay) {
+  // At 144 dots per inch the gaps of 5 and the strip of 32 grow by half:
+  // the last line's text then ends above the groove over the OK button.
+  utilkit::SetDisplayPixelsPerInch(144, 144);
+  sw_dlg2::TInfo info;
+  sw_dlg2::CInfoPane pane;
+  pane.Init(&info);
+  const std::int32_t d = vgr::GetTextD(vgr::DefaultFont());
+  EXPECT_EQ(pane.Rect.h, 7 * (d + 7) + 7 + 48);
+  EXPECT_GE(pane.Rect.h - 48, 10 + 8 * d);
+  pane.Done();
+}
+
 class TableFileInfo : public dv_grid_edit::TableEdit {};
 
 TEST_F(TableFileInfo, TheViewCountsItsLayersFormulasAndUndoStepsAsItOpensTheBox) {

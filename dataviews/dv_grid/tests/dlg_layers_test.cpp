@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dlg_test.h"
+#include "formula_test.h"
 #include "dv_grid/dlg_layers.h"
 #include "dv_grid/layers.h"
 
@@ -30,11 +31,12 @@ using TBoxStep = std::function<void(sw_dlg2::CLayerNameBox&)>;
 
 class LayerBox : public DialogTest {
  protected:
-  std::uint32_t Run(std::int32_t layers, std::int32_t& layer, std::vector<TBoxStep> steps) {
+  std::uint32_t Run(std::int32_t layers, std::int32_t& layer, std::vector<TBoxStep> steps,
+                    sw_expr::CTableExprEngine* engine = nullptr) {
     list_.SetLastIndex(layers);
     std::uint32_t result = 0;
     Drive<sw_dlg2::CLayerNameBox>(
-        [&] { result = sw_dlg::RunBox<sw_dlg2::CLayerNameBox>(&bg, &list_, nullptr, &view_, &layer); },
+        [&] { result = sw_dlg::RunBox<sw_dlg2::CLayerNameBox>(&bg, &list_, engine, &view_, &layer); },
         std::move(steps));
     return result;
   }
@@ -107,6 +109,52 @@ TEST_F(LayerBox, AppendAndInsertNameTheLayerAndTheLimitsSwitchTheButtons) {
     Click(box, *box.Cancel);
   }});
   EXPECT_TRUE(view_.got.empty());
+}
+
+TEST_F(LayerBox, RenameRefusesAClashOrABadNameAndTheFormulasFollow) {
+  sw_dta::CDataTable table;
+  table.Init(nullptr, 8192, 256);
+  table.layerList = &list_;
+  formulatest::CTestCompiler compiler;
+  sw_expr::CTableExprEngine engine;
+  compiler.engine = &engine;
+  engine.Init(&table, &list_, &compiler, nullptr);
+  char msg[81];
+  sw_expr::TValue v;
+  sw_expr::SetValueLongReal(v, 25);
+  ASSERT_GE(engine.AddConst(80, msg, 3, "KURS", v), 0) << msg;
+  sw_expr::SetValuePString(v, 255, "List2.A1*2");
+  ASSERT_GE(engine.AddMacro(80, msg, 0, "M", v), 0) << msg;
+  sw_expr::FreeValueString(v);
+  std::int32_t layer = 2;
+  Run(
+      2, layer,
+      {[&](sw_dlg2::CLayerNameBox& box) {
+        // A constant's name in another case, then a reserved blank: both
+        // refused, the layer keeps its name.
+        for (const char* refused : {"kurs", "Moje data"}) {
+          box.Name->SetText(refused);
+          Click(box, *box.Rename);
+          EXPECT_EQ(Lines(box), (std::vector<std::string>{"List1", "List2"})) << refused;
+        }
+        box.Name->SetText("Vydaje");
+        Click(box, *box.Rename);
+        EXPECT_EQ(Lines(box), (std::vector<std::string>{"List1", "Vydaje"}));
+        EXPECT_EQ(box.List->GetSelIndex(), 2);
+        CloseBox(box);
+      }},
+      &engine);
+  char name[40] = {};
+  list_.GetUsrName(2, 32, name);
+  EXPECT_STREQ(name, "Vydaje");
+  sw_expr::TValue m;
+  engine.GetMacro(std::uint32_t(engine.GetNameHandle(0, "M")), m);
+  ASSERT_EQ(sw_expr::vtString, m.type);
+  EXPECT_STREQ("Vydaje.A1*2", m.str);
+  EXPECT_EQ(view_.got, (std::vector<std::string>{"2348:2:0"}));
+  EXPECT_EQ(layer, 2);
+  engine.Done();
+  table.Done();
 }
 
 }  // namespace dlg_layers_tests

@@ -614,6 +614,18 @@ TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
   ASSERT_NE(v_->PGraphArea, nullptr);
   EXPECT_EQ(v_->PGraphArea->Rect.x, v_->VGridWidth + v_->TitleWidth);
   EXPECT_EQ(v_->PGraphArea->Rect.w, full - v_->ColSize.GetSize(1));
+  // Resizing with notify asks the graph for its range first (1004) and
+  // follows the answer: a range one column wider.
+  graph->range.lastCol = 5;
+  graph->codes.clear();
+  v_->PGraphArea->Resize(true, v_->LogPos, v_->VGridWidth + v_->TitleWidth, v_->HGridWidth + v_->TitleHeight);
+  EXPECT_EQ(graph->codes, (std::vector<std::uint32_t>{gr_dta::kEvGraphGetArea}));
+  EXPECT_EQ(v_->PGraphArea->area.lastCol, 5);
+  EXPECT_EQ(v_->PGraphArea->Rect.w, v_->ColSize.GetAbsDist(1, 6) - v_->ColSize.GetSize(1));
+  // Without notify the graph is not asked.
+  graph->codes.clear();
+  v_->PGraphArea->Resize(false, v_->LogPos, v_->VGridWidth + v_->TitleWidth, v_->HGridWidth + v_->TitleHeight);
+  EXPECT_TRUE(graph->codes.empty());
 }
 
 TEST_F(TableFrames, TheHandlesOfAFrameAreFoundAtTheirPlacesAndTheInsideIsTheMove) {

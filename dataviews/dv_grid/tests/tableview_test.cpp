@@ -751,7 +751,8 @@ TEST_F(TableView, FriendViewsAreDisposedOnceBeforeTheView) {
   auto* view = static_cast<CTableView*>(made);
   vtool::CToolBox box;
   box.Init({0, 0, 300, 24});
-  vcont::CComboBox fonts, sizes;
+  sw_dlg::CNewComboBox fonts;
+  vcont::CComboBox sizes;
   fonts.Init({0, 0, 80, 20});
   sizes.Init({0, 0, 40, 20});
   box.AddView(&fonts, 0);
@@ -780,7 +781,8 @@ TEST_F(TableView, FriendViewsAreDisposedOnceBeforeTheView) {
 // one without a script.
 struct TFontBoxes {
   vtool::CToolBox box;
-  vcont::CComboBox fonts, sizes;
+  sw_dlg::CNewComboBox fonts;
+  vcont::CComboBox sizes;
   std::string script;
   TFontBoxes(CTableView& view) {
     char name[32] = {};
@@ -819,7 +821,7 @@ TEST_F(TableView, FontBoxesAndTextButtonsFollowTheCell) {
     };
     for (const TCase& c : {TCase{"Arial", 2}, TCase{"Arial (" + script + ")", 2}, TCase{"Arial Black", 1},
                            TCase{"Courier (Baltské)", 3}, TCase{"Courier (Řecké)", 3}, TCase{"Times", 4},
-                           TCase{"Verdana", -1}}) {
+                           TCase{"Verdana", -1}, TCase{"arial", 2}, TCase{"ARIAL BLACK", 1}}) {
       SCOPED_TRACE(c.name);
       EXPECT_EQ(view.FindFontItem(c.name.c_str()), c.item);
     }

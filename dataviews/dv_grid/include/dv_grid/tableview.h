@@ -45,6 +45,7 @@
 #include "dv_grid/bfstream.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/dlg_bytes.h"
 #include "dv_grid/dlg_counts.h"
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_fonts.h"
@@ -1379,7 +1380,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   CEditLine* PEditLine = nullptr;
   view::CView* PStatusBar = nullptr;
   vcont::CComboBox* PStyleCombo = nullptr;
-  vcont::CComboBox* PFontCombo = nullptr;
+  // The font box finds a face by its name whatever its letter case.
+  sw_dlg::CNewComboBox* PFontCombo = nullptr;
   vcont::CComboBox* PSizeCombo = nullptr;
   // The sizes of each font the font box lists (one entry per item, filled
   // with the box).
