@@ -427,6 +427,7 @@ TEST_F(SettingsPane, ChartModeRowsIndexItemsAndTheMaskBox) {
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Osa:", "Tloušťka čáry:"_cz, "Barva:", "Index pole:", "Maska:",
                                                "Popis:"}));
   EXPECT_FALSE(pane.GroupBox.IsDisabled()) << "the tool content has change_group";
+  EXPECT_EQ(pane.GroupLabel.HotPos, 0) << "the group label's access key, its first letter";
   EXPECT_EQ(pane.GroupBox.GetString(2), "--NONAME--");
   // A checked numeric leaf enables its controls; text and flag keep the mask off.
   Select("T1");
