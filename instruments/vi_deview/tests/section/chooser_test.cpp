@@ -478,6 +478,45 @@ TEST_F(SettingsPane, ChartModeRowsIndexItemsAndTheMaskBox) {
   ExpectGolden("group_edit_pane", vtest::WindowImage(win), kTolerance, kShare);
 }
 
+// The index box names the index in the current item's label only in the
+// picker's reduced form, on each change and on the picker's 1237; the
+// full form adds index items instead and leaves the label.
+TEST_F(SettingsPane, OnlyTheReducedFormWritesTheIndexIntoTheLabel) {
+  ShowPane();
+  CSeriesSettingsPane reduced;
+  reduced.Init(view::TRect{0, 0, 110, 160}, &chart(), false);
+  reduced.Tree = pane.Chooser.TreeView();
+  EXPECT_EQ(reduced.AddButton, nullptr);
+  EXPECT_EQ(reduced.MaskBox, nullptr);
+  Select("levels[]");
+  CSeriesTreeItem* levels = Item("levels[]");
+  ASSERT_NE(levels, nullptr);
+  const auto changed = [](CSeriesSettingsPane& p, vcont::CIntegerCountBox* box) {
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = vcont::ncTextChanged;
+    ev.Data = box;
+    p.ReceiveEvent(&ev);
+  };
+  S().IndexBox->SetValue(3);
+  changed(S(), S().IndexBox);
+  EXPECT_EQ(levels->Text, "levels[]") << "the full form";
+  vcore::TEvent picker;
+  picker.Kind = vcore::evBroadcast;
+  picker.Code = kSeriesPickerIndex;
+  S().ReceiveEvent(&picker);
+  EXPECT_EQ(levels->Text, "levels[]") << "the full form ignores the picker's report";
+  reduced.IndexBox->SetValue(3);
+  changed(reduced, reduced.IndexBox);
+  EXPECT_EQ(levels->Text, "levels[3]");
+  reduced.IndexBox->SetValue(4);
+  picker.Kind = vcore::evBroadcast;
+  picker.Code = kSeriesPickerIndex;
+  reduced.ReceiveEvent(&picker);
+  EXPECT_EQ(levels->Text, "levels[4]") << "the picker's report";
+  reduced.Done();
+}
+
 TEST_F(SettingsPane, TableModeShowsTheIndexAndTheMaskOnly) {
   chart().ViewMode = 1;
   chart().ToolContent &= ~1u;
