@@ -246,6 +246,32 @@ TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
   }
 }
 
+// A rearrangement of the Y axes that needs data empties the series while
+// browsing: the browsed window is read again, where it is.
+TEST_F(ViewerBrowsing, SeriesEmptiedForTheAxesAreReadAgainInTheBrowsedWindow) {
+  CReadingFixture f;
+  f.elements[0]->Fill(f.day0 - 540000 * kMs, 6000, 100);
+  vi_deview::CViewer& v = *f.viewer;
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f.PumpIdle());
+  v.BrowsePrevPage();
+  ASSERT_TRUE(f.PumpIdle());
+  ASSERT_NE(v.chartWindow, nullptr);
+  const vchart::CTimeAxis& axis = v.chart.TimeAxis;
+  const double start = axis.Start.JulianDate;
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+  ASSERT_FALSE(s->Empty());
+  v.chartWindow->ClearAndReread();
+  ASSERT_TRUE(s->Empty());
+  ASSERT_TRUE(f.PumpIdle());
+  ASSERT_NE(v.chart.BrowseMode, 0);
+  EXPECT_DOUBLE_EQ(axis.Start.JulianDate, start);
+  ASSERT_FALSE(s->Empty()) << "the browsed window read again";
+  EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, start, 6000));
+  EXPECT_GE(s->At(s->LastIndex).Start.JulianDate, vchtool::JDAdd(0, axis.End.JulianDate, -6000));
+}
+
 // The first page of a browse read: the window starts before the data
 // (no data at its start, paging goes on from the record's position); with
 // exactly 100 values the full step posts 1224 and the next one ends.
