@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../page_steps.h"
 #include "../../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
 #include "vi_cdeview/chooser.h"
@@ -491,15 +492,8 @@ TEST_F(SettingsPane, OnlyTheReducedFormWritesTheIndexIntoTheLabel) {
   Select("levels[]");
   CSeriesTreeItem* levels = Item("levels[]");
   ASSERT_NE(levels, nullptr);
-  const auto changed = [](CSeriesSettingsPane& p, vcont::CIntegerCountBox* box) {
-    vcore::TEvent ev;
-    ev.Kind = vcore::evCommand;
-    ev.Code = vcont::ncTextChanged;
-    ev.Data = box;
-    p.ReceiveEvent(&ev);
-  };
   S().IndexBox->SetValue(3);
-  changed(S(), S().IndexBox);
+  chart_test::Notify(S(), *S().IndexBox, vcont::ncTextChanged);
   EXPECT_EQ(levels->Text, "levels[]") << "the full form";
   vcore::TEvent picker;
   picker.Kind = vcore::evBroadcast;
@@ -507,7 +501,7 @@ TEST_F(SettingsPane, OnlyTheReducedFormWritesTheIndexIntoTheLabel) {
   S().ReceiveEvent(&picker);
   EXPECT_EQ(levels->Text, "levels[]") << "the full form ignores the picker's report";
   reduced.IndexBox->SetValue(3);
-  changed(reduced, reduced.IndexBox);
+  chart_test::Notify(reduced, *reduced.IndexBox, vcont::ncTextChanged);
   EXPECT_EQ(levels->Text, "levels[3]");
   reduced.IndexBox->SetValue(4);
   picker.Kind = vcore::evBroadcast;

@@ -176,9 +176,9 @@ TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries
   EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, 6000));
 }
 
-// A mode switch, new content settings or a new chart model while
-// browsing: the windows made again read the browsed window once more, and
-// no saved view is left for a later read.
+// A mode switch, new content settings, a new chart model or series
+// emptied for the Y axes while browsing: the browsed window is read once
+// more, and no saved view is left for a later read.
 TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
   struct TCase {
     const char* name;
@@ -223,6 +223,17 @@ TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
          EXPECT_NEAR(v.chart.TimeAxis.Start.JulianDate, start, step) << "the browsed window";
          EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle) << "the snapshot locked again";
        }},
+      {"the series emptied for a rearrangement of the Y axes",
+       [](vi_deview::CViewer& v, CReadingFixture& f) {
+         const double start = v.chart.TimeAxis.Start.JulianDate;
+         ASSERT_NE(v.chartWindow, nullptr);
+         v.chartWindow->ClearAndReread();
+         vchart::CSeries* s = nullptr;
+         ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+         ASSERT_TRUE(s->Empty());
+         ASSERT_TRUE(f.PumpIdle());
+         EXPECT_DOUBLE_EQ(v.chart.TimeAxis.Start.JulianDate, start) << "where it was";
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,32 +255,6 @@ TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
     EXPECT_GE(s->At(s->LastIndex).Start.JulianDate, vchtool::JDAdd(0, axis.End.JulianDate, -6000))
         << "the whole window";
   }
-}
-
-// A rearrangement of the Y axes that needs data empties the series while
-// browsing: the browsed window is read again, where it is.
-TEST_F(ViewerBrowsing, SeriesEmptiedForTheAxesAreReadAgainInTheBrowsedWindow) {
-  CReadingFixture f;
-  f.elements[0]->Fill(f.day0 - 540000 * kMs, 6000, 100);
-  vi_deview::CViewer& v = *f.viewer;
-  v.ApplyBrowseMode(false);
-  ASSERT_TRUE(f.PumpIdle());
-  v.BrowsePrevPage();
-  ASSERT_TRUE(f.PumpIdle());
-  ASSERT_NE(v.chartWindow, nullptr);
-  const vchart::CTimeAxis& axis = v.chart.TimeAxis;
-  const double start = axis.Start.JulianDate;
-  vchart::CSeries* s = nullptr;
-  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
-  ASSERT_FALSE(s->Empty());
-  v.chartWindow->ClearAndReread();
-  ASSERT_TRUE(s->Empty());
-  ASSERT_TRUE(f.PumpIdle());
-  ASSERT_NE(v.chart.BrowseMode, 0);
-  EXPECT_DOUBLE_EQ(axis.Start.JulianDate, start);
-  ASSERT_FALSE(s->Empty()) << "the browsed window read again";
-  EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, start, 6000));
-  EXPECT_GE(s->At(s->LastIndex).Start.JulianDate, vchtool::JDAdd(0, axis.End.JulianDate, -6000));
 }
 
 // The first page of a browse read: the window starts before the data
