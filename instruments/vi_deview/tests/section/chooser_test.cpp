@@ -477,6 +477,11 @@ TEST_F(SettingsPane, ChartModeRowsIndexItemsAndTheMaskBox) {
   }
   EXPECT_EQ(order, "[2][5][9]");
   ExpectGolden("group_edit_pane", vtest::WindowImage(win), kTolerance, kShare);
+  // The group label's access key selects the group box.
+  pane.Chooser.TreeView()->Select();
+  ASSERT_FALSE(pane.GroupBox.IsSelected());
+  vtest::KeyPress(win, 'S', 0, vcore::kcAlt);
+  EXPECT_TRUE(pane.GroupBox.IsSelected()) << "Alt+S selects the group box";
 }
 
 // The index box names the index in the current item's label only in the
