@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vi_cdeview/arguments.h"
+#include "vi_dlg/names.h"
 #include "viewer_host.h"
 
 namespace {
@@ -40,6 +41,25 @@ TEST_F(ViewerEntryArguments, ElementNamesWithTheirIndex) {
       EXPECT_EQ(index, k.index) << k.text;
     }
   }
+  // The bounds check of an index: only an array's own bounds refuse one.
+  struct TBoundsCase {
+    const char* name;
+    INT index;
+    bool in;
+  };
+  const TBoundsCase bounds[] = {
+      {"levels", 0, false},     {"levels", 1, true},      {"levels", 10, true},   {"levels", 11, false},
+      {"lev*", 99, true},       {"nowhere.nothing", 99, true}, {"flow", 99, true},
+  };
+  for (const TBoundsCase& k : bounds) EXPECT_EQ(vi_dlg::IndexInBounds(&c, k.name, k.index), k.in) << k.name << k.index;
+  INT low = 7, high = 7;
+  EXPECT_TRUE(vi_dlg::GetArrayBounds(&c, "levels", low, high));
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 10);
+  low = high = 7;
+  EXPECT_FALSE(vi_dlg::GetArrayBounds(&c, "lev*", low, high)) << "a mask";
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 0);
   // The element name is cut to the output's high + 1 characters; the
   // check is made on the whole name.
   char shortName[6] = {};

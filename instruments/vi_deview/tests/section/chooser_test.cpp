@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../page_steps.h"
 #include "../../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
 #include "vi_cdeview/chooser.h"
@@ -427,6 +428,7 @@ TEST_F(SettingsPane, ChartModeRowsIndexItemsAndTheMaskBox) {
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Osa:", "Tloušťka čáry:"_cz, "Barva:", "Index pole:", "Maska:",
                                                "Popis:"}));
   EXPECT_FALSE(pane.GroupBox.IsDisabled()) << "the tool content has change_group";
+  EXPECT_EQ(pane.GroupLabel.HotPos, 0) << "the group label's access key, its first letter";
   EXPECT_EQ(pane.GroupBox.GetString(2), "--NONAME--");
   // A checked numeric leaf enables its controls; text and flag keep the mask off.
   Select("T1");
@@ -475,6 +477,43 @@ TEST_F(SettingsPane, ChartModeRowsIndexItemsAndTheMaskBox) {
   }
   EXPECT_EQ(order, "[2][5][9]");
   ExpectGolden("group_edit_pane", vtest::WindowImage(win), kTolerance, kShare);
+  // The group label's access key selects the group box.
+  pane.Chooser.TreeView()->Select();
+  ASSERT_FALSE(pane.GroupBox.IsSelected());
+  vtest::KeyPress(win, 'S', 0, vcore::kcAlt);
+  EXPECT_TRUE(pane.GroupBox.IsSelected()) << "Alt+S selects the group box";
+}
+
+// The index box names the index in the current item's label only in the
+// picker's reduced form, on each change and on the picker's 1237; the
+// full form adds index items instead and leaves the label.
+TEST_F(SettingsPane, OnlyTheReducedFormWritesTheIndexIntoTheLabel) {
+  ShowPane();
+  CSeriesSettingsPane reduced;
+  reduced.Init(view::TRect{0, 0, 110, 160}, &chart(), false);
+  reduced.Tree = pane.Chooser.TreeView();
+  EXPECT_EQ(reduced.AddButton, nullptr);
+  EXPECT_EQ(reduced.MaskBox, nullptr);
+  Select("levels[]");
+  CSeriesTreeItem* levels = Item("levels[]");
+  ASSERT_NE(levels, nullptr);
+  S().IndexBox->SetValue(3);
+  chart_test::Notify(S(), *S().IndexBox, vcont::ncTextChanged);
+  EXPECT_EQ(levels->Text, "levels[]") << "the full form";
+  vcore::TEvent picker;
+  picker.Kind = vcore::evBroadcast;
+  picker.Code = kSeriesPickerIndex;
+  S().ReceiveEvent(&picker);
+  EXPECT_EQ(levels->Text, "levels[]") << "the full form ignores the picker's report";
+  reduced.IndexBox->SetValue(3);
+  chart_test::Notify(reduced, *reduced.IndexBox, vcont::ncTextChanged);
+  EXPECT_EQ(levels->Text, "levels[3]");
+  reduced.IndexBox->SetValue(4);
+  picker.Kind = vcore::evBroadcast;
+  picker.Code = kSeriesPickerIndex;
+  reduced.ReceiveEvent(&picker);
+  EXPECT_EQ(levels->Text, "levels[4]") << "the picker's report";
+  reduced.Done();
 }
 
 TEST_F(SettingsPane, TableModeShowsTheIndexAndTheMaskOnly) {

@@ -172,6 +172,28 @@ TEST_F(ViewerSection, KeywordTablesOfTheBlocks) {
   }
 }
 
+// A mask_element block with only a section mask admits every element of
+// the sections it matches; another identifier is passed over, and the ";"
+// after it is no identifier.
+TEST_F(ViewerSection, MaskElementBlocks) {
+  {
+    CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(App("mask_element; section_mask = 'Boil*'; end_mask_element;\n"))) << c.FirstMessage();
+    vi_dlg::CMaskList& masks = Viewer(c)->Chart.Masks;
+    ASSERT_EQ(masks.count, 1u);
+    const auto* m = static_cast<const vi_dlg::CMaskItem*>(masks.first);
+    EXPECT_STREQ(m->SectionMask, "Boil*");
+    EXPECT_STREQ(m->ElementMask, "");
+    EXPECT_TRUE(masks.Match("Boiler2", "anything"));
+    EXPECT_FALSE(masks.Match("Other", "T1"));
+  }
+  {
+    CSectionCompiler c;
+    EXPECT_FALSE(c.Compile(App("mask_element; shadow; end_mask_element;\n")));
+    EXPECT_EQ(c.FirstMessage(), "E001: Očekáván identifikátor - ;");
+  }
+}
+
 struct TErrorCase {
   const char* what;
   const char* file;  // of tests/data/section/errors

@@ -4,8 +4,8 @@
 // forward comes back; leaving unlocks it and the window follows the
 // kernel's time again. And the first page read of a window: no data at
 // its start goes on paging, a page of exactly 100 values posts the next
-// step, which then ends. A group change, a mode switch or new content
-// while browsing reads the browsed window again.
+// step, which then ends. A group change, a mode switch, new content or a
+// new chart model while browsing reads the browsed window again.
 #include <gtest/gtest.h>
 
 #include "reading_fixture.h"
@@ -176,9 +176,9 @@ TEST_F(ViewerBrowsing, AGroupChangedWhileBrowsingReadsTheSavedWindowForItsSeries
   EXPECT_LE(s->At(0).Start.JulianDate, vchtool::JDAdd(0, savedStart, 6000));
 }
 
-// A mode switch or new content settings while browsing: the windows made
-// again read the browsed window once more, and no saved view is left for
-// a later read.
+// A mode switch, new content settings, a new chart model or series
+// emptied for the Y axes while browsing: the browsed window is read once
+// more, and no saved view is left for a later read.
 TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
   struct TCase {
     const char* name;
@@ -204,6 +204,35 @@ TEST_F(ViewerBrowsing, WindowsMadeAgainWhileBrowsingReadTheBrowsedWindowAgain) {
          v.requestQueue->PostObject(rqContent, object, false);
          v.ProcessRequests();
          ASSERT_TRUE(f.PumpIdle());
+       }},
+      {"a new chart model",
+       [](vi_deview::CViewer& v, CReadingFixture& f) {
+         // The model's windows are made again out of browsing; the read
+         // comes back to the browsed window, not the last one of the data.
+         const double start = v.chart.TimeAxis.Start.JulianDate;
+         ASSERT_LT(start, v.chart.Browse.LastData.JulianDate - 60000 * kMs);
+         auto* model = new CDataViewerChart;
+         model->ResetLists();
+         v.chart.CopyAllTo(*model);
+         vchart::CChart* object = model;
+         v.requestQueue->PostObject(rqChartModel, object, false);
+         v.ProcessRequests();
+         ASSERT_TRUE(f.PumpIdle());
+         // (The saved window put back on the scroll step.)
+         const double step = double(v.chart.TimeAxis.ScrollStep) * kMs;
+         EXPECT_NEAR(v.chart.TimeAxis.Start.JulianDate, start, step) << "the browsed window";
+         EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle) << "the snapshot locked again";
+       }},
+      {"the series emptied for a rearrangement of the Y axes",
+       [](vi_deview::CViewer& v, CReadingFixture& f) {
+         const double start = v.chart.TimeAxis.Start.JulianDate;
+         ASSERT_NE(v.chartWindow, nullptr);
+         v.chartWindow->ClearAndReread();
+         vchart::CSeries* s = nullptr;
+         ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+         ASSERT_TRUE(s->Empty());
+         ASSERT_TRUE(f.PumpIdle());
+         EXPECT_DOUBLE_EQ(v.chart.TimeAxis.Start.JulianDate, start) << "where it was";
        }},
   };
   for (const TCase& c : cases) {

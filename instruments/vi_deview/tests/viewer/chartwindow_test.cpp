@@ -495,6 +495,22 @@ TEST_F(ViewerChartTools, TheStateFollowsTheRunAndTheBrowsingAndOneAxisHasNoArran
 
 }
 
+// The arrangement tool's picture follows each switch of the arrangement.
+TEST_F(ViewerChartTools, TheArrangementToolFollowsTheArrangement) {
+  CViewer& v = *f->viewer;
+  Rebuild(tcAxesArrange);
+  const vtool::CToolButton* tool = Window().ToolBox->FindTool(cmAxesArrangement);
+  ASSERT_NE(tool, nullptr);
+  const vgr::TIcon icon = tool->Icon;
+  const DWORD arrangement = v.chart.AxisStyle.Arrange;
+  Window().ToggleAxesArrangement();
+  ASSERT_NE(v.chart.AxisStyle.Arrange, arrangement);
+  EXPECT_NE(tool->Icon, icon);
+  Window().ToggleAxesArrangement();
+  ASSERT_EQ(v.chart.AxisStyle.Arrange, arrangement);
+  EXPECT_EQ(tool->Icon, icon);
+}
+
 TEST_F(ViewerChartTools, NoArrangementToolForOneAxisAndNoToolBoxInAPrintingCopy) {
   CViewer& v = *f->viewer;
   ASSERT_LE(v.chart.Axes->count, 1u);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "golden_files.h"
+#include "views/vstock.h"
 #include "../dialog_script.h"
 #include "../page_steps.h"
 #include "qk/cp1250.h"
@@ -103,6 +104,10 @@ TEST_F(ViewerPages, TheTitleDialogStoresOnOKAndTheFontsAtOnce) {
     EXPECT_EQ(d.Page.Position.GetSelIndex(), 3);
     ASSERT_EQ(d.Page.Position.Count(), 3);
     EXPECT_EQ(d.Page.Position.GetString(3), "Uprostřed"_cz);
+    for (const vcont::CIconButton& b : d.Page.FontButtons) {
+      EXPECT_EQ(b.Icon, vstock::siconFontSelect) << "the font buttons show the font-selection picture";
+      EXPECT_EQ(b.Text(), "");
+    }
     ExpectGolden("title_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
     d.Page.Line1.SetText("Strojovna");
     Notify(d.Page, d.Page.Line1, vcont::ncTextChanged);

@@ -170,6 +170,31 @@ TEST_F(ViewerPrinting, TheCopyPrintsTheChartWhileTheViewerGoesOnReading) {
   EXPECT_FALSE(PdfPages(pdf).empty());
 }
 
+// A lost database connection while the copy reads ends the print with
+// what the copy had read; the copy shows neither the reading notice nor
+// the connection notice.
+TEST_F(ViewerPrinting, ALostConnectionEndsThePrintWithoutANotice) {
+  CCountingViewer& v = Show(false);
+  CReadingFixture& f = *shown->f;
+  v.StartPrint();
+  CViewer* copy = v.printCopy;
+  ASSERT_NE(copy, nullptr);
+  const int reads = f.elements[0]->Reads + f.elements[1]->Reads;
+  for (int e = 0; e < 2; ++e) f.elements[e]->FailFrom = f.elements[e]->Reads + 1;
+  view::CEventHandler::Send(copy, vcore::evCommand, cmPrintStart);
+  bool noticed = false;
+  ASSERT_TRUE(f.PumpUntil(
+      [&] {
+        if (v.printCopy == nullptr) return true;
+        noticed = noticed || copy->lostMessage != nullptr || copy->readingMessage != nullptr;
+        return false;
+      },
+      kPrintWaitMs));
+  EXPECT_GT(f.elements[0]->Reads + f.elements[1]->Reads, reads) << "the copy asked the archives";
+  EXPECT_FALSE(noticed);
+  EXPECT_TRUE(fs::exists(pdf)) << "printed with what it had";
+}
+
 TEST_F(ViewerPrinting, AChartPageByEachZooming) {
   CCountingViewer& v = Show(false);
   CReadingFixture& f = *shown->f;

@@ -6,6 +6,8 @@
 // page by page over a locked snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reading_fixture.h"
 #include "viewer_host.h"
 #include "w32/codepage.h"
@@ -76,6 +78,19 @@ TEST_F(ViewerReading, PendingAnswersResumeTheReadInTheStateItLeft) {
     EXPECT_EQ(f.viewer->Values, 250);
     EXPECT_LE(f.viewer->MostInEvent, 100);
   }
+}
+
+// A live read repaints the chart after every thousand values, not after
+// each: the 1001st posts the repaint and the count starts again.
+TEST_F(ViewerReading, EveryThousandValuesPostOneRepaint) {
+  CReadingFixture f;
+  f.elements[0]->Fill(f.day0 + 500 * kMs, 2500, 10);
+  f.viewer->SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  ASSERT_EQ(f.viewer->Values, 2500);
+  const auto repaints = std::count(f.viewer->Commands.begin(), f.viewer->Commands.end(), cmRepaintMany);
+  EXPECT_EQ(repaints, 2);
+  EXPECT_EQ(f.viewer->valueCount, 2500u - 2002u);
 }
 
 // A failure of the database shows the connection-lost notice once and ends

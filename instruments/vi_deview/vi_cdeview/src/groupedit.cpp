@@ -70,6 +70,9 @@ void CGroupEditPane::Init(const view::TRect& rect, bool restricted, bool seriesS
                 vcont::CComboBox::kListOnly | 1);
   GroupBox.Receiver = this;
   GroupLabel.Init(ScaledRect(kLabelPlace, kLabelPlace + 2, labelW + 2, kBoxHeight), label.Text.c_str(), &GroupBox);
+  // Its access key selects the group box (the first letter unless the
+  // texts name another).
+  GroupLabel.SetHotPos(label.HotPos >= 0 ? label.HotPos : 0);
   Register(&GroupLabel);
   char name[vi_dlg::kSectionNameHigh + 2] = {};
   for (vlist::CListElem* e = chart != nullptr && chart->Groups != nullptr ? chart->Groups->first : nullptr;

@@ -172,6 +172,7 @@ void CViewerChartWindow::StartRun() {
   vchart::CChartWindow::StartRun();
   FillGroupBox();
   if (Panel != nullptr) Panel->ResetView();
+  UpdateAxesTool();
   UpdateToolState();
   LegendToTenth();
 }
@@ -265,6 +266,7 @@ void CViewerChartWindow::ToggleAxesArrangement() {
   Viewer->chart.FlagWord = (Viewer->chart.FlagWord | csSuspended) & ~csChanging;
   vchart::CChartWindow::ToggleAxesArrangement();
   Viewer->chart.FlagWord = (Viewer->chart.FlagWord & ~csSuspended) | suspended;
+  UpdateAxesTool();
   if ((Chart->DataState & vchart::kNeedsData) != 0) {
     ClearAndReread();
   } else {
@@ -281,7 +283,8 @@ void CViewerChartWindow::ClearAndReread() {
   }
   if (Viewer != nullptr) {
     Viewer->LastRead = Chart->TimeAxis.Start;
-    if (Chart->BrowseMode != 0) Viewer->chart.FlagWord |= csPositioning;
+    // Browsing, the new data asks for the browsed window again.
+    if (Chart->BrowseMode != 0) Viewer->chart.FlagWord |= csRereadOnNewData;
     view::CEventHandler::Send(Viewer, vcore::evCommand, cmNewData);
   }
   Chart->DataState &= ~vchart::kNeedsData;

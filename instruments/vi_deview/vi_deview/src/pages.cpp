@@ -14,6 +14,7 @@
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
+#include "views/vstock.h"
 
 namespace vi_deview {
 
@@ -209,7 +210,8 @@ void CTitlePane::Init(const view::TRect& rect, CDataViewerChart* chart) {
   y = Line2.Rect.y + Line2.Rect.h + gap;
   for (INT i = 0; i < 3; ++i) {
     Fonts[i].Init(nullptr, view::TRect{tx, y, fontRight - tx, row}, fonts[i], colours[i]);
-    FontButtons[i].Init(view::TRect{fontRight, y, buttonW, row}, "...", commands[i]);
+    FontButtons[i].Init(view::TRect{fontRight, y, buttonW, row}, vstock::siconFontSelect, vstock::siconGFontSelect, "",
+                        commands[i]);
     labels_[3 + i].Init(view::TRect{start.x, y + drop, tx - start.x, row}, texts[2 + i].Text.c_str(),
                         &FontButtons[i]);
     labels_[3 + i].SetHotPos(HotOr(texts[2 + i], 5));

@@ -181,6 +181,7 @@ void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
     reposted = true;
     return;
   }
+  SaveReadState(savedView);
   edited->FlagWord |= csSuspended;
   if (chart.ViewMode != 0 && tablePane != nullptr && tablePane->Pane != nullptr)
     tablePane->Pane->GetFirstRowTime(chart.TimeAxis.Start);
@@ -213,6 +214,13 @@ void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
   // their series, and the legend and the plots walk those chains.
   chart.BindSeriesToAxes();
   RemakeViewsSuspended(kCommandIdle);
+  // Browsing was left for the new model: entered again, its read ends by
+  // putting the saved view back.
+  ResumeReadState(savedView);
+  if (savedView.HistoryMode != 0) {
+    if ((StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) EnterBrowseMode(false);
+    if (chart.BrowseMode == 0) readFlags &= ~rfRestoreView;
+  }
 }
 
 void CViewer::ApplyYAxes(vchart::CChart*& copy, bool& reposted) {

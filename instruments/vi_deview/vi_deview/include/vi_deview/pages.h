@@ -81,7 +81,7 @@ class CTitlePane : public view::CDBNodeView {
   vcont::CEditBox Line1;
   vcont::CEditBox Line2;
   vi_deviewdl::CFontEditBox Fonts[3];  // line 1, line 2, the group line
-  vcont::CButton FontButtons[3];
+  vcont::CIconButton FontButtons[3];
   vi_deviewdl::CColorsPane Colors;
 
  private:
