@@ -223,13 +223,26 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   ASSERT_TRUE(PageRead(kKeyPageUp));
   EXPECT_EQ(EventAt(1), kHistoryEvents - c - half);
   EXPECT_EQ(EventAt(T().Count), kHistoryEvents - 1 - half);
-  // Up and Down move the window a row while the table holds more rows.
+  // Up and Down move the cursor inside the window, and at the window's
+  // edge the window a row while the table holds more rows.
   const INT start = T().WindowStart();
   ASSERT_GT(start, 0);
+  ASSERT_GT(T().PageRows(), 3);
+  V->LowerFrame->CursorRow = 3;
+  Key(kKeyUp);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 2);
+  EXPECT_EQ(T().WindowStart(), start) << "the cursor moved, not the window";
+  V->LowerFrame->CursorRow = 1;
   Key(kKeyUp);
   EXPECT_EQ(T().WindowStart(), start - 1);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 1);
+  Key(kKeyDown);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 2);
+  EXPECT_EQ(T().WindowStart(), start - 1);
+  V->LowerFrame->CursorRow = T().PageRows();
   Key(kKeyDown);
   EXPECT_EQ(T().WindowStart(), start);
+  EXPECT_EQ(V->LowerFrame->CursorRow, T().PageRows());
   // Descending: Home is the newest page, End the oldest.
   Key(kKeySortOrder);
   ASSERT_TRUE(ReadEnded());
