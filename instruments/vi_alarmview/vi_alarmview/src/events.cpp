@@ -386,8 +386,40 @@ void CAlarmViewer::Navigate(DWORD command) {
     switch (command) {
       case kCmdNavFirst: descending ? GoLast() : GoFirst(); break;
       case kCmdNavLast: descending ? GoFirst() : GoLast(); break;
-      case kCmdNavPageUp: descending ? PageDown() : PageUp(); break;
-      case kCmdNavPageDown: descending ? PageUp() : PageDown(); break;
+      // The page keys first page through the rows the table holds; at its
+      // edge they read half a page.
+      case kCmdNavPageUp: {
+        CAlarmSheet* t = LowerFrame->Table;
+        const INT f = t->WindowStart(), r = t->PageRows();
+        if (f < r) {
+          descending ? PageDown() : PageUp();
+        } else {
+          t->SetWindowStart(f - r);
+          t->InvalidateView();
+        }
+        break;
+      }
+      case kCmdNavPageDown: {
+        CAlarmSheet* t = LowerFrame->Table;
+        const INT f = t->WindowStart(), r = t->PageRows(), n = t->Count;
+        INT to = -1;
+        if (descending) {
+          if (n - f >= 2 * r) to = f + r;
+          else PageUp();
+        } else if (n - r < f + r) {
+          qk_def::CUTC last;
+          t->GetLastTime(last);
+          if (last.Less(Model.RangeEnd) && f < n - r) to = n - r;
+          else PageDown();
+        } else {
+          to = f + r;
+        }
+        if (to >= 0) {
+          t->SetWindowStart(to);
+          t->InvalidateView();
+        }
+        break;
+      }
       // The cursor moves inside the window; at its edge the window moves
       // a row, and at the table's edge a step is read.
       case kCmdNavRowUp: {
