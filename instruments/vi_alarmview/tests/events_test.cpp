@@ -144,6 +144,23 @@ TEST_F(AlarmEvents, TabFollowsTheFocusOrder) {
   EXPECT_EQ(KeyCommand(0x0909), va::kCmdFocusLowerFrame);
   V->Model.Browsing = 0;
   EXPECT_EQ(KeyCommand(0x0909), va::kCmdFocusUpperFrame);
+  // Shift+Tab from the upper frame without trees shown: to the combo box
+  // only while browsing with a tool bar, else to the history while
+  // browsing, else to the upper frame.
+  struct TBackCase {
+    DWORD Content, Browsing, Command;
+  };
+  const TBackCase back[] = {{vm::kContentToolBar, 1, va::kCmdFocusCombo},
+                            {0, 1, va::kCmdFocusLowerFrame},
+                            {vm::kContentToolBar, 0, va::kCmdFocusUpperFrame},
+                            {0, 0, va::kCmdFocusUpperFrame}};
+  for (const TBackCase& b : back) {
+    V->Model.Content = b.Content;
+    V->Model.Browsing = b.Browsing;
+    EXPECT_EQ(KeyCommand(0x10909), b.Command) << "content " << b.Content << " browsing " << b.Browsing;
+  }
+  V->Model.Content = 0;
+  V->Model.Browsing = 0;
   // The focus command moves the selection.
   V->UpperFrame->State &= ~view::sfSelected;
   view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdFocusLowerFrame);

@@ -203,7 +203,19 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   ASSERT_TRUE(ReadEnded());
   EXPECT_EQ(EventAt(1), 0);
   EXPECT_EQ(EventAt(T().Count), c - 1);
-  // Page Down: half a page newer, the oldest rows dropped.
+  // Page Down first pages through the rows the table holds: a window
+  // further, then (near the table's end) to its last window; only from
+  // there it reads half a page newer, the oldest rows dropped.
+  const INT rows = T().PageRows();
+  ASSERT_LT(2 * rows, c) << "the table holds more than two windows";
+  Key(kKeyPageDown);
+  EXPECT_EQ(T().WindowStart(), rows);
+  T().SetWindowStart(c - rows - 1);
+  Key(kKeyPageDown);
+  EXPECT_EQ(T().WindowStart(), c - rows);
+  (void)vi_basic_test::PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(ReadEnded());
+  EXPECT_EQ(EventAt(1), 0) << "nothing read while the table held the rows";
   ASSERT_TRUE(PageRead(kKeyPageDown));
   EXPECT_EQ(EventAt(T().Count), c - 1 + half);
   EXPECT_EQ(EventAt(1), half);
@@ -220,16 +232,37 @@ TEST_F(AlarmHistory, NavigationKeysReadAndScrollTheHistory) {
   EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return V->LowerFrame->CursorRow == bottom; }, kHistoryReadMs))
       << V->LowerFrame->CursorRow;
   ASSERT_TRUE(ReadEnded());
+  // Page Up pages back through the rows held, and from the first window
+  // it reads half a page older.
+  const INT last = T().WindowStart();
+  ASSERT_GE(last, rows);
+  Key(kKeyPageUp);
+  EXPECT_EQ(T().WindowStart(), last - rows);
+  EXPECT_EQ(EventAt(T().Count), kHistoryEvents - 1) << "nothing read";
+  T().SetWindowStart(rows - 1);
   ASSERT_TRUE(PageRead(kKeyPageUp));
   EXPECT_EQ(EventAt(1), kHistoryEvents - c - half);
   EXPECT_EQ(EventAt(T().Count), kHistoryEvents - 1 - half);
-  // Up and Down move the window a row while the table holds more rows.
+  // Up and Down move the cursor inside the window, and at the window's
+  // edge the window a row while the table holds more rows.
   const INT start = T().WindowStart();
   ASSERT_GT(start, 0);
+  ASSERT_GT(T().PageRows(), 3);
+  V->LowerFrame->CursorRow = 3;
+  Key(kKeyUp);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 2);
+  EXPECT_EQ(T().WindowStart(), start) << "the cursor moved, not the window";
+  V->LowerFrame->CursorRow = 1;
   Key(kKeyUp);
   EXPECT_EQ(T().WindowStart(), start - 1);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 1);
+  Key(kKeyDown);
+  EXPECT_EQ(V->LowerFrame->CursorRow, 2);
+  EXPECT_EQ(T().WindowStart(), start - 1);
+  V->LowerFrame->CursorRow = T().PageRows();
   Key(kKeyDown);
   EXPECT_EQ(T().WindowStart(), start);
+  EXPECT_EQ(V->LowerFrame->CursorRow, T().PageRows());
   // Descending: Home is the newest page, End the oldest.
   Key(kKeySortOrder);
   ASSERT_TRUE(ReadEnded());

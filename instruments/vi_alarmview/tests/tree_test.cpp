@@ -6,11 +6,16 @@
 // the reported names, the collected entries).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "vi_aldlg/alarmlist.h"
+#include "vchtool/settings.h"
 #include "vi_aldlg/chooser.h"
 #include "views/vtest.h"
 #include "viewer_host.h"
@@ -129,6 +134,34 @@ TEST_F(AlarmTrees, TheViewersTreesFollowTheModelAndChangeTheGroup) {
   v->BuildPanes();
   EXPECT_EQ(v->UpperTree, nullptr);
   EXPECT_NE(v->LowerTree, nullptr);
+}
+
+// Settings loaded into a copy of the running model (whose group already
+// holds entries) and taken over rebuild both trees from the new group:
+// the alarm list and the active group now hold tank.high alone.
+TEST_F(AlarmTrees, LoadedSettingsReplaceTheGroupsEntriesAndRebuildTheTrees) {
+  CAlarmPositionCompiler c;
+  ASSERT_TRUE(c.Compile(TreeApplication())) << c.FirstMessage();
+  CAlarmViewer* v = Viewer(c);
+  ASSERT_NE(v, nullptr);
+  DWORD position = 0;
+  ASSERT_TRUE(v->Initialize(position, 0, nullptr));
+  ASSERT_NE(v->LowerTree, nullptr);
+  const std::string path = (::testing::TempDir() + "alarm_trees_" + std::to_string(::getpid()) + ".qks");
+  std::ofstream(path, std::ios::binary) << "[av]\r\n"
+                                           "  data_group = nadrz\r\n"
+                                           "    item = tank.high, , \r\n"
+                                           "  end_data_group\r\n";
+  vchtool::CSettingsFile file;
+  ASSERT_TRUE(file.Load(path.c_str()));
+  vi_aldlg::CAlarmViewerModel* copy = v->Model.Clone();
+  ASSERT_TRUE(v->ReadSettingsSection(file, "av", *copy));
+  vchart::CGroupItem* entry = nullptr;
+  EXPECT_FALSE(copy->Groups.FindItem(1, "tank.low", 0, entry)) << "the group's old entries went";
+  v->ApplyModel(copy);
+  EXPECT_EQ(Shown(v->UpperTree), (std::vector<std::string>{"tank: high+ low-", "pump: dry-"}));
+  EXPECT_EQ(Shown(v->LowerTree), (std::vector<std::string>{"tank: high+"}));
+  std::remove(path.c_str());
 }
 
 // A recorder of the tree's reports.

@@ -386,11 +386,48 @@ void CAlarmViewer::Navigate(DWORD command) {
     switch (command) {
       case kCmdNavFirst: descending ? GoLast() : GoFirst(); break;
       case kCmdNavLast: descending ? GoFirst() : GoLast(); break;
-      case kCmdNavPageUp: descending ? PageDown() : PageUp(); break;
-      case kCmdNavPageDown: descending ? PageUp() : PageDown(); break;
+      // The page keys first page through the rows the table holds; at its
+      // edge they read half a page.
+      case kCmdNavPageUp: {
+        CAlarmSheet* t = LowerFrame->Table;
+        const INT f = t->WindowStart(), r = t->PageRows();
+        if (f < r) {
+          descending ? PageDown() : PageUp();
+        } else {
+          t->SetWindowStart(f - r);
+          t->InvalidateView();
+        }
+        break;
+      }
+      case kCmdNavPageDown: {
+        CAlarmSheet* t = LowerFrame->Table;
+        const INT f = t->WindowStart(), r = t->PageRows(), n = t->Count;
+        INT to = -1;
+        if (descending) {
+          if (n - f >= 2 * r) to = f + r;
+          else PageUp();
+        } else if (n - r < f + r) {
+          qk_def::CUTC last;
+          t->GetLastTime(last);
+          if (last.Less(Model.RangeEnd) && f < n - r) to = n - r;
+          else PageDown();
+        } else {
+          to = f + r;
+        }
+        if (to >= 0) {
+          t->SetWindowStart(to);
+          t->InvalidateView();
+        }
+        break;
+      }
+      // The cursor moves inside the window; at its edge the window moves
+      // a row, and at the table's edge a step is read.
       case kCmdNavRowUp: {
         CAlarmSheet* t = LowerFrame->Table;
-        if (t->WindowStart() > 0) {
+        INT& row = LowerFrame->CursorRow;
+        if (row > 1) {
+          --row;
+        } else if (t->WindowStart() > 0) {
           t->SetWindowStart(t->WindowStart() - 1);
           t->InvalidateView();
         } else {
@@ -400,8 +437,12 @@ void CAlarmViewer::Navigate(DWORD command) {
       }
       case kCmdNavRowDown: {
         CAlarmSheet* t = LowerFrame->Table;
-        if (t->WindowStart() + t->PageRows() < t->Count) {
-          t->SetWindowStart(t->WindowStart() + 1);
+        INT& row = LowerFrame->CursorRow;
+        const INT first = t->WindowStart();
+        if (row < t->PageRows()) {
+          if (row + first < t->Count) ++row;
+        } else if (first + t->PageRows() < t->Count) {
+          t->SetWindowStart(first + 1);
           t->InvalidateView();
         } else {
           descending ? RowUp() : RowDown();
@@ -454,9 +495,12 @@ DWORD CAlarmViewer::FocusCommand(bool backwards) {
   }
   if (Focused(GroupBox)) return Browsing() ? kCmdFocusLowerFrame : kCmdFocusUpperFrame;
   if (Focused(LowerFrame)) return trees ? kCmdFocusLowerTree : kCmdFocusUpperFrame;
-  if (Focused(UpperFrame)) return trees ? kCmdFocusUpperTree : (bar ? kCmdFocusCombo : kCmdFocusUpperFrame);
+  // Back from the upper panes: the combo box of the tool bar while
+  // browsing, else the history while browsing, else the current table.
+  const DWORD above = Browsing() ? (bar ? kCmdFocusCombo : kCmdFocusLowerFrame) : kCmdFocusUpperFrame;
+  if (Focused(UpperFrame)) return trees ? kCmdFocusUpperTree : above;
   if (Focused(LowerTree)) return kCmdFocusUpperFrame;
-  if (Focused(UpperTree)) return bar ? kCmdFocusCombo : kCmdFocusUpperFrame;
+  if (Focused(UpperTree)) return above;
   return 0;
 }
 

@@ -231,7 +231,9 @@ void CAlarmViewer::ReadGroup(vchtool::CSettingsFile& file, CAlarmViewerModel& co
     group = g;
   }
   vchart::CGroupItemList& items = group->EnsureItems();
-  items.DisposeList();
+  // The list deletes the entries it owns (a copy of the running model
+  // brings the group's entries along).
+  items.Clear();
   char key[vchtool::kSettingsKeyChars + 1] = {}, value[vchtool::kSettingsValueChars + 1] = {};
   while (file.GetNextKey(sizeof key - 1, key, sizeof value - 1, value)) {
     const std::string_view k(key);
@@ -332,6 +334,8 @@ void CAlarmViewer::ApplyModel(CAlarmViewerModel* c) {
   Model.ActiveGroup = Model.Groups.FindNumber(Model.ActiveGroupName, number) && number != 0 ? number : 1;
   Model.RebuildAlarmList();
   if (Model.Running != 0) Model.RegisterAlarmList();
+  // 7. The element trees from the new lists, each at its own place.
+  RebuildTrees();
   // 8.
   if (GroupBox != nullptr) GroupBox->SetSelIndex(INT(Model.ActiveGroup));
   // 9.

@@ -4,8 +4,8 @@
 // on a right click and Alt+F1, answered by the dialog script, and refused
 // in a viewer that is not running, in a print copy and with access
 // denied, the Y-axis views shown again after it; the menu kept on the
-// screen; the group steps at the ends of the list; the pointer's shape
-// over the time cursor's line and the busy cursor while a read runs; and
+// screen; the group steps at the ends of the list and the group pop-up;
+// the pointer's shape over the time cursor's line and the busy cursor while a read runs; and
 // the time cursor dragged in the viewer's chart, clamped to its pane.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/viewer.h"
 #include "viewer_host.h"
+#include "views/vcont.h"
 #include "views/vtest.h"
 
 namespace vi_deview_test {
@@ -318,6 +319,52 @@ TEST_F(ViewerInput, GroupStepsStopAtTheEndsOfTheList) {
   view::CEventHandler::Send(&v, vcore::evCommand, cmNextGroup);
   EXPECT_TRUE(v.requestQueue->IsEmpty());
   v.chart.FlagWord &= ~csBusy;
+}
+
+// Command 1167: the groups in a pop-up over the viewer, the active one
+// selected; a confirmed other group is shown. Without change_group the
+// command opens nothing.
+TEST_F(ViewerInput, TheGroupPopupShowsTheChosenGroup) {
+  CCountingViewer& v = V();
+  v.chart.StoreGroup();
+  for (const char* name : {"a", "b", "c"}) {
+    auto* g = new vchart::CDataGroup;
+    std::snprintf(g->Name, sizeof g->Name, "%s", name);
+    v.chart.Groups->Append(g);
+  }
+  v.chart.ActiveGroup = 1;
+  auto* root = dynamic_cast<view::CNodeView*>(v.GetRoot());
+  ASSERT_NE(root, nullptr);
+  // The pop-up's window and its combo box, once it is open.
+  const auto comboOf = [](view::CView* w) -> vcont::CComboBox* {
+    if (auto* window = dynamic_cast<vwin::CWindow*>(w))
+      for (view::CView* c : window->Children())
+        if (auto* box = dynamic_cast<vcont::CComboBox*>(c)) return box;
+    return nullptr;
+  };
+  const auto popupWindow = [&]() -> vwin::CWindow* {
+    for (view::CView* w : root->Children())
+      if (comboOf(w) != nullptr) return static_cast<vwin::CWindow*>(w);
+    return nullptr;
+  };
+  const auto popup = [&](std::function<void(vwin::CWindow&, vcont::CComboBox&)> step) {
+    return vtest::RunWithSteps([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmGroupPopup); },
+                               {[&, step] {
+                                 vwin::CWindow* w = popupWindow();
+                                 step(*w, *comboOf(w));
+                               }},
+                               [&] { return popupWindow() != nullptr; });
+  };
+  const std::size_t ran = popup([&](vwin::CWindow& w, vcont::CComboBox& box) {
+    EXPECT_EQ(box.GetSelIndex(), 1) << "the active group selected";
+    box.SetSelIndex(3);
+    vtest::KeyPress(&w, vcore::VK_RETURN, '\r');
+  });
+  EXPECT_EQ(ran, 1u);
+  ASSERT_TRUE(f->PumpUntil([&] { return v.chart.ActiveGroup == 3; }));
+  v.chart.ToolContent &= ~tcChangeGroup;
+  EXPECT_EQ(popup([](vwin::CWindow& w, vcont::CComboBox&) { vtest::KeyPress(&w, vcore::VK_ESCAPE, 0x1B); }), 0u);
+  EXPECT_EQ(v.chart.ActiveGroup, 3u);
 }
 
 // In history mode the pointer over the cursor line shows arrows across

@@ -4,7 +4,8 @@
 // the colours by name, the group change through OnGroupChanged (whose
 // answer replaces the number asked for when it names a group), and the
 // mode switch through OnModeChanged, the settings saved into the file and
-// loaded back, and OnBlink on the runtime's blink steps.
+// loaded back (by the procedures and by the menu's commands), and OnBlink
+// on the runtime's blink steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "qk_main/core.h"
 #include "test_host.h"
+#include "vi_deview/chartwindow.h"
 #include "vi_deview/viewer.h"
 #include "golden_files.h"
 #include "viewer_host.h"
@@ -141,6 +143,14 @@ TEST_F(ViewerProceduresRun, ProceduresAnswerInTheLog) {
     EXPECT_EQ(copy->Content, 0x5Au);
     copy->Done();
   }
+  // The menu's and the tools' save and load commands do the same.
+  const DWORD savedStyle = v->chart.Grid.MajorLineStyle;
+  view::CEventHandler::Send(v, vcore::evCommand, cmSaveSettings);
+  ASSERT_TRUE(fs::exists(qks)) << "saved by command 1235";
+  v->chart.Grid.MajorLineStyle = savedStyle == 3 ? 1 : 3;
+  view::CEventHandler::Send(v, vcore::evCommand, cmLoadSettings);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return v->chart.Grid.MajorLineStyle == savedStyle; }, 60000))
+      << "loaded by command 1236";
 
   // The blink condition raised, the runtime's blink timer reaches OnBlink
   // with true and false in turn, starting with true.

@@ -74,7 +74,7 @@ TEST_F(ViewerTableHistory, TheLiveTableFollowsTheArchiveAndTheGroupComboChoosesT
   CViewerTableWindow& w = *v.tablePane;
   ASSERT_NE(w.GroupBox, nullptr);
   ASSERT_NE(w.TitleView, nullptr);
-  EXPECT_EQ(w.GroupBox->GetSelIndex(), 0);
+  EXPECT_EQ(w.GroupBox->GetSelIndex(), 1) << "the first group's item shown";
   EXPECT_STREQ(v.chart.Title.GroupText, "Rostoucí"_cz);
 
   // Live: the rows follow the rising signal, the newest at the bottom,
@@ -90,7 +90,7 @@ TEST_F(ViewerTableHistory, TheLiveTableFollowsTheArchiveAndTheGroupComboChoosesT
   EXPECT_EQ(SheetCell(v, bottom, 1), DateText(stamp->Time()));
 
   // The combo box chooses the second group: its values and its title.
-  w.GroupBox->SetSelIndex(1);
+  w.GroupBox->SetSelIndex(2);
   vcore::TEvent ev;
   ev.Kind = vcore::evCommand;
   ev.Code = vcont::ncSelectionConfirmed;

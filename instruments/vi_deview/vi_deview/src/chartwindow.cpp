@@ -229,7 +229,7 @@ bool CViewerChartWindow::TakesCursorMouse() { return Viewer == nullptr || Viewer
 
 void CViewerChartWindow::GroupChanged() {
   vchart::CChartWindow::GroupChanged();
-  if (GroupBox != nullptr && Chart != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);
+  if (GroupBox != nullptr && Chart != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup));
 }
 
 void CViewerChartWindow::FillGroupBox() {

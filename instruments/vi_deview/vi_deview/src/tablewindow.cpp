@@ -273,7 +273,7 @@ void CViewerTableWindow::GroupChanged() {
     Chart->Groups->GetName(Chart->ActiveGroup - 1, kGroupNameTextHigh, Chart->ActiveGroupName);
     Chart->Groups->GetTitle(Chart->ActiveGroup - 1, kTitleTextHigh, Chart->Title.GroupText);
   }
-  if (GroupBox != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);
+  if (GroupBox != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup));
   if (Buffer != nullptr) Buffer->Clear();
   RelayoutTitle();
 }

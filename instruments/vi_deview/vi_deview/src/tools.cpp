@@ -113,7 +113,7 @@ void FillGroupCombo(vcont::CComboBox* box, const vchart::CChart& chart) {
   char name[kGroupNameHigh + 1];
   for (DWORD k = 0; k < chart.Groups->count; ++k)
     if (chart.Groups->GetName(k, kGroupNameHigh, name)) box->AddString(name);
-  if (chart.ActiveGroup > 0) box->SetSelIndex(INT(chart.ActiveGroup) - 1);
+  if (chart.ActiveGroup > 0) box->SetSelIndex(INT(chart.ActiveGroup));
 }
 
 }  // namespace vi_deview

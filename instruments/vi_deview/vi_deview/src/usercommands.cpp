@@ -1,6 +1,7 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the settings, the content, the time axis, the Y axes, the grid,
+// page, the settings, their saving into the settings file and loading,
+// the content, the time axis, the Y axes, the grid,
 // the title, the legend, the value window, the window's start time, the
 // axes' arrangement, the browse mode switches and the print. Each dialog
 // works on a copy of the chart model, so that Cancel leaves the viewer as
@@ -10,6 +11,7 @@
 
 #include "qk_tool/instrument_views.h"
 #include "vchart/commands.h"
+#include "vi_cdeview/arguments.h"
 #include "vi_cdeview/chooser.h"
 #include "vi_cdeview/timeaxis.h"
 #include "vi_cdeview/values.h"
@@ -52,6 +54,14 @@ void CViewer::BrowseModeOrQueue(bool fromMenu) {
     return;
   }
   ApplyBrowseMode(fromMenu);
+}
+
+void CViewer::ChooseGroupByPopup() {
+  if ((chart.ToolContent & tcChangeGroup) == 0 || !AccessAllowed() || chart.Groups == nullptr) return;
+  const view::TRect at = DialogAnchor();
+  DWORD number = chart.ActiveGroup;
+  if (vi_cdeview::ChooseGroup(DialogOwner(), chart.Groups, at.x, at.w, at.y, number) == vcore::cmOK)
+    SelectGroupOrQueue(number);
 }
 
 void CViewer::ChooseGroupByDialog() {
@@ -97,6 +107,7 @@ void CViewer::EditTimeAxis() {
 void CViewer::EditSettings() {
   const bool table = chart.ViewMode != 0;
   if (!AccessAllowed() || (chart.ToolContent & (table ? kTableSettingsMask : kChartSettingsMask)) == 0) return;
+  chart.StoreGroup();
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   const bool confirmed = table ? ExecTableSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())
                                : ExecSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor());
@@ -180,6 +191,7 @@ void CViewer::AskStartTime() {
 
 bool CViewer::RunUserCommand(DWORD command) {
   switch (command) {
+    case cmGroupPopup: ChooseGroupByPopup(); return true;
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
     case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
@@ -203,6 +215,10 @@ bool CViewer::RunUserCommand(DWORD command) {
       ChangeAxesArrangement();
       return true;
     case vchart::kCmdValuesClosed: BrowseModeOrQueue(false); return true;
+    case cmSaveSettings: SaveSettings(); return true;
+    case cmLoadSettings:
+      if (AccessAllowed()) LoadAndApplySettings();
+      return true;
     case cmPrint:
       if (IsPrintCopy() || printCopy != nullptr || !AccessAllowed()) return true;
       StartPrint();

@@ -346,7 +346,7 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   chart.FlagWord &= ~(csSuspended | csChanging);
   ResumeAfterChange();
   if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
-    chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
+    chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup));
   if (tablePane != nullptr) {
     tablePane->RebuildRows();
     LastRead = chart.TimeAxis.Start;
@@ -363,13 +363,9 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
 void CViewer::ChooseShownGroup() {
   const vcont::CComboBox* box = chart.ViewMode == 0 ? (chartWindow != nullptr ? chartWindow->GroupBox : nullptr)
                                                     : (tablePane != nullptr ? tablePane->GroupBox : nullptr);
-  if (box == nullptr || box->GetSelIndex() < 0) return;
-  const DWORD number = DWORD(box->GetSelIndex()) + 1;
-  if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) {
-    requestQueue->PostCardPair(rqSelectGroup, number, 1, false);
-  } else {
-    SelectGroup(number, true);
-  }
+  // The box counts its items from 1, as the groups are numbered.
+  if (box == nullptr || box->GetSelIndex() <= 0) return;
+  SelectGroupOrQueue(DWORD(box->GetSelIndex()));
 }
 
 void CViewer::SwitchMode() {

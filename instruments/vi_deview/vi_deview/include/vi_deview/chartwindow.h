@@ -56,6 +56,7 @@ inline constexpr DWORD kChartSettingsMask = 0x7FC0;
 inline constexpr DWORD kTableSettingsMask = 0x4A40;
 // The commands of the tools.
 inline constexpr DWORD cmSettings = 1123;
+inline constexpr DWORD cmGroupPopup = 1167;
 inline constexpr DWORD cmNextGroup = 1168;
 inline constexpr DWORD cmPrevGroup = 1169;
 inline constexpr DWORD cmChooseGroup = 1170;

@@ -286,6 +286,9 @@ class CViewer : public qk_vinst::CInstrument {
   // true for a command handled there. A dialog opens at the viewer's
   // place under its root view.
   bool RunUserCommand(DWORD command);
+  // Command 1167: the groups in a pop-up combo box centred over the
+  // viewer; a confirmed other group is shown now or after the read.
+  void ChooseGroupByPopup();
   void ChooseGroupByDialog();
   // Command 1176: the series dialog over a copy; confirmed, the copy's
   // groups replace the viewer's and its active group is shown.
