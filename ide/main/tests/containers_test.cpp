@@ -111,6 +111,22 @@ TEST_F(Containers, PanesTakeTheLayoutAndCollapsedOnesAreHidden) {
   EXPECT_FALSE(left.IsDisabled());
   EXPECT_EQ(Box(TRect{0, 0, 150, 80}), Box(left.Rect));
   EXPECT_EQ(Box(TRect{156, 0, 150, 80}), Box(right.Rect));
+  // A pane its owner hid stays hidden at its size through layouts; a
+  // moved splitter shows it again.
+  right.Hide();
+  right.Clear();
+  lr.NewRect(TRect{0, 0, 206, 80});
+  EXPECT_FALSE(right.IsVisible());
+  EXPECT_EQ(0, right.Resized);
+  EXPECT_EQ(Box(TRect{156, 0, 150, 80}), Box(right.Rect));
+  vcore::TEvent moved;
+  moved.Kind = vcore::evCommand;
+  moved.Code = qke_view::kCmVSplitMoved;
+  moved.Y = -20;
+  lr.ReceiveEvent(&moved);
+  EXPECT_TRUE(right.IsVisible());
+  EXPECT_EQ(Box(TRect{0, 0, 80, 80}), Box(left.Rect));
+  EXPECT_EQ(Box(TRect{86, 0, 120, 80}), Box(right.Rect));
 
   qke_scro::CUDSplitContainer ud;
   CProbe upper, lower;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "golden_files.h"
 #include "ide_host.h"
@@ -13,7 +14,9 @@
 #include "qk_di/attributes.h"
 #include "qk_di/elements_editor.h"
 #include "qk_di/inspector.h"
+#include "qk_main/ide.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
@@ -148,6 +151,35 @@ TEST_F(DataInspectorPage, PageTwoShowsTheApplicationAndAnEditReachesTheSource) {
   const std::string level = DeclarationOf(TextOf(ide->SourceView), "level :");
   EXPECT_NE(std::string::npos, level.find("30")) << level;
   EXPECT_EQ(std::string::npos, level.find("25")) << level;
+}
+
+// While page 2 is shown, a compile's errors and warnings go to the data
+// inspector (a code without a text as the code), none to the message list.
+TEST_F(DataInspectorPage, MessagesWhilePageTwoIsShownGoToTheInspector) {
+  ClickTab(pgData);
+  ASSERT_EQ(DWORD(pgData), ide->ActivePage());
+  inspector->FreeErrors();
+  const qk::DWORD lines = ide->MessageView->LineCount();
+  ide->AddCompileWarningInternal(true, 0, nullptr, 7, 0, qk_main::kCompileObjectSeparator, 255, "level",
+                                 qk_main::kCompileErrorSeparator, 255, "bad");
+  ide->AddCompileWarningInternal(false, 0x12345, nullptr, 9, 0, qk_main::kCompileObjectSeparator, 255, "",
+                                 qk_main::kCompileWarningSeparator, 255, "");
+  std::vector<const qk_dicom::CErrorItem*> items;
+  vlist::CListElem* e = nullptr;
+  for (bool more = inspector->errors.GetFirst(e); more; more = inspector->errors.GetNext(e))
+    items.push_back(static_cast<const qk_dicom::CErrorItem*>(e));
+  ASSERT_EQ(2u, items.size());
+  EXPECT_EQ(qk_dicom::ekError, items[0]->kind);
+  EXPECT_EQ(7u, items[0]->index);
+  EXPECT_STREQ("level", items[0]->name);
+  ASSERT_NE(nullptr, items[0]->message);
+  EXPECT_EQ("bad", std::string(items[0]->message->Chars(), items[0]->message->length));
+  EXPECT_EQ(qk_dicom::kNoErrorCode, items[0]->code);
+  EXPECT_EQ(qk_dicom::ekWarning, items[1]->kind);
+  EXPECT_EQ(9u, items[1]->index);
+  EXPECT_EQ(0x12345u, items[1]->code);
+  EXPECT_EQ(lines, ide->MessageView->LineCount());
+  inspector->FreeErrors();
 }
 
 TEST_F(DataInspectorPage, AnIncompleteElementKeepsPageTwo) {

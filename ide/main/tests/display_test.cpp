@@ -3,6 +3,7 @@
 // with the title's unsaved mark, in the test host.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_main/core.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
@@ -118,6 +120,32 @@ TEST_F(Display, CollectedErrorsAreKeptNotShownAndWarningsDropped) {
   EXPECT_EQ(std::string::npos, host.EndCapture().find("QK message"));
   EXPECT_STREQ("kept", ide->PendingError.Message);
   ide->State &= ~stCollectErrors;
+  ide->RunState &= ~rsCompiling;
+}
+
+// With "go to the first error" on, a listed compile error leads to the
+// list's first located error, passing warnings by; with it off the list
+// stays where it was.
+TEST_F(Display, ACompileErrorGoesToTheFirstErrorWhenTheOptionAsks) {
+  ide->SourceView->InsertText("a\nb\nc\nd\n", 8);
+  ide->RunState |= rsCompiling;
+  qk_main::QuietOnRunError = 1;
+  ide->AddCompileWarningInternal(false, 0, nullptr, 2, 0, "", 0, "", qk_main::kCompileWarningSeparator, 255, "w");
+  qk_vinst::TErrorRecord record;
+  record.SourcePosition = 4;
+  std::strcpy(record.Message, "first");
+  for (const bool option : {false, true}) {
+    ide->MessageView->SelectLine(kNoLine);
+    if (option) ide->Options |= opFirstError;
+    else ide->Options &= ~opFirstError;
+    ide->CompileError(nullptr, record, true, false, true);
+    const auto& entries = ide->MessageView->Entries();
+    ASSERT_LE(2u, entries.size());
+    ASSERT_TRUE(entries[1].IsError);
+    EXPECT_EQ(option ? entries[1].MessageLine : kNoLine, ide->MessageView->CurrentLine) << option;
+  }
+  ide->Options &= ~opFirstError;
+  qk_main::QuietOnRunError = 0;
   ide->RunState &= ~rsCompiling;
 }
 

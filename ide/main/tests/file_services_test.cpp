@@ -22,6 +22,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
+#include "views/vgr.h"
 #include "views/vmsg.h"
 #include "views/vtest.h"
 #include "utilkit/sysmsg.h"
@@ -320,6 +321,22 @@ TEST_F(FileServices, SaveAsAddsTheExtensionOfItsKind) {
   ASSERT_GE(counters.size(), 2u) << out;
   EXPECT_EQ(1.0, counters[0]);
   EXPECT_EQ(2.0, counters[1]);
+}
+
+// Writing a compiled application shows the busy pointer and gives the
+// arrow back, also when the file cannot be written.
+TEST_F(FileServices, WritingTheCompiledApplicationShowsTheBusyPointerAndGivesTheArrowBack) {
+  OpenHello();
+  for (const fs::path& path : {host.WorkDir / "busy.qkx", host.WorkDir / "missing" / "busy.qkx"}) {
+    vgr::SetStockMouse(vgr::smColumnWidth);
+    const std::uint64_t before = vgr::MouseChanges();
+    char errorText[CFileServices::kErrorTextHigh + 1] = {};
+    const DWORD status = files->SaveCompiled(path.c_str(), errorText);
+    EXPECT_EQ(path.parent_path() == host.WorkDir, status == 0) << path << " " << status;
+    EXPECT_EQ(path.parent_path() == host.WorkDir, fs::exists(path)) << path;
+    EXPECT_EQ(before + 2, vgr::MouseChanges()) << path;
+    EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse()) << path;
+  }
 }
 
 TEST_F(FileServices, ASiblingCompiledFileOpensAsSourceText) {

@@ -17,6 +17,7 @@
 #include "qke_main/main_ide.h"
 #include "qke_scro/work_area.h"
 #include "qke_main/settings.h"
+#include "views/vgr.h"
 #include "views/vmenu.h"
 #include "views/vscreen.h"
 
@@ -171,7 +172,12 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   ide.Settings.Files.SavePeriod = 60000;
   ide.Settings.Palette.Rect.Init(10, 20, 300, 200);
   ide.Settings.Inspector.Maximized = true;
+  // The writing shows the busy pointer and gives the arrow back.
+  vgr::SetStockMouse(vgr::smColumnWidth);
+  const std::uint64_t changes = vgr::MouseChanges();
   view::CEventHandler::Send(&ide, qke_com::ekWindowCommand, qke_com::cmSaveSettings);
+  EXPECT_EQ(changes + 2, vgr::MouseChanges());
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
   const std::string stored = ide_test::ReadFile(Store());
   // The dump of the store with the work folder's path and the screen's
   // values left out.
@@ -194,6 +200,12 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   // colours.
   second.Settle();
   ExpectGolden("settings_second_window", second.Picture(), 8, 0.01);
+  // Reading the store again (without opening its file) ends on the arrow.
+  second.IDE->Options |= qke_com::opFileGiven;
+  vgr::SetStockMouse(vgr::smColumnWidth);
+  second.IDE->Load();
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  second.IDE->Options &= ~qke_com::opFileGiven;
 }
 
 TEST_F(Settings, WithSlashINothingIsReadAndEverythingIsWritten) {

@@ -33,6 +33,7 @@
 #include "rtbase/path.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
+#include "views/vgr.h"
 #include "views/vmsg.h"
 #include "views/vstop.h"
 #include "views/vstream.h"
@@ -653,6 +654,8 @@ bool CFileServices::SaveRecovery(std::string& path, std::string& error) {
 }
 
 DWORD CFileServices::SaveCompiled(const char* path, char* errorText, CSourceTextView* given) {
+  // Nothing inside asks the user, so the busy pointer never stands over a box.
+  vgr::SetStockMouse(vgr::smBusy);
   CSourceTextView* view = given != nullptr ? given : Owner->SourceView;
   const DWORD line = view != nullptr ? view->Line : 0, column = view != nullptr ? view->Column : 0;
   qk_expr::CSourceTextBuffer* buffer = nullptr;
@@ -679,6 +682,7 @@ DWORD CFileServices::SaveCompiled(const char* path, char* errorText, CSourceText
     view->SetLineIndex(line, column);
     view->FitCursor();
   }
+  vgr::SetStockMouse(vgr::smArrow);
   if (status != 0 && errorText != nullptr) Copy(kErrorTextHigh, errorText, ErrorText(status));
   return status;
 }
@@ -693,7 +697,8 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
   char file[kPathHigh + 1] = {};
   Copy(kPathHigh, file, path);
   if (target != nullptr && compiler != nullptr && target->GraphicalMode()) {
-    if (!target->GenerateSource(kModeGenerate, compiler, target->SourceView, target->SourceView,
+    const DWORD mode = (flags & svFullGenerate) ? kModeFullGenerate : kModeGenerate;
+    if (!target->GenerateSource(mode, compiler, target->SourceView, target->SourceView,
                                 qke_msg_::_lGenerateSaveOK, qke_msg_::_lGenerateSaveNOK))
       return false;
     built = true;

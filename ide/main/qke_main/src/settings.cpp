@@ -264,6 +264,9 @@ void ReadFiles(CmainIDE& ide, TStore& s) {
   if ((ide.Options & opFileGiven) || compiled || ide.FileServices == nullptr ||
       !std::filesystem::exists(w32::MapPathA(last.c_str()), ec))
     return;
+  // The opening may tell of a failure in a box, which the busy pointer of
+  // the reading would stand over: the arrow first.
+  vgr::SetStockMouse(vgr::smArrow);
   ide.FileServices->OpenFile(ofReportFailure | ofNoCloseQuestion, &ide, ide.Compiler, nullptr, last.c_str());
 }
 
@@ -509,6 +512,7 @@ void WriteSettings(CmainIDE& ide, TStore& s) {
 void CmainIDE::Load() {
   DWORD page = kDefaultPage;
   bool ratioRead = false;
+  vgr::SetStockMouse(vgr::smBusy);
   if (!(Options & opNoSettings)) {
     qk_tool::CIDERegistryScanner store;
     if (store.Init()) {
@@ -535,18 +539,22 @@ void CmainIDE::Load() {
   // The panes stand as "tree on right" says only now (notification 12).
   if (qke_scro::CVisualWorkArea* visual = VisualPage(); visual != nullptr && ratioRead)
     visual->SetRatio(Settings.Visual.TreesRatio);
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 void CmainIDE::Unload() {
   if (!(Options & opSaveSettings)) return;
+  vgr::SetStockMouse(vgr::smBusy);
   LogIDEAction(laPlain, nullptr, "uložení INI souboru."_cz, false, true);
   qk_tool::CIDERegistryScanner store;
-  if (!store.Init()) return;
-  // The open palette's state into its record first.
-  qke_pal::CollectPaletteSettings(this, Settings.Palette);
-  WriteSettings(*this, store);
-  Notify(kNotifyWriteSettings, reinterpret_cast<std::uintptr_t>(&store));
-  store.Done();
+  if (store.Init()) {
+    // The open palette's state into its record first.
+    qke_pal::CollectPaletteSettings(this, Settings.Palette);
+    WriteSettings(*this, store);
+    Notify(kNotifyWriteSettings, reinterpret_cast<std::uintptr_t>(&store));
+    store.Done();
+  }
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 bool CmainIDE::QueryIDESettings(DWORD kind, void* data, DWORD& length) {

@@ -79,6 +79,7 @@ void CSplitContainer::Init(const TRect& rect, std::int32_t splitterParameter, st
   Ratio = defaultRatio_;
   FirstPane = nullptr;
   SecondPane = nullptr;
+  hidCollapsed_[0] = hidCollapsed_[1] = false;
   collapse_ = scNone;
   Options &= ~kContainerClearedOption;
   if (splitterParameter != kKeepValue && splitterParameter != kKeepValueB) SplitterParameter = splitterParameter;
@@ -90,6 +91,9 @@ void CSplitContainer::Init(const TRect& rect, std::int32_t splitterParameter, st
 
 void CSplitContainer::ReplacePane(view::CView*& slot, view::CView* pane) {
   if (slot != nullptr && slot != pane) Forget(slot);
+  // A pane handed over is laid out and shown, hidden or not (the palette
+  // hands over the pages it hid).
+  if (slot != pane) hidCollapsed_[&slot == &FirstPane ? 0 : 1] = true;
   slot = pane;
   Layout();
   if (pane != nullptr) Register(pane);
@@ -108,15 +112,24 @@ void CSplitContainer::NewRect(const TRect& rect) {
   Layout();
 }
 
-void CSplitContainer::PlacePane(view::CView* pane, bool collapsed, std::int32_t at, std::int32_t size) {
+void CSplitContainer::PlacePane(int slot, view::CView* pane, bool collapsed, std::int32_t at, std::int32_t size) {
   if (pane == nullptr) return;
   if (collapsed) {
     pane->SetDisable(true);
-    pane->Hide();
+    if (pane->IsVisible()) {
+      pane->Hide();
+      hidCollapsed_[slot] = true;
+    }
     return;
   }
   pane->SetDisable(false);
-  pane->Show();
+  // A pane its owner hid stays hidden at the size it had; only one this
+  // container hid for a collapse comes back.
+  if (!pane->IsVisible()) {
+    if (!hidCollapsed_[slot]) return;
+    pane->Show();
+  }
+  hidCollapsed_[slot] = false;
   const std::int32_t across = upDown_ ? Rect.w : Rect.h;
   pane->NewRect(upDown_ ? TRect{0, at, across, size} : TRect{at, 0, size, across});
 }
@@ -124,8 +137,8 @@ void CSplitContainer::PlacePane(view::CView* pane, bool collapsed, std::int32_t 
 void CSplitContainer::Layout() {
   const TSplitLayout l = ComputeSplit(Along(Rect), Bar, Ratio, FirstMinimum, SecondReserve);
   collapse_ = l.Collapse;
-  PlacePane(FirstPane, l.Collapse == scFirst, l.FirstAt, l.FirstSize);
-  PlacePane(SecondPane, l.Collapse == scSecond, l.SecondAt, l.SecondSize);
+  PlacePane(0, FirstPane, l.Collapse == scFirst, l.FirstAt, l.FirstSize);
+  PlacePane(1, SecondPane, l.Collapse == scSecond, l.SecondAt, l.SecondSize);
   splitter_.NewRect(upDown_ ? TRect{0, l.SplitterAt, Rect.w, Bar} : TRect{l.SplitterAt, 0, Bar, Rect.h});
 }
 
@@ -150,6 +163,10 @@ void CSplitContainer::ReceiveEvent(vcore::TEvent* event) {
     const double ratio = double(position) / double(space);
     if (ratio == Ratio) return;
     Ratio = ratio;
+    // A moved splitter makes both panes visible again, also one its owner
+    // had hidden.
+    hidCollapsed_[0] = hidCollapsed_[0] || !FirstPane->IsVisible();
+    hidCollapsed_[1] = hidCollapsed_[1] || !SecondPane->IsVisible();
     Layout();
     if (!FirstCollapsed()) FirstPane->InvalidateView();
     if (!SecondCollapsed()) SecondPane->InvalidateView();

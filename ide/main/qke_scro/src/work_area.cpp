@@ -112,6 +112,7 @@ void CVisualWorkArea::ApplySettings() {
   view::CView* second = FirstPane;
   FirstPane = first;
   SecondPane = second;
+  SwapPaneStates();
   Ratio = 1.0 - Ratio;
   Layout();
   InvalidateView();

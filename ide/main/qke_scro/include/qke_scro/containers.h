@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "qk/types.h"
 #include "qke_com/small_views.h"
@@ -99,6 +100,8 @@ class CSplitContainer : public view::CNodeView {
   bool FirstCollapsed() const { return collapse_ == scFirst; }
   bool SecondCollapsed() const { return collapse_ == scSecond; }
   qke_view::CSplitPane& Splitter() { return splitter_; }
+  // After the two panes changed places (the trees moved to the other side).
+  void SwapPaneStates() { std::swap(hidCollapsed_[0], hidCollapsed_[1]); }
 
   view::CView* FirstPane = nullptr;
   view::CView* SecondPane = nullptr;
@@ -113,7 +116,7 @@ class CSplitContainer : public view::CNodeView {
 
  private:
   void ReplacePane(view::CView*& slot, view::CView* pane);
-  void PlacePane(view::CView* pane, bool collapsed, std::int32_t at, std::int32_t size);
+  void PlacePane(int slot, view::CView* pane, bool collapsed, std::int32_t at, std::int32_t size);
   std::int32_t Along(const TRect& r) const { return upDown_ ? r.h : r.w; }
   bool upDown_;
   double defaultRatio_;
@@ -121,6 +124,8 @@ class CSplitContainer : public view::CNodeView {
   DWORD movedCommand_;
   qke_view::CSplitPane splitter_;
   TSplitCollapse collapse_ = scNone;
+  // Per pane (first, second): hidden by this container for a collapse.
+  bool hidCollapsed_[2] = {false, false};
 };
 
 class CLRSplitContainer : public CSplitContainer {
