@@ -182,8 +182,7 @@ class EditorFixture : public DrawFixture {
     return [this, x, y] {
       INT wx = x, wy = y;
       At(wx, wy);
-      vtest::MousePress(&host->win, wx, wy, vcore::mbLeft, 0);
-      vtest::MouseRelease(&host->win, wx, wy, vcore::mbLeft, 0);
+      vtest::Click(&host->win, wx, wy);
     };
   }
   std::function<void()> Check(std::function<void()> f) { return f; }
