@@ -177,6 +177,14 @@ class EditorFixture : public DrawFixture {
       vtest::DoubleClick(&host->win, wx, wy);
     };
   }
+  // A press and release of the left button at an editor point.
+  std::function<void()> Click(INT x, INT y) {
+    return [this, x, y] {
+      INT wx = x, wy = y;
+      At(wx, wy);
+      vtest::Click(&host->win, wx, wy);
+    };
+  }
   std::function<void()> Check(std::function<void()> f) { return f; }
   // A press of the left button at an editor point, the steps given from
   // inside the loop the press starts, and the steps no loop took run

@@ -191,6 +191,43 @@ TEST_F(EditorView, MoveDragsWithTheThresholdSnappingAndArrowKeys) {
   EXPECT_EQ(2u, Members().size());
 }
 
+// A point beyond the visible area scrolls by one line step only when it
+// went further out than before; the point is held at the area's edge and
+// the status line shows it in drawing units.
+TEST_F(EditorView, APointOutsideScrollsOnlyWhenItGoesFurtherOut) {
+  editor->SetZoom(4.0f);
+  scroller->ScrollTo(0, 0);
+  const vcore::TRect v = editor->VisibleArea();
+  ASSERT_GT(editor->Rect.w, v.w + 64);  // room to scroll
+  const INT right = v.x + v.w;
+  const INT y = v.y + 20;
+  editor->LastScrollX = right - 10;  // as a drag starting inside leaves it
+  editor->LastScrollY = y;
+  const struct {
+    INT x;
+    INT scrolled;  // the scroll position after the call
+  } steps[] = {{right + 40, 16}, {right + 40, 16}, {right + 38, 16}, {right + 45, 32}};
+  for (const auto& s : steps) {
+    INT x = s.x, py = y;
+    bool inside = true;
+    editor->TrackPoint(x, py, inside, false, true);
+    EXPECT_EQ(scroller->ScrollX(), s.scrolled) << s.x;
+    EXPECT_FALSE(inside) << s.x;
+    const vcore::TRect now = editor->VisibleArea();
+    EXPECT_EQ(x, now.x + now.w) << s.x;
+    EXPECT_EQ(py, y);
+    EXPECT_EQ(std::string(status->PositionText), "(" + std::to_string(x / 4) + "," + std::to_string(y / 4) + ")") << s.x;
+  }
+  // Back inside nothing scrolls and the point stays.
+  INT x = editor->VisibleArea().x + 8, py = y;
+  const INT back = x;
+  bool inside = false;
+  editor->TrackPoint(x, py, inside, false, true);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(x, back);
+  EXPECT_EQ(scroller->ScrollX(), 32);
+}
+
 TEST_F(EditorView, AHandleDragResizesAndGroupsMoveTheirMembers) {
   Scene();
   ClickAt(30, 30);
@@ -228,6 +265,7 @@ TEST_F(EditorView, APolygonNeedsThreeVerticesBeforeADoubleClick) {
   testing::internal::CaptureStderr();
   Press(150, 150, 0,
         {Release(150, 150), Move(190, 150), DoubleClick(190, 150),  // two vertices: refused with a beep
+         Move(192, 152), Click(192, 152),                           // within 3 pixels of the last: no vertex
          Move(170, 190), DoubleClick(170, 190)});                   // three: finished
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(5u, editor->Objects.count);

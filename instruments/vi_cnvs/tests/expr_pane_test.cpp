@@ -34,6 +34,11 @@ class CWatchedSheet : public sheetlib::CSheetView {
   }
   void InvalidateRect(const vcore::TRect& rect) override { Repainted.push_back(rect); }
   void InvalidateView() override { Whole = true; }
+  // The sheet's append, as the pane's data source answers it.
+  vi_cnvsi::CExpressionsEditPane* Source = nullptr;
+  void AppendRow() override {
+    if (Source) Source->DS_AppendRow(0);
+  }
 };
 
 class ExpressionsPane : public vi_cnvs_test::DrawFixture {
@@ -170,6 +175,59 @@ TEST_F(ExpressionsPane, AnEditedCellRepaintsItsRowToTheSheetsEdge) {
   edit(1, "Jiný popis"_cz, true);
   EXPECT_EQ(sheet.Repainted.size(), 1u);
   EXPECT_EQ(pane.Rows[1].Description.value_or(""), "Rychlost");
+  pane.Sheet = nullptr;
+}
+
+// The colours of a cell follow its state (error, changed, as read) from
+// the sheet's data-state table, a library drawing's descriptions get
+// none; editing the row after the last one appends a row first.
+TEST_F(ExpressionsPane, CellColoursAndTheRowAfterTheLast) {
+  qk_sdi::TDataStateColors colors;
+  for (DWORD i = 0; i < qk_sdi::kDataStateCount; ++i) {
+    colors.Text[i] = 0x100 + i;
+    colors.Background[i] = 0x200 + i;
+  }
+  pane.SetDSColors(&colors);
+  pane.Rows[0].Errors = vi_cnvsi::kErrorExpression;
+  pane.Rows[1].Changed = true;
+  struct Case {
+    DWORD row, column;
+    bool fixed;
+    vgr::TColor text, paper;
+    const char* shown;
+  };
+  const vgr::TColor none = 0x55;
+  const Case cases[] = {
+      {1, 1, false, 0x101, 0x201, "level"},       {1, 2, false, 0x104, 0x204, "x * 2"},
+      {2, 2, false, 0x102, 0x202, "x + 1"},       {3, 2, false, 0x101, 0x201, ""},
+      {1, 3, true, none, none, "Hladina 'A'"},    {1, 2, true, 0x104, 0x204, "x * 2"},
+  };
+  for (const Case& c : cases) {
+    pane.FixedNames = c.fixed;
+    char text[64] = "?";
+    vgr::TIcon icon{};
+    vgr::HFONT font{};
+    vgr::TColor ink = none, paper = none;
+    EXPECT_TRUE(pane.DS_ReadCellData(0, c.row, c.column, sizeof text - 1, text, icon, font, ink, paper));
+    EXPECT_STREQ(text, c.shown) << c.row << "/" << c.column;
+    EXPECT_EQ(ink, c.text) << c.row << "/" << c.column << " fixed " << c.fixed;
+    EXPECT_EQ(paper, c.paper) << c.row << "/" << c.column << " fixed " << c.fixed;
+  }
+  pane.FixedNames = false;
+  pane.SetDSColors(nullptr);
+
+  CWatchedSheet sheet;
+  sheet.Source = &pane;
+  pane.Sheet = &sheet;
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(pane.DS_CreateCellEditor(0, 4, 1, editor));
+  ASSERT_EQ(pane.Rows.size(), 4u);
+  EXPECT_TRUE(pane.Rows[3].Changed);
+  EXPECT_FALSE(pane.IsModified()) << "a row appended is no edit";
+  dynamic_cast<vcont::CEditBox*>(editor)->SetText("tlak");
+  pane.DS_DoneCellEditor(0, 4, 1, editor, false);
+  EXPECT_EQ(pane.Rows[3].Identifier, "tlak");
+  EXPECT_TRUE(pane.IsModified());
   pane.Sheet = nullptr;
 }
 
