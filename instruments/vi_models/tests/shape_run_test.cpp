@@ -212,22 +212,26 @@ protected:
 
 // A texture on "screws" only switches the screws list to its textured key
 // and leaves the disc or the pipe plain; one on "off" or "on" does the
-// opposite.
+// opposite. An instrument that leaves the render thread gives its
+// textures back with its context's resources.
 TEST_F(TexturedFittings, ATextureSwitchesOnlyTheListOfItsMaterial) {
   using vi_bend::PipeKey;
   using vi_bend::ScrewsKey;
   const struct {
     const char* Name;
     std::set<qk::DWORD> Keys;
+    const char* Textured; // the material with the texture
   } cases[] = {
-      {"fscrews", {vi_flang::kKeyDisc, vi_flang::kKeyScrewsTextured}},
-      {"foff", {vi_flang::kKeyDiscTextured, vi_flang::kKeyScrews}},
+      {"fscrews", {vi_flang::kKeyDisc, vi_flang::kKeyScrewsTextured}, "screws"},
+      {"foff", {vi_flang::kKeyDiscTextured, vi_flang::kKeyScrews}, "off"},
       {"bscrews",
        {PipeKey(vi_bend::lkElbow, vi_bend::thMedium, false),
-        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, true)}},
+        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, true)},
+       "screws"},
       {"bon",
        {PipeKey(vi_bend::lkElbow, vi_bend::thMedium, true),
-        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, false)}},
+        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, false)},
+       "on"},
   };
   std::vector<qk_3d::C3DInstrument*> shown;
   for (const auto& k : cases) {
@@ -235,8 +239,17 @@ TEST_F(TexturedFittings, ATextureSwitchesOnlyTheListOfItsMaterial) {
     ASSERT_NE(shown.back(), nullptr) << k.Name;
   }
   ASSERT_TRUE(Settle(shown));
-  for (std::size_t k = 0; k < shown.size(); ++k)
-    EXPECT_EQ(manager_.KeysOf(shown[k]), cases[k].Keys) << cases[k].Name;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(cases[k].Name);
+    EXPECT_EQ(manager_.KeysOf(shown[k]), cases[k].Keys);
+    std::string material = cases[k].Textured;
+    glview::CMaterial* m =
+        shown[k]->FindMaterial(qk::DWORD(material.size()), material.data());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->IsTexture());
+    shown[k]->PrepareForDone();
+    EXPECT_FALSE(m->IsTexture());
+  }
 }
 
 } // namespace
