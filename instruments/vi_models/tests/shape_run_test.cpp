@@ -3,19 +3,27 @@
 // goldens (the palette's thumbnails), the half sphere's ground disc in its
 // own material only when the section gives one, the quadric sphere and
 // the library's textured sphere, the display lists shared only between
-// shapes of equal space, the open kinds' shadow sources, and the palette.
+// shapes of equal space, the open kinds' shadow sources, and the palette;
+// and the keys of the flange's and the bend's lists with a texture on
+// one of their materials (tests/data/fittings_textured.qk).
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
+#include "qk_3d/managers.h"
 #include "solid_app.h"
+#include "vi_bend/bend.h"
+#include "vi_flang/flange.h"
 #include "vi_shape/shape.h"
 
 namespace {
@@ -155,6 +163,93 @@ TEST_F(ShapesApp, TheOpenKindsShadowsAreOpenSurfaces) {
   const glview::CShadowVolume& open = Shape("thumb225")->ShadowVolume;
   EXPECT_LT(open.NumVertices, closed.NumVertices);
   EXPECT_LT(open.NumTriangles, closed.NumTriangles);
+}
+
+// The display-list manager of the run, noting the keys each instrument
+// asks for (on the render thread).
+class CKeyNotingManager : public qk_3d::CDisplayListManager {
+public:
+  qk::DWORD CreateDisplayList(qk_3d::C3DInstrument* instrument, qk::DWORD id, bool* created) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      keys_[instrument].insert(id);
+    }
+    return qk_3d::CDisplayListManager::CreateDisplayList(instrument, id, created);
+  }
+  std::set<qk::DWORD> KeysOf(qk_3d::C3DInstrument* instrument) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keys_[instrument];
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<qk_3d::C3DInstrument*, std::set<qk::DWORD>> keys_;
+};
+
+class TexturedFittings : public vi_solid_test::CSolidApp {
+protected:
+  void SetUp() override {
+    previous_ = qk_3d::PDisplayListManager;
+    qk_3d::PDisplayListManager = &manager_;
+    std::string error;
+    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_models.so"}, error)) << error;
+    dir_ = vi_basic_test::NewTempFolder("vi_models_textured");
+    WriteChecker((dir_ / "checker.bmp").string());
+    ASSERT_TRUE(vi_frame_test::RunUntilEnd(
+        host_, vi_frame_test::PlaceFixture("fittings_textured.qk", dir_), error))
+        << error;
+    main_ = host_.TopInstrument("main");
+    ASSERT_NE(main_, nullptr);
+  }
+  void TearDown() override {
+    vi_solid_test::CSolidApp::TearDown();
+    manager_.DeleteAllDisplayLists();
+    qk_3d::PDisplayListManager = previous_;
+  }
+  CKeyNotingManager manager_;
+  qk_3d::CDisplayListManager* previous_ = nullptr;
+};
+
+// A texture on "screws" only switches the screws list to its textured key
+// and leaves the disc or the pipe plain; one on "off" or "on" does the
+// opposite. An instrument that leaves the render thread gives its
+// textures back with its context's resources.
+TEST_F(TexturedFittings, ATextureSwitchesOnlyTheListOfItsMaterial) {
+  using vi_bend::PipeKey;
+  using vi_bend::ScrewsKey;
+  const struct {
+    const char* Name;
+    std::set<qk::DWORD> Keys;
+    const char* Textured; // the material with the texture
+  } cases[] = {
+      {"fscrews", {vi_flang::kKeyDisc, vi_flang::kKeyScrewsTextured}, "screws"},
+      {"foff", {vi_flang::kKeyDiscTextured, vi_flang::kKeyScrews}, "off"},
+      {"bscrews",
+       {PipeKey(vi_bend::lkElbow, vi_bend::thMedium, false),
+        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, true)},
+       "screws"},
+      {"bon",
+       {PipeKey(vi_bend::lkElbow, vi_bend::thMedium, true),
+        ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, false)},
+       "on"},
+  };
+  std::vector<qk_3d::C3DInstrument*> shown;
+  for (const auto& k : cases) {
+    shown.push_back(Find(k.Name));
+    ASSERT_NE(shown.back(), nullptr) << k.Name;
+  }
+  ASSERT_TRUE(Settle(shown));
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(cases[k].Name);
+    EXPECT_EQ(manager_.KeysOf(shown[k]), cases[k].Keys);
+    std::string material = cases[k].Textured;
+    glview::CMaterial* m =
+        shown[k]->FindMaterial(qk::DWORD(material.size()), material.data());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->IsTexture());
+    shown[k]->PrepareForDone();
+    EXPECT_FALSE(m->IsTexture());
+  }
 }
 
 } // namespace

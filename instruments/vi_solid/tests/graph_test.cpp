@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
 #include "qk_pal/thumbnail_container.h"
@@ -87,6 +89,38 @@ TEST_F(SolidGraph, DegenerateHistoriesAndEqualLimits) {
 
 TEST_F(SolidGraph, TheSixLooksAndTheLineDraw) {
   ExpectPictures("graph_", {"line", "gs", "gf", "gt", "gss", "gfs", "gts"});
+}
+
+// Each pass starts on texture unit 0 with its 2D texturing off, whichever
+// unit an earlier drawing left selected (drawn from the test's own
+// context once the views are idle).
+TEST_F(SolidGraph, EachPassTurnsTexturingOffOnUnitZero) {
+  const struct {
+    const char* Name;
+    qk::DWORD Options;
+  } cases[] = {{"line", glview::roLines}, {"gs", glview::roSolid}, {"gt", glview::roTransparent}};
+  std::vector<qk_3d::C3DInstrument*> shown;
+  for (const auto& k : cases) {
+    shown.push_back(Graph(k.Name));
+    ASSERT_NE(shown.back(), nullptr) << k.Name;
+  }
+  ASSERT_TRUE(Settle(shown));
+  qkgl_test::OffscreenContext context(32, 32);
+  ASSERT_TRUE(context.Current());
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(cases[k].Name);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE1);
+    glview::CRenderInfo info;
+    info.Options = cases[k].Options;
+    shown[k]->GLRender(&info, shown[k]->PGroupNode);
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  }
 }
 
 // The surface's shadow: 30 x 10 vertices in 2 x 29 x 9 triangles, and

@@ -440,6 +440,49 @@ TEST(SolidKnob, NumbersAreValuesAndABlinkOfAnotherTypeIsReportedAndEndsTheBlinki
   host.Stop();
 }
 
+// A blink condition that gives no boolean (the same stand-in tree as
+// above): the history graph and chart report it once, with their name,
+// and keep blinking as they did.
+TEST(SolidBlink, AConditionOfAnotherTypeIsReportedByTheGraphAndTheChart) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  ErrorLines().clear();
+  PreviousHook() = qk_log::SetOutputHook(CollectErrors);
+  ASSERT_TRUE(vi_basic_test::RunText(host, "blink_type",
+                                     "var\n  lit : boolean {init_value = true};\n"
+                                     "  arr : array [1..3] of real {init_value = 0};\nend_var;\n"
+                                     "instrument\n  panel main; owner = background; position = 0, 0, 400, 100; end_panel;\n"
+                                     "  gl_knob kx; owner = main; position = 0, 0, 60, 60; output = arr[2]; end_gl_knob;\n"
+                                     "  gl_graph gr; owner = main; position = 70, 0, 60, 60; blink = lit; end_gl_graph;\n"
+                                     "  gl_chart ch; owner = main; position = 140, 0, 60, 60; blink = lit; end_gl_chart;\n"
+                                     "end_instrument;\n"))
+      << host.Error;
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(main, nullptr);
+  auto* kx = static_cast<vi_solidknb::CGLKnob*>(vi_basic_test::FindInstrument(main, "kx"));
+  ASSERT_NE(kx, nullptr);
+  ASSERT_NE(kx->outputIndexExpr, nullptr);
+  for (const char* name : {"gr", "ch"}) {
+    SCOPED_TRACE(name);
+    auto* d = static_cast<vi_solidptr::CRangedDisplay*>(vi_basic_test::FindInstrument(main, name));
+    ASSERT_NE(d, nullptr);
+    d->Action(0);
+    EXPECT_NE(d->StateFlags & qk_vinst::sfBlinking, 0u);
+    const std::size_t errors = ErrorLines().size();
+    qk_expr::TExprTreeRecord* const condition = d->Section.BlinkExpr;
+    d->Section.BlinkExpr = kx->outputIndexExpr;
+    d->Action(0);
+    d->Section.BlinkExpr = condition;
+    EXPECT_NE(d->StateFlags & qk_vinst::sfBlinking, 0u);
+    ASSERT_EQ(ErrorLines().size(), errors + 1) << ::testing::PrintToString(ErrorLines());
+    EXPECT_NE(ErrorLines().back().find("Chyba při vyhodnocení výrazu"), std::string::npos) << ErrorLines().back();
+    EXPECT_NE(ErrorLines().back().find(name), std::string::npos) << ErrorLines().back();
+  }
+  qk_log::SetOutputHook(PreviousHook());
+  host.Stop();
+}
+
 } // namespace
 
 namespace {

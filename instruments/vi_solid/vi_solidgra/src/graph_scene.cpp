@@ -17,6 +17,7 @@
 #include "glview/glstate.h"
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
+#include "glviewext/glviewext.h"
 #include "vi_solidgra/graph.h"
 
 namespace vi_solidgra {
@@ -42,6 +43,10 @@ bool SeeThrough(DWORD look) {
 void BeginColouredPass(DWORD options) {
   glview::GLSetStandardRenderingParameters(options);
   glEnable(GL_COLOR_MATERIAL);
+  // Texturing goes off on unit 0, whichever unit an earlier material left
+  // selected.
+  if (glviewext::glviewext_GL_ARB_multitexture && glviewext::glActiveTextureARB != nullptr)
+    glviewext::glActiveTextureARB(GL_TEXTURE0_ARB);
   glDisable(GL_TEXTURE_2D);
 }
 

@@ -67,7 +67,7 @@ TGraphSample SampleOf(double value, double low, double high, const DWORD* colors
 // floor's and the left wall's lines too).
 void Slope();
 // The state a colour pass starts with: the standard parameters, the colour
-// material on, 2D texturing off.
+// material on, texture unit 0 selected and its 2D texturing off.
 void BeginColouredPass(DWORD options);
 void FaceMaterial(unsigned face, float ambient, float diffuse, float specular, float shininess);
 void LineMaterial();
