@@ -261,6 +261,10 @@ TEST_F(ValueObjects3D, LimitAndValueInterpolatorsClampAndInterpolate) {
       {"value_interpolator { source = SRC; map = 1, 5; map = 1, 6; }", 1, 5},
       // A descending table: below its first key its first value.
       {descending.c_str(), 0, 50},
+      // An entry given again replaces the earlier one; a missing "," is
+      // skipped up to the next number and the form read on.
+      {"limit_interpolator { source = 99; lowmap = 0, 10; highmap = 100, 20; source = SRC; }", 50, 15},
+      {"value_interpolator { source = 99; map = 0, 0; map = 10 100; source = SRC; }", 5, 50},
   };
   for (const TInterpolation& k : cases) {
     SCOPED_TRACE(WithSource(k.Form, k.Source));
@@ -282,6 +286,8 @@ TEST_F(ValueObjects3D, FaultsInsideAFormAreCompileErrorsAndReadingGoesOn) {
       {"value_interpolator { source = 1; map = 2, 1; map = 1, 3; }", "Klíčová hodnota musí být monotonně rostoucí"},
       {"value_interpolator { source = 1; bogus = 1; }", "Neznámý identifikátor"},
       {"limit_interpolator ( source = 1; lowmap = 0, 1; highmap = 1, 2; }", "Očekáván {"},
+      {"limit_interpolator { source = 1; 5 = 2; }", "Očekáván identifikátor"},
+      {"value_interpolator { source = 1; map = 1, 2; 7; }", "Očekáván identifikátor"},
   };
   for (const TFault& k : cases) {
     SCOPED_TRACE(k.Form);
