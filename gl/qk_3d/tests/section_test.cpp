@@ -145,6 +145,26 @@ TEST_F(Section3D, EachFaultGivesItsTextAtItsPlaceAndSteppedOverOnesLetTheRestBeR
   }
 }
 
+// A vertex entry cut short keeps what it read before the fault.
+TEST_F(Section3D, AVertexEntryCutShortKeepsItsFirstComponents) {
+  glview::TVertex read{};
+  {
+    CPlacedCompiler whole;
+    ASSERT_TRUE(whole.Compile(CubeApp("    space = 7, 8, 9;"))) << whole.FirstMessage();
+    ASSERT_NE(Cube(whole), nullptr);
+    read = Cube(whole)->Space;
+  }
+  CPlacedCompiler c;
+  c.Compile(CubeApp("    space = 7, 8 ;\n    disable_launch_repaint;"));
+  ASSERT_EQ(c.Errors.size(), 1u);
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->Space.x, read.x);
+  EXPECT_EQ(cube->Space.y, read.y);
+  EXPECT_NE(cube->Space.z, read.z);
+  EXPECT_TRUE(cube->Has3DState(qk_3d::s3DisableLaunchRepaint));
+}
+
 TEST_F(Section3D, ASectionWithoutThreeDEntriesKeepsTheDefaults) {
   CPlacedCompiler c;
   ASSERT_TRUE(c.Compile(CubeApp(""))) << c.FirstMessage();
@@ -614,6 +634,19 @@ TEST_F(Section3D, ValuesAreDescribedWithSixSignificantDigits) {
   cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", false, 12.3456789, qk_vinst::kLiteralConst);
   EXPECT_TRUE(e.Items.empty());
   e.WithUndefined = true;
+  cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", false, 12.3456789, qk_vinst::kLiteralConst);
+  ASSERT_EQ(e.Items.size(), 3u);
+  EXPECT_EQ(e.Items[0].Attributes, 0u);
+  e.Items.clear();
+  // A pane's value: the defined bit on the keyword and on the value.
+  view::CView pane;
+  cube->DescribeKeywordEquEditPane(&e, 4, "color", 0, "", 4, "1, 2", true, &pane);
+  ASSERT_EQ(e.Items.size(), 3u);
+  EXPECT_EQ(e.Items[0].Attributes, qk_3d::kAttrDefined);
+  EXPECT_EQ(e.Items[2].Token, qk_desc::stSheetPane);
+  EXPECT_EQ(e.Items[2].Text, "1, 2");
+  EXPECT_EQ(e.Items[2].Attributes, qk_3d::kAttrLoneValue | qk_3d::kAttrDefined);
+  e.Items.clear();
   cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", true, 12.3456789, qk_vinst::kLiteralConst);
   ASSERT_EQ(e.Items.size(), 3u);
   EXPECT_EQ(e.Items[0].Attributes, qk_3d::kAttrDefined);
