@@ -285,6 +285,9 @@ TEST_F(ValueObjects3D, LimitAndValueInterpolatorsClampAndInterpolate) {
       // skipped up to the next number and the form read on.
       {"limit_interpolator { source = 99; lowmap = 0, 10; highmap = 100, 20; source = SRC; }", 50, 15},
       {"value_interpolator { source = 99; map = 0, 0; map = 10 100; source = SRC; }", 5, 50},
+      // A stray token before a ";" is stepped over with the ";", and the
+      // rows behind it are read.
+      {"value_interpolator { source = SRC; map = 1, 10 ) ; map = 2, 20; }", 1.5, 15},
   };
   for (const TInterpolation& k : cases) {
     SCOPED_TRACE(WithSource(k.Form, k.Source));
