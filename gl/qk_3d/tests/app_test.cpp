@@ -219,33 +219,40 @@ TEST_F(Cube3DApp, PendingRequestsFoldTheirFlagsAndClosingInstrumentsQueueNone) {
     w32::LeaveCriticalSection(&qk_3d::RenderCS);
     return found;
   };
+  // While one is held the render thread, idle now, waits for SelectCS and
+  // serves nothing.
+  struct THeldRenderThread {
+    THeldRenderThread() { qk_3d::EnterSelectCS(); }
+    ~THeldRenderThread() { qk_3d::LeaveSelectCS(); }
+  };
   int n = 0;
-  // The render thread is idle and waits for SelectCS while this holds it.
-  qk_3d::EnterSelectCS();
-  cube_->Set3DState(qk_3d::s3Closing);
-  qk_3d::RegisterRenderRequest(cube_, true, true);
-  EXPECT_EQ(pending(&n), nullptr);
-  cube_->Clear3DState(qk_3d::s3Closing);
-  qk_3d::RegisterRenderRequest(cube_, true, false);
-  qk_3d::RegisterRenderRequest(cube_, false, true);
-  qk_3d::RegisterRenderRequest(cube_, false, false);
-  qk_3d::CRenderListElem* e = pending(&n);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(n, 1);
-  EXPECT_EQ(e->Render, 1);
-  EXPECT_EQ(e->Viewport, 1);
-  qk_3d::LeaveSelectCS();
+  {
+    THeldRenderThread held;
+    cube_->Set3DState(qk_3d::s3Closing);
+    qk_3d::RegisterRenderRequest(cube_, true, true);
+    cube_->Clear3DState(qk_3d::s3Closing);
+    EXPECT_EQ(pending(&n), nullptr);
+    qk_3d::RegisterRenderRequest(cube_, true, false);
+    qk_3d::RegisterRenderRequest(cube_, false, true);
+    qk_3d::RegisterRenderRequest(cube_, false, false);
+    qk_3d::CRenderListElem* e = pending(&n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(e->Render, 1);
+    EXPECT_EQ(e->Viewport, 1);
+  }
   ASSERT_TRUE(WaitForFrames(cube_, before + 1)) << error_;
   // Served: the list is empty; a fresh request of a scene to be rebuilt.
-  qk_3d::EnterSelectCS();
-  EXPECT_EQ(pending(&n), nullptr);
-  cube_->Set3DState(qk_3d::s3RebuildResources);
-  qk_3d::RegisterRenderRequest(cube_, true, false);
-  e = pending(&n);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Render, 1);
-  EXPECT_EQ(e->Viewport, 1);
-  qk_3d::LeaveSelectCS();
+  {
+    THeldRenderThread held;
+    EXPECT_EQ(pending(&n), nullptr);
+    cube_->Set3DState(qk_3d::s3RebuildResources);
+    qk_3d::RegisterRenderRequest(cube_, true, false);
+    qk_3d::CRenderListElem* e = pending(&n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Render, 1);
+    EXPECT_EQ(e->Viewport, 1);
+  }
   ASSERT_TRUE(WaitForFrames(cube_, before + 2)) << error_;
   EXPECT_FALSE(cube_->Has3DState(qk_3d::s3RebuildResources));
 }
