@@ -201,6 +201,62 @@ TEST_F(Cube3DApp, FiftyInvalidationsInOneSliceCostOneFrame) {
   EXPECT_EQ(cube_->Frames.load(), before + 1);
 }
 
+// The pending request of an instrument: a second call ORs its flags into
+// it, a closing instrument queues none, and one whose resources are to be
+// rebuilt gets its viewport applied even when only a frame was asked for.
+TEST_F(Cube3DApp, PendingRequestsFoldTheirFlagsAndClosingInstrumentsQueueNone) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  const int before = cube_->Frames.load();
+  auto pending = [&](int* n) {
+    qk_3d::CRenderListElem* found = nullptr;
+    *n = 0;
+    w32::EnterCriticalSection(&qk_3d::RenderCS);
+    for (vlist::CListElem* e = qk_3d::RenderList.first; e != nullptr; e = e->next)
+      if (static_cast<qk_3d::CRenderListElem*>(e)->Instrument == cube_) {
+        found = static_cast<qk_3d::CRenderListElem*>(e);
+        ++*n;
+      }
+    w32::LeaveCriticalSection(&qk_3d::RenderCS);
+    return found;
+  };
+  // While one is held the render thread, idle now, waits for SelectCS and
+  // serves nothing.
+  struct THeldRenderThread {
+    THeldRenderThread() { qk_3d::EnterSelectCS(); }
+    ~THeldRenderThread() { qk_3d::LeaveSelectCS(); }
+  };
+  int n = 0;
+  {
+    THeldRenderThread held;
+    cube_->Set3DState(qk_3d::s3Closing);
+    qk_3d::RegisterRenderRequest(cube_, true, true);
+    cube_->Clear3DState(qk_3d::s3Closing);
+    EXPECT_EQ(pending(&n), nullptr);
+    qk_3d::RegisterRenderRequest(cube_, true, false);
+    qk_3d::RegisterRenderRequest(cube_, false, true);
+    qk_3d::RegisterRenderRequest(cube_, false, false);
+    qk_3d::CRenderListElem* e = pending(&n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(e->Render, 1);
+    EXPECT_EQ(e->Viewport, 1);
+  }
+  ASSERT_TRUE(WaitForFrames(cube_, before + 1)) << error_;
+  // Served: the list is empty; a fresh request of a scene to be rebuilt.
+  {
+    THeldRenderThread held;
+    EXPECT_EQ(pending(&n), nullptr);
+    cube_->Set3DState(qk_3d::s3RebuildResources);
+    qk_3d::RegisterRenderRequest(cube_, true, false);
+    qk_3d::CRenderListElem* e = pending(&n);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Render, 1);
+    EXPECT_EQ(e->Viewport, 1);
+  }
+  ASSERT_TRUE(WaitForFrames(cube_, before + 2)) << error_;
+  EXPECT_FALSE(cube_->Has3DState(qk_3d::s3RebuildResources));
+}
+
 // Once the frames count as shown, the window's picture holds the frame of
 // the last change: asked right after an invalidation, before the paint
 // that queues its frame has run, they are not yet shown.

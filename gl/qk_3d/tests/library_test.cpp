@@ -9,6 +9,8 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "qk_3d/container.h"
@@ -22,6 +24,7 @@
 #include "glview/group.h"
 #include "qk_comp/compiler.h"
 #include "qkgl/gltest.h"
+#include "utilkit/storage_new.h"
 
 namespace {
 
@@ -182,6 +185,75 @@ TEST(Qk3DInstrument, NewInstrumentDefaultsAndReinitialisation) {
   // A null owner leaves the kind; another owner makes it "other".
   i.ISetVOwner(nullptr);
   EXPECT_EQ(i.OwnerKind, qk_3d::okNone);
+}
+
+// The material list is applied by name in its order: a name the instrument
+// lacks stops there with its message, the entries before it applied and
+// the later ones not; the list itself stays. The information list hands
+// out copies and walks to its end.
+TEST(Qk3DMaterials, TheListIsAppliedUpToTheFirstNameTheInstrumentLacks) {
+  struct CTwoMaterials : C3DInstrument {
+    glview::CMaterial A, C;
+    glview::CMaterial* FindMaterial(qk::DWORD high, char* name) override {
+      const std::string wanted(name, ::strnlen(name, high + 1));
+      return wanted == "a" ? &A : wanted == "c" ? &C : nullptr;
+    }
+  } i;
+  i.A.SetName(1, "a");
+  i.C.SetName(1, "c");
+  for (const char* name : {"a", "b", "c"}) {
+    auto* e = utilkit::StorageNew<qk_3dm::CMatListElem>();
+    e->Material->SetName(1, name);
+    e->Material->Shininess = 77;
+    e->Material->SetTexturePath(7, "a.bmp");
+    i.MatList.Append(e);
+  }
+  char err[40] = "";
+  EXPECT_FALSE(i.CopyMatListToMaterials(sizeof err - 1, err));
+  // Cut at the buffer's capacity.
+  EXPECT_EQ(std::string(err, ::strnlen(err, sizeof err)),
+            std::string("Materiál b nebyl v tomto přístroji nalezen"_cz).substr(0, sizeof err));
+  EXPECT_FLOAT_EQ(i.A.Shininess, 77);
+  char text[64] = "";
+  i.A.GetTexturePath(sizeof text - 1, text);
+  EXPECT_STREQ(text, "a.bmp");
+  EXPECT_NE(i.C.Shininess, 77);
+  // The entry handed over keeps its name and values.
+  ASSERT_EQ(i.MatList.count, 3u);
+  auto* first = static_cast<qk_3dm::CMatListElem*>(i.MatList.first);
+  first->Material->GetName(sizeof text - 1, text);
+  EXPECT_STREQ(text, "a");
+  EXPECT_FLOAT_EQ(first->Material->Shininess, 77);
+  // Without the missing name the whole list applies.
+  auto* missing = static_cast<qk_3dm::CMatListElem*>(first->next);
+  i.MatList.current = missing;
+  i.MatList.Remove();
+  i.ClearMatListElem(missing, true);
+  static_cast<qk_3dm::CMatListElem*>(i.MatList.last)->Material->Shininess = 33;
+  EXPECT_TRUE(i.CopyMatListToMaterials(sizeof err - 1, err));
+  EXPECT_FLOAT_EQ(i.C.Shininess, 33);
+
+  qk_3dm::CMaterialInfo info;
+  glview::CMaterial* m = &i.A;
+  EXPECT_FALSE(info.GetFirstMaterial(m));
+  EXPECT_EQ(m, nullptr);
+  info.AddMaterial(&i.A);
+  info.AddMaterial(&i.C);
+  ASSERT_TRUE(info.GetFirstMaterial(m));
+  EXPECT_NE(m, &i.A);
+  m->GetName(sizeof text - 1, text);
+  EXPECT_STREQ(text, "a");
+  EXPECT_FLOAT_EQ(m->Shininess, 77);
+  ASSERT_TRUE(info.GetNextMaterial(m));
+  EXPECT_FLOAT_EQ(m->Shininess, 33);
+  EXPECT_FALSE(info.GetNextMaterial(m));
+  EXPECT_EQ(m, nullptr);
+  info.DisposeData();
+  EXPECT_EQ(info.first, nullptr);
+  i.InitializeData(false);
+  EXPECT_EQ(i.MatList.first, nullptr);
+  i.A.DisposeData(0);
+  i.C.DisposeData(0);
 }
 
 TEST(Qk3DInstrument, VisualRootIsTheOutermostThreeDOwner) {

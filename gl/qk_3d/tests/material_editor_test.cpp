@@ -14,6 +14,7 @@
 #include <string>
 
 #include "glview/material.h"
+#include "glviewext/glviewext.h"
 #include "qk/cp1250.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
@@ -141,6 +142,83 @@ TEST_F(MaterialEditor, TheImageFormatAndTheLockSetDisableTheirControls) {
   }
   a->Done();
   locked.DisposeData(0);
+}
+
+// Where the controls sit, in the window's interior (measured from the
+// preview, which sits at 5, 36).
+TEST_F(MaterialEditor, TheControlsSitWhereTheLayoutPutsThem) {
+  auto w = Open(material_);
+  ASSERT_TRUE(loaded_);
+  const vcore::TRect preview = w->Preview.Rect;
+  EXPECT_EQ(preview.w, 210);
+  EXPECT_EQ(preview.h, 210);
+  const std::int32_t h = w->InteriorRect().h;
+  struct TPlace {
+    const char* what;
+    view::CView& control;
+    // A width of 0: sized to the text; a height of 0: the framework's own
+    // (a file box is as high as its edit field and button).
+    std::int32_t x, y, width, height;
+  } places[] = {
+      {"ok", w->OkButton, 30, h - 32, 70, 27},
+      {"cancel", w->CancelButton, 120, h - 32, 70, 27},
+      {"ambient caption", w->Colors[0].Caption, 240, 7, 0, 0},
+      {"diffuse caption", w->Colors[1].Caption, 240, 112, 0, 0},
+      {"specular caption", w->Colors[2].Caption, 450, 7, 0, 0},
+      {"emissive caption", w->Colors[3].Caption, 450, 112, 0, 0},
+      {"specular R", w->Colors[2].Letters[0], 440, 27, 0, 0},
+      {"emissive A", w->Colors[3].Letters[3], 440, 192, 0, 0},
+      {"diffuse blue slider", w->Colors[1].Sliders[2], 240, 172, 120, 18},
+      {"emissive alpha box", w->Colors[3].Boxes[3], 575, 192, 60, 18},
+      {"shininess slider", w->ShininessSlider, 240, 238, 120, 18},
+      {"shininess box", w->ShininessBox, 365, 238, 60, 18},
+      {"filter", w->FilterBox, 315, 258, 110, 18},
+      {"format", w->FormatBox, 315, 278, 110, 18},
+      {"blending", w->BlendingBox, 315, 298, 110, 18},
+      {"texture file", w->TextureBox, 450, 234, 185, 0},
+      {"mask file", w->MaskBox, 450, 271, 185, 0},
+      {"normal map file", w->NormalmapBox, 450, 308, 185, 0},
+      {"height map caption", w->HeightmapCaption, 450, 329, 0, 0},
+      {"height map file", w->HeightmapBox, 450, 345, 185, 0},
+      {"gamma", w->GammaBox, 365, 328, 60, 18},
+      {"name caption", w->NameCaption, 240, h - 23, 0, 0},
+  };
+  for (const TPlace& p : places) {
+    SCOPED_TRACE(p.what);
+    const vcore::TRect r = p.control.Rect;
+    EXPECT_EQ(r.x - preview.x + 5, p.x);
+    EXPECT_EQ(r.y - preview.y + 36, p.y);
+    if (p.width != 0) {
+      EXPECT_EQ(r.w, p.width);
+    } else {
+      EXPECT_GT(r.w, 0);
+    }
+    if (p.height != 0) {
+      EXPECT_EQ(r.h, p.height);
+    }
+  }
+  EXPECT_EQ(w->NameLabel.Rect.x, w->NameCaption.Rect.x + w->NameCaption.Rect.w + 5);
+  w->Done();
+}
+
+// Without shaders the maps cannot be drawn: their boxes are off whatever
+// the lock set says.
+TEST_F(MaterialEditor, WithoutShadersTheMapBoxesAreOff) {
+  const auto shaders = glviewext::glviewext_GLSL;
+  glviewext::glviewext_GLSL = qk::FALSE_;
+  material_.MaterialWord = 0;
+  auto w = Open(material_);
+  for (view::CView* v : {static_cast<view::CView*>(&w->NormalmapBox), static_cast<view::CView*>(&w->NormalmapCaption),
+                         static_cast<view::CView*>(&w->HeightmapBox), static_cast<view::CView*>(&w->HeightmapCaption)})
+    EXPECT_TRUE(v->IsDisabled());
+  EXPECT_FALSE(w->TextureBox.IsDisabled());
+  w->Done();
+  glviewext::glviewext_GLSL = qk::TRUE_;
+  auto on = Open(material_);
+  EXPECT_FALSE(on->NormalmapBox.IsDisabled());
+  EXPECT_FALSE(on->HeightmapCaption.IsDisabled());
+  on->Done();
+  glviewext::glviewext_GLSL = shaders;
 }
 
 TEST_F(MaterialEditor, SlidersAndBoxesShowOneValueAndChangeBothMaterials) {

@@ -345,6 +345,7 @@ TEST_F(MaterialPane, ValuesAreParsedAndARefusedValueKeepsTheComponent) {
       {7, "0.508", true, "", "0.508"},
       {7, "2", false, range, "0.508"},
       {7, "abc", false, "Nesprávné číslo pro lesklost"_cz, "0.508"},
+      {7, " 0.5", false, "Nesprávné číslo pro lesklost"_cz, "0.508"},
       {9, "Nearest", false, "", "linear"},
       {9, "nearest", true, "", "nearest"},
       {8, "rgba", true, "", "rgba"},

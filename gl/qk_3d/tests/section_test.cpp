@@ -145,6 +145,26 @@ TEST_F(Section3D, EachFaultGivesItsTextAtItsPlaceAndSteppedOverOnesLetTheRestBeR
   }
 }
 
+// A vertex entry cut short keeps what it read before the fault.
+TEST_F(Section3D, AVertexEntryCutShortKeepsItsFirstComponents) {
+  glview::TVertex read{};
+  {
+    CPlacedCompiler whole;
+    ASSERT_TRUE(whole.Compile(CubeApp("    space = 7, 8, 9;"))) << whole.FirstMessage();
+    ASSERT_NE(Cube(whole), nullptr);
+    read = Cube(whole)->Space;
+  }
+  CPlacedCompiler c;
+  c.Compile(CubeApp("    space = 7, 8 ;\n    disable_launch_repaint;"));
+  ASSERT_EQ(c.Errors.size(), 1u);
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->Space.x, read.x);
+  EXPECT_EQ(cube->Space.y, read.y);
+  EXPECT_NE(cube->Space.z, read.z);
+  EXPECT_TRUE(cube->Has3DState(qk_3d::s3DisableLaunchRepaint));
+}
+
 TEST_F(Section3D, ASectionWithoutThreeDEntriesKeepsTheDefaults) {
   CPlacedCompiler c;
   ASSERT_TRUE(c.Compile(CubeApp(""))) << c.FirstMessage();
@@ -261,6 +281,13 @@ TEST_F(ValueObjects3D, LimitAndValueInterpolatorsClampAndInterpolate) {
       {"value_interpolator { source = SRC; map = 1, 5; map = 1, 6; }", 1, 5},
       // A descending table: below its first key its first value.
       {descending.c_str(), 0, 50},
+      // An entry given again replaces the earlier one; a missing "," is
+      // skipped up to the next number and the form read on.
+      {"limit_interpolator { source = 99; lowmap = 0, 10; highmap = 100, 20; source = SRC; }", 50, 15},
+      {"value_interpolator { source = 99; map = 0, 0; map = 10 100; source = SRC; }", 5, 50},
+      // A stray token before a ";" is stepped over with the ";", and the
+      // rows behind it are read.
+      {"value_interpolator { source = SRC; map = 1, 10 ) ; map = 2, 20; }", 1.5, 15},
   };
   for (const TInterpolation& k : cases) {
     SCOPED_TRACE(WithSource(k.Form, k.Source));
@@ -282,6 +309,8 @@ TEST_F(ValueObjects3D, FaultsInsideAFormAreCompileErrorsAndReadingGoesOn) {
       {"value_interpolator { source = 1; map = 2, 1; map = 1, 3; }", "Klíčová hodnota musí být monotonně rostoucí"},
       {"value_interpolator { source = 1; bogus = 1; }", "Neznámý identifikátor"},
       {"limit_interpolator ( source = 1; lowmap = 0, 1; highmap = 1, 2; }", "Očekáván {"},
+      {"limit_interpolator { source = 1; 5 = 2; }", "Očekáván identifikátor"},
+      {"value_interpolator { source = 1; map = 1, 2; 7; }", "Očekáván identifikátor"},
   };
   for (const TFault& k : cases) {
     SCOPED_TRACE(k.Form);
@@ -608,6 +637,19 @@ TEST_F(Section3D, ValuesAreDescribedWithSixSignificantDigits) {
   cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", false, 12.3456789, qk_vinst::kLiteralConst);
   EXPECT_TRUE(e.Items.empty());
   e.WithUndefined = true;
+  cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", false, 12.3456789, qk_vinst::kLiteralConst);
+  ASSERT_EQ(e.Items.size(), 3u);
+  EXPECT_EQ(e.Items[0].Attributes, 0u);
+  e.Items.clear();
+  // A pane's value: the defined bit on the keyword and on the value.
+  view::CView pane;
+  cube->DescribeKeywordEquEditPane(&e, 4, "color", 0, "", 4, "1, 2", true, &pane);
+  ASSERT_EQ(e.Items.size(), 3u);
+  EXPECT_EQ(e.Items[0].Attributes, qk_3d::kAttrDefined);
+  EXPECT_EQ(e.Items[2].Token, qk_desc::stSheetPane);
+  EXPECT_EQ(e.Items[2].Text, "1, 2");
+  EXPECT_EQ(e.Items[2].Attributes, qk_3d::kAttrLoneValue | qk_3d::kAttrDefined);
+  e.Items.clear();
   cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", true, 12.3456789, qk_vinst::kLiteralConst);
   ASSERT_EQ(e.Items.size(), 3u);
   EXPECT_EQ(e.Items[0].Attributes, qk_3d::kAttrDefined);

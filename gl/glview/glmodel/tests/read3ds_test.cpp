@@ -75,6 +75,22 @@ TEST_F(Reader3DS, ColoursAndPercentages) {
   EXPECT_FLOAT_EQ(m.Specular[1], 0.5f);
   EXPECT_FLOAT_EQ(m.Shininess, 64.0f);
   EXPECT_FLOAT_EQ(m.Opacity, 0.75f);
+  model_.DisposeModel();
+  // Sub-chunks of a kind the reader does not know are passed over: a grey
+  // colour, a percentage of 0.
+  std::vector<Chunk3DS> odd = {
+      {0xA020, "", {Color(0x0099, bytes)}},
+      {0xA040, "", {Color(0x0098, Chunk3DS::U16(50))}},
+      {0xA050, "", {Color(0x0098, Chunk3DS::U16(50))}},
+  };
+  ASSERT_TRUE(ReadText("u.3ds", File3DS({Material("odd", odd),
+                                          Object3DS("t", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})})})))
+      << err_;
+  const glview::CMaterial& u = model_.mesh->materials[0];
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(u.Diffuse[k], 0.5f) << k;
+  EXPECT_FLOAT_EQ(u.Diffuse[3], 1.0f);
+  EXPECT_FLOAT_EQ(u.Shininess, 0.0f);
+  EXPECT_FLOAT_EQ(u.Opacity, 1.0f);
 }
 
 TEST_F(Reader3DS, ShininessOutsideWhatOpenGLTakesIsClamped) {
@@ -143,6 +159,20 @@ TEST_F(Reader3DS, FaceMaterialGroupsAndTextureCoordinates) {
   EXPECT_EQ(m->numTexCoords, 2u);
   EXPECT_EQ(m->triangles[0].w[6], 0u);  // counts differ: no texture indices
   EXPECT_EQ(m->triangles[0].w[8], 0u);
+}
+
+TEST_F(Reader3DS, TextureCoordinatesOneAVertexGiveTheFacesTheirIndices) {
+  std::string uv = Chunk3DS::U16(3);
+  for (float f : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f}) uv += Chunk3DS::F32(f);
+  ASSERT_TRUE(ReadText("uv.3ds", File3DS({Object3DS("t", {Vertices3DS(kTriangleCorners), {0x4140, uv, {}},
+                                                          Faces3DS({{2, 0, 1}, {1, 2, 0}})})})))
+      << err_;
+  const globject::CMeshObject* m = model_.mesh;
+  ASSERT_EQ(m->numTexCoords, 3u);
+  for (qk::DWORD i = 0; i < m->numTriangles; ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(m->triangles[i].w[6 + k], m->triangles[i].w[k]) << i << ' ' << k;
+  }
+  EXPECT_EQ(m->triangles[0].w[6], 2u);
 }
 
 TEST_F(Reader3DS, TextureMapsAndMasksLoadBesideTheFile) {
