@@ -304,11 +304,14 @@ TEST(ValueLabels, TheLabelsThatKeepTheirGap) {
     bool log;
     float half;
     std::vector<double> values;
+    float edge = -1;  // the bitmap form's line height
   };
   const float hh = 59.64f;
   const TCase cases[] = {
       {-5, 5, 1, false, 2, {-5, 5, 0, -1, -2, -3, -4, 1, 2, 3, 4}},
       {-5, 5, 1, false, 5, {-5, 5, 0, -2, 2}},
+      // Bitmap labels keep a whole line clear above the bottom and below the top label.
+      {-5, 5, 1, false, 2, {-5, 5, 0, -1, -2, -3, 1, 2, 3}, 8},
       {2, 8, 1, false, 2, {2, 8, 3, 4, 5, 6, 7}},
       {0.5, 1000, 1, true, 2, {1, 1000, 10, 100}},
       {-100, -20, 20, false, 2, {-100, -20, -40, -60, -80}},
@@ -327,7 +330,7 @@ TEST(ValueLabels, TheLabelsThatKeepTheirGap) {
     a.log = c.log;
     a.yScale = axis.YScale;
     a.yOffset = axis.YOffset;
-    const auto labels = LayoutValueLabels(a, 0, hh, [&](const char*) { return c.half; });
+    const auto labels = LayoutValueLabels(a, 0, hh, [&](const char*) { return c.half; }, c.edge);
     std::vector<double> values;
     for (const TValueLabel& l : labels) values.push_back(l.value);
     EXPECT_EQ(values, c.values) << c.from << ".." << c.to << " half " << c.half;
