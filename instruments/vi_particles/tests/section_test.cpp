@@ -140,6 +140,12 @@ TEST_F(ParticleSections, AColourGroupIsSetByItsBackgroundOrTheEffectsColour) {
     EXPECT_EQ((rules.Of("colors") & qk_vinst::rfDefined) != 0, k.Colors) << k.Body;
     EXPECT_EQ((rules.Of("blink_colors") & qk_vinst::rfDefined) != 0, k.BlinkColors) << k.Body;
   }
+  // Written back, the section keeps an effect colour changed alone.
+  const vi_basic_test::TWrittenBack trip =
+      vi_basic_test::WriteBack(ParticleSection("gl_smoke", "colors; smoke = 255, 0, 0; end_colors;"));
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  EXPECT_NE(trip.First.find("smoke = "), std::string::npos) << trip.First;
 }
 
 // While edited, a billboard without a picture shows the library's own
