@@ -117,7 +117,7 @@ TEST_F(ParticleSections, GoodSectionsReadEveryEntry) {
 
 // A colour group counts as set (and is written back to the source) when
 // its background or the effect's own colour in it differs from its
-// default.
+// default; the billboard's own colour likewise.
 TEST_F(ParticleSections, AColourGroupIsSetByItsBackgroundOrTheEffectsColour) {
   struct TGroupCase {
     const char* Body;
@@ -140,12 +140,16 @@ TEST_F(ParticleSections, AColourGroupIsSetByItsBackgroundOrTheEffectsColour) {
     EXPECT_EQ((rules.Of("colors") & qk_vinst::rfDefined) != 0, k.Colors) << k.Body;
     EXPECT_EQ((rules.Of("blink_colors") & qk_vinst::rfDefined) != 0, k.BlinkColors) << k.Body;
   }
-  // Written back, the section keeps an effect colour changed alone.
-  const vi_basic_test::TWrittenBack trip =
-      vi_basic_test::WriteBack(ParticleSection("gl_smoke", "colors; smoke = 255, 0, 0; end_colors;"));
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  EXPECT_EQ(trip.First, trip.Second);
-  EXPECT_NE(trip.First.find("smoke = "), std::string::npos) << trip.First;
+  // Written back, the section keeps an effect's or the billboard's colour
+  // changed alone.
+  for (const char* cls : {"gl_smoke", "gl_billboard"}) {
+    const std::string word = std::string(cls).substr(3);
+    const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(
+        ParticleSection(cls, "colors; " + word + " = 255, 0, 0; end_colors;"));
+    ASSERT_TRUE(trip.Ok) << trip.Message;
+    EXPECT_EQ(trip.First, trip.Second);
+    EXPECT_NE(trip.First.find(word + " = "), std::string::npos) << trip.First;
+  }
 }
 
 // While edited, a billboard without a picture shows the library's own
