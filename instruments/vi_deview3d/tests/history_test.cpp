@@ -283,6 +283,15 @@ TEST_F(HistoryReading, AnErrorWhileBrowsingOpensOneNoticeAndClosingItEndsBrowseM
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->Lines().size(), 3u);
   EXPECT_EQ(box->Lines()[0], "dv");
+  // Centred on the viewer, halves truncated toward zero.
+  std::int32_t ownerX = viewer->Rect.x, ownerY = viewer->Rect.y;
+  for (const view::CView* p = viewer->Owner; p != nullptr; p = p->Owner) {
+    ownerX += p->Rect.x;
+    ownerY += p->Rect.y;
+  }
+  EXPECT_EQ(box->Rect.x - ownerX, (viewer->Rect.w - box->Rect.w) / 2);
+  EXPECT_EQ(box->Rect.y - ownerY, (viewer->Rect.h - box->Rect.h) / 2);
+  EXPECT_GT(box->Rect.w, 0);
   // A second error keeps the one notice.
   viewer->ShowDBError();
   EXPECT_EQ(viewer->errorBox, box);

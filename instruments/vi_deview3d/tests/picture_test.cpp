@@ -231,6 +231,55 @@ TEST_F(ChartPicture, AxesLimitPlanesAndTimeCursor) {
   EXPECT_FLOAT_EQ(cursor->timeCursorX, cursor->chart.View3D.Box[0]) << "the middle of the window";
 }
 
+// The segments a compiled list emits, through the feedback mode.
+int LineSegments(std::uint32_t list) {
+  std::vector<GLfloat> buffer(1 << 16);
+  glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  glCallList(list);
+  const GLint n = glRenderMode(GL_RENDER);
+  int lines = 0;
+  for (GLint i = 0; i < n;) {
+    const GLint token = GLint(buffer[std::size_t(i)]);
+    if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
+      ADD_FAILURE() << "token " << token;
+      break;
+    }
+    ++lines;
+    i += 7;
+  }
+  return n < 0 ? -1 : lines;
+}
+
+// The minor lines sit at whole multiples of the minor increment: an
+// increment of 0.1 in a major one of 1 gives nine lines per interval, none
+// on the major line.
+TEST_F(ChartPicture, MinorLinesAreWholeMultiplesOfTheirIncrement) {
+  ASSERT_NE(viewer_, nullptr);
+  RunWith(*viewer_, 0, 10);
+  auto* axis = static_cast<vchart::CAxis*>(viewer_->chart.Axes->first);
+  axis->MajorIncrement = 1;
+  axis->MinorIncrement = 0.1;
+  qkgl_test::OffscreenContext context(kWidth, kHeight);
+  ASSERT_TRUE(context.Current());
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glScalef(1.0f / 150, 1.0f / 150, 1.0f / 150);
+  int segments[2] = {};
+  for (int minor = 0; minor < 2; ++minor) {
+    viewer_->chart.Grid.MinorGrid = minor;
+    viewer_->DeleteFrameLists();
+    viewer_->DrawFrame(glview::roLines);
+    ASSERT_NE(viewer_->valueGridList, 0u);
+    segments[minor] = LineSegments(viewer_->valueGridList);
+  }
+  // Ten intervals of nine minor lines, each on the left and the back wall.
+  EXPECT_EQ(segments[1] - segments[0], 10 * 9 * 2);
+  Release(*viewer_);
+}
+
 // Labels in bitmap glyphs (the vertical caption, UTC) and in outline
 // glyphs in local time, and the lost-connection text.
 TEST_F(ChartPicture, LabelsInBothFontsAndTheLostConnection) {
@@ -255,11 +304,14 @@ TEST(ValueLabels, TheLabelsThatKeepTheirGap) {
     bool log;
     float half;
     std::vector<double> values;
+    float edge = -1;  // the bitmap form's line height
   };
   const float hh = 59.64f;
   const TCase cases[] = {
       {-5, 5, 1, false, 2, {-5, 5, 0, -1, -2, -3, -4, 1, 2, 3, 4}},
       {-5, 5, 1, false, 5, {-5, 5, 0, -2, 2}},
+      // Bitmap labels keep a whole line clear above the bottom and below the top label.
+      {-5, 5, 1, false, 2, {-5, 5, 0, -1, -2, -3, 1, 2, 3}, 8},
       {2, 8, 1, false, 2, {2, 8, 3, 4, 5, 6, 7}},
       {0.5, 1000, 1, true, 2, {1, 1000, 10, 100}},
       {-100, -20, 20, false, 2, {-100, -20, -40, -60, -80}},
@@ -278,7 +330,7 @@ TEST(ValueLabels, TheLabelsThatKeepTheirGap) {
     a.log = c.log;
     a.yScale = axis.YScale;
     a.yOffset = axis.YOffset;
-    const auto labels = LayoutValueLabels(a, 0, hh, [&](const char*) { return c.half; });
+    const auto labels = LayoutValueLabels(a, 0, hh, [&](const char*) { return c.half; }, c.edge);
     std::vector<double> values;
     for (const TValueLabel& l : labels) values.push_back(l.value);
     EXPECT_EQ(values, c.values) << c.from << ".." << c.to << " half " << c.half;

@@ -182,6 +182,43 @@ TEST_F(ParticlesApp, FadeOutsEndTheirTimersAfterTheClassesCounts) {
   }
 }
 
+// The effect's colour reaches the engine at once, in either set; the
+// background reaches the scene; another name changes nothing and answers
+// none; blinking shows the blink pair and then the normal one again.
+TEST_F(ParticlesApp, ColoursReachTheEngineAndBlinkingSwapsThePairs) {
+  CEffectInstrument* e = Effect("smoke2");
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(Settle({e}));
+  ASSERT_TRUE(EngineBuilt(e));
+  const auto source = [&] {
+    w32::EnterCriticalSection(&e->CS);
+    const glview::TRGBA c = e->Engine.sourceColor;
+    w32::LeaveCriticalSection(&e->CS);
+    return c;
+  };
+  const qk::DWORD red = vgr::MakeRGB(255, 0, 0), green = vgr::MakeRGB(0, 255, 0);
+  e->InstrumentSetColor(4, "smoke", false, red);
+  EXPECT_EQ(e->InstrumentGetColor(4, "smoke", false), red);
+  EXPECT_FLOAT_EQ(source().r, 1.0f);
+  EXPECT_FLOAT_EQ(source().g, 0.0f);
+  e->InstrumentSetColor(4, "smoke", true, green);
+  EXPECT_EQ(e->InstrumentGetColor(4, "smoke", true), green);
+  EXPECT_FLOAT_EQ(source().g, 1.0f) << "a blink colour set shows at once too";
+  e->InstrumentSetColor(9, "background", false, vgr::MakeRGB(0, 0, 255));
+  EXPECT_FLOAT_EQ(e->BackgroundColor.b, 1.0f);
+  e->InstrumentSetColor(4, "fire", false, red);
+  EXPECT_EQ(e->InstrumentGetColor(4, "fire", false), 0xFFFFFFFFu);
+  EXPECT_EQ(e->InstrumentGetColor(4, "smoke", false), red);
+  e->Blink(true);
+  EXPECT_FLOAT_EQ(source().g, 1.0f);
+  EXPECT_FLOAT_EQ(source().r, 0.0f);
+  EXPECT_FLOAT_EQ(e->BackgroundColor.r, 1.0f) << "the blink background, white";
+  e->Blink(false);
+  EXPECT_FLOAT_EQ(source().r, 1.0f);
+  EXPECT_FLOAT_EQ(e->BackgroundColor.r, 0.0f);
+  EXPECT_FLOAT_EQ(e->BackgroundColor.b, 1.0f);
+}
+
 // True, false, true within the fade-out: the smoke goes on from where it
 // was, the count starts again, nothing is set up anew.
 TEST_F(ParticlesApp, TrueDuringTheFadeOutContinuesWithoutARestart) {

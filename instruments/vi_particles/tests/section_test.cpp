@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "description_recorders.h"
 #include "frame_fixtures.h"
 #include "section_compiler.h"
 #include "test_host.h"
@@ -112,6 +113,43 @@ TEST_F(ParticleSections, GoodSectionsReadEveryEntry) {
   EXPECT_NE(bb->Section.ValueExpr, nullptr);
   EXPECT_EQ(bb->paintMethod, vi_billb::pmNearestTexture);
   EXPECT_EQ(bb->Gamma, 0.25);
+}
+
+// A colour group counts as set (and is written back to the source) when
+// its background or the effect's own colour in it differs from its
+// default; the billboard's own colour likewise.
+TEST_F(ParticleSections, AColourGroupIsSetByItsBackgroundOrTheEffectsColour) {
+  struct TGroupCase {
+    const char* Body;
+    bool Colors;
+    bool BlinkColors;
+  };
+  const TGroupCase cases[] = {
+      {"", false, false},
+      {"colors; smoke = 255, 0, 0; end_colors;", true, false},
+      {"blink_colors; smoke = 1, 2, 3; end_blink_colors;", false, true},
+      {"colors; background = 0, 0, 64; end_colors;", true, false},
+  };
+  for (const TGroupCase& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(ParticleSection("gl_smoke", k.Body))) << c.FirstMessage();
+    qk_vinst::CInstrument* smoke = c.Instrument("i1");
+    ASSERT_NE(smoke, nullptr);
+    vi_basic_test::CRuleRecorder rules;
+    smoke->DescribeProperties(vi_3dcommon::kPartOwn, &rules);
+    EXPECT_EQ((rules.Of("colors") & qk_vinst::rfDefined) != 0, k.Colors) << k.Body;
+    EXPECT_EQ((rules.Of("blink_colors") & qk_vinst::rfDefined) != 0, k.BlinkColors) << k.Body;
+  }
+  // Written back, the section keeps an effect's or the billboard's colour
+  // changed alone.
+  for (const char* cls : {"gl_smoke", "gl_billboard"}) {
+    const std::string word = std::string(cls).substr(3);
+    const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(
+        ParticleSection(cls, "colors; " + word + " = 255, 0, 0; end_colors;"));
+    ASSERT_TRUE(trip.Ok) << trip.Message;
+    EXPECT_EQ(trip.First, trip.Second);
+    EXPECT_NE(trip.First.find(word + " = "), std::string::npos) << trip.First;
+  }
 }
 
 // While edited, a billboard without a picture shows the library's own

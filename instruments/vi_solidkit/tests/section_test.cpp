@@ -121,6 +121,34 @@ TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
   EXPECT_EQ(p->FindMaterial(6, surface), &p->surfaceMaterial);
 }
 
+// Blinking shows the blink background and returns to the normal one; a
+// blink expression asks for timing; the size limits are 10 .. 0x7FFFFFFF.
+TEST_F(SurfaceSections, BlinkingSwapsTheBackgroundAndTheSizeLimits) {
+  vi_basic_test::CSectionCompiler c;
+  vi_flpos::CGLFluidPoster* p =
+      Poster(c, "blink = b; colors; background = 0, 0, 255; end_colors;");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->NeedsTiming());
+  EXPECT_FLOAT_EQ(p->BackgroundColor.b, 1.0f);
+  EXPECT_FLOAT_EQ(p->BackgroundColor.r, 0.0f);
+  p->Blink(true);
+  EXPECT_FLOAT_EQ(p->BackgroundColor.r, 1.0f);
+  EXPECT_FLOAT_EQ(p->BackgroundColor.g, 1.0f);
+  p->Blink(false);
+  EXPECT_FLOAT_EQ(p->BackgroundColor.r, 0.0f);
+  EXPECT_FLOAT_EQ(p->BackgroundColor.b, 1.0f);
+  qk_vinst::TPoint smallest{}, largest{};
+  EXPECT_TRUE(p->GetMinMaxSize(smallest, largest));
+  EXPECT_EQ(smallest.x, 10);
+  EXPECT_EQ(smallest.y, 10);
+  EXPECT_EQ(largest.x, 0x7FFFFFFF);
+  EXPECT_EQ(largest.y, 0x7FFFFFFF);
+  vi_basic_test::CSectionCompiler plain;
+  vi_flpos::CGLFluidPoster* q = Poster(plain, "");
+  ASSERT_NE(q, nullptr);
+  EXPECT_FALSE(q->NeedsTiming());
+}
+
 // The metaballs' grid is clamped to 4 .. 50 cells; their looks and modes.
 TEST_F(SurfaceSections, MetaballEntries) {
   struct TMetaCase {

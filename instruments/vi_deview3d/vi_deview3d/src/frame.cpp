@@ -47,13 +47,15 @@ struct TFrameBuild {
     if (Grid()) WallLines(y);
     if (withTick) Tick(y);
   }
+  // The minor lines at whole multiples of the increment (a sum of
+  // increments would drift onto the next major line).
   void EmitMinorLinesUp(double span, double minor, double scale, float y0) const {
     if (minor <= 0) return;
-    for (double f = minor; f < span; f += minor) EmitValueLine(y0 + float(f * scale), false);
+    for (double k = 1, f = minor; f < span; f = ++k * minor) EmitValueLine(y0 + float(f * scale), false);
   }
   void EmitMinorLinesDown(double span, double minor, double scale, float y0) const {
     if (minor <= 0) return;
-    for (double f = minor; f < span; f += minor) EmitValueLine(y0 - float(f * scale), false);
+    for (double k = 1, f = minor; f < span; f = ++k * minor) EmitValueLine(y0 - float(f * scale), false);
   }
   float LogY(double v) const { return float(-Y + (std::log10(v) * axis.yScale + kLogLineLift) + axis.yOffset); }
   void EmitLogMinorLines(double limit, double m) const {

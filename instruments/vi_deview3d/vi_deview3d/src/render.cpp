@@ -99,12 +99,14 @@ void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a) 
     f.Measure(text, W, H);
     return float(f.s * H / 2);
   };
-  const std::vector<TValueLabel> labels = LayoutValueLabels(a, axis.Decimals, hh, half);
+  const std::vector<TValueLabel> labels = LayoutValueLabels(a, axis.Decimals, hh, half, f.bitmap ? lineH : -1);
   float leftmost = 0;
-  for (const TValueLabel& l : labels) {
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const TValueLabel& l = labels[k];
     if (f.bitmap) {
       const float x = -hw - f.BitmapWidth(l.text) - kLabelGap;
-      f.Raster(x, l.y - lineH / 2, l.text);
+      // The top label (the second one) hangs below the box's top edge.
+      f.Raster(x, k == 1 ? hh - lineH : l.y - lineH / 2, l.text);
       leftmost = std::min(leftmost, x);
     } else {
       float W = 0, H = 0;
@@ -156,7 +158,8 @@ double FontScale(vgr::HFONT font) {
 }
 
 std::vector<TValueLabel> LayoutValueLabels(const TValueAxis& a, INT decimals, float hh,
-                                           const std::function<float(const char*)>& halfHeight) {
+                                           const std::function<float(const char*)>& halfHeight,
+                                           float edgeHeight) {
   std::vector<TValueLabel> out;
   auto text = [&](double v, char* t) {
     vchtool::FormatRealPicture(nullptr, v, decimals, kTextHigh, t);
@@ -180,9 +183,9 @@ std::vector<TValueLabel> LayoutValueLabels(const TValueAxis& a, INT decimals, fl
   };
   const double bottom = a.log ? std::max(1.0, a.from) : a.from;
   float h = add(bottom, -hh);
-  float lo = -hh + h + kLabelGap;
+  float lo = -hh + (edgeHeight >= 0 ? edgeHeight : h) + kLabelGap;
   h = add(a.to, hh);
-  float up = hh - h - kLabelGap;
+  float up = hh - (edgeHeight >= 0 ? edgeHeight : h) - kLabelGap;
   const double inc = a.major;
   const float step = float(a.yScale * inc);
   int tries = 0;

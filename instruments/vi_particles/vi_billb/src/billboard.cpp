@@ -235,7 +235,8 @@ void CGLBillboard::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
   DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK,
                                TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, Section.BlinkExpr);
   DescribeBlinkRate(e, 0, "", Section.BlinkRate);
-  vi_3dcommon::DescribeColorGroups(*this, e, Section.Backgrounds);
+  vi_3dcommon::DescribeColorGroups(*this, e, Section.Backgrounds,
+                                   {Color != kDefaultColor, BlinkColor != kDefaultBlinkColor});
 }
 
 void CGLBillboard::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {

@@ -187,7 +187,7 @@ void CEffectInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnume
       DescribeKeywordEquBoolean(e, TextHigh(kwRENDER_SOURCE_PARTICLE), kwRENDER_SOURCE_PARTICLE,
                                 TextHigh(kwRENDER_SOURCE_PARTICLEc), kwRENDER_SOURCE_PARTICLEc,
                                 renderSource != 0, renderSource != 0, RenderSourceConst);
-  });
+  }, {EffectColor != kDefaultEffectColor, BlinkEffectColor != kDefaultBlinkEffectColor});
   if (part == vi_3dcommon::kPartColors || part == vi_3dcommon::kPartBlinkColors) {
     const bool blink = part == vi_3dcommon::kPartBlinkColors;
     DescribeKeywordEquColor(e, TextHigh(Class.ColorKeyword), Class.ColorKeyword,

@@ -262,7 +262,8 @@ bool ReadValueSection(qk_3d::C3DInstrument& i, DWORD high, char* err, TValueSect
 }
 
 void DescribeValueSection(qk_3d::C3DInstrument& i, qk_desc::CPropertiesEnumerator* e, DWORD part,
-                          const TValueSection& s, bool hasLook, const std::function<void()>& own) {
+                          const TValueSection& s, bool hasLook, const std::function<void()>& own,
+                          TOwnColorsChanged owned) {
   using vi_frame::TextHigh;
   if (part == kPartColors || part == kPartBlinkColors) {
     const bool blink = part == kPartBlinkColors;
@@ -284,18 +285,20 @@ void DescribeValueSection(qk_3d::C3DInstrument& i, qk_desc::CPropertiesEnumerato
                                    TextHigh(qk_3d_::kwLOOKc), qk_3d_::kwLOOKc, s.Look != kLook1,
                                    s.Look, qk_err::High(LookWords), LookWords);
   if (own) own();
-  DescribeColorGroups(i, e, s.Backgrounds);
+  DescribeColorGroups(i, e, s.Backgrounds, owned);
 }
 
 void DescribeColorGroups(qk_3d::C3DInstrument& i, qk_desc::CPropertiesEnumerator* e,
-                         const TBackgrounds& b) {
+                         const TBackgrounds& b, TOwnColorsChanged owned) {
   using vi_frame::TextHigh;
+  const bool normalChanged = b.Normal != b.DefaultNormal || owned.Normal;
+  const bool blinkChanged = b.Blink != b.DefaultBlink || owned.Blink;
   i.Rule(qk_desc::stBlock, kPartColors, TextHigh(qk_3d_::kwCOLORS), qk_3d_::kwCOLORS,
          TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-         b.Normal == b.DefaultNormal ? 0 : kChangedColorsState, qk_desc::eaNone, 0, "", nullptr, e);
+         normalChanged ? kChangedColorsState : 0, qk_desc::eaNone, 0, "", nullptr, e);
   i.Rule(qk_desc::stBlock, kPartBlinkColors, TextHigh(qk_3d_::kwBLINK_COLORS),
          qk_3d_::kwBLINK_COLORS, TextHigh(qk_msg_::_Blink_color_settings),
-         qk_msg_::_Blink_color_settings, b.Blink == b.DefaultBlink ? 0 : kChangedBlinkColorsState,
+         qk_msg_::_Blink_color_settings, blinkChanged ? kChangedBlinkColorsState : 0,
          qk_desc::eaNone, 0, "", nullptr, e);
 }
 

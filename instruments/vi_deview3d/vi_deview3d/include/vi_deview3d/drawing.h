@@ -111,10 +111,13 @@ struct TValueLabel {
 };
 // The labels of an axis that keep a gap of 3 model units to their
 // neighbours. halfHeight gives half the height of a label's text; the
-// bitmap form passes its line height for all. The bottom and top labels
-// come first, then the inner ones in the order they were tried.
+// bitmap form passes half its line height for all, and its whole line
+// height as edgeHeight: the room the bottom and the top label keep
+// (otherwise their own half heights). The bottom and top labels come
+// first, then the inner ones in the order they were tried.
 std::vector<TValueLabel> LayoutValueLabels(const TValueAxis& axis, INT decimals, float hh,
-                                           const std::function<float(const char*)>& halfHeight);
+                                           const std::function<float(const char*)>& halfHeight,
+                                           float edgeHeight = -1);
 
 // The font's height in points over 8; 1 when it cannot be read.
 double FontScale(vgr::HFONT font);

@@ -186,15 +186,21 @@ bool ReadEquChoice(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
 // (expression with its output element, blink, blink rate, look when
 // hasLook), the class's entries written by own between the look and the
 // colour groups; and the background entry of kPartColors and
-// kPartBlinkColors.
+// kPartBlinkColors. owned tells which groups hold a colour of the class's
+// own that differs from its default.
+struct TOwnColorsChanged {
+  bool Normal = false;
+  bool Blink = false;
+};
 void DescribeValueSection(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
                           DWORD part, const TValueSection& s, bool hasLook,
-                          const std::function<void()>& own);
+                          const std::function<void()>& own, TOwnColorsChanged owned = {});
 
 // The two colour groups of the class's page ("colors", "blink_colors"),
-// marked defined when their colour differs from its default.
+// marked defined when their background, or the class's own colour in
+// them (owned), differs from its default.
 void DescribeColorGroups(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
-                         const TBackgrounds& b);
+                         const TBackgrounds& b, TOwnColorsChanged owned = {});
 
 // Evaluates an expression of the type: false (and a run-time error "Chyba
 // při vyhodnocení výrazu" with the instrument's name) when the result has
