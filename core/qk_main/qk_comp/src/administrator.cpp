@@ -4,7 +4,6 @@
 #include "qk_comp/administrator.h"
 
 #include <algorithm>
-#include <cassert>
 #include <iterator>
 #include <cstring>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
 #include "qk_err/codes.h"
+#include "qk_expr/tree.h"
 #include "qk_sys/scheduler.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
@@ -180,7 +180,7 @@ void CInstrumentAdministrator::DisposeEntry(CInstrumentsTreeElem* entry) {
 }
 
 void CInstrumentAdministrator::Init(bool beforeData, bool beforeCode) {
-  assert(!beforeData || !beforeCode);
+  if (beforeData && beforeCode) qk_expr::AssertionFailed("! BeforeData || ! BeforeCode");
   if (beforeCode) {
     AddDataSectionNames();
     return;
@@ -594,7 +594,10 @@ DWORD CInstrumentAdministrator::RegisterReceiver(void* element, CInstrument* cal
 }
 
 DWORD CInstrumentAdministrator::RegisterCalledMethod(INT handle, DWORD high, const char* name) {
-  assert(handle != rhNone);
+  if (handle == rhNone) {
+    qk_expr::AssertionFailed("Handle <> -1");
+    return 0;
+  }
   CInstrumentsTreeElem* e = EntryOf(handle);
   if (e && (e->Flags & efRemote) && e->Module) {
     e->Flags |= efRemoteMethods;
@@ -733,11 +736,14 @@ void CInstrumentAdministrator::ActivateChain(CInstrumentsTreeElem* entry, DWORD 
 
 void CInstrumentAdministrator::Exception(INT handle, CInstrument* self, DWORD reasons, DWORD delayMs, bool locked) {
   if (handle == 0) {
-    assert(!"Exception: handle 0");
+    qk_expr::AssertionFailed("Handle <> 0");
     return;
   }
   if (handle == rhChildren) {
-    assert(self != nullptr && "PSelf != 0");
+    if (self == nullptr) {
+      qk_expr::AssertionFailed("PSelf != 0");
+      return;
+    }
     auto* group = dynamic_cast<qk_vinst::IInstrumentGroup*>(self);
     if (!group) return;
     CInstrument* member = nullptr;
@@ -748,8 +754,11 @@ void CInstrumentAdministrator::Exception(INT handle, CInstrument* self, DWORD re
     return;
   }
   if (handle == rhSelf || handle == rhEmpty) {
-    assert(self != nullptr && "PSelf != 0");
-    if (!self || !PKernel) return;
+    if (self == nullptr) {
+      qk_expr::AssertionFailed("PSelf != 0");
+      return;
+    }
+    if (!PKernel) return;
     if (delayMs)
       PKernel->ActivateInstrumentAfter(self->RuntimeIndex, delayMs, reasons, locked);
     else

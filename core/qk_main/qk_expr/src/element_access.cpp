@@ -226,16 +226,9 @@ DWORD CDataElement::WriteMode(DWORD mode) const {
   return m;
 }
 
-bool CDataElement::IsTrackedAttribute(DWORD a) {
-  switch (a) {
-    case 30: case 34: case 37: case 40: case 41: case 43: case 44: case 45: case 46: case 53: case 54:
-    case 56: case 78: case 94: case 97: case 98: case 103: case 106: case 109: case 112: case 123:
-    case 124: case 125: case 126: case 127: case 128: case 129: case 142: case 143:
-      return true;
-    default:
-      return false;
-  }
-}
+// The attributes served with each of their changes are the ones whose
+// changes are counted and forwarded.
+bool CDataElement::IsTrackedAttribute(DWORD a) { return IsAttributeServedWithChanges(a); }
 
 // --- Internal setters ---------------------------------------------------------------------------------
 

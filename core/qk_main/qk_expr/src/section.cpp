@@ -117,6 +117,8 @@ void CDataElementSection::DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnu
 }
 
 bool CDataElementSection::IsEmpty() {
+  // Only the development environment asks, for a section it edits.
+  if (!(RTFlags & rtfEdit)) AssertionFailed("INL_(rtfEdit, RTFlags)");
   if (NumberOfElements() > 0 || FirstProcedure != nullptr) return false;
   char name[2] = "";
   GetId(1, name);
@@ -314,7 +316,10 @@ bool CDataSectionChain::GetFirst(CDataElementSection*& section, bool remove) {
 }
 
 bool CDataSectionChain::GetNext(CDataElementSection* current, CDataElementSection*& next, bool remove) {
-  if (current == nullptr) return false;
+  if (current == nullptr) {
+    AssertionFailed("PCurrentSection != 0");
+    return false;
+  }
   const std::uintptr_t link = Link(current);
   if (link == kSectionNotChained) return false;
   CDataElementSection* after = link == kSectionChainEnd ? nullptr : reinterpret_cast<CDataElementSection*>(link);

@@ -123,6 +123,11 @@ TEST(DataSection, CommonContainer) {
   // Edited with a name: the container records its section_name.
   EXPECT_TRUE(s->CommonContainer->EditData()->GivenAttributes[0] & (1u << 2));
   EXPECT_FALSE(s->IsEmpty());  // it has a name
+  // Only an edited section is asked whether it is empty.
+  const DWORD asserted = AssertionCount();
+  s->RTFlags &= ~rtfEdit;
+  s->IsEmpty();
+  EXPECT_EQ(AssertionCount(), asserted + 1);
   Free(s);  // ends the container with it
   // A container that cannot be made leaves nothing behind.
   c.CreateFails = true;
@@ -189,7 +194,9 @@ TEST(DataSection, ChainWalkWithRemoval) {
   chain.DequeueAll();
   EXPECT_TRUE(chain.Empty());
   EXPECT_EQ(b.ChainLinks[1], kSectionNotChained);
+  const DWORD asserted = AssertionCount();
   EXPECT_FALSE(chain.GetNext(nullptr, s, false));
+  EXPECT_EQ(AssertionCount(), asserted + 1);
 }
 
 TEST(DataSection, TreeQueuesNewVariablesWhileBuildingRunData) {

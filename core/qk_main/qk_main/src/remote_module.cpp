@@ -13,6 +13,7 @@
 #include "qk_expr/convert.h"
 #include "qk_expr/element.h"
 #include "qk_expr/server_lists.h"
+#include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
@@ -142,6 +143,19 @@ void CRemoteInstrumentAdministrator::Entries(std::vector<CInstrumentsTreeElem*>&
     auto* e = static_cast<CInstrumentsTreeElem*>(it);
     if ((e->Flags & qk_comp::efRemote) != 0) out.push_back(e);
   }
+}
+
+void CRemoteInstrumentAdministrator::Exception(qk::INT handle, qk_vinst::CInstrument*, DWORD reasons, DWORD delayMs,
+                                               bool) {
+  qk_comp::CInstrumentsTreeElem* e = EntryOf(handle);
+  auto* module = dynamic_cast<CRemoteModule*>(PSelfModule);
+  if (e == nullptr || (e->Flags & qk_comp::efRemote) == 0 || module == nullptr) {
+    qk_expr::AssertionFailed("FALSE");
+    return;
+  }
+  const qk::INT remote = e->RemoteHandle;
+  if (remote == -1) return;
+  module->cliException(static_cast<DWORD>(remote), reasons, delayMs);
 }
 
 // --- The callback interface ---------------------------------------------------------------------

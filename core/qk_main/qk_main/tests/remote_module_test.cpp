@@ -23,6 +23,7 @@
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
+#include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/remote_module.h"
@@ -203,6 +204,24 @@ TEST_F(RemoteModuleTest, QueryMarksOfTheConnectionThreadAndTheWindowThreadsFlags
   connection.join();
   const DWORD kept = efRemote | efConnectInRemapCode | efQueryFailed;
   EXPECT_EQ(kept, remote->ElementFlags & (kept | efWaitingForScan));
+}
+
+// An exception to an instrument of the imported module travels to the
+// server with the server's handle of it, the reasons and the delay.
+TEST_F(RemoteModuleTest, AnExceptionToARemoteInstrumentGoesToItsServer) {
+  const INT pump = Calls("pump", {"Set#l"});
+  Connect();
+  const DWORD asserted = qk_expr::AssertionCount();
+  clientCompiler.Administrator.Exception(pump, nullptr, 0x12, 250, false);
+  auto exceptions = [&] {
+    std::lock_guard<std::mutex> g(served.Lock);
+    return served.Exceptions;
+  };
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return !exceptions().empty(); }));
+  EXPECT_EQ(exceptions(), (std::vector<std::string>{std::to_string(pumpOnServer) + " 18 250"}));
+  // The remote administrator serves only its remote entries.
+  remote->Instruments->Exception(qk_comp::rhSelf, nullptr, 1, 0, false);
+  EXPECT_EQ(qk_expr::AssertionCount(), asserted + 1);
 }
 
 TEST_F(RemoteModuleTest, ACallWithAResultAndNoParametersIsOneRequest) {

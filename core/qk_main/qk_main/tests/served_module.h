@@ -47,6 +47,7 @@ struct TServedCalls {
   std::mutex Lock;
   std::vector<CRPCServerStackElem*> Queue;
   std::vector<std::string> Requests;  // "Call" or "StartCall", as they came
+  std::vector<std::string> Exceptions;  // "handle reasons delay", as they came
   CRPCServerStackElem* Next(int timeoutMs = 20000) {
     const auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(timeoutMs));
     while (std::chrono::steady_clock::now() < end) {
@@ -77,6 +78,13 @@ class CServingModule : public CLocalModule {
   DWORD Call(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, bool hasResult) override {
     Note("Call");
     return CLocalModule::Call(stub, requestId, handle, method, hasResult);
+  }
+  DWORD Exception(CClientCodeStub* stub, DWORD code, DWORD flags, DWORD detail) override {
+    {
+      std::lock_guard<std::mutex> g(Calls->Lock);
+      Calls->Exceptions.push_back(std::to_string(code) + " " + std::to_string(flags) + " " + std::to_string(detail));
+    }
+    return CLocalModule::Exception(stub, code, flags, detail);
   }
   DWORD StartCall(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, DWORD countWord) override {
     // A single call starts itself; only a start of its own is noted.

@@ -142,6 +142,11 @@ class CRemoteInstrumentAdministrator : public qk_comp::CInstrumentAdministrator 
  public:
   CRemoteInstrumentAdministrator() : qk_comp::CInstrumentAdministrator(nullptr) {}
   void Entries(std::vector<qk_comp::CInstrumentsTreeElem*>& out);
+  // An exception to an instrument of the remote module goes to its server
+  // (PSelfModule's connection) with the instrument's server handle; an
+  // instrument the server has not matched has no handle and gets none.
+  // Any handle that is not a remote entry is a broken precondition.
+  void Exception(qk::INT handle, qk_vinst::CInstrument* self, DWORD reasons, DWORD delayMs, bool locked) override;
 };
 
 // The code answers of a remote module's connection, forwarded to the
