@@ -136,6 +136,10 @@ struct TSlide {
   }
   void Endpoint(std::int8_t dx, std::int8_t dy) { Word(std::uint16_t(0xFE00 | std::uint8_t(dx))), Put8(Body, std::uint8_t(dy)); }
   void Colour(std::uint8_t n) { Word(std::uint16_t(0xFF00 | n)); }
+  void Offset(std::int8_t dx1, std::int8_t dy1, std::int8_t dx2, std::int8_t dy2) {
+    Word(std::uint16_t(0xFB00 | std::uint8_t(dx1))), Put8(Body, std::uint8_t(dy1)), Put8(Body, std::uint8_t(dx2)),
+        Put8(Body, std::uint8_t(dy2));
+  }
   void FillRecord(std::int16_t x, std::int16_t y) { Word(0xFD00), Put16(Body, std::uint16_t(x)), Put16(Body, std::uint16_t(y)); }
   void Fill(const std::vector<std::pair<std::int16_t, std::int16_t>>& points) {
     FillRecord(std::int16_t(points.size()), -1);
@@ -327,13 +331,15 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     s.Endpoint(20, -30);          // back to the first vertex: a polygon
     s.Colour(0);
     s.Fill({{250, 20}, {300, 20}, {300, 60}, {250, 60}});
+    s.Vector(20, 250, 60, 250);
+    s.Offset(5, -4, 10, 6);       // from the vector's start: (30, 256) to (25, 246)
     s.End();
     KeepSeed("dv_sketch_slide", swapped ? "records_swapped.sld" : "records.sld", s.File());
     bool ok = false;
     CPicture* p = Slide(s, ok);
     ASSERT_TRUE(ok);
     const std::vector<CDrawingObject*> o = ObjectsOf(*p);
-    ASSERT_EQ(o.size(), 5u);
+    ASSERT_EQ(o.size(), 7u);
     auto* first = static_cast<draw_obj::CLineObject*>(o[0]);
     EXPECT_EQ(first->Kind, draw_obj::kLine);
     EXPECT_EQ(bias(first->X), 10);
@@ -364,6 +370,13 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     EXPECT_EQ(fill->FillOn, 1);
     EXPECT_EQ(fill->PointCount, 4);
     EXPECT_EQ(fill->Attributes.PaperColor, 0xBFBFBFu);
+    auto* offset = static_cast<draw_obj::CLineObject*>(o[6]);
+    EXPECT_EQ(offset->Kind, draw_obj::kLine);
+    EXPECT_EQ(bias(offset->X), 25);
+    EXPECT_EQ(bias(offset->Y), 246);
+    EXPECT_EQ(offset->Width, 5u);
+    EXPECT_EQ(offset->Height, 10u);
+    EXPECT_EQ(offset->Direction, 1);
     EXPECT_EQ(p->Paper.Width, 400);
     EXPECT_EQ(p->Paper.SizeCode, 129);
   }
