@@ -416,6 +416,26 @@ TEST_F(Commands, AnOpenedDrawingGivesItsRulersItsZoomAndOrigin) {
   EXPECT_EQ(pic_->VerticalRuler->AxisPositive, 1);
 }
 
+// A new origin, zoom or position set by the document itself (follow-frame,
+// printing, a reader) reaches the rulers as a command's does.
+TEST_F(Commands, TheRulersFollowEveryNewOriginZoomAndPosition) {
+  ASSERT_NE(pic_->HorizontalRuler, nullptr);
+  ASSERT_NE(pic_->VerticalRuler, nullptr);
+  ASSERT_TRUE(pic_->RulersShown);
+  pic_->SetCentre(30, 40, 0, 1);
+  EXPECT_EQ(pic_->HorizontalRuler->Origin, 30);
+  EXPECT_EQ(pic_->VerticalRuler->Origin, 40);
+  EXPECT_EQ(pic_->HorizontalRuler->AxisPositive, 0);
+  pic_->SetScale({0, 0}, 2.0f, 2.0f, false);
+  EXPECT_EQ(pic_->HorizontalRuler->Scale, 2.0);
+  EXPECT_EQ(pic_->HorizontalRuler->Origin, 60);
+  EXPECT_EQ(pic_->VerticalRuler->Origin, 80);
+  pic_->NewLogPos({25, 35});
+  ASSERT_EQ(pic_->LogPos, (vdata::TLogCoord{25, 35}));
+  EXPECT_EQ(pic_->HorizontalRuler->Scroll, 25);
+  EXPECT_EQ(pic_->VerticalRuler->Scroll, 35);
+}
+
 TEST_F(Commands, UnitsKeepTheGridAndTheCoordinateDialogSeesTheOriginUnscaled) {
   pic_->Unit = dv_sketch::unCentimetres;
   pic_->GridStep = 1.0;
