@@ -340,14 +340,19 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     ASSERT_TRUE(ok);
     const std::vector<CDrawingObject*> o = ObjectsOf(*p);
     ASSERT_EQ(o.size(), 7u);
-    auto* first = static_cast<draw_obj::CLineObject*>(o[0]);
-    EXPECT_EQ(first->Kind, draw_obj::kLine);
-    EXPECT_EQ(bias(first->X), 10);
-    EXPECT_EQ(bias(first->Y), 20);
-    EXPECT_EQ(first->Width, 100u);
-    EXPECT_EQ(first->Height, 50u);
-    EXPECT_EQ(first->Direction, 1);
-    EXPECT_EQ(first->Attributes.InkColor, 0xFFFFFFu);
+    // A line object's box (less the bias) and diagonal.
+    const auto expectLine = [&](std::size_t i, std::int64_t x, std::int64_t y, std::uint32_t w, std::uint32_t h,
+                                std::uint8_t direction) {
+      auto* l = static_cast<draw_obj::CLineObject*>(o[i]);
+      EXPECT_EQ(l->Kind, draw_obj::kLine) << i;
+      EXPECT_EQ(bias(l->X), x) << i;
+      EXPECT_EQ(bias(l->Y), y) << i;
+      EXPECT_EQ(l->Width, w) << i;
+      EXPECT_EQ(l->Height, h) << i;
+      EXPECT_EQ(l->Direction, direction) << i;
+    };
+    expectLine(0, 10, 20, 100, 50, 1);
+    EXPECT_EQ(o[0]->Attributes.InkColor, 0xFFFFFFu);
     auto* second = static_cast<draw_obj::CLineObject*>(o[1]);
     EXPECT_EQ(bias(second->X), 150);
     EXPECT_EQ(second->Direction, 0);
@@ -370,13 +375,7 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     EXPECT_EQ(fill->FillOn, 1);
     EXPECT_EQ(fill->PointCount, 4);
     EXPECT_EQ(fill->Attributes.PaperColor, 0xBFBFBFu);
-    auto* offset = static_cast<draw_obj::CLineObject*>(o[6]);
-    EXPECT_EQ(offset->Kind, draw_obj::kLine);
-    EXPECT_EQ(bias(offset->X), 25);
-    EXPECT_EQ(bias(offset->Y), 246);
-    EXPECT_EQ(offset->Width, 5u);
-    EXPECT_EQ(offset->Height, 10u);
-    EXPECT_EQ(offset->Direction, 1);
+    expectLine(6, 25, 246, 5, 10, 1);
     EXPECT_EQ(p->Paper.Width, 400);
     EXPECT_EQ(p->Paper.SizeCode, 129);
   }
