@@ -203,6 +203,7 @@ void CPicture::SetEditable(bool editable) {
   if (FriendMenuBar != nullptr) FriendMenuBar->Uncheck(cmShowPalette);
   PaletteShown = 0;
   ToolsInColumn = 1;
+  if (ToolColumn != nullptr) ToolColumn->SetDisable(false);
 }
 
 vdata::TStr3_ CPicture::GetDataId() { return kOlderId; }
