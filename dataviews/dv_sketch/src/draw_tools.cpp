@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dv_sketch/draw_db_dialogs.h"
 #include "dv_sketch/draw_fv.h"
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/dv_sketch.h"
@@ -80,11 +81,17 @@ void CFillModeToolBox::PaintView() {}
 CToolWindow::~CToolWindow() {
   delete ToolBox;
   delete FillModeBox;
+  vgr::DoneIcons(smallIcon_, largeIcon_);
 }
 
 void CToolWindow::Init() {
   SetMinMaxSize(kSizeLimitW, kSizeLimitH, kSizeLimitW, kSizeLimitH);
   vwin::CWindow::Init({0, 0, kToolWindowW, kToolWindowH}, kToolWindowStyle, _ToolWindowTitle);
+  // The window's own icon in both sizes; without the library's resources
+  // it keeps the framework's.
+  smallIcon_ = dv_sketch::LibraryIconSized(draw_db::kToolWindowIcon, 16);
+  largeIcon_ = dv_sketch::LibraryIconSized(draw_db::kToolWindowIcon, 32);
+  if (smallIcon_ != nullptr || largeIcon_ != nullptr) SetWinIcon(smallIcon_, largeIcon_);
   // The frame and title bar come on top of the room the two boxes need.
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);

@@ -203,6 +203,7 @@ void CPicture::SetEditable(bool editable) {
   if (FriendMenuBar != nullptr) FriendMenuBar->Uncheck(cmShowPalette);
   PaletteShown = 0;
   ToolsInColumn = 1;
+  if (ToolColumn != nullptr) ToolColumn->SetDisable(false);
 }
 
 vdata::TStr3_ CPicture::GetDataId() { return kOlderId; }
@@ -503,6 +504,9 @@ void CPicture::SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight
   }
   OriginX = x, OriginY = y;
   XAxisRight = xAxisRight, YAxisDown = yAxisDown;
+  // The rulers that exist show the new origin and directions (and the zoom
+  // a new scale brought through here).
+  RulersFollow();
 }
 
 namespace {
@@ -559,6 +563,10 @@ void CPicture::NewLogPos(vdata::TLogCoord pos) {
     pos.y = pull(pos.y, LogDim.y, LogSize.y);
   }
   vdata::CDataView::NewLogPos(pos);
+  if (RulersShown && HorizontalRuler != nullptr && VerticalRuler != nullptr) {
+    HorizontalRuler->SetScroll(LogPos.x);
+    VerticalRuler->SetScroll(LogPos.y);
+  }
 }
 
 bool CPicture::DataEmpty() { return Empty != 0; }

@@ -293,6 +293,9 @@ void SwitchToolPlace(CPicture& d) {
     draw_fv::SetColumnFillMode(d.FillOn, d.OutlineOn, d.FillModeColumn);
     d.ToolWindow->Hide();
   }
+  // The column offers the tools only while they live there.
+  if (d.ToolColumn != nullptr) d.ToolColumn->SetDisable(!d.ToolsInColumn);
+  d.InvalidateView();
 }
 
 // Commands 34 and 38 go on to the palette and tool windows while shown.

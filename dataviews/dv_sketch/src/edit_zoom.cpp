@@ -45,11 +45,6 @@ vdata::TLogCoord ScaledPos(const CPicture& d, float s) {
           RoundHalf(d.LogPos.y * static_cast<double>(s) / d.ScaleY)};
 }
 
-// Shown rulers follow the document's origin, axes and zoom.
-void RulersFollow(CPicture& d) {
-  if (d.RulersShown) d.RulersFollow();
-}
-
 // The rectangle of a zoom in: the magnifier waits for a left press (every
 // other event is dropped), then the rubber band runs from it. FALSE when
 // the wait ended without a press.
@@ -140,7 +135,6 @@ void ZoomCommand(TEditContext& c, std::uint32_t command) {
   d.ZoomBackScale = d.ScaleX;
   d.ZoomBackPos = d.LogPos;
   d.SetScale(pos, s, s, false);
-  RulersFollow(d);
   if (d.Owner != nullptr) d.Owner->InvalidateView();
   else d.InvalidateView();
 }
@@ -186,7 +180,6 @@ void PickOrigin(TEditContext& c) {
   if (pressed) {
     SetStockCursor(d, kBusyCursor);
     d.SetCentre(c.Event->X() + d.LogPos.x, c.Event->Y + d.LogPos.y, d.XAxisRight, d.YAxisDown);
-    RulersFollow(d);
     d.InvalidateView();
   }
   SetStockCursor(d, kArrowCursor);
@@ -206,7 +199,6 @@ void CoordinateSetup(TEditContext& c) {
   if (draw_db::CoordinatesDialog(d, ox, oy, right, down) == vcore::cmOK) {
     d.SetCentre(RoundHalf(ox * static_cast<double>(d.ScaleX)), RoundHalf(oy * static_cast<double>(d.ScaleY)),
                 right ? 1 : 0, down ? 1 : 0);
-    RulersFollow(d);
     d.InvalidateView();
   }
   view::CEventHandler::StopEvent(c.Event);

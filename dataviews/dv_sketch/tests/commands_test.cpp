@@ -315,6 +315,43 @@ TEST_F(Commands, ADoubleClickOnTheBandEditsTheEntryAndTheEditButtonTheFieldsColo
   unsetenv("QK_DIALOG_ANSWERS");
 }
 
+// The font command: the font and text colour of new objects, and of the
+// selection only when it is a text; the drawing is not marked modified.
+TEST_F(Commands, TheFontGoesToNewObjectsAndOnlyToASelectedText) {
+  CDrawingObject* box = AddBox(20, 20, 40, 40);
+  CDrawingObject* text = AddBox(120, 20, 60, 30, draw_obj::kText);
+  const vgr::HFONT boxFont = box->Attributes.Font;
+  const vgr::TColor boxText = box->Attributes.TextColor;
+  const auto face = [](vgr::HFONT f) {
+    vgr::TFontInfoEx info;
+    return vgr::GetFontInfoEx(f, info) ? std::string(info.FaceName) : std::string();
+  };
+  Click({21, 30});
+  ASSERT_EQ(pic_->Selected, box);
+  pic_->SetSaved(true);
+  ColourAnswers("Courier New, 14, bold, #FF0000\n");
+  Command(dv_sketch::cmFont);
+  EXPECT_EQ(face(pic_->Attributes.Font), "Courier New");
+  EXPECT_EQ(pic_->Attributes.TextColor, vgr::MakeRGB(255, 0, 0));
+  EXPECT_EQ(box->Attributes.Font, boxFont);
+  EXPECT_EQ(box->Attributes.TextColor, boxText);
+  EXPECT_TRUE(pic_->Saved);
+  Click({121, 30});
+  ASSERT_EQ(pic_->Selected, text);
+  ColourAnswers("Times New Roman, 12, normal, #0000FF\n");
+  Command(dv_sketch::cmFont);
+  EXPECT_EQ(face(text->Attributes.Font), "Times New Roman");
+  EXPECT_EQ(text->Attributes.TextColor, vgr::MakeRGB(0, 0, 255));
+  EXPECT_EQ(pic_->Attributes.TextColor, vgr::MakeRGB(0, 0, 255));
+  EXPECT_TRUE(pic_->Saved);
+  // Cancelled: nothing changes.
+  ColourAnswers("cancel\n");
+  Command(dv_sketch::cmFont);
+  EXPECT_EQ(face(text->Attributes.Font), "Times New Roman");
+  EXPECT_EQ(pic_->Attributes.TextColor, vgr::MakeRGB(0, 0, 255));
+  unsetenv("QK_DIALOG_ANSWERS");
+}
+
 TEST_F(Commands, TheAboutBoxNamesTheLibrary) {
   ::testing::internal::CaptureStderr();
   Command(dv_sketch::cmAbout);
@@ -377,6 +414,26 @@ TEST_F(Commands, AnOpenedDrawingGivesItsRulersItsZoomAndOrigin) {
   EXPECT_EQ(pic_->VerticalRuler->Origin, pic_->OriginY);
   EXPECT_EQ(pic_->HorizontalRuler->AxisPositive, 0);
   EXPECT_EQ(pic_->VerticalRuler->AxisPositive, 1);
+}
+
+// A new origin, zoom or position set by the document itself (follow-frame,
+// printing, a reader) reaches the rulers as a command's does.
+TEST_F(Commands, TheRulersFollowEveryNewOriginZoomAndPosition) {
+  ASSERT_NE(pic_->HorizontalRuler, nullptr);
+  ASSERT_NE(pic_->VerticalRuler, nullptr);
+  ASSERT_TRUE(pic_->RulersShown);
+  pic_->SetCentre(30, 40, 0, 1);
+  EXPECT_EQ(pic_->HorizontalRuler->Origin, 30);
+  EXPECT_EQ(pic_->VerticalRuler->Origin, 40);
+  EXPECT_EQ(pic_->HorizontalRuler->AxisPositive, 0);
+  pic_->SetScale({0, 0}, 2.0f, 2.0f, false);
+  EXPECT_EQ(pic_->HorizontalRuler->Scale, 2.0);
+  EXPECT_EQ(pic_->HorizontalRuler->Origin, 60);
+  EXPECT_EQ(pic_->VerticalRuler->Origin, 80);
+  pic_->NewLogPos({25, 35});
+  ASSERT_EQ(pic_->LogPos, (vdata::TLogCoord{25, 35}));
+  EXPECT_EQ(pic_->HorizontalRuler->Scroll, 25);
+  EXPECT_EQ(pic_->VerticalRuler->Scroll, 35);
 }
 
 TEST_F(Commands, UnitsKeepTheGridAndTheCoordinateDialogSeesTheOriginUnscaled) {

@@ -274,6 +274,8 @@ TEST_F(FriendViews, ToolWindowButtonsFillModesAndTheCloseBox) {
   bg_.RegisterFirst(w);
   w->Show();
   EXPECT_EQ(w->WinTitle(), "Nástroj"_cz);
+  EXPECT_NE(w->SmallIcon(), nullptr);
+  EXPECT_NE(w->LargeIcon(), nullptr);
   // An icon has no tool: no button pressed, and GetTool gives 0.
   w->SetTool(draw_obj::kIcon);
   EXPECT_EQ(w->ToolBox->GetData(), 0u);

@@ -198,6 +198,15 @@ TEST_F(FriendWindow, AReadOnlyDrawingClosesItsPaletteAndToolWindows) {
   EXPECT_TRUE(p.ColourPalette->IsVisible());
   EXPECT_TRUE(p.ToolWindow->IsVisible());
   EXPECT_EQ(p.ToolsInColumn, 0);
+  ASSERT_NE(p.ToolColumn, nullptr);
+  EXPECT_TRUE(p.ToolColumn->State & view::sfDisabled);
+  // Back into the column and out again: the column follows each time.
+  Command(dv_sketch::cmToolPlace);
+  EXPECT_EQ(p.ToolsInColumn, 1);
+  EXPECT_FALSE(p.ToolColumn->State & view::sfDisabled);
+  EXPECT_FALSE(p.ToolWindow->IsVisible());
+  Command(dv_sketch::cmToolPlace);
+  EXPECT_TRUE(p.ToolColumn->State & view::sfDisabled);
   EXPECT_TRUE(menu->IsChecked(dv_sketch::cmShowPalette));
 
   p.SetEditable(false);
@@ -206,6 +215,7 @@ TEST_F(FriendWindow, AReadOnlyDrawingClosesItsPaletteAndToolWindows) {
   EXPECT_EQ(p.PaletteShown, 0);
   EXPECT_EQ(p.ToolsInColumn, 1);
   EXPECT_FALSE(menu->IsChecked(dv_sketch::cmShowPalette));
+  EXPECT_FALSE(p.ToolColumn->State & view::sfDisabled);
   // Editable again, the palette comes back as a new window.
   p.SetEditable(true);
   Command(dv_sketch::cmShowPalette);

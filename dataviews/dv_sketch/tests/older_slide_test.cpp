@@ -136,6 +136,10 @@ struct TSlide {
   }
   void Endpoint(std::int8_t dx, std::int8_t dy) { Word(std::uint16_t(0xFE00 | std::uint8_t(dx))), Put8(Body, std::uint8_t(dy)); }
   void Colour(std::uint8_t n) { Word(std::uint16_t(0xFF00 | n)); }
+  void Offset(std::int8_t dx1, std::int8_t dy1, std::int8_t dx2, std::int8_t dy2) {
+    Word(std::uint16_t(0xFB00 | std::uint8_t(dx1))), Put8(Body, std::uint8_t(dy1)), Put8(Body, std::uint8_t(dx2)),
+        Put8(Body, std::uint8_t(dy2));
+  }
   void FillRecord(std::int16_t x, std::int16_t y) { Word(0xFD00), Put16(Body, std::uint16_t(x)), Put16(Body, std::uint16_t(y)); }
   void Fill(const std::vector<std::pair<std::int16_t, std::int16_t>>& points) {
     FillRecord(std::int16_t(points.size()), -1);
@@ -327,21 +331,28 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     s.Endpoint(20, -30);          // back to the first vertex: a polygon
     s.Colour(0);
     s.Fill({{250, 20}, {300, 20}, {300, 60}, {250, 60}});
+    s.Vector(20, 250, 60, 250);
+    s.Offset(5, -4, 10, 6);       // from the vector's start: (30, 256) to (25, 246)
     s.End();
     KeepSeed("dv_sketch_slide", swapped ? "records_swapped.sld" : "records.sld", s.File());
     bool ok = false;
     CPicture* p = Slide(s, ok);
     ASSERT_TRUE(ok);
     const std::vector<CDrawingObject*> o = ObjectsOf(*p);
-    ASSERT_EQ(o.size(), 5u);
-    auto* first = static_cast<draw_obj::CLineObject*>(o[0]);
-    EXPECT_EQ(first->Kind, draw_obj::kLine);
-    EXPECT_EQ(bias(first->X), 10);
-    EXPECT_EQ(bias(first->Y), 20);
-    EXPECT_EQ(first->Width, 100u);
-    EXPECT_EQ(first->Height, 50u);
-    EXPECT_EQ(first->Direction, 1);
-    EXPECT_EQ(first->Attributes.InkColor, 0xFFFFFFu);
+    ASSERT_EQ(o.size(), 7u);
+    // A line object's box (less the bias) and diagonal.
+    const auto expectLine = [&](std::size_t i, std::int64_t x, std::int64_t y, std::uint32_t w, std::uint32_t h,
+                                std::uint8_t direction) {
+      auto* l = static_cast<draw_obj::CLineObject*>(o[i]);
+      EXPECT_EQ(l->Kind, draw_obj::kLine) << i;
+      EXPECT_EQ(bias(l->X), x) << i;
+      EXPECT_EQ(bias(l->Y), y) << i;
+      EXPECT_EQ(l->Width, w) << i;
+      EXPECT_EQ(l->Height, h) << i;
+      EXPECT_EQ(l->Direction, direction) << i;
+    };
+    expectLine(0, 10, 20, 100, 50, 1);
+    EXPECT_EQ(o[0]->Attributes.InkColor, 0xFFFFFFu);
     auto* second = static_cast<draw_obj::CLineObject*>(o[1]);
     EXPECT_EQ(bias(second->X), 150);
     EXPECT_EQ(second->Direction, 0);
@@ -364,6 +375,7 @@ TEST_F(SketchForeign, SlideRecordsBecomeLinesPolylinesAndPolygonsInTheirColours)
     EXPECT_EQ(fill->FillOn, 1);
     EXPECT_EQ(fill->PointCount, 4);
     EXPECT_EQ(fill->Attributes.PaperColor, 0xBFBFBFu);
+    expectLine(6, 25, 246, 5, 10, 1);
     EXPECT_EQ(p->Paper.Width, 400);
     EXPECT_EQ(p->Paper.SizeCode, 129);
   }

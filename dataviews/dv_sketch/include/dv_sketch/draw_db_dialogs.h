@@ -41,7 +41,7 @@ namespace draw_db {
 // The dialogs' window icons in the library's resources.
 inline constexpr std::uint32_t kColorsIcon = 654, kPageIcon = 655, kScaleIcon = 656, kPeaksIcon = 657,
                                kUnitIcon = 658, kGridIcon = 659, kCoordIcon = 660, kPrintIcon = 661,
-                               kObjectIcon = 662, kPaletteIcon = 663;
+                               kObjectIcon = 662, kPaletteIcon = 663, kToolWindowIcon = 664;
 
 // The units of measure and their text.
 inline constexpr std::uint8_t kUnitPoints = 0, kUnitCentimetres = 1, kUnitInches = 2;

@@ -217,6 +217,10 @@ class CToolWindow : public vwin::CWindow {
   std::uint8_t GetTool();
   std::uint8_t GetFillOn();
   std::uint8_t GetOutlineOn();
+
+ private:
+  vgr::TIcon smallIcon_ = nullptr;  // the window's icons, its own
+  vgr::TIcon largeIcon_ = nullptr;
 };
 
 // The fill choice of command 1275: allocated by the sender with
