@@ -15,6 +15,7 @@
 #include "stored_history.h"
 #include "vi_alarmview/frame.h"
 #include "viewer_host.h"
+#include "views/vgr.h"
 #include "views/vtest.h"
 
 namespace vi_alarmview_test {
@@ -66,22 +67,25 @@ class AlarmHistory : public CAlarmPluginSuite {
     V->ReceiveEvent(&e);
   }
   // A page key: its read is posted, so the rows change once it has run
-  // and the read has ended.
+  // and the read has ended; the wait cursor shows meanwhile.
   bool PageRead(DWORD key) {
     const int first = EventAt(1), last = EventAt(T().Count);
     Key(key);
+    EXPECT_EQ(vgr::GetStockMouse(), vgr::smBusy) << "key " << key;
     return vi_basic_test::PumpUntil([&] { return EventAt(1) != first || EventAt(T().Count) != last; },
                                     kHistoryReadMs) &&
            ReadEnded();
   }
-  // The read that a key started has ended.
+  // The read that a key started has ended, and the normal cursor is back.
   bool ReadEnded() {
-    return vi_basic_test::PumpUntil(
+    const bool ended = vi_basic_test::PumpUntil(
         [&] {
           return (V->ReadState & vi_alarmview::kReadStateRead) != 0 &&
                  (V->ReadState & vi_alarmview::kReadStateBusy) == 0 && V->PendingOperation == vi_alarmview::poNone;
         },
         kHistoryReadMs);
+    EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+    return ended;
   }
   CAlarmSheet& T() { return *V->LowerFrame->Table; }
   // The event index of a row of the list type (-1: no such time).
@@ -123,6 +127,7 @@ class AlarmHistory : public CAlarmPluginSuite {
 TEST_F(AlarmHistory, TheNewestPageInBothTypesAndOrders) {
   Key(kKeyBrowse);
   ASSERT_TRUE(V->Browsing());
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smBusy) << "the wait cursor while the range and first page are read";
   const struct {
     const char* Golden;
     DWORD Toggle;
@@ -165,6 +170,7 @@ TEST_F(AlarmHistory, TheNewestPageInBothTypesAndOrders) {
   ASSERT_TRUE(ReadEnded());
   Key(kKeyBrowse);
   EXPECT_FALSE(V->Browsing());
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
 }
 
 // In the list type, ascending: Home reads the oldest page, End the newest;

@@ -5,6 +5,7 @@
 // the model's settings: layouts, shown columns, default queries, copies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -17,6 +18,7 @@
 #include "vchtool/settings.h"
 #include "vi_alarmview/items.h"
 #include "vi_dlg/names.h"
+#include "views/vgr.h"
 
 namespace vi_alarmview_test {
 namespace {
@@ -385,6 +387,19 @@ TEST_F(AlarmPrintSetup, WrittenBlockReadsBack) {
   vchtool::SetText(m.PrintSetup.Header.Parts[0].Lines[0].Text, "Strana #");
   vchtool::SetText(m.PrintSetup.Header.Parts[2].Lines[1].Text, "@D @T");
   vchtool::SetText(m.PrintSetup.Footer.Parts[1].Lines[0].Text, "@N");
+  // A first line's font (font) and a second line's (font_2), in the block
+  // by their description.
+  const auto font = [](const char* face, INT points, INT weight) {
+    vgr::TFontInfoEx info;
+    info.Height = -vgr::MulDiv(points, vgr::GetResolution(), 72);
+    info.Weight = weight;
+    std::snprintf(info.FaceName, sizeof info.FaceName, "%s", face);
+    return vgr::GetFontEx(info);
+  };
+  vgr::HFONT& first = m.PrintSetup.Header.Parts[0].Lines[0].Font;
+  vgr::HFONT& second = m.PrintSetup.Footer.Parts[2].Lines[1].Font;
+  first = font("Arial", 10, vgr::fwBold);
+  second = font("Courier New", 14, vgr::fwNormal);
   const std::string path = (gHost->RunDir / "written.qks").string();
   {
     std::ofstream out(path, std::ios::binary);
@@ -395,8 +410,13 @@ TEST_F(AlarmPrintSetup, WrittenBlockReadsBack) {
   m.WritePrintSetup(f, 2);
   ASSERT_TRUE(f.Save());
   f.Done();
+  vgr::ReleaseFont(first);
+  vgr::ReleaseFont(second);
+  first = second = vgr::DefaultFont();
   const std::string text = vi_basic_test::ReadFile(path);
   EXPECT_NE(text.find("    righ_part\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("font = 'Arial', 10, bold\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("font_2 = 'Courier New', 14, normal\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("print_interval_type = user"), std::string::npos) << text;
 
   CAlarmViewerModel r;
@@ -409,6 +429,21 @@ TEST_F(AlarmPrintSetup, WrittenBlockReadsBack) {
   EXPECT_STREQ(r.PrintSetup.Header.Parts[0].Lines[0].Text, "Strana #");
   EXPECT_STREQ(r.PrintSetup.Header.Parts[2].Lines[1].Text, "@D @T");
   EXPECT_STREQ(r.PrintSetup.Footer.Parts[1].Lines[0].Text, "@N");
+  struct TFontCase {
+    vgr::HFONT font;
+    const char* face;
+    INT points;
+    INT weight;
+  };
+  for (const TFontCase& k : {TFontCase{r.PrintSetup.Header.Parts[0].Lines[0].Font, "Arial", 10, vgr::fwBold},
+                             TFontCase{r.PrintSetup.Footer.Parts[2].Lines[1].Font, "Courier New", 14, vgr::fwNormal}}) {
+    SCOPED_TRACE(k.face);
+    vgr::TFontInfoEx back;
+    ASSERT_TRUE(vgr::GetFontInfoEx(k.font, back));
+    EXPECT_STREQ(back.FaceName, k.face);
+    EXPECT_EQ(back.Height, -vgr::MulDiv(k.points, vgr::GetResolution(), 72));
+    EXPECT_EQ(back.Weight, k.weight);
+  }
 }
 
 }  // namespace

@@ -382,13 +382,47 @@ TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
   ASSERT_NE(v->ToolBar, nullptr);
   vi_alarmview::TMergerMaker previous = nullptr;
   ASSERT_TRUE(SetPluginMergerMaker(CFailingMerger::Make, &previous)) << "the running viewer's merger";
-  // Failed at once, and failed in a late answer.
-  for (const DWORD code : {DWORD(0xE0000001), qk_data::ecDBPending}) {
-    SCOPED_TRACE(code);
+  // Failed at once, and failed in a late answer; asked for with an
+  // orientation (Print with an argument) or without.
+  struct TCopyCase {
+    DWORD code;
+    bool oriented;
+    std::uint8_t landscape;
+  };
+  for (const TCopyCase& k : {TCopyCase{0xE0000001, false, 1}, TCopyCase{qk_data::ecDBPending, true, 1},
+                             TCopyCase{0xE0000001, true, 0}}) {
+    const DWORD code = k.code;
+    SCOPED_TRACE(::testing::Message() << code << (k.oriented ? " oriented" : ""));
     CFailingMerger::RangeCode = code;
+    v->Model.Landscape = k.landscape;
+    if (k.oriented)
+      v->Model.State |= vi_aldlg::kStatePrintOrientation;
+    else
+      v->Model.State &= ~vi_aldlg::kStatePrintOrientation;
     view::CEventHandler::Send(v, vcore::evBroadcast, vi_alarmview::kCmdPrint);
     CAlarmViewer* copy = v->PrintCopy;
     ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(v->Model.State & vi_aldlg::kStatePrintOrientation, 0u) << "the request is the copy's";
+    // Off the visible area at the viewer's size, its history table the
+    // printing one: marked, at least 100 rows (a history table's buffer
+    // never shrinks below what its window asked), reporting to the viewer,
+    // with page parameters of the asked orientation only when one was asked.
+    EXPECT_EQ(copy->Rect.x, -v->Rect.w);
+    EXPECT_EQ(copy->Rect.y, -v->Rect.h);
+    EXPECT_EQ(copy->Rect.w, v->Rect.w);
+    EXPECT_EQ(copy->Rect.h, v->Rect.h);
+    ASSERT_NE(copy->LowerFrame, nullptr);
+    ASSERT_NE(copy->LowerFrame->Table, nullptr);
+    const vi_alarmview::CAlarmSheet& table = *copy->LowerFrame->Table;
+    EXPECT_NE(table.TableFlags & vi_alarmview::kTableFrameMark, 0u);
+    EXPECT_GE(table.Capacity, 100);
+    EXPECT_EQ(copy->LowerFrame->Receiver, v);
+    if (k.oriented) {
+      ASSERT_NE(table.PrintParam, nullptr);
+      EXPECT_EQ((table.PrintParam->Options & vgr::poLandscape) != 0, k.landscape != 0);
+    } else {
+      EXPECT_EQ(table.PrintParam, nullptr);
+    }
     if (code == qk_data::ecDBPending) {
       ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return copy->AwaitedKind == vi_alarmview::akRange; }, 3000));
       EXPECT_NE(v->PrintCopy, nullptr) << "waiting for the answer";

@@ -575,7 +575,7 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       AwaitedKind = akNone;
       ReadState &= ~kReadStateBusy;
       HideLoading();
-      vgr::SetStockMouse(0);
+      vgr::SetStockMouse(vgr::smArrow);
       // A print copy that met the error is closed by its owner.
       if (IsPrintCopy()) SendToOwner(kCmdClosePrintCopy);
       RunPendingCommands();

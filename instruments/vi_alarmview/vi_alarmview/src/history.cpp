@@ -19,6 +19,7 @@
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/names.h"
+#include "views/vgr.h"
 #include "views/vtool.h"
 
 namespace vi_alarmview {
@@ -167,6 +168,7 @@ void CAlarmViewer::ToggleBrowsing() {
     SetViewsVisibility(true, false);
     Model.Browsing = 0;
     if (ToolBar != nullptr) ToolBar->Uncheck(kCmdBrowse);
+    vgr::SetStockMouse(vgr::smArrow);
     if (UpperFrame != nullptr) FocusPane(UpperFrame);
     Model.Content &= ~kContentHistory;
     HideLoading();
@@ -174,6 +176,7 @@ void CAlarmViewer::ToggleBrowsing() {
     Model.Content |= kContentHistory;
     PendingOperation = poRange;
     if (ToolBar != nullptr) ToolBar->Check(kCmdBrowse);
+    vgr::SetStockMouse(vgr::smBusy);
     OpenHistory();
   }
   UpdateToolStates();
@@ -294,6 +297,7 @@ void CAlarmViewer::GoLast() {
     PendingOperation = poAtTime;
     t->ClearRows();
     StartRead(Model.RangeEnd, rkNewestPage, kBackward, HistoryCapacity());
+    vgr::SetStockMouse(vgr::smBusy);
     ReadAtTime();
     return;
   }
@@ -391,6 +395,7 @@ void CAlarmViewer::RowDown() {
 
 void CAlarmViewer::RequestPage(const qk_def::CUTC& time, DWORD kind, DWORD direction, INT count) {
   if (PendingOperation != poNone) return;
+  vgr::SetStockMouse(vgr::smBusy);
   StartRead(time, kind, direction, count);
   PostCommand(this, vcore::evBroadcast, kCmdPageRead);
 }
@@ -560,6 +565,8 @@ void CAlarmViewer::ReadFinished() {
       FocusPane(LowerFrame);
     }
   }
+  // The wait cursor of the read's start goes with it.
+  vgr::SetStockMouse(vgr::smArrow);
   if (Direction == kBackward)
     ReadState |= kReadStateBackward;
   else

@@ -81,7 +81,6 @@ constexpr DWORD kSignatureHigh = 63;
 constexpr DWORD kJoinedHigh = 127;
 constexpr DWORD kArgTextHigh = 255;
 constexpr DWORD kEventErrorHigh = 255;
-constexpr DWORD kPrintRequest = 1u << 29;
 
 DWORD TextHighOf(const char* text) { return DWORD(std::strlen(text)) - 1; }
 
@@ -208,7 +207,7 @@ void CAlarmViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
     case apPrintOriented:
       if (PrintCopyOpen) break;
       if (id == apPrintOriented) {
-        Model.State |= kPrintRequest;
+        Model.State |= kStatePrintOrientation;
         Model.Landscape = qk_expr::ValueToBooleanEx(a[0], this) != 0 ? 1 : 0;
       }
       PostCommand(this, vcore::evBroadcast, kCmdPrint);

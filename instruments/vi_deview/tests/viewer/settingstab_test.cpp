@@ -2,8 +2,9 @@
 // dialog box's modal loop: the tabs the tool content enables and the
 // first one active, a page stored on leaving it and reloaded on return,
 // OK copying the groups and Y axes but not the series, Cancel and the
-// close box leaving the target; and the viewer's 1123 confirmed while a
-// browse read runs, applied after it.
+// close box leaving the target; the viewer's 1123 storing the shown series
+// into the active group before it copies the chart; and its 1123 confirmed
+// while a browse read runs, applied after it.
 #include <gtest/gtest.h>
 
 #include "golden_files.h"
@@ -188,6 +189,50 @@ TEST_F(ViewerSettings, TheViewersSettingsAfterTheReadUnderWay) {
   EXPECT_STREQ(v.chart.Title.Text, "Nastaveno");
   EXPECT_EQ(v.chart.Title.Frame, 1);
   ASSERT_NE(v.chartWindow, nullptr) << "the windows made anew over the applied model";
+}
+
+// 1123 stores the shown series into the active group before it copies the
+// model: a series changed since the group was last stored reaches the
+// dialog's copy and stays in the group when the dialog is cancelled.
+TEST_F(ViewerSettings, TheShownSeriesAreStoredIntoTheActiveGroupFirst) {
+  CShownViewer shown(2, 2460310.5, 300, 200);
+  CCountingViewer& v = *shown.f->viewer;
+  v.chart.ToolContent |= kChartSettingsMask;
+  ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.requestQueue->IsEmpty(); }));
+  // The active group stored from the series, one of which changes afterwards.
+  auto* group = new vchart::CDataGroup;
+  vchtool::SetText(group->Name, "prvni");
+  group->EnsureItems();
+  v.chart.Groups->Append(group);
+  v.chart.ActiveGroup = DWORD(v.chart.Groups->count);
+  v.chart.StoreGroup();
+  constexpr vgr::TColor kChanged = 0x123456;
+  ASSERT_NE(vchart::SeriesOf(v.chart.Series->first)->Color, kChanged);
+  vchart::SeriesOf(v.chart.Series->first)->Color = kChanged;
+  // The active group's entries: the series' names and the first one's colour.
+  const auto stored = [](CDataViewerChart& chart, std::vector<std::string>& names) -> vgr::TColor {
+    const vchart::CDataGroup* g = chart.Groups->GroupAt(chart.ActiveGroup);
+    names.clear();
+    if (g == nullptr || g->Items == nullptr || g->Items->first == nullptr) return 0;
+    for (vlist::CListElem* e = g->Items->first; e != nullptr; e = e->next) names.push_back(vchart::ItemOf(e)->Name);
+    return vchart::ItemOf(g->Items->first)->Color;
+  };
+  const std::vector<std::string> shownNames{"s.e0", "s.e1"};
+  std::vector<std::string> names;
+  const std::size_t ran = vtest::RunWithSteps<vtab::CTabDialogBox>(
+      [&] { view::CEventHandler::Send(&v, vcore::evCommand, cmSettings); },
+      {[&](vtab::CTabDialogBox& box) {
+        auto* tab = dynamic_cast<CSettingsTab*>(box.Tab);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->Target, &v.chart) << "a copy";
+        EXPECT_EQ(stored(*tab->Target, names), kChanged) << "the copy's group holds the shown series";
+        EXPECT_EQ(names, shownNames);
+        ASSERT_TRUE(vtest::ClickOn(box, box.Cancel));
+      }},
+      &shown.bg);
+  EXPECT_EQ(ran, 1u);
+  EXPECT_EQ(stored(v.chart, names), kChanged) << "stored in the viewer's own group, cancelled or not";
+  EXPECT_EQ(names, shownNames);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void CViewer::EditTimeAxis() {
 void CViewer::EditSettings() {
   const bool table = chart.ViewMode != 0;
   if (!AccessAllowed() || (chart.ToolContent & (table ? kTableSettingsMask : kChartSettingsMask)) == 0) return;
+  // The copy's groups hold the series as they are shown.
   chart.StoreGroup();
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   const bool confirmed = table ? ExecTableSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())
