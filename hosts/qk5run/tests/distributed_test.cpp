@@ -351,7 +351,7 @@ TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack)
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait(admintest::kWaitMs)) << OutText(kOut) << client.Err();
   EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(), testkit::ScaledMs(kStopWithinMs));
-  server.Signal(SIGCONT);
+  server.Resume();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
 }
@@ -461,7 +461,7 @@ TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledO
               testkit::ScaledMs(kErrorWithinMs));
     client.Signal(SIGTERM);
     client.Wait();
-    server.Signal(SIGCONT);
+    server.Resume();
     server.Signal(SIGTERM);
     server.Wait();
   }
@@ -1034,7 +1034,7 @@ void SyncPair::ExpectOneActive(const std::string& back, const std::string& other
 void SyncPair::TearDown() {
   for (ChildProgram* p : {&writer, &reader1, &reader2, &copyA, &copyB}) {
     const bool copy = (p == &copyA || p == &copyB) && p->Pid() > 0;
-    p->Signal(SIGCONT);
+    p->Resume();
     p->Signal(SIGTERM);
     const int code = p->Wait();
     if (!copy) continue;
@@ -3177,7 +3177,7 @@ class PairFaults : public SyncPair, public ::testing::WithParamInterface<TFaultC
     return GetParam().Fault == TFault::ImpostorCutOffMeetsThePair || GetParam().Fault == TFault::ImpostorJoinsTheLivePair;
   }
   void TearDown() override {
-    copyI.Signal(SIGCONT);
+    copyI.Resume();
     copyI.Signal(SIGTERM);
     copyI.Wait();
     SyncPair::TearDown();

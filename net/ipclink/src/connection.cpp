@@ -420,8 +420,13 @@ DWORD CConnection::Connected(bool sameThread) {
     return TerminateInternal(foSelect, static_cast<DWORD>(w32::WSAGetLastError()), true, true);
   }
   // A sealing link's hello (and the client's first handshake message)
-  // goes now.
-  if (Seals()) {
+  // goes now. The connection's thread may have taken the peer's hello
+  // already and changed the link it chose (an older release's peer):
+  // the link is read under the connection's lock.
+  Enter();
+  const bool seals = Seals();
+  Leave();
+  if (seals) {
     r = DoSend();
     if (IsError(r) && r != 10035 && r != 10036 && r != 10055) return r;
     r = 0;

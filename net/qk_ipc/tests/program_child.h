@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,20 @@ class ChildProgram {
   void Signal(int sig) const {
     if (pid_ > 0) kill(pid_, sig);
   }
+  // Lets a program stopped by SIGSTOP go on: true once none of its threads
+  // stands stopped (at once for one that runs), false when that did not
+  // come within ms (scaled) or it is gone. A signal sent while the
+  // threads still stand stopped is taken by whichever of them runs first;
+  // in the ThreadSanitizer build the runtime holds a signal back on a
+  // thread that is outside a blocking call, and one held so was seen
+  // never to reach the program's handler (nothing pending, the handler's
+  // mark unset, the program running on). A stop that follows a resume
+  // is therefore sent after it.
+  bool Resume(DWORD ms = kWaitMs) {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGCONT);
+    return WaitFor([&] { return !AnyThreadStopped(); }, ms);
+  }
   // Whether the program still runs; one that ended is left for Wait.
   bool Running() const {
     if (pid_ <= 0) return false;
@@ -86,6 +101,20 @@ class ChildProgram {
   }
 
  private:
+  // Whether a thread of the program stands stopped now (state T in its
+  // /proc entry).
+  bool AnyThreadStopped() const {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t name = line.rfind(')');
+      if (name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'T') return true;
+    }
+    return false;
+  }
   void KillGroup() const {
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);

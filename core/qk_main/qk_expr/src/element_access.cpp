@@ -193,8 +193,8 @@ void AppendIndexExpression(CDataElement* element, TExprTreeRecord* indexExpr, DW
 // --- Write modes -------------------------------------------------------------------------------------
 
 DWORD CDataElement::WriteSource(void* caller) const {
-  if (RTFlags & rtfSource2) return wsInstrumentOption;
-  if (RTFlags & rtfSource4) return wsInstrument;
+  if (LoadRTFlags() & rtfSource2) return wsInstrumentOption;
+  if (LoadRTFlags() & rtfSource4) return wsInstrument;
   if (caller == nullptr) return wsNoInstrument;
   return (static_cast<qk_vinst::CInstrument*>(caller)->InstrumentOptions & qk_vinst::kOptionWriteSource2) ? wsInstrumentOption
                                                                                               : wsInstrument;
@@ -560,8 +560,8 @@ DWORD CDataElement::GetAttributeErrorString(DWORD high, char* msg, TValue& value
     case 20:
       SetCard(value, flowOn || !section || !(scope & scExported) ? 0 : section->ConnectedClients);
       return 1;
-    case 21: SetBool(value, RTFlags & rtfModifiedExternally); return 1;
-    case 22: SetBool(value, RTFlags & rtfPassive); return 1;
+    case 21: SetBool(value, LoadRTFlags() & rtfModifiedExternally); return 1;
+    case 22: SetBool(value, LoadRTFlags() & rtfPassive); return 1;
     case 23: GetId(63, text); break;
     case 24: GetLongId(kLongNameTextHigh, text); break;
     case 25: SetCard(value, Type); return 1;
@@ -575,8 +575,8 @@ DWORD CDataElement::GetAttributeErrorString(DWORD high, char* msg, TValue& value
         qk_def::CopyValue(&value, InitValue);
       return 1;
     case 28: SetDStringValue(value, Comment); return 1;
-    case 29: SetBool(value, RTFlags & (rtfBackuped | rtfBackupedAtRun)); return 1;
-    case 30: SetBool(value, RTFlags & rtfModulo); return 1;
+    case 29: SetBool(value, LoadRTFlags() & (rtfBackuped | rtfBackupedAtRun)); return 1;
+    case 30: SetBool(value, LoadRTFlags() & rtfModulo); return 1;
     case 31:
     case 32:
     case 33:
@@ -742,7 +742,7 @@ DWORD CDataElement::SetAttributeErrorString(DWORD high, char* msg, const TValue&
 // --- Marking ---------------------------------------------------------------------------------------------
 
 qk::BYTE CDataElement::MarkIndex(INT index, DWORD mark, void* caller) {
-  if (!(Kind & dkReadableOnDemand) || (RTFlags & rtfMarkRefused)) return 0;
+  if (!(Kind & dkReadableOnDemand) || (LoadRTFlags() & rtfMarkRefused)) return 0;
   return MarkChecked(index, mark, caller, nullptr);
 }
 
@@ -767,7 +767,7 @@ qk::BYTE CDataElement::MarkIExpr(TExprTreeRecord* indexExpr, DWORD mark, void* c
 
 qk::BYTE CDataElement::MarkIExprInternal(bool force, TExprTreeRecord* indexExpr, DWORD mark, void* caller,
                                          void* procedure) {
-  if (!(Kind & dkReadableOnDemand) || (!force && (RTFlags & rtfMarkRefused))) return 0;
+  if (!(Kind & dkReadableOnDemand) || (!force && (LoadRTFlags() & rtfMarkRefused))) return 0;
   if (IsArray() && indexExpr == nullptr) return 0;
   INT index = kWholeElement;
   if (!IndexOfExpression(indexExpr, 0, caller, procedure, qk_expr_::_Cannot_mark_element,
@@ -777,7 +777,7 @@ qk::BYTE CDataElement::MarkIExprInternal(bool force, TExprTreeRecord* indexExpr,
 }
 
 qk::BYTE CDataElement::MarkRangeIndex(INT low, INT high, DWORD mark, void* caller) {
-  if ((Kind & (dkArray | dkReadableOnDemand)) != (dkArray | dkReadableOnDemand) || (RTFlags & rtfMarkRefused))
+  if ((Kind & (dkArray | dkReadableOnDemand)) != (dkArray | dkReadableOnDemand) || (LoadRTFlags() & rtfMarkRefused))
     return 0;
   char msg[kMessageHigh + 1] = "";
   INT lo = low, hi = high;
@@ -795,7 +795,7 @@ qk::BYTE CDataElement::MarkRangeIndex(INT low, INT high, DWORD mark, void* calle
 
 qk::BYTE CDataElement::MarkRangeIExpr(TExprTreeRecord* lowExpr, TExprTreeRecord* highExpr, DWORD mark, void* caller,
                                       void* procedure) {
-  if ((Kind & (dkArray | dkReadableOnDemand)) != (dkArray | dkReadableOnDemand) || (RTFlags & rtfMarkRefused))
+  if ((Kind & (dkArray | dkReadableOnDemand)) != (dkArray | dkReadableOnDemand) || (LoadRTFlags() & rtfMarkRefused))
     return 0;
   INT lo = 0, hi = 0;
   if (!IndexOfExpression(lowExpr, 0, caller, procedure, qk_expr_::_Cannot_mark_element,
@@ -1002,7 +1002,7 @@ bool CDataElement::CompareValuesUsingDeadBand(const TValue& newValue, const TVal
     b = ValueToLongReal(oldValue);
   } else {
     TValue old{};
-    qk_def::SetValueType(&old, (RTFlags & rtfModulo) ? 0 : 1, newValue.Type, oldValue.Type, &oldValue.Card32);
+    qk_def::SetValueType(&old, (LoadRTFlags() & rtfModulo) ? 0 : 1, newValue.Type, oldValue.Type, &oldValue.Card32);
     b = ValueToLongReal(old);
     qk_def::DoneValue(&old);
   }
@@ -1020,7 +1020,7 @@ bool CDataElement::AdjustValueToLimits(const TValue& value, const TValue&, TValu
   if (LoRange == nullptr && HiRange == nullptr) return false;
   const double v = ValueToLongReal(value);
   double r = v;
-  if ((RTFlags & rtfModulo) && LoRange && HiRange) {
+  if ((LoadRTFlags() & rtfModulo) && LoRange && HiRange) {
     const double lo = ValueToLongReal(*LoRange);
     const double hi = ValueToLongReal(*HiRange);
     const double spanReal = std::trunc(hi - lo + 1.0);
@@ -1040,7 +1040,7 @@ bool CDataElement::AdjustValueToLimits(const TValue& value, const TValue&, TValu
   if (r == v) return false;
   qk_def::DoneValue(&adjusted);
   adjusted = TValue{};
-  qk_def::SetValueType(&adjusted, (RTFlags & rtfModulo) ? 0 : 1, Type, qk_def::vtLongReal, &r);
+  qk_def::SetValueType(&adjusted, (LoadRTFlags() & rtfModulo) ? 0 : 1, Type, qk_def::vtLongReal, &r);
   return true;
 }
 

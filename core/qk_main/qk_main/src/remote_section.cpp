@@ -325,7 +325,13 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // server answered yet), though a write fails.
   std::atomic<bool> OpenedOnce{false};
 
-  qk_def::CLongBitset Matched;             // by server index
+  // By server index; the connection's thread writes it while it matches,
+  // the window thread reads it when it connects (after the opened mark).
+  qk_def::CLongBitset Matched;
+  // The width of the client indexes in the request and value streams,
+  // taken from the matched set when the section connects: the kernel's
+  // thread reads it for each stream it starts, and never the set itself.
+  std::atomic<DWORD> StreamItemSize{1};
   DWORD ServerCount = 0;                   // elements the server announced
   std::vector<CDataElement*> ByServer;     // own elements by server index (during a match)
   std::vector<TReceiver> ClientOrder;      // client index -> element, fixed at connecting
@@ -1094,7 +1100,7 @@ DWORD CRemoteSection::PendingWrites() const {
 }
 
 DWORD CRemoteSection::GetStreamItemSize() {
-  return WidthOfCount(parts_ != nullptr ? parts_->Matched.numberOfSetBits : 0);
+  return parts_ != nullptr ? parts_->StreamItemSize.load() : WidthOfCount(0);
 }
 
 DWORD CRemoteSection::GetStreamItemSizeKind() {
@@ -1471,6 +1477,8 @@ DWORD CRemoteSection::rhmConnect() {
     parts_->ClientOrder.reserve(byServer.size());
     for (CDataElement* e : byServer) parts_->ClientOrder.push_back(TReceiver::Of(e, parts_->ReceiveSites));
   }
+
+  parts_->StreamItemSize.store(WidthOfCount(parts_->Matched.numberOfSetBits));
 
   if ((options & rcElementSetFollows) == 0) return Handler->clConnect(options);
   DWORD r = Handler->clStartConnectElements(options);

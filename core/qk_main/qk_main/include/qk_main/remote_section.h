@@ -184,7 +184,8 @@ class CRemoteSection : public CRemoteElement {
   // (its number taken as given): the element alone joins the
   // attribute-element set.
   void RecordUsedAttribute(qk_expr::CDataElement* element, DWORD attribute);
-  // 1, 2 or 4 bytes by the number of matched elements, and the stream kind.
+  // 1, 2 or 4 bytes by the number of elements matched when the section
+  // last connected (1 before), and the stream kind. Any thread.
   DWORD GetStreamItemSize();
   DWORD GetStreamItemSizeKind();
 
