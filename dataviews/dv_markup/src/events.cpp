@@ -45,8 +45,6 @@ enum : std::uint32_t {
 constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 3> kCharCommands = {
     {{3, vdata::cmEditCopy}, {6, cmFind}, {7, cmFindNext}}};
 
-// The peer registration command: Data the handler.
-constexpr std::uint32_t cmRegisterPeer = 603;
 // A drag moves once the pointer is this far from the press on an axis.
 constexpr std::int32_t kDragDistance = 4;
 // Logical units a held button scrolls above or below the view (when a

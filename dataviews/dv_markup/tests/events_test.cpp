@@ -580,5 +580,20 @@ TEST_F(Events, FindNextSelectsAndANewSearchThatFailsDisablesIt) {
   EXPECT_FALSE(v_->MenuBar->IsEnabled(cmFindNext));
 }
 
+// The peer a program registers (command 603, the handler in the event's
+// pointer) is kept and the command goes no further.
+TEST_F(Events, RegisteringAPeerKeepsItsHandler) {
+  Open(kOther);
+  CLinkCatcher peer;
+  vcore::TEvent e;
+  e.Kind = vcore::evBroadcast;
+  e.Code = cmRegisterPeer;
+  e.Data = static_cast<view::CEventHandler*>(&peer);
+  v_->ReceiveEvent(&e);
+  EXPECT_EQ(static_cast<view::CEventHandler*>(&peer), v_->PeerHandler);
+  EXPECT_EQ(0u, e.Kind);
+  v_->PeerHandler = nullptr;
+}
+
 }  // namespace
 }  // namespace dv_markup::testing

@@ -212,6 +212,35 @@ TEST_F(LayoutEditor, StructuresBuiltInTheWorkArea) {
   EXPECT_EQ(0u, editor->Frame->Count());
 }
 
+// Events other than mouse moves take the instrument base's way: a
+// broadcast goes down to the work area's views.
+TEST_F(LayoutEditor, TheWorkAreaPassesOtherEventsToItsViews) {
+  struct CProbe : view::CView {
+    void ReceiveEvent(vcore::TEvent* event) override {
+      if (event != nullptr && event->Kind == vcore::evBroadcast) ++Broadcasts;
+      view::CView::ReceiveEvent(event);
+    }
+    int Broadcasts = 0;
+  };
+  auto* probe = new CProbe;
+  probe->Init(TRect{0, 0, 4, 4});
+  editor->WorkArea->Register(probe);
+  constexpr std::uint32_t kProbeCommand = 0x7E51;
+  vcore::TEvent broadcast;
+  broadcast.Kind = vcore::evBroadcast;
+  broadcast.Code = kProbeCommand;
+  editor->WorkArea->ReceiveEvent(&broadcast);
+  EXPECT_EQ(1, probe->Broadcasts);
+  // A mouse move stays the work area's.
+  vcore::TEvent move;
+  move.Kind = vcore::evMouseMove;
+  editor->WorkArea->ReceiveEvent(&move);
+  EXPECT_EQ(1, probe->Broadcasts);
+  editor->WorkArea->Forget(probe);
+  probe->Done();
+  delete probe;
+}
+
 TEST_F(LayoutEditor, DragOfAMeterLandsOnTheGridAndInTheSource) {
   CInstrument* meter = Named("level_meter");
   ASSERT_NE(nullptr, meter);

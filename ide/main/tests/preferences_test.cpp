@@ -15,6 +15,7 @@
 #include "qk_di/inspector.h"
 #include "qk_di/settings_page.h"
 #include "qk_main/core.h"
+#include "qk_main/ide_text_view.h"
 #include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_dlg/options.h"
@@ -292,6 +293,61 @@ TEST_F(Preferences, TheSampleSourceTakesEveryColourAndFontThePageChooses) {
   EXPECT_FALSE(vtest::SameImage(before, afterStandard, 8, 0.01));
   // Cancel: the environment kept its colours.
   EXPECT_EQ(paperBefore, ide.Settings.Text.Colors[qke_main::tcPaper]);
+}
+
+// The environment's source views paint with the text editor's record from
+// the start, and with the text page's colours and font once OK takes them.
+TEST_F(Preferences, TheSourceViewsTakeTheTextPageOnOK) {
+  qke_main::CmainIDE& ide = *host.IDE;
+  const qke_main::TTextSettings& text = ide.Settings.Text;
+  const auto shown = [&](qke_main::DWORD c) { return text.Colors[c] & qke_main::kColorLowBytes; };
+  const auto expectRecord = [&] {
+    EXPECT_EQ(text.TextFontHandle, ide.TextData.FirstFont);
+    EXPECT_EQ(text.WarningFontHandle, ide.TextData.SecondFont);
+    EXPECT_EQ(shown(qke_main::tcSystemKeyword), ide.TextData.Colors[2]);
+    EXPECT_EQ(shown(qke_main::tcComment), ide.TextData.Highlights[0]);
+    EXPECT_EQ(shown(qke_main::tcString), ide.TextData.Highlights[2]);
+    EXPECT_EQ(shown(qke_main::tcError), ide.TextData.ErrorMark);
+    EXPECT_EQ(shown(qke_main::tcText), ide.TextData.TextColor);
+    EXPECT_EQ(shown(qke_main::tcPaper), ide.TextData.PaperColor);
+  };
+  expectRecord();
+  ASSERT_NE(nullptr, ide.SourceView);
+  const vgr::HFONT fontBefore = text.TextFontHandle;
+  const QRgb paper = qRgb(0x20, 0x30, 0x40);
+  EXPECT_EQ(0, PixelsOf(host.Picture(), paper));
+  host.ScriptDialogs({"#203040", "Courier New, 14, Normal"});
+  // Through the window's command, which tells the editors after OK.
+  vtest::RunWithSteps<Box>(
+      [&] {
+        vcore::TEvent e;
+        e.Kind = qc::ekWindowCommand;
+        e.Code = qc::cmPreferencesPage;
+        e.Info = qke_main::DWORD(qke_dlg::ppText);
+        e.Target = &ide;
+        ide.ReceiveEvent(&e);
+      },
+      {[&](Box& b) {
+         auto& t = *static_cast<CPreferencesTab*>(b.Tab);
+         t.ColorList->SetSel(2);  // "    papír"
+         t.ShowSelectedColor();
+         t.ChangeSelectedColor();
+       },
+       [&](Box& b) {
+         auto& t = *static_cast<CPreferencesTab*>(b.Tab);
+         Press(t, *t.TextFontSample);
+       },
+       [](Box& b) { vtest::ClickOn(b, b.OK); }},
+      ide.Owner);
+  host.Settle();
+  expectRecord();
+  EXPECT_NE(fontBefore, text.TextFontHandle);
+  EXPECT_EQ(text.TextFontHandle, ide.SourceView->GetProperFont());
+  // The text page of the window is painted on the new paper.
+  ide.SwitchEditor(qc::pgText, true);
+  host.Settle();
+  const QImage after = host.Picture();
+  EXPECT_GT(PixelsOf(after, paper), std::int64_t(ide.SourceView->Rect.w) * ide.SourceView->Rect.h / 2);
 }
 
 TEST_F(Preferences, TheDataInspectorsPageWorksOnTheInspectorAndSavesOnlyOnOK) {

@@ -14,7 +14,9 @@
 
 #include "golden_text.h"
 #include "ide_host.h"
+#include "inspect.h"
 #include "qk_bmp/icons.h"
+#include "qk_sdi/syntax_cells.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/drag_record.h"
@@ -338,15 +340,55 @@ TEST_F(Trees, StackingChangesAndRegistrationsMoveTheElements) {
   // inherited; into main again: the inherited lock dropped.
   qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(detail), qke_tree::lfLock};
   ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
-  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(detail), 0);
+  trees.OnNotify107(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(detail));
   EXPECT_TRUE(second->State & qke_tree::kInheritedLock);
   ide_test::ExpectGoldenText("trees_visibility_changed", Dump(*page->Trees[0]));
-  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(main), 0);
+  trees.OnNotify107(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(main));
   EXPECT_FALSE(second->State & qke_tree::kInheritedLock);
   EXPECT_EQ(trees.VisibilityElement(main), trees.VisibilityElement(second)->Parent());
   // A panel into its own content: refused.
-  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(main), reinterpret_cast<std::uintptr_t>(detail), 0);
+  trees.OnNotify107(reinterpret_cast<std::uintptr_t>(main), reinterpret_cast<std::uintptr_t>(detail));
   EXPECT_EQ(page->Trees[0]->FirstRoot, trees.VisibilityElement(main)->Parent());
+}
+
+// The value of a keyword's cell of the inspector ("owner": its second
+// child), empty when there is none.
+std::string InspectorValue(const vlist::CBList* list, const std::string& keyword) {
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c != nullptr; c = qk_sdi::NextCell(c)) {
+    if (c->Text == keyword && c->Children != nullptr && c->Children->count >= 2)
+      return qk_sdi::NextCell(qk_sdi::FirstCell(c->Children))->Text;
+    if (std::string inner = InspectorValue(c->Children, keyword); !inner.empty()) return inner;
+  }
+  return {};
+}
+
+// The window's notifications: 107 registers an instrument into a panel
+// (the element follows, the inspector shows the new owner); 106 tells of
+// a move the trees took already (the lock follows the new owner, the
+// element stays).
+TEST_F(Trees, RegisteringIntoAPanelAndAMoveReachTheTreesByTheirNotifications) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* second = Named("second_meter");
+  ASSERT_TRUE(main && detail && second);
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, second);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("main", InspectorValue(inspector->CellTree, "owner"));
+  qke_com::TNotifyPair into{reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(detail)};
+  ide->Notify(qke_lay::kNotifyRegisterToPanel, reinterpret_cast<std::uintptr_t>(&into));
+  host.Settle();
+  EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(second)->Parent());
+  EXPECT_EQ("detail", InspectorValue(inspector->CellTree, "owner"));
+  // A move from detail to main the trees heard of: the lock of main is
+  // inherited, the element keeps its place.
+  qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(main), qke_tree::lfLock};
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
+  EXPECT_TRUE(trees.OnNotify106(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(detail),
+                                reinterpret_cast<std::uintptr_t>(main)));
+  EXPECT_TRUE(second->State & qke_tree::kInheritedLock);
+  EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(second)->Parent());
 }
 
 // A tree element dragged into the layout editor: the instrument it

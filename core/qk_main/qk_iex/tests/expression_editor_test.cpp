@@ -438,6 +438,29 @@ TEST_F(ExpressionEditor, OkWithAnEmptyLineAnswersTrueAndCancelKeepsTheCallersTex
   EXPECT_EQ(kEditorHeight, rect.height);
 }
 
+// A wider window stretches the line and the browser, the line's buttons
+// and OK keep to the right edge; closing the window is Cancel.
+TEST_F(ExpressionEditor, TheLineFollowsTheWidthAndClosingTheWindowCancels) {
+  std::string out;
+  EXPECT_FALSE(Run("level",
+                   {[&] {
+                      CExpressionEditorWindow* w = Editor();
+                      ASSERT_NE(nullptr, w);
+                      const std::int32_t edit = w->Edit->Rect.w, sheet = w->Sheet->Rect.w;
+                      const std::int32_t ok = w->OK->Rect.x, clear = w->ClearButton->Rect.x;
+                      w->NewRect(vcore::TRect{w->Rect.x, w->Rect.y, w->Rect.w + 100, w->Rect.h + 40});
+                      EXPECT_EQ(edit + 100, w->Edit->Rect.w);
+                      EXPECT_EQ(ok + 100, w->OK->Rect.x);
+                      EXPECT_EQ(clear + 100, w->ClearButton->Rect.x);
+                      EXPECT_EQ(w->Edit->Rect.x + w->Edit->Rect.w, w->AddButton->Rect.x);
+                      EXPECT_GT(w->Sheet->Rect.w, sheet);
+                      w->InsertText(" * 2");
+                    },
+                    [&] { view::CEventHandler::Send(Editor(), vcore::evCommand, vcore::cmClose); }},
+                   out));
+  EXPECT_EQ("level", out);
+}
+
 TEST_F(ExpressionEditor, SavedSettingsChooseTheTableAndARowWithinIt) {
   struct {
     std::uint32_t Table, Row;

@@ -136,6 +136,7 @@ void CIDETextView::SetTextData(TTextData* data) {
     PGContext->FrameworkWord1 = data->TabSetting;
     PGContext->FrameworkWord2 = data->IndentSetting;
     PGContext->TextColor = data->TextColor;
+    if (data->PaperColor != kNoHighlight) PGContext->PaperColor = PGContext->PaperFColor = data->PaperColor;
   }
   CommentColor = data->Highlights[0];
   NumberColor = data->Highlights[1];

@@ -159,6 +159,7 @@ enum : std::uint32_t { stIdle = 1, stStarting = 2, stCompiling = 3, stLoading = 
 enum : std::uint32_t {
   cmFind = 224,
   cmFindNext = 226,
+  cmRegisterPeer = 603,  // a program's peer registers: Data the handler
   cmLinkFollowed = 1101,
   cmEditSource = 1102,
   cmStop = 1103,

@@ -130,6 +130,14 @@ void CEditorPane::ActivateInstrument(DWORD command, qk_vinst::CInstrument* instr
   }
 }
 
+void CEditorPane::OwnerChanged(qk_vinst::CInstrument* instrument) {
+  if (qk_vinst::CInspector* i = qk_vinst::InspectorEditing(instrument)) i->Notify(instrument, ikOwnerChanged);
+}
+
+void CEditorPane::TimingChanged(qk_vinst::CInstrument* instrument) {
+  if (qk_vinst::CInspector* i = qk_vinst::InspectorEditing(instrument)) i->Notify(instrument, ikTimingChanged);
+}
+
 void CGraphicsPane::Init(const vcore::TRect& rect, CcomIDE* environment) {
   GraphicsFirst = true;
   GraphicsSecond = false;

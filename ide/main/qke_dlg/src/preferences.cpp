@@ -152,12 +152,6 @@ void CopyColoredIds(const qk_tool::CColoredStringBuffer& from, qk_tool::CColored
   }
 }
 
-// The coloured identifier classes of the text data in their order, and
-// the record's colours that stand for them.
-constexpr std::int32_t kClassColors[qk_main::kTextDataColors] = {
-    qke_main::tcInstrumentKeyword, qke_main::tcProcedureKeyword, qke_main::tcSystemKeyword,
-    qke_main::tcFunctionKeyword};
-
 }  // namespace
 
 // --- The builder -------------------------------------------------------------------------------
@@ -541,20 +535,8 @@ void CPreferencesTab::UpdateFontSamples() {
 
 void CPreferencesTab::ShowSample() {
   if (Sample == nullptr) return;
-  SampleData.FirstFont = Text.TextFontHandle;
-  SampleData.SecondFont = Text.WarningFontHandle;
-  for (qke_main::DWORD i = 0; i < qk_main::kTextDataColors; ++i)
-    SampleData.Colors[i] = Shown(Text.Colors[kClassColors[i]]);
-  SampleData.Highlights[0] = Shown(Text.Colors[qke_main::tcComment]);
-  SampleData.Highlights[1] = Shown(Text.Colors[qke_main::tcNumber]);
-  SampleData.Highlights[2] = Shown(Text.Colors[qke_main::tcString]);
-  SampleData.SelectionMark = Shown(Text.Colors[qke_main::tcMark]);
-  SampleData.ErrorMark = Shown(Text.Colors[qke_main::tcError]);
-  SampleData.TextColor = Shown(Text.Colors[qke_main::tcText]);
+  qke_main::BuildTextData(Text, SampleData);
   Sample->SetTextData(&SampleData);
-  // The text data carries no paper: the view's own context takes it.
-  if (vgr::TGContext* gc = Sample->PGContext; gc != nullptr)
-    gc->PaperColor = gc->PaperFColor = Shown(Text.Colors[qke_main::tcPaper]);
   static_cast<view::CView*>(Sample)->InvalidateView();
 }
 
@@ -728,6 +710,7 @@ bool CPreferencesTab::ProcessOKActions() {
     *theirs = *mine;
     fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), *mine), fonts_.end());
   }
+  qke_main::BuildTextData(t, ide.TextData);
   // 7. The hosted pages.
   if (DataInspectorsPage != nullptr) DataInspectorsPage->SaveSettings();
   if (InspectorPage != nullptr) InspectorPage->SaveSettings();

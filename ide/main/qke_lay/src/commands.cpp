@@ -421,6 +421,8 @@ void CLayoutEditor::RegisterToPanel(CInstrument* instrument, CInstrument* panel)
   rtbase::StrAssign(sizeof instrument->OwnerName - 1, instrument->OwnerName, DWORD(std::strlen(name)), name);
   instrument->InstrumentRegistered();
   if (view::CView* v = qk_tool::GetViewFromInstr(instrument)) v->Show();
+  // The trees may have told the inspector before the owner was taken.
+  OwnerChanged(instrument);
 }
 
 bool CLayoutEditor::OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) {

@@ -171,7 +171,11 @@ bool CBackgroundInstrument::IFindInstrumentAtPosition(const qk_vinst::TPoint& po
 // --- Input ----------------------------------------------------------------------------------
 
 void CBackgroundInstrument::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr || Editor == nullptr) return;
+  if (event == nullptr) return;
+  if (Editor == nullptr) {
+    qk_vinst::CInstrument::ReceiveEvent(event);
+    return;
+  }
   if (event->Kind == kRepaintEventKind && event->Code == kRepaintEventCode) {
     RepaintOverlays();
     StopEvent(event);
@@ -195,6 +199,7 @@ void CBackgroundInstrument::ReceiveEvent(vcore::TEvent* event) {
     }
     return;
   }
+  qk_vinst::CInstrument::ReceiveEvent(event);
 }
 
 // --- Deferred repaint -----------------------------------------------------------------------

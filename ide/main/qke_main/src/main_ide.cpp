@@ -352,7 +352,7 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
     FileServices->OpenFile(ofReportFailure | ofNoCloseQuestion, this, Compiler, nullptr, CommandLineFile);
   UpdateTitle(SourceView != nullptr ? SourceView->FileName : "", true);
   UpdateRecentFilesMenu();
-  Notify(12, 0);
+  Notify(ncSettingsChanged, 0);
   if (SourceView == nullptr || SourceView->FileName[0] == '\0') PostCommand(cmFileNew, 0);
   State |= stStarted;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_main/ide.h"
 #include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/file_services.h"
@@ -464,6 +465,23 @@ void ReleaseSettingsFonts(CmainIDE& ide) {
   }
 }
 
+void BuildTextData(const TTextSettings& settings, qk_main::TTextData& data) {
+  // The coloured identifier classes in the text data's order.
+  constexpr DWORD kClassColors[qk_main::kTextDataColors] = {tcInstrumentKeyword, tcProcedureKeyword,
+                                                            tcSystemKeyword, tcFunctionKeyword};
+  const auto shown = [&](DWORD c) { return settings.Colors[c] & kColorLowBytes; };
+  data.FirstFont = settings.TextFontHandle;
+  data.SecondFont = settings.WarningFontHandle;
+  for (DWORD i = 0; i < qk_main::kTextDataColors; ++i) data.Colors[i] = shown(kClassColors[i]);
+  data.Highlights[0] = shown(tcComment);
+  data.Highlights[1] = shown(tcNumber);
+  data.Highlights[2] = shown(tcString);
+  data.SelectionMark = shown(tcMark);
+  data.ErrorMark = shown(tcError);
+  data.TextColor = shown(tcText);
+  data.PaperColor = shown(tcPaper);
+}
+
 void StandardTextColors(DWORD (&colors)[kTextColorCount]) {
   for (DWORD c = 0; c < kTextColorCount; ++c) colors[c] = kColorDefaults[c];
   colors[tcText] = SystemTextColor() | kFollowTextColor;
@@ -535,6 +553,9 @@ void CmainIDE::Load() {
       LogIDEAction(laPlain, nullptr, "INI soubor nenalezen."_cz, false, true);
     }
   }
+  // The source views paint with the text editor's record: they take it
+  // with notification 12 of the first selection.
+  BuildTextData(Settings.Text, TextData);
   FirstEditorSelection(page, Settings.ActiveContext);
   // The panes stand as "tree on right" says only now (notification 12).
   if (qke_scro::CVisualWorkArea* visual = VisualPage(); visual != nullptr && ratioRead)

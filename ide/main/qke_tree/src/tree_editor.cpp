@@ -590,11 +590,13 @@ void CTreeEditor::ReplaceVisibility(CInstrument* instrument) {
   } else {
     parent = ClassGroup(Visibility, instrument->ClassHandle);
   }
+  const vcont::CTreeViewerTreeElem* former = e->Parent();
   if (parent == nullptr || !Visibility->Move(e, parent, before, false)) return;
   e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
   e->Flags = (e->Flags & ~(Bit(efSecondRoot) | Bit(efAcceptsDrops))) | (parent->Flags & Bit(efSecondRoot)) |
              ((parent->Flags & Bit(efSecondRoot)) ? 0 : Bit(efAcceptsDrops));
   Visibility->TreeUpdated();
+  if (parent != former) OwnerChanged(instrument);
 }
 
 void CTreeEditor::ReplaceTiming(CInstrument* instrument) {
@@ -604,12 +606,14 @@ void CTreeEditor::ReplaceTiming(CInstrument* instrument) {
   DWORD flags = 0;
   CInstrumentTreeElem* parent = TimingPlacement(instrument, text, flags);
   if (parent == nullptr) parent = Timing->FirstRoot;
+  const vcont::CTreeViewerTreeElem* former = e->Parent();
   if (!Timing->Move(e, parent, nullptr, false)) return;
   if (vcont::CTreeViewerTreeElem* before = ByOrderNumber(parent, instrument)) Timing->Move(e, parent, before, false);
   e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
   e->Flags = (e->Flags & Bit(efLockMark)) | flags;
   Timing->SetText(e, text.c_str());
   Timing->TreeUpdated();
+  if (parent != former) TimingChanged(instrument);
 }
 
 // The element of the instrument in a tree, found by address (a selector's
@@ -663,24 +667,34 @@ bool CTreeEditor::OnNotify105(std::uintptr_t first, std::uintptr_t second) {
 }
 
 bool CTreeEditor::OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) {
-  (void)third;
+  // Only an instrument of the trees, moved into a panel they show or into
+  // the work area, is told.
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  auto* newOwner = reinterpret_cast<CInstrument*>(third);
+  if (VisibilityElement(instrument) == nullptr) return false;
+  if (newOwner != instrument->PVOwner && panelElements_.find(newOwner) == panelElements_.end()) return false;
+  InstrumentReregistered(instrument, reinterpret_cast<CInstrument*>(second), newOwner);
+  return true;
+}
+
+void CTreeEditor::OnNotify107(std::uintptr_t first, std::uintptr_t second) {
   auto* instrument = reinterpret_cast<CInstrument*>(first);
   auto* panel = reinterpret_cast<CInstrument*>(second);
   CInstrumentTreeElem* e = VisibilityElement(instrument);
-  if (e == nullptr) return false;
+  if (e == nullptr) return;
   // The work area's instrument (no element of its own) stands for the
   // first root.
   auto it = panelElements_.find(panel);
   CInstrumentTreeElem* target = it != panelElements_.end() ? it->second : Visibility->FirstRoot;
-  if (target == nullptr) return false;
+  if (target == nullptr) return;
   const auto& children = target->Children();
   // A panel inside the instrument's own branch cannot take it.
-  if (!Visibility->Move(e, target, children.empty() ? nullptr : children[0].get(), false)) return false;
+  if (!Visibility->Move(e, target, children.empty() ? nullptr : children[0].get(), false)) return;
   e->OwnerItem = reinterpret_cast<std::uintptr_t>(target->Item);
   e->Flags = (e->Flags & ~Bit(efSecondRoot)) | (target->Flags & Bit(efSecondRoot));
   InstrumentReregistered(instrument, nullptr, target->Item);
   Visibility->TreeUpdated();
-  return false;
+  OwnerChanged(instrument);
 }
 
 void CTreeEditor::InstrumentReregistered(CInstrument* instrument, CInstrument* oldOwner, CInstrument* newOwner) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dv_note/textview.h"
 #include "qk_comp/compiler.h"
@@ -13,6 +14,7 @@
 #include "qk_main/ide.h"
 #include "qk_wiz/requests.h"
 #include "qkw_http/converter.h"
+#include "qkw_http/page_document.h"
 #include "http_fixtures.h"
 #include "test_host.h"
 
@@ -130,6 +132,64 @@ TEST_F(Converters, LoginExpressionOnlyWithLoginEnabled) {
   // Without a current compiler there is no login system to check.
   ide_.Compiler = nullptr;
   EXPECT_FALSE(AccessChecksEnabled());
+}
+
+// The converters of a page document, case by case: the panel's direct
+// children of the five classes in the reverse order of their owner's
+// enumeration (a child panel and the children of children get none), the
+// panel itself only when its own class is convertible, at the page's
+// origin; the result tells of a name declared twice.
+TEST(PageConverters, BuildConvertersFollowsItsRules) {
+  struct TCase {
+    const char* file;
+    const char* panel;        // a top-level instrument, or one of "main"
+    std::vector<std::string> names;
+    BOOLEAN redefined;
+    INT offsetX, offsetY;     // of the first converter
+  };
+  const TCase cases[] = {
+      {"wizard.qk", "main", {"ctl1", "sw1"}, 0, 0, 0},
+      {"wizard.qk", "inner", {"sw2"}, 0, 0, 0},
+      {"wizard.qk", "plain", {}, 0, 0, 0},
+      {"wizard.qk", "top_sw", {"top_sw"}, 0, 0, 0},  // no owner to convert it
+      {"wizard.qk", "ctl1", {"ctl1"}, 0, -80, -10},
+      {"twice.qk", "main", {"ok_sw", "dup"}, 1, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.panel);
+    http_test::CHttpTestHost host;
+    ASSERT_TRUE(host.Start()) << host.Error;
+    ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/" + c.file)) << host.Error;
+    qk_vinst::CInstrument* panel = host.TopInstrument(c.panel);
+    if (panel == nullptr) panel = http_test::Child(host.TopInstrument("main"), c.panel);
+    ASSERT_NE(nullptr, panel);
+    http_test::CCompilerIDE ide;
+    ide.Compiler = panel->PCompiler;
+    qk_main::CIDE* previous = qk_main::PIDE;
+    qk_main::PIDE = &ide;
+    CPageDocument page;
+    page.Panel = panel;
+    EXPECT_EQ(c.redefined, page.BuildConverters());
+    std::vector<std::string> names;
+    for (DWORD i = 1; i <= page.ConverterCount(); ++i) names.push_back(page.Converter(i)->Instrument->Name.Text);
+    EXPECT_EQ(c.names, names);
+    if (!names.empty()) {
+      EXPECT_EQ(c.offsetX, page.Converter(1)->OffsetX);
+      EXPECT_EQ(c.offsetY, page.Converter(1)->OffsetY);
+    }
+    // Built once: a second call changes nothing and answers FALSE.
+    vlist::CList* built = page.Converters;
+    EXPECT_EQ(0, page.BuildConverters());
+    EXPECT_EQ(built, page.Converters);
+    EXPECT_EQ(c.names.size(), page.ConverterCount());
+    // Without a panel nothing is built.
+    CPageDocument none;
+    EXPECT_EQ(0, none.BuildConverters());
+    EXPECT_EQ(nullptr, none.Converters);
+    page.DisposeConverters();
+    qk_main::PIDE = previous;
+    host.Stop();
+  }
 }
 
 }  // namespace converter_tests

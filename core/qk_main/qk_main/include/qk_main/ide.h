@@ -110,6 +110,8 @@ struct TTextData {
   DWORD SelectionMark = 0;
   DWORD ErrorMark = 0;
   DWORD TextColor = 0;
+  // The paper behind the text (kNoHighlight: the view keeps its own).
+  DWORD PaperColor = kNoHighlight;
   qk_tool::CColoredStringBuffer ColoredIds;
 };
 

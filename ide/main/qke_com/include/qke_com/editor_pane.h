@@ -129,6 +129,8 @@ inline constexpr DWORD skMenuAboveVisualB = 7;
 inline constexpr DWORD skMenuAboveTrees = 9;
 // NotifyInspector's kinds.
 inline constexpr DWORD ikModified = 4;
+inline constexpr DWORD ikOwnerChanged = 0;
+inline constexpr DWORD ikTimingChanged = 1;
 inline constexpr DWORD ikAdded = 0;
 inline constexpr DWORD ikRemoved = 1;
 // The open inspector's notice that an instrument of its class came.
@@ -196,6 +198,10 @@ class CEditorPane : public view::CDBNodeView {
     (void)instrument, (void)first, (void)second;
   }
   virtual void MarksChanged(DWORD value) { (void)value; }
+  // The inspector that edits the instrument, when one does, shows its new
+  // visual owner or its new timing.
+  void OwnerChanged(qk_vinst::CInstrument* instrument);
+  void TimingChanged(qk_vinst::CInstrument* instrument);
   // Activates the instrument: the inspector for a selection, 3111 without
   // an instrument, in-place editing where it applies, else the inspector
   // for the instrument (see editor_pane.cpp).

@@ -374,9 +374,6 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   CGridView* Grid = nullptr;
   CBackgroundInstrument* WorkArea = nullptr;
   TLayoutSettings* Settings = nullptr;
-  view::TRect DropBox;
-  BYTE DropBoxShown = 0;
-  BYTE DropBoxXor = 0;
   INT DropTimer = dtIdle;
   std::mutex Lock;  // the work area's pending rectangle and its flag
   // Counted repaints of the overlays (what the tests see of PaintNotify).

@@ -26,6 +26,9 @@
 namespace qk_tool {
 class CIDERegistryScanner;
 }
+namespace qk_main {
+struct TTextData;
+}
 
 namespace qke_main {
 
@@ -145,6 +148,11 @@ void SetDefaultSettings(CmainIDE& ide);
 // the system's colours).
 void StandardTextColors(DWORD (&colors)[kTextColorCount]);
 void ReleaseSettingsFonts(CmainIDE& ide);
+// The text data the source views paint with, from the record of section
+// "text editor": its fonts (the record keeps them), the keyword, comment,
+// number, string, mark and error colours, text and paper. The coloured
+// identifiers stay.
+void BuildTextData(const TTextSettings& settings, qk_main::TTextData& data);
 // The sections in their order; the readers answer whether the window is
 // to be laid out again.
 bool ReadSettings(CmainIDE& ide, qk_tool::CIDERegistryScanner& store);

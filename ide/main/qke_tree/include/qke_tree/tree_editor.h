@@ -358,10 +358,17 @@ class CTreeEditor : public qke_com::CEditorPane {
   // visibility element moves among its siblings, the first being the top;
   // TRUE when it moved.
   bool OnNotify105(std::uintptr_t first, std::uintptr_t second) override;
-  // An instrument was registered into a panel (106: instrument, panel):
-  // its visibility element becomes the panel's first child and its lock
-  // inheritance follows the panel's own lock.
+  // An instrument moved to another owner (106: instrument, old owner, new
+  // owner): its lock inheritance follows the new owner
+  // (InstrumentReregistered); TRUE. An instrument the trees do not show,
+  // or an owner that is neither a panel of theirs nor the instrument's
+  // own, is passed over (FALSE).
   bool OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) override;
+  // An instrument was registered into a panel (107: instrument, panel):
+  // its visibility element becomes the panel's first child, its lock
+  // inheritance follows the panel's own lock and the inspector hears of
+  // the new owner.
+  void OnNotify107(std::uintptr_t first, std::uintptr_t second) override;
   // The lock flags an instrument moved into a panel is told with (108):
   // inherit the new owner's own lock, else drop an inherited one.
   void InstrumentReregistered(qk_vinst::CInstrument* instrument, qk_vinst::CInstrument* oldOwner,
