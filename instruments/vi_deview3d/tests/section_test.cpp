@@ -2,7 +2,9 @@
 // the test host with the plug-in loaded) into the plug-in's instrument: a
 // full section in the 3D form, the content words of the 3D chart, a table,
 // and each fault with its message and position. A section with faulty
-// entries is still read to its end and is not laid out again.
+// entries is still read to its end, is not laid out again and registers
+// no attributes; a clean one registers the viewer's attributes with the
+// sections of its entries.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
 #include "../../vi_deview/tests/section/viewer_host.h"
+#include "registering_compiler.h"
 #include "section_compiler.h"
 #include "vchart/groups.h"
 #include "vi_deview3d/viewer.h"
@@ -219,6 +222,37 @@ TEST_F(ViewerSection, FaultyEntriesLeaveTheLayoutAsItWas) {
   legend.Compile(Fixture("errors/legend_content.qk"));
   ASSERT_NE(Viewer(legend), nullptr);
   EXPECT_EQ(Viewer(legend)->chart.Content, kContentTitle) << "member 0 kept";
+}
+
+// The data sections are marked as imported when the viewer's position is
+// read, after the application's data and before the viewer's checks.
+class CRegistering3D : public vi_deview_test::CRegisteringCompiler<CPositionCompiler> {
+ public:
+  bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height) override {
+    Sweep();
+    return CPositionCompiler::ReadXYWD(high, errorText, x, y, width, height);
+  }
+};
+
+// A clean section hands the sections of its entries the attributes 28, 41,
+// 69 and 86, and nothing else; a section with faulty entries registers
+// nothing.
+TEST_F(ViewerSection, ACleanSectionRegistersItsAttributesWithTheEntriesSections) {
+  for (const char* fixture : {"full.qk", "errors/two_faulty.qk"}) {
+    SCOPED_TRACE(fixture);
+    const bool clean = std::strcmp(fixture, "full.qk") == 0;
+    CRegistering3D c;
+    c.Compile(Fixture(fixture));
+    ASSERT_NE(Viewer(c), nullptr) << c.FirstMessage();
+    ASSERT_FALSE(c.Marked.empty()) << "the application's data sections are marked";
+    EXPECT_EQ(c.Errors.empty(), clean) << c.FirstMessage();
+    EXPECT_EQ(c.Sets.empty(), !clean);
+    for (const qk_clnt::TAttributeSet& set : c.Sets)
+      for (int a = 0; a < 256; ++a) {
+        const bool member = a == 28 || a == 41 || a == 69 || a == 86;
+        EXPECT_EQ((set.bits[a / 8] >> (a % 8)) & 1u, member ? 1u : 0u) << "attribute " << a;
+      }
+  }
 }
 
 }  // namespace

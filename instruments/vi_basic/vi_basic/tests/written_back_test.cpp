@@ -92,6 +92,27 @@ TEST(WrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
       {"colors", "blink_colors", "true_text_list", "false_text_list", "text_list", "item"});
 }
 
+// A colour of a block changed alone marks its block as set, also one kept
+// beside the shared table of the class's base (the switch label's select).
+TEST(WrittenBack, AColourChangedAloneKeepsItsBlock) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  struct TCase {
+    const char* Block;
+    const char* Entry;
+  };
+  for (const TCase& k : {TCase{"colors; select = red; end_colors;", "select = "},
+                         TCase{"blink_colors; select = white; end_blink_colors;", "select = "}}) {
+    const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(
+        std::string("var\n  b : boolean {init_value = false};\nend_var;\ninstrument\n"
+                    "  switch_label sl; output = b; ") +
+        k.Block + " item; text = 'ano'; end_item; end_switch_label;\nend_instrument;\n");
+    ASSERT_TRUE(trip.Ok) << trip.Message;
+    EXPECT_NE(trip.First.find(k.Entry), std::string::npos) << k.Block << "\n" << trip.First;
+    EXPECT_EQ(trip.First, trip.Second);
+  }
+}
+
 } // namespace
 
 namespace {

@@ -134,8 +134,9 @@ void PaintTextLines(vlist::CList& lines, DWORD justify, DWORD direction, INT fra
 }
 
 void DescribeLabelColorGroups(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
-                              const DWORD* colors, const DWORD* blinkColors) {
-  bool changed = false, blinkChanged = false;
+                              const DWORD* colors, const DWORD* blinkColors, bool ownChanged,
+                              bool ownBlinkChanged) {
+  bool changed = ownChanged, blinkChanged = ownBlinkChanged;
   for (DWORD i = 0; i < kLabelColors; ++i) {
     changed = changed || colors[i] != DefaultLabelColor(i, LabelColors);
     blinkChanged = blinkChanged || blinkColors[i] != DefaultLabelColor(i, LabelBlinkColors);

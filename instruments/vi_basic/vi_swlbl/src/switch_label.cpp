@@ -425,7 +425,8 @@ void CSwitchLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
              qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
-      vi_lbl::DescribeLabelColorGroups(*this, e, Colors, BlinkColors);
+      vi_lbl::DescribeLabelColorGroups(*this, e, Colors, BlinkColors, SelectColor != kSelectColor,
+                                       BlinkSelectColor != kBlinkSelectColor);
       break;
     }
     case vi_indic::kColorsPart:

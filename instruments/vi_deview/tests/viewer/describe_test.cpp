@@ -157,6 +157,12 @@ TEST_F(ViewerDescription, TheWrittenSectionReadsBackTheSame) {
   for (const char* written : {"history = 999", "righ_part", "orientation = vertical", "group_name = 'druhá'",
                               "item", "pole[2]", "axis_element", "section_mask = '*'", "first_page_number = 3"})
     EXPECT_NE(trip.First.find(written), std::string::npos) << written << " in\n" << trip.First;
+  // A limit colour changed alone is written back too.
+  const vi_basic_test::TWrittenBack limit =
+      vi_basic_test::WriteBack(Application("colors; high_limit_color = 0, 0, 255; end_colors;"));
+  ASSERT_TRUE(limit.Ok) << limit.Message;
+  EXPECT_EQ(limit.First, limit.Second);
+  EXPECT_NE(limit.First.find("high_limit_color"), std::string::npos) << limit.First;
 }
 
 TEST_F(ViewerDescription, DefaultsOrientationAndGroupCount) {
@@ -174,6 +180,12 @@ TEST_F(ViewerDescription, DefaultsOrientationAndGroupCount) {
       // A horizontal chart's time axis sides; a vertical one's.
       {"", "{down;up}", "{up;down}"},
       {"chart_description; orientation = vertical; end_chart_description;", "{left;right}", "{down;up}"},
+      // Either limit colour changed alone sets the colour block.
+      {"", "[colors] level 46 state 80000000 ", "[colors] level 46 state 80000002"},
+      {"colors; low_limit_color = 0, 255, 0; end_colors;", "[colors] level 46 state 80000002",
+       "[colors] level 46 state 80000000 "},
+      {"colors; high_limit_color = 0, 0, 255; end_colors;", "[colors] level 46 state 80000002",
+       "[colors] level 46 state 80000000 "},
   };
   for (const TCase& t : cases) {
     const std::vector<std::string> rows = InstrumentAndTimeAxisRows(t.Body);

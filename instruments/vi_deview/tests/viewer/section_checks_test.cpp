@@ -17,6 +17,7 @@
 #include "qk_expr/runtime_links.h"
 #include "qk_expr/section.h"
 #include "qk_net/adpdata.h"
+#include "registering_compiler.h"
 #include "section_compiler.h"
 #include "vchart/axis.h"
 #include "vi_deview/viewer.h"
@@ -148,79 +149,9 @@ TEST_F(ViewerSectionChecks, AxesAreOrderedAndDefaultedInChartModeOnly) {
   }
 }
 
-// The first message of the viewer's checks turns every data-element
-// section of the application into an archived section that a running
-// application imports, with a record of the attribute sets handed to it:
-// what the viewer registers afterwards in reading its section is kept.
-class CRegisteringCompiler : public CCheckedCompiler {
- public:
-  // One section's record; every set handed to it is kept in the
-  // compiler's lists with the section's name.
-  class CRecord : public qk_expr::CRemoteSectionLink {
-   public:
-    CRecord(CRegisteringCompiler& owner, std::string section) : Owner(owner), Section(std::move(section)) {}
-    CRegisteringCompiler& Owner;
-    std::string Section;
-    bool IsConnected() override { return false; }
-    INT CurrentServerItem() override { return -1; }
-    bool CurrentServer(qk_expr::TServerDescription&) override { return false; }
-    DWORD dbGetHistoricalValue(qk_expr::CDataElement*, qk_def::TValue*, INT, DWORD, const qk_def::CUTC&,
-                               qk_expr::TSequentialState*, DWORD&, qk_expr::CHistoricalValueInfo*) override {
-      return qk_err::ecDBNoData;
-    }
-    void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
-      if (!check) return;
-      Owner.Sets.push_back(attributes);
-      Owner.Registered.push_back(Section);
-    }
-  };
-  struct TMarked {
-    qk_expr::CDataElementSection* Section;
-    DWORD Kind, SectionKind, RT;
-  };
-  std::vector<qk_clnt::TAttributeSet> Sets;
-  std::vector<std::string> Registered;  // the section of each set, in order
-  std::deque<CRecord> Records;
-  std::vector<TMarked> Marked;
-  bool Swept = false;
-
-  ~CRegisteringCompiler() override {
-    for (const TMarked& m : Marked) {
-      m.Section->Kind = m.Kind;
-      m.Section->SectionKind = m.SectionKind;
-      m.Section->RTFlags = m.RT;
-      m.Section->PRemoteSection = nullptr;
-    }
-  }
-  void AddCompileError(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
-                       const char* message) override {
-    Sweep();
-    CCheckedCompiler::AddCompileError(position, labelHigh, label, messageHigh, message);
-  }
-  void AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
-                         const char* message) override {
-    Sweep();
-    CCheckedCompiler::AddCompileWarning(position, labelHigh, label, messageHigh, message);
-  }
-
- private:
-  void Sweep() {
-    if (Swept) return;
-    Swept = true;
-    qk_expr::TSectionParseData cursor;
-    qk_expr::CIdSection* section = nullptr;
-    for (bool s = GlobalTree.GetFirstSectionOfKind(cursor, 0, 0, 0, 0, section); s;
-         s = GlobalTree.GetNextSectionOfKind(cursor, section))
-      if (auto* ds = dynamic_cast<qk_expr::CDataElementSection*>(section)) {
-        Marked.push_back({ds, ds->Kind, ds->SectionKind, ds->RTFlags});
-        ds->Kind |= kArchivedKind;
-        ds->SectionKind |= qk_expr::skRemoteAttributes;
-        ds->RTFlags |= qk_expr::rtfRun;
-        ds->PRemoteSection = &Records.emplace_back(*this, ds->GetName2(false).Text);
-      }
-  }
-  static constexpr DWORD kArchivedKind = 0x200;
-};
+// The first message of the viewer's checks (the warning of an item
+// without an axis) marks the application's data sections as imported.
+using CRegistering = CRegisteringCompiler<CCheckedCompiler>;
 
 TEST_F(ViewerSectionChecks, TheShownSectionsRegisterTheValueTheViewerReads) {
   // Two sections: the unnamed one holds t1 and t2, "other" holds u.
@@ -244,7 +175,7 @@ TEST_F(ViewerSectionChecks, TheShownSectionsRegisterTheValueTheViewerReads) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Rights) + ": " + c.Group + " " + c.Masks);
-    CRegisteringCompiler compiler;
+    CRegistering compiler;
     std::string source = ViewerSource(kAxes + std::string("    user_rights = ") + c.Rights +
                                       ";\n    data_group;\n      " + c.Group + "\n    end_data_group;\n    " + c.Masks);
     source.insert(source.find("end_var;\n") + 9, other);

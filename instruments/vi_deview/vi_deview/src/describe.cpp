@@ -193,7 +193,10 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       block(kLevelPrintSetup, "print_setup", "Nastavení parametrů tisku"_cz, !chart.PrintSetup.IsDefault());
       repeated(&chart.Masks, kLevelMask, "mask_element", "Masky datových položek."_cz);
       block(kLevelColors, "colors", qk_msg_::_Color_settings,
-            chart.Options.BackgroundColor != vchart::Defaults.WindowColor, kColorsRowBit);
+            chart.Options.BackgroundColor != vchart::Defaults.WindowColor ||
+                chart.Grid.LowLimitColor != vchart::Defaults.LowLimitColor ||
+                chart.Grid.HighLimitColor != vchart::Defaults.HighLimitColor,
+            kColorsRowBit);
       block(kLevelBlinkColors, "blink_colors", qk_msg_::_Blink_color_settings,
             chart.Options.BlinkColor != vchart::Defaults.HighlightColor, kBlinkColorsRowBits);
       return;

@@ -44,9 +44,12 @@ void FillLabelColors(DWORD* block, const DWORD* table);
 DWORD DefaultLabelColor(DWORD entry, const DWORD* table);
 
 // The inspector's groups of the normal and blink colours (in the main
-// group) and the entries of one block.
+// group), each set when an entry of its block differs from its default or
+// a colour the class keeps beside the block changed (ownChanged,
+// ownBlinkChanged); and the entries of one block.
 void DescribeLabelColorGroups(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* enumerator,
-                              const DWORD* colors, const DWORD* blinkColors);
+                              const DWORD* colors, const DWORD* blinkColors, bool ownChanged = false,
+                              bool ownBlinkChanged = false);
 void DescribeLabelColorBlock(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* enumerator,
                              const DWORD* block, const DWORD* table);
 // The inspector's groups of the text list and of one line.
