@@ -39,15 +39,15 @@ std::string Unescape(std::string text) {
 constexpr char kInstrumentBlock[] = "instrument\n";
 constexpr char kNoExample[] = "<!-- no example: ";
 constexpr char kInstrumentEnd[] = "end_instrument;\n";
-// How long the start of the application may take (seconds of an unloaded
-// machine; the wait follows the load it meets): the start of every
-// instrument of the examples, the 3D ones drawn by the software
-// rasteriser, takes some 10 s in the sanitizer build on a quiet machine,
-// and took more than 8 in a CI run. The host's own time limit is only a
-// backstop: the test stops the application once it runs, since a limit
-// handed to the host is scaled once, at its start, and does not follow a
-// load that comes later.
-constexpr int kStartSeconds = 25;
+// The start of every instrument of the examples, the 3D ones drawn by the
+// software rasteriser, takes some 10 s in the sanitizer build on a quiet
+// machine; it is waited for by the test's clock with the bound of a child
+// run under the sanitizers (its seconds, followed by the load the wait
+// meets: on a loaded machine the host's loading alone took minutes). The
+// host's own time limit is only a backstop: the test stops the application
+// once it runs, since a limit handed to the host is scaled once, at its
+// start, and does not follow a load that comes later.
+constexpr int kStartSeconds = qk5run_test::kChildWaitMs / 1000;
 
 TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   const std::string overview = Read(kHelp / "Main" / "core" / "c3-05.htm");
