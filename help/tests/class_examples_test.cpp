@@ -6,6 +6,7 @@
 // instrument needs something outside the application).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "child_program.h"
+#include "hello_output.h"
 #include "testkit/time_scale.h"
 
 namespace {
@@ -37,12 +39,15 @@ std::string Unescape(std::string text) {
 constexpr char kInstrumentBlock[] = "instrument\n";
 constexpr char kNoExample[] = "<!-- no example: ";
 constexpr char kInstrumentEnd[] = "end_instrument;\n";
-// The host's bound on the start, which is also how long the application
-// runs once started (seconds, times the suite's time scale): the start
-// of every instrument of the examples, the 3D ones drawn by the software
-// rasteriser, takes some 10 s in the sanitizer build on a quiet machine,
-// and took more than 8 in a CI run.
-constexpr int kStartSeconds = 25;
+// The start of every instrument of the examples, the 3D ones drawn by the
+// software rasteriser, takes some 10 s in the sanitizer build on a quiet
+// machine; it is waited for by the test's clock with the bound of a child
+// run under the sanitizers (its seconds, followed by the load the wait
+// meets: on a loaded machine the host's loading alone took minutes). The
+// host's own time limit is only a backstop: the test stops the application
+// once it runs, since a limit handed to the host is scaled once, at its
+// start, and does not follow a load that comes later.
+constexpr int kStartSeconds = qk5run_test::kChildWaitMs / 1000;
 
 TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   const std::string overview = Read(kHelp / "Main" / "core" / "c3-05.htm");
@@ -76,8 +81,17 @@ TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   fs::create_directories(folder / "app");
   const fs::path file = folder / "app" / "examples.qk";
   std::ofstream(file, std::ios::binary) << application;
-  const std::string seconds = std::to_string(testkit::ScaledMs(kStartSeconds * 1000) / 1000);
-  qk5run_test::CHostChild host(folder, {"--stop-after", seconds, file.string()}, QK5RUN_PROGRAM, {}, folder / "app");
+  const std::string backstop = std::to_string(testkit::BackstopSeconds(kStartSeconds));
+  qk5run_test::CHostChild host(folder, {"--stop-after", backstop, file.string()}, QK5RUN_PROGRAM, {}, folder / "app");
+  const auto startEnded = [&] {
+    const std::string out = host.Out();
+    return out.find(qk5run_test::kRunning) != std::string::npos ||
+           out.find(qk5run_test::kStartFailed) != std::string::npos || !host.Running();
+  };
+  EXPECT_TRUE(testkit::WaitFor("the examples' application to start", startEnded, kStartSeconds * 1000,
+                               [&] { return host.Out() + host.Err(); }));
+  EXPECT_NE(std::string::npos, host.Out().find(qk5run_test::kRunning)) << host.Out() << host.Err();
+  host.Signal(SIGTERM);
   EXPECT_EQ(0, host.Wait()) << host.Err();
   EXPECT_EQ(std::string::npos, host.Err().find(": error:")) << host.Err();
   if (!HasFailure()) fs::remove_all(folder);

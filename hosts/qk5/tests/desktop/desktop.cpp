@@ -172,7 +172,11 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
     // The write end survives the exec; Xvfb writes the display number
     // it chose (a free one) and a line feed once it serves.
     const int fd = ::dup(fds[1]);
-    Exec({"Xvfb", "-displayfd", Number(fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    // -r: no auto-repeat. A key that xdotool presses stays down until its
+    // release comes, and a loaded machine may hold xdotool off between the
+    // two for longer than the server's repeat delay: the server would then
+    // send the key twice ("floww" for a typed "flow").
+    Exec({"Xvfb", "-displayfd", Number(fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-r"});
   }
   ::close(fds[1]);
   std::string number;

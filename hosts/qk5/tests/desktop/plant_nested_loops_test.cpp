@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,11 +210,12 @@ class PlantNestedLoops : public desktop::CDesktopTest {
     ASSERT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(Shown); })) << "it does not close";
   }
 
-  // The archive's time stamps (seconds), in the order of the rows.
-  std::vector<double> ArchiveSeconds() const {
+  // The archive's time stamps (seconds), in the order of the rows; none
+  // when the file cannot be read at the moment (the plant's write holds it).
+  std::optional<std::vector<double>> ArchiveSeconds() const {
     std::vector<std::vector<std::string>> rows;
     std::vector<double> seconds;
-    if (!qk5run_test::QueryRows(Db, "SELECT UTC FROM history ORDER BY rowid", rows)) return seconds;
+    if (!qk5run_test::QueryRows(Db, "SELECT UTC FROM history ORDER BY rowid", rows)) return std::nullopt;
     // The stamp is the day number with its fraction (a suffix after ':').
     for (const auto& row : rows) seconds.push_back(std::strtod(row[0].c_str(), nullptr) * kSecondsPerDay);
     return seconds;
@@ -224,11 +226,16 @@ class PlantNestedLoops : public desktop::CDesktopTest {
   // each with its own second) and raises or ends its alarm.
   void ExpectPlantGoesOn(const char* name) {
     const std::size_t lines = Count(Host->Out(), kLogLine), alarms = AlarmEvents();
-    const std::size_t rows = ArchiveSeconds().size();
-    std::vector<double> seconds;
+    // The rows before, from a read that succeeded: a failed one would make
+    // them none, and the rows of an earlier run would count as this one's.
+    std::optional<std::vector<double>> before;
+    ASSERT_TRUE(desktop::WaitUntil([&] { return (before = ArchiveSeconds()).has_value(); }))
+        << "the archive cannot be read";
+    const std::size_t rows = before->size();
+    std::vector<double> seconds = *before;
     const bool went = desktop::WaitUntil(
         [&] {
-          seconds = ArchiveSeconds();
+          if (auto now = ArchiveSeconds()) seconds = std::move(*now);
           return Count(Host->Out(), kLogLine) >= lines + kHeldSeconds && seconds.size() >= rows + kHeldSeconds &&
                  AlarmEvents() > alarms;
         },

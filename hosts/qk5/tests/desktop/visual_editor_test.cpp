@@ -184,6 +184,9 @@ TEST_P(VisualEditor, AltEnterOpensTheInspectorAtItsSizeAndF12AppliesATypedAttrib
   ASSERT_TRUE(X.Key("alt+Return"));
   const desktop::TWindow inspector = X.WaitWindow("control setpoint", qk5->Pid());
   ASSERT_NE(0u, inspector) << qk5->Err();
+  // Read once the program and the server have placed and sized it: a slow
+  // program may still be showing it when its name is first seen.
+  ASSERT_TRUE(X.WaitSteady(inspector)) << X.WindowsSeen(qk5->Pid());
   const auto g = X.Geometry(inspector);
   ASSERT_TRUE(g);
   EXPECT_EQ(kInspectorWidth, g->Width);
