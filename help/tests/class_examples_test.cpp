@@ -48,6 +48,8 @@ constexpr char kInstrumentEnd[] = "end_instrument;\n";
 // once it runs, since a limit handed to the host is scaled once, at its
 // start, and does not follow a load that comes later.
 constexpr int kStartSeconds = qk5run_test::kChildWaitMs / 1000;
+// How long the started examples run before the test stops them.
+constexpr int kRunMs = 5000;
 
 TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   const std::string overview = Read(kHelp / "Main" / "core" / "c3-05.htm");
@@ -91,6 +93,10 @@ TEST(ClassExamples, EveryClassExampleRunsWithTheRealClasses) {
   EXPECT_TRUE(testkit::WaitFor("the examples' application to start", startEnded, kStartSeconds * 1000,
                                [&] { return host.Out() + host.Err(); }));
   EXPECT_NE(std::string::npos, host.Out().find(qk5run_test::kRunning)) << host.Out() << host.Err();
+  // The examples run their first steps before they are stopped, so that an
+  // error of a running instrument reaches the output: the host ending by
+  // itself in that time is one too.
+  EXPECT_FALSE(testkit::PollUntil([&] { return !host.Running(); }, testkit::ScaledMs(kRunMs))) << host.Err();
   host.Signal(SIGTERM);
   EXPECT_EQ(0, host.Wait()) << host.Err();
   EXPECT_EQ(std::string::npos, host.Err().find(": error:")) << host.Err();
