@@ -65,7 +65,8 @@ TEST_P(PreferencesSample, TheSampleShowsThePaperOfTheSettingsAndTakesTheStandard
   desktop::TWindow main = 0;
   desktop::TRect at;
   ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
-  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
+  // The source views paint in the text editor's paper of the settings.
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder, qRgb(kPaperGrey, kPaperGrey, kPaperGrey)));
   // "Nástroje", its last item "Nastavení...".
   ASSERT_TRUE(X.Activate(main));
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == main; }));

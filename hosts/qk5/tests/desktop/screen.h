@@ -92,12 +92,14 @@ inline ::testing::AssertionResult OpenAppMenu(const desktop::CDisplay& x, const 
   return ::testing::AssertionSuccess();
 }
 
-// Clicks the text page's tab and waits for the white source pane.
-inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder) {
+// Clicks the text page's tab and waits for the source pane in its paper
+// (white unless the settings give the text editor another).
+inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder,
+                       QRgb paper = qRgb(255, 255, 255)) {
   ASSERT_TRUE(x.Click(at.X + kTextTabX, at.Y + kTabRowY));
   ASSERT_TRUE(WaitScreen(x, folder / "text_page.png", [&](const QImage& p) {
-    return p.pixel(at.X + 900, at.Y + 400) == qRgb(255, 255, 255) && p.pixel(at.X + 900, at.Y + 75) == qRgb(255, 255, 255);
-  }));
+    return p.pixel(at.X + 900, at.Y + 400) == paper && p.pixel(at.X + 900, at.Y + 75) == paper;
+  })) << "the source pane is not in its paper: see text_page.png";
 }
 
 // Clicks the visual editor's tab and waits for the work area's blue.
