@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <QTimer>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +25,8 @@
 #include "views/vtest.h"
 #include "views/vwin.h"
 #include "w32/codepage.h"
+#include "w32/message.h"
+#include "w32/thread.h"
 
 namespace material_inspector_tests {
 
@@ -158,6 +162,36 @@ TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStor
   EXPECT_NE(std::string::npos, block.find("ambient = 0.250, 0.500, 0.750, 1.000;")) << block;
   // The ball, which the source does not set, is not written.
   EXPECT_EQ(std::string::npos, saved.find("'ball'")) << saved;
+}
+
+// The window ends while a scene's instruments still stand: their end waits
+// for the render thread and dispatches what comes meanwhile, here a paint
+// of the source view, which paints in the settings' text font.
+TEST_F(MaterialsInTheInspector, TheSourceViewPaintsInItsFontWhileTheScenesEndAtTheWindowsEnd) {
+  ASSERT_NE(nullptr, ide_test::VisualInstrument(host, "scene"));
+  host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  ASSERT_NE(nullptr, host.IDE->SourceView);
+  ASSERT_TRUE(host.IDE->SourceView->IsShown());
+  // Asked again at each turn of the loop until the window is ending: then
+  // a loop that dispatches is the scenes' end.
+  bool paintedWhileEnding = false;
+  std::function<void()> paint = [&] {
+    if (host.IDE == nullptr || host.IDE->SourceView == nullptr) return;
+    if (!(host.IDE->RunState & qke_com::rsDestroying)) {
+      QTimer::singleShot(0, paint);
+      return;
+    }
+    view::CView* source = host.IDE->SourceView;
+    source->InvalidateRectEx(vcore::TRect{0, 0, source->Rect.w, source->Rect.h}, view::ivNow);
+    paintedWhileEnding = true;
+  };
+  QTimer::singleShot(0, paint);
+  // A message in the thread's queue wakes the scenes' wait for their
+  // render thread, which then dispatches.
+  ASSERT_TRUE(w32::PostThreadMessageW(w32::GetCurrentThreadId(), w32::WM_NULL, 0, 0));
+  host.Stop();
+  EXPECT_TRUE(paintedWhileEnding);
 }
 
 }  // namespace material_inspector_tests

@@ -547,7 +547,6 @@ void CmainIDE::Done() {
   StopAutoSaveTimer();
   Unload();
   Options &= ~opSaveSettings;
-  ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
   // The palette window, which shows the services' classes and pages.
@@ -600,6 +599,10 @@ void CmainIDE::Done() {
     ScratchView = nullptr;
   }
   DoneTextData();
+  // The text fonts last: the views painted in them up to here (an
+  // instrument's end may dispatch a repaint of the source view).
+  TextData.FirstFont = TextData.SecondFont = nullptr;
+  ReleaseSettingsFonts(*this);
   TheIDE = nullptr;
   qk_main::PIDE = nullptr;
   // The window's menu bar is the window's; the main menu, its tool box and
