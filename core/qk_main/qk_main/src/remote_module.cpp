@@ -596,13 +596,19 @@ DWORD CRemoteModule::cliException(DWORD code, DWORD flags, DWORD detail) {
 DWORD CRemoteModule::cliCall(qk::INT remoteInstrumentId, DWORD remoteMethodId, DWORD argumentCount,
                              qk_def::TValue* arguments, qk_def::TValue& result) {
   const DWORD instrument = static_cast<DWORD>(remoteInstrumentId);
-  bool wants = false;
+  bool matched = false, wants = false;
   {
     std::lock_guard<std::mutex> g(*wantsLock_);
     auto it = wantsResult_->find(MethodKey(instrument, remoteMethodId));
-    wants = it != wantsResult_->end() && it->second;
+    matched = it != wantsResult_->end();
+    wants = matched && it->second;
   }
-  const DWORD code = cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr);
+  // A procedure the present connection has not matched (a reopen is
+  // matching the procedures again) is not called: its handle may be the
+  // last server's, and its result unknown. The call fails unsent.
+  const DWORD code =
+      matched ? cliCall(instrument, remoteMethodId, argumentCount, arguments, wants ? &result : nullptr)
+              : kCallNotConnected;
   MarkRemoteCall(code != 0);
   return code;
 }

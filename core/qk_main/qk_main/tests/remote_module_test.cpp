@@ -448,6 +448,56 @@ TEST_F(RemoteModuleTest, ALostConnectionAnswersTheWaitingCall) {
   EXPECT_EQ(requests, served_requests().size());
 }
 
+// While the procedures are matched again (as a reopen matches them on its
+// new connection), a call fails unsent with the reason and marks its
+// expression's error as a failed call's: it is neither sent with the last
+// match's handle nor told done without its result. Matched again, the
+// call goes out with its result.
+TEST_F(RemoteModuleTest, ACallWhileTheProceduresAreMatchedAgainFailsUnsent) {
+  Calls("pump", {"Get#"});
+  Connect();
+  remote->CallHandler->SetCurrentReceiver(-1);
+  const auto get = [&](qk_def::TValue& result) {
+    char error[256] = {};
+    return remote->CallHandler->Invoke2(0 * qk_sys::kResultKinds + qk_sys::rkLongReal, 0, nullptr, result,
+                                        sizeof error - 1, error);
+  };
+  int matchings = 0;
+  DWORD during = 0;
+  bool markedFailed = false;
+  size_t sentDuring = 0;
+  server->WhileMatchingMethods = [&] {
+    ++matchings;
+    const size_t before = served_requests().size();
+    qk_def::TValue result{};
+    during = get(result);
+    markedFailed = TakeFailedRemoteCall();
+    sentDuring = served_requests().size() - before;
+    qk_def::DoneValue(&result);
+  };
+  // The matching runs again; the connection that stands refuses only its
+  // last step, the connect.
+  EXPECT_EQ(qk_clnt::stAlreadyConnected, remote->DoRemapRPC());
+  server->WhileMatchingMethods = nullptr;
+  ASSERT_EQ(1, matchings);
+  EXPECT_EQ(kCallNotConnected, during) << std::hex << during;
+  EXPECT_TRUE(markedFailed);
+  EXPECT_EQ(0u, sentDuring);
+  EXPECT_EQ(0u, remote->Calls->Pending());
+
+  qk_def::TValue result{};
+  TCallThread call([&] { return get(result); });
+  CRPCServerStackElem* served = Serve([](CRPCServerStackElem& c) {
+    EXPECT_EQ(kCallHasResult, c.CountWord);
+    qk_def::SetValueLongReal(&c.Result, 4.5);
+  });
+  ASSERT_NE(nullptr, served);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(4.5, result.LongReal);
+  FreeRPCServerStackElem(served);
+}
+
 // Without a server (an empty list makes the bare handler) a call is not
 // sent and fails with the reason, which has a text.
 TEST_F(RemoteModuleTest, ACallWithoutAServerFailsWithTheReason) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -74,6 +75,14 @@ class CServingModule : public CLocalModule {
   // as another computer's does.
   DWORD Skew = 0;
   DWORD ClockNow() const override { return CLocalModule::ClockNow() + Skew; }
+
+  // Run when a client's procedure names arrive, before they are matched
+  // and answered (what the client does while its matching is on its way).
+  std::function<void()> WhileMatchingMethods;
+  DWORD QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunkedStream* names) override {
+    if (WhileMatchingMethods) WhileMatchingMethods();
+    return CLocalModule::QueryAndMatchMethods(stub, names);
+  }
 
   DWORD Call(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, bool hasResult) override {
     Note("Call");
