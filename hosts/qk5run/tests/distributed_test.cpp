@@ -1241,13 +1241,16 @@ TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
   ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
   ChildProgram& active = aActive ? copyA : copyB;
   const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  // The other copy's steps from the kill on (on a loaded machine a copy
+  // may serve a step at its start, before its service hears of the other).
+  const size_t otherAtKill = Text(other).size();
   active.Signal(SIGKILL);
   active.Wait();
   const double last = Counts(killed, kCopy).back();
   ExpectTakenOver(other);
   // The other copy took the data while passive: it counts on from where
   // the killed one was (its last step may not have reached it).
-  const std::vector<double> taken = Counts(other, kCopy);
+  const std::vector<double> taken = Numbers(Text(other).substr(otherAtKill), kCopy);
   ASSERT_FALSE(taken.empty());
   EXPECT_GE(taken.front(), last) << "a: " << copyA.Err() << "b: " << copyB.Err();
 
@@ -1445,8 +1448,10 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
   EXPECT_TRUE(admintest::WaitFor([&] { return doneWrites(0) >= 4 && Rises(killed, kWritten, 0, 3); }))
       << Text("writer.out");
 
-  // What the writer had heard of when the copy was killed.
+  // What the writer had heard of when the copy was killed, and where the
+  // other copy's output stood.
   const std::vector<TWrite> before = Writes();
+  const size_t otherAtKill = Text(other).size();
   active.Signal(SIGKILL);
   active.Wait();
   double doneBefore = 0;
@@ -1467,10 +1472,10 @@ TEST_F(SyncPair, EveryWriteDoneBeforeTheActiveCopyIsKilledIsOnTheCopyThatTakesOv
   // writer (one on its way at the kill), one of the three.
   for (const TWrite& w : Writes())
     EXPECT_EQ(1, int(Done(w)) + int(Failed(w)) + int(Unknown(w))) << w.Value << ": " << w.Status;
-  // The first step the other copy ran as active held every value done
-  // before the kill (the value it wrote then, or a later one).
+  // The first step the other copy ran as active after the kill held every
+  // value done before it (the value it wrote then, or a later one).
   const std::string text = Text(other);
-  const size_t firstActive = text.find(kCopy);
+  const size_t firstActive = text.find(kCopy, otherAtKill);
   ASSERT_NE(std::string::npos, firstActive) << text;
   const std::vector<double> held = Numbers(text.substr(firstActive), kWritten);
   ASSERT_FALSE(held.empty()) << text;
