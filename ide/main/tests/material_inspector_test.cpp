@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <QObject>
 #include <QTimer>
 
 #include <filesystem>
@@ -166,32 +167,44 @@ TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStor
 
 // The window ends while a scene's instruments still stand: their end waits
 // for the render thread and dispatches what comes meanwhile, here a paint
-// of the source view, which paints in the settings' text font.
+// of the source view, which paints in the settings' text font. The render
+// thread may end before its end waits at all (on a loaded machine): the
+// window is opened and ended again until one end dispatched.
 TEST_F(MaterialsInTheInspector, TheSourceViewPaintsInItsFontWhileTheScenesEndAtTheWindowsEnd) {
-  ASSERT_NE(nullptr, ide_test::VisualInstrument(host, "scene"));
-  host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
-  host.Settle();
-  ASSERT_NE(nullptr, host.IDE->SourceView);
-  ASSERT_TRUE(host.IDE->SourceView->IsShown());
-  // Asked again at each turn of the loop until the window is ending: then
-  // a loop that dispatches is the scenes' end.
+  constexpr int kAttempts = 20;
   bool paintedWhileEnding = false;
-  std::function<void()> paint = [&] {
-    if (host.IDE == nullptr || host.IDE->SourceView == nullptr) return;
-    if (!(host.IDE->RunState & qke_com::rsDestroying)) {
-      QTimer::singleShot(0, paint);
-      return;
+  for (int attempt = 0; attempt < kAttempts && !paintedWhileEnding; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+    if (attempt > 0) {
+      ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+      file = host.OpenThroughDialog(host.CopyFixture("cube_material.qk"));
     }
-    view::CView* source = host.IDE->SourceView;
-    source->InvalidateRectEx(vcore::TRect{0, 0, source->Rect.w, source->Rect.h}, view::ivNow);
-    paintedWhileEnding = true;
-  };
-  QTimer::singleShot(0, paint);
-  // A message in the thread's queue wakes the scenes' wait for their
-  // render thread, which then dispatches.
-  ASSERT_TRUE(w32::PostThreadMessageW(w32::GetCurrentThreadId(), w32::WM_NULL, 0, 0));
-  host.Stop();
-  EXPECT_TRUE(paintedWhileEnding);
+    ASSERT_NE(nullptr, ide_test::VisualInstrument(host, "scene"));
+    host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+    host.Settle();
+    ASSERT_NE(nullptr, host.IDE->SourceView);
+    ASSERT_TRUE(host.IDE->SourceView->IsShown());
+    // Asked again at each turn of the loop until the window is ending:
+    // then a loop that dispatches is the scenes' end. What is still asked
+    // when the window is gone goes with the guard.
+    QObject guard;
+    std::function<void()> paint = [&] {
+      if (host.IDE == nullptr || host.IDE->SourceView == nullptr) return;
+      if (!(host.IDE->RunState & qke_com::rsDestroying)) {
+        QTimer::singleShot(0, &guard, paint);
+        return;
+      }
+      view::CView* source = host.IDE->SourceView;
+      source->InvalidateRectEx(vcore::TRect{0, 0, source->Rect.w, source->Rect.h}, view::ivNow);
+      paintedWhileEnding = true;
+    };
+    QTimer::singleShot(0, &guard, paint);
+    // A message in the thread's queue wakes the scenes' wait for their
+    // render thread, which then dispatches.
+    ASSERT_TRUE(w32::PostThreadMessageW(w32::GetCurrentThreadId(), w32::WM_NULL, 0, 0));
+    host.Stop();
+  }
+  EXPECT_TRUE(paintedWhileEnding) << "no end of the window dispatched in " << kAttempts << " attempts";
 }
 
 }  // namespace material_inspector_tests

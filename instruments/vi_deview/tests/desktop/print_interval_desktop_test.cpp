@@ -3,7 +3,7 @@
 // asks for the interval when a print starts.
 // Ctrl+P on the chart opens the time interval dialog over the viewer,
 // every one of its fields painted; Escape ends the print with nothing
-// printed; then, in a second print, keys in the "Od" box move its hour
+// printed; then, in a second print, keys in the "Od" box move its year
 // past the end, which leaves the interval at the last second, and Return
 // prints a chart of that second: its time axis, read back from the
 // printed file (the framework's PDF) with pdftotext, spans no more. And
@@ -114,13 +114,15 @@ TEST_P(PrintIntervalDesktop, TheIntervalChosenByKeysIsPrinted) {
   ASSERT_TRUE(X.WaitNoWindow(kDialogName, run.Pid())) << Log(run);
   EXPECT_TRUE(desktop::Never([&] { return fs::exists(pdf); }, 2000)) << "a cancelled print printed";
 
-  // Again: the hour of "Od" stepped up runs past the end and takes it; OK
-  // prints the last second alone: the axis's first and last labels lie a
-  // second or two apart (the chart's one-minute window would span 60).
+  // Again: the year of "Od" (day, month, year, then the time) stepped up
+  // runs past the end and takes it (the hour would wrap to 0 of the same
+  // day at 23 o'clock); OK prints the last second alone: the axis's first
+  // and last labels lie a second or two apart (the chart's one-minute
+  // window would span 60).
   d = OpenDialog(run, panel, at);
   ASSERT_NE(0u, d) << "no second print\n" << Log(run);
   ASSERT_TRUE(X.Key("Home"));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(X.Key("Right"));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(X.Key("Right"));
   ASSERT_TRUE(X.Key("Up"));
   ASSERT_TRUE(X.Key("Return"));
   ASSERT_TRUE(X.WaitNoWindow(kDialogName, run.Pid())) << Log(run);
