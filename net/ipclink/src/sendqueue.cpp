@@ -1,6 +1,8 @@
 // The send queue: user data and internal messages queued from any thread
 // under the connection's lock, sent from the connection's thread.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "ipclink/buffers.h"
 #include "ipclink/cipherer.h"
@@ -275,6 +277,23 @@ DWORD CConnection::DoSend() {
   }
   Leave();
   return 0;
+}
+
+DWORD CConnection::SendQueued() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendQueuedWaitMs);
+  Enter();
+  // The walk under way takes what was queued before it reads its next
+  // buffer; once it is over, this thread walks with the lock held, so no
+  // other walk starts before this one has sent what it could.
+  while (sendWalking && !InOwnThread() && std::chrono::steady_clock::now() < end) {
+    Leave();
+    std::this_thread::yield();
+    Enter();
+  }
+  DWORD r = DoSend();
+  Leave();
+  if (!IsError(r) || r == 10035 || r == 10036 || r == 10055) r = 0;
+  return r;
 }
 
 DWORD CConnection::DoSendBuffer(CIOBuffer* buffer) {

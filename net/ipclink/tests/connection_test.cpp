@@ -1370,6 +1370,39 @@ TEST_F(ConnectionTest, FinalizeFromAnotherThreadWaitsForTheMessageInHand) {
   server->DelayedDoneAndFree(true, true);
 }
 
+// What is queued leaves with SendQueued on the calling thread while the
+// connection's own thread is busy with a message (its send kick waits
+// behind it), and leaves once: the data sent after the busy spell follow
+// it directly on the wire.
+TEST_F(ConnectionTest, SendQueuedPutsTheQueueOnTheWireWhileTheConnectionsThreadIsBusy) {
+  w32::SOCKET s = Keep(RawClientHandshake(port));
+  ASSERT_NE(s, w32::INVALID_SOCKET);
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
+  server->stallMs = static_cast<int>(testkit::Scaled(std::chrono::milliseconds(3000)).count());
+  ASSERT_TRUE(RawSend(s, {1, 1, 0}));
+  auto end = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::milliseconds(kWaitMs));
+  while (!server->inStall.load() && std::chrono::steady_clock::now() < end) w32::Sleep(1);
+  ASSERT_TRUE(server->inStall.load());
+
+  const Bytes first = Pattern(300, 3), second = Pattern(20, 4);
+  ASSERT_EQ(0u, server->Send(first.data(), DWORD(first.size()), DWORD(first.size()), false));
+  ASSERT_EQ(0u, server->SendQueued());
+  Bytes wire;
+  // Within the stall: the bytes did not wait for the connection's thread.
+  ASSERT_TRUE(RawRecv(s, 3 + first.size(), wire, 2000));
+  EXPECT_TRUE(server->inStall.load()) << "the stall ended before the bytes came: nothing shown";
+  EXPECT_EQ(Bytes({2, 0x2C, 0x01}), Bytes(wire.begin(), wire.begin() + 3));
+  EXPECT_EQ(first, Bytes(wire.begin() + 3, wire.end()));
+
+  ASSERT_TRUE(server->probe->Wait([&] { return !server->inStall.load(); }));
+  ASSERT_EQ(0u, server->Send(second.data(), DWORD(second.size()), DWORD(second.size()), false));
+  ASSERT_TRUE(RawRecv(s, 2 + second.size(), wire));
+  EXPECT_EQ(Bytes({1, 20}), Bytes(wire.begin(), wire.begin() + 2));
+  EXPECT_EQ(second, Bytes(wire.begin() + 2, wire.end()));
+}
+
 // Authorisation messages that arrive before the version exchange are out of
 // order and ignored by both ends: a server does not start a dialogue with a
 // peer that has not said who it is, and a client does not become ready on a

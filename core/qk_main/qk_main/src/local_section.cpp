@@ -6,6 +6,7 @@
 #include "qk_main/local_section.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "qk_comp/compiler.h"
@@ -13,6 +14,7 @@
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_net/adpstream.h"
 #include "qk_main/work_queues.h"
 #include "qk_rcomm/serialize.h"
 #include "w32/thread.h"
@@ -757,8 +759,25 @@ DWORD CLocalSection::StartUpdatingChangedData(CClientDataStub* stub, DWORD reque
 }
 
 void CLocalSection::HandChangesToPassiveCopy() {
-  if (PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0 && ServerDrivenClients() > 0)
-    UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
+  if (PSection == nullptr || (PSection->Scope & afSynchronizedSection) == 0 || ServerDrivenClients() == 0) return;
+  UpdateClients(true, nullptr, 0, kUpdateAtTimeStep);
+  // The update leaves the process now, not when the passive copy's
+  // connection thread comes to it: the writer's confirmation is queued
+  // next, on another connection whose thread may send it first, and a copy
+  // killed in between would have confirmed a value its peer never got.
+  // The locks are let go first: a connection's thread may wait for them.
+  // Their streams are held meanwhile (a client may close and go).
+  std::vector<std::unique_ptr<qk_adp::CHeldStream>> peers;
+  {
+    CGuard guard(this, true);
+    for (DWORD i = 0; i < Clients.count; ++i) {
+      auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+      if (c == nullptr || (c->state.load() & coServerDriven) == 0) continue;
+      auto held = std::make_unique<qk_adp::CHeldStream>(c->stream);
+      if (*held) peers.push_back(std::move(held));
+    }
+  }
+  for (const auto& held : peers) (*held)->SendQueued();
 }
 
 DWORD CLocalSection::ChangedDataUpdated(CClientDataStub* stub, DWORD, DWORD code) {

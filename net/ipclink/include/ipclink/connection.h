@@ -97,6 +97,9 @@ struct TOpenAuthQuestion {
   DWORD attempts = 0;  // repeated questions so far
 };
 inline constexpr DWORD kMaxOpenAuthQuestions = 16;
+// The longest SendQueued waits for a walk of the queue under way in
+// another thread (ms).
+inline constexpr DWORD kSendQueuedWaitMs = 1000;
 
 // Server: a client's answer held back before it is checked, because its
 // user name was refused from the client's address again and again
@@ -312,6 +315,15 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD EnterSend(bool lockHeld);
   virtual DWORD LeaveSend(CIOBuffer* buffer, bool lockHeld, bool immediate);
   DWORD DoSend();
+  // Sends what is queued now, on the calling thread, before it returns:
+  // for data that must have left the process before the caller goes on (a
+  // change handed to a peer before a write is confirmed). A walk of the
+  // queue under way in another thread, whose send calls do not block, is
+  // waited for (at most kSendQueuedWaitMs); then the rest goes as far as
+  // the socket takes it, and what it does not take leaves with the next
+  // write notification. Any thread that does not hold the connection's
+  // lock; 0, or the connection's failure.
+  DWORD SendQueued();
   DWORD DoSendBuffer(CIOBuffer* buffer);
   virtual DWORD AbleToSendBuffer();
   virtual bool SetFlowStatus(DWORD direction, DWORD action);

@@ -287,8 +287,10 @@ class CLocalSection : public CLocalElement {
   void CloseModuleClients();
   // The active copy hands what changed to its passive copy (the
   // server-driven clients) now, not at the step's end: before a writer or
-  // a caller hears that its write or call is done. Nothing without such a
-  // client. Any thread but one holding the section's locks.
+  // a caller hears that its write or call is done, the update has left the
+  // process (it is sent on the calling thread). Nothing without such a
+  // client. Any thread but one holding the section's or a connection's
+  // locks.
   void HandChangesToPassiveCopy();
   // A client's writes the section confirmed (count), on the connection's
   // thread with the section's guard held: a synchronised section counts
