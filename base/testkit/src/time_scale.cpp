@@ -2,8 +2,11 @@
 // setting or from the machine, and the polling waits that apply it.
 #include "testkit/time_scale.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -27,6 +31,10 @@ constexpr double kReferenceCores = 4.0;
 constexpr double kThreadSanitizerFactor = 3.0;
 // How old a measure of the machine may be before it is taken again.
 constexpr auto kRemeasureAfter = std::chrono::milliseconds(500);
+// How old the count of the tasks on the mask's cores may be.
+constexpr auto kRecountMaskAfter = std::chrono::seconds(2);
+// The field of a task's /proc stat that names the core it last ran on.
+constexpr int kStatProcessorField = 39;
 
 struct TScale {
   double Factor = 1.0;
@@ -61,6 +69,49 @@ void ReadLoad(TMachineLoad& m) {
     m.Runnable = static_cast<int>(std::clamp(running - 1, 0L, 1L << 20));
 }
 
+// The tasks runnable now on the cores of this thread's affinity mask, each
+// task counted on the core its stat names (field 39), the counting thread
+// left out; -1 when the mask or /proc cannot be read.
+int CountMaskRunnable() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) != 0) return -1;
+  const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return -1;
+  int count = 0;
+  char stat[1024];
+  while (const dirent* p = ::readdir(proc)) {
+    if (p->d_name[0] < '0' || p->d_name[0] > '9') continue;
+    const std::string folder = std::string("/proc/") + p->d_name + "/task/";
+    DIR* tasks = ::opendir(folder.c_str());
+    if (tasks == nullptr) continue;  // the process ended meanwhile
+    while (const dirent* t = ::readdir(tasks)) {
+      if (t->d_name[0] < '0' || t->d_name[0] > '9' || std::atoi(t->d_name) == self) continue;
+      const int fd = ::open((folder + t->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+      ::close(fd);
+      if (n <= 0) continue;
+      stat[n] = '\0';
+      // "pid (name) S ppid ...": the fields after the name, the state first.
+      const char* after = std::strrchr(stat, ')');
+      if (after == nullptr || after[1] != ' ' || after[2] != 'R') continue;
+      const char* field = after + 2;
+      for (int i = 3; i < kStatProcessorField && field != nullptr; ++i) {
+        field = std::strchr(field, ' ');
+        if (field != nullptr) ++field;
+      }
+      if (field == nullptr) continue;
+      const int core = std::atoi(field);
+      if (core >= 0 && core < CPU_SETSIZE && CPU_ISSET(core, &mask)) ++count;
+    }
+    ::closedir(tasks);
+  }
+  ::closedir(proc);
+  return count;
+}
+
 bool ThreadSanitizerBuild() {
 #if defined(__SANITIZE_THREAD__)
   return true;
@@ -82,17 +133,30 @@ std::string Figure(double v) {
   return s.str();
 }
 
-TScale Automatic() {
+// This machine's figures now. The tasks on the mask's cores, where the
+// mask leaves a core out, are counted only when maskRunnable holds no
+// count (below 0), which then keeps the count.
+TMachineLoad Measure(int& maskRunnable) {
   TMachineLoad m;
   m.UsableCores = UsableCores();
   m.OnlineCores = OnlineCores();
   ReadLoad(m);
+  if (m.UsableCores < m.OnlineCores) {
+    if (maskRunnable < 0) maskRunnable = CountMaskRunnable();
+    m.MaskRunnable = maskRunnable;
+  }
   m.ThreadSanitizer = ThreadSanitizerBuild();
+  return m;
+}
+
+TScale Automatic(int& maskRunnable) {
+  const TMachineLoad m = Measure(maskRunnable);
   const double factor = AutomaticTimeScale(m);
+  const std::string onMask = m.MaskRunnable >= 0 ? ", " + std::to_string(m.MaskRunnable) + " on them" : "";
   return {factor, Figure(factor) + " (automatic: " + std::to_string(m.UsableCores) + " of " +
                       std::to_string(m.OnlineCores) + " cores usable, load " + Figure(m.Load) + ", " +
-                      std::to_string(m.Runnable) + " runnable" + (m.ThreadSanitizer ? ", ThreadSanitizer" : "") +
-                      ")"};
+                      std::to_string(m.Runnable) + " runnable" + onMask +
+                      (m.ThreadSanitizer ? ", ThreadSanitizer" : "") + ")"};
 }
 
 // The hand setting as the environment has it: the factor it gives, or
@@ -106,7 +170,10 @@ std::optional<TScale> ReadHandSetting() {
   if (errno == 0 && end != set && *end == '\0' && std::isfinite(v) && v > 0)
     return TScale{v, Figure(v) + " (QK_TEST_TIME_SCALE)"};
   std::fprintf(stderr, "QK_TEST_TIME_SCALE=%s is not a positive number: the time scale is the automatic one, %s\n",
-               set, Automatic().Text.c_str());
+               set, [] {
+                 int count = -1;
+                 return Automatic(count).Text;
+               }().c_str());
   return std::nullopt;
 }
 
@@ -156,8 +223,16 @@ TScale Scale() {
   static pid_t measuredBy = 0;  // a forked child measures its own machine share
   const std::lock_guard<std::mutex> hold(lock);
   const auto now = std::chrono::steady_clock::now();
+  // The count of the mask's tasks reads every task of the machine: it is
+  // taken again less often than the load.
+  static int maskRunnable = -1;
+  static std::chrono::steady_clock::time_point maskAt;
   if (measuredBy != ::getpid() || now - at >= kRemeasureAfter) {
-    measured = Automatic();
+    if (measuredBy != ::getpid() || now - maskAt >= kRecountMaskAfter) {
+      maskRunnable = -1;
+      maskAt = now;
+    }
+    measured = Automatic(maskRunnable);
     at = now;
     measuredBy = ::getpid();
   }
@@ -165,6 +240,11 @@ TScale Scale() {
 }
 
 }  // namespace
+
+TMachineLoad MachineLoadNow() {
+  int count = -1;
+  return Measure(count);
+}
 
 double AutomaticTimeScale(const TMachineLoad& machine) {
   const int usable = std::max(1, machine.UsableCores);
@@ -174,7 +254,9 @@ double AutomaticTimeScale(const TMachineLoad& machine) {
   // More runnable tasks than the machine has cores.
   const double load = std::max(std::isfinite(machine.Load) ? machine.Load : 0.0,
                                static_cast<double>(machine.Runnable));
-  factor *= std::max(1.0, load / online);
+  double perCore = load / online;
+  if (machine.MaskRunnable >= 0) perCore = std::max(perCore, static_cast<double>(machine.MaskRunnable) / usable);
+  factor *= std::max(1.0, perCore);
   if (machine.ThreadSanitizer) factor *= kThreadSanitizerFactor;
   return std::min(factor, kMaxTimeScale);
 }

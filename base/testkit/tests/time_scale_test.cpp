@@ -9,10 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testkit/time_scale.h"
 
@@ -90,6 +94,7 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
     bool tsan;
     double factor;
     int runnable = 0;
+    int mask = -1;  // runnable on the usable cores (-1: not counted)
   };
   const TCase cases[] = {
       {15, 15, 3.0, false, 1.0},    // an idle machine
@@ -111,6 +116,13 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
       {15, 15, 3.0, false, 3.0, 45},
       {15, 15, 30.0, false, 2.0, 4},
       {2, 15, 1.0, false, 4.0, 30},
+      // Four cores of an otherwise idle machine, crowded: the tasks on
+      // them count against them; a machine busier than the mask counts as
+      // before.
+      {4, 15, 15.6, false, 4.75, 15, 19},
+      {2, 15, 3.0, false, 8.0, 3, 8},
+      {4, 15, 45.0, false, 3.0, 0, 4},
+      {4, 15, 0.0, false, 1.0, 0, 0},
   };
   for (const TCase& c : cases) {
     testkit::TMachineLoad m;
@@ -119,9 +131,42 @@ TEST(TimeScale, TheLoadCountsAgainstTheMachinesCoresAndFewCoresAgainstTheUsableO
     m.Load = c.load;
     m.ThreadSanitizer = c.tsan;
     m.Runnable = c.runnable;
+    m.MaskRunnable = c.mask;
     EXPECT_DOUBLE_EQ(c.factor, testkit::AutomaticTimeScale(m))
-        << c.usable << " of " << c.online << " cores, load " << c.load << ", " << c.runnable << " runnable"
-        << (c.tsan ? ", tsan" : "");
+        << c.usable << " of " << c.online << " cores, load " << c.load << ", " << c.runnable << " runnable, "
+        << c.mask << " on the usable cores" << (c.tsan ? ", tsan" : "");
+  }
+}
+
+// On one core of the machine, three threads that spin there are counted
+// as runnable on it (the rest of the machine may idle), and the factor
+// grows with them; a mask of every online core counts nothing of its own.
+TEST(TimeScale, TheTasksRunnableOnTheProgramsOwnCoresCount) {
+  if (::sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one core online: no mask leaves a core out";
+  const std::string said = InChild(nullptr, 1, [] {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < 3; ++i)
+      spinners.emplace_back([&] {
+        while (!stop.load()) {
+        }
+      });
+    const testkit::TMachineLoad m = testkit::MachineLoadNow();
+    const double factor = testkit::AutomaticTimeScale(m);
+    stop = true;
+    for (std::thread& t : spinners) t.join();
+    return std::to_string(m.MaskRunnable) + " " + std::to_string(static_cast<int>(factor * 100 + 0.5));
+  });
+  ASSERT_FALSE(said.empty());
+  const int onMask = std::stoi(said), hundredths = std::stoi(said.substr(said.find(' ') + 1));
+  EXPECT_GE(onMask, 3) << said;
+  // One core (4) times at least three tasks on it.
+  EXPECT_GE(hundredths, std::min(1200, static_cast<int>(testkit::kMaxTimeScale * 100))) << said;
+
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == ::sysconf(_SC_NPROCESSORS_ONLN)) {
+    EXPECT_EQ(-1, testkit::MachineLoadNow().MaskRunnable);
   }
 }
 

@@ -8,13 +8,17 @@
 //     - the cores factor, 4 / usable cores when the program may run on
 //       fewer than four cores: how much less of a machine it gets than
 //       the limits were written for (its affinity mask: taskset counts);
-//     - the load factor, the machine's load per online core when it is
-//       above 1: how many runnable tasks share each core. The
-//       load is the larger of the last minute's load average and the
-//       tasks runnable at the moment (the average lags a load that has
-//       just risen by most of a minute). Both count the tasks of the
-//       whole machine, so they are set against the whole machine's cores,
-//       not against the few an affinity mask leaves to this program;
+//     - the load factor, the load per core when it is above 1: how many
+//       runnable tasks share each core. The machine's load is the larger
+//       of the last minute's load average and the tasks runnable at the
+//       moment (the average lags a load that has just risen by most of a
+//       minute); both count the tasks of the whole machine, so they are
+//       set against the whole machine's cores. Where the affinity mask
+//       leaves this program fewer cores than the machine has, the tasks
+//       runnable now on those cores (each task's core as /proc has it)
+//       are set against them too, and the larger of the two counts: a
+//       crowd on the program's own cores slows it while the rest of the
+//       machine idles;
 //     - 3 in a ThreadSanitizer build,
 //   at most kMaxTimeScale.
 //
@@ -55,8 +59,15 @@ struct TMachineLoad {
   int OnlineCores = 1;   // the cores the machine has online
   double Load = 0;       // the last minute's load average of the machine
   int Runnable = 0;      // the machine's tasks runnable now, not counting this one
+  // The tasks runnable now on the usable cores, not counting the thread
+  // that counts; -1 when they were not counted (the mask holds every
+  // online core).
+  int MaskRunnable = -1;
   bool ThreadSanitizer = false;
 };
+// This machine's figures now, measured (the mask's runnable tasks counted
+// only when the mask leaves out some online core).
+TMachineLoad MachineLoadNow();
 // The automatic factor for those figures (what TimeScale() answers when no
 // hand setting is made, with this machine's figures).
 double AutomaticTimeScale(const TMachineLoad& machine);

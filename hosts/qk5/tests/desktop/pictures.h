@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 
 #include "desktop.h"
@@ -63,12 +64,13 @@ inline bool ShowsErrorRed(const QImage& p) {
 }
 
 // The points of the rectangle (x, y, w, h) that differ between two
-// pictures (every point when their sizes differ).
+// pictures (every point when their sizes differ); of a rectangle that
+// reaches beyond the pictures, the part within them.
 inline int DifferingPoints(const QImage& a, const QImage& b, int x, int y, int w, int h) {
   if (a.size() != b.size()) return w * h;
   int n = 0;
-  for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx)
+  for (int yy = std::max(y, 0); yy < std::min(y + h, a.height()); ++yy)
+    for (int xx = std::max(x, 0); xx < std::min(x + w, a.width()); ++xx)
       if (a.pixel(xx, yy) != b.pixel(xx, yy)) ++n;
   return n;
 }
